@@ -1,0 +1,193 @@
+#include "settings/SettingsValue.h"
+
+#include <QLocale>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+namespace settings {
+
+double leadingNumber(const QString& text) {
+  const std::string s = text.trimmed().toStdString();
+  size_t i = 0;
+  const size_t n = s.size();
+  std::string number;
+  if (i < n && (s[i] == '+' || s[i] == '-')) number += s[i++];
+  bool digits = false;
+  while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) {
+    number += s[i++];
+    digits = true;
+  }
+  if (i < n && s[i] == '.') {
+    number += s[i++];
+    while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) {
+      number += s[i++];
+      digits = true;
+    }
+  }
+  if (!digits) return 0.0;
+  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+    size_t j = i + 1;
+    std::string exponent = "e";
+    if (j < n && (s[j] == '+' || s[j] == '-')) exponent += s[j++];
+    bool expDigits = false;
+    while (j < n && std::isdigit(static_cast<unsigned char>(s[j]))) {
+      exponent += s[j++];
+      expDigits = true;
+    }
+    if (expDigits) number += exponent;
+  }
+  const double v = std::strtod(number.c_str(), nullptr);
+  return std::isfinite(v) ? v : 0.0;
+}
+
+qint32 truncateToInt(double v) {
+  if (std::isnan(v)) return 0;
+  const double t = std::trunc(v);
+  if (t >= double(std::numeric_limits<qint32>::max())) return std::numeric_limits<qint32>::max();
+  if (t <= double(std::numeric_limits<qint32>::min())) return std::numeric_limits<qint32>::min();
+  return static_cast<qint32>(t);
+}
+
+QString doubleToText(double v) {
+  if (std::isnan(v)) return QStringLiteral("0");
+  if (v == std::trunc(v) && std::fabs(v) < 1e15) return QString::number(static_cast<long long>(v));
+  return QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
+
+qint32 Value::toInt() const {
+  switch (kind_) {
+    case Kind::Integer:
+      return int_;
+    case Kind::Double:
+      return truncateToInt(double_);
+    case Kind::Boolean:
+      return bool_ ? 1 : 0;
+    case Kind::Text:
+      return truncateToInt(leadingNumber(text_));
+    case Kind::Color:
+      return static_cast<qint32>(color_.value);
+    case Kind::Date:
+      return truncateToInt(double(date_.toSecsSinceEpoch()));
+    case Kind::None:
+      break;
+  }
+  return 0;
+}
+
+double Value::toDouble() const {
+  switch (kind_) {
+    case Kind::Integer:
+      return int_;
+    case Kind::Double:
+      return double_;
+    case Kind::Boolean:
+      return bool_ ? 1.0 : 0.0;
+    case Kind::Text:
+      return leadingNumber(text_);
+    case Kind::Color:
+      return double(color_.value);
+    case Kind::Date:
+      return double(date_.toSecsSinceEpoch());
+    case Kind::None:
+      break;
+  }
+  return 0.0;
+}
+
+bool Value::toBool() const {
+  switch (kind_) {
+    case Kind::Boolean:
+      return bool_;
+    case Kind::Integer:
+      return int_ != 0;
+    case Kind::Double:
+      return double_ != 0.0;
+    case Kind::Text:
+      if (text_.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
+      return leadingNumber(text_) != 0.0;
+    case Kind::Color:
+    case Kind::Date:
+    case Kind::None:
+      break;
+  }
+  return false;
+}
+
+QString Value::toText() const {
+  switch (kind_) {
+    case Kind::Text:
+      return text_;
+    case Kind::Integer:
+      return QString::number(int_);
+    case Kind::Double:
+      return doubleToText(double_);
+    case Kind::Boolean:
+      return bool_ ? QStringLiteral("True") : QStringLiteral("False");
+    case Kind::Color:
+      return QStringLiteral("&h") + QString::number(color_.value, 16).rightJustified(8, QLatin1Char('0')).toUpper();
+    case Kind::Date:
+      return date_.toString(Qt::ISODate);
+    case Kind::None:
+      break;
+  }
+  return QString();
+}
+
+Color Value::toColor() const {
+  switch (kind_) {
+    case Kind::Color:
+      return color_;
+    case Kind::Integer:
+    case Kind::Double:
+      return Color(static_cast<quint32>(toInt()));
+    case Kind::Text: {
+      QString t = text_.trimmed();
+      if (t.startsWith(QLatin1String("&h"), Qt::CaseInsensitive)) return Color(t.mid(2).toUInt(nullptr, 16));
+      return Color(static_cast<quint32>(toInt()));
+    }
+    default:
+      break;
+  }
+  return Color();
+}
+
+QDateTime Value::toDate() const {
+  switch (kind_) {
+    case Kind::Date:
+      return date_;
+    case Kind::Integer:
+    case Kind::Double:
+      return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(toDouble()));
+    case Kind::Text:
+      return QDateTime::fromString(text_, Qt::ISODate);
+    default:
+      break;
+  }
+  return QDateTime();
+}
+
+bool Value::operator==(const Value& o) const {
+  if (kind_ != o.kind_) return false;
+  switch (kind_) {
+    case Kind::None:
+      return true;
+    case Kind::Integer:
+      return int_ == o.int_;
+    case Kind::Double:
+      return double_ == o.double_;
+    case Kind::Boolean:
+      return bool_ == o.bool_;
+    case Kind::Text:
+      return text_ == o.text_;
+    case Kind::Color:
+      return color_ == o.color_;
+    case Kind::Date:
+      return date_ == o.date_;
+  }
+  return false;
+}
+
+}  // namespace settings

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+
+#include "settings/SettingsDictionary.h"
+
+namespace settings {
+
+// The settings store: the seven settings dictionaries and, with them, the
+// state that the settings code keeps process-wide (folders, databases, flags).
+// One Store is current at a time: the application owns one for its run, a
+// test builds a fresh one in a temporary folder.
+class Store {
+ public:
+  Store();
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  // The current store; throws NilObjectException when none is installed.
+  static Store& current();
+  static Store* currentOrNull();
+  // Installs a store (not owned); null uninstalls.
+  static void setCurrent(Store* store);
+
+  // Gives each of the seven references a new, empty dictionary.
+  void CreateSettingsDictionaries();
+
+  // The dictionary known under a DicData name ("Preferences" is
+  // GlobalPreferences); null for any other name.
+  DictionaryRef* dictionaryByName(const QString& name);
+
+  DictionaryRef LocalSettings;
+  DictionaryRef GlobalPreferences;
+  DictionaryRef AdminSettings;
+  DictionaryRef SignatureSettings;
+  DictionaryRef MasterItemSettings;
+  DictionaryRef TempDictionary;
+  DictionaryRef VDPObjectSettings;
+};
+
+// Makes a fresh store current for its lifetime and restores the previous one.
+class ScopedStore {
+ public:
+  ScopedStore();
+  ~ScopedStore();
+  Store& store() { return store_; }
+  Store* operator->() { return &store_; }
+
+ private:
+  Store store_;
+  Store* previous_;
+};
+
+// The getters: the stored value, the empty text for an absent key, and None
+// (read as "", 0 and false) with the failure reported when the dictionary is
+// missing.
+Value GetLocalSetting(const QString& key);
+Value GetMasterItemSetting(const QString& key);
+Value GetGlobalPreference(const QString& key);
+Value GetSignatureSetting(const QString& key);
+Value GetTempSetting(const QString& key);
+
+}  // namespace settings
