@@ -1,6 +1,10 @@
 #include <QApplication>
 
+#include "services/JobState.h"
+#include "services/Progress.h"
 #include "settings/Store.h"
+#include "ui/ProgressWindow.h"
+#include "ui/QtFileDialogs.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -10,6 +14,13 @@ int main(int argc, char** argv) {
   settings::Store store;
   settings::Store::setCurrent(&store);
   store.CreateSettingsDictionaries();
+
+  services::JobState jobState;
+  services::JobState::setCurrent(&jobState);
+  services::ProgressService progress;
+  services::ProgressService::install(&progress);
+  ui::QtProgressView progressWindow(progress);
+  ui::QtFileDialogs fileDialogs;
 
   // Start-up initialisation of the settings store comes next; until the main
   // window exists the program quits once its stores are in place.

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace services {
+
+// prefix + seven random digits (1000000 to 9999999) + suffix: names of
+// scratch files in the Temp folder. Empty text on failure.
+QString MakeRandomFileName(const QString& prefix, const QString& suffix);
+
+// The open job's document file, if it has one.
+std::optional<QString> GetDocumentFile();
+
+// Drops the characters that output file names must not carry:
+// / \ * ~ ^ ' and `.
+QString CleanFileName(const QString& name);
+
+// The name ends in ".tfdd" or ".tfd3", in any letter case.
+bool HasJobExtension(const QString& name);
+// The same test on a file's name.
+bool IsJobDocument(const QString& path);
+// The name ends in ".pdf", in any letter case.
+bool IsPDFFile(const QString& path);
+
+// Shows the folder that holds the file in the desktop's file manager. No
+// shell is involved: the folder is handed to the desktop as a URL, so no
+// character of the path can be read as a command. Nothing happens for an
+// empty path or a missing file.
+void RevealInFinder(const QString& path);
+
+}  // namespace services

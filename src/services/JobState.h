@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+
+namespace services {
+
+// The open job: which document it is, whether it has a file of its own and
+// whether it holds unsaved changes, with the flags of the new-book wizard
+// beside it. One JobState is current at a time: the application owns one for
+// its run, a test builds a fresh one (ScopedJobState).
+//
+// Files are absolute paths; an empty path means "no file".
+class JobState {
+ public:
+  JobState() = default;
+  ~JobState();
+  JobState(const JobState&) = delete;
+  JobState& operator=(const JobState&) = delete;
+
+  // The current state; throws NilObjectException when none is installed.
+  static JobState& current();
+  static JobState* currentOrNull();
+  // Installs a state (not owned); null uninstalls.
+  static void setCurrent(JobState* state);
+
+  // A job is open.
+  bool JobOpen = false;
+  // The job has no document file of its own yet, so saving asks for one.
+  // The example job has a DocumentFile and is still untitled: saving it must
+  // never overwrite the shipped example.
+  bool UntitledJob = false;
+  // The job changed since it was last saved.
+  bool JobModified = false;
+  // The job document on disk that the job was opened from or last saved to.
+  QString DocumentFile;
+  // "Untitled Imposition*" while untitled, else the document's file name.
+  QString CurrentJobName;
+
+  // New-book wizard.
+  bool NewDocumentCreated = false;
+  bool WizardLinksDone = false;
+  bool WizardSignatureDone = false;
+
+  // A document handed over by the desktop or at launch is being opened.
+  bool OpeningDocument = false;
+  QString OpeningDocumentFile;
+
+  // Unsaved changes that are not in a document file yet: an untitled job
+  // always counts as modified.
+  bool IsJobModified() const { return JobOpen && (JobModified || UntitledJob); }
+};
+
+// Makes a fresh JobState current for its lifetime and restores the previous one.
+class ScopedJobState {
+ public:
+  ScopedJobState();
+  ~ScopedJobState();
+  JobState& state() { return state_; }
+  JobState* operator->() { return &state_; }
+
+ private:
+  JobState state_;
+  JobState* previous_;
+};
+
+// The display name of a job that has no document file yet.
+QString UntitledJobName();
+
+}  // namespace services

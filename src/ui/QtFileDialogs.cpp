@@ -1,0 +1,52 @@
+#include "ui/QtFileDialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace ui {
+
+QtFileDialogs::QtFileDialogs() {
+  LastDialogFolder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+  install(this);
+}
+
+QtFileDialogs::~QtFileDialogs() {
+  if (&services::FileDialogs::current() == this) install(nullptr);
+}
+
+std::optional<QString> QtFileDialogs::openFile(const QString& title, const QString& startFolder,
+                                               const services::FileType& type) {
+  const QString chosen =
+      QFileDialog::getOpenFileName(QApplication::activeWindow(), title, startFolder, type.filterText());
+  if (chosen.isEmpty()) return std::nullopt;
+  return chosen;
+}
+
+std::optional<QStringList> QtFileDialogs::openFiles(const QString& title, const QString& startFolder,
+                                                    const services::FileType& type) {
+  const QStringList chosen =
+      QFileDialog::getOpenFileNames(QApplication::activeWindow(), title, startFolder, type.filterText());
+  if (chosen.isEmpty()) return std::nullopt;
+  return chosen;
+}
+
+std::optional<QString> QtFileDialogs::chooseFolder(const QString& title, const QString& startFolder) {
+  const QString chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, startFolder);
+  if (chosen.isEmpty()) return std::nullopt;
+  return chosen;
+}
+
+std::optional<QString> QtFileDialogs::saveFile(const QString& title, const QString& startFolder,
+                                               const QString& suggestedName, const services::FileType& type) {
+  const QString start = startFolder.isEmpty() ? suggestedName : QDir(startFolder).filePath(suggestedName);
+  QString chosen = QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start, type.filterText());
+  if (chosen.isEmpty()) return std::nullopt;
+  // Some platform dialogs leave the extension off; the file type's own is the one to use.
+  if (QFileInfo(chosen).suffix().isEmpty()) chosen += type.extension();
+  return chosen;
+}
+
+}  // namespace ui

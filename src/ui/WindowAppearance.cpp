@@ -1,0 +1,22 @@
+#include "ui/WindowAppearance.h"
+
+#include <QPalette>
+#include <QWidget>
+
+#include "services/Colors.h"
+
+namespace ui {
+
+void ApplyWindowAppearance(QWidget* window) {
+  if constexpr (UseWindowBackColor) {
+    if (!window) return;
+    window->setAutoFillBackground(true);
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, services::AppColors().WindowBackColor);
+    window->setPalette(palette);
+  } else {
+    (void)window;
+  }
+}
+
+}  // namespace ui

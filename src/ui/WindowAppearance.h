@@ -1,0 +1,15 @@
+#pragma once
+
+class QWidget;
+
+namespace ui {
+
+// Build-time switch: the dialogs keep the platform's own background.
+constexpr bool UseWindowBackColor = false;
+
+// Called by every dialog when it opens. With UseWindowBackColor on it would
+// give the window the program's window background colour; as built it
+// leaves the window exactly as the window defines it.
+void ApplyWindowAppearance(QWidget* window);
+
+}  // namespace ui

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "services/Exceptions.h"
+#include "services/FileUtilities.h"
+#include "services/JobState.h"
+
+using namespace services;
+
+TEST(JobState, FreshStateIsNoJob) {
+  ScopedJobState scoped;
+  const JobState& s = JobState::current();
+  EXPECT_FALSE(s.JobOpen);
+  EXPECT_FALSE(s.UntitledJob);
+  EXPECT_FALSE(s.JobModified);
+  EXPECT_TRUE(s.DocumentFile.isEmpty());
+  EXPECT_TRUE(s.CurrentJobName.isEmpty());
+  EXPECT_FALSE(s.IsJobModified());
+  EXPECT_FALSE(GetDocumentFile().has_value());
+}
+
+TEST(JobState, IsJobModifiedTable) {
+  struct Case {
+    bool open, modified, untitled, expected;
+  } cases[] = {
+      {false, true, true, false},  // no job: never modified
+      {false, true, false, false}, {true, false, false, false},
+      {true, true, false, true},   {true, false, true, true},  // an untitled job always counts as modified
+  };
+  ScopedJobState scoped;
+  for (const Case& c : cases) {
+    scoped->JobOpen = c.open;
+    scoped->JobModified = c.modified;
+    scoped->UntitledJob = c.untitled;
+    EXPECT_EQ(scoped->IsJobModified(), c.expected) << c.open << c.modified << c.untitled;
+  }
+}
+
+TEST(JobState, ScopesNestAndRestore) {
+  EXPECT_EQ(JobState::currentOrNull(), nullptr);
+  EXPECT_THROW(JobState::current(), NilObjectException);
+  {
+    ScopedJobState outer;
+    outer->CurrentJobName = QStringLiteral("outer");
+    {
+      ScopedJobState inner;
+      EXPECT_TRUE(JobState::current().CurrentJobName.isEmpty());
+    }
+    EXPECT_EQ(JobState::current().CurrentJobName, QStringLiteral("outer"));
+  }
+  EXPECT_EQ(JobState::currentOrNull(), nullptr);
+}
