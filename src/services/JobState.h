@@ -45,6 +45,13 @@ class JobState {
   bool OpeningDocument = false;
   QString OpeningDocumentFile;
 
+  // Results of the link checks, shown behind the main window's layout-error
+  // signal: the last link status (0 to 3) and its message, and the verdict of
+  // the whole-print-form check (empty when the links fill whole forms).
+  qint32 LinkCheckStatus = 0;
+  QString LinkCheckMessage;
+  QString LinkCountMessage;
+
   // Unsaved changes that are not in a document file yet: an untitled job
   // always counts as modified.
   bool IsJobModified() const { return JobOpen && (JobModified || UntitledJob); }

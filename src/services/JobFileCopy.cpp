@@ -1,0 +1,177 @@
+#include "services/JobFileCopy.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "services/Log.h"
+
+namespace services {
+
+namespace {
+
+struct Connection {
+  sqlite3* db = nullptr;
+  ~Connection() {
+    if (db) sqlite3_close_v2(db);
+  }
+  bool open(const QString& path, int flags, QString* error) {
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+      if (error)
+        *error = QStringLiteral("%1: %2").arg(
+            path, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)));
+      return false;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    return true;
+  }
+  QString message() const { return QString::fromUtf8(sqlite3_errmsg(db)); }
+};
+
+bool exec(sqlite3* db, const char* sql, QString* error) {
+  char* msg = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &msg) == SQLITE_OK) return true;
+  if (error) *error = QString::fromUtf8(msg ? msg : sqlite3_errmsg(db));
+  sqlite3_free(msg);
+  return false;
+}
+
+bool quickCheck(sqlite3* db, QString* error) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr) != SQLITE_OK) {
+    if (error) *error = QString::fromUtf8(sqlite3_errmsg(db));
+    return false;
+  }
+  bool ok = false;
+  if (sqlite3_step(stmt) == SQLITE_ROW) {
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    ok = text && std::strcmp(text, "ok") == 0;
+    if (!ok && error) *error = QStringLiteral("the copy is damaged: ") + QString::fromUtf8(text ? text : "");
+  } else if (error) {
+    *error = QString::fromUtf8(sqlite3_errmsg(db));
+  }
+  sqlite3_finalize(stmt);
+  return ok;
+}
+
+bool syncPath(const QString& path, bool directory) {
+  const int fd = ::open(QFile::encodeName(path).constData(), directory ? O_RDONLY | O_DIRECTORY : O_RDWR);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+QString temporaryPathBeside(const QString& target) {
+  const QFileInfo info(target);
+  return info.absoluteDir().filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".") +
+                                     QString::number(QRandomGenerator::global()->generate(), 16) +
+                                     QStringLiteral(".saving"));
+}
+
+void removeTemporary(const QString& path) {
+  QFile::remove(path);
+  QFile::remove(path + QStringLiteral("-journal"));
+  QFile::remove(path + QStringLiteral("-wal"));
+  QFile::remove(path + QStringLiteral("-shm"));
+}
+
+bool fail(QString* error, const QString& text) {
+  if (error) *error = text;
+  Log::write(QStringLiteral("Job copy failed: ") + text);
+  return false;
+}
+
+}  // namespace
+
+bool IsSameFile(const QString& a, const QString& b) {
+  const QFileInfo ia(a), ib(b);
+  if (ia.exists() && ib.exists()) return ia.canonicalFilePath() == ib.canonicalFilePath();
+  return QDir::cleanPath(ia.absoluteFilePath()) == QDir::cleanPath(ib.absoluteFilePath());
+}
+
+bool CopyJobDatabase(const QString& source, const QString& target, QString* error) {
+  return CopyJobDatabase(source, target, nullptr, false, error);
+}
+
+bool CopyJobDatabase(const QString& source, const QString& target,
+                     const std::function<bool(sqlite3* db, QString* error)>& prepare, bool vacuum, QString* error) {
+  if (source.isEmpty() || target.isEmpty()) return fail(error, QStringLiteral("no file to copy"));
+  if (!QFileInfo::exists(source)) return fail(error, source + QStringLiteral(" does not exist"));
+  const QFileInfo targetInfo(target);
+  if (!targetInfo.absoluteDir().exists())
+    return fail(error, targetInfo.absolutePath() + QStringLiteral(" does not exist"));
+
+  const QString temp = temporaryPathBeside(target);
+  QString why;
+  {
+    Connection from, to;
+    if (!from.open(source, SQLITE_OPEN_READONLY, &why)) {
+      removeTemporary(temp);
+      return fail(error, why);
+    }
+    if (!to.open(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, &why)) {
+      removeTemporary(temp);
+      return fail(error, why);
+    }
+    sqlite3_backup* backup = sqlite3_backup_init(to.db, "main", from.db, "main");
+    if (!backup) {
+      why = to.message();
+      sqlite3_close_v2(to.db);
+      to.db = nullptr;
+      removeTemporary(temp);
+      return fail(error, target + QStringLiteral(": ") + why);
+    }
+    const int step = sqlite3_backup_step(backup, -1);
+    const int finish = sqlite3_backup_finish(backup);
+    bool ok = step == SQLITE_DONE && finish == SQLITE_OK;
+    if (!ok) why = QString::fromUtf8(sqlite3_errstr(step != SQLITE_DONE ? step : finish));
+    // The copy is a plain rollback-journal file whatever mode the work copy used.
+    if (ok) ok = exec(to.db, "PRAGMA journal_mode=DELETE", &why);
+    if (ok && prepare) ok = prepare(to.db, &why);
+    if (ok && vacuum) ok = exec(to.db, "VACUUM", &why);
+    if (ok) ok = quickCheck(to.db, &why);
+    if (!ok) {
+      sqlite3_close_v2(to.db);
+      to.db = nullptr;
+      removeTemporary(temp);
+      return fail(error, target + QStringLiteral(": ") + why);
+    }
+    if (sqlite3_close_v2(to.db) != SQLITE_OK) {
+      to.db = nullptr;
+      removeTemporary(temp);
+      return fail(error, target + QStringLiteral(": the copy could not be closed"));
+    }
+    to.db = nullptr;
+  }
+
+  if (!syncPath(temp, false)) {
+    removeTemporary(temp);
+    return fail(error, target + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+  }
+  const qint64 size = QFileInfo(temp).size();
+  if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
+    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    removeTemporary(temp);
+    return fail(error, target + QStringLiteral(": ") + reason);
+  }
+  syncPath(targetInfo.absolutePath(), true);
+
+  // Read back what is now under the target's name.
+  Connection check;
+  if (QFileInfo(target).size() != size || !check.open(target, SQLITE_OPEN_READONLY, &why) ||
+      !quickCheck(check.db, &why))
+    return fail(error, target + QStringLiteral(": the saved file does not read back: ") + why);
+  return true;
+}
+
+}  // namespace services

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+struct sqlite3;
+
+namespace services {
+
+// Writes a copy of a job database to a target file without ever leaving the
+// target half-written: the copy is made into a temporary file in the target's
+// own folder with SQLite's backup API (so pages that an open connection keeps
+// in its journal or write-ahead log are included), checked, synced and then
+// renamed over the target in one step. When anything fails the target is as
+// it was, the temporary file is gone and the reason is in *error.
+//
+// prepare, when given, runs on the temporary copy before the check (the
+// compact saves clear thumbnails there); vacuum then compacts the copy.
+bool CopyJobDatabase(const QString& source, const QString& target, QString* error = nullptr);
+bool CopyJobDatabase(const QString& source, const QString& target,
+                     const std::function<bool(sqlite3* db, QString* error)>& prepare, bool vacuum,
+                     QString* error = nullptr);
+
+// True when both paths name the same file (after resolving links).
+bool IsSameFile(const QString& a, const QString& b);
+
+}  // namespace services

@@ -1,0 +1,33 @@
+#include "services/LinkChecks.h"
+
+#include <algorithm>
+
+namespace services {
+
+qint64 PagesPerForm(const PrintFormLayout& layout) {
+  if (layout.imposingStyle != 0) return layout.linksPerForm;
+  const qint64 sides = qint64(layout.signaturePerForm) + 1;
+  const qint64 perForm = qint64(layout.columns) * qint64(layout.rows) * sides;
+  return std::clamp<qint64>(perForm, -(qint64(1) << 40), qint64(1) << 40);
+}
+
+QString LinkCountVerdict(const PrintFormLayout& layout, qint64 linkedCount) {
+  if (layout.jobType != 0) return QString();
+  const qint64 perForm = PagesPerForm(layout);
+  qint64 remainder = linkedCount;
+  if (perForm != 0) {
+    // The largest whole number of forms not above linked / perForm.
+    qint64 whole = linkedCount / perForm;
+    if ((linkedCount % perForm != 0) && ((linkedCount < 0) != (perForm < 0))) --whole;
+    remainder = linkedCount - perForm * whole;
+  }
+  if (linkedCount < perForm)
+    return QStringLiteral("Imported PDF Links are not sufficient to make a complete print form!");
+  if (remainder > 0)
+    return QStringLiteral("Imported PDF Links are insufficient or excess to make complete print forms!");
+  return QString();
+}
+
+QString NoPdfFilesMessage() { return QStringLiteral("No PDF files are available for Output"); }
+
+}  // namespace services

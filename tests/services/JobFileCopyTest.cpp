@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+
+#include "services/JobFileCopy.h"
+
+using namespace services;
+
+namespace {
+
+struct Db {
+  sqlite3* db = nullptr;
+  explicit Db(const QString& path) { sqlite3_open(QFile::encodeName(path).constData(), &db); }
+  ~Db() { sqlite3_close(db); }
+  void exec(const char* sql) {
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  }
+  int count(const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    int n = -1;
+    if (sqlite3_step(st) == SQLITE_ROW) n = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return n;
+  }
+};
+
+void makeJob(const QString& path, int rows) {
+  Db d(path);
+  d.exec("CREATE TABLE LinkSettings (ID INTEGER, ThumbNail BLOB)");
+  for (int i = 0; i < rows; ++i) d.exec("INSERT INTO LinkSettings VALUES (1, randomblob(4000))");
+}
+
+QByteArray bytesOf(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList leftovers(const QString& folder) {
+  return QDir(folder).entryList(QStringList{QStringLiteral("*.saving*")}, QDir::Files | QDir::Hidden);
+}
+
+}  // namespace
+
+// The work copy is open with its newest pages still in the write-ahead log:
+// a byte copy of the main file would lose them, the backup keeps them.
+TEST(JobFileCopy, CopiesPagesStillInTheLogOfAnOpenConnection) {
+  QTemporaryDir dir;
+  const QString work = dir.filePath(QStringLiteral("work.tfdd"));
+  const QString doc = dir.filePath(QStringLiteral("Book.tfdd"));
+  Db open(work);
+  open.exec("PRAGMA journal_mode=WAL");
+  open.exec("PRAGMA wal_autocheckpoint=0");
+  open.exec("CREATE TABLE LinkSettings (ID INTEGER, ThumbNail BLOB)");
+  for (int i = 0; i < 20; ++i) open.exec("INSERT INTO LinkSettings VALUES (1, randomblob(1000))");
+  ASSERT_TRUE(QFile::exists(work + QStringLiteral("-wal")));
+
+  QString error;
+  ASSERT_TRUE(CopyJobDatabase(work, doc, &error)) << error.toStdString();
+  Db copy(doc);
+  EXPECT_EQ(copy.count("SELECT COUNT(*) FROM LinkSettings"), 20);
+  EXPECT_FALSE(QFile::exists(doc + QStringLiteral("-wal")));
+  EXPECT_TRUE(leftovers(dir.path()).isEmpty());
+}
+
+TEST(JobFileCopy, FailuresLeaveTheOldTargetAndNoTemporaryFile) {
+  QTemporaryDir dir;
+  const QString work = dir.filePath(QStringLiteral("work.tfdd"));
+  const QString doc = dir.filePath(QStringLiteral("Book.tfdd"));
+  makeJob(work, 200);  // about 800 KB
+  makeJob(doc, 1);
+  const QByteArray before = bytesOf(doc);
+
+  QString error;
+  EXPECT_FALSE(CopyJobDatabase(dir.filePath(QStringLiteral("missing.tfdd")), doc, &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_FALSE(CopyJobDatabase(work, QStringLiteral("/proc/Book.tfdd"), &error));  // no writable folder
+  EXPECT_FALSE(CopyJobDatabase(work, dir.filePath(QStringLiteral("no/such/folder/Book.tfdd")), &error));
+
+  // A full disk: writes beyond 64 KB fail part-way through the copy.
+  {
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 64 * 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool copied = CopyJobDatabase(work, doc, &error);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(copied);
+  }
+  EXPECT_EQ(bytesOf(doc), before);
+  EXPECT_TRUE(leftovers(dir.path()).isEmpty()) << leftovers(dir.path()).join(' ').toStdString();
+
+  ASSERT_TRUE(CopyJobDatabase(work, doc, &error)) << error.toStdString();
+  Db copy(doc);
+  EXPECT_EQ(copy.count("SELECT COUNT(*) FROM LinkSettings"), 200);
+}
+
+TEST(JobFileCopy, PrepareAndVacuumWorkOnTheCopyOnly) {
+  QTemporaryDir dir;
+  const QString work = dir.filePath(QStringLiteral("work.tfdd"));
+  const QString mail = dir.filePath(QStringLiteral("Mail.tfdd"));
+  makeJob(work, 100);
+  const qint64 workSize = QFileInfo(work).size();
+  auto clear = [](sqlite3* db, QString*) {
+    return sqlite3_exec(db, "UPDATE LinkSettings SET ThumbNail = ''", nullptr, nullptr, nullptr) == SQLITE_OK;
+  };
+  QString error;
+  ASSERT_TRUE(CopyJobDatabase(work, mail, clear, true, &error)) << error.toStdString();
+  EXPECT_LT(QFileInfo(mail).size(), workSize / 10);
+  EXPECT_EQ(QFileInfo(work).size(), workSize);
+  Db copy(mail);
+  EXPECT_EQ(copy.count("SELECT COUNT(*) FROM LinkSettings WHERE length(ThumbNail) = 0"), 100);
+
+  // A failing preparation writes nothing.
+  const QByteArray before = bytesOf(mail);
+  EXPECT_FALSE(CopyJobDatabase(
+      work, mail,
+      [](sqlite3*, QString* e) {
+        *e = QStringLiteral("no");
+        return false;
+      },
+      true, &error));
+  EXPECT_EQ(bytesOf(mail), before);
+}
