@@ -2,7 +2,9 @@
 
 #include <QString>
 
+#include "settings/DatabaseState.h"
 #include "settings/SettingsDictionary.h"
+#include "settings/SupportFolders.h"
 
 namespace settings {
 
@@ -37,6 +39,9 @@ class Store {
   DictionaryRef MasterItemSettings;
   DictionaryRef TempDictionary;
   DictionaryRef VDPObjectSettings;
+
+  SupportFolders folders;
+  DatabaseState databases;
 };
 
 // Makes a fresh store current for its lifetime and restores the previous one.
