@@ -326,11 +326,10 @@ bool Database::insertRecord(const QString& table, const DatabaseRecord& record) 
     marks << QStringLiteral("?");
     values << record.valueAt(i);
   }
-  const QString sql = names.isEmpty()
-                          ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedIdentifier(*known))
-                          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(quotedIdentifier(*known), names.join(QStringLiteral(", ")),
-                                     marks.join(QStringLiteral(", ")));
+  const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedIdentifier(*known))
+                                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                            .arg(quotedIdentifier(*known), names.join(QStringLiteral(", ")),
+                                                 marks.join(QStringLiteral(", ")));
   return executeSQL(sql, values);
 }
 
@@ -367,8 +366,9 @@ RecordSetRef Database::tableSchema() {
 }
 
 RecordSetRef Database::fieldSchema(const QString& table) {
-  return runSelect(QStringLiteral("SELECT name AS ColumnName, type AS FieldType FROM pragma_table_info(?) ORDER BY cid"),
-                   {table}, false);
+  return runSelect(
+      QStringLiteral("SELECT name AS ColumnName, type AS FieldType FROM pragma_table_info(?) ORDER BY cid"), {table},
+      false);
 }
 
 }  // namespace settings

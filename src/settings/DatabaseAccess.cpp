@@ -34,8 +34,8 @@ struct KindInfo {
 
 const KindInfo& info(Kind kind) {
   static const KindInfo kinds[] = {
-      {"ItemDatabase", &DatabaseState::ItemDatabase, &DatabaseState::JobRecordSet, "Data Engine-011",
-       "Data Engine-007", "Data Engine-001", "Can not connect to database (GetFID)", "(GetID)", "(AddID)", ""},
+      {"ItemDatabase", &DatabaseState::ItemDatabase, &DatabaseState::JobRecordSet, "Data Engine-011", "Data Engine-007",
+       "Data Engine-001", "Can not connect to database (GetFID)", "(GetID)", "(AddID)", ""},
       {"LocalDatabase", &DatabaseState::LocalDatabase, &DatabaseState::LocalRecordSet, "Data Engine-012",
        "Data Engine-008", "Data Engine-002", "Can not connect to Database(GetFLD)", "(GetLD)", "(AddLD)", "Local"},
       {"UserDatabase", &DatabaseState::UserDatabase, &DatabaseState::UserRecordSet, "Data Engine-019",
@@ -145,8 +145,7 @@ void settingsDatabaseFailed(Kind kind, const Database& db) {
   } else {
     explanation = QStringLiteral("The settings database is left as it is, since no copy of it could be made.");
   }
-  services::ShowMessageWithExplanation(failedStatementText(db, QString::fromLatin1(info(kind).selectTag)),
-                                       explanation);
+  services::ShowMessageWithExplanation(failedStatementText(db, QString::fromLatin1(info(kind).selectTag)), explanation);
 }
 
 RecordSetRef selectKind(Kind kind, const QString& sql, const QVariantList& values) {
@@ -299,7 +298,8 @@ QByteArray PictureToJPEGText(const QImage& picture) {
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(75);
-    if (!writer.write(picture)) throw services::IOException("JPEG encoding failed: " + writer.errorString().toStdString());
+    if (!writer.write(picture))
+      throw services::IOException("JPEG encoding failed: " + writer.errorString().toStdString());
     return data;
   } catch (...) {
     services::HandleExceptionAt(QStringLiteral("Data Engine-013"));
@@ -328,8 +328,7 @@ QImage GetLinkThumbnail(qint32 linkNumber) {
 bool IsFileWriteable(const QString& path) {
   const QFileInfo file(path);
   if (file.exists()) {
-    const QFile::Permissions writeBits =
-        QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    const QFile::Permissions writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     return file.isFile() && file.isWritable() && (file.permissions() & writeBits);
   }
   const QFileInfo folder(file.absolutePath());

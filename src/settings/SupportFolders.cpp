@@ -68,12 +68,12 @@ QString SupportFolders::GetFolder(const QString& key) const {
   }
   if (isOneOf(key, {"ApplicationSupportMasterFolderMain"})) return childOf(ApplicationSupportFolder, kProductFolder);
   if (isOneOf(key, {"ApplicationSupportMasterFolder"})) {
-    return childOf(ApplicationSupportFolder,
-                   QStringLiteral("Quirebind %1.%2").arg(versionMajor).arg(versionMinor));
+    return childOf(ApplicationSupportFolder, QStringLiteral("Quirebind %1.%2").arg(versionMajor).arg(versionMinor));
   }
   if (isOneOf(key, versionChildren)) return childOf(ApplicationSupportFolder, canonical(key, versionChildren));
   if (isOneOf(key, resourceChildren)) return childOf(ResourcesFolder, canonical(key, resourceChildren));
-  if (isOneOf(key, {"LocalDatabaseFolderMain"})) return childOf(ApplicationSupportFolder, QStringLiteral("Preferences"));
+  if (isOneOf(key, {"LocalDatabaseFolderMain"}))
+    return childOf(ApplicationSupportFolder, QStringLiteral("Preferences"));
   if (isOneOf(key, {"LocalDatabaseFolder"})) {
     if (PreferencesFolder.isEmpty()) throw services::NilObjectException("preferences folder not set");
     return PreferencesFolder;

@@ -33,13 +33,14 @@ void touch(const QString& path) {
 TEST(SupportFolders, FreshTreeHasEveryFolderAndReference) {
   TempSupportFolders t;
   ASSERT_TRUE(t.walked);
-  const QString version = QStringLiteral("Morvanta/Quirebind/Quirebind %1.%2").arg(QB_VERSION_MAJOR).arg(QB_VERSION_MINOR);
+  const QString version =
+      QStringLiteral("Morvanta/Quirebind/Quirebind %1.%2").arg(QB_VERSION_MAJOR).arg(QB_VERSION_MINOR);
   QStringList expected = {QStringLiteral("Morvanta"), QStringLiteral("Morvanta/Quirebind"), version,
                           QStringLiteral("Morvanta/Quirebind/Quirebind User Settings")};
   for (const char* name : {"User Templates", "User Profiles", "User Color Bars"})
     expected << QStringLiteral("Morvanta/Quirebind/Quirebind User Settings/") + QLatin1String(name);
-  for (const char* name : {"Resources", "Templates", "Temp", "Example Resources", "User", "Example Templates",
-                           "Preferences"})
+  for (const char* name :
+       {"Resources", "Templates", "Temp", "Example Resources", "User", "Example Templates", "Preferences"})
     expected << version + QLatin1Char('/') + QLatin1String(name);
   for (const char* name : {"Marks", "Paginations", "Fonts", "Icons", "Profiles", "Help"})
     expected << version + QStringLiteral("/Resources/") + QLatin1String(name);
