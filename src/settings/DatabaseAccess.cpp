@@ -9,6 +9,7 @@
 
 #include "services/ErrorReporting.h"
 #include "services/Exceptions.h"
+#include "services/JobState.h"
 #include "services/Log.h"
 #include "services/MessageService.h"
 #include "settings/Store.h"
@@ -207,7 +208,9 @@ bool insertKind(Kind kind, const QString& table, const DatabaseRecord& record) {
       if (db && db->error()) services::ShowMessage(failedStatementText(*db, tag));
       return false;
     }
-    if (kind == Kind::Job) state().JobModified = true;
+    if (kind == Kind::Job) {
+      if (services::JobState* job = services::JobState::currentOrNull()) job->JobModified = true;
+    }
     if (!db->insertRecord(table, record)) {
       services::ShowMessage(failedStatementText(*db, tag));
       return false;

@@ -28,8 +28,9 @@ class DatabaseState {
   // The open job's work file; empty while no job is open.
   QString JobFile;
 
+  // JobModified is the open job's (services::JobState), which an insert into
+  // the job database sets.
   bool DatabaseFailed = false;
-  bool JobModified = false;
   bool QuitRequested = false;
   bool DeletePreferencesOnQuit = false;
   QString PreferencesKindToDelete;

@@ -8,6 +8,7 @@
 
 #include "services/ErrorReporting.h"
 #include "services/Exceptions.h"
+#include "services/JobState.h"
 #include "settings/DatabaseAccess.h"
 #include "support/TempSupportFolders.h"
 
@@ -189,6 +190,7 @@ TEST(DatabaseAccess, ReadOnlySettingsFileIsNotConnected) {
 
 TEST(DatabaseAccess, JobDatabaseConnectAndStatementFailures) {
   TempSupportFolders t;
+  services::ScopedJobState jobState;
   // No job open.
   EXPECT_FALSE(SelectJobDatabase("select * from LinkSettings"));
   EXPECT_FALSE(t.databases().JobRecordSet);
@@ -205,7 +207,7 @@ TEST(DatabaseAccess, JobDatabaseConnectAndStatementFailures) {
   r.setInteger("LinkNumber", 1);
   EXPECT_FALSE(InsertJobRecord("LinkSettings", r));
   EXPECT_FALSE(QFileInfo::exists(job));
-  EXPECT_FALSE(t.databases().JobModified);
+  EXPECT_FALSE(jobState->JobModified);
   ASSERT_EQ(t.messages.shown.size(), 2);
   EXPECT_EQ(t.messages.shown[0].message,
             "Error Code 14" + services::LineBreak() + "Error Message unable to open database file");
@@ -218,7 +220,7 @@ TEST(DatabaseAccess, JobDatabaseConnectAndStatementFailures) {
   DatabaseRecord bad;
   bad.setInteger("NoSuchColumn", 1);
   EXPECT_FALSE(InsertJobRecord("LinkSettings", bad));
-  EXPECT_TRUE(t.databases().JobModified);
+  EXPECT_TRUE(jobState->JobModified);
   EXPECT_EQ(t.messages.messages(), QStringList{"Error 1 - table LinkSettings has no column named NoSuchColumn(AddID)"});
   EXPECT_FALSE(t.databases().DatabaseFailed);  // a failed insert raises no flag
   t.messages.clear();
