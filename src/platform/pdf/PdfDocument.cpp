@@ -1,0 +1,1091 @@
+#include "platform/pdf/PdfDocument.h"
+
+#include <qpdf/Pipeline.hh>
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+#include "platform/pdf/PdfFormat.h"
+#include "platform/pdf/PdfImportSource.h"
+
+namespace pdf {
+
+namespace {
+
+// A4, the size of a page nobody has sized yet.
+constexpr double kDefaultPageWidth = 595.276;
+constexpr double kDefaultPageHeight = 841.89;
+// Largest page side a PDF may have without a user unit.
+constexpr double kMaxPageSide = 14400.0;
+// Import files kept open at once; further ones are reopened on every read so
+// that a book linking thousands of files does not run out of descriptors.
+constexpr size_t kMaxOpenSources = 64;
+// Bound on page contents that must be decoded to be merged into one form:
+// a compression bomb stops here instead of filling memory.
+constexpr size_t kMaxMergedContent = size_t(256) << 20;
+
+class BoundedBuffer : public Pipeline {
+ public:
+  explicit BoundedBuffer(std::string& out) : Pipeline("bounded buffer", nullptr), out_(out) {}
+  void write(unsigned char const* data, size_t len) override {
+    if (out_.size() + len > kMaxMergedContent)
+      throw PdfException(ErrorKind::File, QStringLiteral("A page's contents are too large to import."));
+    out_.append(reinterpret_cast<const char*>(data), len);
+  }
+  void finish() override {}
+
+ private:
+  std::string& out_;
+};
+
+// QPDFWriter's output into a QIODevice (the QSaveFile that renames into place).
+class DeviceOutput : public Pipeline {
+ public:
+  explicit DeviceOutput(QIODevice& device) : Pipeline("device output", nullptr), device_(device) {}
+  void write(unsigned char const* data, size_t len) override {
+    while (len > 0) {
+      const qint64 n = device_.write(reinterpret_cast<const char*>(data), qint64(len));
+      if (n <= 0)
+        throw PdfException(ErrorKind::File, QStringLiteral("Writing the PDF file failed: %1").arg(device_.errorString()),
+                           codes::kFileFailure);
+      data += n;
+      len -= size_t(n);
+    }
+  }
+  void finish() override {}
+
+ private:
+  QIODevice& device_;
+};
+
+QPDFObjectHandle numberObject(double v) {
+  if (std::fabs(v - std::round(v)) < 1e-9 && std::fabs(v) < 1e15) return QPDFObjectHandle::newInteger((long long)std::llround(v));
+  return QPDFObjectHandle::newReal(v, 6, true);
+}
+
+QPDFObjectHandle rectObject(const PdfRect& r) {
+  return QPDFObjectHandle::newArray({numberObject(r.Left), numberObject(r.Bottom), numberObject(r.Right), numberObject(r.Top)});
+}
+
+const char* boxKey(int box) {
+  switch (box) {
+    case kArtBox: return "/ArtBox";
+    case kBleedBox: return "/BleedBox";
+    case kCropBox: return "/CropBox";
+    case kTrimBox: return "/TrimBox";
+    case kMediaBox: return "/MediaBox";
+    default: return nullptr;
+  }
+}
+
+const char* boxName(int box) {
+  switch (box) {
+    case kArtBox: return "art";
+    case kBleedBox: return "bleed";
+    case kCropBox: return "crop";
+    case kTrimBox: return "trim";
+    case kMediaBox: return "media";
+    default: return "unknown";
+  }
+}
+
+bool finite(std::initializer_list<double> values) {
+  for (double v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Page info
+
+std::optional<PdfRect> PdfPageInfo::BBox(int box) const { return PdfImportSource::box(page_, box); }
+
+// ---------------------------------------------------------------------------
+// Errors
+
+PdfDocument::PdfDocument() = default;
+PdfDocument::~PdfDocument() = default;
+
+void PdfDocument::onError(const PdfError& error) {
+  if (errorHandler_) errorHandler_(error);
+  else qWarning().noquote() << "pdf" << errorKindName(error.kind) << "error:" << error.message;
+}
+
+int PdfDocument::reportError(ErrorKind kind, const QString& message, int code) {
+  PdfError e{kind, code, message};
+  if (kind == ErrorKind::Fatal) failed_ = true;
+  lastError_ = e;
+  onError(e);
+  return code;
+}
+
+int PdfDocument::reportCurrentException(const char* operation, int code) {
+  try {
+    throw;
+  } catch (const PdfException& e) {
+    PdfError err = e.error();
+    return reportError(err.kind, err.message, code == codes::kGeneralFailure ? err.code : code);
+  } catch (const std::bad_alloc&) {
+    return reportError(ErrorKind::Fatal, QStringLiteral("%1: out of memory.").arg(QLatin1String(operation)),
+                       codes::kOutOfMemory);
+  } catch (const QPDFExc& e) {
+    return reportError(ErrorKind::File,
+                       QStringLiteral("%1: %2").arg(QLatin1String(operation), QString::fromStdString(e.what())), code);
+  } catch (const std::exception& e) {
+    return reportError(ErrorKind::Value,
+                       QStringLiteral("%1: %2").arg(QLatin1String(operation), QString::fromUtf8(e.what())), code);
+  } catch (...) {
+    return reportError(ErrorKind::Fatal, QStringLiteral("%1: unexpected failure.").arg(QLatin1String(operation)), code);
+  }
+}
+
+#define PDF_GUARD_BOOL(op, ...)              \
+  try {                                      \
+    __VA_ARGS__                              \
+  } catch (...) {                            \
+    reportCurrentException(op);              \
+    return false;                            \
+  }
+
+#define PDF_GUARD_INT(op, ...)               \
+  try {                                      \
+    __VA_ARGS__                              \
+  } catch (...) {                            \
+    return reportCurrentException(op);       \
+  }
+
+void PdfDocument::requireDocument(const char* operation) const {
+  if (!out_)
+    throw PdfException(ErrorKind::Value, QStringLiteral("%1: no document is open.").arg(QLatin1String(operation)),
+                       codes::kNoOpenDocument);
+}
+
+bool PdfDocument::requireOpenPage(const char* operation) {
+  if (!out_ || !currentPage_) {
+    reportError(ErrorKind::Value, QStringLiteral("%1: no page is open.").arg(QLatin1String(operation)));
+    return false;
+  }
+  return true;
+}
+
+PdfImportSource& PdfDocument::requireImport(const char* operation) const {
+  if (!import_)
+    throw PdfException(ErrorKind::Value, QStringLiteral("%1: no import file is open.").arg(QLatin1String(operation)),
+                       codes::kNoImportFile);
+  return *import_;
+}
+
+QPDF& PdfDocument::outputPdf() {
+  requireDocument("outputPdf");
+  return *out_;
+}
+
+// ---------------------------------------------------------------------------
+// Documents
+
+void PdfDocument::resetDocument() {
+  currentPage_.reset();
+  templates_.clear();
+  templateCache_.clear();
+  formStreams_.clear();
+  colorSpaces_.clear();
+  import_.reset();
+  sources_.clear();
+  out_.reset();
+  outputFile_.clear();
+  failed_ = false;
+  pdfVersion_ = 7;
+  sourceVersion_ = 0;
+  annotCount_ = 0;
+  gs_ = GraphicsState{};
+  pageCoords_ = 0;
+  resetComponents();
+}
+
+static bool writableDirectoryFor(const QString& file) {
+  const QFileInfo info(file);
+  const QFileInfo dir(info.absolutePath());
+  return dir.isDir() && dir.isWritable() && !info.isDir();
+}
+
+bool PdfDocument::CreateNewPDF(const QString& file) {
+  PDF_GUARD_BOOL("CreateNewPDF", {
+    if (out_) return failBool(ErrorKind::Value, QStringLiteral("A document is already open; free it first."));
+    if (!file.isEmpty() && !writableDirectoryFor(file))
+      return failBool(ErrorKind::File, QStringLiteral("The PDF file \"%1\" cannot be created there.").arg(file));
+    resetDocument();
+    out_ = std::make_unique<QPDF>();
+    out_->emptyPDF();
+    out_->setSuppressWarnings(true);
+    outputFile_ = file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath();
+    return true;
+  })
+}
+
+bool PdfDocument::OpenOutputFile(const QString& file) {
+  PDF_GUARD_BOOL("OpenOutputFile", {
+    requireDocument("OpenOutputFile");
+    if (file.isEmpty() || !writableDirectoryFor(file))
+      return failBool(ErrorKind::File, QStringLiteral("The PDF file \"%1\" cannot be created there.").arg(file));
+    outputFile_ = QFileInfo(file).absoluteFilePath();
+    return true;
+  })
+}
+
+bool PdfDocument::HaveOpenDoc() const { return out_ != nullptr; }
+
+bool PdfDocument::SetUseSwapFile(bool, int) { return true; }
+
+void PdfDocument::beginPage(QPDFObjectHandle page) {
+  currentPage_.emplace();
+  currentPage_->page = page;
+}
+
+bool PdfDocument::Append() {
+  PDF_GUARD_BOOL("Append", {
+    requireDocument("Append");
+    flushPage();
+    QPDFObjectHandle page = out_->makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page >>"));
+    page.replaceKey("/MediaBox", rectObject({0, 0, kDefaultPageWidth, kDefaultPageHeight}));
+    page.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+    out_->addPage(page, false);
+    beginPage(page);
+    return true;
+  })
+}
+
+bool PdfDocument::EditPage(int page) {
+  PDF_GUARD_BOOL("EditPage", {
+    requireDocument("EditPage");
+    const auto& pages = out_->getAllPages();
+    if (page < 1 || page > int(pages.size()))
+      return failBool(ErrorKind::Value, QStringLiteral("EditPage: page %1 does not exist.").arg(page));
+    flushPage();
+    beginPage(pages[size_t(page - 1)]);
+    return true;
+  })
+}
+
+void PdfDocument::flushPage() {
+  if (!currentPage_) return;
+  OpenPage& p = *currentPage_;
+  // Leave the page's graphics state as we found it, whatever the caller left
+  // saved; a half-built path is dropped.
+  for (size_t i = 0; i < p.stack.size(); ++i) p.content += "Q\n";
+  if (!p.content.empty()) {
+    QPDFObjectHandle contents = p.page.getKey("/Contents");
+    QPDFObjectHandle ours = out_->newStream(p.content);
+    if (contents.isNull()) {
+      p.page.replaceKey("/Contents", ours);
+    } else {
+      // Existing content may leave its transformation changed: isolate it.
+      QPDFPageObjectHelper helper(p.page);
+      helper.addPageContents(out_->newStream(std::string("q\n")), true);
+      helper.addPageContents(out_->newStream(std::string("\nQ\n")), false);
+      helper.addPageContents(ours, false);
+    }
+  }
+  currentPage_.reset();
+}
+
+bool PdfDocument::EndPage() {
+  PDF_GUARD_BOOL("EndPage", {
+    // Ending when nothing is open is harmless: the closing sequence ends the
+    // page whether or not the last side already did.
+    if (!out_) return true;
+    flushPage();
+    return true;
+  })
+}
+
+int PdfDocument::GetPageCount() const { return out_ ? int(out_->getAllPages().size()) : 0; }
+
+std::optional<PdfPageInfo> PdfDocument::GetPage(int page) const {
+  if (!out_) return std::nullopt;
+  const auto& pages = out_->getAllPages();
+  if (page < 1 || page > int(pages.size())) return std::nullopt;
+  return PdfPageInfo(pages[size_t(page - 1)]);
+}
+
+void PdfDocument::configureWriter(QPDFWriter& writer) {
+  const int version = std::max(pdfVersion_, sourceVersion_);
+  if (version >= 10) writer.setMinimumPDFVersion("2.0");
+  else writer.setMinimumPDFVersion("1." + std::to_string(std::max(version, 3)));
+  // Object streams need PDF 1.5; a file asked for as older is written without.
+  writer.setObjectStreamMode(version >= 5 ? qpdf_o_generate : qpdf_o_disable);
+  writer.setCompressStreams(true);
+}
+
+
+QByteArray PdfDocument::writeToMemory() {
+  requireDocument("writeToMemory");
+  flushPage();
+  QPDFWriter writer(*out_);
+  configureWriter(writer);
+  writer.setOutputMemory();
+  writer.write();
+  auto buffer = writer.getBufferSharedPointer();
+  return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+}
+
+bool PdfDocument::CloseFile() {
+  try {
+    requireDocument("CloseFile");
+    if (outputFile_.isEmpty()) return failBool(ErrorKind::Value, QStringLiteral("CloseFile: no output file was given."));
+    if (failed_) {
+      const QString target = outputFile_;
+      resetDocument();
+      return failBool(ErrorKind::File,
+                      QStringLiteral("The PDF file \"%1\" was not written because of an earlier error.").arg(target));
+    }
+    flushPage();
+    QSaveFile file(outputFile_);
+    if (!file.open(QIODevice::WriteOnly))
+      throw PdfException(ErrorKind::File,
+                         QStringLiteral("The PDF file \"%1\" cannot be created: %2").arg(outputFile_, file.errorString()),
+                         codes::kFileFailure);
+    try {
+      DeviceOutput sink(file);
+      QPDFWriter writer(*out_);
+      configureWriter(writer);
+      writer.setOutputPipeline(&sink);
+      writer.write();
+    } catch (...) {
+      file.cancelWriting();
+      throw;
+    }
+    if (!file.commit())
+      throw PdfException(ErrorKind::File,
+                         QStringLiteral("The PDF file \"%1\" cannot be written: %2").arg(outputFile_, file.errorString()),
+                         codes::kFileFailure);
+    resetDocument();
+    return true;
+  } catch (...) {
+    reportCurrentException("CloseFile");
+    // The document cannot be written; nothing is left under its name.
+    resetDocument();
+    return false;
+  }
+}
+
+bool PdfDocument::FreePDF() {
+  resetDocument();
+  return true;
+}
+
+double PdfDocument::pageHeight() const {
+  if (!currentPage_) return 0;
+  auto media = PdfImportSource::box(currentPage_->page, kMediaBox);
+  return media ? media->height() : 0;
+}
+
+double PdfDocument::toPdfY(double y, double height) const {
+  if (pageCoords_ != 1 || !currentPage_) return y;
+  auto media = PdfImportSource::box(currentPage_->page, kMediaBox);
+  const double top = media ? media->Top : 0;
+  return top - y - height;
+}
+
+static bool setMediaSide(QPDFObjectHandle page, double value, bool width) {
+  auto media = PdfImportSource::box(page, kMediaBox).value_or(PdfRect{0, 0, kDefaultPageWidth, kDefaultPageHeight});
+  if (width) media.Right = media.Left + value;
+  else media.Top = media.Bottom + value;
+  page.replaceKey("/MediaBox", rectObject(media));
+  return true;
+}
+
+bool PdfDocument::SetPageWidth(double width) {
+  PDF_GUARD_BOOL("SetPageWidth", {
+    if (!requireOpenPage("SetPageWidth")) return false;
+    if (!finite({width}) || width <= 0 || width > kMaxPageSide)
+      return failBool(ErrorKind::Value, QStringLiteral("SetPageWidth: %1 is not a valid page width.").arg(width));
+    return setMediaSide(currentPage_->page, width, true);
+  })
+}
+
+bool PdfDocument::SetPageHeight(double height) {
+  PDF_GUARD_BOOL("SetPageHeight", {
+    if (!requireOpenPage("SetPageHeight")) return false;
+    if (!finite({height}) || height <= 0 || height > kMaxPageSide)
+      return failBool(ErrorKind::Value, QStringLiteral("SetPageHeight: %1 is not a valid page height.").arg(height));
+    return setMediaSide(currentPage_->page, height, false);
+  })
+}
+
+bool PdfDocument::SetPageCoords(int mode) {
+  if (mode != 0 && mode != 1)
+    return failBool(ErrorKind::Value, QStringLiteral("SetPageCoords: unknown coordinate mode %1.").arg(mode));
+  pageCoords_ = mode;
+  return true;
+}
+
+bool PdfDocument::SetBBox(int box, double left, double bottom, double right, double top) {
+  PDF_GUARD_BOOL("SetBBox", {
+    if (!requireOpenPage("SetBBox")) return false;
+    const char* key = boxKey(box);
+    if (!key) return failBool(ErrorKind::Value, QStringLiteral("SetBBox: unknown page box %1.").arg(box));
+    if (!finite({left, bottom, right, top}) || left == right || bottom == top)
+      return failBool(ErrorKind::Value, QStringLiteral("SetBBox: the %1 box is empty or invalid.").arg(QLatin1String(boxName(box))));
+    PdfRect r{std::min(left, right), std::min(bottom, top), std::max(left, right), std::max(bottom, top)};
+    currentPage_->page.replaceKey(key, rectObject(r));
+    return true;
+  })
+}
+
+std::optional<PdfRect> PdfDocument::GetBBox(int box) const {
+  if (!out_ || !currentPage_) return std::nullopt;
+  return PdfImportSource::box(currentPage_->page, box);
+}
+
+bool PdfDocument::SetPDFVersion(int version) {
+  if (version < 0 || (version > 7 && version != 10))
+    return failBool(ErrorKind::Value, QStringLiteral("SetPDFVersion: unknown version %1.").arg(version));
+  pdfVersion_ = version;
+  return true;
+}
+
+bool PdfDocument::checkOpenDocument(const char* operation) {
+  if (out_) return true;
+  reportError(ErrorKind::Value, QStringLiteral("%1: no document is open.").arg(QLatin1String(operation)),
+              codes::kNoOpenDocument);
+  return false;
+}
+
+bool PdfDocument::SetDocInfo(int kind, const QString& text) {
+  PDF_GUARD_BOOL("SetDocInfo", {
+    if (!checkOpenDocument("SetDocInfo")) return false;
+    static const char* keys[] = {"/Author", "/Creator", "/Keywords", "/Producer", "/Subject", "/Title"};
+    if (kind < 0 || kind > 5) return failBool(ErrorKind::Value, QStringLiteral("SetDocInfo: unknown entry %1.").arg(kind));
+    QPDFObjectHandle trailer = out_->getTrailer();
+    QPDFObjectHandle info = trailer.getKey("/Info");
+    if (!info.isDictionary()) {
+      info = out_->makeIndirectObject(QPDFObjectHandle::newDictionary());
+      trailer.replaceKey("/Info", info);
+    }
+    info.replaceKey(keys[kind], QPDFObjectHandle::newUnicodeString(text.toStdString()));
+    return true;
+  })
+}
+
+bool PdfDocument::SetTrapped(bool trapped) {
+  PDF_GUARD_BOOL("SetTrapped", {
+    if (!checkOpenDocument("SetTrapped")) return false;
+    QPDFObjectHandle trailer = out_->getTrailer();
+    QPDFObjectHandle info = trailer.getKey("/Info");
+    if (!info.isDictionary()) {
+      info = out_->makeIndirectObject(QPDFObjectHandle::newDictionary());
+      trailer.replaceKey("/Info", info);
+    }
+    info.replaceKey("/Trapped", QPDFObjectHandle::newName(trapped ? "/True" : "/False"));
+    return true;
+  })
+}
+
+bool PdfDocument::SetViewerPreferences(int preferences, int) {
+  PDF_GUARD_BOOL("SetViewerPreferences", {
+    if (!checkOpenDocument("SetViewerPreferences")) return false;
+    QPDFObjectHandle root = out_->getRoot();
+    QPDFObjectHandle prefs = root.getKey("/ViewerPreferences");
+    if (!prefs.isDictionary()) {
+      prefs = QPDFObjectHandle::newDictionary();
+      root.replaceKey("/ViewerPreferences", prefs);
+    }
+    static const std::pair<int, const char*> flags[] = {{kVpHideToolbar, "/HideToolbar"}, {kVpHideMenubar, "/HideMenubar"},
+                                                        {kVpHideWindowUI, "/HideWindowUI"}, {kVpFitWindow, "/FitWindow"},
+                                                        {kVpCenterWindow, "/CenterWindow"},
+                                                        {kVpDisplayDocTitle, "/DisplayDocTitle"}};
+    for (const auto& [bit, key] : flags)
+      if (preferences & bit) prefs.replaceKey(key, QPDFObjectHandle::newBool(true));
+    return true;
+  })
+}
+
+bool PdfDocument::SetPageLayout(int layout) {
+  PDF_GUARD_BOOL("SetPageLayout", {
+    if (!checkOpenDocument("SetPageLayout")) return false;
+    static const char* names[] = {"/SinglePage", "/OneColumn", "/TwoColumnLeft", "/TwoColumnRight", "/TwoPageLeft",
+                                  "/TwoPageRight"};
+    if (layout < 0 || layout > 5) return failBool(ErrorKind::Value, QStringLiteral("SetPageLayout: unknown layout %1.").arg(layout));
+    out_->getRoot().replaceKey("/PageLayout", QPDFObjectHandle::newName(names[layout]));
+    return true;
+  })
+}
+
+bool PdfDocument::SetPageMode(int mode) {
+  PDF_GUARD_BOOL("SetPageMode", {
+    if (!checkOpenDocument("SetPageMode")) return false;
+    static const char* names[] = {"/UseNone", "/UseOutlines", "/UseThumbs", "/FullScreen", "/UseOC", "/UseAttachments"};
+    if (mode < 0 || mode > 5) return failBool(ErrorKind::Value, QStringLiteral("SetPageMode: unknown mode %1.").arg(mode));
+    out_->getRoot().replaceKey("/PageMode", QPDFObjectHandle::newName(names[mode]));
+    return true;
+  })
+}
+
+bool PdfDocument::SetGStateFlags(int, bool) { return true; }
+bool PdfDocument::SetSaveNewImageFormat(bool) { return true; }
+bool PdfDocument::SetUseTransparency(bool) { return true; }
+
+bool PdfDocument::AddFontSearchPath(const QString& folder, bool recursive) {
+  if (!QFileInfo(folder).isDir())
+    return failBool(ErrorKind::Warning, QStringLiteral("The font folder \"%1\" does not exist.").arg(folder));
+  const QString path = QFileInfo(folder).absoluteFilePath();
+  if (!fontSearchPaths_.contains(path)) {
+    fontSearchPaths_.append(path);
+    fontSearchRecursive_.push_back(recursive);
+  }
+  return true;
+}
+
+bool PdfDocument::AddOutputIntent(const QString& iccFile) {
+  PDF_GUARD_BOOL("AddOutputIntent", {
+    if (!checkOpenDocument("AddOutputIntent")) return false;
+    QFile file(iccFile);
+    const QString name = QFileInfo(iccFile).fileName();
+    if (!file.open(QIODevice::ReadOnly))
+      return failBool(ErrorKind::File, QStringLiteral("The ICC profile \"%1\" cannot be read.").arg(iccFile));
+    // Profiles are kilobytes to a few megabytes; anything far larger is not one.
+    if (file.size() < 132 || file.size() > (64 << 20))
+      return failBool(ErrorKind::File, QStringLiteral("\"%1\" is not an ICC profile.").arg(name));
+    const QByteArray data = file.readAll();
+    const auto be32 = [&](int at) {
+      return (quint32(quint8(data[at])) << 24) | (quint32(quint8(data[at + 1])) << 16) |
+             (quint32(quint8(data[at + 2])) << 8) | quint32(quint8(data[at + 3]));
+    };
+    if (data.mid(36, 4) != "acsp" || be32(0) > quint32(data.size()) || be32(0) < 132)
+      return failBool(ErrorKind::File, QStringLiteral("\"%1\" is not an ICC profile.").arg(name));
+    const QByteArray space = data.mid(16, 4);
+    int n = 0;
+    const char* alternate = nullptr;
+    if (space == "RGB ") n = 3, alternate = "/DeviceRGB";
+    else if (space == "CMYK") n = 4, alternate = "/DeviceCMYK";
+    else if (space == "GRAY") n = 1, alternate = "/DeviceGray";
+    else
+      return failBool(ErrorKind::Value,
+                      QStringLiteral("The ICC profile \"%1\" is not a gray, RGB or CMYK profile.").arg(name));
+    QPDFObjectHandle profile = out_->newStream(data.toStdString());
+    profile.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(n));
+    profile.getDict().replaceKey("/Alternate", QPDFObjectHandle::newName(alternate));
+    const std::string condition = QFileInfo(iccFile).completeBaseName().toStdString();
+    QPDFObjectHandle intent = QPDFObjectHandle::newDictionary();
+    intent.replaceKey("/Type", QPDFObjectHandle::newName("/OutputIntent"));
+    intent.replaceKey("/S", QPDFObjectHandle::newName("/GTS_PDFX"));
+    intent.replaceKey("/OutputCondition", QPDFObjectHandle::newUnicodeString(condition));
+    intent.replaceKey("/OutputConditionIdentifier", QPDFObjectHandle::newUnicodeString(condition));
+    intent.replaceKey("/Info", QPDFObjectHandle::newUnicodeString(condition));
+    intent.replaceKey("/DestOutputProfile", profile);
+    // One output intent per document: a second call replaces the first.
+    out_->getRoot().replaceKey("/OutputIntents", QPDFObjectHandle::newArray({out_->makeIndirectObject(intent)}));
+    return true;
+  })
+}
+
+bool PdfDocument::DeleteAcroForm() {
+  PDF_GUARD_BOOL("DeleteAcroForm", {
+    if (!checkOpenDocument("DeleteAcroForm")) return false;
+    out_->getRoot().removeKey("/AcroForm");
+    for (QPDFObjectHandle page : out_->getAllPages()) {
+      QPDFObjectHandle annots = page.getKey("/Annots");
+      if (!annots.isArray()) continue;
+      std::vector<QPDFObjectHandle> kept;
+      for (QPDFObjectHandle a : annots.getArrayAsVector())
+        if (!(a.isDictionary() && a.getKey("/Subtype").isNameAndEquals("/Widget"))) kept.push_back(a);
+      if (kept.empty()) page.removeKey("/Annots");
+      else page.replaceKey("/Annots", QPDFObjectHandle::newArray(kept));
+    }
+    return true;
+  })
+}
+
+bool PdfDocument::DeleteJavaScripts() {
+  PDF_GUARD_BOOL("DeleteJavaScripts", {
+    if (!checkOpenDocument("DeleteJavaScripts")) return false;
+    QPDFObjectHandle root = out_->getRoot();
+    QPDFObjectHandle names = root.getKey("/Names");
+    if (names.isDictionary()) names.removeKey("/JavaScript");
+    QPDFObjectHandle open = root.getKey("/OpenAction");
+    if (open.isDictionary() && open.getKey("/S").isNameAndEquals("/JavaScript")) root.removeKey("/OpenAction");
+    root.removeKey("/AA");
+    for (QPDFObjectHandle page : out_->getAllPages()) {
+      page.removeKey("/AA");
+      QPDFObjectHandle annots = page.getKey("/Annots");
+      if (!annots.isArray()) continue;
+      for (QPDFObjectHandle a : annots.getArrayAsVector()) {
+        if (!a.isDictionary()) continue;
+        a.removeKey("/AA");
+        QPDFObjectHandle action = a.getKey("/A");
+        if (action.isDictionary() && action.getKey("/S").isNameAndEquals("/JavaScript")) a.removeKey("/A");
+      }
+    }
+    return true;
+  })
+}
+
+int PdfDocument::TextAnnot(double x, double y, double width, double height, const QString& author, const QString& text,
+                           int icon, bool open) {
+  PDF_GUARD_INT("TextAnnot", {
+    if (!requireOpenPage("TextAnnot")) return codes::kGeneralFailure;
+    if (!finite({x, y, width, height}) || width <= 0 || height <= 0)
+      return reportError(ErrorKind::Value, QStringLiteral("TextAnnot: invalid rectangle."), codes::kBadArgument);
+    static const char* icons[] = {"/Comment", "/Help", "/Insert", "/Key", "/NewParagraph", "/Note", "/Paragraph"};
+    const char* iconName = (icon >= 0 && icon <= 6) ? icons[icon] : "/Note";
+    PdfRect r{x, toPdfY(y, height), x + width, toPdfY(y, height) + height};
+    // A note placed partly above or beside the page would open where nobody
+    // sees it: keep it on the page.
+    if (auto media = PdfImportSource::box(currentPage_->page, kMediaBox)) {
+      const double dx = std::max(0.0, r.Right - media->Right), dy = std::max(0.0, r.Top - media->Top);
+      r = {r.Left - dx, r.Bottom - dy, r.Right - dx, r.Top - dy};
+      const double ux = std::max(0.0, media->Left - r.Left), uy = std::max(0.0, media->Bottom - r.Bottom);
+      r = {r.Left + ux, r.Bottom + uy, r.Right + ux, r.Top + uy};
+    }
+    QPDFObjectHandle note = out_->makeIndirectObject(QPDFObjectHandle::newDictionary());
+    note.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));
+    note.replaceKey("/Subtype", QPDFObjectHandle::newName("/Text"));
+    note.replaceKey("/Rect", rectObject({r.Left, r.Top - 20, r.Left + 20, r.Top}));
+    note.replaceKey("/T", QPDFObjectHandle::newUnicodeString(author.toStdString()));
+    note.replaceKey("/Contents", QPDFObjectHandle::newUnicodeString(text.toStdString()));
+    note.replaceKey("/Name", QPDFObjectHandle::newName(iconName));
+    note.replaceKey("/Open", QPDFObjectHandle::newBool(open));
+    note.replaceKey("/P", currentPage_->page);
+    QPDFObjectHandle popup = out_->makeIndirectObject(QPDFObjectHandle::newDictionary());
+    popup.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));
+    popup.replaceKey("/Subtype", QPDFObjectHandle::newName("/Popup"));
+    popup.replaceKey("/Rect", rectObject(r));
+    popup.replaceKey("/Parent", note);
+    popup.replaceKey("/Open", QPDFObjectHandle::newBool(open));
+    popup.replaceKey("/P", currentPage_->page);
+    note.replaceKey("/Popup", popup);
+    QPDFObjectHandle annots = currentPage_->page.getKey("/Annots");
+    if (!annots.isArray()) {
+      annots = QPDFObjectHandle::newArray();
+      currentPage_->page.replaceKey("/Annots", annots);
+    }
+    annots.appendItem(note);
+    annots.appendItem(popup);
+    return annotCount_++;
+  })
+}
+
+// ---------------------------------------------------------------------------
+// Import
+
+bool PdfDocument::SetImportFlags(std::uint32_t flags) {
+  importFlags_ = flags;
+  return true;
+}
+
+bool PdfDocument::SetImportFlags2(std::uint32_t flags) {
+  importFlags2_ = flags;
+  return true;
+}
+
+int PdfDocument::OpenImportFile(const QString& file, int, const QString& password) {
+  import_.reset();
+  PDF_GUARD_INT("OpenImportFile", {
+    const QFileInfo info(file);
+    if (file.isEmpty() || !info.exists())
+      return reportError(ErrorKind::File, QStringLiteral("The PDF file \"%1\" does not exist.").arg(file),
+                         codes::kFileFailure);
+    const QString key = info.canonicalFilePath();
+    auto found = sources_.find(key);
+    if (found != sources_.end()) {
+      import_ = found->second;
+      return import_->id();
+    }
+    auto source = std::make_shared<PdfImportSource>(int(sources_.size()), key, password, sources_.size() < kMaxOpenSources);
+    sources_[key] = source;
+    import_ = source;
+    sourceVersion_ = std::max(sourceVersion_, source->minorVersion());
+    if (!source->repairs().empty())
+      reportError(ErrorKind::Warning,
+                  QStringLiteral("The PDF file \"%1\" is damaged and was repaired while reading (%2). Check the pages "
+                                 "taken from it.")
+                      .arg(info.fileName(), QString::fromStdString(source->repairs().front())),
+                  0);
+    return source->id();
+  })
+}
+
+int PdfDocument::GetInPageCount() const { return import_ ? import_->pageCount() : 0; }
+
+std::optional<PdfRect> PdfDocument::GetInBBox(int page, int box) const {
+  if (!import_ || page < 1 || page > import_->pageCount()) return std::nullopt;
+  try {
+    return PdfImportSource::box(import_->page(page), box);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+bool PdfDocument::CloseImportFile() {
+  import_.reset();
+  return true;
+}
+
+int PdfDocument::templateFor(PdfImportSource& source, int pageNumber, int box) {
+  const auto key = std::make_tuple(source.id(), pageNumber, box);
+  auto cached = templateCache_.find(key);
+  if (cached != templateCache_.end()) return cached->second;
+
+  QPDFObjectHandle page = source.page(pageNumber);
+  const QString fileName = QFileInfo(source.path()).fileName();
+  if (!boxKey(box))
+    throw PdfException(ErrorKind::Value, QStringLiteral("Unknown page box %1.").arg(box), codes::kBadArgument);
+  std::optional<PdfRect> media = PdfImportSource::box(page, kMediaBox);
+  if (!media)
+    throw PdfException(ErrorKind::File,
+                       QStringLiteral("Page %1 of \"%2\" has no media box.").arg(pageNumber).arg(fileName),
+                       codes::kFileFailure);
+  std::optional<PdfRect> r = PdfImportSource::box(page, box);
+  if (!r)
+    throw PdfException(ErrorKind::Value,
+                       QStringLiteral("Page %1 of \"%2\" has no %3 box.")
+                           .arg(pageNumber)
+                           .arg(fileName, QLatin1String(boxName(box))),
+                       codes::kBadArgument);
+  // Boxes reach no further than the media box.
+  PdfRect b{std::max(r->Left, media->Left), std::max(r->Bottom, media->Bottom), std::min(r->Right, media->Right),
+            std::min(r->Top, media->Top)};
+  if (b.width() < 0.01 || b.height() < 0.01)
+    throw PdfException(ErrorKind::Value,
+                       QStringLiteral("The %1 box of page %2 of \"%3\" is empty.")
+                           .arg(QLatin1String(boxName(box)))
+                           .arg(pageNumber)
+                           .arg(fileName),
+                       codes::kBadArgument);
+
+  QPDF& src = source.pdf();
+  QPDFObjectHandle form;
+  QPDFObjectHandle contents = page.getKey("/Contents");
+  if (contents.isStream()) {
+    // The page's one content stream becomes the form as it is: its data stays
+    // compressed and is copied when the output is written.
+    QPDFObjectHandle copy = out_->copyForeignObject(contents);
+    const auto og = std::make_pair(copy.getObjectID(), copy.getGeneration());
+    if (formStreams_.count(og)) {
+      form = out_->newStream();
+      form.replaceStreamData(copy.getRawStreamData(), copy.getDict().getKey("/Filter"), copy.getDict().getKey("/DecodeParms"));
+    } else {
+      form = copy;
+      formStreams_[og] = 1;
+    }
+  } else {
+    std::string data;
+    if (contents.isArray()) {
+      BoundedBuffer sink(data);
+      QPDFPageObjectHelper(page).pipeContents(&sink);
+    }
+    form = out_->newStream(data);
+  }
+  QPDFObjectHandle dict = form.getDict();
+  dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+  dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+  dict.replaceKey("/FormType", QPDFObjectHandle::newInteger(1));
+  dict.replaceKey("/BBox", rectObject(b));
+  const int rotate = PdfImportSource::rotation(page);
+  double m[6];
+  double w = b.width(), h = b.height();
+  switch (rotate) {
+    case 90: m[0] = 0, m[1] = -1, m[2] = 1, m[3] = 0, m[4] = -b.Bottom, m[5] = b.Right, std::swap(w, h); break;
+    case 180: m[0] = -1, m[1] = 0, m[2] = 0, m[3] = -1, m[4] = b.Right, m[5] = b.Top; break;
+    case 270: m[0] = 0, m[1] = 1, m[2] = -1, m[3] = 0, m[4] = b.Top, m[5] = -b.Left, std::swap(w, h); break;
+    default: m[0] = 1, m[1] = 0, m[2] = 0, m[3] = 1, m[4] = -b.Left, m[5] = -b.Bottom; break;
+  }
+  dict.replaceKey("/Matrix", QPDFObjectHandle::newArray({numberObject(m[0]), numberObject(m[1]), numberObject(m[2]),
+                                                          numberObject(m[3]), numberObject(m[4]), numberObject(m[5])}));
+  QPDFObjectHandle resources = PdfImportSource::inherited(page, "/Resources");
+  if (resources.isDictionary()) {
+    if (!resources.isIndirect()) resources = src.makeIndirectObject(resources);
+    dict.replaceKey("/Resources", out_->copyForeignObject(resources));
+  } else {
+    dict.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+  }
+  // A page drawn as a transparency group stays one.
+  QPDFObjectHandle group = page.getKey("/Group");
+  if (group.isDictionary()) {
+    if (!group.isIndirect()) group = src.makeIndirectObject(group);
+    dict.replaceKey("/Group", out_->copyForeignObject(group));
+  } else {
+    dict.removeKey("/Group");
+  }
+  const int handle = int(templates_.size());
+  templates_.push_back({form, w, h});
+  templateCache_[key] = handle;
+  return handle;
+}
+
+int PdfDocument::ImportPage(int page, int box) {
+  PDF_GUARD_INT("ImportPage", {
+    requireDocument("ImportPage");
+    return templateFor(requireImport("ImportPage"), page, box);
+  })
+}
+
+double PdfDocument::GetTemplWidth(int handle) const {
+  return handle >= 0 && handle < int(templates_.size()) ? templates_[size_t(handle)].width : 0;
+}
+
+double PdfDocument::GetTemplHeight(int handle) const {
+  return handle >= 0 && handle < int(templates_.size()) ? templates_[size_t(handle)].height : 0;
+}
+
+int PdfDocument::ImportPageEx(int page, double scaleX, double scaleY) {
+  PDF_GUARD_INT("ImportPageEx", {
+    requireDocument("ImportPageEx");
+    if (!requireOpenPage("ImportPageEx")) return codes::kGeneralFailure;
+    if (!finite({scaleX, scaleY}) || scaleX <= 0 || scaleY <= 0)
+      return reportError(ErrorKind::Value, QStringLiteral("ImportPageEx: invalid scale."), codes::kBadArgument);
+    const int handle = templateFor(requireImport("ImportPageEx"), page, kMediaBox);
+    const Template& t = templates_[size_t(handle)];
+    const double w = t.width * scaleX, h = t.height * scaleY;
+    OpenPage& p = *currentPage_;
+    if (p.content.empty() && p.page.getKey("/Contents").isNull()) {
+      // An empty page takes the size of the page imported onto it.
+      p.page.replaceKey("/MediaBox", rectObject({0, 0, w, h}));
+    }
+    placeTemplate(handle, 0, 0, w, h);
+    return handle;
+  })
+}
+
+int PdfDocument::ImportPDFFile(int destPage, double scaleX, double scaleY) {
+  PDF_GUARD_INT("ImportPDFFile", {
+    requireDocument("ImportPDFFile");
+    PdfImportSource& source = requireImport("ImportPDFFile");
+    if (!finite({scaleX, scaleY}) || scaleX <= 0 || scaleY <= 0)
+      return reportError(ErrorKind::Value, QStringLiteral("ImportPDFFile: invalid scale."), codes::kBadArgument);
+    flushPage();
+    const bool unscaled = scaleX == 1.0 && scaleY == 1.0;
+    if (unscaled) QPDFPageDocumentHelper(source.pdf()).pushInheritedAttributesToPage();
+    int count = 0;
+    for (int n = 1; n <= source.pageCount(); ++n) {
+      const auto& pages = out_->getAllPages();
+      const int at = std::max(1, destPage) - 1 + count;  // position of the new page, from 0
+      if (unscaled) {
+        QPDFObjectHandle page = source.page(n);
+        if (at < int(pages.size())) out_->addPageAt(page, true, pages[size_t(at)]);
+        else out_->addPage(page, false);
+      } else {
+        const int handle = templateFor(source, n, kMediaBox);
+        const Template& t = templates_[size_t(handle)];
+        QPDFObjectHandle page = out_->makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page >>"));
+        page.replaceKey("/MediaBox", rectObject({0, 0, t.width * scaleX, t.height * scaleY}));
+        page.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+        if (at < int(pages.size())) out_->addPageAt(page, true, pages[size_t(at)]);
+        else out_->addPage(page, false);
+        beginPage(page);
+        placeTemplate(handle, 0, 0, t.width * scaleX, t.height * scaleY);
+        flushPage();
+      }
+      ++count;
+    }
+    return count;
+  })
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+
+bool PdfDocument::appendContent(const std::string& operators) {
+  if (!requireOpenPage("appendContent")) return false;
+  currentPage_->content += operators;
+  return true;
+}
+
+std::string PdfDocument::addPageResource(const std::string& category, QPDFObjectHandle object, const std::string& prefix) {
+  requireDocument("addPageResource");
+  if (!currentPage_)
+    throw PdfException(ErrorKind::Value, QStringLiteral("No page is open."));
+  QPDFPageObjectHelper helper(currentPage_->page);
+  QPDFObjectHandle resources = helper.getAttribute("/Resources", true);
+  if (!resources.isDictionary()) {
+    resources = QPDFObjectHandle::newDictionary();
+    currentPage_->page.replaceKey("/Resources", resources);
+  }
+  QPDFObjectHandle group = resources.getKey(category);
+  if (!group.isDictionary()) {
+    group = QPDFObjectHandle::newDictionary();
+    resources.replaceKey(category, group);
+  }
+  if (object.isIndirect()) {
+    for (const auto& [name, value] : group.ditems())
+      if (value.isIndirect() && value.getObjGen() == object.getObjGen()) return name;
+  }
+  for (int i = int(group.getKeys().size());; ++i) {
+    std::string name = "/" + prefix + std::to_string(i);
+    if (!group.hasKey(name)) {
+      group.replaceKey(name, object);
+      return name;
+    }
+  }
+}
+
+void PdfDocument::placeTemplate(int handle, double x, double y, double width, double height) {
+  const Template& t = templates_[size_t(handle)];
+  const std::string name = addPageResource("/XObject", t.form, "Fm");
+  std::string& c = currentPage_->content;
+  c += "q ";
+  appendMatrix(c, width / t.width, 0, 0, height / t.height, x, toPdfY(y, height));
+  c += " cm ";
+  c += name;
+  c += " Do Q\n";
+}
+
+bool PdfDocument::PlaceTemplateEx(int handle, double x, double y, double width, double height) {
+  PDF_GUARD_BOOL("PlaceTemplateEx", {
+    if (!requireOpenPage("PlaceTemplateEx")) return false;
+    if (handle < 0 || handle >= int(templates_.size()))
+      return failBool(ErrorKind::Value, QStringLiteral("PlaceTemplateEx: %1 is not a template.").arg(handle));
+    if (!finite({x, y, width, height}))
+      return failBool(ErrorKind::Value, QStringLiteral("PlaceTemplateEx: invalid position or size."));
+    const Template& t = templates_[size_t(handle)];
+    if (width == 0 && height == 0) width = t.width, height = t.height;
+    else if (width == 0) width = t.width * height / t.height;
+    else if (height == 0) height = t.height * width / t.width;
+    placeTemplate(handle, x, y, width, height);
+    return true;
+  })
+}
+
+bool PdfDocument::SaveGraphicState() {
+  if (!requireOpenPage("SaveGraphicState")) return false;
+  currentPage_->content += "q\n";
+  currentPage_->stack.emplace_back(gs_, currentPage_->emitted);
+  return true;
+}
+
+bool PdfDocument::RestoreGraphicState() {
+  if (!requireOpenPage("RestoreGraphicState")) return false;
+  if (currentPage_->stack.empty())
+    return failBool(ErrorKind::Value, QStringLiteral("RestoreGraphicState: no graphics state was saved."));
+  currentPage_->content += "Q\n";
+  gs_ = currentPage_->stack.back().first;
+  currentPage_->emitted = currentPage_->stack.back().second;
+  currentPage_->stack.pop_back();
+  return true;
+}
+
+bool PdfDocument::RotateCoords(double angle, double originX, double originY) {
+  if (!requireOpenPage("RotateCoords")) return false;
+  if (!finite({angle, originX, originY})) return failBool(ErrorKind::Value, QStringLiteral("RotateCoords: invalid angle."));
+  double c, s;
+  // Right angles exactly, so that turned pages land on whole points.
+  const double norm = std::fmod(std::fmod(angle, 360.0) + 360.0, 360.0);
+  if (norm == 0) c = 1, s = 0;
+  else if (norm == 90) c = 0, s = 1;
+  else if (norm == 180) c = -1, s = 0;
+  else if (norm == 270) c = 0, s = -1;
+  else c = std::cos(angle * M_PI / 180.0), s = std::sin(angle * M_PI / 180.0);
+  const double ox = originX, oy = toPdfY(originY);
+  std::string& out = currentPage_->content;
+  appendMatrix(out, c, s, -s, c, ox - ox * c + oy * s, oy - ox * s - oy * c);
+  out += " cm\n";
+  return true;
+}
+
+bool PdfDocument::MoveTo(double x, double y) {
+  if (!requireOpenPage("MoveTo")) return false;
+  if (!finite({x, y})) return failBool(ErrorKind::Value, QStringLiteral("MoveTo: invalid point."));
+  std::string& p = currentPage_->pendingPath;
+  appendNumber(p, x);
+  p += ' ';
+  appendNumber(p, toPdfY(y));
+  p += " m\n";
+  return true;
+}
+
+bool PdfDocument::LineTo(double x, double y) {
+  if (!requireOpenPage("LineTo")) return false;
+  if (!finite({x, y})) return failBool(ErrorKind::Value, QStringLiteral("LineTo: invalid point."));
+  std::string& p = currentPage_->pendingPath;
+  if (p.empty()) return failBool(ErrorKind::Value, QStringLiteral("LineTo: no current point."));
+  appendNumber(p, x);
+  p += ' ';
+  appendNumber(p, toPdfY(y));
+  p += " l\n";
+  return true;
+}
+
+bool PdfDocument::Rectangle(double x, double y, double width, double height, int pathMode) {
+  if (!requireOpenPage("Rectangle")) return false;
+  if (!finite({x, y, width, height})) return failBool(ErrorKind::Value, QStringLiteral("Rectangle: invalid rectangle."));
+  if (pathMode != kPathNoPaint && (pathMode < kPathStroke || pathMode > kPathFillStrokeEvenOdd))
+    return failBool(ErrorKind::Value, QStringLiteral("Rectangle: unknown path mode %1.").arg(pathMode));
+  std::string& p = currentPage_->pendingPath;
+  appendNumber(p, x);
+  p += ' ';
+  appendNumber(p, toPdfY(y, height));
+  p += ' ';
+  appendNumber(p, width);
+  p += ' ';
+  appendNumber(p, height);
+  p += " re\n";
+  if (pathMode != kPathNoPaint) paintPath(pathMode, false);
+  return true;
+}
+
+void PdfDocument::paintPath(int pathMode, bool close) {
+  OpenPage& p = *currentPage_;
+  if (p.pendingPath.empty()) return;
+  const bool fill = pathMode == kPathFill || pathMode == kPathFillStroke || pathMode == kPathFillEvenOdd ||
+                    pathMode == kPathFillStrokeEvenOdd;
+  const bool stroke = pathMode == kPathStroke || pathMode == kPathFillStroke || pathMode == kPathFillStrokeEvenOdd;
+  emitPaintState(fill, stroke);
+  p.content += p.pendingPath;
+  p.pendingPath.clear();
+  switch (pathMode) {
+    case kPathStroke: p.content += close ? "s\n" : "S\n"; break;
+    case kPathFillStroke: p.content += close ? "b\n" : "B\n"; break;
+    case kPathFill: p.content += close ? "h f\n" : "f\n"; break;
+    case kPathFillEvenOdd: p.content += close ? "h f*\n" : "f*\n"; break;
+    case kPathFillStrokeEvenOdd: p.content += close ? "b*\n" : "B*\n"; break;
+    default: p.content += "n\n"; break;
+  }
+}
+
+bool PdfDocument::StrokePath() {
+  if (!requireOpenPage("StrokePath")) return false;
+  paintPath(kPathStroke, false);
+  return true;
+}
+
+bool PdfDocument::ClosePath(int pathMode) {
+  if (!requireOpenPage("ClosePath")) return false;
+  if (pathMode != kPathNoPaint && (pathMode < kPathStroke || pathMode > kPathFillStrokeEvenOdd))
+    return failBool(ErrorKind::Value, QStringLiteral("ClosePath: unknown path mode %1.").arg(pathMode));
+  paintPath(pathMode, true);
+  return true;
+}
+
+bool PdfDocument::ClipPath(int clipMode, int pathMode) {
+  if (!requireOpenPage("ClipPath")) return false;
+  if (clipMode != kClipEvenOdd && clipMode != kClipNonZero)
+    return failBool(ErrorKind::Value, QStringLiteral("ClipPath: unknown clipping mode %1.").arg(clipMode));
+  OpenPage& p = *currentPage_;
+  if (p.pendingPath.empty()) return failBool(ErrorKind::Value, QStringLiteral("ClipPath: there is no path to clip to."));
+  // The clip joins the path just before it is painted (or ended unpainted).
+  p.pendingPath += clipMode == kClipEvenOdd ? "W*\n" : "W\n";
+  paintPath(pathMode, false);
+  return true;
+}
+
+bool PdfDocument::SetLineWidth(double width) {
+  if (!finite({width}) || width < 0) return failBool(ErrorKind::Value, QStringLiteral("SetLineWidth: invalid width."));
+  gs_.lineWidth = width;
+  return true;
+}
+
+}  // namespace pdf

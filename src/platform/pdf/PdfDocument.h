@@ -1,0 +1,327 @@
+#pragma once
+
+// The PDF document the program reads, imposes and writes through.
+//
+// One PdfDocument holds at most one output document (built in memory over a
+// QPDF object and written out by CloseFile) and at most one open import
+// source at a time; every source it ever opened stays parsed in a cache for
+// the life of the output document, so a file is parsed once and each of its
+// pages becomes one template however often it is placed.
+//
+// Operation names are the ones the program's code calls; they return the
+// failure value callers test for (false, a negative handle or count, an empty
+// optional) and report every failure to the error handler first, with a kind
+// and a message (see PdfError.h). A Fatal error marks the document failed:
+// CloseFile then refuses to write and nothing appears under the target name.
+//
+// Coordinates are points. SetPageCoords(0) is bottom-up with the origin at
+// the lower-left corner of the page, SetPageCoords(1) top-down from the upper
+// left (y is converted with the open page's current height, so set the page
+// size before drawing in that mode).
+//
+// For the text, image and raster components (PdfDocumentText.cpp,
+// PdfDocumentImages.cpp, Font*, Image*, Raster*), the protected section below
+// offers what they build on:
+//   - outputPdf(): the QPDF of the output document (only while HaveOpenDoc());
+//   - appendContent(ops): operators appended to the open page's content;
+//   - addPageResource(category, object, prefix): puts a font, XObject or
+//     ExtGState into the open page's resources and returns the name to use;
+//   - fillColorOperators()/strokeColorOperators(): the operators that select
+//     the current fill/stroke colour space and colour (emit before painting),
+//     fillColor()/strokeColor() for the raw values;
+//   - pageCoords(), pageHeight(), toPdfY(): the coordinate mode and the
+//     conversion of a caller's y to PDF space;
+//   - fontSearchPaths(): the folders given to AddFontSearchPath;
+//   - reportError(kind, message, code): hands a failure to the error handler
+//     and returns the code; failBool(...) does the same and returns false;
+//   - writeToMemory(): the document as PDF bytes, for rendering.
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/pdf/PdfError.h"
+#include "platform/pdf/PdfTypes.h"
+
+class QPDFWriter;
+
+namespace pdf {
+
+class PdfImportSource;
+
+// A page of the output document as GetPage returns it.
+class PdfPageInfo {
+ public:
+  explicit PdfPageInfo(QPDFObjectHandle page) : page_(std::move(page)) {}
+  // The box, or nothing when the page does not define it.
+  std::optional<PdfRect> BBox(int box) const;
+
+ private:
+  QPDFObjectHandle page_;
+};
+
+class PdfDocument {
+ public:
+  PdfDocument();
+  virtual ~PdfDocument();
+  PdfDocument(const PdfDocument&) = delete;
+  PdfDocument& operator=(const PdfDocument&) = delete;
+
+  // Errors -----------------------------------------------------------------
+  // Called for every failure. The default hands it to the callback, when one
+  // is set; a subclass overrides it to tell the user.
+  virtual void onError(const PdfError& error);
+  void setErrorHandler(std::function<void(const PdfError&)> handler) { errorHandler_ = std::move(handler); }
+  // The last error reported, for callers that only see a failure value.
+  const std::optional<PdfError>& lastError() const { return lastError_; }
+  // True once a fatal error happened in the current document.
+  bool hasFailed() const { return failed_; }
+
+  // Documents --------------------------------------------------------------
+  // Starts a new empty document; with a file name it is written there by
+  // CloseFile, without one it stays in memory until OpenOutputFile.
+  bool CreateNewPDF(const QString& file = QString());
+  bool OpenOutputFile(const QString& file);
+  bool HaveOpenDoc() const;
+  // Memory mode: accepted as a hint (documents are built in memory and
+  // written to a temporary file beside the target).
+  bool SetUseSwapFile(bool useSwapFile, int maxMemory);
+  // Appends a new page (ending an open one) and opens it for drawing.
+  bool Append();
+  // Opens page `page` (from 1) of the output document for reading or drawing.
+  bool EditPage(int page);
+  bool EndPage();
+  int GetPageCount() const;
+  std::optional<PdfPageInfo> GetPage(int page) const;
+  // Writes the document to its file (a temporary beside it, renamed into place
+  // when complete) and closes it.
+  bool CloseFile();
+  // Drops the document, its import sources and templates; writes nothing.
+  bool FreePDF();
+
+  bool SetPageWidth(double width);
+  bool SetPageHeight(double height);
+  bool SetPageCoords(int mode);
+  bool SetBBox(int box, double left, double bottom, double right, double top);
+  // The box of the open page; media and crop boxes inherit through the page
+  // tree, the others do not. Nothing when the page does not define it.
+  std::optional<PdfRect> GetBBox(int box) const;
+
+  // `version` is the minor number of "1.x": 3 gives PDF 1.3. Below 1.5 the
+  // file is written without object streams, which older readers lack.
+  bool SetPDFVersion(int version);
+  bool SetDocInfo(int kind, const QString& text);
+  bool SetViewerPreferences(int preferences, int avDocPreferences);
+  bool SetTrapped(bool trapped);
+  bool SetPageLayout(int layout);
+  bool SetPageMode(int mode);
+  bool SetGStateFlags(int flags, bool reset);
+  // An ICC profile as the document's output intent; N and the colour space
+  // come from the profile's header.
+  bool AddOutputIntent(const QString& iccFile);
+  bool DeleteAcroForm();
+  bool DeleteJavaScripts();
+  // A text annotation (a note) on the open page; returns its handle.
+  int TextAnnot(double x, double y, double width, double height, const QString& author, const QString& text, int icon,
+                bool open);
+  bool AddFontSearchPath(const QString& folder, bool recursive);
+  bool SetSaveNewImageFormat(bool value);
+  bool SetUseTransparency(bool value);
+
+  // Import -----------------------------------------------------------------
+  bool SetImportFlags(std::uint32_t flags);
+  bool SetImportFlags2(std::uint32_t flags);
+  // Opens a PDF for import (password kind 0 open password, 1 owner password).
+  // Returns a non-negative source handle, or a negative code.
+  int OpenImportFile(const QString& file, int passwordKind, const QString& password);
+  int GetInPageCount() const;
+  // A box of a page (from 1) of the open import file; nothing when the page
+  // lacks it or does not exist.
+  std::optional<PdfRect> GetInBBox(int page, int box) const;
+  // The page as a template (a form XObject built from `box`, turned by the
+  // page's /Rotate, lower-left corner at 0,0); a handle or a negative code.
+  int ImportPage(int page, int box = kMediaBox);
+  // Imports the page and places it on the open page at the given scale; an
+  // empty page takes the imported page's size. Returns the template handle.
+  int ImportPageEx(int page, double scaleX, double scaleY);
+  // Appends every page of the import file as pages of the document, starting
+  // at page position `destPage` (from 1). Returns the number of pages.
+  int ImportPDFFile(int destPage, double scaleX, double scaleY);
+  bool CloseImportFile();
+  // Natural size of a template.
+  double GetTemplWidth(int handle) const;
+  double GetTemplHeight(int handle) const;
+
+  // Drawing ----------------------------------------------------------------
+  // Draws the template with its lower-left corner at x, y, scaled to width and
+  // height; 0 for both gives its natural size, 0 for one keeps its aspect.
+  bool PlaceTemplateEx(int handle, double x, double y, double width, double height);
+  bool SaveGraphicState();
+  bool RestoreGraphicState();
+  // Turns the coordinate system counter-clockwise by `angle` degrees about
+  // originX, originY.
+  bool RotateCoords(double angle, double originX, double originY);
+  bool Rectangle(double x, double y, double width, double height, int pathMode);
+  bool MoveTo(double x, double y);
+  bool LineTo(double x, double y);
+  bool StrokePath();
+  bool ClosePath(int pathMode);
+  bool ClipPath(int clipMode, int pathMode);
+  bool SetLineWidth(double width);
+
+  // Colour -----------------------------------------------------------------
+  bool SetColorSpace(int space);
+  bool SetFillColorSpace(int space);
+  bool SetStrokeColorSpace(int space);
+  // Selects a colour space by handle (from CreateSeparationCS or
+  // GetColorSpaceCount) for filling and stroking.
+  bool SetExtColorSpace(int handle);
+  bool SetExtFillColorSpace(int handle);
+  bool SetExtStrokeColorSpace(int handle);
+  // A Separation colour space of `colorant` ("All" is the registration
+  // colour). The alternate is a device space (0 RGB, 1 CMYK, 2 gray) and
+  // `color` its full-tint colour, packed. Returns the handle.
+  int CreateSeparationCS(const QString& colorant, int alternate, int handle, std::uint32_t color);
+  bool SetFillColor(std::uint32_t color);
+  bool SetStrokeColor(std::uint32_t color);
+  bool SetColors(std::uint32_t color);
+  // The document's Separation and DeviceN colour spaces: those created here
+  // and every one the pages use, imported pages and nested forms included.
+  int GetColorSpaceCount();
+  std::optional<PdfColorSpaceInfo> GetColorSpaceObj(int handle);
+
+  // Text (PdfDocumentText.cpp) ----------------------------------------------
+  int SetFont(const QString& name, int style, double size, bool embed, int codePage);
+  int SetFontEx(const QString& name, int style, double size, bool embed, int codePage);
+  double GetTextWidth(const QString& text);
+  bool WriteText(double x, double y, const QString& text);
+  bool WriteTextAnsi(double x, double y, const QString& text);
+  bool SetTextDrawMode(int mode);
+
+  // Images (PdfDocumentImages.cpp) --------------------------------------------
+  bool ReadImageFormat(const QString& file, int& width, int& height, int& bitsPerPixel, int& useZip);
+  bool ReadImageResolution(const QString& file, int index, int& resolutionX, int& resolutionY);
+  int InsertImageEx(double x, double y, double width, double height, const QString& file, int index);
+
+ protected:
+  // Hooks for the text, image and raster components -------------------------
+  QPDF& outputPdf();
+  bool hasOpenPage() const { return currentPage_.has_value(); }
+  bool appendContent(const std::string& operators);
+  // Adds `object` under /Resources/<category> (category like "/Font") of the
+  // open page and returns its name ("/F1"); the same object gets the same name.
+  std::string addPageResource(const std::string& category, QPDFObjectHandle object, const std::string& prefix);
+  std::string fillColorOperators();
+  std::string strokeColorOperators();
+  struct ColorState {
+    int space = kDeviceGray;  // a device space, or -1 for an extended one
+    int extHandle = -1;       // colour-space handle when space is -1
+    std::uint32_t value = 0;
+  };
+  const ColorState& fillColor() const { return gs_.fill; }
+  const ColorState& strokeColor() const { return gs_.stroke; }
+  int pageCoords() const { return pageCoords_; }
+  double pageHeight() const;
+  // y of the caller's coordinates (the lower edge of an object `height` tall in
+  // top-down mode) in PDF space.
+  double toPdfY(double y, double height = 0) const;
+  const QStringList& fontSearchPaths() const { return fontSearchPaths_; }
+  const std::vector<bool>& fontSearchRecursive() const { return fontSearchRecursive_; }
+  int reportError(ErrorKind kind, const QString& message, int code = codes::kGeneralFailure);
+  bool failBool(ErrorKind kind, const QString& message) {
+    reportError(kind, message);
+    return false;
+  }
+  // Reports the exception in flight (call inside catch) and returns `code`.
+  int reportCurrentException(const char* operation, int code = codes::kGeneralFailure);
+  bool requireOpenPage(const char* operation);
+  // The whole document as PDF bytes (in memory; the document stays open).
+  QByteArray writeToMemory();
+  // Called by FreePDF/CloseFile so components can drop their caches.
+  virtual void resetComponents() {}
+
+ private:
+  struct GraphicsState {
+    ColorState fill;
+    ColorState stroke;
+    double lineWidth = 1;
+  };
+  struct Template {
+    QPDFObjectHandle form;
+    double width = 0;
+    double height = 0;
+  };
+  struct ColorSpaceEntry {
+    QPDFObjectHandle space;  // the colour space array in the output
+    PdfColorSpaceInfo info;
+    std::string key;  // identity, so that a space found twice is listed once
+  };
+  struct OpenPage {
+    QPDFObjectHandle page;
+    std::string content;
+    GraphicsState emitted;  // what the content stream has in force
+    std::vector<std::pair<GraphicsState, GraphicsState>> stack;  // (wanted, emitted) at each save
+    std::string pendingPath;
+  };
+
+  void resetDocument();
+  void requireDocument(const char* operation) const;
+  PdfImportSource& requireImport(const char* operation) const;
+  std::optional<PdfRect> boxOf(QPDFObjectHandle page, int box) const;
+  void flushPage();
+  void beginPage(QPDFObjectHandle page);
+  int templateFor(PdfImportSource& source, int page, int box);
+  void placeTemplate(int handle, double x, double y, double width, double height);
+  std::string colorOperators(const ColorState& color, bool fill);
+  void emitPaintState(bool fill, bool stroke);
+  void paintPath(int pathMode, bool close);
+  std::string spaceResourceName(int handle);
+  void scanColorSpaces();
+  void registerColorSpace(QPDFObjectHandle space);
+  void scanResources(QPDFObjectHandle resources, std::set<QPDFObjGen>& seen, int depth);
+  int findColorSpace(const std::string& key) const;
+  void configureWriter(QPDFWriter& writer);
+  bool checkOpenDocument(const char* operation);
+
+  std::function<void(const PdfError&)> errorHandler_;
+  std::optional<PdfError> lastError_;
+  bool failed_ = false;
+
+  std::unique_ptr<QPDF> out_;
+  QString outputFile_;
+  std::optional<OpenPage> currentPage_;
+  GraphicsState gs_;
+  int pageCoords_ = 0;
+  int pdfVersion_ = 7;
+  int sourceVersion_ = 0;  // highest minor version among imported files
+  std::uint32_t importFlags_ = 0;
+  std::uint32_t importFlags2_ = 0;
+  QStringList fontSearchPaths_;
+  std::vector<bool> fontSearchRecursive_;
+  int annotCount_ = 0;
+
+  // Import sources by canonical path, parsed once per document.
+  std::map<QString, std::shared_ptr<PdfImportSource>> sources_;
+  std::shared_ptr<PdfImportSource> import_;
+  std::vector<Template> templates_;
+  // (source id, page, box) -> template handle
+  std::map<std::tuple<int, int, int>, int> templateCache_;
+  // Content streams already turned into a form, so a shared one is not reused.
+  std::map<std::pair<int, int>, int> formStreams_;
+  std::vector<ColorSpaceEntry> colorSpaces_;
+};
+
+}  // namespace pdf

@@ -1,0 +1,135 @@
+#include "platform/pdf/PdfImportSource.h"
+
+#include <qpdf/ClosedFileInputSource.hh>
+#include <qpdf/FileInputSource.hh>
+#include <qpdf/QPDFExc.hh>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+#include <set>
+
+#include "platform/pdf/PdfError.h"
+
+namespace pdf {
+
+namespace {
+
+// A real page tree is a handful of levels deep; a file that goes deeper is
+// looping or hostile.
+constexpr int kMaxTreeDepth = 64;
+
+const char* boxKey(int box) {
+  switch (box) {
+    case kArtBox: return "/ArtBox";
+    case kBleedBox: return "/BleedBox";
+    case kCropBox: return "/CropBox";
+    case kTrimBox: return "/TrimBox";
+    case kMediaBox: return "/MediaBox";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+PdfImportSource::PdfImportSource(int id, const QString& path, const QString& password, bool keepOpen)
+    : id_(id), path_(path), pdf_(std::make_unique<QPDF>()) {
+  const QString name = QFileInfo(path).fileName();
+  QFile probe(path);
+  if (!probe.exists()) throw PdfException(ErrorKind::File, QStringLiteral("The file \"%1\" does not exist.").arg(path), codes::kFileFailure);
+  if (!probe.open(QIODevice::ReadOnly))
+    throw PdfException(ErrorKind::File, QStringLiteral("The file \"%1\" cannot be read: %2").arg(path, probe.errorString()),
+                       codes::kFileFailure);
+  // Cheap check before qpdf tries to reconstruct something that never was a PDF.
+  const QByteArray head = probe.read(1024);
+  probe.close();
+  if (!head.contains("%PDF-"))
+    throw PdfException(ErrorKind::File, QStringLiteral("\"%1\" is not a PDF file.").arg(name), codes::kFileFailure);
+
+  pdf_->setSuppressWarnings(true);
+  const std::string file = QFile::encodeName(path).toStdString();
+  std::shared_ptr<InputSource> input;
+  if (keepOpen) {
+    auto fis = std::make_shared<FileInputSource>();
+    fis->setFilename(file.c_str());
+    input = fis;
+  } else {
+    input = std::make_shared<ClosedFileInputSource>(file.c_str());
+  }
+  const std::string pw = password.toStdString();
+  try {
+    pdf_->processInputSource(input, pw.empty() ? nullptr : pw.c_str());
+    pages_ = pdf_->getAllPages();
+  } catch (QPDFExc& e) {
+    if (e.getErrorCode() == qpdf_e_password)
+      throw PdfException(ErrorKind::File,
+                         QStringLiteral("The PDF file \"%1\" is password protected and cannot be opened without its password.")
+                             .arg(name),
+                         codes::kPasswordRequired);
+    throw PdfException(ErrorKind::File,
+                       QStringLiteral("The PDF file \"%1\" is damaged and cannot be read: %2")
+                           .arg(name, QString::fromStdString(e.getMessageDetail())),
+                       codes::kFileFailure);
+  } catch (std::bad_alloc&) {
+    throw;
+  } catch (std::exception& e) {
+    throw PdfException(ErrorKind::File,
+                       QStringLiteral("The PDF file \"%1\" cannot be read: %2").arg(name, QString::fromUtf8(e.what())),
+                       codes::kFileFailure);
+  }
+  if (pages_.empty())
+    throw PdfException(ErrorKind::File, QStringLiteral("The PDF file \"%1\" has no pages.").arg(name), codes::kFileFailure);
+  for (const QPDFExc& w : pdf_->getWarnings()) repairs_.push_back(w.getMessageDetail());
+  const std::string version = pdf_->getPDFVersion();
+  if (version.size() >= 3 && version[0] == '1' && version[1] == '.') minorVersion_ = std::atoi(version.c_str() + 2);
+  else if (!version.empty() && version[0] >= '2') minorVersion_ = 10 * (version[0] - '0');
+}
+
+QPDFObjectHandle PdfImportSource::page(int page) const {
+  if (page < 1 || page > pageCount())
+    throw PdfException(ErrorKind::Value,
+                       QStringLiteral("Page %1 does not exist in \"%2\" (%3 pages).")
+                           .arg(page)
+                           .arg(QFileInfo(path_).fileName())
+                           .arg(pageCount()),
+                       codes::kBadArgument);
+  return pages_[size_t(page - 1)];
+}
+
+QPDFObjectHandle PdfImportSource::inherited(QPDFObjectHandle page, const std::string& key) {
+  std::set<QPDFObjGen> seen;
+  QPDFObjectHandle node = page;
+  for (int depth = 0; depth < kMaxTreeDepth && node.isDictionary(); ++depth) {
+    if (node.isIndirect() && !seen.insert(node.getObjGen()).second) break;
+    QPDFObjectHandle value = node.getKey(key);
+    if (!value.isNull()) return value;
+    node = node.getKey("/Parent");
+  }
+  return QPDFObjectHandle::newNull();
+}
+
+std::optional<PdfRect> PdfImportSource::box(QPDFObjectHandle page, int box) {
+  const char* key = boxKey(box);
+  if (!key || !page.isDictionary()) return std::nullopt;
+  QPDFObjectHandle value = (box == kMediaBox || box == kCropBox) ? inherited(page, key) : page.getKey(key);
+  if (!value.isArray() || value.getArrayNItems() != 4) return std::nullopt;
+  double v[4];
+  for (int i = 0; i < 4; ++i) {
+    if (!value.getArrayItem(i).getValueAsNumber(v[i]) || !std::isfinite(v[i])) return std::nullopt;
+  }
+  PdfRect r{std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
+  return r;
+}
+
+int PdfImportSource::rotation(QPDFObjectHandle page) {
+  QPDFObjectHandle r = inherited(page, "/Rotate");
+  long long angle = 0;
+  if (r.isInteger()) angle = r.getIntValue();
+  else if (r.isReal()) angle = std::llround(r.getNumericValue());
+  angle %= 360;
+  if (angle < 0) angle += 360;
+  return int(angle / 90) * 90;  // only right angles are meaningful
+}
+
+}  // namespace pdf

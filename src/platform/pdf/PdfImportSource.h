@@ -1,0 +1,51 @@
+#pragma once
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/pdf/PdfTypes.h"
+
+namespace pdf {
+
+// One PDF file opened for import: parsed once, kept for the life of the output
+// document because pages copied from it are read again when the output is
+// written. Opening throws PdfException with a message for the user.
+class PdfImportSource {
+ public:
+  // `keepOpen` false reopens the file for every read, for documents that link
+  // more files than the process may hold open.
+  PdfImportSource(int id, const QString& path, const QString& password, bool keepOpen);
+
+  int id() const { return id_; }
+  const QString& path() const { return path_; }
+  QPDF& pdf() { return *pdf_; }
+  int pageCount() const { return static_cast<int>(pages_.size()); }
+  // Page `page` from 1; throws when it does not exist.
+  QPDFObjectHandle page(int page) const;
+  int minorVersion() const { return minorVersion_; }
+  // Warnings qpdf gave while repairing the file, for the caller to report.
+  const std::vector<std::string>& repairs() const { return repairs_; }
+
+  // A page attribute looked up through the page tree, loops guarded.
+  static QPDFObjectHandle inherited(QPDFObjectHandle page, const std::string& key);
+  // The box of a page; media and crop inherit, the others do not.
+  static std::optional<PdfRect> box(QPDFObjectHandle page, int box);
+  // The /Rotate of a page, normalised to 0, 90, 180 or 270.
+  static int rotation(QPDFObjectHandle page);
+
+ private:
+  int id_;
+  QString path_;
+  std::unique_ptr<QPDF> pdf_;
+  std::vector<QPDFObjectHandle> pages_;
+  int minorVersion_ = 0;
+  std::vector<std::string> repairs_;
+};
+
+}  // namespace pdf
