@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace services {
+
+// A job's work copy lives in the Temp folder while the job is open, and the
+// Temp folder is emptied at every start. A marker beside the work copy names
+// its document while the job is open; a clean close removes it. A marker
+// found at start therefore means the program ended with the job open, and the
+// work copy may hold changes that never reached the document.
+
+// Writes (or rewrites) the marker of an open work copy; documentFile is empty
+// for a job that has no document yet.
+void MarkWorkCopyOpen(const QString& workCopy, const QString& documentFile);
+// Removes the marker: the job was closed.
+void ClearWorkCopyMark(const QString& workCopy);
+
+// Run at start, before the Temp folder is emptied. For every marked work copy
+// that is newer than its document (or whose job had no document, or whose
+// document is gone), asks whether to keep it; a kept copy is saved beside the
+// document as "<name> (recovered)<ext>" (in fallbackFolder when the job had no
+// document or its folder cannot be written), and the user is told where.
+// Returns the files written. Markers are removed either way.
+QStringList RecoverCrashedWorkCopies(const QString& tempFolder, const QString& fallbackFolder);
+
+}  // namespace services

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "services/MessageService.h"
+#include "services/WorkCopyRecovery.h"
+
+using namespace services;
+
+namespace {
+
+void makeDb(const QString& path, int rows) {
+  sqlite3* db = nullptr;
+  sqlite3_open(QFile::encodeName(path).constData(), &db);
+  sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS T (v INTEGER)", nullptr, nullptr, nullptr);
+  for (int i = 0; i < rows; ++i) sqlite3_exec(db, "INSERT INTO T VALUES (1)", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+}
+
+int rowsOf(const QString& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* st = nullptr;
+  int n = -1;
+  if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM T", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    n = sqlite3_column_int(st, 0);
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return n;
+}
+
+void setTime(const QString& path, const QDateTime& t) {
+  QFile f(path);
+  f.open(QIODevice::ReadWrite);
+  f.setFileTime(t, QFileDevice::FileModificationTime);
+}
+
+struct RecoveryFixture : ::testing::Test {
+  QTemporaryDir root;
+  QString temp, docs, fallback;
+  FakeMessageService messages;
+  RecoveryFixture() {
+    temp = root.filePath(QStringLiteral("Temp"));
+    docs = root.filePath(QStringLiteral("Jobs"));
+    fallback = root.filePath(QStringLiteral("Documents"));
+    QDir().mkpath(temp);
+    QDir().mkpath(docs);
+    QDir().mkpath(fallback);
+  }
+};
+
+}  // namespace
+
+TEST_F(RecoveryFixture, CrashedWorkCopyIsKeptBesideItsDocument) {
+  const QString doc = QDir(docs).filePath(QStringLiteral("Book.tfdd"));
+  const QString work = QDir(temp).filePath(QStringLiteral("Book.tfdd"));
+  makeDb(doc, 1);
+  makeDb(work, 5);
+  setTime(doc, QDateTime::currentDateTime().addSecs(-60));
+  MarkWorkCopyOpen(work, doc);
+
+  messages.confirmAnswer = true;
+  const QStringList kept = RecoverCrashedWorkCopies(temp, fallback);
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_EQ(kept[0], QDir(docs).filePath(QStringLiteral("Book (recovered).tfdd")));
+  EXPECT_EQ(rowsOf(kept[0]), 5);
+  EXPECT_EQ(rowsOf(doc), 1);  // the document itself is not touched
+  EXPECT_FALSE(QFile::exists(work + QStringLiteral(".open")));
+  // A second start finds nothing to offer.
+  messages.clear();
+  EXPECT_TRUE(RecoverCrashedWorkCopies(temp, fallback).isEmpty());
+  EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(RecoveryFixture, CleanCloseSavedJobAndRefusalOfferNothingOrKeepNothing) {
+  // Closed cleanly: no marker, nothing asked.
+  const QString closed = QDir(temp).filePath(QStringLiteral("Closed.tfdd"));
+  makeDb(closed, 1);
+  MarkWorkCopyOpen(closed, QString());
+  ClearWorkCopyMark(closed);
+  // Saved after the last change: the document is newer.
+  const QString doc = QDir(docs).filePath(QStringLiteral("Saved.tfdd"));
+  const QString work = QDir(temp).filePath(QStringLiteral("Saved.tfdd"));
+  makeDb(work, 2);
+  setTime(work, QDateTime::currentDateTime().addSecs(-60));
+  makeDb(doc, 2);
+  MarkWorkCopyOpen(work, doc);
+  EXPECT_TRUE(RecoverCrashedWorkCopies(temp, fallback).isEmpty());
+  EXPECT_TRUE(messages.shown.isEmpty());
+
+  // An untitled job that crashed, and the user declines: nothing is written.
+  const QString untitled = QDir(temp).filePath(QStringLiteral("Imposition1234567.tfdd"));
+  makeDb(untitled, 3);
+  MarkWorkCopyOpen(untitled, QString());
+  messages.confirmAnswer = false;
+  EXPECT_TRUE(RecoverCrashedWorkCopies(temp, fallback).isEmpty());
+  EXPECT_EQ(messages.shown.size(), 1);
+  EXPECT_TRUE(QDir(fallback).entryList(QDir::Files).isEmpty());
+
+  // Accepted, it goes to the fallback folder under the untitled name.
+  MarkWorkCopyOpen(untitled, QString());
+  messages.confirmAnswer = true;
+  const QStringList kept = RecoverCrashedWorkCopies(temp, fallback);
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_EQ(kept[0], QDir(fallback).filePath(QStringLiteral("Untitled Imposition (recovered).tfdd")));
+  EXPECT_EQ(rowsOf(kept[0]), 3);
+}
