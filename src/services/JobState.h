@@ -52,6 +52,14 @@ class JobState {
   QString LinkCheckMessage;
   QString LinkCountMessage;
 
+  // The side imposed last: kept after each imposition, it selects the front
+  // or back page-cell rows for the page-cell loads, saves and copies.
+  qint32 CurrentSideSequence = 0;
+  qint32 CurrentSideIsBack = 0;
+  qint32 CurrentSignatureNumber = 0;
+  // A side is being imposed: the signature list and the keys wait.
+  bool ImpositionRunning = false;
+
   // Unsaved changes that are not in a document file yet: an untitled job
   // always counts as modified.
   bool IsJobModified() const { return JobOpen && (JobModified || UntitledJob); }
