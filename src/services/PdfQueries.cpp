@@ -1,0 +1,94 @@
+#include "services/PdfQueries.h"
+
+#include <QCoreApplication>
+#include <QProcessEnvironment>
+
+#include "platform/pdf/PdfDocument.h"
+#include "services/ErrorReporting.h"
+#include "services/JobState.h"
+#include "services/Log.h"
+
+namespace services {
+
+namespace {
+// The program's box numbers to the layer's: media and trim trade places.
+std::optional<int> libraryBox(int boxIndex) {
+  switch (boxIndex) {
+    case 0:
+      return pdf::kArtBox;
+    case 1:
+      return pdf::kBleedBox;
+    case 2:
+      return pdf::kCropBox;
+    case 3:
+      return pdf::kMediaBox;
+    case 4:
+      return pdf::kTrimBox;
+    default:
+      return std::nullopt;
+  }
+}
+
+QString loggedInUserName() {
+  const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"USER", "LOGNAME", "USERNAME"}) {
+    const QString value = env.value(QString::fromLatin1(name));
+    if (!value.isEmpty()) return value;
+  }
+  return QString();
+}
+}  // namespace
+
+bool HasPageBox(const pdf::PdfDocument& engine, int boxIndex) {
+  try {
+    const std::optional<int> box = libraryBox(boxIndex);
+    if (!box) return false;
+    return engine.GetBBox(*box).has_value();
+  } catch (...) {
+    HandleExceptionAt(QStringLiteral("Imposition Engine-002"));
+    return false;
+  }
+}
+
+std::optional<QSizeF> GetPDFPageSize(const QString& file, int pageNumber) {
+  try {
+    pdf::PdfDocument doc;
+    doc.setErrorHandler([](const pdf::PdfError& e) {
+      Log::write(QStringLiteral("Page size: ") + QString::fromLatin1(pdf::errorKindName(e.kind)) +
+                 QStringLiteral(" - ") + e.message);
+    });
+    doc.CreateNewPDF();
+    if (doc.OpenImportFile(file, 0, QString()) < 0) return std::nullopt;
+    std::optional<QSizeF> size;
+    for (int box : {pdf::kTrimBox, pdf::kCropBox, pdf::kBleedBox, pdf::kMediaBox}) {
+      if (const std::optional<pdf::PdfRect> r = doc.GetInBBox(pageNumber, box)) {
+        size = QSizeF(r->width(), r->height());
+        break;
+      }
+    }
+    doc.FreePDF();
+    return size;
+  } catch (...) {
+    HandleExceptionAt(QStringLiteral("Imposition Engine-016"));
+    return std::nullopt;
+  }
+}
+
+QString ShortVersionText() { return QStringLiteral("%1.%2").arg(QB_VERSION_MAJOR).arg(QB_VERSION_MINOR); }
+
+void PDFProducerText(pdf::PdfDocument& engine) {
+  try {
+    const JobState* state = JobState::currentOrNull();
+    const QString jobName = state ? state->CurrentJobName : QString();
+    engine.SetDocInfo(pdf::kInfoCreator, QStringLiteral("Morvanta PDF library 1.2"));
+    engine.SetDocInfo(pdf::kInfoSubject, jobName);
+    engine.SetDocInfo(pdf::kInfoProducer, QStringLiteral("KRTX.1.2"));
+    engine.SetDocInfo(pdf::kInfoTitle, jobName);
+    engine.SetDocInfo(pdf::kInfoAuthor, loggedInUserName() + QStringLiteral(", Quirebind v") + ShortVersionText());
+    engine.SetViewerPreferences(pdf::kVpDisplayDocTitle, 0);
+  } catch (...) {
+    HandleExceptionAt(QStringLiteral("PDF Engine-1-036"));
+  }
+}
+
+}  // namespace services
