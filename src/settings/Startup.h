@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QString>
+
+namespace settings {
+
+// The flags that start-up, the settings-reset window and the quit handler
+// share for the run.
+struct StartupState {
+  // A reset was asked for with a modifier key at start-up (the shell then
+  // opens the settings-reset window).
+  bool ResetRequestedAtStartup = false;
+  // Start-up is complete.
+  bool StartupComplete = false;
+  // The application quits instead of showing its main window.
+  bool QuitRequested = false;
+  // The application was asked to quit.
+  bool QuitPending = false;
+
+  // Written by the settings-reset window's OK, read by the quit handler.
+  bool ResetOnQuit = false;
+  bool ResetLocalDatabaseOnQuit = false;
+  bool ResetUserDatabaseOnQuit = false;
+
+  // A preference file found unreadable is moved aside at quit ("Local" or
+  // "User").
+  bool DeletePreferencesOnQuit = false;
+  QString PreferencesKindToDelete;
+
+  // LocalSettings came from the local database in this run: only then may
+  // the quit handler write it back over the stored settings.
+  bool LocalSettingsLoaded = false;
+};
+
+// The operations of the settings store that start-up and quit run, in the
+// order of their first use. The store implements them over its databases;
+// tests replace single steps to reach each failure path.
+class StartupSteps {
+ public:
+  virtual ~StartupSteps() = default;
+  virtual bool SetUpSupportFolders() = 0;
+  virtual bool ModifierKeyHeld() = 0;
+  virtual QString LocalDatabaseFile() = 0;
+  virtual QString UserDatabaseFile() = 0;
+  virtual void SetFirstRunOfVersion() = 0;
+  virtual bool UpgradeDatabase(const QString& kind) = 0;
+  virtual bool LoadSettingsTable(const QString& table) = 0;
+  // A new store is built under a scratch name (LocalDatabaseFile or
+  // UserDatabaseFile answer it meanwhile) and put in place once its tables
+  // and rows are complete, so an interrupted start never leaves a half-built
+  // store that the next start would take for a good one. Kind: "Local" or
+  // "User".
+  virtual void BeginNewStore(const QString& kind) = 0;
+  virtual bool FinishNewStore(const QString& kind) = 0;
+  virtual bool CreateLocalTables(const QString& tables) = 0;
+  virtual bool WriteFactoryDefaults() = 0;
+  virtual void LoadUnitGlobals() = 0;
+  virtual void CloseAllDatabases() = 0;
+  virtual bool CreateUserTables(const QString& tables) = 0;
+  virtual bool WriteDefaultUserRows() = 0;
+  virtual void EmptyTempFolder() = 0;
+  virtual void SetupColors() = 0;
+  virtual bool InstallResources() = 0;
+  virtual bool SaveLocalSettings() = 0;
+};
+
+// The table lists that start-up creates.
+QString LocalTableList();
+QString UserTableList();
+
+// Brings the settings store up: support folders, the reset prompt, the local
+// and user databases (created with factory values or upgraded and loaded),
+// the emptied Temp folder, colours and resources. True when the application
+// may start normally.
+bool InitialisePreferences(StartupSteps& steps, StartupState& state);
+
+// The entry to the factory reset: refused while a job is open, otherwise the
+// settings-reset window records what the quit handler is to delete.
+void RequestReset(StartupState& state);
+
+// The settings store's part of quitting: closes the databases, then carries
+// out a requested reset or writes LocalSettings back (only when it was loaded
+// in this run), then moves aside a preference file found unreadable.
+void CloseSettingsAtQuit(StartupSteps& steps, StartupState& state);
+
+// Moves a damaged or unreadable preference file aside, beside itself, so that
+// the next start builds a new one and nothing of the old is lost. Returns the
+// name it was kept under, or the empty text when it could not be moved.
+QString SetAsideDamagedFile(const QString& file);
+
+}  // namespace settings

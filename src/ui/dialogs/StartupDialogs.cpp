@@ -1,0 +1,111 @@
+#include "ui/dialogs/StartupDialogs.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace ui {
+
+ProgressBarWindowPlain::ProgressBarWindowPlain(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("Quirebind"));
+  setModal(false);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(QStringLiteral("Loading preferences..."), this));
+  bar_ = new QProgressBar(this);
+  bar_->setRange(0, 0);  // a busy bar that moves by itself
+  bar_->setTextVisible(false);
+  bar_->setMinimumWidth(280);
+  layout->addWidget(bar_);
+}
+
+UnitSelectionWindow::UnitSelectionWindow(const services::UnitChoice& offered, QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("Welcome to Quirebind"));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(QStringLiteral("Choose the unit of measure for lengths:"), this));
+  unitPopup_ = new QComboBox(this);
+  unitPopup_->setObjectName(QStringLiteral("MeasurementUnitPopup"));
+  unitPopup_->addItems(services::UnitSelectionUnits());
+  const int offeredIndex = services::UnitSelectionUnits().indexOf(offered.unit);
+  unitPopup_->setCurrentIndex(offeredIndex >= 0 ? offeredIndex : 0);
+  layout->addWidget(unitPopup_);
+  updateCheck_ = new QCheckBox(QStringLiteral("Check for updates weekly"), this);
+  updateCheck_->setObjectName(QStringLiteral("CheckUpdateweeklyCheck"));
+  updateCheck_->setChecked(offered.checkUpdateWeekly);
+  layout->addWidget(updateCheck_);
+  okButton_ = new QPushButton(QStringLiteral("OK"), this);
+  okButton_->setDefault(true);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(okButton_);
+  layout->addLayout(buttons);
+  connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+services::UnitChoice UnitSelectionWindow::choice() const {
+  return {unitPopup_->currentText(), updateCheck_->isChecked()};
+}
+
+QuirebindResetMASWindow::QuirebindResetMASWindow(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("Reset Quirebind Settings"));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(
+      QStringLiteral("Choose the settings to reset to their factory values. Quirebind quits, and the next start "
+                     "creates them anew. Your own templates, profiles and colour bars are kept."),
+      this));
+  localCheck_ = new QCheckBox(QStringLiteral("Application settings"), this);
+  userCheck_ = new QCheckBox(QStringLiteral("User settings (presses, papers and pagination layouts)"), this);
+  localCheck_->setChecked(true);
+  layout->addWidget(localCheck_);
+  layout->addWidget(userCheck_);
+  cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+  okButton_ = new QPushButton(QStringLiteral("Reset && Quit"), this);
+  okButton_->setDefault(true);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(cancelButton_);
+  buttons->addWidget(okButton_);
+  layout->addLayout(buttons);
+  connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+services::ResetChoice QuirebindResetMASWindow::choice() const {
+  return {localCheck_->isChecked(), userCheck_->isChecked()};
+}
+
+QtStartupWindows::QtStartupWindows() : previous_(&services::StartupWindows::current()) {
+  services::StartupWindows::install(this);
+}
+
+QtStartupWindows::~QtStartupWindows() {
+  delete progress_.data();
+  services::StartupWindows::install(previous_);
+}
+
+void QtStartupWindows::showPlainProgress() {
+  if (!progress_) progress_ = new ProgressBarWindowPlain;
+  progress_->show();
+  QCoreApplication::processEvents();
+}
+
+void QtStartupWindows::closePlainProgress() {
+  if (progress_) {
+    progress_->close();
+    delete progress_.data();
+  }
+}
+
+services::UnitChoice QtStartupWindows::chooseUnit(const services::UnitChoice& offered) {
+  UnitSelectionWindow window(offered);
+  window.exec();
+  // The window has a single button: closing it by other means keeps what it shows.
+  return window.choice();
+}
+
+std::optional<services::ResetChoice> QtStartupWindows::askReset() {
+  QuirebindResetMASWindow window;
+  if (window.exec() != QDialog::Accepted) return std::nullopt;
+  return window.choice();
+}
+
+}  // namespace ui

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "services/StartupWindows.h"
+
+namespace ui {
+
+// The small window that stands while the settings store is set up: a label
+// and a bar that keeps moving.
+class ProgressBarWindowPlain : public QDialog {
+  Q_OBJECT
+ public:
+  explicit ProgressBarWindowPlain(QWidget* parent = nullptr);
+  QProgressBar* bar() const { return bar_; }
+
+ private:
+  QProgressBar* bar_;
+};
+
+// The first-run choice of the unit of measure and of the weekly update check.
+class UnitSelectionWindow : public QDialog {
+  Q_OBJECT
+ public:
+  explicit UnitSelectionWindow(const services::UnitChoice& offered, QWidget* parent = nullptr);
+  services::UnitChoice choice() const;
+  QComboBox* MeasurementUnitPopup() const { return unitPopup_; }
+  QCheckBox* CheckUpdateweeklyCheck() const { return updateCheck_; }
+  QPushButton* OKButton() const { return okButton_; }
+
+ private:
+  QComboBox* unitPopup_;
+  QCheckBox* updateCheck_;
+  QPushButton* okButton_;
+};
+
+// The choice of what a factory reset deletes at quit.
+class QuirebindResetMASWindow : public QDialog {
+  Q_OBJECT
+ public:
+  explicit QuirebindResetMASWindow(QWidget* parent = nullptr);
+  // The ticks, valid after OK.
+  services::ResetChoice choice() const;
+  QCheckBox* ApplicationSettingsCheck() const { return localCheck_; }
+  QCheckBox* UserSettingsCheck() const { return userCheck_; }
+  QPushButton* OKButton() const { return okButton_; }
+  QPushButton* CancelButton() const { return cancelButton_; }
+
+ private:
+  QCheckBox* localCheck_;
+  QCheckBox* userCheck_;
+  QPushButton* okButton_;
+  QPushButton* cancelButton_;
+};
+
+// The Qt windows behind the start-up window interface; installs itself for
+// its lifetime.
+class QtStartupWindows : public services::StartupWindows {
+ public:
+  QtStartupWindows();
+  ~QtStartupWindows() override;
+
+  void showPlainProgress() override;
+  void closePlainProgress() override;
+  services::UnitChoice chooseUnit(const services::UnitChoice& offered) override;
+  std::optional<services::ResetChoice> askReset() override;
+
+  ProgressBarWindowPlain* progressWindow() const { return progress_.data(); }
+
+ private:
+  QPointer<ProgressBarWindowPlain> progress_;
+  services::StartupWindows* previous_;
+};
+
+}  // namespace ui
