@@ -11,22 +11,35 @@
 #include "services/Log.h"
 #include "services/MessageService.h"
 #include "services/StartupWindows.h"
+#include "settings/Store.h"
 
 namespace settings {
 
 namespace {
 
-void requestQuit(StartupState& state) {
-  state.QuitPending = true;
+void requestQuit() {
+  Store::current().startup.QuitPending = true;
   // Harmless before the event loop runs; the shell looks at QuitRequested.
   QCoreApplication::quit();
 }
 
-bool quitWithMessage(StartupState& state, const QString& message) {
+bool quitWithMessage(const QString& message) {
   services::ShowMessage(message);
-  state.QuitRequested = true;
-  requestQuit(state);
+  Store::current().databases.QuitRequested = true;
+  requestQuit();
   return false;
+}
+
+// A store file that is no sound database is kept aside under another name,
+// the user is told, and the caller builds the store anew. False when the file
+// could not be moved.
+bool setAsideUnreadableStore(const QString& file, const QString& what) {
+  const QString kept = SetAsideDamagedFile(file);
+  if (kept.isEmpty()) return false;
+  services::ShowMessage(QStringLiteral("The %1 could not be read and have been created anew with their factory "
+                                       "settings. The old file was kept as \"%2\".")
+                            .arg(what, kept));
+  return true;
 }
 
 bool fileExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
@@ -58,8 +71,9 @@ QString LocalTableList() {
 
 QString UserTableList() { return QStringLiteral("MachineSettings:MediaSettings:WorkflowSettings:AutoPageNumbers:"); }
 
-bool InitialisePreferences(StartupSteps& steps, StartupState& state) {
+bool InitialisePreferences(StartupSteps& steps) {
   try {
+    StartupState& state = Store::current().startup;
     services::StartupWindows::current().showPlainProgress();
     if (!steps.SetUpSupportFolders()) return false;
 
@@ -71,24 +85,16 @@ bool InitialisePreferences(StartupSteps& steps, StartupState& state) {
     }
 
     bool createLocal = !fileExists(steps.LocalDatabaseFile());
+    if (!createLocal && !steps.StoreReadable(QStringLiteral("Local"))) {
+      if (!setAsideUnreadableStore(steps.LocalDatabaseFile(), QStringLiteral("preferences")))
+        return quitWithMessage(QStringLiteral("Unable to read preferences(Error-9.1)"));
+      createLocal = true;
+    }
     if (!createLocal) {
       steps.UpgradeDatabase(QStringLiteral("local"));
       const int failed = loadLocalSettingsTables(steps, state);
-      if (failed >= 0) {
-        // An unreadable store is kept aside and built anew, rather than the
-        // program refusing to start until it is deleted by hand.
-        steps.CloseAllDatabases();
-        state.LocalSettingsLoaded = false;
-        const QString kept = SetAsideDamagedFile(steps.LocalDatabaseFile());
-        if (kept.isEmpty())
-          return quitWithMessage(state, QStringLiteral("Unable to read preferences(Error-9.%1)").arg(failed + 1));
-        services::ShowMessage(QStringLiteral("The preferences could not be read and have been created anew with "
-                                             "their factory settings. The old file was kept as \"%1\".")
-                                  .arg(kept));
-        createLocal = true;
-      }
-    }
-    if (createLocal) {
+      if (failed >= 0) return quitWithMessage(QStringLiteral("Unable to read preferences(Error-9.%1)").arg(failed + 1));
+    } else {
       steps.SetFirstRunOfVersion();
       steps.BeginNewStore(QStringLiteral("Local"));
       if (!steps.CreateLocalTables(LocalTableList())) {
@@ -96,28 +102,34 @@ bool InitialisePreferences(StartupSteps& steps, StartupState& state) {
         return false;
       }
       if (!fileExists(steps.LocalDatabaseFile()))
-        return quitWithMessage(state, QStringLiteral("Unable to create preferences(Error-7)"));
+        return quitWithMessage(QStringLiteral("Unable to create preferences(Error-7)"));
       if (!steps.WriteFactoryDefaults()) return false;
       if (!steps.FinishNewStore(QStringLiteral("Local")))
-        return quitWithMessage(state, QStringLiteral("Unable to create preferences(Error-7)"));
+        return quitWithMessage(QStringLiteral("Unable to create preferences(Error-7)"));
       const int failed = loadLocalSettingsTables(steps, state);
-      if (failed >= 0)
-        return quitWithMessage(state, QStringLiteral("Unable to read preferences(Error-8.%1)").arg(failed + 1));
+      if (failed >= 0) return quitWithMessage(QStringLiteral("Unable to read preferences(Error-8.%1)").arg(failed + 1));
     }
 
     steps.LoadUnitGlobals();
     steps.CloseAllDatabases();
 
-    if (fileExists(steps.UserDatabaseFile())) {
+    bool createUser = !fileExists(steps.UserDatabaseFile());
+    if (!createUser && !steps.StoreReadable(QStringLiteral("User"))) {
+      // Without a sound file the upgrade would only fail; the user's own
+      // presses and papers stay in the file kept aside.
+      createUser =
+          setAsideUnreadableStore(steps.UserDatabaseFile(), QStringLiteral("presses, papers and pagination layouts"));
+    }
+    if (!createUser) {
       steps.UpgradeDatabase(QStringLiteral("User"));
     } else {
       steps.BeginNewStore(QStringLiteral("User"));
       if (!steps.CreateUserTables(UserTableList())) return false;
       if (!fileExists(steps.UserDatabaseFile()))
-        return quitWithMessage(state, QStringLiteral("Unable to create preferences(Error-7)"));
+        return quitWithMessage(QStringLiteral("Unable to create preferences(Error-7)"));
       if (!steps.WriteDefaultUserRows()) return false;
       if (!steps.FinishNewStore(QStringLiteral("User")))
-        return quitWithMessage(state, QStringLiteral("Unable to create preferences(Error-7)"));
+        return quitWithMessage(QStringLiteral("Unable to create preferences(Error-7)"));
     }
 
     steps.EmptyTempFolder();
@@ -131,7 +143,7 @@ bool InitialisePreferences(StartupSteps& steps, StartupState& state) {
   }
 }
 
-void RequestReset(StartupState& state) {
+void RequestReset() {
   try {
     const services::JobState* job = services::JobState::currentOrNull();
     if (job && job->JobOpen) {
@@ -140,18 +152,21 @@ void RequestReset(StartupState& state) {
     }
     const std::optional<services::ResetChoice> choice = services::StartupWindows::current().askReset();
     if (!choice) return;
-    state.ResetOnQuit = true;
-    state.ResetLocalDatabaseOnQuit = choice->localDatabase;
-    state.ResetUserDatabaseOnQuit = choice->userDatabase;
-    state.QuitRequested = true;
-    requestQuit(state);
+    Store& store = Store::current();
+    store.startup.ResetOnQuit = true;
+    store.startup.ResetLocalDatabaseOnQuit = choice->localDatabase;
+    store.startup.ResetUserDatabaseOnQuit = choice->userDatabase;
+    store.databases.QuitRequested = true;
+    requestQuit();
   } catch (...) {
     services::HandleExceptionAt(QStringLiteral("Preferences Engine-011"));
   }
 }
 
-void CloseSettingsAtQuit(StartupSteps& steps, StartupState& state) {
+void CloseSettingsAtQuit(StartupSteps& steps) {
   try {
+    Store& store = Store::current();
+    const StartupState& state = store.startup;
     steps.CloseAllDatabases();
     if (state.ResetOnQuit) {
       if (state.ResetLocalDatabaseOnQuit) deletePreferenceFile(steps.LocalDatabaseFile());
@@ -161,15 +176,11 @@ void CloseSettingsAtQuit(StartupSteps& steps, StartupState& state) {
     } else {
       services::Log::write(QStringLiteral("LocalSettings were never loaded in this run; the stored ones stay"));
     }
-    if (state.DeletePreferencesOnQuit) {
-      const QString kind = state.PreferencesKindToDelete;
-      const QString file = kind.compare(QLatin1String("Local"), Qt::CaseInsensitive) == 0  ? steps.LocalDatabaseFile()
-                           : kind.compare(QLatin1String("User"), Qt::CaseInsensitive) == 0 ? steps.UserDatabaseFile()
-                                                                                           : QString();
-      // Kept aside rather than deleted: a failed query is no proof that the
-      // user's presses and papers are lost.
-      if (fileExists(file) && SetAsideDamagedFile(file).isEmpty())
-        services::ReportError(QStringLiteral("Cannot move aside %1").arg(file));
+    if (store.databases.DeletePreferencesOnQuit) {
+      const QString kind = store.databases.PreferencesKindToDelete;
+      if (kind.compare(QLatin1String("Local"), Qt::CaseInsensitive) == 0)
+        deletePreferenceFile(steps.LocalDatabaseFile());
+      if (kind.compare(QLatin1String("User"), Qt::CaseInsensitive) == 0) deletePreferenceFile(steps.UserDatabaseFile());
     }
   } catch (...) {
     services::HandleExceptionAt(QStringLiteral("Preferences Engine-012"));

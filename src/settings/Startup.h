@@ -5,27 +5,22 @@
 namespace settings {
 
 // The flags that start-up, the settings-reset window and the quit handler
-// share for the run.
+// share for the run; held by the settings store.
 struct StartupState {
   // A reset was asked for with a modifier key at start-up (the shell then
   // opens the settings-reset window).
   bool ResetRequestedAtStartup = false;
   // Start-up is complete.
   bool StartupComplete = false;
-  // The application quits instead of showing its main window.
-  bool QuitRequested = false;
-  // The application was asked to quit.
+  // The application was asked to quit. (QuitRequested, which makes the
+  // shell quit instead of showing its main window, is the database layer's:
+  // a failed select raises it too.)
   bool QuitPending = false;
 
   // Written by the settings-reset window's OK, read by the quit handler.
   bool ResetOnQuit = false;
   bool ResetLocalDatabaseOnQuit = false;
   bool ResetUserDatabaseOnQuit = false;
-
-  // A preference file found unreadable is moved aside at quit ("Local" or
-  // "User").
-  bool DeletePreferencesOnQuit = false;
-  QString PreferencesKindToDelete;
 
   // LocalSettings came from the local database in this run: only then may
   // the quit handler write it back over the stored settings.
@@ -42,6 +37,9 @@ class StartupSteps {
   virtual bool ModifierKeyHeld() = 0;
   virtual QString LocalDatabaseFile() = 0;
   virtual QString UserDatabaseFile() = 0;
+  // Whether the store's file ("Local" or "User") is a sound database at all;
+  // one that is not is kept aside and built anew.
+  virtual bool StoreReadable(const QString& kind) = 0;
   virtual void SetFirstRunOfVersion() = 0;
   virtual bool UpgradeDatabase(const QString& kind) = 0;
   virtual bool LoadSettingsTable(const QString& table) = 0;
@@ -68,20 +66,23 @@ class StartupSteps {
 QString LocalTableList();
 QString UserTableList();
 
+// The functions below work on the current settings store's state.
+
 // Brings the settings store up: support folders, the reset prompt, the local
 // and user databases (created with factory values or upgraded and loaded),
 // the emptied Temp folder, colours and resources. True when the application
 // may start normally.
-bool InitialisePreferences(StartupSteps& steps, StartupState& state);
+bool InitialisePreferences(StartupSteps& steps);
 
 // The entry to the factory reset: refused while a job is open, otherwise the
 // settings-reset window records what the quit handler is to delete.
-void RequestReset(StartupState& state);
+void RequestReset();
 
 // The settings store's part of quitting: closes the databases, then carries
 // out a requested reset or writes LocalSettings back (only when it was loaded
-// in this run), then moves aside a preference file found unreadable.
-void CloseSettingsAtQuit(StartupSteps& steps, StartupState& state);
+// in this run), then deletes a preference file that failed a select (the
+// database layer has kept a copy of it).
+void CloseSettingsAtQuit(StartupSteps& steps);
 
 // Moves a damaged or unreadable preference file aside, beside itself, so that
 // the next start builds a new one and nothing of the old is lost. Returns the

@@ -4,6 +4,7 @@
 
 #include "settings/DatabaseState.h"
 #include "settings/SettingsDictionary.h"
+#include "settings/Startup.h"
 #include "settings/SupportFolders.h"
 
 namespace settings {
@@ -42,6 +43,7 @@ class Store {
 
   SupportFolders folders;
   DatabaseState databases;
+  StartupState startup;
 };
 
 // Makes a fresh store current for its lifetime and restores the previous one.

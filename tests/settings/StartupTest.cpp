@@ -13,6 +13,7 @@
 #include "services/MessageService.h"
 #include "services/StartupWindows.h"
 #include "settings/Startup.h"
+#include "settings/Store.h"
 
 using settings::StartupState;
 
@@ -30,6 +31,7 @@ class FakeSteps : public settings::StartupSteps {
   QSet<QString> failing;
   QSet<QString> throwing;
   QSet<QString> createsNoFile;  // "Local" or "User": tables "created" but no file appears
+  QSet<QString> unreadable;     // "Local" or "User"
   bool modifierHeld = false;
   bool firstRun = false;
 
@@ -40,6 +42,7 @@ class FakeSteps : public settings::StartupSteps {
   bool ModifierKeyHeld() override { return modifierHeld; }
   QString LocalDatabaseFile() override { return buildingLocal_ ? local_ + QStringLiteral(".building") : local_; }
   QString UserDatabaseFile() override { return buildingUser_ ? user_ + QStringLiteral(".building") : user_; }
+  bool StoreReadable(const QString& kind) override { return !unreadable.contains(kind); }
   void SetFirstRunOfVersion() override { firstRun = true; }
   bool UpgradeDatabase(const QString& kind) override { return step(QStringLiteral("UpgradeDatabase ") + kind); }
   bool LoadSettingsTable(const QString& table) override { return step(QStringLiteral("Load ") + table); }
@@ -99,7 +102,8 @@ class StartupTest : public testing::Test {
  protected:
   QTemporaryDir tmp;
   FakeSteps steps{tmp.path()};
-  StartupState state;
+  settings::ScopedStore store;
+  StartupState& state = store->startup;
   services::FakeMessageService messages;
   services::FakeStartupWindows windows;
   services::ScopedJobState job;
@@ -113,7 +117,7 @@ class StartupTest : public testing::Test {
 };
 
 TEST_F(StartupTest, FirstStartCreatesBothStoresAndInstallsResources) {
-  ASSERT_TRUE(settings::InitialisePreferences(steps, state));
+  ASSERT_TRUE(settings::InitialisePreferences(steps));
   EXPECT_EQ(steps.calls,
             (QStringList{"SetUpSupportFolders", "Begin Local",
                          "CreateLocalTables LocalSettings:UnitSettings:AdminSettings:GlobalPreferences:RecentFiles:",
@@ -126,7 +130,7 @@ TEST_F(StartupTest, FirstStartCreatesBothStoresAndInstallsResources) {
   EXPECT_TRUE(QFileInfo::exists(steps.userPath()));
   EXPECT_TRUE(otherFiles().isEmpty());
   EXPECT_TRUE(state.LocalSettingsLoaded);
-  EXPECT_FALSE(state.QuitRequested);
+  EXPECT_FALSE(store->databases.QuitRequested);
   EXPECT_TRUE(messages.shown.isEmpty());
   EXPECT_EQ(windows.progressShown, 1);
   EXPECT_FALSE(windows.progressVisible);
@@ -135,7 +139,7 @@ TEST_F(StartupTest, FirstStartCreatesBothStoresAndInstallsResources) {
 TEST_F(StartupTest, LaterStartUpgradesAndLoadsWithoutCreating) {
   FakeSteps::touch(steps.localPath());
   FakeSteps::touch(steps.userPath());
-  ASSERT_TRUE(settings::InitialisePreferences(steps, state));
+  ASSERT_TRUE(settings::InitialisePreferences(steps));
   EXPECT_EQ(steps.calls,
             (QStringList{"SetUpSupportFolders", "UpgradeDatabase local", "Load LocalSettings", "Load AdminSettings",
                          "Load GlobalPreferences", "LoadUnitGlobals", "CloseAllDatabases", "UpgradeDatabase User",
@@ -146,7 +150,7 @@ TEST_F(StartupTest, LaterStartUpgradesAndLoadsWithoutCreating) {
 
 TEST_F(StartupTest, UserStoreDeletedAloneIsRecreatedAlone) {
   FakeSteps::touch(steps.localPath());
-  ASSERT_TRUE(settings::InitialisePreferences(steps, state));
+  ASSERT_TRUE(settings::InitialisePreferences(steps));
   EXPECT_FALSE(steps.calls.contains(QStringLiteral("WriteFactoryDefaults")));
   EXPECT_TRUE(steps.calls.contains(QStringLiteral("WriteDefaultUserRows")));
   EXPECT_FALSE(steps.firstRun);
@@ -170,6 +174,10 @@ TEST_F(StartupTest, FailuresOfEachStep) {
       {"new AdminSettings", false, "Load AdminSettings", "", false, "Unable to read preferences(Error-8.2)", true},
       {"new GlobalPreferences", false, "Load GlobalPreferences", "", false, "Unable to read preferences(Error-8.3)",
        true},
+      {"old LocalSettings", true, "Load LocalSettings", "", false, "Unable to read preferences(Error-9.1)", true},
+      {"old AdminSettings", true, "Load AdminSettings", "", false, "Unable to read preferences(Error-9.2)", true},
+      {"old GlobalPreferences", true, "Load GlobalPreferences", "", false, "Unable to read preferences(Error-9.3)",
+       true},
       {"user tables", true, "CreateUserTables", "", false, "", false},
       {"user file missing", true, "", "User", false, "Unable to create preferences(Error-7)", true},
       {"default user rows", true, "WriteDefaultUserRows", "", false, "", false},
@@ -183,12 +191,12 @@ TEST_F(StartupTest, FailuresOfEachStep) {
     if (c.localExists) FakeSteps::touch(s.localPath());
     if (*c.failing) s.failing.insert(QString::fromLatin1(c.failing));
     if (*c.noFile) s.createsNoFile.insert(QString::fromLatin1(c.noFile));
-    StartupState st;
+    settings::ScopedStore caseStore;
     messages.clear();
     windows.progressVisible = false;
-    EXPECT_EQ(settings::InitialisePreferences(s, st), c.result);
+    EXPECT_EQ(settings::InitialisePreferences(s), c.result);
     EXPECT_EQ(messages.messages(), *c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList{});
-    EXPECT_EQ(st.QuitRequested, c.quit);
+    EXPECT_EQ(caseStore->databases.QuitRequested, c.quit);
     // On failure the window stays up for the shell to close.
     EXPECT_EQ(windows.progressVisible, !c.result);
   }
@@ -196,52 +204,51 @@ TEST_F(StartupTest, FailuresOfEachStep) {
 
 TEST_F(StartupTest, StoreLeftHalfBuiltIsNotTakenForAGoodOne) {
   steps.failing.insert(QStringLiteral("WriteFactoryDefaults"));
-  EXPECT_FALSE(settings::InitialisePreferences(steps, state));
+  EXPECT_FALSE(settings::InitialisePreferences(steps));
   EXPECT_FALSE(QFileInfo::exists(steps.localPath()));
 
   FakeSteps next(tmp.path());
-  StartupState nextState;
-  ASSERT_TRUE(settings::InitialisePreferences(next, nextState));
+  ASSERT_TRUE(settings::InitialisePreferences(next));
   EXPECT_TRUE(next.calls.contains(QStringLiteral("WriteFactoryDefaults")));
 }
 
-TEST_F(StartupTest, UnreadableLocalStoreIsKeptAsideAndRebuilt) {
-  FakeSteps::touch(steps.localPath());
-  FakeSteps::touch(steps.userPath());
-  // The rebuilt store reads; only the first reading of the old one fails.
-  int adminLoads = 0;
-  struct Once : FakeSteps {
-    using FakeSteps::FakeSteps;
-    int* loads;
-    bool LoadSettingsTable(const QString& table) override {
-      if (table == QLatin1String("AdminSettings") && (*loads)++ == 0) {
-        calls << QStringLiteral("Load AdminSettings failed");
-        return false;
-      }
-      return FakeSteps::LoadSettingsTable(table);
-    }
-  } once(tmp.path());
-  once.loads = &adminLoads;
-  ASSERT_TRUE(settings::InitialisePreferences(once, state));
-  EXPECT_TRUE(once.firstRun);
-  EXPECT_TRUE(once.calls.contains(QStringLiteral("WriteFactoryDefaults")));
-  ASSERT_EQ(otherFiles().size(), 1);
-  EXPECT_TRUE(otherFiles().first().startsWith(QStringLiteral("QBPreferences (damaged ")));
-  ASSERT_EQ(messages.shown.size(), 1);
-  EXPECT_TRUE(messages.shown.first().message.contains(otherFiles().first()));
-  EXPECT_FALSE(state.QuitRequested);
+TEST_F(StartupTest, UnreadableStoresAreKeptAsideAndRebuilt) {
+  for (const QString& kind : {QStringLiteral("Local"), QStringLiteral("User")}) {
+    SCOPED_TRACE(kind.toStdString());
+    QTemporaryDir dir;
+    FakeSteps s(dir.path());
+    FakeSteps::touch(s.localPath());
+    FakeSteps::touch(s.userPath());
+    s.unreadable.insert(kind);
+    settings::ScopedStore caseStore;
+    messages.clear();
+    ASSERT_TRUE(settings::InitialisePreferences(s));
+    const bool local = kind == QLatin1String("Local");
+    EXPECT_EQ(s.calls.contains(QStringLiteral("WriteFactoryDefaults")), local);
+    EXPECT_EQ(s.firstRun, local);
+    EXPECT_EQ(s.calls.contains(QStringLiteral("WriteDefaultUserRows")), !local);
+    const QStringList kept = QDir(dir.path()).entryList({QStringLiteral("*(damaged *")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(kept.first().startsWith(local ? QStringLiteral("QBPreferences (damaged ")
+                                              : QStringLiteral("TFUserPreferences (damaged ")));
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown.first().message.contains(kept.first()));
+    EXPECT_TRUE(QFileInfo::exists(s.localPath()));
+    EXPECT_TRUE(QFileInfo::exists(s.userPath()));
+    EXPECT_FALSE(caseStore->databases.QuitRequested);
+  }
 }
 
 TEST_F(StartupTest, AnExceptionEndsStartUpWithFalse) {
   steps.throwing.insert(QStringLiteral("EmptyTempFolder"));
-  EXPECT_FALSE(settings::InitialisePreferences(steps, state));
+  EXPECT_FALSE(settings::InitialisePreferences(steps));
   EXPECT_TRUE(services::Log::lastEntry().contains(QStringLiteral("Preferences Engine-010")));
 }
 
 TEST_F(StartupTest, ModifierKeyOffersTheReset) {
   steps.modifierHeld = true;
   messages.confirmAnswer = true;
-  EXPECT_FALSE(settings::InitialisePreferences(steps, state));
+  EXPECT_FALSE(settings::InitialisePreferences(steps));
   EXPECT_TRUE(state.ResetRequestedAtStartup);
   EXPECT_EQ(steps.calls, QStringList{QStringLiteral("SetUpSupportFolders")});
   ASSERT_EQ(messages.shown.size(), 1);
@@ -252,29 +259,29 @@ TEST_F(StartupTest, ModifierKeyOffersTheReset) {
   FakeSteps cancelled(tmp.path());
   cancelled.modifierHeld = true;
   messages.confirmAnswer = false;
-  StartupState cancelledState;
-  EXPECT_TRUE(settings::InitialisePreferences(cancelled, cancelledState));
-  EXPECT_FALSE(cancelledState.ResetRequestedAtStartup);
+  settings::ScopedStore cancelledStore;
+  EXPECT_TRUE(settings::InitialisePreferences(cancelled));
+  EXPECT_FALSE(cancelledStore->startup.ResetRequestedAtStartup);
 }
 
 TEST_F(StartupTest, RequestReset) {
   job->JobOpen = true;
-  settings::RequestReset(state);
+  settings::RequestReset();
   EXPECT_EQ(messages.messages(), QStringList{QStringLiteral("Please close the Job to Reset Quirebind")});
   EXPECT_EQ(windows.resetWindowShown, 0);
 
   job->JobOpen = false;
-  settings::RequestReset(state);  // Cancel
+  settings::RequestReset();  // Cancel
   EXPECT_EQ(windows.resetWindowShown, 1);
   EXPECT_FALSE(state.ResetOnQuit);
-  EXPECT_FALSE(state.QuitRequested);
+  EXPECT_FALSE(store->databases.QuitRequested);
 
   windows.resetAnswer = services::ResetChoice{false, true};
-  settings::RequestReset(state);
+  settings::RequestReset();
   EXPECT_TRUE(state.ResetOnQuit);
   EXPECT_FALSE(state.ResetLocalDatabaseOnQuit);
   EXPECT_TRUE(state.ResetUserDatabaseOnQuit);
-  EXPECT_TRUE(state.QuitRequested);
+  EXPECT_TRUE(store->databases.QuitRequested);
   EXPECT_TRUE(state.QuitPending);
 }
 
@@ -283,44 +290,44 @@ TEST_F(StartupTest, QuitCarriesOutTheResetOrSavesLoadedSettingsOnly) {
   FakeSteps::touch(steps.userPath());
 
   state.LocalSettingsLoaded = false;
-  settings::CloseSettingsAtQuit(steps, state);
+  settings::CloseSettingsAtQuit(steps);
   EXPECT_EQ(steps.calls, QStringList{QStringLiteral("CloseAllDatabases")});
 
   state.LocalSettingsLoaded = true;
   steps.calls.clear();
-  settings::CloseSettingsAtQuit(steps, state);
+  settings::CloseSettingsAtQuit(steps);
   EXPECT_EQ(steps.calls, (QStringList{"CloseAllDatabases", "SaveLocalSettings"}));
 
   state.ResetOnQuit = true;
   state.ResetLocalDatabaseOnQuit = true;
   steps.calls.clear();
-  settings::CloseSettingsAtQuit(steps, state);
+  settings::CloseSettingsAtQuit(steps);
   EXPECT_EQ(steps.calls, QStringList{QStringLiteral("CloseAllDatabases")});
   EXPECT_FALSE(QFileInfo::exists(steps.localPath()));
   EXPECT_TRUE(QFileInfo::exists(steps.userPath()));
 }
 
-TEST_F(StartupTest, UnreadableFileMarkedAtQuitIsKeptAside) {
+TEST_F(StartupTest, FileThatFailedASelectIsDeletedAtQuit) {
+  FakeSteps::touch(steps.localPath());
   FakeSteps::touch(steps.userPath());
-  state.DeletePreferencesOnQuit = true;
-  state.PreferencesKindToDelete = QStringLiteral("User");
-  settings::CloseSettingsAtQuit(steps, state);
+  store->databases.DeletePreferencesOnQuit = true;
+  store->databases.PreferencesKindToDelete = QStringLiteral("User");
+  settings::CloseSettingsAtQuit(steps);
   EXPECT_FALSE(QFileInfo::exists(steps.userPath()));
-  ASSERT_EQ(otherFiles().size(), 1);
-  EXPECT_TRUE(otherFiles().first().startsWith(QStringLiteral("TFUserPreferences (damaged ")));
+  EXPECT_TRUE(QFileInfo::exists(steps.localPath()));
 }
 
 TEST_F(StartupTest, ResetAcrossQuitAndNextStart) {
-  ASSERT_TRUE(settings::InitialisePreferences(steps, state));
+  ASSERT_TRUE(settings::InitialisePreferences(steps));
   windows.resetAnswer = services::ResetChoice{true, true};
-  settings::RequestReset(state);
-  settings::CloseSettingsAtQuit(steps, state);
+  settings::RequestReset();
+  settings::CloseSettingsAtQuit(steps);
   EXPECT_FALSE(QFileInfo::exists(steps.localPath()));
   EXPECT_FALSE(QFileInfo::exists(steps.userPath()));
 
   FakeSteps next(tmp.path());
-  StartupState nextState;
-  ASSERT_TRUE(settings::InitialisePreferences(next, nextState));
+  settings::ScopedStore nextStore;
+  ASSERT_TRUE(settings::InitialisePreferences(next));
   EXPECT_TRUE(next.firstRun);
   EXPECT_TRUE(next.calls.contains(QStringLiteral("WriteFactoryDefaults")));
   EXPECT_TRUE(next.calls.contains(QStringLiteral("WriteDefaultUserRows")));
