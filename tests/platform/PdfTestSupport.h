@@ -36,3 +36,64 @@ inline bool qpdfCheckClean(const QString& file, QString* output = nullptr) {
   if (output) *output = out;
   return p.exitCode() == 0 && !out.contains("WARNING", Qt::CaseInsensitive);
 }
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/Pl_String.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <QtPdf/QPdfDocument>
+
+// Renders page `page` (from 0) at one pixel per point on white.
+inline QImage renderPage(const QString& file, int page = 0) {
+  QPdfDocument doc;
+  if (doc.load(file) != QPdfDocument::Error::None) return QImage();
+  const QSizeF size = doc.pagePointSize(page);
+  QImage image = doc.render(page, size.toSize());
+  QImage out(image.size(), QImage::Format_ARGB32);
+  out.fill(Qt::white);
+  {
+    QPainter painter(&out);
+    painter.drawImage(0, 0, image);
+  }
+  return out;
+}
+
+// The bounding box in pixels of the pixels whose gray level is in [lo, hi].
+inline QRect grayRegion(const QImage& image, int lo, int hi) {
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const int g = qGray(image.pixel(x, y));
+      if (g >= lo && g <= hi) box |= QRect(x, y, 1, 1);
+    }
+  return box;
+}
+
+// Changes a written file with qpdf directly, for fixtures the layer itself
+// never writes (a /Rotate, a damaged structure).
+template <typename Edit>
+inline void editPdf(const QString& in, const QString& out, Edit edit) {
+  // QPDFWriter keeps the file name pointer until it writes.
+  const std::string from = QFile::encodeName(in).toStdString(), to = QFile::encodeName(out).toStdString();
+  QPDF q;
+  q.processFile(from.c_str());
+  edit(q);
+  QPDFWriter w(q, to.c_str());
+  w.write();
+}
+
+// The decoded content stream(s) of page `index` (from 0) of a file.
+inline std::string pageContent(const QString& file, int index) {
+  const std::string name = QFile::encodeName(file).toStdString();
+  QPDF q;
+  q.processFile(name.c_str());
+  std::string out;
+  Pl_String sink("content", nullptr, out);
+  QPDFPageObjectHelper(q.getAllPages().at(size_t(index))).pipeContents(&sink);
+  return out;
+}

@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <qpdf/QPDF.hh>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/PdfTestSupport.h"
+#include "platform/pdf/PdfDocument.h"
+
+using namespace pdf;
+
+namespace {
+
+QByteArray readAll(const QString& file) {
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& file, const QByteArray& bytes) {
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+// A document whose drawing hits a fatal error part-way, as an allocation
+// failure deep in the layer would.
+class FailingDocument : public PdfDocument {
+ public:
+  void failFatally() { reportError(ErrorKind::Fatal, "simulated failure"); }
+};
+
+QString makePage(const QTemporaryDir& dir, const QString& name, double w, double h) {
+  const QString file = dir.filePath(name);
+  PdfDocument doc;
+  EXPECT_TRUE(doc.CreateNewPDF(file));
+  doc.Append();
+  doc.SetPageWidth(w);
+  doc.SetPageHeight(h);
+  doc.SetFillColor(0);
+  doc.Rectangle(0, 0, w / 2, h / 2, kPathFill);
+  EXPECT_TRUE(doc.CloseFile());
+  return file;
+}
+
+int countForms(const QString& file) {
+  const std::string name = file.toStdString();
+  QPDF q;
+  q.processFile(name.c_str());
+  int forms = 0;
+  for (auto& obj : q.getAllObjects())
+    if (obj.isStream() && obj.getDict().getKey("/Subtype").isNameAndEquals("/Form")) ++forms;
+  return forms;
+}
+
+}  // namespace
+
+// Nothing appears under the target name until the document is complete: not
+// when it is abandoned, not after a fatal error (an older file there stays as
+// it was), not when its folder went away.
+TEST(PdfDocumentOutput, FailedOrAbandonedDocumentLeavesNoFile) {
+  QTemporaryDir dir;
+  const QString abandoned = dir.filePath("abandoned.pdf");
+  {
+    PdfDocument doc;
+    ASSERT_TRUE(doc.CreateNewPDF(abandoned));
+    doc.Append();
+    doc.Rectangle(0, 0, 10, 10, kPathFill);
+    ASSERT_TRUE(doc.FreePDF());
+  }
+  {
+    PdfDocument doc;
+    ASSERT_TRUE(doc.CreateNewPDF(abandoned));
+    doc.Append();
+  }  // destroyed without CloseFile
+  EXPECT_FALSE(QFile::exists(abandoned));
+
+  const QString existing = dir.filePath("existing.pdf");
+  writeBytes(existing, "previous output");
+  FailingDocument failing;
+  ErrorLog log(failing);
+  ASSERT_TRUE(failing.CreateNewPDF(existing));
+  failing.Append();
+  failing.failFatally();
+  EXPECT_TRUE(failing.hasFailed());
+  EXPECT_FALSE(failing.CloseFile());
+  EXPECT_TRUE(log.has(ErrorKind::File));
+  EXPECT_EQ(readAll(existing), QByteArray("previous output"));
+  EXPECT_FALSE(failing.HaveOpenDoc());
+
+  QDir sub(dir.filePath("gone"));
+  ASSERT_TRUE(sub.mkpath("."));
+  const QString orphan = sub.filePath("orphan.pdf");
+  PdfDocument doc;
+  ErrorLog log2(doc);
+  ASSERT_TRUE(doc.CreateNewPDF(orphan));
+  doc.Append();
+  ASSERT_TRUE(sub.removeRecursively());
+  EXPECT_FALSE(doc.CloseFile());
+  EXPECT_TRUE(log2.has(ErrorKind::File));
+  EXPECT_FALSE(QFile::exists(orphan));
+  EXPECT_TRUE(QDir(dir.path()).entryList({"*orphan*"}, QDir::Files | QDir::Hidden).isEmpty());
+
+  PdfDocument nowhere;
+  ErrorLog log3(nowhere);
+  EXPECT_FALSE(nowhere.CreateNewPDF(dir.filePath("no/such/folder/out.pdf")));
+  EXPECT_TRUE(log3.has(ErrorKind::File));
+  EXPECT_FALSE(nowhere.HaveOpenDoc());
+}
+
+// A page (a blank page, a mark) placed on many sheets is one form in the file,
+// and importing it again after reopening its file gives the same template.
+TEST(PdfDocumentOutput, PagePlacedOnManySheetsIsStoredOnce) {
+  QTemporaryDir dir;
+  const QString blank = makePage(dir, "blank.pdf", 200, 300);
+  const QString mark = makePage(dir, "mark.pdf", 20, 20);
+  const QString out = dir.filePath("sheets.pdf");
+  PdfDocument doc;
+  ErrorLog log(doc);
+  ASSERT_TRUE(doc.CreateNewPDF());
+  ASSERT_TRUE(doc.OpenOutputFile(out));
+  int first = -1, firstMark = -1;
+  for (int sheet = 0; sheet < 5; ++sheet) {
+    doc.Append();
+    doc.CloseImportFile();
+    ASSERT_GE(doc.OpenImportFile(blank, 0, QString()), 0);
+    const int h = doc.ImportPage(1);
+    if (first < 0) first = h;
+    EXPECT_EQ(h, first);
+    doc.PlaceTemplateEx(h, 0, 0, 0, 0);
+    doc.PlaceTemplateEx(h, 200, 0, 0, 0);
+    ASSERT_GE(doc.OpenImportFile(mark, 0, QString()), 0);
+    const int m = doc.ImportPage(1);
+    if (firstMark < 0) firstMark = m;
+    EXPECT_EQ(m, firstMark);
+    doc.PlaceTemplateEx(m, 10, 10, 40, 40);
+    doc.EndPage();
+  }
+  ASSERT_TRUE(doc.CloseFile());
+  EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
+  EXPECT_TRUE(qpdfCheckClean(out));
+  EXPECT_EQ(countForms(out), 2);
+  // Written with object streams.
+  EXPECT_TRUE(readAll(out).contains("/ObjStm"));
+}
+
+// Pages appended from a file keep their own boxes, inherited ones included,
+// and a page imported onto an empty page gives it its size.
+TEST(PdfDocumentOutput, ImportedPagesKeepTheirSizes) {
+  QTemporaryDir dir;
+  const QString plain = makePage(dir, "plain.pdf", 300, 500);
+  const QString inherited = dir.filePath("inherited.pdf");
+  editPdf(plain, inherited, [](QPDF& q) {
+    QPDFObjectHandle page = q.getAllPages().front();
+    page.removeKey("/MediaBox");
+    q.getRoot().getKey("/Pages").replaceKey("/MediaBox", QPDFObjectHandle::parse("[0 0 250 350]"));
+    q.getRoot().getKey("/Pages").replaceKey("/CropBox", QPDFObjectHandle::parse("[5 5 245 345]"));
+    q.getRoot().getKey("/Pages").replaceKey("/TrimBox", QPDFObjectHandle::parse("[9 9 241 341]"));
+  });
+  PdfDocument doc;
+  ErrorLog log(doc);
+  ASSERT_TRUE(doc.CreateNewPDF());
+  doc.SetImportFlags(0x80000000);
+  ASSERT_GE(doc.OpenImportFile(inherited, 0, QString()), 0);
+  EXPECT_EQ(doc.GetInBBox(1, kMediaBox), (PdfRect{0, 0, 250, 350}));
+  EXPECT_EQ(doc.GetInBBox(1, kCropBox), (PdfRect{5, 5, 245, 345}));
+  EXPECT_FALSE(doc.GetInBBox(1, kTrimBox));  // the trim box does not inherit
+  ASSERT_EQ(doc.ImportPDFFile(1, 1.0, 1.0), 1);
+  ASSERT_GE(doc.OpenImportFile(plain, 0, QString()), 0);
+  ASSERT_EQ(doc.ImportPDFFile(1, 1.0, 1.0), 1);  // in front of the first
+  ASSERT_EQ(doc.GetPageCount(), 2);
+  ASSERT_TRUE(doc.EditPage(1));
+  EXPECT_EQ(doc.GetBBox(kMediaBox), (PdfRect{0, 0, 300, 500}));
+  ASSERT_TRUE(doc.EditPage(2));
+  EXPECT_EQ(doc.GetBBox(kMediaBox), (PdfRect{0, 0, 250, 350}));
+  EXPECT_EQ(doc.GetBBox(kCropBox), (PdfRect{5, 5, 245, 345}));
+  doc.EndPage();
+
+  doc.Append();
+  ASSERT_GE(doc.ImportPageEx(1, 1.0, 1.0), 0);
+  doc.EndPage();
+  EXPECT_EQ(doc.GetPage(3)->BBox(kMediaBox), (PdfRect{0, 0, 300, 500}));
+  EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
+}
+
+// Document-level settings: information, trapping, viewer preferences, layout,
+// an output intent whose N and alternate come from the profile's header, and
+// a refused profile that is no ICC profile.
+TEST(PdfDocumentOutput, DocumentSettingsAndOutputIntent) {
+  QTemporaryDir dir;
+  QByteArray icc(200, '\0');
+  icc[3] = char(200);
+  icc.replace(16, 4, "CMYK");
+  icc.replace(36, 4, "acsp");
+  const QString profile = dir.filePath("Press.icc");
+  writeBytes(profile, icc);
+  const QString bogus = dir.filePath("bogus.icc");
+  writeBytes(bogus, QByteArray(200, 'x'));
+
+  const QString out = dir.filePath("settings.pdf");
+  PdfDocument doc;
+  ErrorLog log(doc);
+  ASSERT_TRUE(doc.CreateNewPDF(out));
+  doc.Append();
+  EXPECT_TRUE(doc.SetDocInfo(kInfoTitle, QString::fromUtf8("Sheet 1 – Front")));
+  EXPECT_TRUE(doc.SetTrapped(false));
+  EXPECT_TRUE(doc.SetViewerPreferences(kVpDisplayDocTitle, 0));
+  EXPECT_TRUE(doc.SetPageLayout(0));
+  EXPECT_TRUE(doc.SetPageMode(0));
+  EXPECT_GE(doc.TextAnnot(10, 770, 300, 150, "Notes from me", "Check the spine.", 0, true), 0);
+  EXPECT_TRUE(doc.AddOutputIntent(profile));
+  EXPECT_FALSE(doc.AddOutputIntent(bogus));
+  EXPECT_EQ(log.errors.size(), 1u);
+  EXPECT_TRUE(doc.SetPDFVersion(4));
+  ASSERT_TRUE(doc.CloseFile());
+  EXPECT_TRUE(qpdfCheckClean(out));
+
+  const std::string name = out.toStdString();
+  QPDF q;
+  q.processFile(name.c_str());
+  QPDFObjectHandle info = q.getTrailer().getKey("/Info");
+  EXPECT_EQ(info.getKey("/Title").getUTF8Value(), "Sheet 1 – Front");
+  EXPECT_TRUE(info.getKey("/Trapped").isNameAndEquals("/False"));
+  QPDFObjectHandle root = q.getRoot();
+  EXPECT_TRUE(root.getKey("/ViewerPreferences").getKey("/DisplayDocTitle").getBoolValue());
+  EXPECT_TRUE(root.getKey("/PageLayout").isNameAndEquals("/SinglePage"));
+  QPDFObjectHandle dest = root.getKey("/OutputIntents").getArrayItem(0).getKey("/DestOutputProfile");
+  EXPECT_EQ(dest.getDict().getKey("/N").getIntValue(), 4);
+  EXPECT_TRUE(dest.getDict().getKey("/Alternate").isNameAndEquals("/DeviceCMYK"));
+  // PDF 1.4 was asked for: no object streams, which that version lacks.
+  EXPECT_EQ(q.getPDFVersion(), "1.4");
+  EXPECT_FALSE(readAll(out).contains("/ObjStm"));
+  // The note stays on the page even though its box was given partly above it.
+  QPDFObjectHandle page = q.getAllPages().front();
+  QPDFObjectHandle popup = page.getKey("/Annots").getArrayItem(1);
+  EXPECT_LE(popup.getKey("/Rect").getArrayItem(3).getNumericValue(), 841.89 + 1e-6);
+}
+
+// Interactive leftovers of imported pages are removed on request.
+TEST(PdfDocumentOutput, DeleteAcroFormAndJavaScripts) {
+  QTemporaryDir dir;
+  const QString plain = makePage(dir, "plain.pdf", 100, 100);
+  const QString form = dir.filePath("form.pdf");
+  editPdf(plain, form, [](QPDF& q) {
+    QPDFObjectHandle page = q.getAllPages().front();
+    QPDFObjectHandle widget = q.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /Rect [0 0 50 20] "
+        "/AA << /F << /S /JavaScript /JS (app.alert(1)) >> >> >>"));
+    page.replaceKey("/Annots", QPDFObjectHandle::newArray({widget}));
+    page.replaceKey("/AA", QPDFObjectHandle::parse("<< /O << /S /JavaScript /JS (app.alert(2)) >> >>"));
+    q.getRoot().replaceKey("/AcroForm", QPDFObjectHandle::newDictionary());
+    q.getRoot().getKey("/AcroForm").replaceKey("/Fields", QPDFObjectHandle::newArray({widget}));
+  });
+  const QString out = dir.filePath("flat.pdf");
+  PdfDocument doc;
+  ASSERT_TRUE(doc.CreateNewPDF(out));
+  ASSERT_GE(doc.OpenImportFile(form, 0, QString()), 0);
+  ASSERT_EQ(doc.ImportPDFFile(1, 1, 1), 1);
+  EXPECT_TRUE(doc.DeleteJavaScripts());
+  EXPECT_TRUE(doc.DeleteAcroForm());
+  ASSERT_TRUE(doc.CloseFile());
+  EXPECT_TRUE(qpdfCheckClean(out));
+  const std::string name = out.toStdString();
+  QPDF q;
+  q.processFile(name.c_str());
+  EXPECT_FALSE(q.getRoot().hasKey("/AcroForm"));
+  QPDFObjectHandle page = q.getAllPages().front();
+  EXPECT_FALSE(page.hasKey("/Annots"));
+  EXPECT_FALSE(page.hasKey("/AA"));
+}

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "platform/PdfTestSupport.h"
+#include "platform/pdf/PdfDocument.h"
+
+using namespace pdf;
+
+namespace {
+
+QString makeTwoPagePdf(const QTemporaryDir& dir) {
+  const QString file = dir.filePath("good.pdf");
+  PdfDocument doc;
+  EXPECT_TRUE(doc.CreateNewPDF(file));
+  for (int i = 0; i < 2; ++i) {
+    doc.Append();
+    doc.SetPageWidth(300);
+    doc.SetPageHeight(400);
+    doc.SetFillColor(128);
+    doc.Rectangle(10, 10, 100, 100, kPathFill);
+  }
+  EXPECT_TRUE(doc.CloseFile());
+  return file;
+}
+
+void writeBytes(const QString& file, const QByteArray& bytes) {
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+}  // namespace
+
+// Files a user may link that cannot be used: each gives a file error with a
+// message, a negative result, no open import and no crash; later calls that
+// need the import fail cleanly too.
+TEST(PdfImportErrors, UnusableFilesGiveFileErrors) {
+  QTemporaryDir dir;
+  const QString good = makeTwoPagePdf(dir);
+  QFile src(good);
+  ASSERT_TRUE(src.open(QIODevice::ReadOnly));
+  const QByteArray bytes = src.readAll();
+
+  const QString encrypted = dir.filePath("encrypted.pdf");
+  QProcess qpdf;
+  qpdf.start("qpdf", {"--encrypt", "secret", "owner", "256", "--", good, encrypted});
+  ASSERT_TRUE(qpdf.waitForFinished());
+  ASSERT_EQ(qpdf.exitCode(), 0);
+  const QString truncated = dir.filePath("truncated.pdf");
+  writeBytes(truncated, bytes.left(120));
+  const QString text = dir.filePath("notes.pdf");
+  writeBytes(text, "These are not the pages you are looking for.\n");
+  const QString empty = dir.filePath("empty.pdf");
+  writeBytes(empty, QByteArray());
+
+  struct Case {
+    QString file;
+    QString messagePart;
+  };
+  const Case cases[] = {{encrypted, "password"},
+                        {truncated, "truncated.pdf"},
+                        {text, "not a PDF"},
+                        {empty, "not a PDF"},
+                        {dir.filePath("missing.pdf"), "does not exist"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    PdfDocument doc;
+    ErrorLog log(doc);
+    ASSERT_TRUE(doc.CreateNewPDF());
+    EXPECT_LT(doc.OpenImportFile(c.file, 0, QString()), 0);
+    ASSERT_EQ(log.errors.size(), 1u) << log.text().toStdString();
+    EXPECT_EQ(log.errors[0].kind, ErrorKind::File);
+    EXPECT_TRUE(log.errors[0].message.contains(c.messagePart)) << log.text().toStdString();
+    EXPECT_EQ(doc.GetInPageCount(), 0);
+    EXPECT_FALSE(doc.GetInBBox(1, kMediaBox));
+    EXPECT_LT(doc.ImportPage(1), 0);
+    EXPECT_LT(doc.ImportPDFFile(1, 1, 1), 0);
+  }
+}
+
+// The same encrypted file opens with its password, and a failed open does not
+// leave the previous import file selected.
+TEST(PdfImportErrors, PasswordOpensAndFailureClearsTheImport) {
+  QTemporaryDir dir;
+  const QString good = makeTwoPagePdf(dir);
+  const QString encrypted = dir.filePath("encrypted.pdf");
+  QProcess qpdf;
+  qpdf.start("qpdf", {"--encrypt", "secret", "owner", "256", "--", good, encrypted});
+  ASSERT_TRUE(qpdf.waitForFinished());
+  PdfDocument doc;
+  ErrorLog log(doc);
+  ASSERT_TRUE(doc.CreateNewPDF());
+  ASSERT_GE(doc.OpenImportFile(encrypted, 0, "secret"), 0);
+  EXPECT_EQ(doc.GetInPageCount(), 2);
+  EXPECT_GE(doc.ImportPage(2), 0);
+  EXPECT_LT(doc.OpenImportFile(dir.filePath("missing.pdf"), 0, QString()), 0);
+  EXPECT_EQ(doc.GetInPageCount(), 0);
+  EXPECT_LT(doc.ImportPage(1), 0);
+  EXPECT_EQ(doc.ImportPage(1), codes::kNoImportFile);
+}
+
+// A file cut off in the middle is either repaired (with a warning that says
+// so) or refused; either way every page that opens can be imported and the
+// output is sound.
+TEST(PdfImportErrors, DamagedFileIsRepairedWithWarningOrRefused) {
+  QTemporaryDir dir;
+  const QString good = makeTwoPagePdf(dir);
+  QFile src(good);
+  ASSERT_TRUE(src.open(QIODevice::ReadOnly));
+  const QByteArray bytes = src.readAll();
+  const QString damaged = dir.filePath("damaged.pdf");
+  writeBytes(damaged, bytes.left(bytes.size() * 2 / 3));
+  const QString out = dir.filePath("out.pdf");
+
+  PdfDocument doc;
+  ErrorLog log(doc);
+  ASSERT_TRUE(doc.CreateNewPDF(out));
+  const int opened = doc.OpenImportFile(damaged, 0, QString());
+  ASSERT_EQ(log.errors.size(), 1u) << log.text().toStdString();
+  if (opened >= 0) {
+    EXPECT_EQ(log.errors[0].kind, ErrorKind::Warning);
+    for (int p = 1; p <= doc.GetInPageCount(); ++p) {
+      doc.Append();
+      doc.ImportPageEx(p, 1, 1);
+    }
+  } else {
+    EXPECT_EQ(log.errors[0].kind, ErrorKind::File);
+    doc.Append();
+  }
+  ASSERT_TRUE(doc.CloseFile());
+  EXPECT_TRUE(qpdfCheckClean(out));
+}

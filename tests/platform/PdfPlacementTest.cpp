@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <QTemporaryDir>
+
+#include "platform/PdfTestSupport.h"
+#include "platform/pdf/PdfDocument.h"
+
+using namespace pdf;
+
+namespace {
+
+// A 200 x 100 pt page whose media box starts at (50, 60), filled light gray
+// with a black 20 pt square in its upper-left corner, turned by `rotate`.
+QString makeMarkerPage(const QTemporaryDir& dir, int rotate) {
+  const QString plain = dir.filePath(QStringLiteral("marker-plain-%1.pdf").arg(rotate));
+  const QString turned = dir.filePath(QStringLiteral("marker-%1.pdf").arg(rotate));
+  PdfDocument doc;
+  EXPECT_TRUE(doc.CreateNewPDF(plain));
+  EXPECT_TRUE(doc.Append());
+  EXPECT_TRUE(doc.SetBBox(kMediaBox, 50, 60, 250, 160));
+  doc.SetFillColor(204);
+  doc.Rectangle(50, 60, 200, 100, kPathFill);
+  doc.SetFillColor(0);
+  doc.Rectangle(50, 140, 20, 20, kPathFill);
+  EXPECT_TRUE(doc.CloseFile());
+  editPdf(plain, turned, [rotate](QPDF& q) {
+    QPDFObjectHandle page = q.getAllPages().front();
+    page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(rotate));
+  });
+  return turned;
+}
+
+bool near(const QRect& r, const QRectF& expected) {
+  const double tol = 2;
+  return std::abs(r.left() - expected.left()) <= tol && std::abs(r.top() - expected.top()) <= tol &&
+         std::abs(r.right() + 1 - expected.right()) <= tol && std::abs(r.bottom() + 1 - expected.bottom()) <= tol;
+}
+
+// Pixel rectangle (y down) of a rectangle in PDF points (y up) on a sheet.
+QRectF toPixels(double x, double y, double w, double h, double sheetHeight) {
+  return QRectF(x, sheetHeight - y - h, w, h);
+}
+
+}  // namespace
+
+struct RotationCase {
+  int rotate;
+  // Where the marker lands in the placed area, as offsets from its lower-left
+  // corner (the displayed page is w x h).
+  double markerX, markerY;
+};
+
+class PdfPlacement : public testing::TestWithParam<RotationCase> {};
+
+// The template shows the page as a viewer displays it: turned by /Rotate,
+// with its media box origin wherever the file puts it.
+TEST_P(PdfPlacement, TurnedPageLandsWhereTheViewerShowsIt) {
+  const RotationCase c = GetParam();
+  QTemporaryDir dir;
+  const QString source = makeMarkerPage(dir, c.rotate);
+  const QString out = dir.filePath("placed.pdf");
+  const bool sideways = c.rotate == 90 || c.rotate == 270;
+  const double w = sideways ? 100 : 200, h = sideways ? 200 : 100;
+
+  PdfDocument doc;
+  ErrorLog log(doc);
+  ASSERT_TRUE(doc.CreateNewPDF(out));
+  ASSERT_TRUE(doc.Append());
+  ASSERT_TRUE(doc.SetPageWidth(400));
+  ASSERT_TRUE(doc.SetPageHeight(400));
+  ASSERT_GE(doc.OpenImportFile(source, 0, QString()), 0);
+  const int handle = doc.ImportPage(1);
+  ASSERT_GE(handle, 0) << log.text().toStdString();
+  EXPECT_DOUBLE_EQ(doc.GetTemplWidth(handle), w);
+  EXPECT_DOUBLE_EQ(doc.GetTemplHeight(handle), h);
+  ASSERT_TRUE(doc.PlaceTemplateEx(handle, 100, 150, 0, 0));
+  ASSERT_TRUE(doc.CloseFile());
+  EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
+  EXPECT_TRUE(qpdfCheckClean(out));
+
+  const QImage image = renderPage(out);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_TRUE(near(grayRegion(image, 150, 230), toPixels(100, 150, w, h, 400)));
+  EXPECT_TRUE(near(grayRegion(image, 0, 60), toPixels(100 + c.markerX, 150 + c.markerY, 20, 20, 400)))
+      << "marker at " << grayRegion(image, 0, 60).x() << "," << grayRegion(image, 0, 60).y();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rotations, PdfPlacement,
+                         testing::Values(RotationCase{0, 0, 80}, RotationCase{90, 80, 180}, RotationCase{180, 180, 0},
+                                         RotationCase{270, 0, 0}),
+                         [](const testing::TestParamInfo<RotationCase>& info) {
+                           return "Rotate" + std::to_string(info.param.rotate);
+                         });
+
+// The imposition's own sequence: clip to the visible area, turn the
+// coordinates 90 degrees about the sheet origin and place the page scaled.
+// Only the clipped part shows, and the marker follows the turn.
+TEST(PdfPlacementClip, TurnedScaledAndClippedPlacement) {
+  QTemporaryDir dir;
+  const QString source = makeMarkerPage(dir, 0);
+  const QString out = dir.filePath("clipped.pdf");
+  PdfDocument doc;
+  ErrorLog log(doc);
+  ASSERT_TRUE(doc.CreateNewPDF(out));
+  ASSERT_TRUE(doc.Append());
+  doc.SetPageWidth(400);
+  doc.SetPageHeight(400);
+  ASSERT_GE(doc.OpenImportFile(source, 0, QString()), 0);
+  const int handle = doc.ImportPage(1);
+  ASSERT_GE(handle, 0);
+  // Scaled 1.5: 300 x 150 in the turned system, so 150 wide and 300 high on
+  // the sheet, at x 100..250, y 50..350. The clip keeps y 50..200 only.
+  const double w = 300, h = 150;
+  ASSERT_TRUE(doc.Rectangle(100, 50, 150, 150, kPathNoPaint));
+  ASSERT_TRUE(doc.SaveGraphicState());
+  ASSERT_TRUE(doc.ClipPath(kClipNonZero, kPathNoPaint));
+  ASSERT_TRUE(doc.RotateCoords(90, 0, 0));
+  ASSERT_TRUE(doc.PlaceTemplateEx(handle, 50, -(100 + h), w, h));
+  ASSERT_TRUE(doc.RestoreGraphicState());
+  ASSERT_TRUE(doc.ClosePath(kPathNoPaint));
+  ASSERT_TRUE(doc.CloseFile());
+  EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
+  EXPECT_TRUE(qpdfCheckClean(out));
+
+  const QImage image = renderPage(out);
+  EXPECT_TRUE(near(grayRegion(image, 150, 230), toPixels(100, 50, 150, 150, 400)));
+  // The page's upper-left corner turns to the lower-left of the placed area.
+  EXPECT_TRUE(near(grayRegion(image, 0, 60), toPixels(100, 50, 30, 30, 400)));
+}
+
+// Import from a page box: the template is that box, not the media box, and a
+// box the page lacks is an error rather than a silent substitute.
+TEST(PdfPlacementBoxes, TemplateFromChosenBoxAndMissingBoxFails) {
+  QTemporaryDir dir;
+  const QString src = dir.filePath("trimmed.pdf");
+  {
+    PdfDocument doc;
+    ASSERT_TRUE(doc.CreateNewPDF(src));
+    doc.Append();
+    doc.SetBBox(kMediaBox, 0, 0, 300, 300);
+    doc.SetBBox(kTrimBox, 50, 50, 250, 200);
+    ASSERT_TRUE(doc.CloseFile());
+  }
+  PdfDocument doc;
+  ErrorLog log(doc);
+  ASSERT_TRUE(doc.CreateNewPDF());
+  ASSERT_GE(doc.OpenImportFile(src, 0, QString()), 0);
+  const int trim = doc.ImportPage(1, kTrimBox);
+  ASSERT_GE(trim, 0);
+  EXPECT_DOUBLE_EQ(doc.GetTemplWidth(trim), 200);
+  EXPECT_DOUBLE_EQ(doc.GetTemplHeight(trim), 150);
+  EXPECT_LT(doc.ImportPage(1, kBleedBox), 0);
+  EXPECT_TRUE(log.has(ErrorKind::Value));
+}
