@@ -1,0 +1,50 @@
+#include "controls/bound/BoundSettings.h"
+
+#include "services/ErrorReporting.h"
+#include "services/Exceptions.h"
+#include "settings/Store.h"
+
+namespace controls {
+
+settings::Value readBound(BoundDictionary dictionary, const QString& key) {
+  switch (dictionary) {
+    case BoundDictionary::LocalSettings:
+      return settings::GetLocalSetting(key);
+    case BoundDictionary::GlobalPreferences:
+      return settings::GetGlobalPreference(key);
+    case BoundDictionary::SignatureSettings:
+      return settings::GetSignatureSetting(key);
+    case BoundDictionary::MasterItemSettings:
+      return settings::GetMasterItemSetting(key);
+  }
+  return settings::Value();
+}
+
+bool writeBound(BoundDictionary dictionary, const QString& key, const settings::Value& value) {
+  try {
+    settings::Store& store = settings::Store::current();
+    settings::DictionaryRef* ref = nullptr;
+    switch (dictionary) {
+      case BoundDictionary::LocalSettings:
+        ref = &store.LocalSettings;
+        break;
+      case BoundDictionary::GlobalPreferences:
+        ref = &store.GlobalPreferences;
+        break;
+      case BoundDictionary::SignatureSettings:
+        ref = &store.SignatureSettings;
+        break;
+      case BoundDictionary::MasterItemSettings:
+        ref = &store.MasterItemSettings;
+        break;
+    }
+    if (!ref || !*ref) throw services::NilObjectException("settings dictionary missing");
+    (*ref)->set(key, value);
+    return true;
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("Cont Engine-010"));
+    return false;
+  }
+}
+
+}  // namespace controls
