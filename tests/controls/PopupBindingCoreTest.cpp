@@ -90,7 +90,9 @@ TEST(PopupBindingCore, IndexPopupsRestoreAndGuardTheIndex) {
       PopupHarness h(kind, kRows);
       h.core.open(QStringLiteral("Pop"));
       EXPECT_EQ(h.view.current, r.shown);
-      if (kind != BindingKind::MasterItemPopupClass) EXPECT_EQ(h.core.openedValue(), r.shown);
+      if (kind != BindingKind::MasterItemPopupClass) {
+        EXPECT_EQ(h.core.openedValue(), r.shown);
+      }
     }
 
     // A change is stored as an Int32 before Change is raised.

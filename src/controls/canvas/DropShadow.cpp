@@ -1,0 +1,76 @@
+#include "controls/canvas/DropShadow.h"
+
+#include <QPainter>
+
+#include "controls/canvas/ResourcePictures.h"
+#include "services/FramedBox.h"
+
+namespace controls {
+
+ShadowSet ShadowSet::load(bool small) {
+  const QString suffix = small ? QString() : QStringLiteral("_Big");
+  const services::ShadowImages drawn = services::ShadowImages::standard(small ? 5 : 8);
+  auto piece = [&](const char* name, const QImage& fallback) {
+    QImage im = ResourcePictures::picture(QLatin1String(name) + suffix);
+    return im.isNull() ? fallback : im;
+  };
+  ShadowSet s;
+  s.rightTop = piece("RightShadowtop", drawn.rightTop);
+  s.rightStrip = piece("RightShadowStrip", drawn.rightStrip);
+  s.bottomLeft = piece("BottomShadowLeft", drawn.bottomLeft);
+  s.bottomStrip = piece("BottomShadowStrip", drawn.bottomStrip);
+  s.corner = piece("cornerShadow", drawn.corner);
+  return s;
+}
+
+void DrawDropShadow(QPainter& g, int x, int y, int width, int height, bool small) {
+  const ShadowSet s = ShadowSet::load(small);
+  const int t = s.thickness();
+  const QRect unit(0, 0, t, t);
+  g.save();
+  g.drawImage(x + width, y, s.rightTop);
+  if (height - t > 0) g.drawImage(QRect(x + width, y + t, t, height - t), s.rightStrip, unit);
+  g.drawImage(x, y + height, s.bottomLeft);
+  if (width - t > 0) g.drawImage(QRect(x + t, y + height, width - t, t), s.bottomStrip, unit);
+  g.drawImage(x + width, y + height, s.corner);
+  g.setPen(QPen(QColor(115, 115, 115), 1));
+  g.setBrush(Qt::NoBrush);
+  if (width > 0 && height > 0) g.drawRect(QRect(x, y, width - 1, height - 1));
+  g.restore();
+}
+
+void DrawDropShadow(QImage& target, int x, int y, int width, int height, bool small) {
+  if (target.isNull()) return;
+  QPainter g(&target);
+  DrawDropShadow(g, x, y, width, height, small);
+}
+
+QImage ScalePictureToFit(const QImage& pic, int maxWidth, int maxHeight) {
+  try {
+    if (pic.isNull() || pic.width() <= 0 || pic.height() <= 0 || maxWidth <= 0 || maxHeight <= 0) return QImage();
+    const double r = std::min(double(maxWidth) / pic.width(), double(maxHeight) / pic.height());
+    const int w = int(pic.width() * r), h = int(pic.height() * r);
+    if (w <= 0 || h <= 0) return QImage();
+    QImage out(w, h, QImage::Format_ARGB32);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRect(0, 0, w, h), pic);
+    return out;
+  } catch (...) {
+    return QImage();
+  }
+}
+
+std::optional<PreviewLayout> FitPreview(int w, int h, int boarders, int pw, int ph) {
+  if (pw <= 0 || ph <= 0 || w - boarders <= 0 || h - boarders <= 0) return std::nullopt;
+  PreviewLayout l;
+  l.ratio = std::min(double(w - boarders) / pw, double(h - boarders) / ph);
+  l.picWidth = int(pw * l.ratio);
+  l.picHeight = int(ph * l.ratio);
+  l.x = int((w - boarders - l.picWidth) / 2.0 + boarders / 2.0);
+  l.y = int((h - boarders - l.picHeight) / 2.0 + boarders / 2.0);
+  return l;
+}
+
+}  // namespace controls

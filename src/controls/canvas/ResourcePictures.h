@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QString>
+
+namespace controls {
+
+// The pictures of the program's own resources, by name without ".png": the
+// first read that finds the file keeps the picture; a missing file gives a
+// null picture and is tried again next time. The shadow pieces come with
+// their grey turned into opacity (white clear, black opaque).
+class ResourcePictures {
+ public:
+  static QImage picture(const QString& name);
+  // The folder the pictures are read from: $QB_RESOURCE_DIR when set, else
+  // share/quirebind beside the program's bin folder.
+  static QString folder();
+  // Forgets the kept pictures (tests point the folder elsewhere).
+  static void clear();
+
+  // A grey picture made a picture with a mask of itself.
+  static QImage greyToMasked(const QImage& grey);
+};
+
+}  // namespace controls

@@ -1,0 +1,57 @@
+#include "controls/lists/QuolmListBox.h"
+
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace controls {
+
+namespace {
+class CellDelegate : public QStyledItemDelegate {
+ public:
+  explicit CellDelegate(QuolmListBox* list) : QStyledItemDelegate(list), list_(list) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const bool selected = option.state & QStyle::State_Selected;
+    painter->fillRect(option.rect, list_->cellBackground(index.row()));
+    if (list_->VericalLine && index.column() > 0) {
+      painter->setPen(ListBoxColours::verticalLine());
+      painter->drawLine(option.rect.topLeft(), option.rect.bottomLeft());
+    }
+    QStyleOptionViewItem plain(option);
+    // The background is ours; the text is drawn by the style in our colour.
+    plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
+    plain.palette.setColor(QPalette::Text, ListBoxColours::text(selected));
+    plain.palette.setColor(QPalette::WindowText, ListBoxColours::text(selected));
+    QStyledItemDelegate::paint(painter, plain, index);
+  }
+
+ private:
+  QuolmListBox* list_;
+};
+}  // namespace
+
+QuolmListBox::QuolmListBox(ListBoxStyle style, QWidget* parent) : QTreeWidget(parent), style_(style) {
+  setRootIsDecorated(false);
+  setItemDelegate(new CellDelegate(this));
+  connect(this, &QTreeWidget::itemSelectionChanged, this, [this] { emit Change(); });
+}
+
+QColor QuolmListBox::cellBackground(int row) const {
+  const int count = topLevelItemCount();
+  const QTreeWidgetItem* item = row >= 0 && row < count ? topLevelItem(row) : nullptr;
+  const bool selected = item && item->isSelected();
+  const QVariant tag = item ? item->data(0, Qt::UserRole) : QVariant();
+  return ListBoxColours::background(style_, hilitecolour, selected, focused_, row, count, tag);
+}
+
+void QuolmListBox::focusInEvent(QFocusEvent* event) {
+  focused_ = true;
+  QTreeWidget::focusInEvent(event);
+}
+
+void QuolmListBox::focusOutEvent(QFocusEvent* event) {
+  focused_ = false;
+  QTreeWidget::focusOutEvent(event);
+}
+
+}  // namespace controls

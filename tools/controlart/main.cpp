@@ -1,0 +1,159 @@
+// Draws the pictures of the shared controls into the resource folder given
+// as the only argument. Shadow pieces are grey on white: the program turns
+// their grey into opacity when it loads them.
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <cstdio>
+
+#include "ToolSupport.h"
+
+namespace {
+
+QString outDir;
+
+void save(const QString& name, const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG")) throw std::runtime_error("PNG encoding failed");
+  tools::writeFileAtomically(outDir + QLatin1Char('/') + name + QStringLiteral(".png"), bytes);
+}
+
+// Darkness of a shadow at a distance d (0 at the casting edge) for thickness t.
+int shadowGrey(double d, int t) {
+  const double f = std::clamp(1.0 - d / t, 0.0, 1.0);
+  return int(std::lround(255 - 110 * f * f));
+}
+
+QImage greyImage(int w, int h) {
+  QImage im(w, h, QImage::Format_RGB32);
+  im.fill(Qt::white);
+  return im;
+}
+
+void shadowSet(int t, const QString& suffix) {
+  QImage strip = greyImage(t, t), bottom = greyImage(t, t), top = greyImage(t, t), left = greyImage(t, t),
+         corner = greyImage(t, t);
+  for (int y = 0; y < t; ++y) {
+    for (int x = 0; x < t; ++x) {
+      const int gx = shadowGrey(x + 0.5, t), gy = shadowGrey(y + 0.5, t);
+      strip.setPixel(x, y, qRgb(gx, gx, gx));
+      bottom.setPixel(x, y, qRgb(gy, gy, gy));
+      // The ends fade in from the corner of the box they shadow.
+      const double in = std::clamp((y + 0.5) / t, 0.0, 1.0);
+      const int gt = int(std::lround(255 - (255 - gx) * in));
+      top.setPixel(x, y, qRgb(gt, gt, gt));
+      const double inx = std::clamp((x + 0.5) / t, 0.0, 1.0);
+      const int gl = int(std::lround(255 - (255 - gy) * inx));
+      left.setPixel(x, y, qRgb(gl, gl, gl));
+      const int gc = shadowGrey(std::hypot(x + 0.5, y + 0.5), t);
+      corner.setPixel(x, y, qRgb(gc, gc, gc));
+    }
+  }
+  save(QStringLiteral("RightShadowtop") + suffix, top);
+  save(QStringLiteral("RightShadowStrip") + suffix, strip);
+  save(QStringLiteral("BottomShadowLeft") + suffix, left);
+  save(QStringLiteral("BottomShadowStrip") + suffix, bottom);
+  save(QStringLiteral("cornerShadow") + suffix, corner);
+}
+
+// A button background of height h: a vertical gradient with a rounded rim.
+QImage buttonPiece(int w, int h, bool pressed, int edge) {
+  QImage im(w, h, QImage::Format_ARGB32);
+  im.fill(Qt::transparent);
+  QPainter p(&im);
+  p.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient g(0, 0, 0, h);
+  g.setColorAt(0, pressed ? QColor(150, 150, 150) : QColor(250, 250, 250));
+  g.setColorAt(1, pressed ? QColor(185, 185, 185) : QColor(214, 214, 214));
+  // edge: -1 left end, 0 middle, 1 right end; the ends are drawn as part of a
+  // rounded rectangle that extends past the piece.
+  QRectF r(0.5, 0.5, w - 1, h - 1);
+  if (edge == 0) r.adjust(-6, 0, 6, 0);
+  if (edge < 0) r.adjust(0, 0, 6, 0);
+  if (edge > 0) r.adjust(-6, 0, 0, 0);
+  p.setPen(QPen(QColor(140, 140, 140), 1));
+  p.setBrush(g);
+  p.drawRoundedRect(r, 4, 4);
+  return im;
+}
+
+void buttonPieces() {
+  struct Size {
+    int h;
+    QString left, centre, right, pLeft, pCentre, pRight;
+  } sizes[] = {
+      {24, "icongroudpicture_left", "icongroudpicture_Centre", "icongroudpicture_Right",
+       "icongroudpicturePressed_Left", "icongroudpicturePressed_Centre", "icongroudpicturePressed_Right"},
+      {32, "icongroudpicture_big_left", "icongroudpicture_big_centre", "icongroudpicture_big_right",
+       "icongroudpicturePressed_big_left", "icongroudpicturePressed_big_centre",
+       "icongroudpicturePressed_big_right"},
+  };
+  for (const Size& s : sizes) {
+    save(s.left, buttonPiece(6, s.h, false, -1));
+    save(s.centre, buttonPiece(6, s.h, false, 0));
+    save(s.right, buttonPiece(6, s.h, false, 1));
+    save(s.pLeft, buttonPiece(6, s.h, true, -1));
+    save(s.pCentre, buttonPiece(6, s.h, true, 0));
+    save(s.pRight, buttonPiece(6, s.h, true, 1));
+  }
+  QImage under(32, 32, QImage::Format_ARGB32);
+  under.fill(QColor(120, 120, 120));
+  save(QStringLiteral("icongroudpicturePressed"), under);
+
+  QImage face(16, 16, QImage::Format_ARGB32);
+  {
+    face.fill(Qt::transparent);
+    QPainter p(&face);
+    QLinearGradient g(0, 0, 0, 16);
+    g.setColorAt(0, QColor(140, 140, 140, 200));
+    g.setColorAt(1, QColor(175, 175, 175, 200));
+    p.fillRect(face.rect(), g);
+  }
+  save(QStringLiteral("canvasbuttonpressed"), face);
+}
+
+QImage triangle(int w, int h, const QPolygonF& shape, const QColor& colour) {
+  QImage im(w, h, QImage::Format_ARGB32);
+  im.fill(Qt::transparent);
+  QPainter p(&im);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(colour);
+  p.drawPolygon(shape);
+  return im;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: qb_controlart_generator <resource folder>\n");
+    return 2;
+  }
+  outDir = QString::fromLocal8Bit(argv[1]);
+  try {
+    shadowSet(5, QString());
+    shadowSet(8, QStringLiteral("_Big"));
+    buttonPieces();
+    save(QStringLiteral("menu_Triangle_icon"),
+         triangle(12, 12, QPolygonF({{2, 4}, {10, 4}, {6, 9}}), QColor(60, 60, 60)));
+    save(QStringLiteral("left_button_icon"),
+         triangle(16, 16, QPolygonF({{11, 3}, {11, 13}, {4, 8}}), QColor(70, 70, 70)));
+    save(QStringLiteral("right_button_icon"),
+         triangle(16, 16, QPolygonF({{5, 3}, {5, 13}, {12, 8}}), QColor(70, 70, 70)));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "controlart: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
