@@ -1,21 +1,41 @@
 #include "ui/dialogs/StartupDialogs.h"
 
 #include <QCoreApplication>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace ui {
 
-ProgressBarWindowPlain::ProgressBarWindowPlain(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("Quirebind"));
+ProgressBarWindowPlain::ProgressBarWindowPlain(QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  // A plain window with no title and no buttons in its frame, of a fixed size.
+  setWindowTitle(QString());
   setModal(false);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(QStringLiteral("Loading preferences..."), this));
+  setFixedSize(401, 81);
   bar_ = new QProgressBar(this);
+  bar_->setObjectName(QStringLiteral("ProgressBar1"));
+  bar_->setGeometry(20, 35, 361, 20);
   bar_->setRange(0, 0);  // a busy bar that moves by itself
   bar_->setTextVisible(false);
-  bar_->setMinimumWidth(280);
-  layout->addWidget(bar_);
+  label_ = new QLabel(QStringLiteral("Loading Imposition Settings..."), this);
+  label_->setObjectName(QStringLiteral("StaticText1"));
+  label_->setGeometry(0, 8, 401, 20);
+  label_->setAlignment(Qt::AlignCenter);
+  QFont small = QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont);
+  small.setPointSize(11);
+  label_->setFont(small);
+}
+
+void ProgressBarWindowPlain::showEvent(QShowEvent* event) {
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect r = frameGeometry();
+    r.moveCenter(screen->availableGeometry().center());
+    move(r.topLeft());
+  }
+  QDialog::showEvent(event);
 }
 
 UnitSelectionWindow::UnitSelectionWindow(const services::UnitChoice& offered, QWidget* parent) : QDialog(parent) {

@@ -12,16 +12,22 @@
 
 namespace ui {
 
-// The small window that stands while the settings store is set up: a label
-// and a bar that keeps moving.
+// The small window that stands while the settings store is set up: one line
+// of text above a bar that keeps moving, centred on the main screen.
 class ProgressBarWindowPlain : public QDialog {
   Q_OBJECT
  public:
   explicit ProgressBarWindowPlain(QWidget* parent = nullptr);
   QProgressBar* bar() const { return bar_; }
+  QProgressBar* ProgressBar1() const { return bar_; }
+  QLabel* StaticText1() const { return label_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   QProgressBar* bar_;
+  QLabel* label_;
 };
 
 // The first-run choice of the unit of measure and of the weekly update check.

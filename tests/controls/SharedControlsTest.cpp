@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLineEdit>
+
+#include "WidgetInput.h"
+#include "controls/WindowsOpenedMenuItem.h"
+#include "controls/containers/OKCancelControl.h"
+#include "controls/lists/ListBoxColours.h"
+#include "controls/lists/QuolmListBox.h"
+
+using namespace controls;
+using controls::testing::key;
+
+TEST(OKCancelBar, LayoutPerClass) {
+  OKCancelControlSmall small;
+  OKCancelControlSmallMediumOk medium;
+  OKCancelControlSmallLargeOk large;
+  struct Case {
+    OKCancelControl* bar;
+    QSize size;
+    QRect ok;
+  } cases[] = {{&small, {188, 22}, {100, 1, 88, 20}},
+               {&medium, {220, 22}, {100, 1, 120, 20}},
+               {&large, {246, 22}, {100, 1, 145, 20}}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.bar->size(), c.size);
+    EXPECT_EQ(c.bar->OKButton()->geometry(), c.ok);
+    EXPECT_EQ(c.bar->CancelButton()->geometry(), QRect(0, 1, 88, 20));
+    EXPECT_EQ(c.bar->OKButton()->text(), QStringLiteral("OK"));
+    EXPECT_TRUE(c.bar->OKButton()->isDefault());
+    EXPECT_FALSE(c.bar->CancelButton()->isDefault());
+    EXPECT_TRUE(c.bar->isCancelButton(c.bar->CancelButton()));
+  }
+}
+
+TEST(OKCancelBar, KeysFollowTheRolesAndEscapeNeverRejectsBehindTheBar) {
+  QDialog dialog;
+  auto* field = new QLineEdit(&dialog);
+  auto* bar = new OKCancelControlSmall(&dialog);
+  bar->move(10, 40);
+  dialog.show();
+  field->setFocus();
+  QStringList heard;
+  QObject::connect(bar, &OKCancelControl::OKAction, [&] { heard << "OK"; });
+  QObject::connect(bar, &OKCancelControl::CancelAction, [&] { heard << "Cancel"; });
+
+  key(&dialog, Qt::Key_Escape);
+  key(&dialog, Qt::Key_Return);
+  EXPECT_EQ(heard, (QStringList{"Cancel", "OK"}));
+  EXPECT_TRUE(dialog.isVisible());  // the window decides what Cancel does
+
+  heard.clear();
+  bar->SetCaptions("Make Print PDF", "Stop", 1);
+  EXPECT_EQ(bar->OKButton()->text(), QStringLiteral("Make Print PDF"));
+  EXPECT_EQ(bar->CancelButton()->text(), QStringLiteral("Stop"));
+  key(&dialog, Qt::Key_Return);
+  key(&dialog, Qt::Key_Escape);
+  EXPECT_EQ(heard, (QStringList{"Cancel", "OK"}));
+  EXPECT_TRUE(bar->CancelButton()->isDefault());
+  EXPECT_FALSE(bar->OKButton()->isDefault());
+
+  for (int mode : {0, 2, -1}) {
+    bar->SetCaptions("OK", "Cancel", 1);
+    bar->SetCaptions("OK", "Cancel", mode);
+    EXPECT_TRUE(bar->OKButton()->isDefault());
+    EXPECT_FALSE(bar->CancelButton()->isDefault());
+    EXPECT_TRUE(bar->isCancelButton(bar->CancelButton()));
+  }
+  heard.clear();
+  bar->OKButton()->click();
+  EXPECT_EQ(heard, QStringList{"OK"});
+}
+
+TEST(ListBoxColoursTest, BackgroundsByStyleSchemeAndRow) {
+  using S = ListBoxStyle;
+  struct Case {
+    S style;
+    int scheme;
+    bool selected, focused;
+    int row;
+    QColor expected;
+  } cases[] = {
+      {S::OSX, 0, true, true, 0, {61, 128, 223}},         {S::OSX, 0, true, false, 0, {160, 170, 180}},
+      {S::Plain, 0, true, true, 0, {86, 157, 213}},       {S::Signaturelist, 0, true, false, 1, {175, 186, 207}},
+      {S::OSX, 2, true, false, 0, {97, 198, 138}},        {S::OSX, 7, true, true, 0, {0, 0, 0}},
+      {S::OSX, 0, false, true, 1, {240, 243, 249}},       {S::OSX, 0, false, true, 2, {255, 255, 255}},
+      {S::OSX, 7, false, true, 3, {0, 0, 0}},             {S::OSX, 7, false, true, 4, {255, 255, 255}},
+      {S::Plain, 0, false, true, 2, {210, 217, 224}},     {S::Plain, 3, false, true, 2, {254, 249, 237}},
+      {S::Signaturelist, 0, false, true, 1, {203, 210, 217}}, {S::Signaturelist, 1, false, true, 1, {234, 246, 253}},
+      {S::Signaturelist, 7, false, true, 2, {203, 210, 217}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ListBoxColours::GetDisplayColour(c.style, c.scheme, c.selected, c.focused, c.row), c.expected)
+        << int(c.style) << " " << c.scheme << " " << c.row;
+  }
+  // Divider rows, any letter case, only in the first style and only for rows
+  // that exist.
+  EXPECT_EQ(ListBoxColours::background(S::OSX, 1, false, true, 0, 3, QVariant("DIVIDER")), QColor(223, 230, 237));
+  EXPECT_EQ(ListBoxColours::background(S::OSX, 1, true, true, 0, 3, QVariant("divider")), QColor(195, 206, 227));
+  EXPECT_EQ(ListBoxColours::background(S::Plain, 0, false, true, 0, 3, QVariant("Divider")), QColor(210, 217, 224));
+  EXPECT_EQ(ListBoxColours::background(S::OSX, 0, false, true, 5, 3, QVariant("Divider")), QColor(240, 243, 249));
+}
+
+TEST(ListBox, ChangeOnSelectionAndOnRequest) {
+  QuolmListBoxOSX list;
+  list.setColumnCount(2);
+  for (int i = 0; i < 3; ++i) list.addTopLevelItem(new QTreeWidgetItem(QStringList{QString::number(i), "x"}));
+  int changes = 0;
+  QObject::connect(&list, &QuolmListBox::Change, [&] { ++changes; });
+  list.ClickOnSelection();
+  EXPECT_EQ(changes, 1);
+  list.topLevelItem(1)->setSelected(true);
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(list.cellBackground(1), QColor(160, 170, 180));  // selected, not focused
+  list.topLevelItem(2)->setData(0, Qt::UserRole, "Divider");
+  EXPECT_EQ(list.cellBackground(2), QColor(223, 230, 237));
+}
+
+TEST(WindowsMenuItem, BringsTheMatchingWindowBack) {
+  auto* a = new QWidget;
+  auto* b = new QWidget;
+  a->show();
+  b->show();
+  WindowsOpenedMenuItem item;
+  item.OpenedWindowHandle = WindowsOpenedMenuItem::handleOf(b);
+  b->hide();
+  EXPECT_TRUE(item.Event_Action());
+  EXPECT_TRUE(b->isVisible());
+  delete b;
+  EXPECT_TRUE(item.Event_Action());  // gone: nothing shown, still handled
+  EXPECT_TRUE(a->isVisible());
+  delete a;
+}
+
+#include "ui/dialogs/StartupDialogs.h"
+
+TEST(PlainProgressWindow, MessageAboveABusyBar) {
+  ui::ProgressBarWindowPlain w;
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(w.size(), QSize(401, 81));
+  EXPECT_TRUE(w.windowTitle().isEmpty());
+  EXPECT_FALSE(w.windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_EQ(w.StaticText1()->text(), QStringLiteral("Loading Imposition Settings..."));
+  EXPECT_EQ(w.StaticText1()->geometry(), QRect(0, 8, 401, 20));
+  EXPECT_EQ(w.ProgressBar1()->geometry(), QRect(20, 35, 361, 20));
+  EXPECT_EQ(w.ProgressBar1()->maximum(), 0);
+}
