@@ -6,6 +6,7 @@
 #include "settings/SettingsDictionary.h"
 #include "settings/Startup.h"
 #include "settings/SupportFolders.h"
+#include "settings/Units.h"
 
 namespace settings {
 
@@ -44,6 +45,8 @@ class Store {
   SupportFolders folders;
   DatabaseState databases;
   StartupState startup;
+  // The current unit of measure.
+  Units units;
 };
 
 // Makes a fresh store current for its lifetime and restores the previous one.

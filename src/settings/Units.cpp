@@ -1,0 +1,223 @@
+#include "settings/Units.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "services/ErrorReporting.h"
+#include "services/Exceptions.h"
+#include "settings/DatabaseAccess.h"
+#include "settings/Store.h"
+
+namespace settings {
+
+namespace {
+
+// Before start-up has loaded a unit, lengths show as points.
+const QString kFallbackFormat = QStringLiteral("-##0.#");
+const QString kFallbackShortname = QStringLiteral("pt");
+
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+}  // namespace
+
+void Units::apply(const UnitRow& row) {
+  CurrentUnitName = row.Name;
+  CurrentUnitFormat = row.Format;
+  CurrentUnitShortname = row.Shortname;
+  CurrentUnitRate = row.Value;
+}
+
+bool Units::isLoaded() const { return std::isfinite(CurrentUnitRate) && CurrentUnitRate > 0; }
+
+double Units::effectiveRate() const { return isLoaded() ? CurrentUnitRate : 1.0; }
+
+QString Units::effectiveFormat() const { return isLoaded() ? CurrentUnitFormat : kFallbackFormat; }
+
+QString Units::effectiveShortname() const { return isLoaded() ? CurrentUnitShortname : kFallbackShortname; }
+
+QString FormatNumberMask(double value, const QString& mask, const QLocale& locale) {
+  if (!std::isfinite(value)) value = 0;
+  const qsizetype dot = mask.indexOf(QLatin1Char('.'));
+  const QString integerMask = dot < 0 ? mask : mask.left(dot);
+  const QString fractionMask = dot < 0 ? QString() : mask.mid(dot + 1);
+  const int minInteger = int(integerMask.count(QLatin1Char('0')));
+  const int minFraction = int(fractionMask.count(QLatin1Char('0')));
+  const int maxFraction = minFraction + int(fractionMask.count(QLatin1Char('#')));
+
+  const QString digits = QString::number(std::fabs(value), 'f', maxFraction);
+  const qsizetype point = digits.indexOf(QLatin1Char('.'));
+  QString integer = point < 0 ? digits : digits.left(point);
+  QString fraction = point < 0 ? QString() : digits.mid(point + 1);
+  while (fraction.size() > minFraction && fraction.endsWith(QLatin1Char('0'))) fraction.chop(1);
+
+  const auto allZero = [](const QString& d) {
+    for (QChar c : d) {
+      if (c != QLatin1Char('0')) return false;
+    }
+    return true;
+  };
+  const bool zero = allZero(integer) && allZero(fraction);
+  // Leading zeros only where the mask asks for them.
+  while (integer.size() > 1 && integer.startsWith(QLatin1Char('0'))) integer.remove(0, 1);
+  if (integer == QLatin1String("0") && minInteger == 0) integer.clear();
+  if (integer.size() < minInteger) integer = QString(minInteger - integer.size(), QLatin1Char('0')) + integer;
+  if (integer.isEmpty() && fraction.isEmpty()) integer = QStringLiteral("0");
+
+  QString text;
+  if (value < 0 && !zero && mask.contains(QLatin1Char('-'))) text += QLatin1Char('-');
+  text += integer;
+  if (!fraction.isEmpty()) text += locale.decimalPoint() + fraction;
+  return text;
+}
+
+double ReadLocaleNumber(const QString& text, const QLocale& locale) {
+  const QString s = text.trimmed();
+  const QString decimal = locale.decimalPoint();
+  const qsizetype n = s.size();
+  qsizetype i = 0;
+  std::string number;
+  if (i < n && (s.at(i) == QLatin1Char('-') || s.at(i) == QLatin1Char('+'))) number += char(s.at(i++).unicode());
+  bool digits = false;
+  while (i < n && isDigit(s.at(i))) {
+    number += char(s.at(i++).unicode());
+    digits = true;
+  }
+  if (!decimal.isEmpty() && QStringView(s).mid(i).startsWith(decimal)) {
+    number += '.';
+    i += decimal.size();
+    while (i < n && isDigit(s.at(i))) {
+      number += char(s.at(i++).unicode());
+      digits = true;
+    }
+  }
+  if (!digits) return 0;
+  if (i < n && (s.at(i) == QLatin1Char('e') || s.at(i) == QLatin1Char('E'))) {
+    qsizetype j = i + 1;
+    std::string exponent = "e";
+    if (j < n && (s.at(j) == QLatin1Char('-') || s.at(j) == QLatin1Char('+'))) exponent += char(s.at(j++).unicode());
+    bool exponentDigits = false;
+    while (j < n && isDigit(s.at(j))) {
+      exponent += char(s.at(j++).unicode());
+      exponentDigits = true;
+    }
+    if (exponentDigits) number += exponent;
+  }
+  const double v = std::strtod(number.c_str(), nullptr);
+  return std::isfinite(v) ? v : 0;
+}
+
+double PointsToUnit(double points) {
+  try {
+    return points / Store::current().units.effectiveRate();
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("Gen Engine-007"));
+    return 0;
+  }
+}
+
+double ParseMeasurement(const QString& text) {
+  try {
+    const QString trimmed = text.trimmed();
+    const double number = ReadLocaleNumber(trimmed, Store::current().units.locale);
+    // "Points" before "in", which it contains; the short names first.
+    static const struct {
+      const char* word;
+      const char* rateKey;
+    } words[] = {
+        {"mm", "UnitRateMillimeters"},
+        {"cm", "UnitRateCentimeters"},
+        {"pt", "UnitRatePoints"},
+        {"Points", "UnitRatePoints"},
+        {"in", "UnitRateInches"},
+        {"\"", "UnitRateInches"},
+        {"Millimeters", "UnitRateMillimeters"},
+        {"Centimeters", "UnitRateCentimeters"},
+        {"Inches", "UnitRateInches"},
+    };
+    QString rateKey = QStringLiteral("UnitRate");
+    for (const auto& w : words) {
+      if (trimmed.contains(QLatin1String(w.word), Qt::CaseInsensitive)) {
+        rateKey = QLatin1String(w.rateKey);
+        break;
+      }
+    }
+    return number * GetGlobalPreference(rateKey).toDouble();
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("Gen Engine-013"));
+    return 0;
+  }
+}
+
+namespace {
+
+// Steps shared by both formatters: the value rounded as the unit's mask
+// rounds it, and a whole number without decimals, whatever the mask.
+QString formatNumber(double points) {
+  const Units& units = Store::current().units;
+  const double v = points / units.effectiveRate();
+  const QString format = units.effectiveFormat();
+  const QString rounded = FormatNumberMask(v, format, units.locale);
+  const double g = ReadLocaleNumber(rounded, units.locale);
+  if (g == std::trunc(g)) return FormatNumberMask(g, QStringLiteral("-0"), units.locale);
+  return rounded;
+}
+
+}  // namespace
+
+QString FormatMeasurement(double points) {
+  try {
+    return formatNumber(points) + QLatin1Char(' ') + Store::current().units.effectiveShortname();
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("Gen Engine-011"));
+    return QString();
+  }
+}
+
+QString FormatMeasurementNumber(double points) {
+  try {
+    return formatNumber(points);
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("Gen Engine-009"));
+    return QString();
+  }
+}
+
+void LoadUnitGlobals() {
+  try {
+    Units& units = Store::current().units;
+    units.CurrentUnitName = GetGlobalPreference(QStringLiteral("Unit")).toText();
+    units.CurrentUnitFormat = GetGlobalPreference(QStringLiteral("UnitFormat")).toText();
+    units.CurrentUnitRate = GetGlobalPreference(QStringLiteral("UnitRate")).toDouble();
+    units.CurrentUnitShortname = GetGlobalPreference(QStringLiteral("UnitShortname")).toText();
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("Preferences Engine-009"));
+  }
+}
+
+void ApplyUnitRow(const std::optional<UnitRow>& row) {
+  if (!row) return;
+  Store& store = Store::current();
+  if (!store.GlobalPreferences) throw services::NilObjectException("GlobalPreferences missing");
+  Dictionary& prefs = *store.GlobalPreferences;
+  prefs.set(QStringLiteral("Unit"), row->Name);
+  prefs.set(QStringLiteral("UnitFormat"), row->Format);
+  prefs.set(QStringLiteral("UnitShortname"), row->Shortname);
+  prefs.set(QStringLiteral("UnitRate"), row->Value);
+  store.units.apply(*row);
+}
+
+std::optional<UnitRow> FindUnitSetting(const QString& name) {
+  const RecordSetRef rows =
+      SelectLocalDatabase(QStringLiteral("select * from UnitSettings where Name = ?"), QVariantList{name});
+  if (!rows || rows->recordCount() == 0) return std::nullopt;
+  rows->moveFirst();
+  UnitRow row;
+  row.Name = rows->field(QStringLiteral("Name")).text();
+  row.Shortname = rows->field(QStringLiteral("Shortname")).text();
+  row.Format = rows->field(QStringLiteral("Format")).text();
+  row.Value = rows->field(QStringLiteral("Value")).doubleValue();
+  return row;
+}
+
+}  // namespace settings

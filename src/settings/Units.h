@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <optional>
+
+#include "settings/LocalDatabaseSchema.h"
+
+namespace settings {
+
+// The current unit of measure, held by the settings store. Lengths are kept
+// in points everywhere; only what the user reads and types is in this unit.
+// The four values are set only by SelectUnit and LoadUnitGlobals.
+class Units {
+ public:
+  double CurrentUnitRate = 0;  // points per unit; 0 until a unit is loaded
+  QString CurrentUnitFormat;   // number mask, "-##0.#"
+  QString CurrentUnitShortname;
+  QString CurrentUnitName;
+
+  // The one locale that lengths are written in and read back from: its
+  // decimal separator is the mask's ".".
+  QLocale locale;
+
+  void apply(const UnitRow& row);
+  // Whether a usable unit is loaded. Until then lengths show in points, so
+  // nothing divides by the zero rate of a store that has not started.
+  bool isLoaded() const;
+  double effectiveRate() const;
+  QString effectiveFormat() const;
+  QString effectiveShortname() const;
+};
+
+// A number written with a mask of "-" (minus sign for negatives), "0" (digit
+// always shown), "#" (digit shown when significant) and "." (the locale's
+// decimal separator), rounded to the mask's last decimal place, without
+// grouping. "-##0.#": 35.28 gives "35.3", 10 gives "10"; "-##0.0#": 0.5
+// gives "0.5", 1.234 gives "1.23".
+QString FormatNumberMask(double value, const QString& mask, const QLocale& locale);
+// The number a text begins with, in the locale's form (sign, digits, decimal
+// separator, fraction, exponent); 0 when it begins with none.
+double ReadLocaleNumber(const QString& text, const QLocale& locale);
+
+// The conversions of the current store's unit.
+double PointsToUnit(double points);
+// A length typed by the user, with an optional unit word ("12.5 mm", "1in",
+// "10 Points", or a bare number in the current unit), in points.
+double ParseMeasurement(const QString& text);
+// "35.3 mm": the value rounded as the unit's mask rounds it, without
+// decimals when it rounds to a whole number, then a blank and the short name.
+QString FormatMeasurement(double points);
+// The same number without blank and short name.
+QString FormatMeasurementNumber(double points);
+
+// Sets the current unit from the GlobalPreferences keys Unit, UnitFormat,
+// UnitRate and UnitShortname.
+void LoadUnitGlobals();
+
+// Makes a unit row the current unit: the four GlobalPreferences keys and the
+// store's current unit. A missing row changes nothing.
+void ApplyUnitRow(const std::optional<UnitRow>& row);
+// The UnitSettings row of that name from the local database; none when no
+// row has it or the select failed.
+std::optional<UnitRow> FindUnitSetting(const QString& name);
+
+}  // namespace settings
