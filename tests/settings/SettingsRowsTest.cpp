@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "settings/DatabaseAccess.h"
+#include "settings/DicData.h"
+#include "settings/SettingsRows.h"
+#include "support/TempSupportFolders.h"
+
+using namespace settings;
+using testsupport::TempSupportFolders;
+
+namespace {
+
+// A local database with the three settings tables; each given dictionary is
+// written as the table's one row.
+void makeLocalTables(const QStringList& rowsFor) {
+  for (const char* table : {"LocalSettings", "AdminSettings", "GlobalPreferences"}) {
+    ASSERT_TRUE(ExecuteLocalDatabase(QStringLiteral("create table %1  (DicData Varchar )").arg(table)));
+  }
+  for (const QString& table : rowsFor) {
+    DatabaseRecord row;
+    row.setText("DicData", EncodeDicData(table == "GlobalPreferences" ? QStringLiteral("Preferences") : table));
+    ASSERT_TRUE(InsertLocalRecord(table, row));
+  }
+  CloseAllDatabases();
+}
+
+QStringList storedTexts(const QString& table) {
+  QStringList texts;
+  const RecordSetRef rows = SelectLocalDatabase("select DicData from " + table + " order by rowid");
+  for (; rows && !rows->atEnd(); rows->moveNext()) texts << rows->field("dicdata").text();
+  CloseAllDatabases();
+  return texts;
+}
+
+}  // namespace
+
+TEST(SettingsRows, LocalRowsRoundTrip) {
+  TempSupportFolders t;
+  Store& s = t.s();
+  s.GlobalPreferences->set("Unit", "Millimeters");
+  s.LocalSettings->set("CombineCheck", true);
+  s.AdminSettings->set("Mine", "None");
+  makeLocalTables({"LocalSettings", "AdminSettings", "GlobalPreferences"});
+
+  s.GlobalPreferences->set("Unit", "Points");
+  s.GlobalPreferences->set("UnitShortname", "pt");
+  s.LocalSettings->set("JobFolderNames", "None");
+  ASSERT_TRUE(SaveGlobalPreferences());
+  ASSERT_TRUE(SaveLocalSettings());
+
+  const Dictionary savedPreferences = *s.GlobalPreferences;
+  const Dictionary savedLocal = *s.LocalSettings;
+  s.GlobalPreferences->set("Unit", "Inches Decimal");  // not saved
+  const DictionaryRef held = s.GlobalPreferences;
+
+  ASSERT_TRUE(LoadSettingsTable("globalpreferences"));
+  EXPECT_NE(s.GlobalPreferences, held);  // a new object; holders keep the old one
+  EXPECT_EQ(held->value("Unit").toText(), "Inches Decimal");
+  EXPECT_EQ(s.GlobalPreferences->value("unit").toText(), "Points");
+  EXPECT_EQ(s.GlobalPreferences->value("UnitShortname").toText(), "pt");
+  EXPECT_EQ(*s.GlobalPreferences, savedPreferences);
+  const DictionaryRef first = s.GlobalPreferences;
+  ASSERT_TRUE(LoadSettingsTable("GlobalPreferences"));
+  EXPECT_NE(s.GlobalPreferences, first);
+  EXPECT_EQ(*s.GlobalPreferences, *first);
+
+  s.LocalSettings = makeDictionary();
+  ASSERT_TRUE(LoadSettingsTable("LocalSettings"));
+  EXPECT_EQ(*s.LocalSettings, savedLocal);
+  s.AdminSettings = makeDictionary();
+  ASSERT_TRUE(LoadSettingsTable("AdminSettings"));
+  EXPECT_EQ(s.AdminSettings->value("Mine").toText(), "None");
+  EXPECT_TRUE(t.messages.shown.isEmpty());
+  EXPECT_FALSE(t.databases().LocalDatabase->isConnected());
+}
+
+TEST(SettingsRows, OnlyTheFirstRowIsReadAndWritten) {
+  TempSupportFolders t;
+  Store& s = t.s();
+  s.GlobalPreferences->set("Row", "first");
+  makeLocalTables({"GlobalPreferences"});
+  s.GlobalPreferences->set("Row", "second");
+  DatabaseRecord second;
+  second.setText("DicData", EncodeDicData("Preferences"));
+  ASSERT_TRUE(InsertLocalRecord("GlobalPreferences", second));
+  const QString secondText = storedTexts("GlobalPreferences").at(1);
+
+  s.GlobalPreferences->set("Row", "rewritten");
+  ASSERT_TRUE(SaveGlobalPreferences());
+  const QStringList texts = storedTexts("GlobalPreferences");
+  ASSERT_EQ(texts.size(), 2);
+  EXPECT_EQ(texts[1], secondText);
+  s.GlobalPreferences = makeDictionary();
+  ASSERT_TRUE(LoadSettingsTable("GlobalPreferences"));
+  EXPECT_EQ(s.GlobalPreferences->value("Row").toText(), "rewritten");
+}
+
+// Savers say False whenever they wrote nothing, and never blank a row.
+TEST(SettingsRows, SaversReportWhatTheyDidNotWrite) {
+  TempSupportFolders t;
+  Store& s = t.s();
+  s.GlobalPreferences->set("Unit", "Millimeters");
+  makeLocalTables({"GlobalPreferences"});
+  const QStringList before = storedTexts("GlobalPreferences");
+
+  // No row to rewrite: a saver never inserts one.
+  EXPECT_FALSE(SaveLocalSettings());
+  EXPECT_TRUE(storedTexts("LocalSettings").isEmpty());
+
+  // A dictionary that cannot be encoded leaves the stored row alone.
+  s.GlobalPreferences.reset();
+  EXPECT_FALSE(SaveGlobalPreferences());
+  EXPECT_EQ(storedTexts("GlobalPreferences"), before);
+  s.GlobalPreferences = makeDictionary();
+
+  // An update the database refuses is reported.
+  ASSERT_TRUE(ExecuteLocalDatabase(
+      "create trigger refuse before update on GlobalPreferences begin select raise(abort, 'disk is full'); end"));
+  EXPECT_FALSE(SaveGlobalPreferences());
+  ASSERT_EQ(t.messages.shown.size(), 1);
+  EXPECT_EQ(t.messages.shown[0].message, "The settings could not be saved.");
+  EXPECT_EQ(t.messages.shown[0].explanation, "disk is full");
+  EXPECT_EQ(storedTexts("GlobalPreferences"), before);
+  EXPECT_FALSE(t.databases().DatabaseFailed);
+}
+
+TEST(SettingsRows, AfterADatabaseFailureNothingIsSavedAndTheUserIsToldOnce) {
+  TempSupportFolders t;
+  Store& s = t.s();
+  s.GlobalPreferences->set("Unit", "Millimeters");
+  makeLocalTables({"GlobalPreferences", "LocalSettings"});
+  const QStringList before = storedTexts("GlobalPreferences");
+  t.databases().DatabaseFailed = true;
+
+  s.GlobalPreferences->set("Unit", "Points");
+  EXPECT_FALSE(SaveGlobalPreferences());
+  EXPECT_FALSE(SaveLocalSettings());
+  EXPECT_FALSE(SaveJobPreferences());
+  EXPECT_EQ(t.messages.shown.size(), 1);
+  EXPECT_EQ(storedTexts("GlobalPreferences"), before);
+}
+
+TEST(SettingsRows, TableNamesComeOnlyFromTheKnownRows) {
+  TempSupportFolders t;
+  makeLocalTables({});
+  const DictionaryRef before = t.s().GlobalPreferences;
+  EXPECT_FALSE(LoadSettingsTable("UnitSettings"));
+  EXPECT_FALSE(LoadSettingsTable("GlobalPreferences; drop table LocalSettings"));
+  EXPECT_FALSE(LoadJobPreferences("DocumentSettings"));
+  EXPECT_EQ(t.s().GlobalPreferences, before);
+  EXPECT_TRUE(t.messages.shown.isEmpty());
+  EXPECT_FALSE(t.databases().DatabaseFailed);  // nothing was selected
+}
+
+TEST(SettingsRows, JobPreferencesRoundTrip) {
+  TempSupportFolders t;
+  Store& s = t.s();
+  SetJobFile(QDir(t.folders().TempFolder).filePath("Imposition1111111.tfdd"));
+  ASSERT_TRUE(t.databases().ItemDatabase->createDatabaseFile());
+  ASSERT_TRUE(t.databases().ItemDatabase->executeSQL("create table Preferences  (DicData Varchar )"));
+  s.GlobalPreferences->set("PageNudgeField", "job value");
+  DatabaseRecord row;
+  row.setText("DicData", EncodeDicData("Preferences"));
+  ASSERT_TRUE(InsertJobRecord("Preferences", row));
+  CloseAllDatabases();
+
+  s.GlobalPreferences->set("PageNudgeField", "saved for the job");
+  ASSERT_TRUE(SaveJobPreferences());
+  s.GlobalPreferences = makeDictionary();
+  ASSERT_TRUE(LoadJobPreferences("preferences"));
+  EXPECT_EQ(s.GlobalPreferences->value("PageNudgeField").toText(), "saved for the job");
+
+  // A job without the table: the loader leaves the dictionary, the saver fails.
+  SetJobFile(QDir(t.folders().TempFolder).filePath("Imposition2222222.tfdd"));
+  ASSERT_TRUE(t.databases().ItemDatabase->createDatabaseFile());
+  t.messages.clear();
+  const DictionaryRef kept = s.GlobalPreferences;
+  EXPECT_TRUE(LoadJobPreferences("Preferences"));
+  EXPECT_EQ(s.GlobalPreferences, kept);
+  EXPECT_EQ(t.messages.messages(), QStringList{"Error 1 - no such table: Preferences(GetID)"});
+  EXPECT_FALSE(SaveJobPreferences());
+}
