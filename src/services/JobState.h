@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
+#include <QStringList>
 
 namespace services {
 
@@ -59,6 +61,26 @@ class JobState {
   qint32 CurrentSignatureNumber = 0;
   // A side is being imposed: the signature list and the keys wait.
   bool ImpositionRunning = false;
+
+  // The file chosen in the last save dialog; empty after a cancel.
+  QString SaveTargetFile;
+  // The next save dialog saves a copy into the User Templates folder.
+  bool SaveCopyToTemplates = false;
+  // The shipped example the open job came from: never written over.
+  QString ExampleDocumentFile;
+
+  // The preview's rulers and the custom colour bar of the job's preferences.
+  qint32 RulerCoordinateIndex = 0;
+  QString CustomColorBarFile;
+  QImage CustomColorBarPicture;
+
+  // Main window: the signature list matches the job; the preview's selection.
+  bool SignatureListCurrent = false;
+  bool ItemSelected = false;
+  qint32 SelectedItemIndex = -1;
+  // The lookup cache of moved linked files: names looked up, paths found.
+  QStringList LinkFileCacheNames;
+  QStringList LinkFileCachePaths;
 
   // Unsaved changes that are not in a document file yet: an untitled job
   // always counts as modified.

@@ -1,0 +1,39 @@
+#include "services/ErrorReporting.h"
+#include "services/JobDocument.h"
+#include "services/JobState.h"
+#include "services/JobStoreOps.h"
+#include "services/JobTitle.h"
+#include "services/JobWindows.h"
+#include "services/WorkCopyRecovery.h"
+#include "settings/DatabaseAccess.h"
+#include "settings/Store.h"
+
+namespace services {
+
+void CloseJob() {
+  try {
+    JobState& state = JobState::current();
+    state.CurrentJobName.clear();
+    UpdateJobTitle();
+    state.UntitledJob = false;
+    state.JobOpen = false;
+    settings::Store& store = settings::Store::current();
+    ClearWorkCopyMark(store.databases.JobFile);
+    settings::CloseAllDatabases();
+    settings::SetJobFile(QString());
+    state.DocumentFile.clear();
+    state.ExampleDocumentFile.clear();
+    state.JobModified = false;
+    state.SignatureListCurrent = false;
+    state.ItemSelected = false;
+    JobWindows::MainWindow().clearJobDisplay();
+    state.SelectedItemIndex = -1;
+    state.LinkFileCacheNames.clear();
+    state.LinkFileCachePaths.clear();
+    JobStoreOps::current().LoadSettingsTable(QStringLiteral("GlobalPreferences"));
+  } catch (...) {
+    HandleExceptionAt(QStringLiteral("Imposition Engine-015"));
+  }
+}
+
+}  // namespace services

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+
+namespace services {
+
+// The life cycle of the one open job. While a job is open its database is a
+// work copy of the document in the Temp folder; every edit goes into the
+// work copy and saving copies it back.
+
+// Ends the open job: clears the job state, detaches the job database,
+// empties the job display and reloads the default preferences. Safe to call
+// with no job open.
+void CloseJob();
+
+// Closes the open job (asking to save it), loads the file and shows it.
+// False when the user cancelled, when the file could not be opened, or on
+// an exception.
+bool OpenJobDocument(const QString& file);
+// Loads the file as the open job. Every failure and every refusal ends
+// through CloseJob, leaving no half-open job.
+bool LoadJob(const QString& file);
+// Opens the shipped example as an untitled job: saving it asks for a new
+// file, and the example itself is never written over.
+bool OpenExampleJob(const QString& file);
+
+// Records the open job's document in the recent files (or refreshes its row).
+void AddRecentFile();
+
+// The open job's linked pages fill whole print forms; the verdict goes to
+// the job state's LinkCountMessage.
+void CheckLinkCount();
+// Runs the link status check without showing the link status window.
+void CheckLinksSilently();
+
+// Starts a new untitled job through the new-book wizard. A modified open job
+// is offered for saving first; a cancel there keeps it open.
+void NewJob(bool manual, bool fromPDF);
+
+// Writes the document settings and preferences into the work copy and, for
+// a titled job, replaces the document with a checked copy of it. False (and
+// the job still modified) when anything was not written; the reason has
+// been shown or logged.
+bool SaveDocumentSettings();
+// Asks for the file to save the job as; it is left in SaveTargetFile. An
+// existing file of that name is only replaced once the new one is complete.
+bool AskJobFileName();
+// Moves the job onto a newly chosen document file and a fresh work copy.
+bool SaveJobAs();
+// Writes a compacted copy of a job file (no link thumbnails, a small document
+// thumbnail unless fullThumbnail) to target, replacing it in one step.
+bool SaveCompactJob(const QString& source, const QString& target, bool fullThumbnail);
+
+// The main window's commands around them.
+// Save: a titled job in place; an untitled one (the example too) as a new file.
+bool SaveJobCommand();
+// Save As: on failure the job stays on its previous document and work copy.
+bool SaveJobAsCommand();
+// The close question's Save: False cancels the close (a failed save, or an
+// untitled job whose file dialog was cancelled).
+bool SaveBeforeClose();
+bool SaveCopyToTemplatesCommand();
+bool SaveForEmailCommand();
+bool SaveWithoutPreviewCommand();
+
+}  // namespace services

@@ -1,0 +1,202 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "services/ErrorReporting.h"
+#include "services/FileUtilities.h"
+#include "services/JobDocument.h"
+#include "services/JobFileCopy.h"
+#include "services/JobState.h"
+#include "services/JobStoreOps.h"
+#include "services/JobWindows.h"
+#include "services/Log.h"
+#include "services/MessageService.h"
+#include "services/PageRasteriser.h"
+#include "services/WorkCopyRecovery.h"
+#include "settings/DatabaseAccess.h"
+#include "settings/Store.h"
+
+namespace services {
+
+namespace {
+
+bool closeAndFail(const QString& why) {
+  if (!why.isEmpty()) Log::write(QStringLiteral("Opening the job failed: ") + why);
+  CloseJob();
+  return false;
+}
+
+// A name from the job that picks a file must stay inside its folder.
+bool isPlainFileName(const QString& name) {
+  return !name.isEmpty() && name != QStringLiteral(".") && name != QStringLiteral("..") &&
+         !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
+void checkLinksWhileOpening(JobState& state) {
+  LinkStatusHooks& window = JobWindows::LinkStatusWindow();
+  window.setVisible(false);
+  if (!window.LoadLinkSettings()) {
+    ShowMessage(QStringLiteral("Error on link setup"));
+    window.showModal();
+  } else {
+    state.LinkCheckStatus = window.CheckLinks();
+    switch (state.LinkCheckStatus) {
+      case 2:
+        ShowMessageWithExplanation(QStringLiteral("One or more Errors found"),
+                                   QStringLiteral("One or more links are not available and.."));
+        window.setOpenedWhileOpen(true);
+        window.showModal();
+        break;
+      case 3:
+        ShowMessageWithExplanation(QStringLiteral("One or more Errors found"),
+                                   QStringLiteral("One or more links are modified till you update and.."));
+        window.setOpenedWhileOpen(true);
+        window.showModal();
+        break;
+      default:
+        window.close();
+        break;
+    }
+  }
+  CheckLinkCount();
+}
+
+}  // namespace
+
+bool LoadJob(const QString& file) {
+  try {
+    if (file.isEmpty()) return false;
+    JobState& state = JobState::current();
+    settings::Store& store = settings::Store::current();
+    state.UntitledJob = false;
+
+    const QFileInfo info(file);
+    if (!info.exists()) {
+      ShowMessageWithExplanation(QStringLiteral("The job you requested not found!"), file);
+      return closeAndFail(file + QStringLiteral(" not found"));
+    }
+    if (!IsJobDocument(file)) return closeAndFail(file + QStringLiteral(" is not a job document"));
+
+    // The work copy: a checked copy of the document in the Temp folder.
+    const QString tempFolder = store.folders.TempFolder;
+    if (tempFolder.isEmpty() || !QDir(tempFolder).exists()) return closeAndFail(QStringLiteral("no Temp folder"));
+    const QString workCopy = QDir(tempFolder).filePath(info.fileName());
+    if (IsSameFile(workCopy, file)) {
+      ShowMessageWithExplanation(QStringLiteral("The Job couldn't be Opened."),
+                                 QStringLiteral("A job in the program's Temp folder cannot be opened."));
+      return closeAndFail(file + QStringLiteral(" is in the Temp folder"));
+    }
+    settings::CloseAllDatabases();
+    settings::SetJobFile(QString());
+    QString why;
+    if (!CopyJobDatabase(file, workCopy, &why)) {
+      ShowMessageWithExplanation(QStringLiteral("The Job couldn't be Opened."), why);
+      return closeAndFail(why);
+    }
+    settings::SetJobFile(workCopy);
+    state.DocumentFile = info.absoluteFilePath();
+    MarkWorkCopyOpen(workCopy, state.DocumentFile);
+
+    JobStoreOps& ops = JobStoreOps::current();
+    if (!ops.UpgradeDatabase(QStringLiteral("Item"))) {
+      settings::CloseAllDatabases();
+      return closeAndFail(QStringLiteral("the schema could not be brought up to date"));
+    }
+
+    settings::RecordSetRef rows = settings::SelectJobDatabase(QStringLiteral("SELECT * from DocumentSettings"));
+    if (!rows) {
+      settings::CloseAllDatabases();
+      return closeAndFail(QStringLiteral("DocumentSettings could not be read"));
+    }
+    if (rows->recordCount() == 0) {
+      settings::CloseAllDatabases();
+      ShowMessage(QStringLiteral("There is no data in the database(Error Mn -00)"));
+      return closeAndFail(QStringLiteral("DocumentSettings is empty"));
+    }
+    settings::DictionaryRef layout = ops.DecodeDicData(rows->field(QStringLiteral("DicData")).text());
+    if (!layout) {
+      settings::CloseAllDatabases();
+      ShowMessageWithExplanation(QStringLiteral("The Job couldn't be Opened."),
+                                 QStringLiteral("Its book settings are damaged."));
+      return closeAndFail(QStringLiteral("the book settings do not decode"));
+    }
+    store.SignatureSettings = layout;
+    state.CurrentJobName = QFileInfo(workCopy).fileName();
+    settings::CloseAllDatabases();
+
+    if (settings::GetSignatureSetting(QStringLiteral("VersionInfoField")).toInt() < QB_VERSION_MAJOR) {
+      if (!AskConfirmation(QStringLiteral("This Document was created with a previous version of Quirebind"),
+                           QStringLiteral("Do you want to convert to current version and open ?")))
+        return closeAndFail(QString());
+      if (!ops.UpgradeFoldingTypes()) return closeAndFail(QStringLiteral("the conversion failed"));
+    }
+
+    checkLinksWhileOpening(state);
+
+    if (!ops.LoadJobPreferences()) return closeAndFail(QStringLiteral("the job's preferences could not be read"));
+    state.RulerCoordinateIndex = settings::GetGlobalPreference(QStringLiteral("RulerCoordinatePopupMenu")).toInt();
+
+    if (settings::GetGlobalPreference(QStringLiteral("ColorBarMenuListIndex")).toInt() != 0) {
+      const QString name = settings::GetGlobalPreference(QStringLiteral("ColorBarMenu")).toText();
+      const QString folder = store.folders.UserColorBarsFolder;
+      if (isPlainFileName(name) && !folder.isEmpty()) {
+        state.CustomColorBarFile = QDir(folder).filePath(name);
+        if (QFileInfo::exists(state.CustomColorBarFile)) {
+          const QImage picture = RenderPDFPageToPicture(state.CustomColorBarFile, 1);
+          if (!picture.isNull()) state.CustomColorBarPicture = picture;
+        }
+      } else {
+        Log::write(QStringLiteral("Colour bar name refused: ") + name);
+      }
+    }
+
+    if (!ops.SelectUnit(settings::GetGlobalPreference(QStringLiteral("unit")).toText(), false))
+      return closeAndFail(QStringLiteral("the job's unit could not be applied"));
+
+    AddRecentFile();
+    state.JobOpen = true;
+    return true;
+  } catch (...) {
+    HandleExceptionAt(QStringLiteral("Imposition Engine-011"));
+    CloseJob();
+    return false;
+  }
+}
+
+bool OpenJobDocument(const QString& file) {
+  try {
+    JobState& state = JobState::current();
+    MainWindowHooks& window = JobWindows::MainWindow();
+    if (state.JobOpen) {
+      if (window.ClosingDocument()) return false;
+      window.CloseDocument();
+      // The window's close step ends the job; make sure of it.
+      if (state.JobOpen) CloseJob();
+    } else {
+      window.closeTemplateWindow();
+    }
+    if (!LoadJob(file)) {
+      state.OpeningDocument = false;
+      return false;
+    }
+    window.OpenNotes();
+    window.DisplayJob(true);
+    window.DoZoomPreview(1.0);
+    state.OpeningDocument = false;
+    state.OpeningDocumentFile.clear();
+    return true;
+  } catch (...) {
+    HandleExceptionAt(QStringLiteral("Imposition Engine-006"));
+    return false;
+  }
+}
+
+bool OpenExampleJob(const QString& file) {
+  if (!OpenJobDocument(file)) return false;
+  JobState& state = JobState::current();
+  state.UntitledJob = true;
+  state.ExampleDocumentFile = state.DocumentFile;
+  return true;
+}
+
+}  // namespace services

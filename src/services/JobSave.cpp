@@ -1,0 +1,327 @@
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "services/ErrorReporting.h"
+#include "services/FileDialogs.h"
+#include "services/FileTypes.h"
+#include "services/FileUtilities.h"
+#include "services/JobDocument.h"
+#include "services/JobFileCopy.h"
+#include "services/JobState.h"
+#include "services/JobStoreOps.h"
+#include "services/JobTitle.h"
+#include "services/JobWindows.h"
+#include "services/Log.h"
+#include "services/MessageService.h"
+#include "services/Progress.h"
+#include "services/WorkCopyRecovery.h"
+#include "settings/DatabaseAccess.h"
+#include "settings/Store.h"
+
+namespace services {
+
+namespace {
+
+const QString kNotSaved = QStringLiteral("The document could not be saved.");
+const QString kSaveFirst = QStringLiteral("Please save the document first.");
+
+bool notSaved(const QString& why) {
+  Log::write(QStringLiteral("Save failed: ") + why);
+  ShowMessageWithExplanation(kNotSaved, why);
+  return false;
+}
+
+QString jobFile() { return settings::Store::current().databases.JobFile; }
+
+bool isExample(const JobState& state, const QString& file) {
+  return !state.ExampleDocumentFile.isEmpty() && IsSameFile(state.ExampleDocumentFile, file);
+}
+
+// The whole picture scaled by the smaller of the two factors, so that it
+// fits width x height with its proportions kept (a smaller one is enlarged).
+QImage scaledToFit(const QImage& picture, int width, int height) {
+  if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) return QImage();
+  const double factor = std::min(double(width) / picture.width(), double(height) / picture.height());
+  const int w = std::max(1, int(std::lround(picture.width() * factor)));
+  const int h = std::max(1, int(std::lround(picture.height() * factor)));
+  return picture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
+}
+
+bool bindAndRun(sqlite3* db, const char* sql, const QByteArray* blob, QString* error) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+    if (error) *error = QString::fromUtf8(sqlite3_errmsg(db));
+    return false;
+  }
+  if (blob) sqlite3_bind_blob(st, 1, blob->constData(), int(blob->size()), SQLITE_TRANSIENT);
+  const int rc = sqlite3_step(st);
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) {
+    if (error) *error = QString::fromUtf8(sqlite3_errmsg(db));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SaveDocumentSettings() {
+  try {
+    JobState& state = JobState::current();
+    settings::Store& store = settings::Store::current();
+    const QString work = jobFile();
+    if (work.isEmpty()) return false;
+    if (!store.SignatureSettings || store.SignatureSettings->count() < 10) {
+      Log::write(QStringLiteral("Save refused: the book settings are incomplete"));
+      return false;
+    }
+    // Nothing goes to the document while a database failure stands: the work
+    // copy may not hold what the user sees.
+    if (store.databases.DatabaseFailed) return notSaved(QStringLiteral("An earlier database error stopped saving."));
+
+    const QString dicData = JobStoreOps::current().EncodeDicData(*store.SignatureSettings);
+    if (dicData.isEmpty()) return notSaved(QStringLiteral("The book settings could not be stored."));
+    const QImage preview = JobWindows::MainWindow().DocumentPreviewPicture();
+    const QByteArray thumbnail = preview.isNull() ? QByteArray() : settings::PictureToJPEGText(preview);
+
+    settings::RecordSetRef rows = settings::SelectJobDatabase(QStringLiteral("SELECT * from DocumentSettings"));
+    if (!rows || rows->recordCount() == 0) {
+      settings::CloseAllDatabases();
+      return notSaved(QStringLiteral("The job has no document settings row."));
+    }
+    rows->edit();
+    rows->setText(QStringLiteral("JobName"), state.CurrentJobName);
+    rows->setBoolean(QStringLiteral("DefaultItem"), false);
+    rows->setText(QStringLiteral("DicData"), dicData);
+    rows->setBytes(QStringLiteral("ThumbNail"), thumbnail);
+    rows->update();
+    settings::CloseAllDatabases();
+
+    if (!JobStoreOps::current().SaveJobPreferences() || store.databases.DatabaseFailed)
+      return notSaved(QStringLiteral("The job's preferences could not be stored."));
+    settings::CloseAllDatabases();
+
+    if (!state.DocumentFile.isEmpty() && !state.UntitledJob) {
+      if (isExample(state, state.DocumentFile)) return notSaved(QStringLiteral("The example job is not written over."));
+      if (IsSameFile(work, state.DocumentFile)) return notSaved(QStringLiteral("The work copy is not a document."));
+      QString why;
+      if (!CopyJobDatabase(work, state.DocumentFile, &why)) return notSaved(why);
+      JobWindows::MainWindow().setDocumentIcon(state.DocumentFile);
+    }
+    if (state.UntitledJob) {
+      state.CurrentJobName = UntitledJobName();
+    } else {
+      state.CurrentJobName = QFileInfo(state.DocumentFile).fileName();
+      AddRecentFile();
+    }
+    state.JobModified = false;
+    return true;
+  } catch (...) {
+    HandleExceptionAt(QStringLiteral("Imposition Engine-012"));
+    settings::CloseAllDatabases();
+    return false;
+  }
+}
+
+bool AskJobFileName() {
+  try {
+    JobState& state = JobState::current();
+    QString prefix = settings::GetGlobalPreference(QStringLiteral("JobNumberField")).toText();
+    if (!prefix.isEmpty()) prefix += QLatin1Char(' ');
+    QString name;
+    if (!state.UntitledJob && !state.DocumentFile.isEmpty())
+      name = QFileInfo(state.DocumentFile).fileName();
+    else
+      name = prefix + QStringLiteral("Untitled Job");
+    if (!HasJobExtension(name)) name += FileTypeTrelliformDocument().extension();
+
+    QString title, folder;
+    if (state.SaveCopyToTemplates) {
+      title = QStringLiteral("Save a copy to User Templates");
+      folder = settings::Store::current().folders.UserTemplatesFolder;
+    } else if (state.UntitledJob) {
+      title = QStringLiteral("Save your Imposition Layout");
+    } else {
+      title = QStringLiteral("Save as your Imposition Layout");
+      if (!state.DocumentFile.isEmpty()) folder = QFileInfo(state.DocumentFile).absolutePath();
+    }
+
+    state.SaveTargetFile.clear();
+    const std::optional<QString> chosen =
+        FileDialogs::current().saveFile(title, folder, name, FileTypeTrelliformDocument());
+    if (!chosen || chosen->isEmpty()) return false;
+    // An existing file of that name stays until the new one is complete; the
+    // copy replaces it in one step. The work copy and the shipped example
+    // are never targets.
+    const QString work = jobFile();
+    if ((!work.isEmpty() && IsSameFile(*chosen, work)) || isExample(state, *chosen) ||
+        IsSameFile(QFileInfo(*chosen).absolutePath(), settings::Store::current().folders.TempFolder)) {
+      ShowMessageWithExplanation(
+          QStringLiteral("Please choose another file."),
+          QStringLiteral("The job cannot be saved over ") + QFileInfo(*chosen).fileName() + QStringLiteral("."));
+      return false;
+    }
+    state.SaveTargetFile = QFileInfo(*chosen).absoluteFilePath();
+    return true;
+  } catch (...) {
+    HandleExceptionAt(QStringLiteral("Imposition Engine-014"));
+    return false;
+  }
+}
+
+bool SaveJobAs() {
+  try {
+    JobState& state = JobState::current();
+    if (!AskJobFileName()) return false;
+    const QString work = jobFile();
+    settings::CloseAllDatabases();
+    QString why;
+    if (!CopyJobDatabase(work, state.SaveTargetFile, &why)) {
+      Log::write(QStringLiteral("Save As failed: ") + why);
+      ShowMessageWithExplanation(
+          QStringLiteral("Error"),
+          QStringLiteral("Your Imposition Document folder is not Accessible") + LineBreak() + why);
+      return false;
+    }
+    state.DocumentFile = state.SaveTargetFile;
+    state.UntitledJob = false;
+    state.ExampleDocumentFile.clear();
+
+    const QString tempFolder = settings::Store::current().folders.TempFolder;
+    if (!tempFolder.isEmpty()) {
+      const QString newWork = QDir(tempFolder).filePath(QFileInfo(state.DocumentFile).fileName());
+      if (IsSameFile(newWork, work) || CopyJobDatabase(state.DocumentFile, newWork, &why)) {
+        ClearWorkCopyMark(work);
+        settings::SetJobFile(newWork);
+        MarkWorkCopyOpen(newWork, state.DocumentFile);
+      } else {
+        // The job stays on its current work copy, which holds the same content.
+        Log::write(QStringLiteral("New work copy failed: ") + why);
+        MarkWorkCopyOpen(work, state.DocumentFile);
+      }
+    }
+    return true;
+  } catch (...) {
+    HandleExceptionAt(QStringLiteral("Imposition Engine-003"));
+    return false;
+  }
+}
+
+bool SaveCompactJob(const QString& source, const QString& target, bool fullThumbnail) {
+  try {
+    const QImage preview = JobWindows::MainWindow().DocumentPreviewPicture();
+    QByteArray thumbnail;
+    if (!preview.isNull())
+      thumbnail = settings::PictureToJPEGText(fullThumbnail ? preview : scaledToFit(preview, 640, 512));
+    auto prepare = [&thumbnail](sqlite3* db, QString* error) {
+      return bindAndRun(db, "UPDATE LinkSettings SET ThumbNail = ''", nullptr, error) &&
+             bindAndRun(db,
+                        "UPDATE DocumentSettings SET ThumbNail = ?1 WHERE rowid = "
+                        "(SELECT rowid FROM DocumentSettings ORDER BY rowid LIMIT 1)",
+                        &thumbnail, error);
+    };
+    settings::CloseAllDatabases();
+    QString why;
+    if (!CopyJobDatabase(source, target, prepare, true, &why)) return notSaved(why);
+    return true;
+  } catch (...) {
+    HandleExceptionAt(QStringLiteral("Data Engine-007"));
+    return false;
+  }
+}
+
+bool SaveJobAsCommand() {
+  try {
+    JobState& state = JobState::current();
+    if (!state.JobOpen) return false;
+    const QString keptWork = jobFile();
+    const QString keptDocument = state.DocumentFile;
+    const bool keptUntitled = state.UntitledJob;
+    const QString keptExample = state.ExampleDocumentFile;
+    if (!SaveJobAs()) {
+      settings::CloseAllDatabases();
+      settings::SetJobFile(keptWork);
+      state.DocumentFile = keptDocument;
+      state.UntitledJob = keptUntitled;
+      state.ExampleDocumentFile = keptExample;
+      return false;
+    }
+    const bool saved = SaveDocumentSettings();
+    UpdateJobTitle();
+    return saved;
+  } catch (...) {
+    HandleExceptionAt(QStringLiteral("Imposition Engine-003"));
+    return false;
+  }
+}
+
+bool SaveJobCommand() {
+  try {
+    const JobState& state = JobState::current();
+    if (!state.JobOpen) return false;
+    if (state.UntitledJob || state.DocumentFile.isEmpty()) return SaveJobAsCommand();
+    const bool saved = SaveDocumentSettings();
+    UpdateJobTitle();
+    return saved;
+  } catch (...) {
+    HandleExceptionAt(QStringLiteral("Imposition Engine-012"));
+    return false;
+  }
+}
+
+bool SaveBeforeClose() { return SaveJobCommand(); }
+
+bool SaveCopyToTemplatesCommand() {
+  JobState* state = JobState::currentOrNull();
+  if (!state || !state->JobOpen) return false;
+  if (state->IsJobModified()) {
+    ShowMessage(kSaveFirst);
+    return false;
+  }
+  bool copied = false;
+  state->SaveCopyToTemplates = true;
+  if (AskJobFileName()) {
+    ShowBusyProgress();
+    settings::CloseAllDatabases();
+    QString why;
+    copied = CopyJobDatabase(jobFile(), state->SaveTargetFile, &why);
+    CloseProgress();
+    if (!copied) notSaved(why);
+  }
+  state->SaveCopyToTemplates = false;
+  return copied;
+}
+
+bool SaveForEmailCommand() {
+  JobState* state = JobState::currentOrNull();
+  if (!state || !state->JobOpen) return false;
+  if (state->IsJobModified()) {
+    ShowMessage(kSaveFirst);
+    return false;
+  }
+  if (!AskJobFileName()) return false;
+  ShowBusyProgress();
+  const bool saved = SaveCompactJob(jobFile(), state->SaveTargetFile, false);
+  CloseProgress();
+  return saved;
+}
+
+bool SaveWithoutPreviewCommand() {
+  JobState* state = JobState::currentOrNull();
+  if (!state || !state->JobOpen) return false;
+  if (state->IsJobModified()) {
+    ShowMessage(kSaveFirst);
+    return false;
+  }
+  if (state->DocumentFile.isEmpty()) return false;
+  ShowBusyProgress();
+  // A compacted copy of the document replaces it in one step; until then the
+  // document stays as it was.
+  const bool saved = SaveCompactJob(state->DocumentFile, state->DocumentFile, false);
+  CloseProgress();
+  return saved;
+}
+
+}  // namespace services

@@ -1,0 +1,51 @@
+#include "services/ErrorReporting.h"
+#include "services/JobDocument.h"
+#include "services/JobState.h"
+#include "services/JobWindows.h"
+#include "services/LinkChecks.h"
+#include "settings/DatabaseAccess.h"
+#include "settings/Store.h"
+
+namespace services {
+
+void CheckLinkCount() {
+  JobState* state = JobState::currentOrNull();
+  try {
+    if (!state) return;
+    state->LinkCountMessage.clear();
+    PrintFormLayout layout;
+    layout.jobType = settings::GetSignatureSetting(QStringLiteral("JobTypePopup")).toInt();
+    if (layout.jobType != 0) return;
+    layout.imposingStyle = settings::GetSignatureSetting(QStringLiteral("ImposingStylePopup")).toInt();
+    layout.columns = settings::GetSignatureSetting(QStringLiteral("HorizontalRepeatField")).toInt();
+    layout.rows = settings::GetSignatureSetting(QStringLiteral("VerticalRepeatField")).toInt();
+    layout.signaturePerForm = settings::GetSignatureSetting(QStringLiteral("SignaturePerFormPopup")).toInt();
+    layout.linksPerForm = settings::GetSignatureSetting(QStringLiteral("LinksPerFormField")).toInt();
+
+    settings::RecordSetRef rows = settings::SelectJobDatabase(QStringLiteral("SELECT Linked FROM LinkSettings"));
+    if (!rows || rows->recordCount() == 0) {
+      settings::CloseAllDatabases();
+      state->LinkCountMessage = NoPdfFilesMessage();
+      return;
+    }
+    qint64 linked = 0;
+    for (rows->moveFirst(); !rows->atEnd(); rows->moveNext())
+      if (rows->field(QStringLiteral("Linked")).booleanValue()) ++linked;
+    settings::CloseAllDatabases();
+    state->LinkCountMessage = LinkCountVerdict(layout, linked);
+  } catch (...) {
+    HandleExceptionAt(QStringLiteral("Link W Engine-001.1"));
+  }
+}
+
+void CheckLinksSilently() {
+  LinkStatusHooks& window = JobWindows::LinkStatusWindow();
+  window.setVisible(false);
+  if (window.LoadLinkSettings()) {
+    const int status = window.CheckLinks();
+    if (JobState* state = JobState::currentOrNull()) state->LinkCheckStatus = status;
+  }
+  window.close();
+}
+
+}  // namespace services

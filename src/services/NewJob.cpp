@@ -1,0 +1,113 @@
+#include <QFileInfo>
+
+#include "services/ErrorReporting.h"
+#include "services/FileDialogs.h"
+#include "services/JobDocument.h"
+#include "services/JobState.h"
+#include "services/JobStoreOps.h"
+#include "services/JobWindows.h"
+#include "services/MessageService.h"
+#include "services/PdfQueries.h"
+#include "services/Progress.h"
+#include "services/WorkCopyRecovery.h"
+#include "settings/Store.h"
+
+namespace services {
+
+void NewJob(bool manual, bool fromPDF) {
+  try {
+    JobState& state = JobState::current();
+    settings::Store& store = settings::Store::current();
+    MainWindowHooks& window = JobWindows::MainWindow();
+    WizardHooks& wizard = JobWindows::AutoPageinationWindow();
+
+    // A new job must not silently drop unsaved work.
+    if (state.JobOpen && state.IsJobModified() && window.ClosingDocument()) return;
+    CloseJob();
+    state.WizardLinksDone = false;
+    state.WizardSignatureDone = false;
+    state.NewDocumentCreated = false;
+
+    SetProgressMessage(QStringLiteral("Please Wait......."));
+    SetProgressMaximum(0);
+    UpdateProgress(0);
+    ShowProgress(0);
+    if (!JobStoreOps::current().CreateNewJobFile() || store.databases.JobFile.isEmpty()) {
+      CloseProgress();
+      ShowMessage(QStringLiteral("The new job could not be created."));
+      CloseJob();
+      return;
+    }
+    state.CurrentJobName = UntitledJobName();
+    state.UntitledJob = true;
+    MarkWorkCopyOpen(store.databases.JobFile, QString());
+    CloseProgress();
+
+    QString pdf;
+    if (fromPDF) {
+      const std::optional<QString> chosen =
+          SelectPDFDocument(QStringLiteral("Select the PDF file You want to Make the Book"), QString(),
+                            QStringLiteral("SelectPDFAutoMode"));
+      const std::optional<QSizeF> size =
+          chosen && QFileInfo::exists(*chosen) ? GetPDFPageSize(*chosen, 1) : std::nullopt;
+      if (!size) {
+        if (chosen) ShowMessage(QStringLiteral("Page Size not Available!"));
+        state.NewDocumentCreated = false;
+      } else {
+        pdf = *chosen;
+        store.SignatureSettings->set(QStringLiteral("TrimOutputPDFCheck"), settings::Value(true));
+        wizard.OpenWindow(true, true);
+        wizard.Hide();
+        wizard.SetPageSizes(size->width(), size->height());
+        wizard.OKPressed();
+      }
+    } else {
+      wizard.OpenWindow(true, false);
+      wizard.ShowModal();
+    }
+
+    if (!state.NewDocumentCreated) {
+      CloseProgress();
+      CloseJob();
+      return;
+    }
+
+    state.UntitledJob = true;
+    state.JobOpen = true;
+    CloseProgress();
+    store.GlobalPreferences->set(QStringLiteral("ShowGuideCheck"), settings::Value(true));
+    store.GlobalPreferences->set(QStringLiteral("ShowGuideToggleCheck"), settings::Value(true));
+    window.SetGuides(true);
+    if (manual) {
+      CloseProgress();
+      return;
+    }
+    if (fromPDF) {
+      LinkWindowHooks& links = JobWindows::LinkWindow();
+      if (!store.databases.JobFile.isEmpty()) {
+        links.AutoImport(pdf);
+        state.WizardLinksDone = links.OKPressed();
+        if (!window.SettingControlBehaviours()) window.SetControlBehaviours();
+      }
+      if (state.WizardLinksDone) {
+        links.close();
+        if (settings::GetLocalSetting(QStringLiteral("NooftimesNewDocWizard")).toInt() < 5)
+          ShowMessageWithExplanation(QStringLiteral("Your Book may be Ready for Printing!"),
+                                     QStringLiteral("Click the 'Make PDF for Print..' to create the Output PDF file"));
+      } else {
+        links.show();
+      }
+      window.DisplayJob(true);
+    } else {
+      window.DisplayJob(true);
+      if (!settings::GetLocalSetting(QStringLiteral("DoNotShowWizardInfoWindowCheckBox")).toBool())
+        wizard.ShowWizardInfoWindow();
+    }
+    CloseProgress();
+  } catch (...) {
+    HandleExceptionAt(QStringLiteral("Imposition Engine-011"));
+    CloseProgress();
+  }
+}
+
+}  // namespace services

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+namespace services {
+
+// The settings of single page cells: one row per cell in FrontItemSettings
+// or BackItemSettings, addressed by its ID. The side is passed explicitly
+// (0 front, anything else back); the forms without it take the side imposed
+// last (the job state's CurrentSideIsBack).
+
+// Loads the row into MasterItemSettings; on any failure MasterItemSettings
+// stays as it was.
+bool LoadItemSettings(int itemID, int isBackSide);
+bool LoadItemSettings(int itemID);
+// Writes MasterItemSettings into the row, or inserts the row when missing.
+bool SaveItemSettings(int itemID, int isBackSide);
+bool SaveItemSettings(int itemID);
+// The highest page number over all front and back cells; 0 when none has
+// one, -1 when either side has no rows.
+int GetHighestSymbolicPageNumber();
+
+// Writes MasterItemSettings into the cells of one row (mode 1), one column
+// (mode 2) or the whole side (mode 3) in one transaction; keepPageNumbers
+// keeps each cell's own page number.
+bool ApplyItemSettingsToCells(int row, int column, int mode, bool keepPageNumbers, int isBackSide);
+bool ApplyItemSettingsToCells(int row, int column, int mode, bool keepPageNumbers);
+// Copies the side's cell settings (what 0 or 1) and folding values (0 or 2)
+// to the other side of the signature in one transaction. The target cells
+// keep their own page numbers.
+bool ApplySettingsToOppositeSide(int what, int isBackSide);
+bool ApplySettingsToOppositeSide(int what);
+
+// The page-number key of a cell.
+QString PageNumberKey();
+
+}  // namespace services

@@ -1,0 +1,50 @@
+#include <QDateTime>
+#include <QFileInfo>
+
+#include "services/ErrorReporting.h"
+#include "services/JobDocument.h"
+#include "services/JobState.h"
+#include "services/JobWindows.h"
+#include "settings/DatabaseAccess.h"
+
+namespace services {
+
+void AddRecentFile() {
+  try {
+    const JobState& state = JobState::current();
+    if (state.DocumentFile.isEmpty()) return;
+    const QFileInfo doc(state.DocumentFile);
+    const QString path = doc.absoluteFilePath();
+    const double now = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+    const QImage preview = JobWindows::MainWindow().DocumentPreviewPicture();
+    const QByteArray thumbnail = preview.isNull() ? QByteArray() : settings::PictureToJPEGText(preview);
+
+    settings::RecordSetRef rows =
+        settings::SelectLocalDatabase(QStringLiteral("SELECT * FROM RecentFiles WHERE FilePath = ?"), {path});
+    if (!rows) {
+      settings::CloseAllDatabases();
+      return;
+    }
+    if (rows->recordCount() == 0) {
+      settings::DatabaseRecord record;
+      record.setText(QStringLiteral("FileName"), doc.fileName());
+      record.setText(QStringLiteral("FilePath"), path);
+      record.setDouble(QStringLiteral("ModifiedDate"), now);
+      record.setBytes(QStringLiteral("ThumbNail"), thumbnail);
+      if (settings::ConnectLocalDatabase()) settings::InsertLocalRecord(QStringLiteral("RecentFiles"), record);
+    } else {
+      rows->edit();
+      rows->setText(QStringLiteral("FileName"), doc.fileName());
+      rows->setText(QStringLiteral("FilePath"), path);
+      rows->setDouble(QStringLiteral("ModifiedDate"), now);
+      rows->setBytes(QStringLiteral("ThumbNail"), thumbnail);
+      rows->update();
+    }
+    settings::CloseAllDatabases();
+  } catch (...) {
+    HandleExceptionAt(QStringLiteral("Imposition Engine-001"));
+    settings::CloseAllDatabases();
+  }
+}
+
+}  // namespace services

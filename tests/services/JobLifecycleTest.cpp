@@ -1,0 +1,351 @@
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "JobFixture.h"
+#include "services/JobDocument.h"
+#include "services/PageCellSettings.h"
+
+using namespace services;
+using namespace jobtest;
+
+namespace {
+QByteArray bytesOf(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+bool noJob(const JobState& s) { return !s.JobOpen && !s.UntitledJob && s.DocumentFile.isEmpty() && !s.JobModified; }
+}  // namespace
+
+TEST_F(JobFixture, OpenEditSaveReopenKeepsEverySetting) {
+  const QString doc = document("Book.tfdd");
+  ASSERT_TRUE(OpenJobDocument(doc));
+  EXPECT_TRUE(state->JobOpen);
+  EXPECT_FALSE(state->UntitledJob);
+  EXPECT_EQ(state->DocumentFile, doc);
+  EXPECT_EQ(state->CurrentJobName, QStringLiteral("Book.tfdd"));
+  EXPECT_EQ(jobFile(), QDir(support.folders().TempFolder).filePath("Book.tfdd"));
+  EXPECT_EQ(settings::GetSignatureSetting("HorizontalRepeatField").toInt(), 4);
+  EXPECT_EQ(settings::GetGlobalPreference("Unit").toText(), QStringLiteral("mm"));
+  EXPECT_TRUE(window.calls.contains("DisplayJob"));
+  EXPECT_EQ(scalar(support.folders().LocalDatabaseFile, "SELECT FileName FROM RecentFiles"),
+            QStringLiteral("Book.tfdd"));
+  EXPECT_TRUE(state->LinkCountMessage.isEmpty());  // 16 linked pages, 16 per form
+
+  // Edit the book, the preferences and one cell.
+  store().SignatureSettings->set("PageCropWidthField", settings::Value(612.0));
+  store().GlobalPreferences->set("JobNumberField", settings::Value(QStringLiteral("J-77")));
+  ASSERT_TRUE(LoadItemSettings(3, 1));
+  store().MasterItemSettings->set("RotationPopup", settings::Value(2));
+  ASSERT_TRUE(SaveItemSettings(3, 1));
+  EXPECT_TRUE(state->IsJobModified());
+  ASSERT_TRUE(SaveJobCommand());
+  EXPECT_FALSE(state->JobModified);
+
+  CloseJob();
+  EXPECT_TRUE(noJob(state.state()));
+  EXPECT_TRUE(jobFile().isEmpty());
+  EXPECT_EQ(settings::GetGlobalPreference("Unit").toText(), QStringLiteral("pt"));  // the defaults are back
+
+  ASSERT_TRUE(OpenJobDocument(doc));
+  EXPECT_EQ(settings::GetSignatureSetting("PageCropWidthField").toDouble(), 612.0);
+  EXPECT_EQ(settings::GetGlobalPreference("JobNumberField").toText(), QStringLiteral("J-77"));
+  ASSERT_TRUE(LoadItemSettings(3, 1));
+  EXPECT_EQ(settings::GetMasterItemSetting("RotationPopup").toInt(), 2);
+  EXPECT_EQ(settings::GetMasterItemSetting("SymbolicPageNumberPopuprowtag").toInt(), 11);
+  EXPECT_EQ(scalar(support.folders().LocalDatabaseFile, "SELECT COUNT(*) FROM RecentFiles"), QStringLiteral("1"));
+}
+
+TEST_F(JobFixture, SaveOntoAFullOrMissingTargetKeepsTheOldDocument) {
+  const QString doc = document("Book.tfdd", 200);
+  ASSERT_TRUE(OpenJobDocument(doc));
+  const QByteArray before = bytesOf(doc);
+  store().SignatureSettings->set("PageCropWidthField", settings::Value(100.0));
+  state->JobModified = true;
+
+  // A full disk: the copy cannot be completed.
+  {
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 200 * 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool saved = SaveJobCommand();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(saved);
+  }
+  EXPECT_EQ(bytesOf(doc), before);
+  EXPECT_TRUE(state->JobModified);
+  EXPECT_TRUE(support.messages.messages().contains(QStringLiteral("The document could not be saved.")));
+
+  // The document's folder is gone: nothing can be written there.
+  support.messages.clear();
+  const QString moved = support.root.filePath("Moved");
+  ASSERT_TRUE(QDir().rename(jobs, moved));
+  EXPECT_FALSE(SaveJobCommand());
+  EXPECT_TRUE(state->JobModified);
+  EXPECT_FALSE(support.messages.shown.isEmpty());
+  ASSERT_TRUE(QDir().rename(moved, jobs));
+  EXPECT_TRUE(SaveJobCommand());
+  EXPECT_NE(bytesOf(doc), before);
+}
+
+TEST_F(JobFixture, EveryFailedOpenLeavesNoJob) {
+  const QString good = document("Good.tfdd");
+  const QString empty = QDir(jobs).filePath("Empty.tfdd");
+  createJobTables(empty);
+  const QString damaged = QDir(jobs).filePath("Damaged.tfdd");
+  createJobTables(damaged);
+  exec(damaged, "INSERT INTO DocumentSettings (DicData) VALUES ('garbage')");
+  const QString notJob = QDir(jobs).filePath("notes.txt");
+  exec(notJob, "CREATE TABLE x (y)");
+  const QString notSqlite = QDir(jobs).filePath("Text.tfdd");
+  {
+    QFile f(notSqlite);
+    f.open(QIODevice::WriteOnly);
+    f.write("not a database");
+  }
+
+  struct Case {
+    QString file;
+    QString message;  // empty: none expected
+  } cases[] = {
+      {QDir(jobs).filePath("Missing.tfdd"), "The job you requested not found!"},
+      {notJob, ""},
+      {empty, "There is no data in the database(Error Mn -00)"},
+      {damaged, "The Job couldn't be Opened."},
+      {notSqlite, "The Job couldn't be Opened."},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(OpenJobDocument(good));
+    support.messages.clear();
+    EXPECT_FALSE(OpenJobDocument(c.file)) << c.file.toStdString();
+    EXPECT_TRUE(noJob(state.state())) << c.file.toStdString();
+    EXPECT_TRUE(jobFile().isEmpty()) << c.file.toStdString();
+    if (c.message.isEmpty())
+      EXPECT_TRUE(support.messages.shown.isEmpty()) << c.file.toStdString();
+    else
+      EXPECT_TRUE(support.messages.messages().contains(c.message)) << c.file.toStdString();
+  }
+}
+
+TEST_F(JobFixture, OlderDocumentAsksAndCancelClosesCleanly) {
+  settings::DictionaryRef old = bookSettings();
+  old->remove("VersionInfoField");
+  const QString file = QDir(jobs).filePath("Old.tfdd");
+  makeJobDocument(file, *old);
+  support.messages.confirmAnswer = false;
+  EXPECT_FALSE(OpenJobDocument(file));
+  EXPECT_TRUE(support.messages.messages().contains(
+      QStringLiteral("This Document was created with a previous version of Quirebind")));
+  EXPECT_TRUE(noJob(state.state()));
+  EXPECT_TRUE(jobFile().isEmpty());
+
+  support.messages.confirmAnswer = true;
+  ASSERT_TRUE(OpenJobDocument(file));
+  EXPECT_EQ(settings::GetSignatureSetting("VersionInfoField").toInt(), 4);
+}
+
+TEST_F(JobFixture, CancelledSaveQuestionKeepsTheOpenJob) {
+  const QString a = document("A.tfdd"), b = document("B.tfdd");
+  ASSERT_TRUE(OpenJobDocument(a));
+  state->JobModified = true;
+  window.cancelClose = true;
+  EXPECT_FALSE(OpenJobDocument(b));
+  EXPECT_TRUE(state->JobOpen);
+  EXPECT_EQ(state->DocumentFile, a);
+  EXPECT_TRUE(state->JobModified);
+}
+
+TEST_F(JobFixture, LinkProblemsShowTheStatusWindowAndTheJobOpens) {
+  const QString doc = document("Links.tfdd", 10);
+  linkStatus.status = 2;
+  ASSERT_TRUE(OpenJobDocument(doc));
+  EXPECT_TRUE(support.messages.messages().contains(QStringLiteral("One or more Errors found")));
+  EXPECT_TRUE(linkStatus.calls.contains("modal"));
+  EXPECT_EQ(state->LinkCheckStatus, 2);
+  EXPECT_EQ(state->LinkCountMessage,
+            QStringLiteral("Imported PDF Links are not sufficient to make a complete print form!"));
+
+  // With no links at all: the count check says so.
+  const QString none = document("None.tfdd", 0);
+  linkStatus.status = 1;
+  linkStatus.calls.clear();
+  ASSERT_TRUE(OpenJobDocument(none));
+  EXPECT_FALSE(linkStatus.calls.contains("modal"));
+  EXPECT_EQ(state->LinkCountMessage, QStringLiteral("No PDF files are available for Output"));
+
+  linkStatus.calls.clear();
+  linkStatus.loads = false;
+  state->LinkCheckStatus = 3;
+  CheckLinksSilently();
+  EXPECT_EQ(linkStatus.calls, (QStringList{"load", "close"}));
+  EXPECT_EQ(state->LinkCheckStatus, 3);
+}
+
+TEST_F(JobFixture, ColourBarNamesStayInTheirFolder) {
+  const QString doc = document("Bars.tfdd");
+  settings::Dictionary prefs;
+  prefs.set("ColorBarMenuListIndex", settings::Value(1));
+  prefs.set("ColorBarMenu", settings::Value(QStringLiteral("../../../etc/passwd")));
+  exec(doc, "UPDATE Preferences SET DicData = " + quoted(encode(prefs)));
+  ASSERT_TRUE(OpenJobDocument(doc));
+  EXPECT_TRUE(state->CustomColorBarFile.isEmpty());
+
+  prefs.set("ColorBarMenu", settings::Value(QStringLiteral("Missing Bar.pdf")));
+  exec(doc, "UPDATE Preferences SET DicData = " + quoted(encode(prefs)));
+  ASSERT_TRUE(OpenJobDocument(doc));
+  EXPECT_EQ(state->CustomColorBarFile, QDir(support.folders().UserColorBarsFolder).filePath("Missing Bar.pdf"));
+  EXPECT_TRUE(state->CustomColorBarPicture.isNull());
+}
+
+TEST_F(JobFixture, UntitledJobSaveAsksForAFileAndCancelCancelsTheClose) {
+  NewJob(false, false);
+  ASSERT_TRUE(state->JobOpen);
+  EXPECT_TRUE(state->UntitledJob);
+  EXPECT_TRUE(state->IsJobModified());
+  EXPECT_EQ(state->CurrentJobName, QStringLiteral("Untitled Imposition*"));
+
+  dialogs.cancel();
+  EXPECT_FALSE(SaveBeforeClose());
+  EXPECT_TRUE(state->UntitledJob);
+  EXPECT_TRUE(state->JobOpen);
+  ASSERT_EQ(dialogs.requests.size(), 1);
+  EXPECT_EQ(dialogs.requests[0].title, QStringLiteral("Save your Imposition Layout"));
+  EXPECT_EQ(dialogs.requests[0].suggestedName, QStringLiteral("Untitled Job.tfdd"));
+
+  const QString target = QDir(jobs).filePath("New Book.tfdd");
+  dialogs.answer(target);
+  ASSERT_TRUE(SaveJobCommand());
+  EXPECT_FALSE(state->UntitledJob);
+  EXPECT_EQ(state->DocumentFile, target);
+  EXPECT_EQ(jobFile(), QDir(support.folders().TempFolder).filePath("New Book.tfdd"));
+  EXPECT_FALSE(state->IsJobModified());
+  EXPECT_EQ(state->CurrentJobName, QStringLiteral("New Book.tfdd"));
+  EXPECT_EQ(window.title, QStringLiteral("New Book.tfdd"));
+  EXPECT_EQ(scalar(target, "SELECT COUNT(*) FROM FrontItemSettings"), QStringLiteral("8"));
+}
+
+TEST_F(JobFixture, TheExampleIsNeverWrittenOver) {
+  const QString example = document("Example.tfdd");
+  const QByteArray before = bytesOf(example);
+  ASSERT_TRUE(OpenExampleJob(example));
+  EXPECT_TRUE(state->UntitledJob);
+  EXPECT_EQ(state->DocumentFile, example);
+
+  dialogs.answer(example);  // choosing the example itself is refused
+  EXPECT_FALSE(SaveJobCommand());
+  EXPECT_EQ(bytesOf(example), before);
+  EXPECT_TRUE(state->UntitledJob);
+  EXPECT_EQ(dialogs.requests.last().title, QStringLiteral("Save your Imposition Layout"));
+
+  dialogs.answer(jobFile());  // nor is the work copy
+  EXPECT_FALSE(SaveJobCommand());
+
+  const QString mine = QDir(jobs).filePath("Mine.tfdd");
+  dialogs.answer(mine);
+  ASSERT_TRUE(SaveJobCommand());
+  EXPECT_EQ(state->DocumentFile, mine);
+  EXPECT_EQ(bytesOf(example), before);
+}
+
+TEST_F(JobFixture, SuggestedFileNames) {
+  const QString v3 = QDir(jobs).filePath("Old Book.tfd3");
+  makeJobDocument(v3, *bookSettings());
+  ASSERT_TRUE(OpenJobDocument(v3));
+  dialogs.cancel();
+  EXPECT_FALSE(AskJobFileName());
+  EXPECT_EQ(dialogs.requests.last().suggestedName, QStringLiteral("Old Book.tfd3"));
+  EXPECT_EQ(dialogs.requests.last().startFolder, jobs);
+  EXPECT_TRUE(state->SaveTargetFile.isEmpty());
+
+  state->UntitledJob = true;
+  store().GlobalPreferences->set("JobNumberField", settings::Value(QStringLiteral("1234")));
+  dialogs.cancel();
+  AskJobFileName();
+  EXPECT_EQ(dialogs.requests.last().suggestedName, QStringLiteral("1234 Untitled Job.tfdd"));
+
+  // An existing target is not deleted by the question.
+  const QString existing = document("Existing.tfdd");
+  dialogs.answer(existing);
+  EXPECT_TRUE(AskJobFileName());
+  EXPECT_TRUE(QFile::exists(existing));
+  EXPECT_EQ(state->SaveTargetFile, existing);
+}
+
+TEST_F(JobFixture, CompactCopiesForMailAndWithoutPreview) {
+  const QString doc = document("Big.tfdd", 100);
+  ASSERT_TRUE(OpenJobDocument(doc));
+  state->JobModified = true;
+  EXPECT_FALSE(SaveForEmailCommand());  // refused while modified
+  EXPECT_TRUE(support.messages.messages().contains(QStringLiteral("Please save the document first.")));
+  state->JobModified = false;
+
+  window.preview = QImage(320, 200, QImage::Format_ARGB32);
+  window.preview.fill(Qt::red);
+  const QString mail = QDir(jobs).filePath("Mail.tfdd");
+  dialogs.answer(mail);
+  ASSERT_TRUE(SaveForEmailCommand());
+  EXPECT_EQ(scalar(mail, "SELECT COUNT(*) FROM LinkSettings WHERE length(ThumbNail) > 0"), QStringLiteral("0"));
+  EXPECT_LT(QFileInfo(mail).size(), QFileInfo(doc).size() / 2);
+  EXPECT_EQ(scalar(jobFile(), "SELECT COUNT(*) FROM LinkSettings WHERE length(ThumbNail) > 0"), QStringLiteral("100"));
+  const QImage thumb = settings::JPEGTextToPicture(
+      QByteArray::fromHex(scalar(mail, "SELECT hex(ThumbNail) FROM DocumentSettings").toLatin1()));
+  EXPECT_EQ(thumb.size(), QSize(640, 400));
+
+  ASSERT_TRUE(SaveWithoutPreviewCommand());
+  EXPECT_EQ(scalar(doc, "SELECT COUNT(*) FROM LinkSettings WHERE length(ThumbNail) > 0"), QStringLiteral("0"));
+  EXPECT_EQ(scalar(doc, "SELECT COUNT(*) FROM FrontItemSettings"), QStringLiteral("8"));
+  EXPECT_TRUE(state->JobOpen);
+}
+
+TEST_F(JobFixture, SaveRefusesWhatWouldWriteNothing) {
+  const QString doc = document("Book.tfdd");
+  ASSERT_TRUE(OpenJobDocument(doc));
+  const QByteArray before = bytesOf(doc);
+  settings::DictionaryRef small = settings::makeDictionary();
+  for (int i = 0; i < 9; ++i) small->set(QStringLiteral("k%1").arg(i), settings::Value(i));
+  store().SignatureSettings = small;
+  state->JobModified = true;
+  EXPECT_FALSE(SaveDocumentSettings());
+  EXPECT_EQ(bytesOf(doc), before);
+  EXPECT_TRUE(state->JobModified);
+  small->set("k9", settings::Value(9));
+  store().databases.DatabaseFailed = true;  // an earlier database error
+  EXPECT_FALSE(SaveDocumentSettings());
+  EXPECT_EQ(bytesOf(doc), before);
+  store().databases.DatabaseFailed = false;
+  EXPECT_TRUE(SaveDocumentSettings());
+}
+
+TEST_F(JobFixture, NewJobAsksToSaveFirstAndStopsWhenTheFileFails) {
+  const QString doc = document("Book.tfdd");
+  ASSERT_TRUE(OpenJobDocument(doc));
+  state->JobModified = true;
+  window.cancelClose = true;
+  NewJob(false, false);
+  EXPECT_EQ(window.closingAsked, 1);
+  EXPECT_EQ(state->DocumentFile, doc);  // kept open
+  window.cancelClose = false;
+
+  ops.failCreate = true;
+  NewJob(false, false);
+  EXPECT_FALSE(state->JobOpen);
+  EXPECT_TRUE(support.messages.messages().contains(QStringLiteral("The new job could not be created.")));
+  EXPECT_TRUE(wizard.calls.isEmpty());
+  ops.failCreate = false;
+
+  // The wizard cancelled: no job.
+  wizard.create = false;
+  NewJob(false, false);
+  EXPECT_TRUE(noJob(state.state()));
+  wizard.create = true;
+
+  // A book from a PDF whose links fill whole forms.
+  store().LocalSettings->set("DoNotShowWizardInfoWindowCheckBox", settings::Value(true));
+  NewJob(false, false);
+  EXPECT_FALSE(wizard.calls.contains("info"));
+  EXPECT_TRUE(window.calls.contains("guides on"));
+}

@@ -1,0 +1,170 @@
+#include "JobFixture.h"
+#include "platform/pdf/PdfDocument.h"
+#include "services/JobDocument.h"
+#include "services/PageCellSettings.h"
+
+using namespace services;
+using namespace jobtest;
+
+namespace {
+
+struct CellFixture : JobFixture {
+  QString doc;
+  CellFixture() {
+    doc = document("Cells.tfdd");
+    EXPECT_TRUE(OpenJobDocument(doc));
+    state->JobModified = false;
+  }
+  // The decoded cell of a side, by ID.
+  settings::DictionaryRef cellOf(int side, int id) {
+    const QString table = side ? "BackItemSettings" : "FrontItemSettings";
+    return decode(scalar(jobFile(), QStringLiteral("SELECT DicData FROM %1 WHERE ID = %2").arg(table).arg(id)));
+  }
+  QString notes(int side) {
+    QStringList out;
+    for (int id = 1; id <= 8; ++id) out << cellOf(side, id)->value("Note").toText();
+    return out.join(',');
+  }
+  QString pages(int side) {
+    QStringList out;
+    for (int id = 1; id <= 8; ++id) out << QString::number(cellOf(side, id)->value(PageNumberKey()).toInt());
+    return out.join(',');
+  }
+};
+
+}  // namespace
+
+TEST_F(CellFixture, LoadAndSaveFollowTheSide) {
+  ASSERT_TRUE(LoadItemSettings(2, 0));
+  EXPECT_EQ(settings::GetMasterItemSetting(PageNumberKey()).toInt(), 2);
+  state->CurrentSideIsBack = 1;  // a back side was imposed last
+  ASSERT_TRUE(LoadItemSettings(2));
+  EXPECT_EQ(settings::GetMasterItemSetting(PageNumberKey()).toInt(), 10);
+
+  // A missing or damaged row keeps the dictionary as it was.
+  EXPECT_FALSE(LoadItemSettings(99, 0));
+  exec(jobFile(), "UPDATE FrontItemSettings SET DicData = 'garbage' WHERE ID = 5");
+  EXPECT_FALSE(LoadItemSettings(5, 0));
+  EXPECT_EQ(settings::GetMasterItemSetting(PageNumberKey()).toInt(), 10);
+
+  // Saving an ID without a row inserts it; the next save updates it.
+  store().MasterItemSettings->set("Note", settings::Value(QStringLiteral("new")));
+  ASSERT_TRUE(SaveItemSettings(9, 0));
+  store().MasterItemSettings->set("Note", settings::Value(QStringLiteral("again")));
+  ASSERT_TRUE(SaveItemSettings(9, 0));
+  EXPECT_EQ(scalar(jobFile(), "SELECT COUNT(*) FROM FrontItemSettings WHERE ID = 9"), QStringLiteral("1"));
+  EXPECT_EQ(cellOf(0, 9)->value("Note").toText(), QStringLiteral("again"));
+  EXPECT_TRUE(state->JobModified);
+}
+
+TEST_F(CellFixture, HighestPageNumber) {
+  EXPECT_EQ(GetHighestSymbolicPageNumber(), 16);
+  exec(jobFile(), "UPDATE BackItemSettings SET DicData = " + quoted(cell(0)));
+  exec(jobFile(), "UPDATE FrontItemSettings SET DicData = " + quoted(cell(0)) + " WHERE ID <> 3");
+  exec(jobFile(), "UPDATE FrontItemSettings SET DicData = " + quoted(cell(7)) + " WHERE ID = 3");
+  EXPECT_EQ(GetHighestSymbolicPageNumber(), 7);
+  exec(jobFile(), "DELETE FROM BackItemSettings");
+  EXPECT_EQ(GetHighestSymbolicPageNumber(), -1);
+}
+
+TEST_F(CellFixture, ApplyToRowColumnAndSide) {
+  struct Case {
+    int row, column, mode;
+    bool keep;
+    const char* notes;
+    const char* pages;
+  } cases[] = {
+      {0, 0, 1, false, "x,x,x,x,,,,", "5,5,5,5,5,6,7,8"},
+      {0, 1, 2, false, ",x,,,,x,,", "1,5,3,4,5,5,7,8"},
+      {0, 0, 3, true, "x,x,x,x,x,x,x,x", "1,2,3,4,5,6,7,8"},
+      {0, 0, 0, false, ",,,,,,,", "1,2,3,4,5,6,7,8"},
+  };
+  for (const Case& c : cases) {
+    exec(jobFile(), "DELETE FROM FrontItemSettings");
+    for (int id = 1; id <= 8; ++id)
+      exec(jobFile(), QStringLiteral("INSERT INTO FrontItemSettings VALUES (%1, %2)").arg(id).arg(quoted(cell(id))));
+    settings::DictionaryRef edited = decode(cell(5, "x"));
+    store().MasterItemSettings = edited;
+    ASSERT_TRUE(ApplyItemSettingsToCells(c.row, c.column, c.mode, c.keep, 0)) << c.mode;
+    EXPECT_EQ(notes(0).toStdString(), c.notes) << c.mode;
+    EXPECT_EQ(pages(0).toStdString(), c.pages) << c.mode;
+    EXPECT_EQ(settings::GetMasterItemSetting(PageNumberKey()).toInt(), 5);  // the editor's cell is unchanged
+    EXPECT_EQ(notes(1), QStringLiteral(",,,,,,,"));                         // the other side is not touched
+  }
+}
+
+TEST_F(CellFixture, RowsAreAddressedByIdWhateverTheirStoredOrder) {
+  exec(jobFile(), "DELETE FROM FrontItemSettings");
+  for (int id = 8; id >= 1; --id)
+    exec(jobFile(), QStringLiteral("INSERT INTO FrontItemSettings VALUES (%1, %2)").arg(id).arg(quoted(cell(id))));
+  store().MasterItemSettings = decode(cell(0, "x"));
+  ASSERT_TRUE(ApplyItemSettingsToCells(1, 0, 1, true, 0));  // the upper row: IDs 5 to 8
+  EXPECT_EQ(notes(0), QStringLiteral(",,,,x,x,x,x"));
+  EXPECT_EQ(pages(0), QStringLiteral("1,2,3,4,5,6,7,8"));
+}
+
+TEST_F(CellFixture, OppositeSideKeepsItsPageNumbersAndFoldingTypes) {
+  exec(jobFile(), "UPDATE FrontItemSettings SET DicData = " + quoted(cell(1, "front")) + " WHERE ID = 1");
+  ASSERT_TRUE(ApplySettingsToOppositeSide(0, 0));
+  EXPECT_EQ(cellOf(1, 1)->value("Note").toText(), QStringLiteral("front"));
+  EXPECT_EQ(pages(1), QStringLiteral("9,10,11,12,13,14,15,16"));
+  EXPECT_EQ(scalar(jobFile(),
+                   "SELECT group_concat(FoldingValue) FROM (SELECT FoldingValue FROM "
+                   "BackFoldingSettingsHorizontal ORDER BY ID)"),
+            QStringLiteral("1.0,2.0,3.0,4.0,5.0"));
+  EXPECT_EQ(scalar(jobFile(),
+                   "SELECT group_concat(FoldingType) FROM (SELECT FoldingType FROM "
+                   "BackFoldingSettingsHorizontal ORDER BY ID)"),
+            QStringLiteral("-1,1,1,1,-1"));
+  EXPECT_EQ(scalar(jobFile(),
+                   "SELECT group_concat(FoldingValue) FROM (SELECT FoldingValue FROM "
+                   "BackFoldingSettingsVertical ORDER BY ID)"),
+            QStringLiteral("10.0,20.0,30.0"));
+  EXPECT_TRUE(support.messages.messages().contains(QStringLiteral("Settings Applied Successfully")));
+  EXPECT_TRUE(state->JobModified);
+}
+
+TEST_F(CellFixture, AFailedCopyToTheOppositeSideWritesNothing) {
+  exec(jobFile(), "DELETE FROM BackItemSettings WHERE ID = 6");
+  exec(jobFile(), "UPDATE FrontItemSettings SET DicData = " + quoted(cell(1, "front")));
+  support.messages.clear();
+  EXPECT_FALSE(ApplySettingsToOppositeSide(1, 0));
+  for (int id = 1; id <= 5; ++id)  // cells 1 to 5 were rolled back
+    EXPECT_TRUE(cellOf(1, id)->value("Note").toText().isEmpty()) << id;
+  EXPECT_TRUE(support.messages.shown.isEmpty());
+
+  exec(jobFile(), "DELETE FROM FoldingSettingsHorizontal");
+  EXPECT_FALSE(ApplySettingsToOppositeSide(2, 0));
+}
+
+TEST_F(CellFixture, BookFromAPdfTakesItsPageSize) {
+  const QString pdfFile = QDir(jobs).filePath("Book.pdf");
+  {
+    pdf::PdfDocument pdf;
+    ASSERT_TRUE(pdf.CreateNewPDF(pdfFile));
+    for (int i = 0; i < 2; ++i) {
+      pdf.Append();
+      pdf.SetPageWidth(420);
+      pdf.SetPageHeight(595);
+      pdf.EndPage();
+    }
+    ASSERT_TRUE(pdf.CloseFile());
+  }
+  window.cancelClose = false;
+  dialogs.answer(pdfFile);
+  NewJob(false, true);
+  ASSERT_TRUE(state->JobOpen);
+  EXPECT_TRUE(wizard.calls.contains("size 420 x 595"));
+  EXPECT_EQ(linkWindow.calls, (QStringList{"import Book.pdf", "close"}));
+  EXPECT_TRUE(state->WizardLinksDone);
+  EXPECT_TRUE(settings::GetSignatureSetting("TrimOutputPDFCheck").toBool());
+  EXPECT_TRUE(support.messages.messages().contains(QStringLiteral("Your Book may be Ready for Printing!")));
+
+  // Links that do not fill whole forms leave the link window open.
+  linkWindow.accept = false;
+  linkWindow.calls.clear();
+  dialogs.answer(pdfFile);
+  NewJob(false, true);
+  EXPECT_TRUE(linkWindow.calls.contains("show"));
+  EXPECT_FALSE(state->WizardLinksDone);
+}
