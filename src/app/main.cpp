@@ -2,18 +2,24 @@
 
 #include "services/JobState.h"
 #include "services/Progress.h"
+#include "settings/DefaultFont.h"
+#include "settings/LocalDatabaseSchema.h"
 #include "settings/Store.h"
 #include "ui/ProgressWindow.h"
 #include "ui/QtFileDialogs.h"
+#include "ui/QtMessageService.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quirebind"));
   QApplication::setOrganizationName(QStringLiteral("Quirebind"));
+  ui::QtMessageService messages;
 
   settings::Store store;
   settings::Store::setCurrent(&store);
   store.CreateSettingsDictionaries();
+  // Before the factory preferences can be written, which name it.
+  settings::DefaultFontName() = settings::FindDefaultFontName();
 
   services::JobState jobState;
   services::JobState::setCurrent(&jobState);

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "settings/DatabaseState.h"
+#include "settings/ProjectFiles.h"
 #include "settings/SettingsDictionary.h"
 #include "settings/Startup.h"
 #include "settings/SupportFolders.h"
@@ -47,6 +48,8 @@ class Store {
   StartupState startup;
   // The current unit of measure.
   Units units;
+  // The files of the program's resource folder.
+  ProjectFiles projectFiles;
 };
 
 // Makes a fresh store current for its lifetime and restores the previous one.

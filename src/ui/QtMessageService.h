@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QMessageBox>
+
+#include "services/MessageService.h"
+
+namespace ui {
+
+// The program's messages and questions as Qt message boxes: the caution icon
+// on every one, the message as the main text and the explanation as the
+// smaller text below it, OK as the default button and Cancel (where there is
+// one) answering Escape. Installs itself for its lifetime.
+class QtMessageService : public services::MessageService {
+ public:
+  QtMessageService();
+  ~QtMessageService() override;
+
+  void showMessage(const QString& message, const QString& explanation) override;
+  bool askConfirmation(const QString& message, const QString& explanation) override;
+  // The second caption goes unshown: the box offers the action and Cancel,
+  // and Cancel answers 0.
+  int askWithButtons(const QString& message, const QString& explanation, const QString& actionCaption,
+                     const QString& secondCaption) override;
+
+ private:
+  // A box with the caution icon and the texts exactly as given.
+  static void prepare(QMessageBox& box, const QString& message, const QString& explanation);
+};
+
+}  // namespace ui

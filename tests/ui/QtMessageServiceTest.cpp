@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+#include "services/MessageService.h"
+#include "ui/QtMessageService.h"
+
+namespace {
+
+struct Seen {
+  QString text;
+  QString informative;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QStringList buttons;
+  QString defaultButton;
+  bool found = false;
+};
+
+// Answers the next message box once it is on screen: records what it
+// shows, then lets the action press a button or a key.
+struct Answer {
+  std::shared_ptr<Seen> seen = std::make_shared<Seen>();
+  void on(const std::function<void(QMessageBox&)>& act) {
+    auto record = seen;
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, record, act] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      timer->stop();
+      timer->deleteLater();
+      record->found = true;
+      record->text = box->text();
+      record->informative = box->informativeText();
+      record->icon = box->icon();
+      for (QAbstractButton* b : box->buttons()) record->buttons << b->text().remove(QLatin1Char('&'));
+      record->buttons.sort();
+      if (box->defaultButton()) record->defaultButton = box->defaultButton()->text();
+      act(*box);
+    });
+    timer->start();
+  }
+};
+
+void clickButton(QMessageBox& box, const QString& caption) {
+  for (QAbstractButton* b : box.buttons()) {
+    if (b->text().remove(QLatin1Char('&')) == caption) {
+      b->click();
+      return;
+    }
+  }
+  ADD_FAILURE() << "no button " << caption.toStdString();
+  box.reject();
+}
+
+void pressEscape(QMessageBox& box) {
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&box, &press);
+}
+
+}  // namespace
+
+TEST(QtMessageService, MessagesAndQuestionsAsTheyAreShown) {
+  ui::QtMessageService service;
+  ASSERT_EQ(&services::MessageService::current(), &service);
+
+  Answer shown;
+  shown.on([](QMessageBox& box) { clickButton(box, QStringLiteral("OK")); });
+  services::ShowMessage(QStringLiteral("First line\nsecond line <b>not bold</b>"));
+  ASSERT_TRUE(shown.seen->found);
+  EXPECT_EQ(shown.seen->text, QStringLiteral("First line\nsecond line <b>not bold</b>"));
+  EXPECT_EQ(shown.seen->informative, QString());
+  EXPECT_EQ(shown.seen->icon, QMessageBox::Warning);
+  EXPECT_EQ(shown.seen->buttons, QStringList{QStringLiteral("OK")});
+
+  Answer explained;
+  explained.on([](QMessageBox& box) { pressEscape(box); });
+  services::ShowMessageWithExplanation(QStringLiteral("Message"), QStringLiteral("  Explanation as passed "));
+  ASSERT_TRUE(explained.seen->found);
+  EXPECT_EQ(explained.seen->informative, QStringLiteral("  Explanation as passed "));
+
+  struct Case {
+    const char* name;
+    std::function<void(QMessageBox&)> act;
+    bool confirmed;
+  };
+  const Case confirmations[] = {
+      {"OK", [](QMessageBox& box) { clickButton(box, QStringLiteral("OK")); }, true},
+      {"Cancel", [](QMessageBox& box) { clickButton(box, QStringLiteral("Cancel")); }, false},
+      {"Escape", pressEscape, false},
+  };
+  for (const Case& c : confirmations) {
+    Answer asked;
+    asked.on(c.act);
+    EXPECT_EQ(services::AskConfirmation(QStringLiteral("Remove links?"), QStringLiteral("Cannot be undone.")),
+              c.confirmed)
+        << c.name;
+    EXPECT_EQ(asked.seen->buttons, QStringList({QStringLiteral("Cancel"), QStringLiteral("OK")})) << c.name;
+    EXPECT_EQ(asked.seen->defaultButton, QStringLiteral("OK")) << c.name;
+    EXPECT_EQ(asked.seen->icon, QMessageBox::Warning) << c.name;
+  }
+
+  const Case buttons[] = {
+      {"action", [](QMessageBox& box) { clickButton(box, QStringLiteral("Select PDF")); }, true},
+      {"Escape", pressEscape, false},
+  };
+  for (const Case& c : buttons) {
+    Answer asked;
+    asked.on(c.act);
+    EXPECT_EQ(services::AskWithButtons(QStringLiteral("Please Select the PDF file You want to Make the Book"),
+                                       QStringLiteral("Later"), QStringLiteral("Select PDF"),
+                                       QStringLiteral("Select PDF Later")),
+              c.confirmed ? 1 : 0)
+        << c.name;
+    EXPECT_EQ(asked.seen->buttons, QStringList({QStringLiteral("Cancel"), QStringLiteral("Select PDF")})) << c.name;
+  }
+}
