@@ -33,20 +33,19 @@ const std::vector<TableDefinition>& jobTables() {
       {"FoldingSettingsVertical", pieces({"(ID integer, ", "FoldingType integer, ", "FoldingValue Double"})},
       {"BackFoldingSettingsHorizontal", pieces({"(ID integer, ", "FoldingType integer, ", "FoldingValue Double"})},
       {"BackFoldingSettingsVertical", pieces({"(ID integer, ", "FoldingType integer, ", "FoldingValue Double"})},
-      {"LinkSettings", pieces({"(LinkNumber integer, ", "Linked Boolean, ", "Name Varchar, ", "FilePath Varchar, ",
-                               "Blankpage integer, ", "PageNumber integer, ", "PageWidth Double, ",
-                               "PageHeight Double, ", "DateModified Double, ", "BBox Integer, ",
-                               "PageShiftX Double, ", "PageShiftY Double, ", "BBoxName Varchar, ",
-                               "Comments Varchar, ", "ThumbNail Binary "})},
+      {"LinkSettings",
+       pieces({"(LinkNumber integer, ", "Linked Boolean, ", "Name Varchar, ", "FilePath Varchar, ",
+               "Blankpage integer, ", "PageNumber integer, ", "PageWidth Double, ", "PageHeight Double, ",
+               "DateModified Double, ", "BBox Integer, ", "PageShiftX Double, ", "PageShiftY Double, ",
+               "BBoxName Varchar, ", "Comments Varchar, ", "ThumbNail Binary "})},
       {"VDPSettings", pieces({"(ID integer, ", "Enabled Boolean, ", "Name Varchar, ", "DicData Varchar, ",
                               "Comments Varchar, ", "ThumbNail Binary "})},
-      {"VDPObjectSettings",
-       pieces({"(ParentID integer, ", "Enabled Boolean, ", "ID Integer,", "Name Varchar, ", "Kind Integer,",
-               "DatabasePath Varchar,", "DatabaseField Varchar,", "Layer Integer,", "DicData Varchar, ",
-               "Comments Varchar, ", "ThumbNail Binary "})},
-      {"JobInfo", pieces({"(JobNumber Varchar, ", "JobName Varchar, ", "JobClient Varchar, ", "JobDate Double, ",
-                          "JobSalesPerson Varchar, ", "JobCreator Varchar, ", "ThumbNail Binary, ",
-                          "JobInstructions Varchar "})},
+      {"VDPObjectSettings", pieces({"(ParentID integer, ", "Enabled Boolean, ", "ID Integer,", "Name Varchar, ",
+                                    "Kind Integer,", "DatabasePath Varchar,", "DatabaseField Varchar,",
+                                    "Layer Integer,", "DicData Varchar, ", "Comments Varchar, ", "ThumbNail Binary "})},
+      {"JobInfo",
+       pieces({"(JobNumber Varchar, ", "JobName Varchar, ", "JobClient Varchar, ", "JobDate Double, ",
+               "JobSalesPerson Varchar, ", "JobCreator Varchar, ", "ThumbNail Binary, ", "JobInstructions Varchar "})},
   };
   return tables;
 }
@@ -60,10 +59,10 @@ const TableDefinition* findTable(const QString& table) {
 }  // namespace
 
 QStringList NewJobTableNames() {
-  return pieces({"LinkSettings", "Preferences", "FrontItemSettings", "BackItemSettings",
-                 "FrontItemSettingsNewsPaper", "BackItemSettingsNewsPaper", "FoldingSettingsVertical",
-                 "FoldingSettingsHorizontal", "BackFoldingSettingsVertical", "BackFoldingSettingsHorizontal",
-                 "VDPSettings", "VDPObjectSettings", "JobInfo", "DocumentSettings"});
+  return pieces({"LinkSettings", "Preferences", "FrontItemSettings", "BackItemSettings", "FrontItemSettingsNewsPaper",
+                 "BackItemSettingsNewsPaper", "FoldingSettingsVertical", "FoldingSettingsHorizontal",
+                 "BackFoldingSettingsVertical", "BackFoldingSettingsHorizontal", "VDPSettings", "VDPObjectSettings",
+                 "JobInfo", "DocumentSettings"});
 }
 
 QString JobTableStatement(const QString& table) {

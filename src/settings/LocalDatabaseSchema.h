@@ -12,7 +12,6 @@ namespace settings {
 // the factory values of its three settings rows and its four unit rows.
 // These texts and values are the file format; keep them as they are.
 
-
 // The creation statement of a local table (name matched without regard to
 // case); the empty text for any other name.
 QString LocalTableStatement(const QString& table);

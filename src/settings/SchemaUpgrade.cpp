@@ -75,7 +75,9 @@ QSet<QString> columnsOf(Database& db, const QString& table) {
   return namesOf(db.fieldSchema(table), QStringLiteral("ColumnName"));
 }
 
-bool has(const QSet<QString>& names, const char* name) { return names.contains(QString::fromLatin1(name).toCaseFolded()); }
+bool has(const QSet<QString>& names, const char* name) {
+  return names.contains(QString::fromLatin1(name).toCaseFolded());
+}
 
 void runStatement(Database& db, const QString& sql, const QVariantList& values = {}) {
   if (!db.executeSQL(sql, values)) {
@@ -87,10 +89,11 @@ void runStatement(Database& db, const QString& sql, const QVariantList& values =
 // The column and the values of the rows that were there before it, together.
 void addColumn(Database& db, const ColumnAddition& a) {
   runStatement(db, UpgradeStatements().at(a.statement));
-  runStatement(db,
-               QStringLiteral("UPDATE %1 SET %2 = ?")
-                   .arg(quotedIdentifier(QString::fromLatin1(a.table)), quotedIdentifier(QString::fromLatin1(a.column))),
-               {a.fill});
+  runStatement(
+      db,
+      QStringLiteral("UPDATE %1 SET %2 = ?")
+          .arg(quotedIdentifier(QString::fromLatin1(a.table)), quotedIdentifier(QString::fromLatin1(a.column))),
+      {a.fill});
 }
 
 void addMissingColumns(Database& db, const std::vector<ColumnAddition>& additions) {
@@ -117,7 +120,8 @@ void upgradeJob(Database& db) {
   addMissingColumns(db, linkAdditions());
   addMissingColumns(db, foldingAdditions());
   const QSet<QString> tables = tablesOf(db);
-  for (const char* table : {"VDPSettings", "VDPObjectSettings", "FrontItemSettingsNewsPaper", "BackItemSettingsNewsPaper"})
+  for (const char* table :
+       {"VDPSettings", "VDPObjectSettings", "FrontItemSettingsNewsPaper", "BackItemSettingsNewsPaper"})
     addMissingTable(db, tables, table, JobTableStatement(QString::fromLatin1(table)));
 }
 
@@ -177,10 +181,10 @@ const QStringList& UpgradeStatements() {
 }
 
 bool UpgradeDatabase(const QString& word) {
-  static const Target job{&ConnectJobDatabase, &DatabaseState::ItemDatabase, "The Job couldn't be Opened.", &upgradeJob};
+  static const Target job{&ConnectJobDatabase, &DatabaseState::ItemDatabase, "The Job couldn't be Opened.",
+                          &upgradeJob};
   static const Target user{&ConnectUserDatabase, &DatabaseState::UserDatabase, "Error on database", &upgradeUser};
-  static const Target local{&ConnectLocalDatabase, &DatabaseState::LocalDatabase, "Error on database",
-                            &upgradeLocal};
+  static const Target local{&ConnectLocalDatabase, &DatabaseState::LocalDatabase, "Error on database", &upgradeLocal};
   const Target* target = nullptr;
   if (word.compare(QLatin1String("Item"), Qt::CaseInsensitive) == 0) target = &job;
   if (word.compare(QLatin1String("User"), Qt::CaseInsensitive) == 0) target = &user;

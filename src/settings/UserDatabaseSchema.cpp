@@ -237,8 +237,10 @@ QString UserTableStatement(const QString& table) {
   for (const TableDefinition& t : userTables()) {
     if (table.compare(QLatin1String(t.name), Qt::CaseInsensitive) != 0) continue;
     QStringList columns;
-    for (const auto& c : t.columns) columns << QString::fromLatin1(c.first) + QLatin1Char(' ') + QLatin1String(c.second);
-    return CreateTableStatement(QString::fromLatin1(t.name), {QStringLiteral("(") + columns.join(QStringLiteral(", "))});
+    for (const auto& c : t.columns)
+      columns << QString::fromLatin1(c.first) + QLatin1Char(' ') + QLatin1String(c.second);
+    return CreateTableStatement(QString::fromLatin1(t.name),
+                                {QStringLiteral("(") + columns.join(QStringLiteral(", "))});
   }
   return QString();
 }
@@ -276,7 +278,8 @@ QList<DatabaseRecord> PaperRows(const QString& paperList) {
   const QStringList lines = listRows(paperList);
   for (int i = 0; i < lines.size(); ++i) {
     QStringList f = lines.at(i).split(separator);
-    if (field(f, 1) == QLatin1String("-")) f = QStringList{QStringLiteral("-"), QStringLiteral(" "), QStringLiteral("0x0")};
+    if (field(f, 1) == QLatin1String("-"))
+      f = QStringList{QStringLiteral("-"), QStringLiteral(" "), QStringLiteral("0x0")};
     const auto size = sizePair(field(f, 3), QStringLiteral("xxx"));
     DatabaseRecord r;
     r.setInteger(QStringLiteral("ID"), i + 1);
@@ -308,10 +311,8 @@ QList<DatabaseRecord> PaginationLayoutRows(const QByteArray& resourceText) {
     const qint32 columns = integerField(f, 8);
     const qint32 rowCount = integerField(f, 9);
     if (!inGridRange(columns) || !inGridRange(rowCount)) {
-      services::Log::write(QStringLiteral("Pagination layout %1 skipped: a grid of %2 x %3 cells")
-                                 .arg(id)
-                                 .arg(columns)
-                                 .arg(rowCount));
+      services::Log::write(
+          QStringLiteral("Pagination layout %1 skipped: a grid of %2 x %3 cells").arg(id).arg(columns).arg(rowCount));
       continue;
     }
     QString details;

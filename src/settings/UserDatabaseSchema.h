@@ -1,9 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
-
-#include <QList>
 
 #include "settings/DatabaseRecord.h"
 
@@ -12,7 +11,6 @@ namespace settings {
 // The user database of presses, papers, pagination layouts and workflows:
 // its four tables and the built-in rows of a new file. The statements and
 // the built-in lists are the file format.
-
 
 // The creation statement of a user table (name matched without regard to
 // case); the empty text for any other name.

@@ -7,8 +7,8 @@
 #include "services/Log.h"
 #include "services/MessageService.h"
 #include "settings/DatabaseAccess.h"
-#include "settings/StoreFileBuilder.h"
 #include "settings/Store.h"
+#include "settings/StoreFileBuilder.h"
 #include "settings/TableList.h"
 #include "settings/UserDatabaseSchema.h"
 
@@ -40,7 +40,11 @@ qint64 rowCount(Database& db, const QString& table) {
 void insertMissingDefaultRows(Database& db, const QByteArray& paginationResource) {
   for (const QString& table : tablesWithDefaultRows()) {
     if (rowCount(db, table) != 0) continue;  // filled, or missing
-    for (const DatabaseRecord& row : defaultRows(table, paginationResource)) insertOrThrow(db, table, row);
+    for (const DatabaseRecord& row : defaultRows(table, paginationResource)) {
+      if (db.insertRecord(table, row)) continue;
+      services::ShowMessage(failedStatementMessage(db, QStringLiteral("(AddUD)")));
+      throw services::IOException(("insert into " + table + ": " + db.errorMessage()).toStdString());
+    }
   }
 }
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include "settings/JobDatabaseSchema.h"
 #include "settings/LocalDatabaseSchema.h"
-#include "settings/TableList.h"
 #include "settings/Startup.h"
+#include "settings/TableList.h"
 #include "settings/UserDatabaseSchema.h"
 #include "support/SqliteProbe.h"
 

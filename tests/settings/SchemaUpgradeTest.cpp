@@ -20,9 +20,10 @@ const char* const kFoldingTables[] = {"FoldingSettingsHorizontal", "FoldingSetti
 // newspaper and variable-data tables, with a few rows.
 void writeOldJob(const QString& file, bool withAllFoldingTables = true) {
   SqliteProbe db(file);
-  ASSERT_TRUE(db.exec("create table LinkSettings  (LinkNumber integer, Linked Boolean, Name Varchar, FilePath "
-                      "Varchar, Blankpage integer, PageNumber integer, PageWidth Double, PageHeight Double, BBox "
-                      "Integer, BBoxName Varchar, Comments Varchar, ThumbNail Binary  )"));
+  ASSERT_TRUE(
+      db.exec("create table LinkSettings  (LinkNumber integer, Linked Boolean, Name Varchar, FilePath "
+              "Varchar, Blankpage integer, PageNumber integer, PageWidth Double, PageHeight Double, BBox "
+              "Integer, BBoxName Varchar, Comments Varchar, ThumbNail Binary  )"));
   for (const char* table : kFoldingTables) {
     if (!withAllFoldingTables && QString(table) == "FoldingSettingsVertical") continue;
     ASSERT_TRUE(db.exec(QString("create table %1  (ID integer, FoldingValue Double )").arg(table)));
@@ -54,7 +55,8 @@ TEST(SchemaUpgrade, OldJobGetsColumnsTablesAndFillsAndKeepsItsRows) {
   // Rows written later without a type get the column's default.
   ASSERT_TRUE(db.exec("INSERT INTO FoldingSettingsVertical (ID, FoldingValue) VALUES (3, 1)"));
   EXPECT_EQ(db.values("FoldingSettingsVertical", "FoldingType").last(), QVariant(qint64(0)));
-  for (const char* table : {"VDPSettings", "VDPObjectSettings", "FrontItemSettingsNewsPaper", "BackItemSettingsNewsPaper"})
+  for (const char* table :
+       {"VDPSettings", "VDPObjectSettings", "FrontItemSettingsNewsPaper", "BackItemSettingsNewsPaper"})
     EXPECT_TRUE(db.tables().contains(table)) << table;
   EXPECT_TRUE(t.messages.shown.isEmpty());
 }
@@ -101,8 +103,9 @@ TEST(SchemaUpgrade, OldUserFileGetsItsWorkflowColumnsAndLayoutTable) {
   {
     SqliteProbe db(file);
     ASSERT_TRUE(db.exec(UserTableStatement("MachineSettings")));
-    ASSERT_TRUE(db.exec("create table WorkflowSettings  (ID Integer, Name Varchar, LinkFileCount Integer, Enabled "
-                        "Boolean, DicData Varchar )"));
+    ASSERT_TRUE(
+        db.exec("create table WorkflowSettings  (ID Integer, Name Varchar, LinkFileCount Integer, Enabled "
+                "Boolean, DicData Varchar )"));
     ASSERT_TRUE(db.exec("INSERT INTO WorkflowSettings (ID, Name) VALUES (1, 'Daily')"));
   }
   ASSERT_TRUE(UpgradeDatabase("user"));

@@ -5,8 +5,8 @@
 #include <QFileInfo>
 
 #include "settings/DatabaseAccess.h"
-#include "settings/StoreFileBuilder.h"
 #include "settings/Startup.h"
+#include "settings/StoreFileBuilder.h"
 #include "settings/UserDatabaseSchema.h"
 #include "settings/UserDatabaseSetup.h"
 #include "support/SqliteProbe.h"
@@ -18,8 +18,9 @@ using testsupport::TempSupportFolders;
 
 namespace {
 QByteArray twoLayouts() {
-  return QByteArray("1\tA\t0\t2\t0\t0\tFalse\t2\t1\t0\t0\tTrue\t4,1\t2,3\t4\tTrue\t1_F.jpg\tx\r"
-                    "2\tB\t0\t2\t0\t0\tFalse\t2\t2\t0\t0\tTrue\t5,4:8,1\t3,6:2,7\t8\tTrue\t2_F.jpg\ty")
+  return QByteArray(
+             "1\tA\t0\t2\t0\t0\tFalse\t2\t1\t0\t0\tTrue\t4,1\t2,3\t4\tTrue\t1_F.jpg\tx\r"
+             "2\tB\t0\t2\t0\t0\tFalse\t2\t2\t0\t0\tTrue\t5,4:8,1\t3,6:2,7\t8\tTrue\t2_F.jpg\ty")
       .toBase64();
 }
 

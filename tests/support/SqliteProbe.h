@@ -27,7 +27,8 @@ class SqliteProbe {
   // The creation statements as SQLite keeps them, in order: a changed schema
   // shows here.
   QStringList schemaText() {
-    return column(db_->selectSQL(QStringLiteral("SELECT sql FROM sqlite_master ORDER BY rowid")), QStringLiteral("sql"));
+    return column(db_->selectSQL(QStringLiteral("SELECT sql FROM sqlite_master ORDER BY rowid")),
+                  QStringLiteral("sql"));
   }
   int count(const QString& table) {
     const settings::RecordSetRef rows = db_->selectSQL(QStringLiteral("SELECT COUNT(*) AS n FROM ") + table);
@@ -36,7 +37,8 @@ class SqliteProbe {
   // Every value of one column, in row order.
   QVariantList values(const QString& table, const QString& column) {
     QVariantList list;
-    const settings::RecordSetRef rows = db_->selectSQL(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(column, table));
+    const settings::RecordSetRef rows =
+        db_->selectSQL(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(column, table));
     if (!rows) return list;
     for (; !rows->atEnd(); rows->moveNext()) list << rows->field(column).value();
     return list;
