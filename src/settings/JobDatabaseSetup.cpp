@@ -1,0 +1,198 @@
+#include "settings/JobDatabaseSetup.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "services/ErrorReporting.h"
+#include "services/Exceptions.h"
+#include "services/FileUtilities.h"
+#include "services/JobState.h"
+#include "services/Log.h"
+#include "services/MessageService.h"
+#include "settings/DatabaseAccess.h"
+#include "settings/DicData.h"
+#include "settings/JobDatabaseSchema.h"
+#include "settings/SettingsRows.h"
+#include "settings/Store.h"
+#include "settings/TableList.h"
+#include "settings/Units.h"
+
+namespace settings {
+
+namespace {
+
+enum class TablesResult { Done, Failed, NameTaken };
+
+// Reserves the name: only one creator can make the empty file, which SQLite
+// then takes as an empty database.
+bool createExclusively(const QString& file) {
+  QFile item(file);
+  if (!item.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
+  item.close();
+  return true;
+}
+
+TablesResult createJobTables(const QString& names, bool existingFileAllowed) {
+  Store& store = Store::current();
+  const QString file = store.databases.JobFile;
+  if (file.isEmpty()) {
+    services::ShowMessage(QStringLiteral("Unknown error"));
+    return TablesResult::Failed;
+  }
+  SetJobFile(file);
+  const bool existed = QFileInfo::exists(file);
+  if (existed && !existingFileAllowed) return TablesResult::NameTaken;
+  if (!existed && !createExclusively(file)) {
+    if (QFileInfo::exists(file) && !existingFileAllowed) return TablesResult::NameTaken;
+    if (!QFileInfo::exists(file)) {
+      services::ShowMessage(QStringLiteral("The Database couldn't be opened. (Item Database)"));
+      return TablesResult::Failed;
+    }
+  }
+  if (!ConnectJobDatabase()) {
+    services::ShowMessage(QStringLiteral("The Database couldn't be opened. (Item Database)"));
+    CloseAllDatabases();
+    return TablesResult::Failed;
+  }
+  const std::shared_ptr<Database> db = store.databases.ItemDatabase;
+  for (const QString& field : TableListFields(names)) {
+    const QString statement = JobTableStatement(field);
+    // A table that exists already refuses its statement; the rest go on.
+    if (!statement.isEmpty()) db->executeSQL(statement);
+  }
+  CloseAllDatabases();
+  return TablesResult::Done;
+}
+
+DictionaryRef& dictionary(DictionaryRef Store::*member) {
+  DictionaryRef& ref = Store::current().*member;
+  if (!ref) throw services::NilObjectException("settings dictionary missing");
+  return ref;
+}
+
+QString encodedOrThrow(const QString& name) {
+  const QString text = EncodeDicData(name);
+  if (text.isEmpty()) throw services::IOException("settings could not be encoded: " + name.toStdString());
+  return text;
+}
+
+QString currentJobName() {
+  services::JobState* job = services::JobState::currentOrNull();
+  return job ? job->CurrentJobName : QString();
+}
+
+}  // namespace
+
+bool CreateJobTables(const QString& names, bool existingFileAllowed) {
+  try {
+    return createJobTables(names, existingFileAllowed) == TablesResult::Done;
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("Preferences Engine-002"));
+    return false;
+  }
+}
+
+bool CreateNewJobFile() {
+  QString file;
+  try {
+    Store& store = Store::current();
+    const QString temp = store.folders.TempFolder;
+    if (temp.isEmpty()) throw services::NilObjectException("Temp folder not set");
+    // Seven random digits clash now and then with a work file of this or an
+    // earlier run; another name is drawn then.
+    TablesResult tables = TablesResult::NameTaken;
+    for (int attempt = 0; attempt < 50 && tables == TablesResult::NameTaken; ++attempt) {
+      file = QDir(temp).filePath(services::MakeRandomFileName(QStringLiteral("Imposition"), QStringLiteral(".tfdd")));
+      if (QFileInfo::exists(file)) continue;
+      SetJobFile(file);
+      if (services::JobState* job = services::JobState::currentOrNull())
+        job->CurrentJobName = services::UntitledJobName();
+      tables = createJobTables(NewJobTableList(), false);
+    }
+    if (tables == TablesResult::NameTaken) file.clear();  // never ours: leave it alone
+    const bool made = tables == TablesResult::Done && WriteDefaultDocumentSettings() && WriteDefaultJobInfo() &&
+                      CopyPreferencesToJob();
+    if (made) return true;
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("Preferences Engine-004"));
+  }
+  // A job file without its first rows would open as a broken job.
+  CloseAllDatabases();
+  if (!file.isEmpty() && QFileInfo::exists(file) && !QFile::remove(file))
+    services::Log::write(QStringLiteral("The unfinished job file %1 could not be removed").arg(file));
+  SetJobFile(QString());
+  return false;
+}
+
+bool WriteDefaultDocumentSettings() {
+  try {
+    const double vertical = GetGlobalPreference(QStringLiteral("VerticalFoldingGapField")).toDouble();
+    const double horizontal = GetGlobalPreference(QStringLiteral("HorizontalFoldingGapField")).toDouble();
+    // A new object: whoever holds the previous settings keeps them.
+    DictionaryRef signature = makeDictionary();
+    SetDefaultDocumentSettings(*signature, vertical, horizontal);
+    Store::current().SignatureSettings = signature;
+    DatabaseRecord record;
+    record.setText(QStringLiteral("DicData"), encodedOrThrow(QStringLiteral("SignatureSettings")));
+    record.setText(QStringLiteral("JobName"), currentJobName());
+    const bool inserted = InsertJobRecord(QStringLiteral("DocumentSettings"), record);
+    CloseAllDatabases();
+    return inserted;
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("Preferences Engine-020"));
+    return false;
+  }
+}
+
+bool WriteDefaultJobInfo() {
+  try {
+    DatabaseRecord record;
+    record.setText(QStringLiteral("JobNumber"), QString());
+    record.setText(QStringLiteral("JobName"), currentJobName().remove(QLatin1Char('*')));
+    record.setDouble(QStringLiteral("JobDate"), double(QDateTime::currentSecsSinceEpoch()));
+    record.setText(QStringLiteral("JobCreator"), QStringLiteral("Quirebind"));
+    const bool inserted = InsertJobRecord(QStringLiteral("JobInfo"), record);
+    CloseAllDatabases();
+    return inserted;
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("Preferences Engine-016"));
+    return false;
+  }
+}
+
+bool CopyPreferencesToJob() {
+  try {
+    LoadSettingsTable(QStringLiteral("GlobalPreferences"));
+    dictionary(&Store::GlobalPreferences);
+    DatabaseRecord record;
+    record.setText(QStringLiteral("DicData"), encodedOrThrow(QStringLiteral("Preferences")));
+    const bool inserted = InsertJobRecord(QStringLiteral("Preferences"), record);
+    CloseAllDatabases();
+    LoadUnitGlobals();
+    return inserted;
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("Preferences Engine-017"));
+    return false;
+  }
+}
+
+bool SaveItemSettingsRows(qint32 cellId) {
+  try {
+    DatabaseRecord record;
+    record.setInteger(QStringLiteral("ID"), cellId);
+    record.setText(QStringLiteral("DicData"), encodedOrThrow(QStringLiteral("MasterItemSettings")));
+    const services::JobState* job = services::JobState::currentOrNull();
+    const bool back = job && job->CurrentSideIsBack != 0;
+    const bool inserted =
+        InsertJobRecord(back ? QStringLiteral("BackItemSettings") : QStringLiteral("FrontItemSettings"), record);
+    CloseAllDatabases();
+    return inserted;
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("Preferences Engine-005"));
+    return false;
+  }
+}
+
+}  // namespace settings
