@@ -26,8 +26,12 @@ void writeOldJob(const QString& file, bool withAllFoldingTables = true) {
               "Integer, BBoxName Varchar, Comments Varchar, ThumbNail Binary  )"));
   for (const char* table : kFoldingTables) {
     if (!withAllFoldingTables && QString(table) == "FoldingSettingsVertical") continue;
-    ASSERT_TRUE(db.exec(QString("create table %1  (ID integer, FoldingValue Double )").arg(table)));
+    // The first folding table already has its types, which must stay as they are.
+    const bool typed = QString(table) == "FoldingSettingsHorizontal";
+    ASSERT_TRUE(db.exec(typed ? JobTableStatement(table)
+                              : QString("create table %1  (ID integer, FoldingValue Double )").arg(table)));
     ASSERT_TRUE(db.exec(QString("INSERT INTO %1 (ID, FoldingValue) VALUES (1, 0), (2, 34)").arg(table)));
+    if (typed) ASSERT_TRUE(db.exec(QString("UPDATE %1 SET FoldingType = 1").arg(table)));
   }
   for (const char* table : {"DocumentSettings", "Preferences", "FrontItemSettings", "BackItemSettings", "JobInfo"})
     ASSERT_TRUE(db.exec(JobTableStatement(table)));
@@ -49,7 +53,8 @@ TEST(SchemaUpgrade, OldJobGetsColumnsTablesAndFillsAndKeepsItsRows) {
   for (const char* column : {"DateModified", "PageShiftX", "PageShiftY"})
     EXPECT_EQ(db.values("LinkSettings", column), QVariantList({0.0, 0.0})) << column;
   for (const char* table : kFoldingTables) {
-    EXPECT_EQ(db.values(table, "FoldingType"), QVariantList({qint64(-1), qint64(-1)})) << table;
+    const qint64 type = QString(table) == "FoldingSettingsHorizontal" ? 1 : -1;
+    EXPECT_EQ(db.values(table, "FoldingType"), QVariantList({type, type})) << table;
     EXPECT_EQ(db.values(table, "FoldingValue"), QVariantList({0.0, 34.0}));
   }
   // Rows written later without a type get the column's default.
