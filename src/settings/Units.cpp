@@ -7,6 +7,7 @@
 #include "services/ErrorReporting.h"
 #include "services/Exceptions.h"
 #include "settings/DatabaseAccess.h"
+#include "settings/SettingsRows.h"
 #include "settings/Store.h"
 
 namespace settings {
@@ -218,6 +219,19 @@ std::optional<UnitRow> FindUnitSetting(const QString& name) {
   row.Format = rows->field(QStringLiteral("Format")).text();
   row.Value = rows->field(QStringLiteral("Value")).doubleValue();
   return row;
+}
+
+bool SelectUnit(const QString& unitName, bool toDefaults) {
+  try {
+    const std::optional<UnitRow> row = FindUnitSetting(unitName);
+    ApplyUnitRow(row);
+    CloseAllDatabases();
+    return toDefaults ? SaveGlobalPreferences() : SaveJobPreferences();
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("Preferences Engine-019"));
+    CloseAllDatabases();
+    return false;
+  }
 }
 
 }  // namespace settings

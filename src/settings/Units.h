@@ -63,4 +63,10 @@ void ApplyUnitRow(const std::optional<UnitRow>& row);
 // row has it or the select failed.
 std::optional<UnitRow> FindUnitSetting(const QString& name);
 
+// Makes the named UnitSettings row of the local database the current unit
+// (a name without a row changes nothing), then saves the preferences: to the
+// local database with toDefaults, else to the open job. The result is the
+// save's.
+bool SelectUnit(const QString& unitName, bool toDefaults);
+
 }  // namespace settings

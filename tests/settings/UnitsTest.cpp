@@ -4,6 +4,7 @@
 
 #include "settings/DatabaseAccess.h"
 #include "settings/DatabaseRecord.h"
+#include "settings/DicData.h"
 #include "settings/LocalDatabaseSchema.h"
 #include "settings/Store.h"
 #include "settings/Units.h"
@@ -171,4 +172,45 @@ TEST(Units, FindUnitSettingReadsTheLocalRow) {
   EXPECT_FALSE(FindUnitSetting("Furlongs"));
   EXPECT_FALSE(FindUnitSetting("x' OR '1'='1"));
   CloseAllDatabases();
+}
+
+TEST(Units, SelectUnitMakesTheRowCurrentAndSavesThePreferences) {
+  testsupport::TempSupportFolders t;
+  ASSERT_TRUE(ExecuteLocalDatabase(LocalTableStatement("UnitSettings")));
+  ASSERT_TRUE(ExecuteLocalDatabase(LocalTableStatement("GlobalPreferences")));
+  for (const UnitRow& row : FactoryUnitRows()) {
+    DatabaseRecord r;
+    r.setText("Name", row.Name);
+    r.setText("Shortname", row.Shortname);
+    r.setText("Format", row.Format);
+    r.setDouble("Value", row.Value);
+    ASSERT_TRUE(InsertLocalRecord("UnitSettings", r));
+  }
+  SetFactoryGlobalPreferences(*t.s().GlobalPreferences);
+  DatabaseRecord prefs;
+  prefs.setText("DicData", EncodeDicData("Preferences"));
+  ASSERT_TRUE(InsertLocalRecord("GlobalPreferences", prefs));
+  CloseAllDatabases();
+  const auto storedRate = [] {
+    const RecordSetRef rows = SelectLocalDatabase("select DicData from GlobalPreferences");
+    const DictionaryRef stored = rows && rows->recordCount() ? DecodeDicData(rows->field("DicData").text()) : nullptr;
+    CloseAllDatabases();
+    return stored ? stored->value("UnitRate").toDouble() : -1.0;
+  };
+  ASSERT_DOUBLE_EQ(storedRate(), 2.834645669291339);
+
+  EXPECT_TRUE(SelectUnit("Centimeters", true));
+  EXPECT_EQ(t.s().units.CurrentUnitRate, 28.346);
+  EXPECT_EQ(FormatMeasurement(28.346 * 2.5), QStringLiteral("2.5 cm"));
+  EXPECT_EQ(storedRate(), 28.346);
+
+  // A name without a row changes nothing and still saves.
+  EXPECT_TRUE(SelectUnit("Furlongs", true));
+  EXPECT_EQ(t.s().units.CurrentUnitName, QStringLiteral("Centimeters"));
+  EXPECT_EQ(storedRate(), 28.346);
+
+  // No job open: the job's preferences cannot be saved, the unit is current.
+  EXPECT_FALSE(SelectUnit("Points", false));
+  EXPECT_EQ(t.s().units.CurrentUnitShortname, QStringLiteral("pt"));
+  EXPECT_EQ(storedRate(), 28.346);
 }
