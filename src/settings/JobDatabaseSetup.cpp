@@ -101,11 +101,15 @@ bool CreateNewJobFile() {
     const QString temp = store.folders.TempFolder;
     if (temp.isEmpty()) throw services::NilObjectException("Temp folder not set");
     // Seven random digits clash now and then with a work file of this or an
-    // earlier run; another name is drawn then.
+    // earlier run; another name is drawn then, also when a file of the name
+    // appears between the test and its creation.
+    const auto draw = [] {
+      return services::MakeRandomFileName(QStringLiteral("Imposition"), QStringLiteral(".tfdd"));
+    };
     TablesResult tables = TablesResult::NameTaken;
-    for (int attempt = 0; attempt < 50 && tables == TablesResult::NameTaken; ++attempt) {
-      file = QDir(temp).filePath(services::MakeRandomFileName(QStringLiteral("Imposition"), QStringLiteral(".tfdd")));
-      if (QFileInfo::exists(file)) continue;
+    for (int attempt = 0; attempt < 5 && tables == TablesResult::NameTaken; ++attempt) {
+      file = UnusedFileName(temp, draw);
+      if (file.isEmpty()) break;
       SetJobFile(file);
       if (services::JobState* job = services::JobState::currentOrNull())
         job->CurrentJobName = services::UntitledJobName();
@@ -124,6 +128,16 @@ bool CreateNewJobFile() {
     services::Log::write(QStringLiteral("The unfinished job file %1 could not be removed").arg(file));
   SetJobFile(QString());
   return false;
+}
+
+QString UnusedFileName(const QString& folder, const std::function<QString()>& drawName) {
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    const QString name = drawName();
+    if (name.isEmpty()) continue;
+    const QString file = QDir(folder).filePath(name);
+    if (!QFileInfo::exists(file)) return file;
+  }
+  return QString();
 }
 
 bool WriteDefaultDocumentSettings() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace settings {
 
@@ -26,6 +27,10 @@ bool CreateNewJobFile();
 bool WriteDefaultDocumentSettings();
 bool WriteDefaultJobInfo();
 bool CopyPreferencesToJob();
+
+// A path in the folder under a drawn name that no file has yet: another name
+// is drawn on a clash, at most 50 times. Empty when every name was taken.
+QString UnusedFileName(const QString& folder, const std::function<QString()>& drawName);
 
 // Adds the row of one page cell (MasterItemSettings) to the page-cell table
 // of the current side; it does not look for a row with that ID.

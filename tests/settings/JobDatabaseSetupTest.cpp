@@ -130,3 +130,17 @@ TEST(JobDatabaseSetup, PageCellRowsGoToTheCurrentSide) {
   ASSERT_TRUE(cell);
   EXPECT_EQ(cell->value("PageRotationAnglePopup").toInt(), 2);
 }
+
+TEST(JobDatabaseSetup, AClashingNameIsDrawnAgain) {
+  TempSupportFolders t;
+  const QString folder = t.folders().TempFolder;
+  SqliteProbe(folder + "/Imposition1111111.tfdd").exec("create table Other (x Integer)");
+  QStringList names{"Imposition1111111.tfdd", "Imposition2222222.tfdd"};
+  EXPECT_EQ(UnusedFileName(folder, [&] { return names.takeFirst(); }), folder + "/Imposition2222222.tfdd");
+  int draws = 0;
+  EXPECT_TRUE(UnusedFileName(folder, [&] {
+                ++draws;
+                return QString("Imposition1111111.tfdd");
+              }).isEmpty());
+  EXPECT_EQ(draws, 50);
+}
