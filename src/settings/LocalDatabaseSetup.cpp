@@ -113,10 +113,7 @@ void chooseFirstUnit() {
                                   ? local->value(QStringLiteral("CheckUpdateweeklyCheck")).toBool()
                                   : GetGlobalPreference(QStringLiteral("CheckUpdateweeklyCheck")).toBool();
   const services::UnitChoice choice = services::StartupWindows::current().chooseUnit(offered);
-  // The chosen unit's row becomes the current unit and the default preferences.
-  ApplyUnitRow(FindUnitSetting(choice.unit));
-  CloseAllDatabases();
-  SaveGlobalPreferences();
+  SelectUnit(choice.unit, true);
   dictionary(&Store::LocalSettings)->set(QStringLiteral("CheckUpdateweeklyCheck"), choice.checkUpdateWeekly);
   SaveLocalSettings();
 }
