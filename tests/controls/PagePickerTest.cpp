@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <thread>
+
+#include "WidgetInput.h"
+#include "controls/containers/PDFPageSelectionContainer.h"
+#include "controls/containers/PagePickerCore.h"
+
+using namespace controls;
+
+namespace {
+// Pages 1..pageCount of one file render as small solid pictures.
+struct FakeRenderer : PageRenderer {
+  QString file = QStringLiteral("book.pdf");
+  bool present = true;
+  int pageCount = 12;
+  mutable QMutex mutex;
+  QList<int> rendered;
+  bool exists(const QString& f) const override { return present && f == file; }
+  QImage render(const QString&, int page, QSize target) override {
+    QMutexLocker lock(&mutex);
+    rendered << page;
+    if (page > pageCount) return QImage();
+    QImage im(PageRenderer::fittedSize(QSizeF(300, 400), target), QImage::Format_ARGB32);
+    im.fill(QColor(page, 0, 0));
+    return im;
+  }
+};
+
+PagePickerCore::Behaviours behaviours(PagePickerCore& c) { return c.SetControlBehaviours(); }
+}  // namespace
+
+TEST(PagePickerCoreTest, RangeArrowsAndField) {
+  FakeRenderer r;
+  PagePickerCore core(r);
+  core.PDFFile = r.file;
+  core.MaximumPage = 12;
+  struct Step {
+    int load;
+    bool shown;
+    int current;
+    bool left, right;
+    const char* text;
+  } steps[] = {
+      {1, true, 1, false, true, "1 of 12"},   {5, true, 5, true, true, "5 of 12"},
+      {12, true, 12, true, false, "12 of 12"}, {40, false, 12, true, false, "12 of 12"},
+      {0, false, 12, true, false, "12 of 12"},
+  };
+  for (const Step& s : steps) {
+    const auto loaded = core.LoadImages(s.load, QSize(228, 263));
+    EXPECT_EQ(loaded.shown, s.shown) << s.load;
+    EXPECT_EQ(core.CurrentPage(), s.current);
+    const auto b = behaviours(core);
+    EXPECT_EQ(b.left, s.left);
+    EXPECT_EQ(b.right, s.right);
+    EXPECT_EQ(b.text, QLatin1String(s.text));
+  }
+  EXPECT_EQ(core.rightTarget(), 0);
+  EXPECT_EQ(core.leftTarget(), 11);
+
+  // A page the file lacks still becomes current, with no picture.
+  core.MaximumPage = 20;
+  const auto missing = core.LoadImages(15, QSize(228, 263));
+  EXPECT_TRUE(missing.shown);
+  EXPECT_TRUE(missing.picture.isNull());
+  EXPECT_EQ(core.CurrentPage(), 15);
+
+  // The file is gone: nothing changes but the preview.
+  r.present = false;
+  EXPECT_FALSE(core.LoadImages(3, QSize(228, 263)).shown);
+  EXPECT_EQ(core.CurrentPage(), 15);
+
+  for (auto [text, page] : {std::pair{"9", 9}, {"7 of 12", 7}, {"abc", 1}, {"-4", 1}, {"0", 1}, {"2.5", 2}}) {
+    EXPECT_EQ(PagePickerCore::typedTarget(QLatin1String(text)), page) << text;
+  }
+}
+
+TEST(PagePickerCoreTest, RenderSizeFollowsTheCanvasWithACap) {
+  EXPECT_EQ(PageRenderer::fittedSize(QSizeF(612, 792), QSize(228, 263)), QSize(203, 263));
+  const QSize huge = PageRenderer::fittedSize(QSizeF(14400, 200), QSize(100000, 100000));
+  EXPECT_EQ(huge.width(), PageRenderer::kMaximumSide);
+  EXPECT_TRUE(PageRenderer::fittedSize(QSizeF(0, 792), QSize(228, 263)).isEmpty());
+}
+
+TEST(PagePicker, StepsThroughTheRange) {
+  auto r = std::make_shared<FakeRenderer>();
+  PDFPageSelectionContainer picker(nullptr, r);
+  picker.Event_Open();
+  EXPECT_EQ(picker.CentreTextField()->text(), QStringLiteral("1"));
+  EXPECT_FALSE(picker.LeftButton()->isEnabled());
+  EXPECT_FALSE(picker.RightButton()->isEnabled());
+
+  // A range that page 1 misses stays blank with its first text.
+  picker.setPDFFile(r->file);
+  picker.setMinimumPage(3);
+  picker.setMaximumPage(10);
+  picker.LoadImages(1);
+  EXPECT_EQ(picker.CentreTextField()->text(), QStringLiteral("1"));
+  EXPECT_TRUE(r->rendered.isEmpty());
+
+  picker.setMinimumPage(1);
+  picker.setMaximumPage(12);
+  picker.LoadImages(1);
+  EXPECT_EQ(picker.CentreTextField()->text(), QStringLiteral("1 of 12"));
+  EXPECT_FALSE(picker.LeftButton()->isEnabled());
+  EXPECT_TRUE(picker.RightButton()->isEnabled());
+  const QImage& shown = picker.PreviewImfoCanvas()->backdrop();
+  EXPECT_EQ(QColor(shown.pixel(114, 131)), QColor(1, 0, 0));
+
+  controls::testing::press(picker.RightButton(), QPoint(30, 10));
+  controls::testing::release(picker.RightButton(), QPoint(30, 10));
+  EXPECT_EQ(picker.CurrentPage(), 2);
+  EXPECT_EQ(picker.CentreTextField()->text(), QStringLiteral("2 of 12"));
+
+  picker.CentreTextField()->setText(QStringLiteral("9"));
+  controls::testing::key(picker.CentreTextField(), Qt::Key_Return, QStringLiteral("\r"));
+  EXPECT_EQ(picker.CurrentPage(), 9);
+  EXPECT_EQ(picker.CentreTextField()->text(), QStringLiteral("9 of 12"));
+
+  picker.CentreTextField()->setText(QStringLiteral("40"));
+  controls::testing::key(picker.CentreTextField(), Qt::Key_Return, QStringLiteral("\r"));
+  EXPECT_EQ(picker.CurrentPage(), 9);
+  EXPECT_EQ(picker.CentreTextField()->text(), QStringLiteral("9 of 12"));
+  EXPECT_EQ(QColor(picker.PreviewImfoCanvas()->backdrop().pixel(114, 131)), QColor(191, 191, 191));
+
+  // Return without an edit renders the page again.
+  const int before = r->rendered.size();
+  controls::testing::key(picker.CentreTextField(), Qt::Key_Return, QStringLiteral("\r"));
+  EXPECT_EQ(r->rendered.size(), before + 1);
+  EXPECT_EQ(r->rendered.last(), 9);
+}
+
+TEST(PagePicker, LoadsFromAWorkerAndShowsOnItsOwnThread) {
+  auto r = std::make_shared<FakeRenderer>();
+  PDFPageSelectionContainer picker(nullptr, r);
+  picker.Event_Open();
+  picker.setPDFFile(r->file);
+  picker.setMaximumPage(12);
+  std::thread worker([&] { picker.LoadImages(4); });
+  worker.join();
+  EXPECT_EQ(picker.CurrentPage(), 4);
+  // Nothing touched the widgets yet; the queued result shows the page.
+  EXPECT_EQ(picker.CentreTextField()->text(), QStringLiteral("1"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(picker.CentreTextField()->text(), QStringLiteral("4 of 12"));
+  EXPECT_EQ(QColor(picker.PreviewImfoCanvas()->backdrop().pixel(114, 131)), QColor(4, 0, 0));
+}
