@@ -83,7 +83,7 @@ void IntegerFieldCore::SetBaseValue(qint32 value) {
 void IntegerFieldCore::ReCalculateFromBase() { view_.setText(QString::number(baseValue_)); }
 
 void IntegerFieldCore::SetValue(const QString& text) {
-  QLocale locale;
+  QLocale locale = numberLocale();
   locale.setNumberOptions(QLocale::OmitGroupSeparator);
   view_.setText(locale.toString(localeLeadingNumber(text), 'g', 15));
 }

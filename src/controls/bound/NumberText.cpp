@@ -3,40 +3,20 @@
 #include <cmath>
 #include <limits>
 
-#include "settings/SettingsValue.h"
+#include "settings/Store.h"
+#include "settings/Units.h"
 
 namespace controls {
 
+QLocale numberLocale() {
+  const settings::Store* store = settings::Store::currentOrNull();
+  return store ? store->units.locale : QLocale();
+}
+
+double localeLeadingNumber(const QString& text) { return settings::ReadLocaleNumber(text, numberLocale()); }
+
 double localeLeadingNumber(const QString& text, const QLocale& locale) {
-  const QString decimal = locale.decimalPoint();
-  const QString minus = locale.negativeSign();
-  // Rewrite the leading number into the C form and let the plain reader
-  // take it; everything after the number is ignored anyway.
-  QString plain;
-  int i = 0;
-  const int n = text.size();
-  while (i < n && text.at(i).isSpace()) ++i;
-  if (i < n && (text.mid(i, minus.size()) == minus || text.at(i) == QLatin1Char('-'))) {
-    plain += QLatin1Char('-');
-    i += text.mid(i, minus.size()) == minus ? int(minus.size()) : 1;
-  } else if (i < n && text.at(i) == QLatin1Char('+')) {
-    ++i;
-  }
-  bool seenDecimal = false;
-  while (i < n) {
-    const QChar c = text.at(i);
-    if (c.isDigit()) {
-      plain += QChar(QLatin1Char(char('0' + c.digitValue())));
-      ++i;
-    } else if (!seenDecimal && text.mid(i, decimal.size()) == decimal) {
-      plain += QLatin1Char('.');
-      seenDecimal = true;
-      i += int(decimal.size());
-    } else {
-      break;
-    }
-  }
-  return settings::leadingNumber(plain);
+  return settings::ReadLocaleNumber(text, locale);
 }
 
 qint32 roundToInt(double v) {

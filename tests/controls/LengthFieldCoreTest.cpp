@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include "BoundFakes.h"
+#include "controls/bound/LengthFieldCore.h"
+#include "settings/LocalDatabaseSchema.h"
+#include "settings/Store.h"
+#include "settings/Units.h"
+
+using namespace controls;
+using controls::testing::eventName;
+using controls::testing::FakeText;
+using settings::Value;
+
+namespace {
+
+const double kMm = 2.834645669291339;
+
+// Millimetres current with one decimal at most, "." as the separator.
+struct MmStore {
+  explicit MmStore(const QLocale& locale = QLocale::c()) {
+    settings::SetFactoryGlobalPreferences(*store->GlobalPreferences);
+    store->units.locale = locale;
+    settings::ApplyUnitRow(settings::UnitRow{"Millimeters", "mm", "-##0.#", kMm});
+  }
+  settings::ScopedStore store;
+};
+
+struct LengthHarness {
+  FakeText view;
+  QStringList events;
+  LengthFieldCore core;
+  explicit LengthHarness(BindingKind kind)
+      : core(kind, view, [] { return QStringLiteral("Len"); }, [this](ControlEvent e) { events << eventName(e); }) {
+    view.onChange = [this] { core.textChanged(); };
+  }
+  void type(const QString& t) { view.setText(t); }
+  void tabThrough() {
+    core.gotFocus();
+    core.lostFocus();
+  }
+};
+
+}  // namespace
+
+TEST(LengthDisplay, RuleTable) {
+  MmStore mm;
+  struct Case {
+    BindingKind kind;
+    int automode;
+    double value;  // in the current unit
+    const char* shown;
+  } cases[] = {
+      {BindingKind::SignatureSizeFieldClass, 0, 9.96, "10 mm"},
+      {BindingKind::SignatureSizeFieldClass, 0, 10.123, "10.1 mm"},
+      {BindingKind::SignatureSizeFieldClass, 0, 0, "0 mm"},
+      {BindingKind::SignatureSizeFieldClass, 0, -5.26, "-5.3 mm"},
+      {BindingKind::SignatureSizeFieldClass, 0, 254, "254 mm"},
+      {BindingKind::SignatureSizeFieldClass, 1, 12, "Auto"},
+      {BindingKind::MasterItemSizeFieldClass, 1, 12, "12 mm"},  // no Auto in this kind
+      {BindingKind::SignatureCreepSizeFieldClass, 0, 2, "2.0 mm"},
+      {BindingKind::SignatureCreepSizeFieldClass, 0, 0.05, "0.05 mm"},
+      {BindingKind::SignatureDoubleFieldClass, 0, 2, "2"},
+      {BindingKind::SignatureDoubleFieldClass, 0, 2.34, "2.3"},
+  };
+  for (const Case& c : cases) {
+    LengthHarness h(c.kind);
+    h.core.Automode = c.automode;
+    EXPECT_EQ(h.core.Displayformatedtext(c.value), QLatin1String(c.shown)) << c.value;
+  }
+  LengthHarness d(BindingKind::SignatureDoubleFieldClass);
+  d.core.SetBaseValue(2.34);
+  EXPECT_EQ(d.core.GetBaseValueString(), QStringLiteral("2.3"));
+  LengthHarness s(BindingKind::SignatureSizeFieldClass);
+  s.core.SetBaseValue(612.5);
+  EXPECT_EQ(s.core.GetBaseValueString(), QStringLiteral("612.5"));
+}
+
+TEST(LengthDisplay, CommaLocaleRoundTrips) {
+  MmStore mm(QLocale(QLocale::German, QLocale::Germany));
+  LengthHarness h(BindingKind::SignatureSizeFieldClass);
+  h.core.open();
+  h.type(QStringLiteral("1,5"));
+  EXPECT_NEAR(h.core.GetBaseValue(), 1.5 * kMm, 1e-9);
+  h.core.lostFocus();
+  EXPECT_EQ(h.view.t, QStringLiteral("1,5 mm"));
+  EXPECT_NEAR(h.core.GetBaseValue(), 1.5 * kMm, 1e-9);
+}
+
+TEST(LengthField, TypingStoresAndLeavingShowsTheUnit) {
+  MmStore mm;
+  settings::Dictionary& dict = *mm.store->SignatureSettings;
+  LengthHarness h(BindingKind::SignatureSizeFieldClass);
+  h.core.open();
+  EXPECT_EQ(h.view.t, QStringLiteral("0 mm"));
+  EXPECT_FALSE(dict.hasKey(QStringLiteral("Len")));
+  EXPECT_EQ(h.events, QStringList{"Open"});
+
+  h.type(QStringLiteral("10 in"));
+  EXPECT_DOUBLE_EQ(dict.value(QStringLiteral("Len")).toDouble(), 720.0);
+  h.core.lostFocus();
+  EXPECT_EQ(h.view.t, QStringLiteral("254 mm"));
+  EXPECT_NEAR(dict.value(QStringLiteral("Len")).toDouble(), 720.0, 1e-3);
+
+  h.type(QStringLiteral("10.123"));
+  h.core.lostFocus();
+  EXPECT_EQ(h.view.t, QStringLiteral("10.1 mm"));
+  EXPECT_NEAR(dict.value(QStringLiteral("Len")).toDouble(), 10.1 * kMm, 1e-9);
+
+  h.type(QStringLiteral("abc"));
+  EXPECT_EQ(dict.value(QStringLiteral("Len")).toDouble(), 0.0);
+  h.core.lostFocus();
+  EXPECT_EQ(h.view.t, QStringLiteral("0 mm"));
+  EXPECT_EQ(h.events.last(), QStringLiteral("LostFocus"));
+}
+
+TEST(LengthField, TabbingThroughNeverChangesTheLength) {
+  MmStore mm;
+  settings::Dictionary& dict = *mm.store->GlobalPreferences;
+  for (double stored : {0.25, 0.1, 1000.0 / 3}) {
+    dict.set(QStringLiteral("Len"), Value(stored));
+    LengthHarness h(BindingKind::PreferencesSizeFieldClass);
+    h.core.open();
+    h.tabThrough();
+    h.tabThrough();
+    EXPECT_EQ(h.core.GetBaseValue(), stored);
+    EXPECT_EQ(dict.value(QStringLiteral("Len")).toDouble(), stored);
+    // Redisplays store the exact length too.
+    h.core.Update();
+    EXPECT_EQ(dict.value(QStringLiteral("Len")).toDouble(), stored);
+  }
+}
+
+TEST(LengthField, PageCellFieldKeepsTheTypedLength) {
+  MmStore mm;
+  LengthHarness h(BindingKind::MasterItemSizeFieldClass);
+  h.core.open();
+  h.events.clear();
+  h.type(QStringLiteral("10.123"));
+  h.core.lostFocus();
+  EXPECT_EQ(h.view.t, QStringLiteral("10.1 mm"));
+  EXPECT_NEAR(h.core.GetBaseValue(), 10.123 * kMm, 1e-9);
+  EXPECT_NEAR(mm.store->MasterItemSettings->value(QStringLiteral("Len")).toDouble(), 10.123 * kMm, 1e-9);
+  EXPECT_EQ(h.events, (QStringList{"TextChange", "TextChange"}));  // no LostFocus
+}
+
+TEST(LengthField, AutoModeLeavesTheLengthAlone) {
+  MmStore mm;
+  settings::Dictionary& dict = *mm.store->SignatureSettings;
+  dict.set(QStringLiteral("Len"), Value(100.0));
+  LengthHarness h(BindingKind::SignatureSizeFieldClass);
+  h.core.Automode = 1;
+  h.core.open();
+  EXPECT_EQ(h.view.t, QStringLiteral("Auto"));
+  h.type(QStringLiteral("5"));
+  h.core.lostFocus();
+  EXPECT_EQ(h.view.t, QStringLiteral("Auto"));
+  EXPECT_EQ(h.core.GetBaseValue(), 100.0);
+  EXPECT_EQ(dict.value(QStringLiteral("Len")).toDouble(), 100.0);
+  dict.set(QStringLiteral("Len"), Value(1.0));
+  h.core.updateDictionary();
+  EXPECT_EQ(dict.value(QStringLiteral("Len")).toDouble(), 100.0);
+}
+
+TEST(LengthField, SetBaseValueStoresOnlyOnceOpened) {
+  MmStore mm;
+  settings::Dictionary& dict = *mm.store->LocalSettings;
+  LengthHarness h(BindingKind::LocalSettingsSizeFieldClass);
+  h.core.SetBaseValue(0.25);
+  EXPECT_EQ(h.view.t, QStringLiteral("0.1 mm"));
+  EXPECT_FALSE(dict.hasKey(QStringLiteral("Len")));
+  h.core.open();
+  h.core.SetBaseValue(0.25);
+  EXPECT_EQ(dict.value(QStringLiteral("Len")).toDouble(), 0.25);
+  EXPECT_EQ(dict.value(QStringLiteral("Len")).kind(), Value::Kind::Double);
+}
+
+TEST(LengthField, UnboundKindsNeverStore) {
+  MmStore mm;
+  {
+    LengthHarness h(BindingKind::SizeFieldClass);
+    h.core.open();
+    h.type(QStringLiteral("12"));
+    h.core.lostFocus();
+    h.core.SetBaseValue(3);
+    h.core.updateDictionary();
+    EXPECT_TRUE(mm.store->SignatureSettings->isEmpty());
+    EXPECT_NEAR(h.core.GetBaseValue(), 3, 1e-12);
+    // Every change is heard, its own redisplays and the opening one included.
+    EXPECT_EQ(h.events.count(QStringLiteral("TextChange")), 4);
+  }
+  {
+    LengthHarness h(BindingKind::LbelSizeDisplayClass);
+    h.core.open();
+    EXPECT_TRUE(h.view.t.isEmpty());
+    h.core.SetBaseValue(10 * kMm);
+    EXPECT_EQ(h.view.t, QStringLiteral("10 mm"));
+    h.core.updateDictionary();
+    EXPECT_TRUE(mm.store->SignatureSettings->isEmpty());
+  }
+}
+
+TEST(LengthField, PlainNumberAndCreepVariants) {
+  MmStore mm;
+  settings::Dictionary& dict = *mm.store->SignatureSettings;
+  {
+    LengthHarness h(BindingKind::SignatureDoubleFieldClass);
+    h.core.open();
+    h.type(QStringLiteral("150.5%"));
+    EXPECT_EQ(dict.value(QStringLiteral("Len")).toDouble(), 150.5);
+    h.core.lostFocus();
+    EXPECT_EQ(h.view.t, QStringLiteral("150.5"));
+  }
+  {
+    LengthHarness h(BindingKind::SignatureCreepSizeFieldClass);
+    h.core.open();
+    h.type(QStringLiteral("0.05"));
+    EXPECT_NEAR(dict.value(QStringLiteral("Len")).toDouble(), 0.05 * kMm, 1e-12);
+    h.core.lostFocus();
+    EXPECT_EQ(h.view.t, QStringLiteral("0.05 mm"));
+  }
+}
