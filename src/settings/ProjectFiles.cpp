@@ -24,6 +24,7 @@ void ProjectFiles::setResourceFolder(const QString& folder) {
   QMutexLocker lock(&mutex_);
   folder_ = folder;
   kept_.clear();
+  reported_.clear();
 }
 
 QByteArray ProjectFiles::file(const QString& fileName) {
@@ -40,7 +41,17 @@ QByteArray ProjectFiles::file(const QString& fileName) {
   }
   QFile f(folder + QLatin1Char('/') + fileName);
   if (!f.open(QIODevice::ReadOnly)) {
-    services::Log::write(QStringLiteral("Resource file not available: %1 (%2)").arg(f.fileName(), f.errorString()));
+    bool first = false;
+    {
+      QMutexLocker lock(&mutex_);
+      if (!reported_.contains(fileName)) {
+        reported_.insert(fileName);
+        first = true;
+      }
+    }
+    if (first) {
+      services::Log::write(QStringLiteral("Resource file not available: %1 (%2)").arg(f.fileName(), f.errorString()));
+    }
     return QByteArray();
   }
   const qint64 expected = f.size();

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 
 #include "settings/ResourceInstallation.h"
@@ -62,6 +63,9 @@ class ProjectFiles {
   mutable QMutex mutex_;
   QString folder_;
   QHash<QString, QByteArray> kept_;
+  // Names whose absence has been logged: a missing font asked for at every
+  // drawing is logged once.
+  QSet<QString> reported_;
 };
 
 }  // namespace settings
