@@ -1,0 +1,173 @@
+#include "platform/pdf/FontLocator.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
+
+#include <memory>
+
+namespace pdf {
+
+namespace {
+
+struct FcPatternDeleter {
+  void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+using FcPatternPtr = std::unique_ptr<FcPattern, FcPatternDeleter>;
+
+bool hasTrueTypeOutlines(FT_Face face) {
+  FT_ULong length = 0;
+  return FT_IS_SFNT(face) && FT_Load_Sfnt_Table(face, TTAG_glyf, 0, nullptr, &length) == 0 && length > 0;
+}
+
+bool sameName(const QString& a, const QString& b) {
+  return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Asks fontconfig for its best font for the family and style. Answers only
+// fonts with TrueType outlines.
+std::optional<FontLocation> fontconfigMatch(const QString& family, bool bold, bool italic) {
+  FcPatternPtr pattern(FcPatternCreate());
+  if (!pattern) return std::nullopt;
+  QByteArray name = family.toUtf8();
+  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
+  FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddString(pattern.get(), FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
+  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
+  FcResult result = FcResultNoMatch;
+  FcPatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
+  if (!match) return std::nullopt;
+  FcChar8* file = nullptr;
+  FcChar8* found = nullptr;
+  FcChar8* format = nullptr;
+  int index = 0;
+  int weight = FC_WEIGHT_REGULAR;
+  int slant = FC_SLANT_ROMAN;
+  if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) return std::nullopt;
+  FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
+  FcPatternGetString(match.get(), FC_FAMILY, 0, &found);
+  FcPatternGetInteger(match.get(), FC_WEIGHT, 0, &weight);
+  FcPatternGetInteger(match.get(), FC_SLANT, 0, &slant);
+  if (FcPatternGetString(match.get(), FC_FONTFORMAT, 0, &format) == FcResultMatch &&
+      QByteArray(reinterpret_cast<const char*>(format)) != "TrueType")
+    return std::nullopt;
+  FontLocation location;
+  location.path = QString::fromUtf8(reinterpret_cast<const char*>(file));
+  location.faceIndex = index & 0xffff;  // the high bits select a named instance
+  location.family = found ? QString::fromUtf8(reinterpret_cast<const char*>(found)) : QString();
+  location.bold = weight >= FC_WEIGHT_DEMIBOLD;
+  location.italic = slant != FC_SLANT_ROMAN;
+  // fontconfig lists every family name of a face; any of them counts.
+  location.substituted = true;
+  for (int i = 0; FcPatternGetString(match.get(), FC_FAMILY, i, &found) == FcResultMatch; ++i) {
+    if (sameName(QString::fromUtf8(reinterpret_cast<const char*>(found)), family)) {
+      location.substituted = false;
+      location.family = family;
+      break;
+    }
+  }
+  return location;
+}
+
+}  // namespace
+
+void FontLocator::addSearchPath(const QString& folder) {
+  QString clean = QDir::cleanPath(folder);
+  if (clean.isEmpty() || paths_.contains(clean)) return;
+  paths_.append(clean);
+}
+
+void FontLocator::scan(const QString& folder) {
+  if (scanned_.contains(folder)) return;
+  scanned_.append(folder);
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return;
+  QDirIterator it(folder, {"*.ttf", "*.TTF", "*.ttc", "*.TTC", "*.otf", "*.OTF"}, QDir::Files,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    QString path = it.next();
+    QByteArray local = QFile::encodeName(path);
+    FT_Long faces = 1;
+    for (FT_Long i = 0; i < faces && i < 64; ++i) {
+      FT_Face face = nullptr;
+      if (FT_New_Face(library, local.constData(), i, &face) != 0) break;
+      faces = face->num_faces;
+      if (hasTrueTypeOutlines(face)) {
+        Entry e;
+        e.path = path;
+        e.faceIndex = static_cast<int>(i);
+        e.family = face->family_name ? QString::fromUtf8(face->family_name) : QString();
+        const char* ps = FT_Get_Postscript_Name(face);
+        e.postScriptName = ps ? QString::fromLatin1(ps) : QString();
+        e.fileStem = QFileInfo(path).completeBaseName();
+        e.bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+        e.italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+        entries_.push_back(e);
+      }
+      FT_Done_Face(face);
+    }
+  }
+  FT_Done_FreeType(library);
+}
+
+std::optional<FontLocation> FontLocator::fromSearchPaths(const QString& family, bool bold,
+                                                         bool italic) const {
+  const Entry* best = nullptr;
+  int bestScore = -1;
+  for (const Entry& e : entries_) {
+    // A file named for the font ("Verdana Bold.ttf" asked as "Verdana Bold")
+    // or its PostScript name picks that very face; a family name picks the
+    // face of that family whose style fits best.
+    if (sameName(e.fileStem, family) || sameName(e.postScriptName, family)) {
+      best = &e;
+      break;
+    }
+    if (!sameName(e.family, family)) continue;
+    int score = (e.bold == bold ? 2 : 0) + (e.italic == italic ? 1 : 0);
+    if (score > bestScore) {
+      bestScore = score;
+      best = &e;
+    }
+  }
+  if (!best) return std::nullopt;
+  FontLocation location;
+  location.path = best->path;
+  location.faceIndex = best->faceIndex;
+  location.family = best->family;
+  location.bold = best->bold;
+  location.italic = best->italic;
+  return location;
+}
+
+std::optional<FontLocation> FontLocator::locate(const QString& family, bool bold, bool italic) {
+  for (const QString& folder : paths_) scan(folder);
+  if (!family.trimmed().isEmpty()) {
+    if (auto found = fromSearchPaths(family, bold, italic)) return found;
+    // Either the family itself or the system's own stand-in for it (a
+    // metric-compatible one where the system knows one), marked as such.
+    if (auto system = fontconfigMatch(family, bold, italic)) return system;
+  }
+  for (const char* fallback : {"DejaVu Sans", "Liberation Sans"}) {
+    QString name = QString::fromLatin1(fallback);
+    std::optional<FontLocation> found = fromSearchPaths(name, bold, italic);
+    if (!found) {
+      auto system = fontconfigMatch(name, bold, italic);
+      if (system && !system->substituted) found = system;
+    }
+    if (found) {
+      found->substituted = !sameName(name, family);
+      return found;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace pdf

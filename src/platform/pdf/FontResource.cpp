@@ -1,0 +1,230 @@
+#include "platform/pdf/FontResource.h"
+
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/Pl_Flate.hh>
+
+#include <hb-subset.h>
+#include <hb.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace pdf {
+
+namespace {
+
+std::string deflate(const std::string& data) {
+  Pl_Buffer buffer("font data");
+  Pl_Flate flate("font flate", &buffer, Pl_Flate::a_deflate);
+  flate.write(reinterpret_cast<const unsigned char*>(data.data()), data.size());
+  flate.finish();
+  auto result = buffer.getBufferSharedPointer();
+  return std::string(reinterpret_cast<const char*>(result->getBuffer()), result->getSize());
+}
+
+QPDFObjectHandle flateStream(QPDF& pdf, const std::string& data) {
+  QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf);
+  stream.replaceStreamData(deflate(data), QPDFObjectHandle::newName("/FlateDecode"),
+                           QPDFObjectHandle::newNull());
+  return stream;
+}
+
+void refill(QPDFObjectHandle& stream, const std::string& data) {
+  stream.replaceStreamData(deflate(data), QPDFObjectHandle::newName("/FlateDecode"),
+                           QPDFObjectHandle::newNull());
+}
+
+std::string hex4(unsigned value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04X", value & 0xffffu);
+  return text;
+}
+
+std::string utf16Hex(char32_t c) {
+  if (c < 0x10000) return hex4(c);
+  c -= 0x10000;
+  return hex4(0xD800 + (c >> 10)) + hex4(0xDC00 + (c & 0x3ff));
+}
+
+std::string toUnicodeCMap(const std::map<unsigned, char32_t>& used) {
+  std::string text =
+      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+  std::vector<std::pair<unsigned, char32_t>> entries;
+  for (const auto& [glyph, c] : used)
+    if (glyph != 0) entries.emplace_back(glyph, c);
+  // A bfchar block holds at most 100 entries.
+  for (size_t start = 0; start < entries.size(); start += 100) {
+    size_t end = std::min(entries.size(), start + 100);
+    text += std::to_string(end - start) + " beginbfchar\n";
+    for (size_t i = start; i < end; ++i)
+      text += "<" + hex4(entries[i].first) + "> <" + utf16Hex(entries[i].second) + ">\n";
+    text += "endbfchar\n";
+  }
+  text += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+  return text;
+}
+
+// Six capital letters that name this subset, taken from the glyphs it holds:
+// two subsets of one face in one file get different names.
+std::string subsetTag(const std::map<unsigned, char32_t>& used) {
+  unsigned long long hash = 1469598103934665603ull;
+  for (const auto& entry : used) {
+    hash ^= entry.first;
+    hash *= 1099511628211ull;
+  }
+  std::string tag;
+  for (int i = 0; i < 6; ++i) {
+    tag += static_cast<char>('A' + hash % 26);
+    hash /= 26;
+  }
+  return tag;
+}
+
+struct HbDeleter {
+  void operator()(hb_blob_t* p) const { hb_blob_destroy(p); }
+  void operator()(hb_face_t* p) const { hb_face_destroy(p); }
+  void operator()(hb_subset_input_t* p) const { hb_subset_input_destroy(p); }
+  void operator()(hb_subset_plan_t* p) const { hb_subset_plan_destroy(p); }
+};
+template <typename T>
+using HbPtr = std::unique_ptr<T, HbDeleter>;
+
+}  // namespace
+
+FontResource::FontResource(QPDF& pdf, std::shared_ptr<FontFace> face) : pdf_(pdf), face_(std::move(face)) {
+  font_ = pdf_.makeIndirectObject(QPDFObjectHandle::newDictionary());
+}
+
+std::string FontResource::encode(const std::u32string& text) {
+  std::string codes;
+  codes.reserve(text.size() * 2);
+  for (char32_t c : text) {
+    if (c < 0x20 || (c >= 0x7f && c < 0xa0)) continue;
+    unsigned glyph = face_->glyphIndex(c);
+    used_.emplace(glyph, c);
+    codes += static_cast<char>((glyph >> 8) & 0xff);
+    codes += static_cast<char>(glyph & 0xff);
+  }
+  return codes;
+}
+
+void FontResource::finish() {
+  if (used_.empty() || used_.size() == finishedCount_) return;
+
+  const QByteArray& data = face_->data();
+  HbPtr<hb_blob_t> blob(hb_blob_create(data.constData(), static_cast<unsigned>(data.size()),
+                                       HB_MEMORY_MODE_READONLY, nullptr, nullptr));
+  HbPtr<hb_face_t> source(hb_face_create(blob.get(), static_cast<unsigned>(face_->faceIndex())));
+  HbPtr<hb_subset_input_t> input(hb_subset_input_create_or_fail());
+  if (!input) throw FontError("Out of memory while embedding a font.");
+  hb_set_t* glyphs = hb_subset_input_glyph_set(input.get());
+  hb_set_t* unicodes = hb_subset_input_unicode_set(input.get());
+  hb_set_add(glyphs, 0);
+  for (const auto& [glyph, c] : used_) {
+    hb_set_add(glyphs, glyph);
+    if (glyph != 0) hb_set_add(unicodes, c);
+  }
+  // The page text addresses glyphs directly: shaping tables and hinting add
+  // size and nothing a printed mark needs.
+  hb_set_t* dropped = hb_subset_input_set(input.get(), HB_SUBSET_SETS_DROP_TABLE_TAG);
+  for (const char* tag : {"GSUB", "GPOS", "GDEF", "JSTF", "MATH", "kern", "BASE", "DSIG", "LTSH", "VDMX",
+                          "hdmx", "PCLT", "gasp", "FFTM"})
+    hb_set_add(dropped, hb_tag_from_string(tag, 4));
+  hb_subset_input_set_flags(input.get(), HB_SUBSET_FLAGS_NO_HINTING);
+
+  HbPtr<hb_subset_plan_t> plan(hb_subset_plan_create_or_fail(source.get(), input.get()));
+  if (!plan) throw FontError("The font \"" + face_->path().toStdString() + "\" cannot be subset.");
+  HbPtr<hb_face_t> subset(hb_subset_plan_execute_or_fail(plan.get()));
+  if (!subset) throw FontError("The font \"" + face_->path().toStdString() + "\" cannot be subset.");
+  HbPtr<hb_blob_t> subsetBlob(hb_face_reference_blob(subset.get()));
+  unsigned subsetLength = 0;
+  const char* subsetData = hb_blob_get_data(subsetBlob.get(), &subsetLength);
+  if (!subsetData || subsetLength == 0)
+    throw FontError("The font \"" + face_->path().toStdString() + "\" cannot be subset.");
+  std::string fontBytes(subsetData, subsetLength);
+
+  const hb_map_t* oldToNew = hb_subset_plan_old_to_new_glyph_mapping(plan.get());
+  unsigned maxGlyph = used_.rbegin()->first;
+  std::string cidMap(2 * (maxGlyph + 1), '\0');
+  for (const auto& entry : used_) {
+    hb_codepoint_t mapped = hb_map_get(oldToNew, entry.first);
+    if (mapped == HB_MAP_VALUE_INVALID) mapped = 0;
+    cidMap[2 * entry.first] = static_cast<char>((mapped >> 8) & 0xff);
+    cidMap[2 * entry.first + 1] = static_cast<char>(mapped & 0xff);
+  }
+
+  const std::string baseName = "/" + subsetTag(used_) + "+" + face_->postScriptName();
+  const FontMetrics m = face_->metrics();
+
+  if (!fontFile_.isInitialized()) {
+    fontFile_ = flateStream(pdf_, fontBytes);
+    cidToGid_ = flateStream(pdf_, cidMap);
+    toUnicode_ = flateStream(pdf_, toUnicodeCMap(used_));
+    descriptor_ = pdf_.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    cidFont_ = pdf_.makeIndirectObject(QPDFObjectHandle::newDictionary());
+  } else {
+    refill(fontFile_, fontBytes);
+    refill(cidToGid_, cidMap);
+    refill(toUnicode_, toUnicodeCMap(used_));
+  }
+  fontFile_.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(static_cast<long long>(fontBytes.size())));
+
+  int flags = 4;  // symbolic: the glyphs are addressed by id, not by a standard encoding
+  if (m.fixedPitch) flags |= 1;
+  if (m.serif) flags |= 2;
+  if (m.italic) flags |= 64;
+  QPDFObjectHandle bbox = QPDFObjectHandle::newArray();
+  for (double v : m.bbox) bbox.appendItem(QPDFObjectHandle::newInteger(static_cast<long long>(v)));
+  descriptor_.replaceKey("/Type", QPDFObjectHandle::newName("/FontDescriptor"));
+  descriptor_.replaceKey("/FontName", QPDFObjectHandle::newName(baseName));
+  descriptor_.replaceKey("/Flags", QPDFObjectHandle::newInteger(flags));
+  descriptor_.replaceKey("/FontBBox", bbox);
+  descriptor_.replaceKey("/ItalicAngle", QPDFObjectHandle::newReal(m.italicAngle, 2));
+  descriptor_.replaceKey("/Ascent", QPDFObjectHandle::newInteger(static_cast<long long>(m.ascent)));
+  descriptor_.replaceKey("/Descent", QPDFObjectHandle::newInteger(static_cast<long long>(m.descent)));
+  descriptor_.replaceKey("/CapHeight", QPDFObjectHandle::newInteger(static_cast<long long>(m.capHeight)));
+  descriptor_.replaceKey("/StemV", QPDFObjectHandle::newInteger(m.bold ? 120 : 80));
+  descriptor_.replaceKey("/FontFile2", fontFile_);
+
+  // Widths of the glyphs used, in runs of consecutive ids.
+  QPDFObjectHandle widths = QPDFObjectHandle::newArray();
+  for (auto it = used_.begin(); it != used_.end();) {
+    unsigned first = it->first;
+    QPDFObjectHandle run = QPDFObjectHandle::newArray();
+    unsigned next = first;
+    while (it != used_.end() && it->first == next) {
+      run.appendItem(QPDFObjectHandle::newReal(face_->advance1000(it->first), 4, true));
+      ++it;
+      ++next;
+    }
+    widths.appendItem(QPDFObjectHandle::newInteger(first));
+    widths.appendItem(run);
+  }
+  QPDFObjectHandle systemInfo = QPDFObjectHandle::newDictionary();
+  systemInfo.replaceKey("/Registry", QPDFObjectHandle::newString("Adobe"));
+  systemInfo.replaceKey("/Ordering", QPDFObjectHandle::newString("Identity"));
+  systemInfo.replaceKey("/Supplement", QPDFObjectHandle::newInteger(0));
+  cidFont_.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
+  cidFont_.replaceKey("/Subtype", QPDFObjectHandle::newName("/CIDFontType2"));
+  cidFont_.replaceKey("/BaseFont", QPDFObjectHandle::newName(baseName));
+  cidFont_.replaceKey("/CIDSystemInfo", systemInfo);
+  cidFont_.replaceKey("/FontDescriptor", descriptor_);
+  cidFont_.replaceKey("/DW", QPDFObjectHandle::newInteger(static_cast<long long>(face_->advance1000(0))));
+  cidFont_.replaceKey("/W", widths);
+  cidFont_.replaceKey("/CIDToGIDMap", cidToGid_);
+
+  QPDFObjectHandle descendants = QPDFObjectHandle::newArray();
+  descendants.appendItem(cidFont_);
+  font_.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
+  font_.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type0"));
+  font_.replaceKey("/BaseFont", QPDFObjectHandle::newName(baseName));
+  font_.replaceKey("/Encoding", QPDFObjectHandle::newName("/Identity-H"));
+  font_.replaceKey("/DescendantFonts", descendants);
+  font_.replaceKey("/ToUnicode", toUnicode_);
+  finishedCount_ = used_.size();
+}
+
+}  // namespace pdf

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <stdexcept>
+
+namespace pdf {
+
+// An image that cannot be read (a file error) or that the layer will not
+// take (a value error: an unsupported kind or a size beyond the limits).
+class ImageError : public std::runtime_error {
+ public:
+  enum class Kind { File, Value };
+  ImageError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+  Kind kind() const { return kind_; }
+
+ private:
+  Kind kind_;
+};
+
+}  // namespace pdf

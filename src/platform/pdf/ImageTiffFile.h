@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+#include "platform/pdf/ImageError.h"
+
+struct tiff;
+
+namespace pdf {
+
+// A libtiff handle that closes itself and keeps libtiff's messages to
+// itself: they end up in the ImageError that the caller throws, never on
+// stderr, and never in a process-wide handler that another thread shares.
+class ImageTiffFile {
+ public:
+  // mode is libtiff's: "r" to read, "w" to write. Throws ImageError when
+  // the file cannot be opened.
+  ImageTiffFile(const QString& path, const char* mode);
+  ~ImageTiffFile();
+  ImageTiffFile(const ImageTiffFile&) = delete;
+  ImageTiffFile& operator=(const ImageTiffFile&) = delete;
+
+  tiff* handle() const { return tif_; }
+  // libtiff's last error message, or an empty text.
+  const std::string& lastError() const { return error_; }
+  // Closes (and for a written file, flushes) now; false when that failed.
+  bool close();
+  // Throws ImageError with `what` and libtiff's own message.
+  [[noreturn]] void fail(const std::string& what, ImageError::Kind kind = ImageError::Kind::File) const;
+
+ private:
+  static int onError(tiff*, void* self, const char* module, const char* format, va_list args);
+  static int onWarning(tiff*, void* self, const char* module, const char* format, va_list args);
+  tiff* tif_ = nullptr;
+  std::string error_;
+};
+
+}  // namespace pdf

@@ -1,0 +1,97 @@
+#include "platform/pdf/ImageXObject.h"
+
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/Pl_Flate.hh>
+
+#include <QFile>
+
+namespace pdf {
+
+namespace {
+
+// A JPEG file is read whole to be embedded; beyond this it is not an image
+// for a printing sheet but a hostile or broken file.
+constexpr qint64 kMaxJpegBytes = 512LL * 1024 * 1024;
+
+std::string deflate(const std::string& data) {
+  Pl_Buffer buffer("image data");
+  Pl_Flate flate("image flate", &buffer, Pl_Flate::a_deflate);
+  flate.write(reinterpret_cast<const unsigned char*>(data.data()), data.size());
+  flate.finish();
+  auto result = buffer.getBufferSharedPointer();
+  return std::string(reinterpret_cast<const char*>(result->getBuffer()), result->getSize());
+}
+
+QPDFObjectHandle imageStream(QPDF& pdf, int width, int height, const char* colorSpace, int bits) {
+  QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf);
+  QPDFObjectHandle dict = stream.getDict();
+  dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+  dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+  dict.replaceKey("/Width", QPDFObjectHandle::newInteger(width));
+  dict.replaceKey("/Height", QPDFObjectHandle::newInteger(height));
+  dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName(colorSpace));
+  dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(bits));
+  return stream;
+}
+
+const char* colorSpaceName(ImageColorSpace space) {
+  switch (space) {
+    case ImageColorSpace::Gray:
+      return "/DeviceGray";
+    case ImageColorSpace::CMYK:
+      return "/DeviceCMYK";
+    case ImageColorSpace::RGB:
+      break;
+  }
+  return "/DeviceRGB";
+}
+
+QPDFObjectHandle decodeArray(int pairs, bool inverted) {
+  QPDFObjectHandle array = QPDFObjectHandle::newArray();
+  for (int i = 0; i < pairs; ++i) {
+    array.appendItem(QPDFObjectHandle::newInteger(inverted ? 1 : 0));
+    array.appendItem(QPDFObjectHandle::newInteger(inverted ? 0 : 1));
+  }
+  return array;
+}
+
+}  // namespace
+
+QPDFObjectHandle ImageXObject::create(QPDF& pdf, const QString& path, int index, ImageInfo* infoOut) {
+  ImageInfo info = ImageReader::readInfo(path, index);
+  if (infoOut) *infoOut = info;
+  if (info.format == ImageFileFormat::Jpeg && info.jpegEmbeddable) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+      throw ImageError(ImageError::Kind::File, "The image \"" + path.toStdString() + "\" cannot be opened.");
+    if (file.size() > kMaxJpegBytes)
+      throw ImageError(ImageError::Kind::Value, "The JPEG file \"" + path.toStdString() + "\" is too large.");
+    const QByteArray bytes = file.readAll();
+    const char* space = info.components == 1 ? "/DeviceGray" : info.components == 4 ? "/DeviceCMYK" : "/DeviceRGB";
+    QPDFObjectHandle stream = imageStream(pdf, info.width, info.height, space, 8);
+    if (info.components == 4 && info.jpegAdobe)
+      stream.getDict().replaceKey("/Decode", decodeArray(4, true));
+    stream.replaceStreamData(std::string(bytes.constData(), static_cast<size_t>(bytes.size())),
+                             QPDFObjectHandle::newName("/DCTDecode"), QPDFObjectHandle::newNull());
+    return stream;
+  }
+  return fromDecoded(pdf, ImageReader::decode(path, index));
+}
+
+QPDFObjectHandle ImageXObject::fromDecoded(QPDF& pdf, const DecodedImage& image) {
+  QPDFObjectHandle stream =
+      imageStream(pdf, image.width, image.height, colorSpaceName(image.colorSpace), image.bitsPerComponent);
+  if (image.bitsPerComponent == 1 && image.invertedGray)
+    stream.getDict().replaceKey("/Decode", decodeArray(1, true));
+  stream.replaceStreamData(deflate(image.pixels), QPDFObjectHandle::newName("/FlateDecode"),
+                           QPDFObjectHandle::newNull());
+  if (!image.alpha.empty()) {
+    QPDFObjectHandle mask = imageStream(pdf, image.width, image.height, "/DeviceGray", 8);
+    mask.replaceStreamData(deflate(image.alpha), QPDFObjectHandle::newName("/FlateDecode"),
+                           QPDFObjectHandle::newNull());
+    stream.getDict().replaceKey("/SMask", mask);
+  }
+  return stream;
+}
+
+}  // namespace pdf

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <QString>
+
+#include "platform/pdf/ImageReader.h"
+
+namespace pdf {
+
+// Image XObjects for an output document. A JPEG goes in as its own bytes
+// under DCTDecode (no recompression; an Adobe CMYK JPEG, stored inverted,
+// gets the inverted Decode array); everything else is decoded and stored
+// Flate-compressed, with its alpha as a soft mask.
+class ImageXObject {
+ public:
+  // Throws ImageError. `info`, when given, receives what the header said.
+  static QPDFObjectHandle create(QPDF& pdf, const QString& path, int index = 1, ImageInfo* info = nullptr);
+  static QPDFObjectHandle fromDecoded(QPDF& pdf, const DecodedImage& image);
+};
+
+}  // namespace pdf

@@ -1,0 +1,208 @@
+#include "platform/pdf/RasterImageWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "platform/pdf/ImageError.h"
+#include "platform/pdf/ImageTiffFile.h"
+
+namespace pdf {
+
+namespace {
+
+constexpr int kJpegQuality = 90;
+
+struct Pixels {
+  int width = 0;
+  int height = 0;
+  int components = 0;  // 3 RGB, 1 grey; 0 for packed 1-bit rows
+  size_t rowBytes = 0;
+  std::vector<unsigned char> data;
+};
+
+// 1-bit rows with a set bit for black, as a white-is-zero TIFF stores them.
+Pixels toPixels(const QImage& source, int colorMode) {
+  Pixels p;
+  p.width = source.width();
+  p.height = source.height();
+  if (colorMode == RasterImageWriter::RGB) {
+    const QImage image = source.convertToFormat(QImage::Format_RGB888);
+    p.components = 3;
+    p.rowBytes = size_t(p.width) * 3;
+    p.data.resize(p.rowBytes * p.height);
+    for (int y = 0; y < p.height; ++y) std::memcpy(&p.data[y * p.rowBytes], image.constScanLine(y), p.rowBytes);
+    return p;
+  }
+  const QImage gray = source.convertToFormat(QImage::Format_Grayscale8);
+  if (colorMode == RasterImageWriter::Gray) {
+    p.components = 1;
+    p.rowBytes = size_t(p.width);
+    p.data.resize(p.rowBytes * p.height);
+    for (int y = 0; y < p.height; ++y) std::memcpy(&p.data[y * p.rowBytes], gray.constScanLine(y), p.rowBytes);
+    return p;
+  }
+  p.components = 0;
+  p.rowBytes = (size_t(p.width) + 7) / 8;
+  p.data.assign(p.rowBytes * p.height, 0);
+  for (int y = 0; y < p.height; ++y) {
+    const uchar* line = gray.constScanLine(y);
+    unsigned char* out = &p.data[y * p.rowBytes];
+    for (int x = 0; x < p.width; ++x)
+      if (line[x] < 128) out[x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
+  }
+  return p;
+}
+
+void writeTiff(const Pixels& p, const QString& path, double xRes, double yRes, int compression) {
+  ImageTiffFile file(path, "w");
+  TIFF* tif = file.handle();
+  const bool bilevel = p.components == 0;
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(p.width));
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(p.height));
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, static_cast<uint16_t>(bilevel ? 1 : 8));
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, static_cast<uint16_t>(bilevel ? 1 : p.components));
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+  TIFFSetField(tif, TIFFTAG_XRESOLUTION, static_cast<float>(xRes));
+  TIFFSetField(tif, TIFFTAG_YRESOLUTION, static_cast<float>(yRes));
+  TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+  // JPEG cannot hold 1-bit pixels: a bitmap asked with JPEG is stored LZW.
+  if (bilevel && compression == RasterImageWriter::Jpeg) compression = RasterImageWriter::Lzw;
+  uint16_t photometric = bilevel ? PHOTOMETRIC_MINISWHITE : p.components == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
+  switch (compression) {
+    case RasterImageWriter::Jpeg:
+      TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
+      TIFFSetField(tif, TIFFTAG_JPEGQUALITY, kJpegQuality);
+      if (p.components == 3) {
+        photometric = PHOTOMETRIC_YCBCR;
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, photometric);
+        TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+      }
+      break;
+    case RasterImageWriter::Lzw:
+      TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+      if (!bilevel) TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+      break;
+    case RasterImageWriter::Flate:
+    default:
+      TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+      if (!bilevel) TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+      break;
+  }
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, photometric);
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
+  std::vector<unsigned char> row(p.rowBytes);
+  for (int y = 0; y < p.height; ++y) {
+    std::memcpy(row.data(), &p.data[y * p.rowBytes], p.rowBytes);
+    if (TIFFWriteScanline(tif, row.data(), static_cast<uint32_t>(y), 0) < 0)
+      file.fail("The TIFF file \"" + path.toStdString() + "\" cannot be written");
+  }
+  if (!file.close()) throw ImageError(ImageError::Kind::File, "The TIFF file \"" + path.toStdString() + "\" cannot be written (" + file.lastError() + ").");
+}
+
+struct JpegErrorManager {
+  jpeg_error_mgr base;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+void onJpegError(j_common_ptr info) {
+  auto* manager = reinterpret_cast<JpegErrorManager*>(info->err);
+  (*info->err->format_message)(info, manager->message);
+  std::longjmp(manager->jump, 1);
+}
+
+// Kept free of C++ objects with destructors: libjpeg leaves by longjmp.
+bool compressJpeg(std::FILE* out, const unsigned char* data, int width, int height, int components, size_t rowBytes,
+                  unsigned xDensity, unsigned yDensity, char* message) {
+  jpeg_compress_struct info;
+  JpegErrorManager errors;
+  info.err = jpeg_std_error(&errors.base);
+  errors.base.error_exit = onJpegError;
+  errors.message[0] = '\0';
+  if (setjmp(errors.jump)) {
+    jpeg_destroy_compress(&info);
+    std::snprintf(message, JMSG_LENGTH_MAX, "%s", errors.message);
+    return false;
+  }
+  jpeg_create_compress(&info);
+  jpeg_stdio_dest(&info, out);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = components;
+  info.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, kJpegQuality, TRUE);
+  info.write_JFIF_header = TRUE;
+  info.density_unit = 1;  // dots per inch
+  info.X_density = static_cast<UINT16>(xDensity);
+  info.Y_density = static_cast<UINT16>(yDensity);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(data + size_t(info.next_scanline) * rowBytes);
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  return true;
+}
+
+unsigned density(double resolution) {
+  return static_cast<unsigned>(std::clamp<long>(std::lround(resolution), 1, 65535));
+}
+
+void writeJpeg(const Pixels& p, const QString& path, double xRes, double yRes) {
+  std::FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
+  if (!out) throw ImageError(ImageError::Kind::File, "The JPEG file \"" + path.toStdString() + "\" cannot be created.");
+  char message[JMSG_LENGTH_MAX] = "";
+  const bool ok = compressJpeg(out, p.data.data(), p.width, p.height, p.components, p.rowBytes, density(xRes),
+                               density(yRes), message);
+  const bool closed = std::fclose(out) == 0;
+  if (!ok || !closed)
+    throw ImageError(ImageError::Kind::File,
+                     "The JPEG file \"" + path.toStdString() + "\" cannot be written" + (ok ? "" : std::string(" (") + message + ")") + ".");
+}
+
+}  // namespace
+
+void RasterImageWriter::write(const QImage& image, const QString& path, double xResolution, double yResolution,
+                              int colorMode, int compression, int format) {
+  if (image.isNull()) throw ImageError(ImageError::Kind::Value, "There is no picture to write.");
+  if (colorMode != Bitmap && colorMode != Gray && colorMode != RGB) colorMode = RGB;
+  if (xResolution <= 0) xResolution = 72;
+  if (yResolution <= 0) yResolution = 72;
+  // A JPEG file has no 1-bit form: a bitmap becomes grey.
+  Pixels pixels = toPixels(image, format == JpegFile && colorMode == Bitmap ? Gray : colorMode);
+
+  const QFileInfo target(path);
+  QTemporaryFile temporary(target.absoluteDir().filePath(target.fileName() + ".XXXXXX"));
+  temporary.setAutoRemove(true);
+  if (!temporary.open())
+    throw ImageError(ImageError::Kind::File, "The file \"" + path.toStdString() + "\" cannot be created.");
+  const QString temporaryPath = temporary.fileName();
+  temporary.close();
+  if (format == JpegFile)
+    writeJpeg(pixels, temporaryPath, xResolution, yResolution);
+  else
+    writeTiff(pixels, temporaryPath, xResolution, yResolution, compression);
+  // Replace the target only now that the new file is complete.
+  if (std::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+    throw ImageError(ImageError::Kind::File, "The file \"" + path.toStdString() + "\" cannot be written.");
+  temporary.setAutoRemove(false);
+  QFile::setPermissions(target.absoluteFilePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+}  // namespace pdf

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace pdf {
+
+// Writes a rendered page to an image file. The numbers are the layer's:
+// colour modes 0 bitmap (1 bit), 1 grey, 2 RGB; compressions 0 Flate,
+// 1 JPEG, 4 LZW (TIFF only; a JPEG file is always JPEG); formats 0 TIFF,
+// 1 JPEG. The resolution is stored in the file. The file is written beside
+// the target under a temporary name and renamed into place when complete.
+class RasterImageWriter {
+ public:
+  enum ColorMode { Bitmap = 0, Gray = 1, RGB = 2 };
+  enum Compression { Flate = 0, Jpeg = 1, Lzw = 4 };
+  enum FileFormat { Tiff = 0, JpegFile = 1 };
+
+  // Throws ImageError.
+  static void write(const QImage& image, const QString& path, double xResolution, double yResolution,
+                    int colorMode, int compression, int format);
+};
+
+}  // namespace pdf

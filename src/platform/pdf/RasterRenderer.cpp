@@ -1,0 +1,202 @@
+#include "platform/pdf/RasterRenderer.h"
+
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <QBuffer>
+#include <QFile>
+#include <QPainter>
+#include <QPdfDocument>
+
+#include <cmath>
+
+namespace pdf {
+
+namespace {
+
+[[noreturn]] void fileError(const std::string& message) { throw RasterError(RasterError::Kind::File, message); }
+[[noreturn]] void valueError(const std::string& message) { throw RasterError(RasterError::Kind::Value, message); }
+
+bool isRectangle(QPDFObjectHandle box) {
+  if (!box.isArray() || box.getArrayNItems() != 4) return false;
+  for (int i = 0; i < 4; ++i)
+    if (!box.getArrayItem(i).isNumber()) return false;
+  return true;
+}
+
+QPDFObjectHandle::Rectangle normalized(QPDFObjectHandle::Rectangle r) {
+  if (r.llx > r.urx) std::swap(r.llx, r.urx);
+  if (r.lly > r.ury) std::swap(r.lly, r.ury);
+  return r;
+}
+
+// The box as the page defines it, or absent. Media and crop boxes inherit
+// through the page tree; the others belong to the page alone.
+std::optional<QPDFObjectHandle::Rectangle> pageBox(QPDFPageObjectHelper& page, const char* key, bool inherits) {
+  QPDFObjectHandle box = inherits ? page.getAttribute(key, false) : page.getObjectHandle().getKey(key);
+  if (!isRectangle(box)) return std::nullopt;
+  return normalized(box.getArrayAsRectangle());
+}
+
+QPDFObjectHandle::Rectangle renderBox(QPDFPageObjectHelper& page, RasterBox which) {
+  auto media = pageBox(page, "/MediaBox", true);
+  if (!media) media = QPDFObjectHandle::Rectangle(0, 0, 612, 792);  // what readers assume
+  std::optional<QPDFObjectHandle::Rectangle> box;
+  switch (which) {
+    case RasterBox::Art: box = pageBox(page, "/ArtBox", false); break;
+    case RasterBox::Bleed: box = pageBox(page, "/BleedBox", false); break;
+    case RasterBox::Trim: box = pageBox(page, "/TrimBox", false); break;
+    case RasterBox::Crop: break;
+    case RasterBox::Media: box = media; break;
+  }
+  if (!box) box = pageBox(page, "/CropBox", true);
+  if (!box) box = media;
+  // Nothing outside the media box is drawn by any reader.
+  QPDFObjectHandle::Rectangle r = *box;
+  r.llx = std::max(r.llx, media->llx);
+  r.lly = std::max(r.lly, media->lly);
+  r.urx = std::min(r.urx, media->urx);
+  r.ury = std::min(r.ury, media->ury);
+  if (r.urx - r.llx < 1e-3 || r.ury - r.lly < 1e-3) return *media;
+  return r;
+}
+
+// One page of `source` as a small PDF of its own whose crop box is the box
+// to render.
+QByteArray onePageCopy(QPDF& source, int pageIndex, RasterBox which) {
+  std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(source).getAllPages();
+  if (pageIndex < 0 || pageIndex >= static_cast<int>(pages.size()))
+    valueError("The PDF file has no page " + std::to_string(pageIndex + 1) + ".");
+  QPDFPageObjectHelper page = pages[static_cast<size_t>(pageIndex)];
+  const QPDFObjectHandle::Rectangle box = renderBox(page, which);
+  QPDFObjectHandle resources = page.getAttribute("/Resources", false);
+  QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
+  QPDFObjectHandle media = page.getAttribute("/MediaBox", false);
+
+  QPDF copy;
+  copy.emptyPDF();
+  QPDFObjectHandle copied = copy.copyForeignObject(page.getObjectHandle());
+  if (resources.isDictionary()) copied.replaceKey("/Resources", copy.copyForeignObject(resources));
+  if (rotate.isInteger()) copied.replaceKey("/Rotate", rotate.shallowCopy());
+  copied.replaceKey("/MediaBox", isRectangle(media) ? media.shallowCopy() : QPDFObjectHandle::newFromRectangle(box));
+  copied.replaceKey("/CropBox", QPDFObjectHandle::newFromRectangle(box));
+  // Annotations are not part of what is placed on a sheet.
+  copied.removeKey("/Annots");
+  QPDFPageDocumentHelper(copy).addPage(QPDFPageObjectHelper(copied), false);
+
+  QPDFWriter writer(copy);
+  writer.setOutputMemory();
+  writer.setCompressStreams(false);
+  writer.setDecodeLevel(qpdf_dl_none);
+  writer.write();
+  auto buffer = writer.getBufferSharedPointer();
+  return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), static_cast<int>(buffer->getSize()));
+}
+
+RasterResult renderSinglePage(const QByteArray& pdfBytes, double resolution, QSize pixels, long long maxPixels) {
+  QBuffer device;
+  device.setData(pdfBytes);
+  device.open(QIODevice::ReadOnly);
+  QPdfDocument document;
+  document.load(&device);
+  if (document.status() != QPdfDocument::Status::Ready || document.pageCount() < 1)
+    fileError("The page cannot be rendered: the renderer cannot read it.");
+  const QSizeF points = document.pagePointSize(0);
+  if (points.width() <= 0 || points.height() <= 0) valueError("The page has no size.");
+
+  RasterResult result;
+  double width = 0, height = 0;
+  if (resolution > 0) {
+    width = points.width() * resolution / 72.0;
+    height = points.height() * resolution / 72.0;
+  } else if (pixels.width() > 0 && pixels.height() > 0) {
+    width = pixels.width();
+    height = pixels.height();
+  } else {
+    valueError("A page cannot be rendered without a resolution or a size.");
+  }
+  if (!std::isfinite(width) || !std::isfinite(height)) valueError("The page size cannot be rendered.");
+  width = std::max(1.0, std::round(width));
+  height = std::max(1.0, std::round(height));
+  double factor = 1;
+  const double limit = static_cast<double>(std::min(maxPixels, RasterRenderer::kMaxPixels));
+  if (width * height > limit) factor = std::sqrt(limit / (width * height));
+  factor = std::min({factor, RasterRenderer::kMaxSide / width, RasterRenderer::kMaxSide / height});
+  if (factor < 1) {
+    result.scaledDown = true;
+    width = std::max(1.0, std::floor(width * factor));
+    height = std::max(1.0, std::floor(height * factor));
+  }
+  const QSize size(static_cast<int>(width), static_cast<int>(height));
+  result.xResolution = size.width() * 72.0 / points.width();
+  result.yResolution = size.height() * 72.0 / points.height();
+
+  QImage rendered = document.render(0, size);
+  if (rendered.isNull()) fileError("The page cannot be rendered.");
+  QImage picture(size, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  {
+    QPainter painter(&picture);
+    painter.drawImage(0, 0, rendered);
+  }
+  const int dotsPerMeterX = static_cast<int>(std::lround(result.xResolution / 0.0254));
+  const int dotsPerMeterY = static_cast<int>(std::lround(result.yResolution / 0.0254));
+  picture.setDotsPerMeterX(dotsPerMeterX);
+  picture.setDotsPerMeterY(dotsPerMeterY);
+  result.image = picture;
+  return result;
+}
+
+template <typename Open>
+RasterResult renderOpened(Open open, int pageIndex, RasterBox box, double resolution, QSize pixels) {
+  QPDF pdf;
+  pdf.setSuppressWarnings(true);
+  try {
+    open(pdf);
+  } catch (const QPDFExc& e) {
+    if (e.getErrorCode() == qpdf_e_password)
+      fileError("The PDF file is encrypted and cannot be opened without its password.");
+    fileError(std::string("The PDF file cannot be read: ") + e.getMessageDetail());
+  } catch (const std::exception& e) {
+    fileError(std::string("The PDF file cannot be read: ") + e.what());
+  }
+  return RasterRenderer::render(pdf, pageIndex, box, resolution, pixels);
+}
+
+}  // namespace
+
+RasterResult RasterRenderer::render(QPDF& pdf, int pageIndex, RasterBox box, double resolution, QSize pixels,
+                                    long long maxPixels) {
+  QByteArray page;
+  try {
+    page = onePageCopy(pdf, pageIndex, box);
+  } catch (const RasterError&) {
+    throw;
+  } catch (const std::exception& e) {
+    fileError(std::string("The page cannot be rendered: ") + e.what());
+  }
+  return renderSinglePage(page, resolution, pixels, maxPixels);
+}
+
+RasterResult RasterRenderer::renderFile(const QString& path, int pageIndex, RasterBox box, double resolution,
+                                        QSize pixels, const std::string& password) {
+  if (!QFile::exists(path)) fileError("The PDF file \"" + path.toStdString() + "\" does not exist.");
+  const QByteArray local = QFile::encodeName(path);
+  return renderOpened(
+      [&](QPDF& pdf) { pdf.processFile(local.constData(), password.empty() ? nullptr : password.c_str()); },
+      pageIndex, box, resolution, pixels);
+}
+
+RasterResult RasterRenderer::renderMemory(const QByteArray& data, int pageIndex, RasterBox box, double resolution,
+                                          QSize pixels, const std::string& password) {
+  return renderOpened(
+      [&](QPDF& pdf) {
+        pdf.processMemoryFile("memory", data.constData(), static_cast<size_t>(data.size()),
+                              password.empty() ? nullptr : password.c_str());
+      },
+      pageIndex, box, resolution, pixels);
+}
+
+}  // namespace pdf

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <qpdf/QPDF.hh>
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <stdexcept>
+#include <string>
+
+namespace pdf {
+
+// A page that cannot be rendered: a broken, encrypted or missing file, a
+// page number beyond the file, or the renderer's own failure.
+class RasterError : public std::runtime_error {
+ public:
+  enum class Kind { File, Value };
+  RasterError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+  Kind kind() const { return kind_; }
+
+ private:
+  Kind kind_;
+};
+
+// Which page box a page is rendered from; the numbers are the layer's box
+// numbers.
+enum class RasterBox { Art = 0, Bleed = 1, Crop = 2, Trim = 3, Media = 4 };
+
+struct RasterResult {
+  QImage image;  // 32 bits per pixel, white wherever the page draws nothing
+  double xResolution = 72;
+  double yResolution = 72;
+  // The asked size would have needed an absurd allocation: the picture was
+  // made smaller (and the resolutions say by how much).
+  bool scaledDown = false;
+};
+
+// Renders PDF pages to pictures. The renderer draws a page's crop box, so a
+// page is rendered from an in-memory one-page copy whose crop box is the box
+// the caller names (a box the page does not define falls back as PDF says:
+// art, bleed and trim to the crop box, the crop box to the media box).
+class RasterRenderer {
+ public:
+  // The biggest picture made, in pixels (400 MB at 32 bits per pixel).
+  static constexpr long long kMaxPixels = 100'000'000;
+  static constexpr int kMaxSide = 32'000;
+
+  // pageIndex counts from 0. With resolution > 0 the picture has the box's
+  // size at that resolution; otherwise `pixels` gives its size. Throws
+  // RasterError.
+  // maxPixels lowers the limit (tests show the scaling without taking
+  // hundreds of megabytes).
+  static RasterResult render(QPDF& pdf, int pageIndex, RasterBox box, double resolution, QSize pixels = {},
+                             long long maxPixels = kMaxPixels);
+  static RasterResult renderFile(const QString& path, int pageIndex, RasterBox box, double resolution,
+                                 QSize pixels = {}, const std::string& password = {});
+  static RasterResult renderMemory(const QByteArray& data, int pageIndex, RasterBox box, double resolution,
+                                   QSize pixels = {}, const std::string& password = {});
+};
+
+}  // namespace pdf

@@ -1,0 +1,74 @@
+#pragma once
+
+// Small helpers for the tests of fonts, images and rasterising: one-page
+// PDFs built with qpdf, external checkers run as processes, TIFF and JPEG
+// files made with libtiff and libjpeg.
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace mediatest {
+
+inline QString runTool(const QString& program, const QStringList& arguments, int* exitCode = nullptr) {
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(program, arguments);
+  process.waitForFinished(60000);
+  if (exitCode) *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  return QString::fromUtf8(process.readAll());
+}
+
+// qpdf --check exits 0 for a clean file, 3 with warnings.
+inline bool qpdfCheckClean(const QString& path, QString* output = nullptr) {
+  int code = -1;
+  QString text = runTool("qpdf", {"--check", path}, &code);
+  if (output) *output = text;
+  return code == 0;
+}
+
+// A one-page document with the given media box and content stream;
+// `resources` may be null.
+inline QPDFObjectHandle addPage(QPDF& pdf, double width, double height, const std::string& content,
+                                QPDFObjectHandle resources = QPDFObjectHandle::newDictionary()) {
+  QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page >>");
+  page.replaceKey("/MediaBox", QPDFObjectHandle::newFromRectangle(QPDFObjectHandle::Rectangle(0, 0, width, height)));
+  page.replaceKey("/Resources", resources);
+  page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
+  page = pdf.makeIndirectObject(page);
+  QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(page), false);
+  return QPDFPageDocumentHelper(pdf).getAllPages().back().getObjectHandle();
+}
+
+inline void writePdf(QPDF& pdf, const QString& path) {
+  // QPDFWriter keeps the name's pointer until it writes.
+  const QByteArray name = QFile::encodeName(path);
+  QPDFWriter writer(pdf, name.constData());
+  writer.setObjectStreamMode(qpdf_o_generate);
+  writer.write();
+}
+
+inline QByteArray readAll(const QString& path) {
+  QFile file(path);
+  file.open(QIODevice::ReadOnly);
+  return file.readAll();
+}
+
+inline void writeAll(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  file.write(bytes);
+}
+
+}  // namespace mediatest
