@@ -61,6 +61,8 @@ QPDFObjectHandle ImageXObject::create(QPDF& pdf, const QString& path, int index,
   ImageInfo info = ImageReader::readInfo(path, index);
   if (infoOut) *infoOut = info;
   if (info.format == ImageFileFormat::Jpeg && info.jpegEmbeddable) {
+    // Not decoded here, but every reader of the PDF will have to.
+    ImageReader::checkSize(info.width, info.height, info.components);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
       throw ImageError(ImageError::Kind::File, "The image \"" + path.toStdString() + "\" cannot be opened.");

@@ -78,9 +78,14 @@ QByteArray onePageCopy(QPDF& source, int pageIndex, RasterBox which) {
   QPDF copy;
   copy.emptyPDF();
   QPDFObjectHandle copied = copy.copyForeignObject(page.getObjectHandle());
-  if (resources.isDictionary()) copied.replaceKey("/Resources", copy.copyForeignObject(resources));
-  if (rotate.isInteger()) copied.replaceKey("/Rotate", rotate.shallowCopy());
-  copied.replaceKey("/MediaBox", isRectangle(media) ? media.shallowCopy() : QPDFObjectHandle::newFromRectangle(box));
+  if (resources.isDictionary() && !page.getObjectHandle().hasKey("/Resources")) {
+    // Inherited resources: qpdf copies only indirect objects across files.
+    if (!resources.isIndirect()) resources = source.makeIndirectObject(resources);
+    copied.replaceKey("/Resources", copy.copyForeignObject(resources));
+  }
+  if (rotate.isInteger()) copied.replaceKey("/Rotate", QPDFObjectHandle::newInteger(rotate.getIntValue()));
+  copied.replaceKey("/MediaBox", QPDFObjectHandle::newFromRectangle(
+                                     isRectangle(media) ? normalized(media.getArrayAsRectangle()) : box));
   copied.replaceKey("/CropBox", QPDFObjectHandle::newFromRectangle(box));
   // Annotations are not part of what is placed on a sheet.
   copied.removeKey("/Annots");
@@ -130,8 +135,14 @@ RasterResult renderSinglePage(const QByteArray& pdfBytes, double resolution, QSi
     height = std::max(1.0, std::floor(height * factor));
   }
   const QSize size(static_cast<int>(width), static_cast<int>(height));
-  result.xResolution = size.width() * 72.0 / points.width();
-  result.yResolution = size.height() * 72.0 / points.height();
+  // Whole pixels make the true resolution differ from the asked one by a
+  // fraction; the file says what was asked unless the picture was shrunk.
+  if (resolution > 0 && !result.scaledDown) {
+    result.xResolution = result.yResolution = resolution;
+  } else {
+    result.xResolution = size.width() * 72.0 / points.width();
+    result.yResolution = size.height() * 72.0 / points.height();
+  }
 
   QImage rendered = document.render(0, size);
   if (rendered.isNull()) fileError("The page cannot be rendered.");

@@ -1,0 +1,350 @@
+#include <gtest/gtest.h>
+
+#include <qpdf/QPDF.hh>
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <tiffio.h>
+
+#include <cstdio>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "MediaTestSupport.h"
+#include "platform/pdf/ImageReader.h"
+#include "platform/pdf/ImageXObject.h"
+
+using namespace pdf;
+using namespace mediatest;
+
+namespace {
+
+// A TIFF of w x h whose pixel (x, y) sample s is value(x, y, s).
+struct TiffSpec {
+  const char* name;
+  uint16_t photometric;
+  uint16_t samples;
+  uint16_t bits;
+  std::vector<uint16_t> extras;
+  uint16_t planar = PLANARCONFIG_CONTIG;
+  bool tiled = false;
+};
+
+void writeTiff(const QString& path, const TiffSpec& spec, int w, int h, float resolution, uint16_t unit,
+               std::function<unsigned(int, int, int)> value) {
+  TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
+  ASSERT_NE(tif, nullptr);
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(w));
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(h));
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, spec.bits);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, spec.samples);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, spec.photometric);
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, spec.planar);
+  TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+  if (!spec.extras.empty()) TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, uint16_t(spec.extras.size()), spec.extras.data());
+  if (resolution > 0) {
+    TIFFSetField(tif, TIFFTAG_XRESOLUTION, resolution);
+    TIFFSetField(tif, TIFFTAG_YRESOLUTION, resolution / 2);
+    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, unit);
+  }
+  const bool planar = spec.planar == PLANARCONFIG_SEPARATE;
+  const int perPixel = planar ? 1 : spec.samples;
+  auto pack = [&](int y, int plane, std::vector<unsigned char>& row) {
+    const size_t bytes = spec.bits == 1 ? (w + 7) / 8 : size_t(w) * perPixel * spec.bits / 8;
+    row.assign(bytes, 0);
+    for (int x = 0; x < w; ++x)
+      for (int s = 0; s < perPixel; ++s) {
+        const unsigned v = value(x, y, planar ? plane : s);
+        if (spec.bits == 1) {
+          if (v) row[x / 8] |= 0x80 >> (x % 8);
+        } else if (spec.bits == 8) {
+          row[x * perPixel + s] = static_cast<unsigned char>(v);
+        } else {
+          uint16_t wide = static_cast<uint16_t>(v * 257);
+          std::memcpy(&row[(x * perPixel + s) * 2], &wide, 2);
+        }
+      }
+  };
+  std::vector<unsigned char> row;
+  const int planes = planar ? spec.samples : 1;
+  if (spec.tiled) {
+    TIFFSetField(tif, TIFFTAG_TILEWIDTH, 16u);
+    TIFFSetField(tif, TIFFTAG_TILELENGTH, 16u);
+    std::vector<unsigned char> tile(TIFFTileSize(tif));
+    const size_t tileRow = TIFFTileRowSize(tif);
+    for (int plane = 0; plane < planes; ++plane)
+      for (int ty = 0; ty < h; ty += 16)
+        for (int tx = 0; tx < w; tx += 16) {
+          std::fill(tile.begin(), tile.end(), 0);
+          for (int r = 0; r < 16 && ty + r < h; ++r) {
+            pack(ty + r, plane, row);
+            const size_t pixelBytes = size_t(perPixel) * spec.bits / 8;
+            const size_t count = std::min(16, w - tx) * pixelBytes;
+            std::memcpy(&tile[r * tileRow], &row[tx * pixelBytes], count);
+          }
+          TIFFWriteTile(tif, tile.data(), tx, ty, 0, uint16_t(plane));
+        }
+  } else {
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 4u);
+    for (int plane = 0; plane < planes; ++plane)
+      for (int y = 0; y < h; ++y) {
+        pack(y, plane, row);
+        TIFFWriteScanline(tif, row.data(), y, uint16_t(plane));
+      }
+  }
+  TIFFClose(tif);
+}
+
+void writeCmykJpeg(const QString& path, int w, int h) {
+  std::FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
+  jpeg_compress_struct info;
+  jpeg_error_mgr errors;
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  jpeg_stdio_dest(&info, out);
+  info.image_width = w;
+  info.image_height = h;
+  info.input_components = 4;
+  info.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&info);  // writes the Adobe marker for CMYK
+  jpeg_start_compress(&info, TRUE);
+  std::vector<unsigned char> row(w * 4, 0);
+  for (int x = 0; x < w; ++x) row[x * 4 + 1] = 200;
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW p = row.data();
+    jpeg_write_scanlines(&info, &p, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::fclose(out);
+}
+
+std::string decodeArray(QPDFObjectHandle image) {
+  QPDFObjectHandle decode = image.getDict().getKey("/Decode");
+  return decode.isArray() ? decode.unparse() : std::string();
+}
+
+}  // namespace
+
+TEST(ImageXObject, EmbedsJpegBytesUnchanged) {
+  QTemporaryDir folder;
+  struct Case {
+    const char* name;
+    QImage::Format format;
+    const char* colorSpace;
+    int components;
+  } cases[] = {{"rgb.jpg", QImage::Format_RGB32, "/DeviceRGB", 3},
+               {"gray.jpg", QImage::Format_Grayscale8, "/DeviceGray", 1}};
+  QPDF pdf;
+  pdf.emptyPDF();
+  QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+  std::string content;
+  int n = 0;
+  for (const Case& c : cases) {
+    QImage image(40, 30, c.format);
+    image.fill(QColor(200, 50, 50));
+    image.setDotsPerMeterX(11811);  // 300 per inch
+    image.setDotsPerMeterY(5906);   // 150 per inch
+    const QString path = folder.filePath(c.name);
+    ASSERT_TRUE(image.save(path, "JPG"));
+    ImageInfo info;
+    QPDFObjectHandle xobject = ImageXObject::create(pdf, path, 1, &info);
+    EXPECT_EQ(info.format, ImageFileFormat::Jpeg);
+    EXPECT_EQ(info.width, 40);
+    EXPECT_EQ(info.height, 30);
+    EXPECT_EQ(info.components, c.components);
+    EXPECT_NEAR(info.xResolution, 300, 0.5);
+    EXPECT_NEAR(info.yResolution, 150, 0.5);
+    EXPECT_EQ(xobject.getDict().getKey("/Filter").getName(), "/DCTDecode");
+    EXPECT_EQ(xobject.getDict().getKey("/ColorSpace").getName(), c.colorSpace);
+    EXPECT_EQ(decodeArray(xobject), "");
+    const std::string name = "/Im" + std::to_string(n++);
+    xobjects.replaceKey(name, xobject);
+    content += "q 40 0 0 30 0 0 cm " + name + " Do Q\n";
+  }
+  addPage(pdf, 100, 100, content, QPDFObjectHandle::parse("<< >>"));
+  QPDFPageDocumentHelper(pdf).getAllPages()[0].getObjectHandle().getKey("/Resources").replaceKey("/XObject", xobjects);
+  const QString out = folder.filePath("jpeg.pdf");
+  writePdf(pdf, out);
+  QString check;
+  EXPECT_TRUE(qpdfCheckClean(out, &check)) << check.toStdString();
+
+  // What a reader finds in the written file is the JPEG file itself.
+  QPDF back;
+  back.processFile(QFile::encodeName(out).constData());
+  QPDFObjectHandle written = QPDFPageDocumentHelper(back).getAllPages()[0].getObjectHandle().getKey("/Resources").getKey("/XObject");
+  for (int i = 0; i < 2; ++i) {
+    auto raw = written.getKey("/Im" + std::to_string(i)).getRawStreamData();
+    const QByteArray file = readAll(folder.filePath(cases[i].name));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize()),
+              std::string(file.constData(), file.size()));
+  }
+  EXPECT_TRUE(runTool("pdfimages", {"-list", out}).contains("jpeg"));
+}
+
+TEST(ImageXObject, AdobeCmykJpegGetsTheInvertedDecodeArray) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath("cmyk.jpg");
+  writeCmykJpeg(path, 16, 8);
+  QPDF pdf;
+  pdf.emptyPDF();
+  QPDFObjectHandle xobject = ImageXObject::create(pdf, path);
+  EXPECT_EQ(xobject.getDict().getKey("/ColorSpace").getName(), "/DeviceCMYK");
+  EXPECT_EQ(xobject.getDict().getKey("/Filter").getName(), "/DCTDecode");
+  EXPECT_EQ(decodeArray(xobject), "[ 1 0 1 0 1 0 1 0 ]");
+  EXPECT_EQ(ImageReader::readInfo(path).components, 4);
+}
+
+TEST(ImageXObject, TiffKindsBecomeTheirColourSpaces) {
+  QTemporaryDir folder;
+  struct Case {
+    TiffSpec spec;
+    const char* colorSpace;
+    int bits;
+    bool mask;
+    std::string firstPixel;  // decoded colour samples of pixel (0, 0)
+  };
+  // Sample s of pixel (0, 0) is 10 * (s + 1); alpha is 128.
+  const std::vector<Case> cases = {
+      {{"rgb", PHOTOMETRIC_RGB, 3, 8, {}}, "/DeviceRGB", 8, false, "\x0a\x14\x1e"},
+      {{"rgba", PHOTOMETRIC_RGB, 4, 8, {EXTRASAMPLE_UNASSALPHA}}, "/DeviceRGB", 8, true, "\x0a\x14\x1e"},
+      {{"rgb-unspecified-extra", PHOTOMETRIC_RGB, 4, 8, {EXTRASAMPLE_UNSPECIFIED}}, "/DeviceRGB", 8, false, "\x0a\x14\x1e"},
+      {{"rgb16", PHOTOMETRIC_RGB, 3, 16, {}}, "/DeviceRGB", 8, false, "\x0a\x14\x1e"},
+      {{"rgb-planar", PHOTOMETRIC_RGB, 3, 8, {}, PLANARCONFIG_SEPARATE}, "/DeviceRGB", 8, false, "\x0a\x14\x1e"},
+      {{"rgb-tiled", PHOTOMETRIC_RGB, 3, 8, {}, PLANARCONFIG_CONTIG, true}, "/DeviceRGB", 8, false, "\x0a\x14\x1e"},
+      {{"cmyk", PHOTOMETRIC_SEPARATED, 4, 8, {}}, "/DeviceCMYK", 8, false, "\x0a\x14\x1e\x28"},
+      {{"cmyka", PHOTOMETRIC_SEPARATED, 5, 8, {EXTRASAMPLE_UNASSALPHA}}, "/DeviceCMYK", 8, true, "\x0a\x14\x1e\x28"},
+      {{"gray", PHOTOMETRIC_MINISBLACK, 1, 8, {}}, "/DeviceGray", 8, false, "\x0a"},
+      {{"gray-white-is-zero", PHOTOMETRIC_MINISWHITE, 1, 8, {}}, "/DeviceGray", 8, false, "\xf5"},
+      {{"graya", PHOTOMETRIC_MINISBLACK, 2, 8, {EXTRASAMPLE_ASSOCALPHA}}, "/DeviceGray", 8, true, "\x14"},
+      {{"bilevel", PHOTOMETRIC_MINISWHITE, 1, 1, {}}, "/DeviceGray", 1, false, ""},
+  };
+  for (const Case& c : cases) {
+    const QString path = folder.filePath(QString(c.spec.name) + ".tif");
+    const bool hasAlpha = c.mask;
+    const int colour = c.spec.samples - int(c.spec.extras.size());
+    writeTiff(path, c.spec, 20, 20, 0, RESUNIT_INCH, [&](int x, int y, int s) -> unsigned {
+      if (c.spec.bits == 1) return (x + y) % 2;
+      if (hasAlpha && s == colour) return 128;
+      // Premultiplied gray: 10 stored under alpha 128 reads as 20.
+      if (c.spec.extras == std::vector<uint16_t>{EXTRASAMPLE_ASSOCALPHA}) return 10;
+      return (x == 0 && y == 0) ? 10 * (s + 1) : 99;
+    });
+    SCOPED_TRACE(c.spec.name);
+    const DecodedImage decoded = ImageReader::decode(path);
+    EXPECT_EQ(decoded.bitsPerComponent, c.bits);
+    EXPECT_EQ(decoded.alpha.empty(), !c.mask);
+    if (!c.firstPixel.empty()) EXPECT_EQ(decoded.pixels.substr(0, c.firstPixel.size()), c.firstPixel);
+    if (c.mask) EXPECT_EQ(static_cast<unsigned char>(decoded.alpha[0]), 128);
+
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle xobject = ImageXObject::create(pdf, path);
+    EXPECT_EQ(xobject.getDict().getKey("/ColorSpace").getName(), c.colorSpace);
+    EXPECT_EQ(xobject.getDict().getKey("/BitsPerComponent").getIntValue(), c.bits);
+    EXPECT_EQ(xobject.getDict().getKey("/SMask").isStream(), c.mask);
+    EXPECT_EQ(decodeArray(xobject), c.bits == 1 ? "[ 1 0 ]" : "");
+    auto data = xobject.getStreamData();
+    const std::string space = c.colorSpace;
+    const size_t channels = space == "/DeviceCMYK" ? 4 : space == "/DeviceRGB" ? 3 : 1;
+    const size_t rowBytes = c.bits == 1 ? 3 : 20 * channels;
+    EXPECT_EQ(data->getSize(), rowBytes * 20);
+  }
+}
+
+TEST(ImageReader, ReadsTiffResolutionInInchesAndCentimetres) {
+  QTemporaryDir folder;
+  const TiffSpec gray{"gray", PHOTOMETRIC_MINISBLACK, 1, 8, {}};
+  struct Case {
+    float stored;
+    uint16_t unit;
+    double x;
+    double y;
+  } cases[] = {{300, RESUNIT_INCH, 300, 150}, {118.110236f, RESUNIT_CENTIMETER, 300, 150}, {300, RESUNIT_NONE, 0, 0}, {0, RESUNIT_INCH, 0, 0}};
+  for (const Case& c : cases) {
+    const QString path = folder.filePath("res.tif");
+    writeTiff(path, gray, 8, 4, c.stored, c.unit, [](int, int, int) { return 0u; });
+    const ImageInfo info = ImageReader::readInfo(path);
+    EXPECT_EQ(info.format, ImageFileFormat::Tiff);
+    EXPECT_EQ(info.width, 8);
+    EXPECT_EQ(info.height, 4);
+    EXPECT_EQ(info.components, 1);
+    EXPECT_NEAR(info.xResolution, c.x, 0.01) << c.unit;
+    EXPECT_NEAR(info.yResolution, c.y, 0.01) << c.unit;
+  }
+}
+
+namespace {
+
+// A TIFF header that claims `width` x `height` gray pixels over 16 bytes.
+QByteArray hostileTiff(uint32_t width, uint32_t height) {
+  QByteArray bytes("II*\0\x08\0\0\0", 8);
+  struct Entry {
+    uint16_t tag, type;
+    uint32_t count, value;
+  };
+  const Entry entries[] = {{256, 4, 1, width}, {257, 4, 1, height}, {258, 3, 1, 8},   {259, 3, 1, 1},
+                           {262, 3, 1, 1},     {273, 4, 1, 200},    {277, 3, 1, 1},   {278, 4, 1, height},
+                           {279, 4, 1, 16}};
+  const uint16_t count = sizeof entries / sizeof entries[0];
+  bytes.append(reinterpret_cast<const char*>(&count), 2);
+  for (const Entry& e : entries) {
+    bytes.append(reinterpret_cast<const char*>(&e.tag), 2);
+    bytes.append(reinterpret_cast<const char*>(&e.type), 2);
+    bytes.append(reinterpret_cast<const char*>(&e.count), 4);
+    bytes.append(reinterpret_cast<const char*>(&e.value), 4);
+  }
+  bytes.append(QByteArray(4, '\0'));
+  bytes.append(QByteArray(200 - bytes.size() + 16, '\x7f'));
+  return bytes;
+}
+
+// A JPEG that is only a start marker and a frame header.
+QByteArray hostileJpeg(uint16_t width, uint16_t height) {
+  QByteArray bytes("\xff\xd8\xff\xc0\x00\x11\x08", 7);
+  bytes.append(char(height >> 8)).append(char(height & 0xff)).append(char(width >> 8)).append(char(width & 0xff));
+  bytes.append("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01\xff\xd9", 12);
+  return bytes;
+}
+
+}  // namespace
+
+TEST(ImageReader, RefusesHostileAndBrokenFilesWithoutCrashing) {
+  QTemporaryDir folder;
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    ImageError::Kind kind;
+  };
+  QImage png(4, 4, QImage::Format_RGB32);
+  png.fill(Qt::red);
+  png.save(folder.filePath("good.png"));
+  const QByteArray goodPng = readAll(folder.filePath("good.png"));
+  const Case cases[] = {
+      {"huge.tif", hostileTiff(1000000, 1000000), ImageError::Kind::Value},
+      {"wide.tif", hostileTiff(4000000000u, 1), ImageError::Kind::Value},
+      {"huge.jpg", hostileJpeg(65535, 65535), ImageError::Kind::Value},
+      {"truncated.png", goodPng.left(goodPng.size() / 2), ImageError::Kind::File},
+      {"text.tif", QByteArray("hello, not an image"), ImageError::Kind::File},
+      {"empty.jpg", QByteArray(), ImageError::Kind::File},
+  };
+  for (const Case& c : cases) {
+    const QString path = folder.filePath(c.name);
+    writeAll(path, c.bytes);
+    QPDF pdf;
+    pdf.emptyPDF();
+    try {
+      ImageXObject::create(pdf, path);
+      ADD_FAILURE() << c.name << " was accepted";
+    } catch (const ImageError& e) {
+      EXPECT_EQ(e.kind(), c.kind) << c.name << ": " << e.what();
+    }
+  }
+  // A TIFF asked for an image it does not hold.
+  const QString gray = folder.filePath("gray.tif");
+  writeTiff(gray, {"gray", PHOTOMETRIC_MINISBLACK, 1, 8, {}}, 4, 4, 0, RESUNIT_INCH, [](int, int, int) { return 1u; });
+  EXPECT_THROW(ImageReader::readInfo(gray, 2), ImageError);
+  EXPECT_THROW(ImageReader::readInfo(folder.filePath("missing.tif")), ImageError);
+}
