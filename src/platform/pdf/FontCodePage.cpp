@@ -31,6 +31,8 @@ std::u32string fontCodePoints(const QString& text, FontCodePage codePage) {
   result.reserve(static_cast<size_t>(points.size()));
   for (uint c : points) {
     char32_t point = static_cast<char32_t>(c);
+    // Control characters draw nothing and take no width.
+    if (point < 0x20 || (point >= 0x7f && point < 0xa0)) continue;
     if (codePage == FontCodePage::WinAnsi && !inWindows1252(point)) point = U'?';
     result.push_back(point);
   }

@@ -16,7 +16,7 @@ FontCodePage fontCodePageFromNumber(int number);
 
 // The characters of the text as the code page lets them through: with
 // Windows-1252 a character outside it becomes "?", as it would in text
-// converted to that code page.
+// converted to that code page. Control characters are dropped.
 std::u32string fontCodePoints(const QString& text, FontCodePage codePage);
 
 // Windows-1252 bytes as Unicode text.

@@ -136,24 +136,31 @@ void FontResource::finish() {
   hb_subset_input_set_flags(input.get(), HB_SUBSET_FLAGS_NO_HINTING);
 
   HbPtr<hb_subset_plan_t> plan(hb_subset_plan_create_or_fail(source.get(), input.get()));
-  if (!plan) throw FontError("The font \"" + face_->path().toStdString() + "\" cannot be subset.");
-  HbPtr<hb_face_t> subset(hb_subset_plan_execute_or_fail(plan.get()));
-  if (!subset) throw FontError("The font \"" + face_->path().toStdString() + "\" cannot be subset.");
-  HbPtr<hb_blob_t> subsetBlob(hb_face_reference_blob(subset.get()));
+  HbPtr<hb_face_t> subset(plan ? hb_subset_plan_execute_or_fail(plan.get()) : nullptr);
+  HbPtr<hb_blob_t> subsetBlob(subset ? hb_face_reference_blob(subset.get()) : nullptr);
   unsigned subsetLength = 0;
-  const char* subsetData = hb_blob_get_data(subsetBlob.get(), &subsetLength);
-  if (!subsetData || subsetLength == 0)
-    throw FontError("The font \"" + face_->path().toStdString() + "\" cannot be subset.");
-  std::string fontBytes(subsetData, subsetLength);
+  const char* subsetData = subsetBlob ? hb_blob_get_data(subsetBlob.get(), &subsetLength) : nullptr;
 
-  const hb_map_t* oldToNew = hb_subset_plan_old_to_new_glyph_mapping(plan.get());
-  unsigned maxGlyph = used_.rbegin()->first;
+  const unsigned maxGlyph = used_.rbegin()->first;
   std::string cidMap(2 * (maxGlyph + 1), '\0');
-  for (const auto& entry : used_) {
-    hb_codepoint_t mapped = hb_map_get(oldToNew, entry.first);
-    if (mapped == HB_MAP_VALUE_INVALID) mapped = 0;
-    cidMap[2 * entry.first] = static_cast<char>((mapped >> 8) & 0xff);
-    cidMap[2 * entry.first + 1] = static_cast<char>(mapped & 0xff);
+  std::string fontBytes;
+  if (subsetData && subsetLength > 0) {
+    fontBytes.assign(subsetData, subsetLength);
+    const hb_map_t* oldToNew = hb_subset_plan_old_to_new_glyph_mapping(plan.get());
+    for (const auto& entry : used_) {
+      hb_codepoint_t mapped = hb_map_get(oldToNew, entry.first);
+      if (mapped == HB_MAP_VALUE_INVALID) mapped = 0;
+      cidMap[2 * entry.first] = static_cast<char>((mapped >> 8) & 0xff);
+      cidMap[2 * entry.first + 1] = static_cast<char>(mapped & 0xff);
+    }
+  } else {
+    // A face the subsetter cannot take still prints: embed it whole, each
+    // glyph at its own id.
+    fontBytes.assign(data.constData(), static_cast<size_t>(data.size()));
+    for (unsigned glyph = 0; glyph <= maxGlyph; ++glyph) {
+      cidMap[2 * glyph] = static_cast<char>((glyph >> 8) & 0xff);
+      cidMap[2 * glyph + 1] = static_cast<char>(glyph & 0xff);
+    }
   }
 
   const std::string baseName = "/" + subsetTag(used_) + "+" + face_->postScriptName();

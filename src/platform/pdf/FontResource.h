@@ -29,13 +29,13 @@ class FontResource {
 
   // The two-byte codes of the text in this font, recording the glyphs used.
   // Control characters are dropped; a character the face lacks becomes the
-  // .notdef glyph.
+  // .notdef glyph (the document measures and writes the same characters).
   std::string encode(const std::u32string& text);
   bool used() const { return !used_.empty(); }
 
   // Builds the subset from the glyphs used so far and fills the font
   // objects. Can be called again after more text was written: the objects
-  // are refilled in place. Throws FontError when the face cannot be subset.
+  // are refilled in place. A face the subsetter refuses is embedded whole.
   void finish();
 
  private:

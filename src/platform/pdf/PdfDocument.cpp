@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <set>
 
+#include "platform/pdf/PdfDocumentMedia.h"
 #include "platform/pdf/PdfFormat.h"
 #include "platform/pdf/PdfImportSource.h"
 
@@ -213,6 +214,8 @@ void PdfDocument::resetDocument() {
   annotCount_ = 0;
   gs_ = GraphicsState{};
   pageCoords_ = 0;
+  text_.reset();
+  images_.reset();
   resetComponents();
 }
 
@@ -334,6 +337,7 @@ void PdfDocument::configureWriter(QPDFWriter& writer) {
 QByteArray PdfDocument::writeToMemory() {
   requireDocument("writeToMemory");
   flushPage();
+  finishFonts();
   QPDFWriter writer(*out_);
   configureWriter(writer);
   writer.setOutputMemory();
@@ -353,6 +357,7 @@ bool PdfDocument::CloseFile() {
                       QStringLiteral("The PDF file \"%1\" was not written because of an earlier error.").arg(target));
     }
     flushPage();
+    finishFonts();
     QSaveFile file(outputFile_);
     if (!file.open(QIODevice::WriteOnly))
       throw PdfException(ErrorKind::File,

@@ -40,6 +40,8 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <QByteArray>
+#include <QImage>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -61,6 +63,8 @@ class QPDFWriter;
 namespace pdf {
 
 class PdfImportSource;
+struct PdfTextState;
+struct PdfImageState;
 
 // A page of the output document as GetPage returns it.
 class PdfPageInfo {
@@ -204,17 +208,51 @@ class PdfDocument {
   std::optional<PdfColorSpaceInfo> GetColorSpaceObj(int handle);
 
   // Text (PdfDocumentText.cpp) ----------------------------------------------
+  // A TrueType font by family name and style (kFontItalic, kFontBold) from
+  // the font search paths or the system; a family that is not installed gets
+  // a free stand-in (see fontSubstitutions()). Fonts are always embedded, as
+  // subsets of the glyphs used, built when the document is written. Code page
+  // 2 is Windows-1252, 39 (and any other) Unicode. Returns a font handle.
   int SetFont(const QString& name, int style, double size, bool embed, int codePage);
   int SetFontEx(const QString& name, int style, double size, bool embed, int codePage);
+  // Width in points of the text in the current font and size.
   double GetTextWidth(const QString& text);
+  // Writes the text with its baseline starting at x, y, filled (and stroked,
+  // by the text draw mode) in the current colours.
   bool WriteText(double x, double y, const QString& text);
+  // The same for text limited to Windows-1252, whatever the font's code page.
   bool WriteTextAnsi(double x, double y, const QString& text);
+  // PDF text rendering mode 0 to 7 (0 fill, 1 stroke, 2 fill and stroke, 3 invisible ...).
   bool SetTextDrawMode(int mode);
+  // "Asked family -> family used" for each font that stood in for another in
+  // the current document.
+  QStringList fontSubstitutions() const;
 
   // Images (PdfDocumentImages.cpp) --------------------------------------------
+  // Queries: a file that cannot be read answers false and is not reported
+  // (the answer is the result). useZip is 0 for a JPEG (embedded as it is),
+  // 1 for an image stored Flate-compressed.
   bool ReadImageFormat(const QString& file, int& width, int& height, int& bitsPerPixel, int& useZip);
+  // Pixels per inch of image `index` (from 1); 0 where the file stores none.
   bool ReadImageResolution(const QString& file, int index, int& resolutionX, int& resolutionY);
+  // Draws image `index` (from 1) of the file into the rectangle; 0 for width
+  // and height gives its natural size at its resolution, 0 for one keeps its
+  // aspect. The same file placed again is stored once. Returns the image's
+  // handle, or a negative code.
   int InsertImageEx(double x, double y, double width, double height, const QString& file, int index);
+
+  // Rasterising (PdfDocumentRaster.cpp) ---------------------------------------
+  // Page `page` (from 1) of the document as a picture on white, rendered from
+  // `box` at `resolution` pixels per inch, or at `size` pixels when the
+  // resolution is 0. An open page is ended first. A size that would need an
+  // absurd picture is scaled down, with a warning.
+  std::optional<QImage> RenderPageToPicture(int page, int box, double resolution, QSize size = {});
+  // Renders page `page` (from 1) from its media box at `resolution` (or at
+  // width x height pixels when the resolution is 0) and writes it to `file`:
+  // format 0 TIFF, 1 JPEG; colour mode 0 bitmap, 1 gray, 2 RGB; compression
+  // 0 Flate, 1 JPEG, 4 LZW. The resolution is stored in the file.
+  bool RenderPageToImage(int page, const QString& file, int resolution, int width, int height, int flags,
+                         int colorMode, int compression, int format);
 
  protected:
   // Hooks for the text, image and raster components -------------------------
@@ -322,6 +360,15 @@ class PdfDocument {
   // Content streams already turned into a form, so a shared one is not reused.
   std::map<std::pair<int, int>, int> formStreams_;
   std::vector<ColorSpaceEntry> colorSpaces_;
+
+  // Text and images of the current document (PdfDocumentText.cpp,
+  // PdfDocumentImages.cpp); the fonts are subset by finishFonts() before
+  // the document is written.
+  PdfTextState& textState();
+  PdfImageState& imageState();
+  void finishFonts();
+  std::unique_ptr<PdfTextState> text_;
+  std::unique_ptr<PdfImageState> images_;
 };
 
 }  // namespace pdf

@@ -62,6 +62,9 @@ struct PdfColorSpaceInfo {
   int ColorantsCount() const { return static_cast<int>(Colorants.size()); }
 };
 
+// Font styles of SetFont and SetFontEx, combined by or.
+enum PdfFontStyle : int { kFontRegular = 0, kFontItalic = 1, kFontBold = 2 };
+
 // Packed colours. Gray: the low byte, 0 black to 255 white. RGB: red in the
 // low byte, then green, then blue. Separation and DeviceN: the low byte is
 // the tint, 255 full. CMYK: cyan in the high byte down to black in the low.

@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <qpdf/QPDF.hh>
+
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <tiffio.h>
+
+#include "MediaTestSupport.h"
+#include "PdfTestSupport.h"
+#include "platform/pdf/FontFace.h"
+#include "platform/pdf/PdfDocument.h"
+
+using namespace pdf;
+
+namespace {
+
+const QString kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+struct WordBox {
+  double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+
+// pdftotext's word boxes, y measured from the top of the page.
+std::map<QString, WordBox> wordBoxes(const QString& pdfPath, const QString& htmlPath) {
+  mediatest::runTool("pdftotext", {"-bbox", pdfPath, htmlPath});
+  std::map<QString, WordBox> words;
+  QRegularExpression word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+  const QString html = QString::fromUtf8(mediatest::readAll(htmlPath));
+  for (auto it = word.globalMatch(html); it.hasNext();) {
+    auto m = it.next();
+    words[m.captured(5)] = {m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                            m.captured(4).toDouble()};
+  }
+  return words;
+}
+
+QRect colourRegion(const QImage& image, std::function<bool(QRgb)> match) {
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (match(image.pixel(x, y))) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+}  // namespace
+
+// The slug-line and colour-bar calls as the marks make them: a font that is
+// not installed, Unicode and Windows-1252 text, bottom-up and top-down pages,
+// text in the fill colour.
+TEST(PdfDocumentText, WritesSearchableSubsetTextThatMeasuresAsDrawn) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath("text.pdf");
+  PdfDocument doc;
+  ErrorLog log(doc);
+  ASSERT_TRUE(doc.CreateNewPDF(path));
+  ASSERT_TRUE(doc.Append());
+  doc.SetPageWidth(400);
+  doc.SetPageHeight(300);
+  EXPECT_LT(doc.GetTextWidth("no font yet"), 1e-9);  // reported, not a crash
+  log.errors.clear();
+
+  ASSERT_GE(doc.SetFont("Verdana", 0, 12, true, 39), 0);
+  ASSERT_EQ(doc.fontSubstitutions().size(), 1);
+  EXPECT_TRUE(doc.fontSubstitutions()[0].startsWith("Verdana -> ")) << doc.fontSubstitutions()[0].toStdString();
+  const double slugWidth = doc.GetTextWidth("Catalogue");
+  EXPECT_GT(slugWidth, 30);
+  EXPECT_NEAR(doc.GetTextWidth("Catalogue   "), slugWidth + 3 * doc.GetTextWidth(" "), 1e-9);
+  ASSERT_TRUE(doc.WriteText(50, 40, "Catalogue"));
+
+  // Magenta text: the fill colour of the colour space in force.
+  ASSERT_TRUE(doc.SetColorSpace(kDeviceCMYK));
+  ASSERT_TRUE(doc.SetFillColor(CMYK(0, 255, 0, 0)));
+  ASSERT_GE(doc.SetFontEx("DejaVu Sans", 0, 40, true, 2), 0);
+  ASSERT_TRUE(doc.SetTextDrawMode(0));
+  ASSERT_TRUE(doc.WriteTextAnsi(50, 150, QString::fromUtf8("Magenta\u2192")));
+  const double magentaWidth = doc.GetTextWidth("Magenta?");
+
+  // Top-down: the baseline lies 30 points below the top edge.
+  ASSERT_TRUE(doc.SetPageCoords(1));
+  ASSERT_TRUE(doc.SetFillColor(CMYK(0, 0, 0, 255)));
+  ASSERT_GE(doc.SetFont("DejaVu Sans", 0, 10, true, 39), 0);
+  ASSERT_TRUE(doc.WriteText(50, 30, QString::fromUtf8("Oben\u00e4")));
+  EXPECT_FALSE(doc.SetTextDrawMode(9));
+  EXPECT_TRUE(log.has(ErrorKind::Value));
+  log.errors.clear();
+
+  ASSERT_TRUE(doc.EndPage());
+  std::optional<QImage> picture = doc.RenderPageToPicture(1, kMediaBox, 72);
+  ASSERT_TRUE(picture);
+  const QRect magenta = colourRegion(*picture, [](QRgb p) { return qRed(p) > 180 && qGreen(p) < 100 && qBlue(p) > 100; });
+  ASSERT_FALSE(magenta.isEmpty());
+  EXPECT_NEAR(magenta.left(), 50, 4);
+  EXPECT_NEAR(magenta.right(), 50 + magentaWidth, 5);
+  EXPECT_NEAR(magenta.top(), 300 - 150 - 40 * 0.73, 4);  // cap height above the baseline
+
+  ASSERT_TRUE(doc.CloseFile()) << log.text().toStdString();
+  EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
+  QString check;
+  EXPECT_TRUE(qpdfCheckClean(path, &check)) << check.toStdString();
+
+  auto words = wordBoxes(path, folder.filePath("words.html"));
+  ASSERT_TRUE(words.count("Catalogue") && words.count("Magenta?") && words.count(QString::fromUtf8("Oben\u00e4")))
+      << mediatest::runTool("pdftotext", {path, "-"}).toStdString();
+  EXPECT_NEAR(words["Catalogue"].xMin, 50, 0.01);
+  EXPECT_NEAR(words["Catalogue"].xMax - words["Catalogue"].xMin, slugWidth, 0.01);
+  EXPECT_NEAR(words["Magenta?"].xMax - words["Magenta?"].xMin, magentaWidth, 0.01);
+  // pdftotext measures from the top: the bottom-up line sits near the foot,
+  // the top-down one near the head.
+  EXPECT_GT(words["Catalogue"].yMin, 240);
+  EXPECT_LT(words[QString::fromUtf8("Oben\u00e4")].yMin, 30);
+  EXPECT_GT(words[QString::fromUtf8("Oben\u00e4")].yMax, 25);
+
+  // One embedded subset per face, far smaller than the face itself.
+  QPDF back;
+  back.processFile(QFile::encodeName(path).constData());
+  QPDFObjectHandle firstPage = back.getAllPages()[0];
+  QPDFObjectHandle fonts = firstPage.getKey("/Resources").getKey("/Font");
+  std::set<QPDFObjGen> programs;
+  for (auto [name, font] : fonts.ditems()) {
+    QPDFObjectHandle file = font.getKey("/DescendantFonts").getArrayItem(0).getKey("/FontDescriptor").getKey("/FontFile2");
+    ASSERT_TRUE(file.isStream()) << name;
+    EXPECT_LT(file.getStreamData()->getSize(), size_t(QFile(kDejaVu).size() / 20)) << name;
+    programs.insert(file.getObjGen());
+  }
+  EXPECT_EQ(fonts.getKeys().size(), programs.size());
+}
+
+TEST(PdfDocumentText, FontCallsWithoutADocumentOrFontFail) {
+  PdfDocument doc;
+  ErrorLog log(doc);
+  EXPECT_LT(doc.SetFont("DejaVu Sans", 0, 12, true, 39), 0);
+  ASSERT_TRUE(doc.CreateNewPDF());
+  EXPECT_FALSE(doc.WriteText(10, 10, "no page"));
+  ASSERT_TRUE(doc.Append());
+  EXPECT_FALSE(doc.WriteText(10, 10, "no font"));
+  EXPECT_LT(doc.SetFont("DejaVu Sans", 0, 0, true, 39), 0);
+  EXPECT_LT(doc.SetFont("DejaVu Sans", 0, std::nan(""), true, 39), 0);
+  ASSERT_GE(doc.SetFont("DejaVu Sans", 0, 12, true, 39), 0);
+  EXPECT_TRUE(doc.WriteText(10, 10, ""));  // nothing to draw is no failure
+  EXPECT_EQ(log.errors.size(), 5u) << log.text().toStdString();
+  for (const auto& e : log.errors) EXPECT_EQ(e.kind, ErrorKind::Value);
+}
+
+namespace {
+
+void writeGrayTiff(const QString& path, uint32_t w, uint32_t h, float xRes, float yRes, uint16_t unit) {
+  TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w);
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h);
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+  TIFFSetField(tif, TIFFTAG_XRESOLUTION, xRes);
+  TIFFSetField(tif, TIFFTAG_YRESOLUTION, yRes);
+  TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, unit);
+  std::vector<unsigned char> row(w, 0);
+  for (uint32_t y = 0; y < h; ++y) TIFFWriteScanline(tif, row.data(), y, 0);
+  TIFFClose(tif);
+}
+
+}  // namespace
+
+// The image-to-PDF conversion: format and resolution read, the page sized
+// from them, the image drawn over it; a JPEG arrives in the file unchanged.
+TEST(PdfDocumentImages, ConvertsImagesToPages) {
+  QTemporaryDir folder;
+  const QString tiff = folder.filePath("scan.tif");
+  writeGrayTiff(tiff, 300, 240, 300, 150, RESUNIT_INCH);
+  QImage photo(60, 40, QImage::Format_RGB32);
+  photo.fill(QColor(220, 20, 20));
+  photo.setDotsPerMeterX(5906);  // 150 per inch
+  photo.setDotsPerMeterY(5906);
+  const QString jpeg = folder.filePath("photo.jpg");
+  ASSERT_TRUE(photo.save(jpeg, "JPG"));
+
+  PdfDocument doc;
+  ErrorLog log(doc);
+  int width = 0, height = 0, bits = 0, zip = -1, resX = -1, resY = -1;
+  ASSERT_TRUE(doc.ReadImageFormat(tiff, width, height, bits, zip));
+  EXPECT_EQ(width, 300);
+  EXPECT_EQ(height, 240);
+  EXPECT_EQ(bits, 8);
+  ASSERT_TRUE(doc.ReadImageResolution(tiff, 1, resX, resY));
+  EXPECT_EQ(resX, 300);
+  EXPECT_EQ(resY, 150);
+  ASSERT_TRUE(doc.ReadImageFormat(jpeg, width, height, bits, zip));
+  EXPECT_EQ(bits, 24);
+  EXPECT_EQ(zip, 0);
+  EXPECT_FALSE(doc.ReadImageFormat(folder.filePath("missing.jpg"), width, height, bits, zip));
+  EXPECT_TRUE(log.errors.empty());  // queries answer; they report nothing
+
+  const QString out = folder.filePath("photo.jpg.pdf");
+  ASSERT_TRUE(doc.CreateNewPDF(out));
+  ASSERT_TRUE(doc.SetPDFVersion(3));
+  ASSERT_TRUE(doc.Append());
+  ASSERT_TRUE(doc.SetPageWidth(60));
+  ASSERT_TRUE(doc.SetPageHeight(40));
+  const int handle = doc.InsertImageEx(0, 0, 60, 40, jpeg, 1);
+  EXPECT_GE(handle, 0);
+  EXPECT_EQ(doc.InsertImageEx(10, 10, 0, 0, jpeg, 1), handle);  // stored once
+  EXPECT_LT(doc.InsertImageEx(0, 0, 60, 40, folder.filePath("missing.jpg"), 1), 0);
+  EXPECT_TRUE(log.has(ErrorKind::File));
+  log.errors.clear();
+  ASSERT_TRUE(doc.EndPage());
+  std::optional<QImage> picture = doc.RenderPageToPicture(1, kMediaBox, 72);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->size(), QSize(60, 40));
+  EXPECT_GT(qRed(picture->pixel(30, 20)), 180);
+  EXPECT_LT(qGreen(picture->pixel(30, 20)), 80);
+  ASSERT_TRUE(doc.CloseFile()) << log.text().toStdString();
+  QString check;
+  EXPECT_TRUE(qpdfCheckClean(out, &check)) << check.toStdString();
+
+  QPDF back;
+  back.processFile(QFile::encodeName(out).constData());
+  EXPECT_EQ(back.getPDFVersion(), "1.3");
+  QPDFObjectHandle firstPage = back.getAllPages()[0];
+  QPDFObjectHandle xobjects = firstPage.getKey("/Resources").getKey("/XObject");
+  ASSERT_EQ(xobjects.getKeys().size(), 1u);
+  auto raw = xobjects.getKey(*xobjects.getKeys().begin()).getRawStreamData();
+  const QByteArray bytes = mediatest::readAll(jpeg);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize()),
+            std::string(bytes.constData(), bytes.size()));
+  // The natural size of a 150-per-inch image.
+  EXPECT_NE(pageContent(out, 0).find("28.8 0 0 19.2 10 10 cm"), std::string::npos) << pageContent(out, 0);
+}
+
+// Page to image: a page imported from a file, written as TIFF and JPEG at the
+// asked resolution.
+TEST(PdfDocumentRaster, RendersAnImportedPageToImageFiles) {
+  QTemporaryDir folder;
+  const QString source = folder.filePath("source.pdf");
+  {
+    QPDF pdf;
+    pdf.emptyPDF();
+    mediatest::addPage(pdf, 144, 72, "0 g 0 0 10 10 re f\n");
+    mediatest::writePdf(pdf, source);
+  }
+  struct Case {
+    const char* name;
+    int colorMode, compression, format;
+  } cases[] = {{"page.tiff", 1, 4, 0}, {"page.jpg", 2, 1, 1}};
+  for (const Case& c : cases) {
+    PdfDocument doc;
+    ErrorLog log(doc);
+    ASSERT_TRUE(doc.CreateNewPDF());
+    ASSERT_GE(doc.OpenImportFile(source, 0, ""), 0);
+    ASSERT_TRUE(doc.Append());
+    ASSERT_GE(doc.ImportPageEx(1, 1.0, 1.0), 0);
+    ASSERT_TRUE(doc.EndPage());
+    const QString out = folder.filePath(c.name);
+    ASSERT_TRUE(doc.RenderPageToImage(1, out, 150, 144, 72, 0, c.colorMode, c.compression, c.format))
+        << log.text().toStdString();
+    EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
+    int width = 0, height = 0, bits = 0, zip = 0, resX = 0, resY = 0;
+    ASSERT_TRUE(doc.ReadImageFormat(out, width, height, bits, zip));
+    EXPECT_EQ(width, 300);
+    EXPECT_EQ(height, 150);
+    ASSERT_TRUE(doc.ReadImageResolution(out, 1, resX, resY));
+    EXPECT_EQ(resX, 150);
+    EXPECT_EQ(resY, 150);
+    EXPECT_FALSE(doc.RenderPageToImage(2, out, 150, 144, 72, 0, c.colorMode, c.compression, c.format));
+    EXPECT_TRUE(log.has(ErrorKind::Value));
+    doc.FreePDF();
+  }
+}
