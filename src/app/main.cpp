@@ -2,6 +2,7 @@
 
 #include "services/JobState.h"
 #include "services/Progress.h"
+#include "services/SettingsJobStoreOps.h"
 #include "settings/DefaultFont.h"
 #include "settings/LocalDatabaseSchema.h"
 #include "settings/Store.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   services::ProgressService::install(&progress);
   ui::QtProgressView progressWindow(progress);
   ui::QtFileDialogs fileDialogs;
+  services::SettingsJobStoreOps jobStoreOps;
 
   // Start-up initialisation of the settings store comes next; until the main
   // window exists the program quits once its stores are in place.

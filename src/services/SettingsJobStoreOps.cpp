@@ -1,0 +1,60 @@
+#include "services/SettingsJobStoreOps.h"
+
+#include "services/Log.h"
+#include "settings/DicData.h"
+#include "settings/SchemaUpgrade.h"
+#include "settings/SettingsRows.h"
+#include "settings/Units.h"
+
+namespace services {
+
+SettingsJobStoreOps::SettingsJobStoreOps() { install(this); }
+
+SettingsJobStoreOps::~SettingsJobStoreOps() {
+  if (&JobStoreOps::current() == this) install(nullptr);
+}
+
+QString SettingsJobStoreOps::EncodeDicData(const settings::Dictionary& dictionary) {
+  return settings::EncodeDictionary(&dictionary);
+}
+
+settings::DictionaryRef SettingsJobStoreOps::DecodeDicData(const QString& text) {
+  // Damaged text decodes to no entries: for a stored job dictionary that is
+  // damage, not an empty record.
+  settings::DictionaryRef d = settings::DecodeDicData(text);
+  if (!d || d->isEmpty()) return nullptr;
+  return d;
+}
+
+bool SettingsJobStoreOps::UpgradeDatabase(const QString& kind) { return settings::UpgradeDatabase(kind); }
+
+bool SettingsJobStoreOps::LoadJobPreferences() { return settings::LoadJobPreferences(QStringLiteral("Preferences")); }
+
+bool SettingsJobStoreOps::SaveJobPreferences() { return settings::SaveJobPreferences(); }
+
+bool SettingsJobStoreOps::LoadSettingsTable(const QString& name) { return settings::LoadSettingsTable(name); }
+
+bool SettingsJobStoreOps::SelectUnit(const QString& unit, bool asDefault) {
+  const std::optional<settings::UnitRow> row = settings::FindUnitSetting(unit);
+  if (!row) Log::write(QStringLiteral("Unit not found, the current one stays: ") + unit);
+  settings::ApplyUnitRow(row);
+  return asDefault ? settings::SaveGlobalPreferences() : settings::SaveJobPreferences();
+}
+
+bool SettingsJobStoreOps::CreateNewJobFile() {
+  if (!createNewJobFile) {
+    Log::write(QStringLiteral("No new job file can be made in this build"));
+    return false;
+  }
+  return createNewJobFile();
+}
+
+bool SettingsJobStoreOps::UpgradeFoldingTypes() {
+  if (!upgradeFoldingTypes) {
+    Log::write(QStringLiteral("Older folding types cannot be converted in this build"));
+    return false;
+  }
+  return upgradeFoldingTypes();
+}
+
+}  // namespace services

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+
+#include "services/JobStoreOps.h"
+
+namespace services {
+
+// The job life cycle's store operations on the settings layer. The new job
+// file and the conversion of older folding types come from their own modules,
+// which install them here when they are built; until then both fail.
+class SettingsJobStoreOps : public JobStoreOps {
+ public:
+  // Installs itself for its lifetime.
+  SettingsJobStoreOps();
+  ~SettingsJobStoreOps() override;
+
+  QString EncodeDicData(const settings::Dictionary& dictionary) override;
+  settings::DictionaryRef DecodeDicData(const QString& text) override;
+  bool UpgradeDatabase(const QString& kind) override;
+  bool LoadJobPreferences() override;
+  bool SaveJobPreferences() override;
+  bool LoadSettingsTable(const QString& name) override;
+  bool SelectUnit(const QString& unit, bool asDefault) override;
+  bool CreateNewJobFile() override;
+  bool UpgradeFoldingTypes() override;
+
+  std::function<bool()> createNewJobFile;
+  std::function<bool()> upgradeFoldingTypes;
+};
+
+}  // namespace services
