@@ -1,6 +1,7 @@
 #include "services/FileUtilities.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QUrl>
@@ -8,6 +9,9 @@
 #include "services/ErrorReporting.h"
 #include "services/FileTypes.h"
 #include "services/JobState.h"
+#include "services/MessageService.h"
+#include "settings/Store.h"
+#include "settings/Units.h"
 
 namespace services {
 
@@ -50,5 +54,19 @@ void RevealInFinder(const QString& path) {
   if (!info.exists()) return;
   QDesktopServices::openUrl(QUrl::fromLocalFile(info.absolutePath()));
 }
+
+void OpenUserGuide(const QString& topic) {
+  if (topic.compare(QStringLiteral("UserGuide"), Qt::CaseInsensitive) != 0) return;
+  const QString help = settings::Store::current().folders.HelpFolder;
+  const QString guide = help.isEmpty() ? QString() : QDir(help).filePath(QStringLiteral("Quirebind User Guide.pdf"));
+  if (guide.isEmpty() || !QFileInfo(guide).isFile()) {
+    ShowMessageWithExplanation(QStringLiteral("Quirebind help not found"),
+                               QStringLiteral("Please reinstall application"));
+    return;
+  }
+  QDesktopServices::openUrl(QUrl::fromLocalFile(guide));
+}
+
+QString FormatMeasurementText(double points) { return settings::FormatMeasurement(points); }
 
 }  // namespace services

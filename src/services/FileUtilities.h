@@ -29,4 +29,11 @@ bool IsPDFFile(const QString& path);
 // empty path or a missing file.
 void RevealInFinder(const QString& path);
 
+// The user guide: only the topic "UserGuide" (any case) opens it, with the
+// desktop's viewer; a missing guide is reported.
+void OpenUserGuide(const QString& topic);
+
+// The display text of a length in the current unit ("35.3 mm", "1 in").
+QString FormatMeasurementText(double points);
+
 }  // namespace services

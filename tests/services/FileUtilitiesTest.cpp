@@ -9,6 +9,8 @@
 
 #include "services/FileUtilities.h"
 #include "services/JobState.h"
+#include "services/MessageService.h"
+#include "settings/Store.h"
 
 using namespace services;
 
@@ -82,6 +84,28 @@ TEST(FileUtilities, RevealOpensTheFolderWithoutAShell) {
   ASSERT_EQ(recorder.urls.size(), 1);
   EXPECT_EQ(recorder.urls.first().toLocalFile(), folder);
   EXPECT_FALSE(QFile::exists(QStringLiteral("pwned")));
+}
+
+TEST(FileUtilities, UserGuideOpensOnlyForItsTopic) {
+  settings::ScopedStore store;
+  FakeMessageService messages;
+  UrlRecorder recorder;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+  QTemporaryDir dir;
+  store->folders.HelpFolder = dir.path();
+  OpenUserGuide(QStringLiteral("userguide"));
+  EXPECT_EQ(messages.messages(), QStringList{QStringLiteral("Quirebind help not found")});
+  {
+    QFile f(dir.filePath(QStringLiteral("Quirebind User Guide.pdf")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  OpenUserGuide(QStringLiteral("Credits"));
+  EXPECT_TRUE(recorder.urls.isEmpty());
+  OpenUserGuide(QStringLiteral("userguide"));
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  ASSERT_EQ(recorder.urls.size(), 1);
+  EXPECT_EQ(recorder.urls[0].toLocalFile(), dir.filePath(QStringLiteral("Quirebind User Guide.pdf")));
+  EXPECT_EQ(messages.shown.size(), 1);
 }
 
 #include "FileUtilitiesTest.moc"
