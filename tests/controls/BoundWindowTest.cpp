@@ -135,3 +135,33 @@ TEST(BoundWindow, CancelThroughTheBarRestores) {
   EXPECT_FALSE(sig.hasKey(QStringLiteral("SingleCutCheck")));
   EXPECT_FALSE(sig.hasKey(QStringLiteral("SignatureWidthField")));
 }
+
+TEST(BoundWidgets, TriStateClicksToggleOnAndOff) {
+  TriStateCheckBox all(QStringLiteral("All Crop Marks"));
+  all.setState(2);
+  EXPECT_EQ(all.state(), 2);
+  all.click();
+  EXPECT_EQ(all.state(), 1);
+  all.click();
+  EXPECT_EQ(all.state(), 0);
+  all.click();
+  EXPECT_EQ(all.state(), 1);
+}
+
+TEST(BoundWidgets, SilentValueOnARealCheckBox) {
+  settings::ScopedStore store;
+  QCheckBox box;
+  box.setObjectName(QStringLiteral("ShowGuideToggleCheck"));
+  auto* binding = new PreferencesCheckBoxClass(&box);
+  int actions = 0;
+  QObject::connect(binding, &PreferencesCheckBoxClass::Action, [&] { ++actions; });
+  binding->Event_Open();
+  binding->SetValueSilent(true);
+  binding->SetValueSilent(true);
+  EXPECT_TRUE(box.isChecked());
+  EXPECT_EQ(store->GlobalPreferences->value(QStringLiteral("ShowGuideToggleCheck")), Value(true));
+  EXPECT_EQ(actions, 0);
+  box.click();
+  EXPECT_EQ(actions, 1);
+  EXPECT_EQ(store->GlobalPreferences->value(QStringLiteral("ShowGuideToggleCheck")), Value(false));
+}

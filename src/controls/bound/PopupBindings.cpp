@@ -2,6 +2,8 @@
 
 #include <QSignalBlocker>
 
+#include "controls/bound/MachineList.h"
+
 namespace controls {
 
 PopupBinding::PopupBinding(QComboBox* combo, Kind kind)
@@ -104,6 +106,7 @@ void PopupBinding::addSeparator(const settings::Value& tag) {
 
 SignatureMachinePopupClass::SignatureMachinePopupClass(QComboBox* combo)
     : PopupBinding(combo, Kind::SignatureMachinePopupClass) {
+  core_.setMachineSource(UserDatabaseMachines());
   core_.setEditMachineList([this] { emit EditMachineList(); });
 }
 

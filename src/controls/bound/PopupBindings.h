@@ -72,8 +72,9 @@ class PreferencesPopupNameMatchClass : public PopupBinding {
   void ReloadItems() { core_.reloadItems(key()); }
 };
 
-// The press pop-up: fixed rows, the user's presses, every press; restored by
-// the press's ID. Picking "Edit Machine List.." raises EditMachineList and
+// The press pop-up: fixed rows, the user's presses, every press (from the
+// user database unless the window gives another source); restored by the
+// press's ID. Picking "Edit Machine List.." raises EditMachineList and
 // shows the previous choice again.
 class SignatureMachinePopupClass : public PopupBinding {
   Q_OBJECT
