@@ -90,16 +90,30 @@ TEST(PdfImportErrors, PasswordOpensAndFailureClearsTheImport) {
   QProcess qpdf;
   qpdf.start("qpdf", {"--encrypt", "secret", "owner", "256", "--", good, encrypted});
   ASSERT_TRUE(qpdf.waitForFinished());
+  const QString out = dir.filePath("out.pdf");
   PdfDocument doc;
   ErrorLog log(doc);
-  ASSERT_TRUE(doc.CreateNewPDF());
+  ASSERT_TRUE(doc.CreateNewPDF(out));
+  doc.Append();
   ASSERT_GE(doc.OpenImportFile(encrypted, 0, "secret"), 0);
   EXPECT_EQ(doc.GetInPageCount(), 2);
-  EXPECT_GE(doc.ImportPage(2), 0);
+  const int page = doc.ImportPage(2);
+  ASSERT_GE(page, 0);
+  EXPECT_TRUE(doc.PlaceTemplateEx(page, 0, 0, 0, 0));
+  EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
+  // The same file without its password fails, and the page already taken
+  // from it is still written.
+  EXPECT_LT(doc.OpenImportFile(encrypted, 0, QString()), 0);
+  // Opened again with the owner password: a source of its own, and the first
+  // one stays readable for the page placed from it.
+  ASSERT_GE(doc.OpenImportFile(encrypted, 1, "owner"), 0);
+  EXPECT_TRUE(doc.PlaceTemplateEx(doc.ImportPage(1), 100, 0, 0, 0));
+  EXPECT_EQ(log.errors.size(), 1u) << log.text().toStdString();
   EXPECT_LT(doc.OpenImportFile(dir.filePath("missing.pdf"), 0, QString()), 0);
   EXPECT_EQ(doc.GetInPageCount(), 0);
-  EXPECT_LT(doc.ImportPage(1), 0);
   EXPECT_EQ(doc.ImportPage(1), codes::kNoImportFile);
+  ASSERT_TRUE(doc.CloseFile());
+  EXPECT_TRUE(qpdfCheckClean(out));
 }
 
 // A file cut off in the middle is either repaired (with a warning that says

@@ -51,24 +51,36 @@ class BoundedBuffer : public Pipeline {
   std::string& out_;
 };
 
-// QPDFWriter's output into a QIODevice (the QSaveFile that renames into place).
+// QPDFWriter's output into a QIODevice (the QSaveFile that renames into
+// place). qpdf writes token by token: gather them into large writes.
 class DeviceOutput : public Pipeline {
  public:
-  explicit DeviceOutput(QIODevice& device) : Pipeline("device output", nullptr), device_(device) {}
+  explicit DeviceOutput(QIODevice& device) : Pipeline("device output", nullptr), device_(device) {
+    buffer_.reserve(kChunk);
+  }
   void write(unsigned char const* data, size_t len) override {
+    buffer_.append(reinterpret_cast<const char*>(data), len);
+    if (buffer_.size() >= kChunk) flush();
+  }
+  void finish() override { flush(); }
+
+ private:
+  static constexpr size_t kChunk = size_t(1) << 18;
+  void flush() {
+    const char* data = buffer_.data();
+    size_t len = buffer_.size();
     while (len > 0) {
-      const qint64 n = device_.write(reinterpret_cast<const char*>(data), qint64(len));
+      const qint64 n = device_.write(data, qint64(len));
       if (n <= 0)
         throw PdfException(ErrorKind::File, QStringLiteral("Writing the PDF file failed: %1").arg(device_.errorString()),
                            codes::kFileFailure);
       data += n;
       len -= size_t(n);
     }
+    buffer_.clear();
   }
-  void finish() override {}
-
- private:
   QIODevice& device_;
+  std::string buffer_;
 };
 
 QPDFObjectHandle numberObject(double v) {
@@ -206,6 +218,8 @@ void PdfDocument::resetDocument() {
   colorSpaces_.clear();
   import_.reset();
   sources_.clear();
+  allSources_.clear();
+  sourcesByGivenPath_.clear();
   out_.reset();
   outputFile_.clear();
   failed_ = false;
@@ -700,18 +714,29 @@ bool PdfDocument::SetImportFlags2(std::uint32_t flags) {
 int PdfDocument::OpenImportFile(const QString& file, int, const QString& password) {
   import_.reset();
   PDF_GUARD_INT("OpenImportFile", {
+    // The imposition opens the same files cell after cell: a path seen before
+    // finds its parsed source without touching the file system.
+    auto known = sourcesByGivenPath_.find(file);
+    if (known != sourcesByGivenPath_.end() && password == known->second->password()) {
+      import_ = known->second;
+      return import_->id();
+    }
     const QFileInfo info(file);
     if (file.isEmpty() || !info.exists())
       return reportError(ErrorKind::File, QStringLiteral("The PDF file \"%1\" does not exist.").arg(file),
                          codes::kFileFailure);
     const QString key = info.canonicalFilePath();
     auto found = sources_.find(key);
-    if (found != sources_.end()) {
+    if (found != sources_.end() && found->second->password() == password) {
       import_ = found->second;
+      sourcesByGivenPath_[file] = import_;
       return import_->id();
     }
-    auto source = std::make_shared<PdfImportSource>(int(sources_.size()), key, password, sources_.size() < kMaxOpenSources);
+    auto source = std::make_shared<PdfImportSource>(int(allSources_.size()), key, password,
+                                                    allSources_.size() < kMaxOpenSources);
+    allSources_.push_back(source);
     sources_[key] = source;
+    sourcesByGivenPath_[file] = source;
     import_ = source;
     sourceVersion_ = std::max(sourceVersion_, source->minorVersion());
     if (!source->repairs().empty())
@@ -746,20 +771,20 @@ int PdfDocument::templateFor(PdfImportSource& source, int pageNumber, int box) {
   if (cached != templateCache_.end()) return cached->second;
 
   QPDFObjectHandle page = source.page(pageNumber);
-  const QString fileName = QFileInfo(source.path()).fileName();
+  const auto fileName = [&] { return QFileInfo(source.path()).fileName(); };
   if (!boxKey(box))
     throw PdfException(ErrorKind::Value, QStringLiteral("Unknown page box %1.").arg(box), codes::kBadArgument);
   std::optional<PdfRect> media = PdfImportSource::box(page, kMediaBox);
   if (!media)
     throw PdfException(ErrorKind::File,
-                       QStringLiteral("Page %1 of \"%2\" has no media box.").arg(pageNumber).arg(fileName),
+                       QStringLiteral("Page %1 of \"%2\" has no media box.").arg(pageNumber).arg(fileName()),
                        codes::kFileFailure);
   std::optional<PdfRect> r = PdfImportSource::box(page, box);
   if (!r)
     throw PdfException(ErrorKind::Value,
                        QStringLiteral("Page %1 of \"%2\" has no %3 box.")
                            .arg(pageNumber)
-                           .arg(fileName, QLatin1String(boxName(box))),
+                           .arg(fileName(), QLatin1String(boxName(box))),
                        codes::kBadArgument);
   // Boxes reach no further than the media box.
   PdfRect b{std::max(r->Left, media->Left), std::max(r->Bottom, media->Bottom), std::min(r->Right, media->Right),
@@ -769,16 +794,25 @@ int PdfDocument::templateFor(PdfImportSource& source, int pageNumber, int box) {
                        QStringLiteral("The %1 box of page %2 of \"%3\" is empty.")
                            .arg(QLatin1String(boxName(box)))
                            .arg(pageNumber)
-                           .arg(fileName),
+                           .arg(fileName()),
                        codes::kBadArgument);
 
+  // Contents, resources and transparency group cross over in one copy: qpdf
+  // walks what a copy reaches each time, and shared fonts are met once.
   QPDF& src = source.pdf();
-  QPDFObjectHandle form;
   QPDFObjectHandle contents = page.getKey("/Contents");
+  QPDFObjectHandle resources = PdfImportSource::inherited(page, "/Resources");
+  QPDFObjectHandle group = page.getKey("/Group");
+  QPDFObjectHandle bundle = QPDFObjectHandle::newArray(
+      {contents.isStream() ? contents : QPDFObjectHandle::newNull(),
+       resources.isDictionary() ? resources : QPDFObjectHandle::newDictionary(),
+       group.isDictionary() ? group : QPDFObjectHandle::newNull()});
+  QPDFObjectHandle copied = out_->copyForeignObject(src.makeIndirectObject(bundle));
+  QPDFObjectHandle form;
   if (contents.isStream()) {
     // The page's one content stream becomes the form as it is: its data stays
     // compressed and is copied when the output is written.
-    QPDFObjectHandle copy = out_->copyForeignObject(contents);
+    QPDFObjectHandle copy = copied.getArrayItem(0);
     const auto og = std::make_pair(copy.getObjectID(), copy.getGeneration());
     if (formStreams_.count(og)) {
       form = out_->newStream();
@@ -811,21 +845,12 @@ int PdfDocument::templateFor(PdfImportSource& source, int pageNumber, int box) {
   }
   dict.replaceKey("/Matrix", QPDFObjectHandle::newArray({numberObject(m[0]), numberObject(m[1]), numberObject(m[2]),
                                                           numberObject(m[3]), numberObject(m[4]), numberObject(m[5])}));
-  QPDFObjectHandle resources = PdfImportSource::inherited(page, "/Resources");
-  if (resources.isDictionary()) {
-    if (!resources.isIndirect()) resources = src.makeIndirectObject(resources);
-    dict.replaceKey("/Resources", out_->copyForeignObject(resources));
-  } else {
-    dict.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
-  }
+  // Indirect, so that the writer can pack it into an object stream; a stream's
+  // own dictionary is always written uncompressed.
+  dict.replaceKey("/Resources", out_->makeIndirectObject(copied.getArrayItem(1)));
   // A page drawn as a transparency group stays one.
-  QPDFObjectHandle group = page.getKey("/Group");
-  if (group.isDictionary()) {
-    if (!group.isIndirect()) group = src.makeIndirectObject(group);
-    dict.replaceKey("/Group", out_->copyForeignObject(group));
-  } else {
-    dict.removeKey("/Group");
-  }
+  if (group.isDictionary()) dict.replaceKey("/Group", copied.getArrayItem(2));
+  else dict.removeKey("/Group");
   const int handle = int(templates_.size());
   templates_.push_back({form, w, h});
   templateCache_[key] = handle;

@@ -351,8 +351,13 @@ class PdfDocument {
   std::vector<bool> fontSearchRecursive_;
   int annotCount_ = 0;
 
-  // Import sources by canonical path, parsed once per document.
+  // Every source opened, kept until the document is written or freed: pages
+  // copied from a source read their data from it when the output is written.
+  std::vector<std::shared_ptr<PdfImportSource>> allSources_;
+  // Sources by canonical path, parsed once per document, and by the path as
+  // callers give it.
   std::map<QString, std::shared_ptr<PdfImportSource>> sources_;
+  std::map<QString, std::shared_ptr<PdfImportSource>> sourcesByGivenPath_;
   std::shared_ptr<PdfImportSource> import_;
   std::vector<Template> templates_;
   // (source id, page, box) -> template handle

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 
 #include <cmath>
-#include <set>
 
 #include "platform/pdf/PdfError.h"
 
@@ -34,7 +33,7 @@ const char* boxKey(int box) {
 }  // namespace
 
 PdfImportSource::PdfImportSource(int id, const QString& path, const QString& password, bool keepOpen)
-    : id_(id), path_(path), pdf_(std::make_unique<QPDF>()) {
+    : id_(id), path_(path), password_(password), pdf_(std::make_unique<QPDF>()) {
   const QString name = QFileInfo(path).fileName();
   QFile probe(path);
   if (!probe.exists()) throw PdfException(ErrorKind::File, QStringLiteral("The file \"%1\" does not exist.").arg(path), codes::kFileFailure);
@@ -98,10 +97,9 @@ QPDFObjectHandle PdfImportSource::page(int page) const {
 }
 
 QPDFObjectHandle PdfImportSource::inherited(QPDFObjectHandle page, const std::string& key) {
-  std::set<QPDFObjGen> seen;
+  // The depth bound alone stops a loop in the tree.
   QPDFObjectHandle node = page;
   for (int depth = 0; depth < kMaxTreeDepth && node.isDictionary(); ++depth) {
-    if (node.isIndirect() && !seen.insert(node.getObjGen()).second) break;
     QPDFObjectHandle value = node.getKey(key);
     if (!value.isNull()) return value;
     node = node.getKey("/Parent");

@@ -24,6 +24,7 @@ class PdfImportSource {
 
   int id() const { return id_; }
   const QString& path() const { return path_; }
+  const QString& password() const { return password_; }
   QPDF& pdf() { return *pdf_; }
   int pageCount() const { return static_cast<int>(pages_.size()); }
   // Page `page` from 1; throws when it does not exist.
@@ -42,6 +43,7 @@ class PdfImportSource {
  private:
   int id_;
   QString path_;
+  QString password_;
   std::unique_ptr<QPDF> pdf_;
   std::vector<QPDFObjectHandle> pages_;
   int minorVersion_ = 0;

@@ -1,0 +1,110 @@
+// Writes a book of A5 pages, each with text in one embedded font shared by
+// all pages, vector art and a JPEG picture of its own.
+//
+// Usage: qb_bench_pdf_generate <book.pdf> <pages>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <QBuffer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+QByteArray pictureJpeg(int page) {
+  QImage image(240, 160, QImage::Format_RGB32);
+  QPainter p(&image);
+  p.fillRect(image.rect(), QColor::fromHsv((page * 37) % 360, 90, 230));
+  p.setPen(QPen(Qt::black, 3));
+  for (int i = 0; i < 6; ++i) p.drawEllipse(QPoint(40 + (page * 13 + i * 31) % 160, 80), 20 + i * 4, 14 + i * 3);
+  p.end();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPEG", 80);
+  return bytes;
+}
+
+int generate(const char* file, int pages) {
+  QFile fontFile(QString::fromLatin1(kFontFile));
+  if (!fontFile.open(QIODevice::ReadOnly)) {
+    std::fprintf(stderr, "cannot read %s\n", kFontFile);
+    return 1;
+  }
+  const QByteArray fontBytes = fontFile.readAll();
+  QPDF q;
+  q.emptyPDF();
+  QPDFObjectHandle fontStream = q.newStream(fontBytes.toStdString());
+  fontStream.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(fontBytes.size()));
+  QPDFObjectHandle descriptor = q.makeIndirectObject(QPDFObjectHandle::parse(
+      "<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontBBox [-1021 -463 1793 1232] /ItalicAngle 0 "
+      "/Ascent 928 /Descent -236 /CapHeight 729 /StemV 80 >>"));
+  descriptor.replaceKey("/FontFile2", fontStream);
+  std::string widths = "[";
+  for (int c = 32; c < 127; ++c) widths += std::to_string(c == 32 ? 318 : 560 + (c % 7) * 20) + " ";
+  widths += "]";
+  QPDFObjectHandle font = q.makeIndirectObject(QPDFObjectHandle::parse(
+      "<< /Type /Font /Subtype /TrueType /BaseFont /DejaVuSans /FirstChar 32 /LastChar 126 /Encoding /WinAnsiEncoding "
+      "/Widths " + widths + " >>"));
+  font.replaceKey("/FontDescriptor", descriptor);
+
+  for (int n = 1; n <= pages; ++n) {
+    const QByteArray jpeg = pictureJpeg(n);
+    QPDFObjectHandle image = q.newStream(jpeg.toStdString());
+    image.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    image.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+    image.getDict().replaceKey("/Width", QPDFObjectHandle::newInteger(240));
+    image.getDict().replaceKey("/Height", QPDFObjectHandle::newInteger(160));
+    image.getDict().replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
+    image.getDict().replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+    image.getDict().replaceKey("/Filter", QPDFObjectHandle::newName("/DCTDecode"));
+
+    std::string c = "q 0.2 0.3 0.6 rg 36 520 347.53 30 re f Q\n";
+    c += "BT /F1 18 Tf 1 1 1 rg 46 528 Td (Chapter " + std::to_string(1 + n / 20) + ", page " + std::to_string(n) +
+         ") Tj ET\n";
+    c += "BT /F1 9.5 Tf 12 TL 36 490 Td\n";
+    for (int line = 0; line < 24; ++line)
+      c += "(Line " + std::to_string(line + 1) + " of page " + std::to_string(n) +
+           ": the quick brown fox jumps over the lazy dog again.) '\n";
+    c += "ET\n";
+    c += "q 0 0 0 1 K 0.75 w 36 60 m 383.53 60 l S 0.1 0.8 0.2 0 k 300 70 60 40 re f Q\n";
+    c += "q 200 0 0 133.33 36 80 cm /Im1 Do Q\n";
+    c += "BT /F1 8 Tf 0 g 200 40 Td (" + std::to_string(n) + ") Tj ET\n";
+    QPDFObjectHandle contents = q.newStream(c);
+    QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page >>"));
+    page.replaceKey("/MediaBox", QPDFObjectHandle::parse("[0 0 419.53 595.28]"));
+    QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+    resources.replaceKey("/Font", QPDFObjectHandle::newDictionary());
+    resources.getKey("/Font").replaceKey("/F1", font);
+    resources.replaceKey("/XObject", QPDFObjectHandle::newDictionary());
+    resources.getKey("/XObject").replaceKey("/Im1", image);
+    page.replaceKey("/Resources", resources);
+    page.replaceKey("/Contents", contents);
+    q.addPage(page, false);
+  }
+  QPDFWriter w(q, file);
+  w.setObjectStreamMode(qpdf_o_generate);
+  w.write();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);  // for the pictures' JPEG encoder
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: qb_bench_pdf_generate <book.pdf> <pages>\n");
+    return 2;
+  }
+  return generate(argv[1], std::atoi(argv[2]));
+}
