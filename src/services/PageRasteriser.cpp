@@ -1,7 +1,6 @@
 #include "services/PageRasteriser.h"
 
 #include <QPainter>
-#include <QPdfDocument>
 #include <cmath>
 
 #include "platform/pdf/PdfDocument.h"
@@ -19,31 +18,30 @@ constexpr double kMaxSide = 14400;  // 200 inches
 QImage RenderPDFPageToPicture(const QString& file, int pageNumber) {
   try {
     if (pageNumber < 1) return QImage();
-    // The media box, as the page defines it (or inherits it).
-    pdf::PdfDocument reader;
-    reader.setErrorHandler([](const pdf::PdfError& e) {
+    // An in-memory document with the page imported as its only page.
+    pdf::PdfDocument engine;
+    engine.setErrorHandler([](const pdf::PdfError& e) {
       Log::write(QStringLiteral("Page preview: ") + QString::fromLatin1(pdf::errorKindName(e.kind)) +
                  QStringLiteral(" - ") + e.message);
     });
-    reader.CreateNewPDF();
-    if (reader.OpenImportFile(file, 0, QString()) < 0 || reader.GetInPageCount() < pageNumber) return QImage();
-    const std::optional<pdf::PdfRect> media = reader.GetInBBox(pageNumber, pdf::kMediaBox);
-    reader.FreePDF();
+    engine.CreateNewPDF();
+    engine.OpenImportFile(file, 0, QString());
+    if (engine.GetInPageCount() < pageNumber) return QImage();
+    engine.SetImportFlags(0x80000000u);
+    engine.Append();
+    engine.ImportPageEx(pageNumber, 1.0, 1.0);
+    engine.EndPage();
+    const std::optional<pdf::PdfPageInfo> page = engine.GetPage(1);
+    const std::optional<pdf::PdfRect> media = page ? page->BBox(pdf::kMediaBox) : std::nullopt;
     if (!media) return QImage();
     const double w = std::trunc(media->width());
     const double h = std::trunc(media->height());
     if (!(w >= 1 && h >= 1 && w <= kMaxSide && h <= kMaxSide)) return QImage();
-
-    QPdfDocument document;
-    if (document.load(file) != QPdfDocument::Error::None || document.pageCount() < pageNumber) return QImage();
-    const QImage rendered = document.render(pageNumber - 1, QSize(int(w), int(h)));
-    if (rendered.isNull()) return QImage();
-    QImage picture(int(w), int(h), QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    QPainter p(&picture);
-    p.drawImage(0, 0, rendered);
-    p.end();
-    return picture;
+    // One pixel per point, on white.
+    const std::optional<QImage> picture = engine.RenderPageToPicture(1, pdf::kMediaBox, 0, QSize(int(w), int(h)));
+    engine.FreePDF();
+    if (!picture || picture->isNull()) return QImage();
+    return picture->convertToFormat(QImage::Format_RGB32);
   } catch (...) {
     HandleExceptionAt(QStringLiteral("TF_Drawing_Engine-001"));
     return QImage();

@@ -2,6 +2,7 @@
 
 #include "services/Log.h"
 #include "settings/DicData.h"
+#include "settings/JobDatabaseSetup.h"
 #include "settings/SchemaUpgrade.h"
 #include "settings/SettingsRows.h"
 #include "settings/Units.h"
@@ -35,19 +36,10 @@ bool SettingsJobStoreOps::SaveJobPreferences() { return settings::SaveJobPrefere
 bool SettingsJobStoreOps::LoadSettingsTable(const QString& name) { return settings::LoadSettingsTable(name); }
 
 bool SettingsJobStoreOps::SelectUnit(const QString& unit, bool asDefault) {
-  const std::optional<settings::UnitRow> row = settings::FindUnitSetting(unit);
-  if (!row) Log::write(QStringLiteral("Unit not found, the current one stays: ") + unit);
-  settings::ApplyUnitRow(row);
-  return asDefault ? settings::SaveGlobalPreferences() : settings::SaveJobPreferences();
+  return settings::SelectUnit(unit, asDefault);
 }
 
-bool SettingsJobStoreOps::CreateNewJobFile() {
-  if (!createNewJobFile) {
-    Log::write(QStringLiteral("No new job file can be made in this build"));
-    return false;
-  }
-  return createNewJobFile();
-}
+bool SettingsJobStoreOps::CreateNewJobFile() { return settings::CreateNewJobFile(); }
 
 bool SettingsJobStoreOps::UpgradeFoldingTypes() {
   if (!upgradeFoldingTypes) {

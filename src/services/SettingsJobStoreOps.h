@@ -6,9 +6,9 @@
 
 namespace services {
 
-// The job life cycle's store operations on the settings layer. The new job
-// file and the conversion of older folding types come from their own modules,
-// which install them here when they are built; until then both fail.
+// The job life cycle's store operations on the settings layer. The
+// conversion of older folding types comes from the folding-gap module, which
+// installs it here; until then older documents cannot be converted.
 class SettingsJobStoreOps : public JobStoreOps {
  public:
   // Installs itself for its lifetime.
@@ -25,7 +25,6 @@ class SettingsJobStoreOps : public JobStoreOps {
   bool CreateNewJobFile() override;
   bool UpgradeFoldingTypes() override;
 
-  std::function<bool()> createNewJobFile;
   std::function<bool()> upgradeFoldingTypes;
 };
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include "services/FileDialogs.h"
 #include "services/JobDocument.h"
@@ -96,4 +98,36 @@ TEST_F(RealStore, OpenEditSaveReopenWithTheProgramsOwnStore) {
   EXPECT_EQ(settings::GetMasterItemSetting(QStringLiteral("RotationPopup")).toInt(), 3);
   EXPECT_EQ(settings::GetMasterItemSetting(PageNumberKey()).toInt(), 7);
   EXPECT_FALSE(state->IsJobModified());
+}
+
+namespace {
+class BookWizard : public WizardHooks {
+ public:
+  void ShowModal() override {
+    settings::Dictionary book;
+    settings::SetDefaultDocumentSettings(book, 12, 12);
+    book.set(QStringLiteral("VersionInfoField"), settings::Value(QB_VERSION_MAJOR));
+    settings::Store::current().SignatureSettings = std::make_shared<settings::Dictionary>(book);
+    JobState::current().NewDocumentCreated = true;
+  }
+};
+}  // namespace
+
+TEST_F(RealStore, NewJobSavedAsAndReopened) {
+  BookWizard wizard;
+  ScopedJobWindows windows(JobWindows{nullptr, nullptr, nullptr, &wizard});
+  NewJob(false, false);
+  ASSERT_TRUE(state->JobOpen);
+  const QString work = settings::Store::current().databases.JobFile;
+  EXPECT_TRUE(QFileInfo(work).fileName().startsWith(QStringLiteral("Imposition")));
+  EXPECT_TRUE(QFile::exists(work + QStringLiteral(".open")));  // marked for recovery while open
+
+  const QString target = support.root.filePath(QStringLiteral("Fresh.tfdd"));
+  dialogs.answer(target);
+  ASSERT_TRUE(SaveJobCommand());
+  EXPECT_FALSE(QFile::exists(work + QStringLiteral(".open")));
+  CloseJob();
+  ASSERT_TRUE(OpenJobDocument(target));
+  EXPECT_EQ(settings::GetSignatureSetting(QStringLiteral("VersionInfoField")).toInt(), QB_VERSION_MAJOR);
+  EXPECT_EQ(state->CurrentJobName, QStringLiteral("Fresh.tfdd"));
 }
