@@ -5,12 +5,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 #include "services/ErrorReporting.h"
 #include "services/JobFileCopy.h"
 #include "services/JobState.h"
 #include "services/Log.h"
 #include "services/MessageService.h"
+#include "settings/Store.h"
 
 namespace services {
 
@@ -97,6 +99,17 @@ QStringList RecoverCrashedWorkCopies(const QString& tempFolder, const QString& f
     HandleExceptionAt(QStringLiteral("Recovery Engine-002"));
   }
   return recovered;
+}
+
+void EmptyTempFolderAfterRecovery() {
+  try {
+    const QString temp = settings::Store::current().folders.TempFolder;
+    if (temp.isEmpty()) return;
+    RecoverCrashedWorkCopies(temp, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    settings::EmptyFolder(temp);
+  } catch (...) {
+    HandleExceptionAt(QStringLiteral("Recovery Engine-003"));
+  }
 }
 
 }  // namespace services

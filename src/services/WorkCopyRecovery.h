@@ -25,4 +25,9 @@ void ClearWorkCopyMark(const QString& workCopy);
 // Returns the files written. Markers are removed either way.
 QStringList RecoverCrashedWorkCopies(const QString& tempFolder, const QString& fallbackFolder);
 
+// The start-up step that empties the Temp folder: recovery first (kept
+// copies go beside their documents, or into the user's Documents folder),
+// then the folder's files are deleted.
+void EmptyTempFolderAfterRecovery();
+
 }  // namespace services

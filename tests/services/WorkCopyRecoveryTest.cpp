@@ -7,6 +7,7 @@
 
 #include "services/MessageService.h"
 #include "services/WorkCopyRecovery.h"
+#include "support/TempSupportFolders.h"
 
 using namespace services;
 
@@ -107,4 +108,21 @@ TEST_F(RecoveryFixture, CleanCloseSavedJobAndRefusalOfferNothingOrKeepNothing) {
   ASSERT_EQ(kept.size(), 1);
   EXPECT_EQ(kept[0], QDir(fallback).filePath(QStringLiteral("Untitled Imposition (recovered).tfdd")));
   EXPECT_EQ(rowsOf(kept[0]), 3);
+}
+
+TEST(WorkCopyRecovery, StartUpRecoversBeforeEmptyingTheTempFolder) {
+  testsupport::TempSupportFolders support;
+  const QString temp = support.folders().TempFolder;
+  const QString docs = support.root.filePath(QStringLiteral("Jobs"));
+  QDir().mkpath(docs);
+  const QString doc = QDir(docs).filePath(QStringLiteral("Book.tfdd"));
+  const QString work = QDir(temp).filePath(QStringLiteral("Book.tfdd"));
+  makeDb(doc, 1);
+  setTime(doc, QDateTime::currentDateTime().addSecs(-60));
+  makeDb(work, 4);
+  MarkWorkCopyOpen(work, doc);
+  support.messages.confirmAnswer = true;
+  EmptyTempFolderAfterRecovery();
+  EXPECT_EQ(rowsOf(QDir(docs).filePath(QStringLiteral("Book (recovered).tfdd"))), 4);
+  EXPECT_TRUE(QDir(temp).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
