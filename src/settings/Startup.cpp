@@ -44,6 +44,10 @@ bool setAsideUnreadableStore(const QString& file, const QString& what) {
 
 bool fileExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
+// The tables a new store gets, each name followed by ":".
+const char* const kLocalTables = "LocalSettings:UnitSettings:AdminSettings:GlobalPreferences:RecentFiles:";
+const char* const kUserTables = "MachineSettings:MediaSettings:WorkflowSettings:AutoPageNumbers:";
+
 const char* const kSettingsTables[] = {"LocalSettings", "AdminSettings", "GlobalPreferences"};
 
 // Loads the three settings tables of the local database; the index of the
@@ -96,16 +100,13 @@ bool InitialisePreferences(StartupSteps& steps) {
       if (failed >= 0) return quitWithMessage(QStringLiteral("Unable to read preferences(Error-9.%1)").arg(failed + 1));
     } else {
       steps.SetFirstRunOfVersion();
-      steps.BeginNewStore(QStringLiteral("Local"));
-      if (!steps.CreateLocalTables(LocalTableList())) {
+      if (!steps.CreateLocalTables(QLatin1String(kLocalTables))) {
         services::ShowMessage(QStringLiteral("Unable to create preferences(Error-7)"));
         return false;
       }
       if (!fileExists(steps.LocalDatabaseFile()))
         return quitWithMessage(QStringLiteral("Unable to create preferences(Error-7)"));
       if (!steps.WriteFactoryDefaults()) return false;
-      if (!steps.FinishNewStore(QStringLiteral("Local")))
-        return quitWithMessage(QStringLiteral("Unable to create preferences(Error-7)"));
       const int failed = loadLocalSettingsTables(steps, state);
       if (failed >= 0) return quitWithMessage(QStringLiteral("Unable to read preferences(Error-8.%1)").arg(failed + 1));
     }
@@ -123,13 +124,10 @@ bool InitialisePreferences(StartupSteps& steps) {
     if (!createUser) {
       steps.UpgradeDatabase(QStringLiteral("User"));
     } else {
-      steps.BeginNewStore(QStringLiteral("User"));
-      if (!steps.CreateUserTables(UserTableList())) return false;
+      if (!steps.CreateUserTables(QLatin1String(kUserTables))) return false;
       if (!fileExists(steps.UserDatabaseFile()))
         return quitWithMessage(QStringLiteral("Unable to create preferences(Error-7)"));
       if (!steps.WriteDefaultUserRows()) return false;
-      if (!steps.FinishNewStore(QStringLiteral("User")))
-        return quitWithMessage(QStringLiteral("Unable to create preferences(Error-7)"));
     }
 
     steps.EmptyTempFolder();

@@ -43,13 +43,6 @@ class StartupSteps {
   virtual void SetFirstRunOfVersion() = 0;
   virtual bool UpgradeDatabase(const QString& kind) = 0;
   virtual bool LoadSettingsTable(const QString& table) = 0;
-  // A new store is built under a scratch name (LocalDatabaseFile or
-  // UserDatabaseFile answer it meanwhile) and put in place once its tables
-  // and rows are complete, so an interrupted start never leaves a half-built
-  // store that the next start would take for a good one. Kind: "Local" or
-  // "User".
-  virtual void BeginNewStore(const QString& kind) = 0;
-  virtual bool FinishNewStore(const QString& kind) = 0;
   virtual bool CreateLocalTables(const QString& tables) = 0;
   virtual bool WriteFactoryDefaults() = 0;
   virtual void LoadUnitGlobals() = 0;
@@ -61,10 +54,6 @@ class StartupSteps {
   virtual bool InstallResources() = 0;
   virtual bool SaveLocalSettings() = 0;
 };
-
-// The table lists that start-up creates.
-QString LocalTableList();
-QString UserTableList();
 
 // The functions below work on the current settings store's state.
 

@@ -40,23 +40,12 @@ class FakeSteps : public settings::StartupSteps {
 
   bool SetUpSupportFolders() override { return step(QStringLiteral("SetUpSupportFolders")); }
   bool ModifierKeyHeld() override { return modifierHeld; }
-  QString LocalDatabaseFile() override { return buildingLocal_ ? local_ + QStringLiteral(".building") : local_; }
-  QString UserDatabaseFile() override { return buildingUser_ ? user_ + QStringLiteral(".building") : user_; }
+  QString LocalDatabaseFile() override { return local_; }
+  QString UserDatabaseFile() override { return user_; }
   bool StoreReadable(const QString& kind) override { return !unreadable.contains(kind); }
   void SetFirstRunOfVersion() override { firstRun = true; }
   bool UpgradeDatabase(const QString& kind) override { return step(QStringLiteral("UpgradeDatabase ") + kind); }
   bool LoadSettingsTable(const QString& table) override { return step(QStringLiteral("Load ") + table); }
-  void BeginNewStore(const QString& kind) override {
-    step(QStringLiteral("Begin ") + kind);
-    (kind == QLatin1String("Local") ? buildingLocal_ : buildingUser_) = true;
-  }
-  bool FinishNewStore(const QString& kind) override {
-    if (!step(QStringLiteral("Finish ") + kind)) return false;
-    bool& building = kind == QLatin1String("Local") ? buildingLocal_ : buildingUser_;
-    const QString target = kind == QLatin1String("Local") ? local_ : user_;
-    building = false;
-    return QFile::rename(target + QStringLiteral(".building"), target);
-  }
   bool CreateLocalTables(const QString& tables) override {
     if (!step(QStringLiteral("CreateLocalTables ") + tables)) return false;
     if (!createsNoFile.contains(QStringLiteral("Local"))) touch(LocalDatabaseFile());
@@ -94,8 +83,6 @@ class FakeSteps : public settings::StartupSteps {
 
   QString local_;
   QString user_;
-  bool buildingLocal_ = false;
-  bool buildingUser_ = false;
 };
 
 class StartupTest : public testing::Test {
@@ -119,12 +106,12 @@ class StartupTest : public testing::Test {
 TEST_F(StartupTest, FirstStartCreatesBothStoresAndInstallsResources) {
   ASSERT_TRUE(settings::InitialisePreferences(steps));
   EXPECT_EQ(steps.calls,
-            (QStringList{"SetUpSupportFolders", "Begin Local",
+            (QStringList{"SetUpSupportFolders",
                          "CreateLocalTables LocalSettings:UnitSettings:AdminSettings:GlobalPreferences:RecentFiles:",
-                         "WriteFactoryDefaults", "Finish Local", "Load LocalSettings", "Load AdminSettings",
-                         "Load GlobalPreferences", "LoadUnitGlobals", "CloseAllDatabases", "Begin User",
+                         "WriteFactoryDefaults", "Load LocalSettings", "Load AdminSettings", "Load GlobalPreferences",
+                         "LoadUnitGlobals", "CloseAllDatabases",
                          "CreateUserTables MachineSettings:MediaSettings:WorkflowSettings:AutoPageNumbers:",
-                         "WriteDefaultUserRows", "Finish User", "EmptyTempFolder", "SetupColors", "InstallResources"}));
+                         "WriteDefaultUserRows", "EmptyTempFolder", "SetupColors", "InstallResources"}));
   EXPECT_TRUE(steps.firstRun);
   EXPECT_TRUE(QFileInfo::exists(steps.localPath()));
   EXPECT_TRUE(QFileInfo::exists(steps.userPath()));
@@ -200,16 +187,6 @@ TEST_F(StartupTest, FailuresOfEachStep) {
     // On failure the window stays up for the shell to close.
     EXPECT_EQ(windows.progressVisible, !c.result);
   }
-}
-
-TEST_F(StartupTest, StoreLeftHalfBuiltIsNotTakenForAGoodOne) {
-  steps.failing.insert(QStringLiteral("WriteFactoryDefaults"));
-  EXPECT_FALSE(settings::InitialisePreferences(steps));
-  EXPECT_FALSE(QFileInfo::exists(steps.localPath()));
-
-  FakeSteps next(tmp.path());
-  ASSERT_TRUE(settings::InitialisePreferences(next));
-  EXPECT_TRUE(next.calls.contains(QStringLiteral("WriteFactoryDefaults")));
 }
 
 TEST_F(StartupTest, UnreadableStoresAreKeptAsideAndRebuilt) {
