@@ -16,6 +16,7 @@
 #include "services/Exceptions.h"
 #include "services/Log.h"
 #include "services/MessageService.h"
+#include "settings/Store.h"
 
 namespace settings {
 
@@ -431,6 +432,23 @@ bool ResourceInstaller::CheckFileAvailable(const std::optional<QString>& file) {
     return false;
   } catch (...) {
     services::HandleExceptionAt(QStringLiteral("Resources Engine-001"));
+    return false;
+  }
+}
+
+bool InstallResources(const BundleReader& bundle) {
+  try {
+    Store& store = Store::current();
+    const SupportFolders& f = store.folders;
+    ResourceInstaller installer(
+        {f.MarksFolder, f.ProfilesFolder, f.FontsFolder, f.IconsFolder, f.HelpFolder, f.PaginationsFolder,
+         f.ExampleTemplatesFolder, f.ExampleResourcesFolder, f.TempFolder, f.FirstRunOfVersion},
+        bundle);
+    const bool installed = installer.InstallResources();
+    store.marks = installer.markFiles();
+    return installed;
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("Resources Engine-002"));
     return false;
   }
 }

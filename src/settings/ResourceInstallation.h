@@ -80,4 +80,8 @@ class ResourceInstaller {
   MarkFiles marks_;
 };
 
+// Installs the resources into the current store's support folders and keeps
+// the mark files it found in the store.
+bool InstallResources(const BundleReader& bundle);
+
 }  // namespace settings

@@ -1,10 +1,13 @@
 #include "settings/Startup.h"
 
+#include <sqlite3.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <memory>
 
 #include "services/ErrorReporting.h"
 #include "services/JobState.h"
@@ -202,6 +205,26 @@ QString SetAsideDamagedFile(const QString& file) {
   }
   services::Log::write(QStringLiteral("Moved the damaged %1 aside as %2").arg(info.fileName(), name));
   return name;
+}
+
+bool IsStoreFileReadable(const QString& file) {
+  if (QFileInfo(file).size() <= 0) return false;
+  sqlite3* raw = nullptr;
+  const int opened = sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+  if (opened != SQLITE_OK) return false;
+  auto firstText = [&](const char* sql, QString* text) {
+    sqlite3_stmt* raw_statement = nullptr;
+    if (sqlite3_prepare_v2(db.get(), sql, -1, &raw_statement, nullptr) != SQLITE_OK) return false;
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw_statement, sqlite3_finalize);
+    if (sqlite3_step(statement.get()) != SQLITE_ROW) return false;
+    *text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0)));
+    return true;
+  };
+  QString check;
+  QString tables;
+  return firstText("PRAGMA quick_check", &check) && check == QLatin1String("ok") &&
+         firstText("SELECT count(*) FROM sqlite_master WHERE type = 'table'", &tables) && tables.toInt() > 0;
 }
 
 }  // namespace settings

@@ -73,6 +73,10 @@ void RequestReset();
 // database layer has kept a copy of it).
 void CloseSettingsAtQuit(StartupSteps& steps);
 
+// Whether a store file is a sound SQLite database with at least one table: a
+// file that is empty, is no database or fails SQLite's quick check is not.
+bool IsStoreFileReadable(const QString& file);
+
 // Moves a damaged or unreadable preference file aside, beside itself, so that
 // the next start builds a new one and nothing of the old is lost. Returns the
 // name it was kept under, or the empty text when it could not be moved.

@@ -4,6 +4,7 @@
 
 #include "settings/DatabaseState.h"
 #include "settings/ProjectFiles.h"
+#include "settings/ResourceInstallation.h"
 #include "settings/SettingsDictionary.h"
 #include "settings/Startup.h"
 #include "settings/SupportFolders.h"
@@ -50,6 +51,8 @@ class Store {
   Units units;
   // The files of the program's resource folder.
   ProjectFiles projectFiles;
+  // The mark files found by resource installation.
+  MarkFiles marks;
 };
 
 // Makes a fresh store current for its lifetime and restores the previous one.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
@@ -308,6 +309,44 @@ TEST_F(StartupTest, ResetAcrossQuitAndNextStart) {
   EXPECT_TRUE(next.firstRun);
   EXPECT_TRUE(next.calls.contains(QStringLiteral("WriteFactoryDefaults")));
   EXPECT_TRUE(next.calls.contains(QStringLiteral("WriteDefaultUserRows")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StoreFiles, ReadableOnlyWhenASoundDatabaseWithTables) {
+  QTemporaryDir dir;
+  const QString good = dir.filePath(QStringLiteral("good.tfpf"));
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(good).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "create table LocalSettings  (ID Integer, DicData Varchar )", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  EXPECT_TRUE(settings::IsStoreFileReadable(good));
+
+  const QString empty = dir.filePath(QStringLiteral("empty.tfpf"));
+  FakeSteps::touch(empty);
+  QFile(empty).resize(0);
+  EXPECT_FALSE(settings::IsStoreFileReadable(empty));
+
+  const QString garbage = dir.filePath(QStringLiteral("garbage.tfpf"));
+  {
+    QFile file(garbage);
+    file.open(QIODevice::WriteOnly);
+    file.write(QByteArray(8192, 'x'));
+  }
+  EXPECT_FALSE(settings::IsStoreFileReadable(garbage));
+
+  // A database cut short after its header.
+  const QString truncated = dir.filePath(QStringLiteral("truncated.tfpf"));
+  QFile::copy(good, truncated);
+  QFile(truncated).resize(100);
+  EXPECT_FALSE(settings::IsStoreFileReadable(truncated));
+
+  EXPECT_FALSE(settings::IsStoreFileReadable(dir.filePath(QStringLiteral("missing.tfpf"))));
 }
 
 }  // namespace
