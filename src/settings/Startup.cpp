@@ -47,10 +47,6 @@ bool setAsideUnreadableStore(const QString& file, const QString& what) {
 
 bool fileExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
-// The tables a new store gets, each name followed by ":".
-const char* const kLocalTables = "LocalSettings:UnitSettings:AdminSettings:GlobalPreferences:RecentFiles:";
-const char* const kUserTables = "MachineSettings:MediaSettings:WorkflowSettings:AutoPageNumbers:";
-
 const char* const kSettingsTables[] = {"LocalSettings", "AdminSettings", "GlobalPreferences"};
 
 // Loads the three settings tables of the local database; the index of the
@@ -99,11 +95,12 @@ bool InitialisePreferences(StartupSteps& steps) {
     }
     if (!createLocal) {
       steps.UpgradeDatabase(QStringLiteral("local"));
+      steps.InsertMissingLocalRows();
       const int failed = loadLocalSettingsTables(steps, state);
       if (failed >= 0) return quitWithMessage(QStringLiteral("Unable to read preferences(Error-9.%1)").arg(failed + 1));
     } else {
       steps.SetFirstRunOfVersion();
-      if (!steps.CreateLocalTables(QLatin1String(kLocalTables))) {
+      if (!steps.CreateLocalTables(LocalTableList())) {
         services::ShowMessage(QStringLiteral("Unable to create preferences(Error-7)"));
         return false;
       }
@@ -127,7 +124,7 @@ bool InitialisePreferences(StartupSteps& steps) {
     if (!createUser) {
       steps.UpgradeDatabase(QStringLiteral("User"));
     } else {
-      if (!steps.CreateUserTables(QLatin1String(kUserTables))) return false;
+      if (!steps.CreateUserTables(UserTableList())) return false;
       if (!fileExists(steps.UserDatabaseFile()))
         return quitWithMessage(QStringLiteral("Unable to create preferences(Error-7)"));
       if (!steps.WriteDefaultUserRows()) return false;

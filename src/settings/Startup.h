@@ -42,6 +42,9 @@ class StartupSteps {
   virtual bool StoreReadable(const QString& kind) = 0;
   virtual void SetFirstRunOfVersion() = 0;
   virtual bool UpgradeDatabase(const QString& kind) = 0;
+  // Writes the settings and unit rows an existing local store lacks, so that
+  // a store whose first start stopped early is mended rather than refused.
+  virtual bool InsertMissingLocalRows() = 0;
   virtual bool LoadSettingsTable(const QString& table) = 0;
   virtual bool CreateLocalTables(const QString& tables) = 0;
   virtual bool WriteFactoryDefaults() = 0;
@@ -54,6 +57,10 @@ class StartupSteps {
   virtual bool InstallResources() = 0;
   virtual bool SaveLocalSettings() = 0;
 };
+
+// The table lists that start-up creates, each name followed by ":".
+QString LocalTableList();
+QString UserTableList();
 
 // The functions below work on the current settings store's state.
 

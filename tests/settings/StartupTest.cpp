@@ -46,6 +46,7 @@ class FakeSteps : public settings::StartupSteps {
   bool StoreReadable(const QString& kind) override { return !unreadable.contains(kind); }
   void SetFirstRunOfVersion() override { firstRun = true; }
   bool UpgradeDatabase(const QString& kind) override { return step(QStringLiteral("UpgradeDatabase ") + kind); }
+  bool InsertMissingLocalRows() override { return step(QStringLiteral("InsertMissingLocalRows")); }
   bool LoadSettingsTable(const QString& table) override { return step(QStringLiteral("Load ") + table); }
   bool CreateLocalTables(const QString& tables) override {
     if (!step(QStringLiteral("CreateLocalTables ") + tables)) return false;
@@ -129,9 +130,9 @@ TEST_F(StartupTest, LaterStartUpgradesAndLoadsWithoutCreating) {
   FakeSteps::touch(steps.userPath());
   ASSERT_TRUE(settings::InitialisePreferences(steps));
   EXPECT_EQ(steps.calls,
-            (QStringList{"SetUpSupportFolders", "UpgradeDatabase local", "Load LocalSettings", "Load AdminSettings",
-                         "Load GlobalPreferences", "LoadUnitGlobals", "CloseAllDatabases", "UpgradeDatabase User",
-                         "EmptyTempFolder", "SetupColors", "InstallResources"}));
+            (QStringList{"SetUpSupportFolders", "UpgradeDatabase local", "InsertMissingLocalRows", "Load LocalSettings",
+                         "Load AdminSettings", "Load GlobalPreferences", "LoadUnitGlobals", "CloseAllDatabases",
+                         "UpgradeDatabase User", "EmptyTempFolder", "SetupColors", "InstallResources"}));
   EXPECT_FALSE(steps.firstRun);
   EXPECT_TRUE(messages.shown.isEmpty());
 }
