@@ -1,20 +1,33 @@
 #include <QApplication>
+#include <memory>
 
 #include "services/JobState.h"
 #include "services/Progress.h"
 #include "services/SettingsJobStoreOps.h"
 #include "settings/DefaultFont.h"
 #include "settings/LocalDatabaseSchema.h"
+#include "settings/Startup.h"
 #include "settings/Store.h"
+#include "settings/StoreStartupSteps.h"
 #include "ui/ProgressWindow.h"
 #include "ui/QtFileDialogs.h"
 #include "ui/QtMessageService.h"
+#include "ui/dialogs/StartupDialogs.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quirebind"));
   QApplication::setOrganizationName(QStringLiteral("Quirebind"));
-  ui::QtMessageService messages;
+  // For tests and scripts: start up without any window (messages go to the
+  // log, questions are declined, the first-run unit stays as offered), then
+  // quit.
+  const bool quitAfterStartup = app.arguments().contains(QStringLiteral("--quit-after-startup"));
+  std::unique_ptr<ui::QtMessageService> messages;
+  std::unique_ptr<ui::QtStartupWindows> startupWindows;
+  if (!quitAfterStartup) {
+    messages = std::make_unique<ui::QtMessageService>();
+    startupWindows = std::make_unique<ui::QtStartupWindows>();
+  }
 
   settings::Store store;
   settings::Store::setCurrent(&store);
@@ -30,8 +43,18 @@ int main(int argc, char** argv) {
   ui::QtFileDialogs fileDialogs;
   services::SettingsJobStoreOps jobStoreOps;
 
-  // Start-up initialisation of the settings store comes next; until the main
-  // window exists the program quits once its stores are in place.
-  if (app.arguments().contains(QStringLiteral("--quit-after-startup"))) return 0;
-  return 0;
+  settings::StoreStartupSteps steps(store.projectFiles.reader());
+  const bool started = settings::InitialisePreferences(steps);
+  if (!started && store.startup.ResetRequestedAtStartup) {
+    store.databases.QuitRequested = true;
+    settings::RequestReset();
+  }
+  services::StartupWindows::current().closePlainProgress();
+  store.startup.StartupComplete = started;
+
+  // Until the main window exists the program quits once its stores are in
+  // place; the quit handler closes the stores or carries out a reset.
+  settings::CloseSettingsAtQuit(steps);
+  const bool resetting = store.startup.ResetOnQuit || store.startup.ResetRequestedAtStartup;
+  return started || resetting ? 0 : 1;
 }

@@ -125,6 +125,9 @@ void SupportFolders::EmptyFolder(const QString& folder) {
 }
 
 bool SupportFolders::SetUpSupportFolders() {
+  // A fresh account may not have its data folder yet; the tree starts in it.
+  const QString root = dataLocation();
+  if (!root.isEmpty() && !QFileInfo::exists(root)) QDir().mkpath(root);
   ApplicationSupportFolder = GetFolder(QStringLiteral("ApplicationSupportMasterFolderMainMaster"));
   if (!EnsureFolder(ApplicationSupportFolder, kPreferencesType)) return false;
   ApplicationSupportFolder = GetFolder(QStringLiteral("ApplicationSupportMasterFolderMain"));

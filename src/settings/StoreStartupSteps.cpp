@@ -1,0 +1,72 @@
+#include "settings/StoreStartupSteps.h"
+
+#include <QGuiApplication>
+
+#include "services/Colors.h"
+#include "settings/DatabaseAccess.h"
+#include "settings/LocalDatabaseSetup.h"
+#include "settings/SchemaUpgrade.h"
+#include "settings/SettingsRows.h"
+#include "settings/Store.h"
+#include "settings/SupportFolders.h"
+#include "settings/Units.h"
+#include "settings/UserDatabaseSetup.h"
+
+namespace settings {
+
+namespace {
+const QString kPaginationResource = QStringLiteral("paginationresources.text");
+}
+
+StoreStartupSteps::StoreStartupSteps(BundleReader bundle) : bundle_(std::move(bundle)) {}
+
+bool StoreStartupSteps::SetUpSupportFolders() { return settings::SetUpSupportFolders(); }
+
+bool StoreStartupSteps::ModifierKeyHeld() {
+  // Command and Option have no keys of their own here: Control, Alt and the
+  // system key stand for all five.
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
+  const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+  return (held & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != Qt::NoModifier;
+}
+
+QString StoreStartupSteps::LocalDatabaseFile() { return Store::current().folders.LocalDatabaseFile; }
+
+QString StoreStartupSteps::UserDatabaseFile() { return Store::current().folders.UserDatabaseFile; }
+
+bool StoreStartupSteps::StoreReadable(const QString& kind) {
+  return IsStoreFileReadable(kind.compare(QLatin1String("Local"), Qt::CaseInsensitive) == 0 ? LocalDatabaseFile()
+                                                                                            : UserDatabaseFile());
+}
+
+void StoreStartupSteps::SetFirstRunOfVersion() { Store::current().folders.FirstRunOfVersion = true; }
+
+bool StoreStartupSteps::UpgradeDatabase(const QString& kind) { return settings::UpgradeDatabase(kind); }
+
+bool StoreStartupSteps::InsertMissingLocalRows() { return settings::InsertMissingLocalRows(); }
+
+bool StoreStartupSteps::LoadSettingsTable(const QString& table) { return settings::LoadSettingsTable(table); }
+
+bool StoreStartupSteps::CreateLocalTables(const QString& tables) { return settings::CreateLocalTables(tables); }
+
+bool StoreStartupSteps::WriteFactoryDefaults() { return settings::WriteFactoryDefaults(); }
+
+void StoreStartupSteps::LoadUnitGlobals() { settings::LoadUnitGlobals(); }
+
+void StoreStartupSteps::CloseAllDatabases() { settings::CloseAllDatabases(); }
+
+bool StoreStartupSteps::CreateUserTables(const QString& tables) {
+  return settings::CreateUserTables(tables, bundle_(kPaginationResource));
+}
+
+bool StoreStartupSteps::WriteDefaultUserRows() { return settings::WriteDefaultUserRows(bundle_(kPaginationResource)); }
+
+void StoreStartupSteps::EmptyTempFolder() { settings::EmptyFolder(Store::current().folders.TempFolder); }
+
+void StoreStartupSteps::SetupColors() { services::SetupColors(); }
+
+bool StoreStartupSteps::InstallResources() { return settings::InstallResources(bundle_); }
+
+bool StoreStartupSteps::SaveLocalSettings() { return settings::SaveLocalSettings(); }
+
+}  // namespace settings
