@@ -56,6 +56,16 @@ TEST(FontLocator, FindsFontsInSearchPathsAndSubstitutesMissingFamilies) {
   EXPECT_EQ(found->path, folder.filePath("Verdana.ttf"));
   EXPECT_FALSE(found->substituted);
 
+  // A font in a subfolder is found only when the folder is searched deeply.
+  QTemporaryDir nested;
+  QDir(nested.path()).mkdir("sub");
+  ASSERT_TRUE(QFile::copy(kDejaVu, nested.filePath("sub/Quirefont.ttf")));
+  FontLocator shallow, deep;
+  shallow.addSearchPath(nested.path(), false);
+  deep.addSearchPath(nested.path(), true);
+  EXPECT_TRUE(shallow.locate("Quirefont", false, false)->substituted);
+  EXPECT_FALSE(deep.locate("Quirefont", false, false)->substituted);
+
   FontLocator system;
   auto dejavu = system.locate("DejaVu Sans", false, false);
   ASSERT_TRUE(dejavu);

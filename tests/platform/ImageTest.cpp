@@ -348,3 +348,58 @@ TEST(ImageReader, RefusesHostileAndBrokenFilesWithoutCrashing) {
   EXPECT_THROW(ImageReader::readInfo(gray, 2), ImageError);
   EXPECT_THROW(ImageReader::readInfo(folder.filePath("missing.tif")), ImageError);
 }
+
+// Palette and JPEG-in-TIFF images are converted to RGB; their colours
+// survive the conversion.
+TEST(ImageReader, ConvertsPaletteAndJpegCompressedTiffToRgb) {
+  QTemporaryDir folder;
+  const QString palette = folder.filePath("palette.tif");
+  {
+    TIFF* tif = TIFFOpen(QFile::encodeName(palette).constData(), "w");
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 8u);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 8u);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
+    std::vector<uint16_t> red(256, 0), green(256, 0), blue(256, 0);
+    red[1] = 65535;
+    blue[2] = 65535;
+    TIFFSetField(tif, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
+    std::vector<unsigned char> row(8, 1);
+    row[7] = 2;
+    for (uint32_t y = 0; y < 8; ++y) TIFFWriteScanline(tif, row.data(), y, 0);
+    TIFFClose(tif);
+  }
+  const QString jpegTiff = folder.filePath("ycbcr.tif");
+  {
+    TIFF* tif = TIFFOpen(QFile::encodeName(jpegTiff).constData(), "w");
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 32u);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 32u);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+    TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 16u);
+    std::vector<unsigned char> row(32 * 3);
+    for (int x = 0; x < 32; ++x) {
+      row[x * 3] = 20;
+      row[x * 3 + 1] = 200;
+      row[x * 3 + 2] = 40;
+    }
+    for (uint32_t y = 0; y < 32; ++y) TIFFWriteScanline(tif, row.data(), y, 0);
+    TIFFClose(tif);
+  }
+  const DecodedImage fromPalette = ImageReader::decode(palette);
+  EXPECT_EQ(fromPalette.colorSpace, ImageColorSpace::RGB);
+  EXPECT_EQ(fromPalette.pixels.substr(0, 3), std::string("\xff\x00\x00", 3));
+  EXPECT_EQ(fromPalette.pixels.substr(7 * 3, 3), std::string("\x00\x00\xff", 3));
+  EXPECT_TRUE(fromPalette.alpha.empty());
+
+  const DecodedImage fromJpeg = ImageReader::decode(jpegTiff);
+  EXPECT_EQ(fromJpeg.colorSpace, ImageColorSpace::RGB);
+  ASSERT_EQ(fromJpeg.pixels.size(), 32u * 32 * 3);
+  EXPECT_NEAR(static_cast<unsigned char>(fromJpeg.pixels[0]), 20, 8);
+  EXPECT_NEAR(static_cast<unsigned char>(fromJpeg.pixels[1]), 200, 8);
+  EXPECT_NEAR(static_cast<unsigned char>(fromJpeg.pixels[2]), 40, 8);
+}

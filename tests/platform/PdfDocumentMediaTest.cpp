@@ -267,3 +267,48 @@ TEST(PdfDocumentRaster, RendersAnImportedPageToImageFiles) {
     doc.FreePDF();
   }
 }
+
+// Alpha becomes a soft mask, or with transparency off is flattened onto
+// white: a half-transparent black pixel turns mid gray, a clear one white.
+TEST(PdfDocumentImages, TransparencyOffFlattensAlphaOntoWhite) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath("rgba.tif");
+  {
+    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 2u);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 1u);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 4);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+    TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
+    const unsigned char row[8] = {0, 0, 0, 128, 0, 0, 0, 0};
+    TIFFWriteScanline(tif, const_cast<unsigned char*>(row), 0, 0);
+    TIFFClose(tif);
+  }
+  for (bool transparency : {true, false}) {
+    PdfDocument doc;
+    ErrorLog log(doc);
+    ASSERT_TRUE(doc.SetUseTransparency(transparency));
+    const QString out = folder.filePath(transparency ? "with.pdf" : "without.pdf");
+    ASSERT_TRUE(doc.CreateNewPDF(out));
+    ASSERT_TRUE(doc.Append());
+    ASSERT_GE(doc.InsertImageEx(0, 0, 20, 10, path, 1), 0) << log.text().toStdString();
+    ASSERT_TRUE(doc.CloseFile()) << log.text().toStdString();
+    QPDF back;
+    back.processFile(QFile::encodeName(out).constData());
+    QPDFObjectHandle page = back.getAllPages()[0];
+    QPDFObjectHandle xobjects = page.getKey("/Resources").getKey("/XObject");
+    QPDFObjectHandle image = xobjects.getKey(*xobjects.getKeys().begin());
+    EXPECT_EQ(image.getDict().getKey("/SMask").isStream(), transparency);
+    auto data = image.getStreamData();
+    ASSERT_EQ(data->getSize(), 6u);
+    const unsigned char* p = data->getBuffer();
+    if (transparency) {
+      EXPECT_EQ(p[0], 0);
+    } else {
+      EXPECT_NEAR(p[0], 127, 1);
+      EXPECT_EQ(p[3], 255);
+    }
+  }
+}

@@ -79,19 +79,20 @@ std::optional<FontLocation> fontconfigMatch(const QString& family, bool bold, bo
 
 }  // namespace
 
-void FontLocator::addSearchPath(const QString& folder) {
+void FontLocator::addSearchPath(const QString& folder, bool recursive) {
   QString clean = QDir::cleanPath(folder);
   if (clean.isEmpty() || paths_.contains(clean)) return;
   paths_.append(clean);
+  recursive_.push_back(recursive);
 }
 
-void FontLocator::scan(const QString& folder) {
+void FontLocator::scan(const QString& folder, bool recursive) {
   if (scanned_.contains(folder)) return;
   scanned_.append(folder);
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) != 0) return;
   QDirIterator it(folder, {"*.ttf", "*.TTF", "*.ttc", "*.TTC", "*.otf", "*.OTF"}, QDir::Files,
-                  QDirIterator::Subdirectories);
+                  recursive ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
   while (it.hasNext()) {
     QString path = it.next();
     QByteArray local = QFile::encodeName(path);
@@ -148,7 +149,7 @@ std::optional<FontLocation> FontLocator::fromSearchPaths(const QString& family, 
 }
 
 std::optional<FontLocation> FontLocator::locate(const QString& family, bool bold, bool italic) {
-  for (const QString& folder : paths_) scan(folder);
+  for (int i = 0; i < paths_.size(); ++i) scan(paths_[i], recursive_[size_t(i)]);
   if (!family.trimmed().isEmpty()) {
     if (auto found = fromSearchPaths(family, bold, italic)) return found;
     // Either the family itself or the system's own stand-in for it (a

@@ -27,7 +27,8 @@ struct FontLocation {
 // Liberation Sans, which the program installs.
 class FontLocator {
  public:
-  void addSearchPath(const QString& folder);
+  // With `recursive` the folder's subfolders are searched too.
+  void addSearchPath(const QString& folder, bool recursive = true);
   const QStringList& searchPaths() const { return paths_; }
   std::optional<FontLocation> locate(const QString& family, bool bold, bool italic);
 
@@ -41,10 +42,11 @@ class FontLocator {
     bool bold = false;
     bool italic = false;
   };
-  void scan(const QString& folder);
+  void scan(const QString& folder, bool recursive);
   std::optional<FontLocation> fromSearchPaths(const QString& family, bool bold, bool italic) const;
 
   QStringList paths_;
+  std::vector<bool> recursive_;
   QStringList scanned_;
   std::vector<Entry> entries_;
 };

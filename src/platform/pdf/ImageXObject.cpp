@@ -55,9 +55,26 @@ QPDFObjectHandle decodeArray(int pairs, bool inverted) {
   return array;
 }
 
+// Composites the colour over paper white: in CMYK white is no ink, in RGB
+// and gray it is full value.
+void flattenOntoWhite(DecodedImage& image) {
+  const size_t channels = image.colorSpace == ImageColorSpace::CMYK ? 4 : image.colorSpace == ImageColorSpace::RGB ? 3 : 1;
+  const bool inkSpace = image.colorSpace == ImageColorSpace::CMYK;
+  for (size_t p = 0; p < image.alpha.size(); ++p) {
+    const unsigned a = static_cast<unsigned char>(image.alpha[p]);
+    for (size_t c = 0; c < channels; ++c) {
+      const unsigned v = static_cast<unsigned char>(image.pixels[p * channels + c]);
+      const unsigned out = inkSpace ? (v * a + 127) / 255 : (v * a + 255 * (255 - a) + 127) / 255;
+      image.pixels[p * channels + c] = static_cast<char>(out);
+    }
+  }
+  image.alpha.clear();
+}
+
 }  // namespace
 
-QPDFObjectHandle ImageXObject::create(QPDF& pdf, const QString& path, int index, ImageInfo* infoOut) {
+QPDFObjectHandle ImageXObject::create(QPDF& pdf, const QString& path, int index, ImageInfo* infoOut,
+                                      bool keepAlpha) {
   ImageInfo info = ImageReader::readInfo(path, index);
   if (infoOut) *infoOut = info;
   if (info.format == ImageFileFormat::Jpeg && info.jpegEmbeddable) {
@@ -77,10 +94,13 @@ QPDFObjectHandle ImageXObject::create(QPDF& pdf, const QString& path, int index,
                              QPDFObjectHandle::newName("/DCTDecode"), QPDFObjectHandle::newNull());
     return stream;
   }
-  return fromDecoded(pdf, ImageReader::decode(path, index));
+  return fromDecoded(pdf, ImageReader::decode(path, index), keepAlpha);
 }
 
-QPDFObjectHandle ImageXObject::fromDecoded(QPDF& pdf, const DecodedImage& image) {
+QPDFObjectHandle ImageXObject::fromDecoded(QPDF& pdf, DecodedImage image, bool keepAlpha) {
+  if (!keepAlpha && !image.alpha.empty()) {
+    flattenOntoWhite(image);
+  }
   QPDFObjectHandle stream =
       imageStream(pdf, image.width, image.height, colorSpaceName(image.colorSpace), image.bitsPerComponent);
   if (image.bitsPerComponent == 1 && image.invertedGray)

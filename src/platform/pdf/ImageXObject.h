@@ -16,8 +16,11 @@ namespace pdf {
 class ImageXObject {
  public:
   // Throws ImageError. `info`, when given, receives what the header said.
-  static QPDFObjectHandle create(QPDF& pdf, const QString& path, int index = 1, ImageInfo* info = nullptr);
-  static QPDFObjectHandle fromDecoded(QPDF& pdf, const DecodedImage& image);
+  // Without `keepAlpha` an alpha channel is flattened onto white (paper)
+  // instead of becoming a soft mask.
+  static QPDFObjectHandle create(QPDF& pdf, const QString& path, int index = 1, ImageInfo* info = nullptr,
+                                 bool keepAlpha = true);
+  static QPDFObjectHandle fromDecoded(QPDF& pdf, DecodedImage image, bool keepAlpha = true);
 };
 
 }  // namespace pdf

@@ -556,7 +556,12 @@ bool PdfDocument::SetPageMode(int mode) {
 
 bool PdfDocument::SetGStateFlags(int, bool) { return true; }
 bool PdfDocument::SetSaveNewImageFormat(bool) { return true; }
-bool PdfDocument::SetUseTransparency(bool) { return true; }
+bool PdfDocument::SetUseTransparency(bool value) {
+  // Read by InsertImageEx: without transparency an image's alpha is
+  // flattened onto white instead of becoming a soft mask.
+  useTransparency_ = value;
+  return true;
+}
 
 bool PdfDocument::AddFontSearchPath(const QString& folder, bool recursive) {
   if (!QFileInfo(folder).isDir())

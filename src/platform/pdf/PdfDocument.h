@@ -143,6 +143,8 @@ class PdfDocument {
                 bool open);
   bool AddFontSearchPath(const QString& folder, bool recursive);
   bool SetSaveNewImageFormat(bool value);
+  // False: images with alpha are flattened onto white, with no soft mask
+  // (a soft mask needs PDF 1.4). Kept across documents.
   bool SetUseTransparency(bool value);
 
   // Import -----------------------------------------------------------------
@@ -374,6 +376,7 @@ class PdfDocument {
   void finishFonts();
   std::unique_ptr<PdfTextState> text_;
   std::unique_ptr<PdfImageState> images_;
+  bool useTransparency_ = true;
 };
 
 }  // namespace pdf

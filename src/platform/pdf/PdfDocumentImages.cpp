@@ -67,17 +67,18 @@ int PdfDocument::InsertImageEx(double x, double y, double width, double height, 
       return reportError(ErrorKind::File, QStringLiteral("The image \"%1\" does not exist.").arg(file),
                          codes::kFileFailure);
     PdfImageState& images = imageState();
-    const QString key = QStringLiteral("%1|%2|%3|%4")
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5")
                             .arg(source.absoluteFilePath())
                             .arg(index)
                             .arg(source.size())
-                            .arg(source.lastModified().toMSecsSinceEpoch());
+                            .arg(source.lastModified().toMSecsSinceEpoch())
+                            .arg(useTransparency_ ? 1 : 0);
     int handle = -1;
     if (auto known = images.byFile.find(key); known != images.byFile.end()) {
       handle = known->second;
     } else {
       try {
-        images.images.push_back(ImageXObject::create(outputPdf(), file, index));
+        images.images.push_back(ImageXObject::create(outputPdf(), file, index, nullptr, useTransparency_));
       } catch (const ImageError& e) {
         return reportError(errorKind(e), QString::fromStdString(e.what()), errorCode(e));
       }

@@ -61,7 +61,9 @@ int PdfDocument::SetFontEx(const QString& name, int style, double size, bool /*e
       handle = known->second;
     } else {
       const QStringList& folders = fontSearchPaths();
-      for (const QString& folder : folders) text.locator.addSearchPath(folder);
+      const std::vector<bool>& recursive = fontSearchRecursive();
+      for (int i = 0; i < folders.size(); ++i)
+        text.locator.addSearchPath(folders[i], size_t(i) < recursive.size() && recursive[size_t(i)]);
       std::optional<FontLocation> location = text.locator.locate(name.trimmed(), bold, italic);
       if (!location)
         return reportError(ErrorKind::Font, QStringLiteral("The font \"%1\" is not installed, and no font can stand in for it.").arg(name));
