@@ -403,3 +403,53 @@ TEST(ImageReader, ConvertsPaletteAndJpegCompressedTiffToRgb) {
   EXPECT_NEAR(static_cast<unsigned char>(fromJpeg.pixels[1]), 200, 8);
   EXPECT_NEAR(static_cast<unsigned char>(fromJpeg.pixels[2]), 40, 8);
 }
+
+namespace {
+
+// The JPEG with its JFIF block replaced by an Exif block that states
+// `perUnit` pixels per `unit` (2 inch, 3 centimetre), big-endian.
+QByteArray withExifResolution(const QByteArray& jpeg, unsigned perUnit, unsigned unit) {
+  QByteArray tiff("MM\0\x2a\0\0\0\x08", 8);
+  auto be16 = [](QByteArray& b, unsigned v) { b.append(char(v >> 8)).append(char(v & 0xff)); };
+  auto be32 = [&](QByteArray& b, unsigned long v) { be16(b, unsigned(v >> 16)); be16(b, unsigned(v & 0xffff)); };
+  be16(tiff, 3);
+  const unsigned long rationals = 8 + 2 + 3 * 12 + 4;
+  be16(tiff, 0x011A); be16(tiff, 5); be32(tiff, 1); be32(tiff, rationals);
+  be16(tiff, 0x011B); be16(tiff, 5); be32(tiff, 1); be32(tiff, rationals + 8);
+  be16(tiff, 0x0128); be16(tiff, 3); be32(tiff, 1); be16(tiff, unit); be16(tiff, 0);
+  be32(tiff, 0);
+  be32(tiff, perUnit); be32(tiff, 1);
+  be32(tiff, perUnit / 2); be32(tiff, 1);
+  QByteArray segment("Exif\0\0", 6);
+  segment.append(tiff);
+  QByteArray app1("\xff\xe1", 2);
+  be16(app1, unsigned(segment.size() + 2));
+  app1.append(segment);
+  // Drop the APP0 block that follows the start marker.
+  const int app0Length = (static_cast<unsigned char>(jpeg[4]) << 8) | static_cast<unsigned char>(jpeg[5]);
+  return jpeg.left(2) + app1 + jpeg.mid(4 + app0Length);
+}
+
+}  // namespace
+
+TEST(ImageReader, TakesJpegResolutionFromExifWhenThereIsNoJfifDensity) {
+  QTemporaryDir folder;
+  QImage image(8, 8, QImage::Format_RGB32);
+  image.fill(Qt::gray);
+  const QString plain = folder.filePath("plain.jpg");
+  ASSERT_TRUE(image.save(plain, "JPG"));
+  const QByteArray jpeg = readAll(plain);
+  ASSERT_EQ(static_cast<unsigned char>(jpeg[3]), 0xE0);
+  struct Case {
+    unsigned perUnit, unit;
+    double x, y;
+  } cases[] = {{240, 2, 240, 120}, {100, 3, 254, 127}, {240, 1, 0, 0}};
+  for (const Case& c : cases) {
+    const QString path = folder.filePath("exif.jpg");
+    writeAll(path, withExifResolution(jpeg, c.perUnit, c.unit));
+    const ImageInfo info = ImageReader::readInfo(path);
+    EXPECT_EQ(info.width, 8);
+    EXPECT_NEAR(info.xResolution, c.x, 0.01) << c.unit;
+    EXPECT_NEAR(info.yResolution, c.y, 0.01) << c.unit;
+  }
+}

@@ -22,6 +22,44 @@ std::string quoted(const QString& path) { return "\"" + path.toStdString() + "\"
 
 unsigned be16(const unsigned char* p) { return (unsigned(p[0]) << 8) | p[1]; }
 
+// The resolution an Exif block (a small TIFF structure) gives in its first
+// directory, in pixels per inch; false when it gives none.
+bool exifResolution(const unsigned char* d, size_t size, double& x, double& y) {
+  if (size < 8) return false;
+  const bool little = d[0] == 'I' && d[1] == 'I';
+  if (!little && !(d[0] == 'M' && d[1] == 'M')) return false;
+  auto u16 = [&](size_t at) -> unsigned {
+    return little ? unsigned(d[at]) | unsigned(d[at + 1]) << 8 : unsigned(d[at]) << 8 | d[at + 1];
+  };
+  auto u32 = [&](size_t at) -> unsigned long {
+    return little ? u16(at) | (unsigned long)u16(at + 2) << 16 : (unsigned long)u16(at) << 16 | u16(at + 2);
+  };
+  const unsigned long ifd = u32(4);
+  if (ifd + 2 > size) return false;
+  const unsigned entries = u16(ifd);
+  double rx = 0, ry = 0;
+  unsigned unit = 2;
+  for (unsigned i = 0; i < entries; ++i) {
+    const size_t e = ifd + 2 + size_t(i) * 12;
+    if (e + 12 > size) break;
+    const unsigned tag = u16(e), type = u16(e + 2);
+    if ((tag == 0x011A || tag == 0x011B) && type == 5) {
+      const unsigned long at = u32(e + 8);
+      if (at + 8 > size) continue;
+      const unsigned long num = u32(at), den = u32(at + 4);
+      if (den == 0) continue;
+      (tag == 0x011A ? rx : ry) = double(num) / double(den);
+    } else if (tag == 0x0128 && type == 3) {
+      unit = u16(e + 8);
+    }
+  }
+  if (rx <= 0 || ry <= 0 || (unit != 2 && unit != 3)) return false;
+  const double factor = unit == 3 ? 2.54 : 1.0;
+  x = rx * factor;
+  y = ry * factor;
+  return true;
+}
+
 // Walks the JPEG markers up to the start of the scan, reading only the few
 // segments that describe the image and seeking over the rest.
 ImageInfo readJpegInfo(const QString& path) {
@@ -33,6 +71,9 @@ ImageInfo readJpegInfo(const QString& path) {
   ImageInfo info;
   info.format = ImageFileFormat::Jpeg;
   bool haveFrame = false;
+  bool haveJfifDensity = false;
+  bool haveExif = false;
+  double exifX = 0, exifY = 0;
   for (;;) {
     char c = 0;
     if (!file.getChar(&c)) break;
@@ -49,7 +90,7 @@ ImageInfo readJpegInfo(const QString& path) {
     if (length < 2) break;
     const unsigned payload = length - 2;
     const bool isFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-    const bool wanted = isFrame || marker == 0xE0 || marker == 0xEE;
+    const bool wanted = isFrame || marker == 0xE0 || marker == 0xEE || marker == 0xE1;
     if (!wanted) {
       if (!file.seek(file.pos() + payload)) break;
       continue;
@@ -73,10 +114,18 @@ ImageInfo readJpegInfo(const QString& path) {
         const double factor = units == 2 ? 2.54 : 1.0;
         info.xResolution = x * factor;
         info.yResolution = y * factor;
+        haveJfifDensity = true;
       }
     } else if (marker == 0xEE && payload >= 12 && std::memcmp(d, "Adobe", 5) == 0) {
       info.jpegAdobe = true;
+    } else if (marker == 0xE1 && payload > 6 && std::memcmp(d, "Exif\0\0", 6) == 0) {
+      haveExif = exifResolution(d + 6, payload - 6, exifX, exifY);
     }
+  }
+  // JFIF density first; a file that has none may say it in its Exif block.
+  if (!haveJfifDensity && haveExif) {
+    info.xResolution = exifX;
+    info.yResolution = exifY;
   }
   if (!haveFrame) fileError("The JPEG file " + quoted(path) + " is damaged: it has no image header.");
   if (info.width <= 0 || info.height <= 0)
