@@ -3,7 +3,6 @@
 #include <QTemporaryDir>
 
 #include "WidgetInput.h"
-
 #include "controls/canvas/CanvasButtonClass.h"
 #include "controls/canvas/CanvasIconClass.h"
 #include "controls/canvas/ResourcePictures.h"
@@ -32,8 +31,8 @@ TEST(CanvasButtonGeometryTest, MenuZoneAndClickRouting) {
     bool enabled, menu, menuOnly, contextual;
     Press expected;
   } cases[] = {
-      {91, true, true, false, false, Press::Pressed}, {92, true, true, false, false, Press::Menu},
-      {10, true, true, false, true, Press::Menu},     {10, true, true, true, false, Press::Menu},
+      {91, true, true, false, false, Press::Pressed},   {92, true, true, false, false, Press::Menu},
+      {10, true, true, false, true, Press::Menu},       {10, true, true, true, false, Press::Menu},
       {100, true, false, false, false, Press::Pressed}, {10, false, true, false, false, Press::Ignored},
   };
   for (const Case& c : cases) EXPECT_EQ(g.press(c.x, c.enabled, c.menu, c.menuOnly, c.contextual), c.expected) << c.x;
@@ -43,8 +42,8 @@ TEST(CanvasButtonGeometryTest, MenuZoneAndClickRouting) {
   EXPECT_EQ(plain.menuHotX(), 80);
 
   g.height = 24;
-  for (auto [x, y, acts] : {std::tuple{0, 5, false}, {5, 0, false}, {112, 5, false}, {5, 24, false}, {1, 1, true},
-                            {111, 23, true}}) {
+  for (auto [x, y, acts] :
+       {std::tuple{0, 5, false}, {5, 0, false}, {112, 5, false}, {5, 24, false}, {1, 1, true}, {111, 23, true}}) {
     EXPECT_EQ(g.releaseActs(x, y, true), acts) << x << "," << y;
   }
   EXPECT_FALSE(g.releaseActs(5, 5, false));
@@ -55,11 +54,11 @@ TEST(CanvasButtonGeometryTest, IconAndCaptionPlacement) {
     int iconW, iconAlign, captionAlign, shiftX, captionShift;
     int iconLeft, captionX;  // caption 20 wide on a 100-wide button
   } cases[] = {
-      {16, 0, 0, 2, 3, 7, 26},    // left icon, caption at the offset right of it
-      {16, 0, 1, 0, 0, 5, 50},    // centred between icon's right edge and W
-      {16, 2, 1, 4, 0, 80, 32},   // right icon: centred in the first W - iconW
-      {16, 1, 1, 0, 0, 42, 69},   // centred icon: caption centred right of it
-      {0, 0, 1, 0, 0, 0, 40},     // no icon: centred in the whole width
+      {16, 0, 0, 2, 3, 7, 26},   // left icon, caption at the offset right of it
+      {16, 0, 1, 0, 0, 5, 50},   // centred between icon's right edge and W
+      {16, 2, 1, 4, 0, 80, 32},  // right icon: centred in the first W - iconW
+      {16, 1, 1, 0, 0, 42, 69},  // centred icon: caption centred right of it
+      {0, 0, 1, 0, 0, 0, 40},    // no icon: centred in the whole width
       {0, 0, 0, 0, 7, 0, 7},
   };
   for (const Case& c : cases) {
@@ -176,11 +175,11 @@ TEST(IconCanvas, ToggleAndPushStates) {
     bool clickOnly, inside;
     bool before, afterPress, acts, after;
   } steps[] = {
-      {false, true, false, true, true, true},    // toggle on
-      {false, true, true, false, true, false},   // toggle off
-      {false, false, false, true, false, false}, // released outside: cancelled
-      {true, true, false, true, true, false},    // push button
-      {true, false, false, true, false, false},  // push, released outside
+      {false, true, false, true, true, true},     // toggle on
+      {false, true, true, false, true, false},    // toggle off
+      {false, false, false, true, false, false},  // released outside: cancelled
+      {true, true, false, true, true, false},     // push button
+      {true, false, false, true, false, false},   // push, released outside
   };
   for (const Step& s : steps) {
     IconCanvasState st;

@@ -5,8 +5,8 @@
 #include "settings/Store.h"
 
 using namespace controls;
-using controls::testing::FakeCheck;
 using controls::testing::eventName;
+using controls::testing::FakeCheck;
 
 namespace {
 

@@ -15,8 +15,7 @@ struct FieldHarness {
   FakeText view;
   QStringList events;
   IntegerFieldCore core;
-  explicit FieldHarness(BindingKind kind)
-      : core(kind, view, [this](ControlEvent e) { events << eventName(e); }) {
+  explicit FieldHarness(BindingKind kind) : core(kind, view, [this](ControlEvent e) { events << eventName(e); }) {
     view.onChange = [this] { core.textChanged(QStringLiteral("Num")); };
   }
   void type(const QString& t) { view.setText(t); }
@@ -27,9 +26,16 @@ TEST(IntegerFieldCore, ConversionsRoundAndClamp) {
   struct Case {
     const char* text;
     qint32 plain;
-  } cases[] = {{"12", 12},   {"12.6", 13},  {"12.4", 12},         {"7 pages", 7},
-               {"abc", 0},   {"", 0},       {"-3", -3},           {"4.7abc", 5},
-               {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1}};
+  } cases[] = {{"12", 12},
+               {"12.6", 13},
+               {"12.4", 12},
+               {"7 pages", 7},
+               {"abc", 0},
+               {"", 0},
+               {"-3", -3},
+               {"4.7abc", 5},
+               {"99999999999", 2147483647},
+               {"-99999999999", -2147483647 - 1}};
   for (const Case& c : cases) {
     EXPECT_EQ(IntegerFieldCore::plainInteger(QString::fromLatin1(c.text)), c.plain) << c.text;
   }

@@ -30,7 +30,8 @@ struct LengthHarness {
   QStringList events;
   LengthFieldCore core;
   explicit LengthHarness(BindingKind kind)
-      : core(kind, view, [] { return QStringLiteral("Len"); }, [this](ControlEvent e) { events << eventName(e); }) {
+      : core(
+            kind, view, [] { return QStringLiteral("Len"); }, [this](ControlEvent e) { events << eventName(e); }) {
     view.onChange = [this] { core.textChanged(); };
   }
   void type(const QString& t) { view.setText(t); }

@@ -44,7 +44,7 @@ TEST(PagePickerCoreTest, RangeArrowsAndField) {
     bool left, right;
     const char* text;
   } steps[] = {
-      {1, true, 1, false, true, "1 of 12"},   {5, true, 5, true, true, "5 of 12"},
+      {1, true, 1, false, true, "1 of 12"},    {5, true, 5, true, true, "5 of 12"},
       {12, true, 12, true, false, "12 of 12"}, {40, false, 12, true, false, "12 of 12"},
       {0, false, 12, true, false, "12 of 12"},
   };

@@ -46,8 +46,8 @@ const QStringList kRows = {QStringLiteral("A"), QStringLiteral("B"), QStringLite
 TEST(PopupBindingCore, OpenOrderPerKind) {
   struct Case {
     BindingKind kind;
-    QStringList events;       // raised during open
-    bool writesOpenHandler;   // a selection made by the Open handler is stored
+    QStringList events;      // raised during open
+    bool writesOpenHandler;  // a selection made by the Open handler is stored
   } cases[] = {
       {BindingKind::SignaturePopupClass, {}, false},
       {BindingKind::MasterItemPopupClass, {"Open"}, false},
@@ -217,8 +217,8 @@ TEST(PopupBindingCore, PressListRowsAndRestoreByTag) {
 
   QStringList texts;
   for (const auto& r : h.view.rows) texts << (r.separator ? QStringLiteral("|") : r.text);
-  EXPECT_EQ(texts, (QStringList{"Custom Printing Machine", "Edit Machine List..", "|", "Mine", "|", "|", "Big",
-                                "Mine", "-"}));
+  EXPECT_EQ(texts,
+            (QStringList{"Custom Printing Machine", "Edit Machine List..", "|", "Mine", "|", "|", "Big", "Mine", "-"}));
   EXPECT_EQ(h.view.current, 3);  // the user block, not the second listing
   EXPECT_EQ(h.core.openedValue(), 3);
   EXPECT_EQ(h.events, QStringList{"Open"});
@@ -239,7 +239,8 @@ TEST(PopupBindingCore, PressListEdgeCases) {
     EXPECT_EQ(h.view.count(), 4);
     EXPECT_EQ(h.view.current, 0);  // absent tag
     h.core.close(QStringLiteral("Pop"));
-    EXPECT_EQ(store->SignatureSettings->value(QStringLiteral("Pop")).toText(), QStringLiteral("Custom Printing Machine"));
+    EXPECT_EQ(store->SignatureSettings->value(QStringLiteral("Pop")).toText(),
+              QStringLiteral("Custom Printing Machine"));
     EXPECT_EQ(store->SignatureSettings->value(QStringLiteral("PopListindex")), Value(0));
   }
   {  // The database could not be read: the fixed rows stay.

@@ -22,8 +22,7 @@ void addPress(int id, const char* name, bool builtIn) {
 QStringList rowsOf(const QComboBox& combo) {
   QStringList out;
   for (int i = 0; i < combo.count(); ++i) {
-    const bool separator =
-        combo.itemData(i, Qt::AccessibleDescriptionRole).toString() == QLatin1String("separator");
+    const bool separator = combo.itemData(i, Qt::AccessibleDescriptionRole).toString() == QLatin1String("separator");
     out << (separator ? QStringLiteral("|") : combo.itemText(i));
   }
   return out;
@@ -32,8 +31,8 @@ QStringList rowsOf(const QComboBox& combo) {
 
 TEST(PressPopup, ListsThePressesOfTheUserDatabase) {
   testsupport::TempSupportFolders t;
-  ASSERT_TRUE(settings::ExecuteUserDatabase(
-      "create table MachineSettings (ID Integer, Name Varchar, DefaultItem Boolean)"));
+  ASSERT_TRUE(
+      settings::ExecuteUserDatabase("create table MachineSettings (ID Integer, Name Varchar, DefaultItem Boolean)"));
   addPress(1, "Zeta 74", true);
   addPress(12, "My Press", false);
   addPress(3, "Alpha 52", true);

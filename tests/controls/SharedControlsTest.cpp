@@ -81,13 +81,20 @@ TEST(ListBoxColoursTest, BackgroundsByStyleSchemeAndRow) {
     int row;
     QColor expected;
   } cases[] = {
-      {S::OSX, 0, true, true, 0, {61, 128, 223}},         {S::OSX, 0, true, false, 0, {160, 170, 180}},
-      {S::Plain, 0, true, true, 0, {86, 157, 213}},       {S::Signaturelist, 0, true, false, 1, {175, 186, 207}},
-      {S::OSX, 2, true, false, 0, {97, 198, 138}},        {S::OSX, 7, true, true, 0, {0, 0, 0}},
-      {S::OSX, 0, false, true, 1, {240, 243, 249}},       {S::OSX, 0, false, true, 2, {255, 255, 255}},
-      {S::OSX, 7, false, true, 3, {0, 0, 0}},             {S::OSX, 7, false, true, 4, {255, 255, 255}},
-      {S::Plain, 0, false, true, 2, {210, 217, 224}},     {S::Plain, 3, false, true, 2, {254, 249, 237}},
-      {S::Signaturelist, 0, false, true, 1, {203, 210, 217}}, {S::Signaturelist, 1, false, true, 1, {234, 246, 253}},
+      {S::OSX, 0, true, true, 0, {61, 128, 223}},
+      {S::OSX, 0, true, false, 0, {160, 170, 180}},
+      {S::Plain, 0, true, true, 0, {86, 157, 213}},
+      {S::Signaturelist, 0, true, false, 1, {175, 186, 207}},
+      {S::OSX, 2, true, false, 0, {97, 198, 138}},
+      {S::OSX, 7, true, true, 0, {0, 0, 0}},
+      {S::OSX, 0, false, true, 1, {240, 243, 249}},
+      {S::OSX, 0, false, true, 2, {255, 255, 255}},
+      {S::OSX, 7, false, true, 3, {0, 0, 0}},
+      {S::OSX, 7, false, true, 4, {255, 255, 255}},
+      {S::Plain, 0, false, true, 2, {210, 217, 224}},
+      {S::Plain, 3, false, true, 2, {254, 249, 237}},
+      {S::Signaturelist, 0, false, true, 1, {203, 210, 217}},
+      {S::Signaturelist, 1, false, true, 1, {234, 246, 253}},
       {S::Signaturelist, 7, false, true, 2, {203, 210, 217}},
   };
   for (const Case& c : cases) {
@@ -145,4 +152,17 @@ TEST(PlainProgressWindow, MessageAboveABusyBar) {
   EXPECT_EQ(w.StaticText1()->geometry(), QRect(0, 8, 401, 20));
   EXPECT_EQ(w.ProgressBar1()->geometry(), QRect(20, 35, 361, 20));
   EXPECT_EQ(w.ProgressBar1()->maximum(), 0);
+}
+
+TEST(ListBox, RowsPastTheEndShowTheirStripes) {
+  QuolmListBoxOSX list;
+  list.setColumnCount(1);
+  list.resize(120, 200);
+  list.addTopLevelItem(new QTreeWidgetItem(QStringList{"only"}));
+  list.show();
+  const QImage shot = list.viewport()->grab().toImage();
+  const int rowHeight = list.visualItemRect(list.topLevelItem(0)).height();
+  ASSERT_GT(rowHeight, 0);
+  EXPECT_EQ(QColor(shot.pixel(60, rowHeight + rowHeight / 2)), QColor(240, 243, 249));      // row 1, odd
+  EXPECT_EQ(QColor(shot.pixel(60, 2 * rowHeight + rowHeight / 2)), QColor(255, 255, 255));  // row 2, even
 }

@@ -10,8 +10,8 @@
 #include <QRadialGradient>
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 #include <cstdio>
+#include <stdexcept>
 
 #include "ToolSupport.h"
 
@@ -91,11 +91,10 @@ void buttonPieces() {
     int h;
     QString left, centre, right, pLeft, pCentre, pRight;
   } sizes[] = {
-      {24, "icongroudpicture_left", "icongroudpicture_Centre", "icongroudpicture_Right",
-       "icongroudpicturePressed_Left", "icongroudpicturePressed_Centre", "icongroudpicturePressed_Right"},
+      {24, "icongroudpicture_left", "icongroudpicture_Centre", "icongroudpicture_Right", "icongroudpicturePressed_Left",
+       "icongroudpicturePressed_Centre", "icongroudpicturePressed_Right"},
       {32, "icongroudpicture_big_left", "icongroudpicture_big_centre", "icongroudpicture_big_right",
-       "icongroudpicturePressed_big_left", "icongroudpicturePressed_big_centre",
-       "icongroudpicturePressed_big_right"},
+       "icongroudpicturePressed_big_left", "icongroudpicturePressed_big_centre", "icongroudpicturePressed_big_right"},
   };
   for (const Size& s : sizes) {
     save(s.left, buttonPiece(6, s.h, false, -1));

@@ -50,8 +50,7 @@ class MasterItemCheckBoxClass : public CheckBinding {
 class MasterItemRadioButtonClass : public CheckBinding {
   Q_OBJECT
  public:
-  explicit MasterItemRadioButtonClass(QAbstractButton* radio)
-      : CheckBinding(radio, Kind::MasterItemRadioButtonClass) {}
+  explicit MasterItemRadioButtonClass(QAbstractButton* radio) : CheckBinding(radio, Kind::MasterItemRadioButtonClass) {}
 };
 
 class LocalSettingsCheckBoxClass : public CheckBinding {

@@ -4,25 +4,26 @@ namespace controls {
 
 LengthFieldBinding::LengthFieldBinding(QWidget* field, Kind kind)
     : Binding(field, kind),
-      core_(kind, *this, [this] { return key(); },
-            [this](ControlEvent e) {
-              switch (e) {
-                case ControlEvent::LostFocus:
-                  emit LostFocus();
-                  break;
-                case ControlEvent::GotFocus:
-                  emit GotFocus();
-                  break;
-                case ControlEvent::Open:
-                  emit Open();
-                  break;
-                case ControlEvent::TextChange:
-                  emit TextChange();
-                  break;
-                default:
-                  break;
-              }
-            }),
+      core_(
+          kind, *this, [this] { return key(); },
+          [this](ControlEvent e) {
+            switch (e) {
+              case ControlEvent::LostFocus:
+                emit LostFocus();
+                break;
+              case ControlEvent::GotFocus:
+                emit GotFocus();
+                break;
+              case ControlEvent::Open:
+                emit Open();
+                break;
+              case ControlEvent::TextChange:
+                emit TextChange();
+                break;
+              default:
+                break;
+            }
+          }),
       adapter_(new FieldAdapter(field, this)) {
   adapter_->onTextChanged = [this] { core_.textChanged(); };
   if (kind != Kind::LbelSizeDisplayClass) {

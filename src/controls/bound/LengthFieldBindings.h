@@ -43,11 +43,11 @@ class LengthFieldBinding : public Binding, private TextView {
   FieldAdapter* adapter_;
 };
 
-#define QB_LENGTH_CLASS(Name, Widget)                                                  \
-  class Name : public LengthFieldBinding {                                            \
-    Q_OBJECT                                                                          \
-   public:                                                                            \
-    explicit Name(Widget* field) : LengthFieldBinding(field, Kind::Name) {}           \
+#define QB_LENGTH_CLASS(Name, Widget)                                       \
+  class Name : public LengthFieldBinding {                                  \
+    Q_OBJECT                                                                \
+   public:                                                                  \
+    explicit Name(Widget* field) : LengthFieldBinding(field, Kind::Name) {} \
   };
 
 QB_LENGTH_CLASS(SignatureSizeFieldClass, QLineEdit)

@@ -96,8 +96,7 @@ void LengthFieldCore::open() {
 }
 
 void LengthFieldCore::textChanged() {
-  const bool raisesTextChange =
-      kind_ == BindingKind::SizeFieldClass || kind_ == BindingKind::MasterItemSizeFieldClass;
+  const bool raisesTextChange = kind_ == BindingKind::SizeFieldClass || kind_ == BindingKind::MasterItemSizeFieldClass;
   if (!displaying_) {
     edited_ = true;
     if (opened_ && normal() && kind_ != BindingKind::LbelSizeDisplayClass) {

@@ -113,8 +113,7 @@ void PopupBindingCore::open(const QString& key) {
 void PopupBindingCore::change(const QString& key) {
   if (rebuilding_ || !opened_) return;
   const int index = view_.index();
-  if (kind_ == BindingKind::SignatureMachinePopupClass && index == 1 &&
-      view_.rowText(1) == editMachineListText()) {
+  if (kind_ == BindingKind::SignatureMachinePopupClass && index == 1 && view_.rowText(1) == editMachineListText()) {
     // The edit row is a command, not a press: show the previous choice again
     // and let the window open the editor.
     const int previous = (lastIndex_ >= 0 && lastIndex_ != 1 && lastIndex_ < view_.count()) ? lastIndex_ : 0;
@@ -226,8 +225,7 @@ void PopupBindingCore::loadMachineList() {
             view_.addRow(m.name, Value(m.id));
         }
         if (!own->isEmpty()) view_.addSeparator(Value());
-        const std::optional<QVector<MachineRow>> all =
-            machines_.allMachines ? machines_.allMachines() : std::nullopt;
+        const std::optional<QVector<MachineRow>> all = machines_.allMachines ? machines_.allMachines() : std::nullopt;
         if (all) {
           for (const MachineRow& m : *all) view_.addRow(m.name, Value(m.id));
         }

@@ -45,11 +45,11 @@ class PopupBinding : public Binding, private PopupView {
   QComboBox* combo_;
 };
 
-#define QB_POPUP_CLASS(Name)                                                 \
-  class Name : public PopupBinding {                                        \
-    Q_OBJECT                                                                \
-   public:                                                                  \
-    explicit Name(QComboBox* combo) : PopupBinding(combo, Kind::Name) {}    \
+#define QB_POPUP_CLASS(Name)                                             \
+  class Name : public PopupBinding {                                     \
+    Q_OBJECT                                                             \
+   public:                                                               \
+    explicit Name(QComboBox* combo) : PopupBinding(combo, Kind::Name) {} \
   };
 
 QB_POPUP_CLASS(SignaturePopupClass)

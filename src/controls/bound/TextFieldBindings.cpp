@@ -37,9 +37,7 @@ void IntegerFieldBinding::Event_Open() { core_.open(key()); }
 void IntegerFieldBinding::UpdateDictionary() { core_.updateDictionary(key()); }
 
 TextPreferenceBinding::TextPreferenceBinding(QWidget* field, Kind kind)
-    : Binding(field, kind),
-      adapter_(new FieldAdapter(field, this)),
-      core_(*this, [this](ControlEvent e) {
+    : Binding(field, kind), adapter_(new FieldAdapter(field, this)), core_(*this, [this](ControlEvent e) {
         if (e == ControlEvent::Open) emit Open();
       }) {
   adapter_->onTextChanged = [this] { core_.textChanged(key()); };

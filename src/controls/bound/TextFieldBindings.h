@@ -42,7 +42,8 @@ class IntegerFieldBinding : public Binding, private TextView {
 class SignatureIntegerFieldClass : public IntegerFieldBinding {
   Q_OBJECT
  public:
-  explicit SignatureIntegerFieldClass(QLineEdit* field) : IntegerFieldBinding(field, Kind::SignatureIntegerFieldClass) {}
+  explicit SignatureIntegerFieldClass(QLineEdit* field)
+      : IntegerFieldBinding(field, Kind::SignatureIntegerFieldClass) {}
   qint32 OpenedValue() const { return core_.openedValue(); }
   void SetBaseValue(qint32 v) { core_.SetBaseValue(v); }
   void ReCalculateFromBase() { core_.ReCalculateFromBase(); }

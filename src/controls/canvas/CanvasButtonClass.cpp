@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "controls/canvas/ResourcePictures.h"
+#include "services/ErrorReporting.h"
 
 namespace controls {
 
@@ -55,7 +56,7 @@ QImage CanvasButtonClass::veil() const {
 
 QFont CanvasButtonClass::captionFont() const {
   QFont f = QFontDatabase::systemFont(TextFont == QLatin1String("SmallSystem") ? QFontDatabase::SmallestReadableFont
-                                                                              : QFontDatabase::GeneralFont);
+                                                                               : QFontDatabase::GeneralFont);
   if (TextFont != QLatin1String("System") && TextFont != QLatin1String("SmallSystem")) f.setFamily(TextFont);
   f.setPointSize(Textsize > 0 ? Textsize : 11);
   f.setBold(Bold);
@@ -79,8 +80,8 @@ void CanvasButtonClass::drawBackground(QPainter& g, bool pressed) {
   QString left, centre, right;
   if (pressed) {
     left = Big ? QStringLiteral("icongroudpicturePressed_big_left") : QStringLiteral("icongroudpicturePressed_Left");
-    centre = Big ? QStringLiteral("icongroudpicturePressed_big_centre")
-                 : QStringLiteral("icongroudpicturePressed_Centre");
+    centre =
+        Big ? QStringLiteral("icongroudpicturePressed_big_centre") : QStringLiteral("icongroudpicturePressed_Centre");
     right = Big ? QStringLiteral("icongroudpicturePressed_big_right") : QStringLiteral("icongroudpicturePressed_Right");
   } else {
     left = Big ? QStringLiteral("icongroudpicture_big_left") : QStringLiteral("icongroudpicture_left");
@@ -205,6 +206,11 @@ void CanvasButtonClass::Enabled(bool state) {
   if (state == isEnabled()) return;
   setEnabled(state);
   setBackdrop(state ? pic : PicDisabled);
+}
+
+bool CanvasButtonClass::Event_ContextualMenuAction(const QString& itemText) {
+  services::ReportError(itemText);
+  return false;
 }
 
 void CanvasButtonClass::mousePressEvent(QMouseEvent* event) {

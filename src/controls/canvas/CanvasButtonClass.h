@@ -19,6 +19,9 @@ class CanvasButtonClass : public BackdropCanvas {
   void DrawIcon();
   void Update();
   void Enabled(bool state);
+  // A choice from a contextual menu shown over the button: handed to the
+  // error report (which shows nothing); answers false.
+  bool Event_ContextualMenuAction(const QString& itemText);
 
   QImage Icon;
   QString Caption;

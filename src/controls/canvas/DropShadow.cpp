@@ -9,17 +9,24 @@ namespace controls {
 
 ShadowSet ShadowSet::load(bool small) {
   const QString suffix = small ? QString() : QStringLiteral("_Big");
-  const services::ShadowImages drawn = services::ShadowImages::standard(small ? 5 : 8);
-  auto piece = [&](const char* name, const QImage& fallback) {
-    QImage im = ResourcePictures::picture(QLatin1String(name) + suffix);
-    return im.isNull() ? fallback : im;
-  };
+  auto picture = [&](const char* name) { return ResourcePictures::picture(QLatin1String(name) + suffix); };
   ShadowSet s;
-  s.rightTop = piece("RightShadowtop", drawn.rightTop);
-  s.rightStrip = piece("RightShadowStrip", drawn.rightStrip);
-  s.bottomLeft = piece("BottomShadowLeft", drawn.bottomLeft);
-  s.bottomStrip = piece("BottomShadowStrip", drawn.bottomStrip);
-  s.corner = piece("cornerShadow", drawn.corner);
+  s.rightTop = picture("RightShadowtop");
+  s.rightStrip = picture("RightShadowStrip");
+  s.bottomLeft = picture("BottomShadowLeft");
+  s.bottomStrip = picture("BottomShadowStrip");
+  s.corner = picture("cornerShadow");
+  if (s.rightTop.isNull() || s.rightStrip.isNull() || s.bottomLeft.isNull() || s.bottomStrip.isNull() ||
+      s.corner.isNull()) {
+    // A set with a missing file is drawn whole by our own code: pieces of
+    // two different thicknesses would not meet.
+    const services::ShadowImages drawn = services::ShadowImages::standard(small ? 5 : 8);
+    s.rightTop = drawn.rightTop;
+    s.rightStrip = drawn.rightStrip;
+    s.bottomLeft = drawn.bottomLeft;
+    s.bottomStrip = drawn.bottomStrip;
+    s.corner = drawn.corner;
+  }
   return s;
 }
 

@@ -16,7 +16,8 @@ QImage withMask(const QImage& pic, const QImage& mask) {
   for (int y = 0; y < out.height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
     const auto* m = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
-    for (int x = 0; x < out.width(); ++x) line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), 255 - qRed(m[x]));
+    for (int x = 0; x < out.width(); ++x)
+      line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), 255 - qRed(m[x]));
   }
   return out;
 }

@@ -18,8 +18,7 @@ QHash<QString, QImage>& cache() {
   return c;
 }
 bool isShadowPiece(const QString& name) {
-  return name.contains(QLatin1String("Shadow"), Qt::CaseSensitive) ||
-         name.startsWith(QLatin1String("cornerShadow"));
+  return name.contains(QLatin1String("Shadow"), Qt::CaseSensitive) || name.startsWith(QLatin1String("cornerShadow"));
 }
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "controls/lists/QuolmListBox.h"
 
+#include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -42,6 +43,28 @@ QColor QuolmListBox::cellBackground(int row) const {
   const bool selected = item && item->isSelected();
   const QVariant tag = item ? item->data(0, Qt::UserRole) : QVariant();
   return ListBoxColours::background(style_, hilitecolour, selected, focused_, row, count, tag);
+}
+
+void QuolmListBox::paintEvent(QPaintEvent* event) {
+  QTreeWidget::paintEvent(event);
+  const int count = topLevelItemCount();
+  int y = 0;
+  int rowHeight = fontMetrics().height() + 4;
+  if (count > 0) {
+    const QRect last = visualItemRect(topLevelItem(count - 1));
+    y = last.bottom() + 1;
+    if (last.height() > 0) rowHeight = last.height();
+  }
+  QPainter p(viewport());
+  for (int row = count; y < viewport()->height(); ++row, y += rowHeight) {
+    p.fillRect(QRect(0, y, viewport()->width(), rowHeight), cellBackground(row));
+    if (!VericalLine) continue;
+    p.setPen(ListBoxColours::verticalLine());
+    for (int column = 1; column < columnCount(); ++column) {
+      const int x = header()->sectionViewportPosition(column);
+      p.drawLine(x, y, x, y + rowHeight - 1);
+    }
+  }
 }
 
 void QuolmListBox::focusInEvent(QFocusEvent* event) {

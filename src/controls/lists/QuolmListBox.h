@@ -30,6 +30,9 @@ class QuolmListBox : public QTreeWidget {
  protected:
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  // Rows past the end of the list are painted in the stripes of their index,
+  // down to the bottom of the list.
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   ListBoxStyle style_;
