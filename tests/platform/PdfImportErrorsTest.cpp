@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <qpdf/QPDFObjectHandle.hh>
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -146,4 +148,56 @@ TEST(PdfImportErrors, DamagedFileIsRepairedWithWarningOrRefused) {
   }
   ASSERT_TRUE(doc.CloseFile());
   EXPECT_TRUE(qpdfCheckClean(out));
+}
+
+// Hostile structures: a page tree that loops, a page whose box is nonsense
+// and contents that inflate far beyond any real page. Each ends in a clear
+// error or a sound page, never a hang or a crash.
+TEST(PdfImportErrors, HostileStructures) {
+  QTemporaryDir dir;
+  const QString good = makeTwoPagePdf(dir);
+  const QString looped = dir.filePath("looped.pdf");
+  editPdf(good, looped, [](QPDF& q) {
+    QPDFObjectHandle page = q.getAllPages().front();
+    QPDFObjectHandle pages = q.getRoot().getKey("/Pages");
+    page.replaceKey("/Parent", page);  // a page that is its own parent
+    page.removeKey("/MediaBox");
+    pages.getKey("/Kids").appendItem(pages);  // a tree that contains itself
+  });
+  const QString nonsense = dir.filePath("nonsense.pdf");
+  editPdf(good, nonsense, [](QPDF& q) {
+    QPDFObjectHandle page = q.getAllPages().front();
+    page.replaceKey("/MediaBox", QPDFObjectHandle::parse("[0 0 (wide) /tall]"));
+    page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(-999999999));
+  });
+  // Two content streams of zeros that inflate to over 256 MB together.
+  const QString bomb = dir.filePath("bomb.pdf");
+  editPdf(good, bomb, [](QPDF& q) {
+    QPDFObjectHandle page = q.getAllPages().front();
+    std::string zeros(size_t(140) << 20, ' ');
+    QPDFObjectHandle a = q.newStream(zeros);
+    QPDFObjectHandle b = q.newStream(zeros);
+    page.replaceKey("/Contents", QPDFObjectHandle::newArray({a, b}));
+  });
+
+  for (const QString& file : {looped, nonsense, bomb}) {
+    SCOPED_TRACE(file.toStdString());
+    const QString out = dir.filePath("out.pdf");
+    PdfDocument doc;
+    ErrorLog log(doc);
+    ASSERT_TRUE(doc.CreateNewPDF(out));
+    doc.Append();
+    if (doc.OpenImportFile(file, 0, QString()) >= 0) {
+      for (int p = 1; p <= doc.GetInPageCount(); ++p) {
+        doc.GetInBBox(p, kMediaBox);
+        const int t = doc.ImportPage(p);
+        if (t >= 0) doc.PlaceTemplateEx(t, 0, 0, 0, 0);
+      }
+    }
+    EXPECT_FALSE(log.errors.empty());
+    if (qEnvironmentVariableIsSet("QB_TEST_LOG")) qInfo("%s", qPrintable(log.text()));
+    for (const auto& e : log.errors) EXPECT_FALSE(e.message.isEmpty());
+    ASSERT_TRUE(doc.CloseFile()) << log.text().toStdString();
+    EXPECT_TRUE(qpdfCheckClean(out));
+  }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <QTemporaryDir>
 
@@ -153,4 +154,72 @@ TEST(PdfPlacementBoxes, TemplateFromChosenBoxAndMissingBoxFails) {
   EXPECT_DOUBLE_EQ(doc.GetTemplHeight(trim), 150);
   EXPECT_LT(doc.ImportPage(1, kBleedBox), 0);
   EXPECT_TRUE(log.has(ErrorKind::Value));
+}
+
+// Drawing onto a page that already has content (a page appended from a file)
+// keeps that content as it was, whatever transformation it leaves behind,
+// and draws in the page's own coordinates.
+TEST(PdfPlacementEdit, DrawingOnAnExistingPageKeepsItsContent) {
+  QTemporaryDir dir;
+  const QString plain = makeMarkerPage(dir, 0);
+  // Content that ends with the coordinate system moved and scaled.
+  const QString skewed = dir.filePath("skewed.pdf");
+  editPdf(plain, skewed, [](QPDF& q) {
+    QPDFObjectHandle page = q.getAllPages().front();
+    QPDFPageObjectHelper(page).addPageContents(q.newStream(std::string("0.5 0 0 0.5 100 100 cm\n")), false);
+  });
+  const QString out = dir.filePath("edited.pdf");
+  PdfDocument doc;
+  ErrorLog log(doc);
+  ASSERT_TRUE(doc.CreateNewPDF(out));
+  ASSERT_GE(doc.OpenImportFile(skewed, 0, QString()), 0);
+  ASSERT_EQ(doc.ImportPDFFile(1, 1.0, 1.0), 1);
+  ASSERT_TRUE(doc.EditPage(1));
+  doc.SetFillColor(0);
+  doc.Rectangle(230, 60, 20, 20, kPathFill);  // lower-right corner of the media box
+  ASSERT_TRUE(doc.EndPage());
+  ASSERT_TRUE(doc.CloseFile());
+  EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
+  EXPECT_TRUE(qpdfCheckClean(out));
+  const QImage image = renderPage(out);
+  ASSERT_EQ(image.size(), QSize(200, 100));
+  // Both squares: the page's own at the upper left, ours at the lower right.
+  EXPECT_TRUE(near(grayRegion(image, 0, 60), QRectF(0, 0, 200, 100)));
+  EXPECT_LT(qGray(image.pixel(190, 90)), 60);
+  EXPECT_LT(qGray(image.pixel(10, 10)), 60);
+  EXPECT_GT(qGray(image.pixel(100, 50)), 150);
+}
+
+// Top-down coordinates measure y from the top edge of the page.
+TEST(PdfPlacementEdit, TopDownCoordinates) {
+  QTemporaryDir dir;
+  const QString out = dir.filePath("topdown.pdf");
+  PdfDocument doc;
+  ASSERT_TRUE(doc.CreateNewPDF(out));
+  doc.Append();
+  doc.SetPageWidth(200);
+  doc.SetPageHeight(100);
+  ASSERT_TRUE(doc.SetPageCoords(1));
+  doc.SetFillColor(0);
+  doc.Rectangle(10, 5, 30, 20, kPathFill);
+  ASSERT_TRUE(doc.CloseFile());
+  EXPECT_TRUE(near(grayRegion(renderPage(out), 0, 60), QRectF(10, 5, 30, 20)));
+}
+
+// Appending pages at a scale draws each page scaled onto a page of the
+// scaled size.
+TEST(PdfPlacementEdit, ScaledPageImport) {
+  QTemporaryDir dir;
+  const QString source = makeMarkerPage(dir, 90);
+  const QString out = dir.filePath("scaled.pdf");
+  PdfDocument doc;
+  ErrorLog log(doc);
+  ASSERT_TRUE(doc.CreateNewPDF(out));
+  ASSERT_GE(doc.OpenImportFile(source, 0, QString()), 0);
+  ASSERT_EQ(doc.ImportPDFFile(1, 0.5, 0.5), 1);
+  EXPECT_EQ(doc.GetPage(1)->BBox(kMediaBox), (PdfRect{0, 0, 50, 100}));
+  ASSERT_TRUE(doc.CloseFile());
+  EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
+  // Turned page: the marker is at the upper right, 10 points square.
+  EXPECT_TRUE(near(grayRegion(renderPage(out), 0, 60), QRectF(40, 0, 10, 10)));
 }

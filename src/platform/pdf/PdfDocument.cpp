@@ -830,7 +830,15 @@ int PdfDocument::templateFor(PdfImportSource& source, int pageNumber, int box) {
     std::string data;
     if (contents.isArray()) {
       BoundedBuffer sink(data);
-      QPDFPageObjectHelper(page).pipeContents(&sink);
+      try {
+        QPDFPageObjectHelper(page).pipeContents(&sink);
+      } catch (const PdfException&) {
+        throw PdfException(ErrorKind::File,
+                           QStringLiteral("The contents of page %1 of \"%2\" are too large to import.")
+                               .arg(pageNumber)
+                               .arg(fileName()),
+                           codes::kFileFailure);
+      }
     }
     form = out_->newStream(data);
   }
