@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 
 #include "services/Colors.h"
+#include "services/WorkCopyRecovery.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/LocalDatabaseSetup.h"
 #include "settings/SchemaUpgrade.h"
@@ -61,7 +62,9 @@ bool StoreStartupSteps::CreateUserTables(const QString& tables) {
 
 bool StoreStartupSteps::WriteDefaultUserRows() { return settings::WriteDefaultUserRows(bundle_(kPaginationResource)); }
 
-void StoreStartupSteps::EmptyTempFolder() { settings::EmptyFolder(Store::current().folders.TempFolder); }
+// A work copy left by a run that ended with its job open is offered for
+// recovery before the folder is emptied.
+void StoreStartupSteps::EmptyTempFolder() { services::EmptyTempFolderAfterRecovery(); }
 
 void StoreStartupSteps::SetupColors() { services::SetupColors(); }
 

@@ -145,6 +145,9 @@ TEST_F(StartupRunTest, FirstStartBuildsEverythingAndASecondChangesNothing) {
   EXPECT_TRUE(QFileInfo::exists(versionFolder() + QStringLiteral("/Resources/Profiles/sRGB.icc")));
   EXPECT_TRUE(QFileInfo::exists(versionFolder() + QStringLiteral("/Resources/Paginations/3_F.jpg")));
   EXPECT_TRUE(QFileInfo::exists(versionFolder() + QStringLiteral("/Example Resources/Book Example.pdf")));
+  EXPECT_TRUE(QFileInfo::exists(versionFolder() + QStringLiteral("/Example Templates/Book Example.tfdd")));
+  EXPECT_TRUE(QFileInfo::exists(versionFolder() + QStringLiteral("/Resources/Marks/RegistrationMarkPDF.pdf")));
+  EXPECT_FALSE(first.output.contains(QStringLiteral("One or more resources not found"))) << first.output.toStdString();
 
   const QMap<QString, QString> installed = resourceFiles();
   const ProgramRun second = start();

@@ -1,5 +1,7 @@
 // Writes the example archives: "BookExampleSource.zip" holds the example
-// book's PDF, typeset here, that the example job links to.
+// book's PDF, typeset here, and "BookExample.zip" the example job
+// "Book Example.tfdd", made with the program's own job schema and linked to
+// every page of that PDF.
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -14,13 +16,26 @@
 #include <stdexcept>
 
 #include "ToolSupport.h"
+#include "services/JobState.h"
+#include "services/Log.h"
+#include "settings/DatabaseAccess.h"
+#include "settings/DatabaseRecord.h"
+#include "settings/DefaultFont.h"
+#include "settings/JobDatabaseSetup.h"
+#include "settings/LocalDatabaseSchema.h"
+#include "settings/LocalDatabaseSetup.h"
+#include "settings/SettingsRows.h"
+#include "settings/Startup.h"
+#include "settings/Store.h"
+#include "settings/SupportFolders.h"
+#include "settings/Units.h"
 
 namespace {
 
 constexpr int kExamplePages = 16;
 const char* const kExamplePdfName = "Book Example.pdf";
 
-// Sixteen A5 pages, each with its page number large enough to be read on an
+// Sixteen A4 pages (the page size a new job starts with), each with its page number large enough to be read on an
 // imposed sheet's preview, and its head marked so that a page standing on its
 // head is seen at once.
 QByteArray examplePdf() {
@@ -29,7 +44,7 @@ QByteArray examplePdf() {
   const QString path = scratch.filePath(QStringLiteral("book.pdf"));
   {
     QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A5));
+    writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     writer.setResolution(72);
     writer.setTitle(QStringLiteral("Quirebind Example Book"));
@@ -65,6 +80,60 @@ QByteArray examplePdf() {
   return file.readAll();
 }
 
+// The example job: a new job file as the program makes one, its book named
+// "Book Example", and one link per page of the example PDF. The PDF is linked
+// by name: the program finds it in the Example Resources folder.
+QByteArray exampleJob(const QByteArray& pdf) {
+  QTemporaryDir home;
+  if (!home.isValid()) throw std::runtime_error("no temporary folder");
+  settings::ScopedStore store;
+  store->folders.dataRoot = home.path();
+  services::ScopedJobState job;
+  settings::DefaultFontName() = settings::FindDefaultFontName();
+  if (!settings::SetUpSupportFolders()) throw std::runtime_error("cannot lay out the support folders");
+  if (!settings::CreateLocalTables(settings::LocalTableList()) || !settings::WriteFactoryDefaults())
+    throw std::runtime_error("cannot make the local settings");
+  for (const char* table : {"LocalSettings", "AdminSettings", "GlobalPreferences"})
+    if (!settings::LoadSettingsTable(QLatin1String(table))) throw std::runtime_error("cannot read the local settings");
+  settings::LoadUnitGlobals();
+  settings::CloseAllDatabases();
+  if (!settings::CreateNewJobFile()) throw std::runtime_error("cannot make the job file");
+  const QString jobFile = store->databases.JobFile;
+
+  const QString pdfPath = QDir(store->folders.ExampleResourcesFolder).filePath(QString::fromLatin1(kExamplePdfName));
+  tools::writeFileAtomically(pdfPath, pdf);
+  for (int page = 1; page <= kExamplePages; ++page) {
+    settings::DatabaseRecord link;
+    link.setInteger(QStringLiteral("LinkNumber"), page);
+    link.setBoolean(QStringLiteral("Linked"), true);
+    link.setText(QStringLiteral("Name"), QString::fromLatin1(kExamplePdfName));
+    link.setText(QStringLiteral("FilePath"), QString::fromLatin1(kExamplePdfName));
+    link.setInteger(QStringLiteral("Blankpage"), 0);
+    link.setInteger(QStringLiteral("PageNumber"), page);
+    link.setDouble(QStringLiteral("PageWidth"), 595.2755905511812);
+    link.setDouble(QStringLiteral("PageHeight"), 841.8897637795277);
+    link.setDouble(QStringLiteral("DateModified"), 0);
+    link.setInteger(QStringLiteral("BBox"), 3);
+    link.setDouble(QStringLiteral("PageShiftX"), 0);
+    link.setDouble(QStringLiteral("PageShiftY"), 0);
+    link.setText(QStringLiteral("BBoxName"), QStringLiteral("Media"));
+    link.setText(QStringLiteral("Comments"), QStringLiteral("File import"));
+    if (!settings::InsertJobRecord(QStringLiteral("LinkSettings"), link))
+      throw std::runtime_error("cannot link a page");
+  }
+  if (!settings::ExecuteJobDatabase(QStringLiteral("update DocumentSettings set JobName = ?"),
+                                    {QStringLiteral("Book Example")}))
+    throw std::runtime_error("cannot name the job");
+  settings::CloseAllDatabases();
+  QFile file(jobFile);
+  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read the job file");
+  const QByteArray bytes = file.readAll();
+  file.close();
+  settings::SetJobFile(QString());
+  services::Log::setLogFile(QString());
+  return bytes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,8 +145,11 @@ int main(int argc, char** argv) {
   try {
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
+    const QByteArray pdf = examplePdf();
+    const QByteArray job = exampleJob(pdf);
     tools::writeZipArchive(folder + QStringLiteral("/BookExampleSource.zip"),
-                           {{QString::fromLatin1(kExamplePdfName), examplePdf()}});
+                           {{QString::fromLatin1(kExamplePdfName), pdf}});
+    tools::writeZipArchive(folder + QStringLiteral("/BookExample.zip"), {{QStringLiteral("Book Example.tfdd"), job}});
   } catch (const std::exception& e) {
     std::fprintf(stderr, "examples: %s\n", e.what());
     return 1;
