@@ -29,6 +29,13 @@ void writeBytes(const QString& file, const QByteArray& bytes) {
 class FailingDocument : public PdfDocument {
  public:
   void failFatally() { reportError(ErrorKind::Fatal, "simulated failure"); }
+  int runOutOfMemory() {
+    try {
+      throw std::bad_alloc();
+    } catch (...) {
+      return reportCurrentException("ImportPage");
+    }
+  }
 };
 
 QString makePage(const QTemporaryDir& dir, const QString& name, double w, double h) {
@@ -268,4 +275,47 @@ TEST(PdfDocumentOutput, DeleteAcroFormAndJavaScripts) {
   QPDFObjectHandle page = q.getAllPages().front();
   EXPECT_FALSE(page.hasKey("/Annots"));
   EXPECT_FALSE(page.hasKey("/AA"));
+}
+
+// Running out of memory inside an operation answers the code callers test
+// for, as a fatal error that keeps the document from being written.
+TEST(PdfDocumentOutput, OutOfMemoryIsReportedWithItsCode) {
+  QTemporaryDir dir;
+  const QString out = dir.filePath("oom.pdf");
+  FailingDocument doc;
+  ErrorLog log(doc);
+  ASSERT_TRUE(doc.CreateNewPDF(out));
+  doc.Append();
+  EXPECT_EQ(doc.runOutOfMemory(), codes::kOutOfMemory);
+  EXPECT_EQ(codes::kOutOfMemory, int(0xBFFFFEF7));
+  ASSERT_EQ(log.errors.size(), 1u);
+  EXPECT_EQ(log.errors[0].kind, ErrorKind::Fatal);
+  EXPECT_EQ(log.errors[0].code, codes::kOutOfMemory);
+  EXPECT_FALSE(doc.CloseFile());
+  EXPECT_FALSE(QFile::exists(out));
+}
+
+// A book linking more files than are kept open at once: the later files are
+// reopened on every read, and every page still reaches the output.
+TEST(PdfDocumentOutput, ManyLinkedFiles) {
+  QTemporaryDir dir;
+  std::vector<QString> files;
+  for (int i = 0; i < 70; ++i) files.push_back(makePage(dir, QStringLiteral("link%1.pdf").arg(i), 100 + i, 100));
+  const QString out = dir.filePath("many.pdf");
+  PdfDocument doc;
+  ErrorLog log(doc);
+  ASSERT_TRUE(doc.CreateNewPDF(out));
+  for (const QString& file : files) {
+    doc.Append();
+    ASSERT_GE(doc.OpenImportFile(file, 0, QString()), 0);
+    ASSERT_TRUE(doc.PlaceTemplateEx(doc.ImportPage(1), 0, 0, 0, 0));
+    doc.CloseImportFile();
+  }
+  ASSERT_TRUE(doc.CloseFile());
+  EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
+  EXPECT_TRUE(qpdfCheckClean(out));
+  EXPECT_EQ(countForms(out), 70);
+  // The last page's black quarter came from the 70th file.
+  const QImage last = renderPage(out, 69);
+  EXPECT_LT(qGray(last.pixel(5, last.height() - 5)), 60);
 }
