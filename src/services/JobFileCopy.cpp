@@ -164,6 +164,9 @@ bool CopyJobDatabase(const QString& source, const QString& target,
     removeTemporary(temp);
     return fail(error, target + QStringLiteral(": ") + reason);
   }
+  // Journal files left beside the old file describe the old content; beside
+  // the new one SQLite would replay them into it.
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) QFile::remove(target + QLatin1String(suffix));
   syncPath(targetInfo.absolutePath(), true);
 
   // Read back what is now under the target's name.

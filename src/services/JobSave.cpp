@@ -1,6 +1,8 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <algorithm>
+#include <cmath>
 #include <QFileInfo>
 
 #include "services/ErrorReporting.h"
