@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <qpdf/QPDF.hh>
-
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <qpdf/QPDF.hh>
 
 #include "MediaTestSupport.h"
 #include "platform/pdf/FontCodePage.h"
@@ -34,7 +33,8 @@ std::string hex(const std::string& codes) {
 std::map<QString, std::pair<double, double>> wordBoxes(const QString& pdfPath, const QString& htmlPath) {
   runTool("pdftotext", {"-bbox", pdfPath, htmlPath});
   std::map<QString, std::pair<double, double>> words;
-  QRegularExpression word(R"re(<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="([0-9.]+)" yMax="[0-9.]+">([^<]*)</word>)re");
+  QRegularExpression word(
+      R"re(<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="([0-9.]+)" yMax="[0-9.]+">([^<]*)</word>)re");
   const QString html = QString::fromUtf8(readAll(htmlPath));
   for (auto it = word.globalMatch(html); it.hasNext();) {
     auto m = it.next();
@@ -147,11 +147,17 @@ TEST(FontResource, EmbedsASearchableSubsetWhoseWidthsMatchTheMeasure) {
   // The embedded program is a subset, far smaller than the source face.
   QPDF back;
   back.processFile(QFile::encodeName(path).constData());
-  QPDFObjectHandle type0 = QPDFPageDocumentHelper(back).getAllPages()[0].getObjectHandle().getKey("/Resources").getKey("/Font").getKey("/F1");
+  QPDFObjectHandle type0 = QPDFPageDocumentHelper(back)
+                               .getAllPages()[0]
+                               .getObjectHandle()
+                               .getKey("/Resources")
+                               .getKey("/Font")
+                               .getKey("/F1");
   EXPECT_EQ(type0.getKey("/Subtype").getName(), "/Type0");
   QPDFObjectHandle descriptor = type0.getKey("/DescendantFonts").getArrayItem(0).getKey("/FontDescriptor");
   const std::string fontName = descriptor.getKey("/FontName").getName();
-  EXPECT_TRUE(QRegularExpression("^/[A-Z]{6}\\+DejaVuSans$").match(QString::fromStdString(fontName)).hasMatch()) << fontName;
+  EXPECT_TRUE(QRegularExpression("^/[A-Z]{6}\\+DejaVuSans$").match(QString::fromStdString(fontName)).hasMatch())
+      << fontName;
   const size_t embedded = descriptor.getKey("/FontFile2").getStreamData()->getSize();
   EXPECT_GT(embedded, 0u);
   EXPECT_LT(embedded, static_cast<size_t>(QFile(kDejaVu).size() / 20)) << embedded;

@@ -1,16 +1,12 @@
 #include <gtest/gtest.h>
-
-#include <qpdf/QPDF.hh>
+#include <jpeglib.h>
+#include <tiffio.h>
 
 #include <QImage>
 #include <QTemporaryDir>
-
-#include <tiffio.h>
-
 #include <cstdio>
+#include <qpdf/QPDF.hh>
 #include <vector>
-
-#include <jpeglib.h>
 
 #include "MediaTestSupport.h"
 #include "platform/pdf/ImageReader.h"
@@ -174,7 +170,8 @@ TEST(ImageXObject, EmbedsJpegBytesUnchanged) {
   // What a reader finds in the written file is the JPEG file itself.
   QPDF back;
   back.processFile(QFile::encodeName(out).constData());
-  QPDFObjectHandle written = QPDFPageDocumentHelper(back).getAllPages()[0].getObjectHandle().getKey("/Resources").getKey("/XObject");
+  QPDFObjectHandle written =
+      QPDFPageDocumentHelper(back).getAllPages()[0].getObjectHandle().getKey("/Resources").getKey("/XObject");
   for (int i = 0; i < 2; ++i) {
     auto raw = written.getKey("/Im" + std::to_string(i)).getRawStreamData();
     const QByteArray file = readAll(folder.filePath(cases[i].name));
@@ -210,7 +207,11 @@ TEST(ImageXObject, TiffKindsBecomeTheirColourSpaces) {
   const std::vector<Case> cases = {
       {{"rgb", PHOTOMETRIC_RGB, 3, 8, {}}, "/DeviceRGB", 8, false, "\x0a\x14\x1e"},
       {{"rgba", PHOTOMETRIC_RGB, 4, 8, {EXTRASAMPLE_UNASSALPHA}}, "/DeviceRGB", 8, true, "\x0a\x14\x1e"},
-      {{"rgb-unspecified-extra", PHOTOMETRIC_RGB, 4, 8, {EXTRASAMPLE_UNSPECIFIED}}, "/DeviceRGB", 8, false, "\x0a\x14\x1e"},
+      {{"rgb-unspecified-extra", PHOTOMETRIC_RGB, 4, 8, {EXTRASAMPLE_UNSPECIFIED}},
+       "/DeviceRGB",
+       8,
+       false,
+       "\x0a\x14\x1e"},
       {{"rgb16", PHOTOMETRIC_RGB, 3, 16, {}}, "/DeviceRGB", 8, false, "\x0a\x14\x1e"},
       {{"rgb-planar", PHOTOMETRIC_RGB, 3, 8, {}, PLANARCONFIG_SEPARATE}, "/DeviceRGB", 8, false, "\x0a\x14\x1e"},
       {{"rgb-tiled", PHOTOMETRIC_RGB, 3, 8, {}, PLANARCONFIG_CONTIG, true}, "/DeviceRGB", 8, false, "\x0a\x14\x1e"},
@@ -236,8 +237,12 @@ TEST(ImageXObject, TiffKindsBecomeTheirColourSpaces) {
     const DecodedImage decoded = ImageReader::decode(path);
     EXPECT_EQ(decoded.bitsPerComponent, c.bits);
     EXPECT_EQ(decoded.alpha.empty(), !c.mask);
-    if (!c.firstPixel.empty()) EXPECT_EQ(decoded.pixels.substr(0, c.firstPixel.size()), c.firstPixel);
-    if (c.mask) EXPECT_EQ(static_cast<unsigned char>(decoded.alpha[0]), 128);
+    if (!c.firstPixel.empty()) {
+      EXPECT_EQ(decoded.pixels.substr(0, c.firstPixel.size()), c.firstPixel);
+    }
+    if (c.mask) {
+      EXPECT_EQ(static_cast<unsigned char>(decoded.alpha[0]), 128);
+    }
 
     QPDF pdf;
     pdf.emptyPDF();
@@ -262,7 +267,10 @@ TEST(ImageReader, ReadsTiffResolutionInInchesAndCentimetres) {
     uint16_t unit;
     double x;
     double y;
-  } cases[] = {{300, RESUNIT_INCH, 300, 150}, {118.110236f, RESUNIT_CENTIMETER, 300, 150}, {300, RESUNIT_NONE, 0, 0}, {0, RESUNIT_INCH, 0, 0}};
+  } cases[] = {{300, RESUNIT_INCH, 300, 150},
+               {118.110236f, RESUNIT_CENTIMETER, 300, 150},
+               {300, RESUNIT_NONE, 0, 0},
+               {0, RESUNIT_INCH, 0, 0}};
   for (const Case& c : cases) {
     const QString path = folder.filePath("res.tif");
     writeTiff(path, gray, 8, 4, c.stored, c.unit, [](int, int, int) { return 0u; });
@@ -285,9 +293,8 @@ QByteArray hostileTiff(uint32_t width, uint32_t height) {
     uint16_t tag, type;
     uint32_t count, value;
   };
-  const Entry entries[] = {{256, 4, 1, width}, {257, 4, 1, height}, {258, 3, 1, 8},   {259, 3, 1, 1},
-                           {262, 3, 1, 1},     {273, 4, 1, 200},    {277, 3, 1, 1},   {278, 4, 1, height},
-                           {279, 4, 1, 16}};
+  const Entry entries[] = {{256, 4, 1, width}, {257, 4, 1, height}, {258, 3, 1, 8},      {259, 3, 1, 1}, {262, 3, 1, 1},
+                           {273, 4, 1, 200},   {277, 3, 1, 1},      {278, 4, 1, height}, {279, 4, 1, 16}};
   const uint16_t count = sizeof entries / sizeof entries[0];
   bytes.append(reinterpret_cast<const char*>(&count), 2);
   for (const Entry& e : entries) {
@@ -411,15 +418,30 @@ namespace {
 QByteArray withExifResolution(const QByteArray& jpeg, unsigned perUnit, unsigned unit) {
   QByteArray tiff("MM\0\x2a\0\0\0\x08", 8);
   auto be16 = [](QByteArray& b, unsigned v) { b.append(char(v >> 8)).append(char(v & 0xff)); };
-  auto be32 = [&](QByteArray& b, unsigned long v) { be16(b, unsigned(v >> 16)); be16(b, unsigned(v & 0xffff)); };
+  auto be32 = [&](QByteArray& b, unsigned long v) {
+    be16(b, unsigned(v >> 16));
+    be16(b, unsigned(v & 0xffff));
+  };
   be16(tiff, 3);
   const unsigned long rationals = 8 + 2 + 3 * 12 + 4;
-  be16(tiff, 0x011A); be16(tiff, 5); be32(tiff, 1); be32(tiff, rationals);
-  be16(tiff, 0x011B); be16(tiff, 5); be32(tiff, 1); be32(tiff, rationals + 8);
-  be16(tiff, 0x0128); be16(tiff, 3); be32(tiff, 1); be16(tiff, unit); be16(tiff, 0);
+  be16(tiff, 0x011A);
+  be16(tiff, 5);
+  be32(tiff, 1);
+  be32(tiff, rationals);
+  be16(tiff, 0x011B);
+  be16(tiff, 5);
+  be32(tiff, 1);
+  be32(tiff, rationals + 8);
+  be16(tiff, 0x0128);
+  be16(tiff, 3);
+  be32(tiff, 1);
+  be16(tiff, unit);
+  be16(tiff, 0);
   be32(tiff, 0);
-  be32(tiff, perUnit); be32(tiff, 1);
-  be32(tiff, perUnit / 2); be32(tiff, 1);
+  be32(tiff, perUnit);
+  be32(tiff, 1);
+  be32(tiff, perUnit / 2);
+  be32(tiff, 1);
   QByteArray segment("Exif\0\0", 6);
   segment.append(tiff);
   QByteArray app1("\xff\xe1", 2);

@@ -4,18 +4,16 @@
 // PDFs built with qpdf, external checkers run as processes, TIFF and JPEG
 // files made with libtiff and libjpeg.
 
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <functional>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
-
-#include <QFile>
-#include <QProcess>
-#include <QString>
-#include <QStringList>
-
-#include <functional>
 #include <string>
 #include <vector>
 

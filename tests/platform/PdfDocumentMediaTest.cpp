@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
-
-#include <qpdf/QPDF.hh>
+#include <tiffio.h>
 
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
-#include <tiffio.h>
+#include <qpdf/QPDF.hh>
 
 #include "MediaTestSupport.h"
 #include "PdfTestSupport.h"
@@ -27,7 +25,8 @@ struct WordBox {
 std::map<QString, WordBox> wordBoxes(const QString& pdfPath, const QString& htmlPath) {
   mediatest::runTool("pdftotext", {"-bbox", pdfPath, htmlPath});
   std::map<QString, WordBox> words;
-  QRegularExpression word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+  QRegularExpression word(
+      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
   const QString html = QString::fromUtf8(mediatest::readAll(htmlPath));
   for (auto it = word.globalMatch(html); it.hasNext();) {
     auto m = it.next();
@@ -90,7 +89,8 @@ TEST(PdfDocumentText, WritesSearchableSubsetTextThatMeasuresAsDrawn) {
   ASSERT_TRUE(doc.EndPage());
   std::optional<QImage> picture = doc.RenderPageToPicture(1, kMediaBox, 72);
   ASSERT_TRUE(picture);
-  const QRect magenta = colourRegion(*picture, [](QRgb p) { return qRed(p) > 180 && qGreen(p) < 100 && qBlue(p) > 100; });
+  const QRect magenta =
+      colourRegion(*picture, [](QRgb p) { return qRed(p) > 180 && qGreen(p) < 100 && qBlue(p) > 100; });
   ASSERT_FALSE(magenta.isEmpty());
   EXPECT_NEAR(magenta.left(), 50, 4);
   EXPECT_NEAR(magenta.right(), 50 + magentaWidth, 5);
@@ -120,7 +120,8 @@ TEST(PdfDocumentText, WritesSearchableSubsetTextThatMeasuresAsDrawn) {
   QPDFObjectHandle fonts = firstPage.getKey("/Resources").getKey("/Font");
   std::set<QPDFObjGen> programs;
   for (auto [name, font] : fonts.ditems()) {
-    QPDFObjectHandle file = font.getKey("/DescendantFonts").getArrayItem(0).getKey("/FontDescriptor").getKey("/FontFile2");
+    QPDFObjectHandle file =
+        font.getKey("/DescendantFonts").getArrayItem(0).getKey("/FontDescriptor").getKey("/FontFile2");
     ASSERT_TRUE(file.isStream()) << name;
     EXPECT_LT(file.getStreamData()->getSize(), size_t(QFile(kDejaVu).size() / 20)) << name;
     programs.insert(file.getObjGen());

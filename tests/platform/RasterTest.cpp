@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
-
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFWriter.hh>
+#include <tiffio.h>
 
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
-
-#include <tiffio.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include "MediaTestSupport.h"
 #include "platform/pdf/ImageError.h"
@@ -41,9 +39,9 @@ TEST(RasterRenderer, RendersTheNamedBoxOnWhite) {
   buildMarkedPage(pdf, true);
   struct Case {
     RasterBox box;
-    QSize size;        // at 72 per inch
-    QPoint black;      // where the black square shows, or (-1, -1)
-    QPoint red;        // where the red square shows
+    QSize size;    // at 72 per inch
+    QPoint black;  // where the black square shows, or (-1, -1)
+    QPoint red;    // where the red square shows
   } cases[] = {
       {RasterBox::Media, {200, 100}, {10, 90}, {190, 10}},
       {RasterBox::Crop, {150, 100}, {-1, -1}, {140, 10}},
@@ -56,11 +54,15 @@ TEST(RasterRenderer, RendersTheNamedBoxOnWhite) {
     ASSERT_EQ(result.image.size(), c.size);
     EXPECT_FALSE(result.scaledDown);
     EXPECT_EQ(result.image.depth(), 32);
-    if (c.black.x() >= 0) EXPECT_TRUE(isBlack(result.image.pixel(c.black)));
+    if (c.black.x() >= 0) {
+      EXPECT_TRUE(isBlack(result.image.pixel(c.black)));
+    }
     EXPECT_TRUE(isRed(result.image.pixel(c.red)));
     // Nothing is drawn in the middle: white, not transparent.
     EXPECT_TRUE(isWhite(result.image.pixel(c.size.width() / 2, c.size.height() / 2)));
-    if (c.box == RasterBox::Crop) EXPECT_TRUE(isWhite(result.image.pixel(5, 95)));
+    if (c.box == RasterBox::Crop) {
+      EXPECT_TRUE(isWhite(result.image.pixel(5, 95)));
+    }
   }
   // Twice the resolution, twice the pixels; a size instead of a resolution.
   EXPECT_EQ(RasterRenderer::render(pdf, 0, RasterBox::Media, 144).image.size(), QSize(400, 200));

@@ -7,10 +7,10 @@ namespace pdf {
 namespace {
 
 // 0x80-0x9F of Windows-1252; 0 marks the five unassigned codes.
-constexpr char16_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char16_t kHighControls[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                        0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 bool inWindows1252(char32_t c) {
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return true;
@@ -21,9 +21,7 @@ bool inWindows1252(char32_t c) {
 
 }  // namespace
 
-FontCodePage fontCodePageFromNumber(int number) {
-  return number == 2 ? FontCodePage::WinAnsi : FontCodePage::Unicode;
-}
+FontCodePage fontCodePageFromNumber(int number) { return number == 2 ? FontCodePage::WinAnsi : FontCodePage::Unicode; }
 
 std::u32string fontCodePoints(const QString& text, FontCodePage codePage) {
   std::u32string result;

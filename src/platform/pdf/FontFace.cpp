@@ -1,8 +1,8 @@
 #include "platform/pdf/FontFace.h"
 
-#include <QFile>
-
 #include <ft2build.h>
+
+#include <QFile>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
@@ -27,8 +27,7 @@ std::shared_ptr<FontFace> FontFace::load(const QString& path, int faceIndex) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     throw FontError("The font file \"" + path.toStdString() + "\" cannot be opened.");
-  if (file.size() > kMaxFontFileBytes)
-    throw FontError("The font file \"" + path.toStdString() + "\" is too large.");
+  if (file.size() > kMaxFontFileBytes) throw FontError("The font file \"" + path.toStdString() + "\" is too large.");
   std::shared_ptr<FontFace> font(new FontFace);
   font->path_ = path;
   font->faceIndex_ = faceIndex;
@@ -60,8 +59,8 @@ std::string FontFace::postScriptName() const {
   // A PDF name is safest with plain ASCII letters and digits.
   for (const char* p = name ? name : ""; *p; ++p) {
     unsigned char c = static_cast<unsigned char>(*p);
-    if (c > 0x20 && c < 0x7f && c != '/' && c != '(' && c != ')' && c != '<' && c != '>' && c != '[' &&
-        c != ']' && c != '{' && c != '}' && c != '%' && c != '#')
+    if (c > 0x20 && c < 0x7f && c != '/' && c != '(' && c != ')' && c != '<' && c != '>' && c != '[' && c != ']' &&
+        c != '{' && c != '}' && c != '%' && c != '#')
       result += static_cast<char>(c);
   }
   if (result.empty()) result = "Font";

@@ -1,11 +1,11 @@
 #include "platform/pdf/FontLocator.h"
 
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
@@ -26,9 +26,7 @@ bool hasTrueTypeOutlines(FT_Face face) {
   return FT_IS_SFNT(face) && FT_Load_Sfnt_Table(face, TTAG_glyf, 0, nullptr, &length) == 0 && length > 0;
 }
 
-bool sameName(const QString& a, const QString& b) {
-  return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // Asks fontconfig for its best font for the family and style. Answers only
 // fonts with TrueType outlines.
@@ -119,8 +117,7 @@ void FontLocator::scan(const QString& folder, bool recursive) {
   FT_Done_FreeType(library);
 }
 
-std::optional<FontLocation> FontLocator::fromSearchPaths(const QString& family, bool bold,
-                                                         bool italic) const {
+std::optional<FontLocation> FontLocator::fromSearchPaths(const QString& family, bool bold, bool italic) const {
   const Entry* best = nullptr;
   int bestScore = -1;
   for (const Entry& e : entries_) {

@@ -1,12 +1,11 @@
 #include "platform/pdf/FontResource.h"
 
-#include <qpdf/Pl_Buffer.hh>
-#include <qpdf/Pl_Flate.hh>
-
 #include <hb-subset.h>
 #include <hb.h>
 
 #include <cstdio>
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/Pl_Flate.hh>
 #include <vector>
 
 namespace pdf {
@@ -24,14 +23,12 @@ std::string deflate(const std::string& data) {
 
 QPDFObjectHandle flateStream(QPDF& pdf, const std::string& data) {
   QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf);
-  stream.replaceStreamData(deflate(data), QPDFObjectHandle::newName("/FlateDecode"),
-                           QPDFObjectHandle::newNull());
+  stream.replaceStreamData(deflate(data), QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
   return stream;
 }
 
 void refill(QPDFObjectHandle& stream, const std::string& data) {
-  stream.replaceStreamData(deflate(data), QPDFObjectHandle::newName("/FlateDecode"),
-                           QPDFObjectHandle::newNull());
+  stream.replaceStreamData(deflate(data), QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
 }
 
 std::string hex4(unsigned value) {
@@ -115,8 +112,8 @@ void FontResource::finish() {
   if (used_.empty() || used_.size() == finishedCount_) return;
 
   const QByteArray& data = face_->data();
-  HbPtr<hb_blob_t> blob(hb_blob_create(data.constData(), static_cast<unsigned>(data.size()),
-                                       HB_MEMORY_MODE_READONLY, nullptr, nullptr));
+  HbPtr<hb_blob_t> blob(
+      hb_blob_create(data.constData(), static_cast<unsigned>(data.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr));
   HbPtr<hb_face_t> source(hb_face_create(blob.get(), static_cast<unsigned>(face_->faceIndex())));
   HbPtr<hb_subset_input_t> input(hb_subset_input_create_or_fail());
   if (!input) throw FontError("Out of memory while embedding a font.");
@@ -130,8 +127,8 @@ void FontResource::finish() {
   // The page text addresses glyphs directly: shaping tables and hinting add
   // size and nothing a printed mark needs.
   hb_set_t* dropped = hb_subset_input_set(input.get(), HB_SUBSET_SETS_DROP_TABLE_TAG);
-  for (const char* tag : {"GSUB", "GPOS", "GDEF", "JSTF", "MATH", "kern", "BASE", "DSIG", "LTSH", "VDMX",
-                          "hdmx", "PCLT", "gasp", "FFTM"})
+  for (const char* tag :
+       {"GSUB", "GPOS", "GDEF", "JSTF", "MATH", "kern", "BASE", "DSIG", "LTSH", "VDMX", "hdmx", "PCLT", "gasp", "FFTM"})
     hb_set_add(dropped, hb_tag_from_string(tag, 4));
   hb_subset_input_set_flags(input.get(), HB_SUBSET_FLAGS_NO_HINTING);
 

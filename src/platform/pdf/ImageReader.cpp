@@ -1,11 +1,10 @@
 #include "platform/pdf/ImageReader.h"
 
+#include <tiffio.h>
+
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
-
-#include <tiffio.h>
-
 #include <cstring>
 #include <vector>
 
@@ -128,8 +127,7 @@ ImageInfo readJpegInfo(const QString& path) {
     info.yResolution = exifY;
   }
   if (!haveFrame) fileError("The JPEG file " + quoted(path) + " is damaged: it has no image header.");
-  if (info.width <= 0 || info.height <= 0)
-    valueError("The JPEG file " + quoted(path) + " gives no image size.");
+  if (info.width <= 0 || info.height <= 0) valueError("The JPEG file " + quoted(path) + " gives no image size.");
   if (info.components != 1 && info.components != 3 && info.components != 4) info.jpegEmbeddable = false;
   return info;
 }
@@ -196,8 +194,7 @@ int colorChannels(uint16_t photometric, uint16_t samples, uint16_t inkSet) {
 // alpha: the TIFF rules say a reader ignores them.
 int alphaSample(const TiffFields& f, int channels) {
   for (int i = 0; i < f.extraCount && channels + i < f.samplesPerPixel; ++i)
-    if (f.extraTypes[i] == EXTRASAMPLE_ASSOCALPHA || f.extraTypes[i] == EXTRASAMPLE_UNASSALPHA)
-      return channels + i;
+    if (f.extraTypes[i] == EXTRASAMPLE_ASSOCALPHA || f.extraTypes[i] == EXTRASAMPLE_UNASSALPHA) return channels + i;
   return -1;
 }
 
@@ -211,8 +208,8 @@ std::vector<unsigned char> readTiffSamples(ImageTiffFile& file, const TiffFields
   TIFF* tif = file.handle();
   const size_t bytesPerSample = f.bitsPerSample / 8;
   const bool planar = f.planar == PLANARCONFIG_SEPARATE && f.samplesPerPixel > 1;
-  const size_t rowBytes = f.bitsPerSample == 1 ? (size_t(f.width) + 7) / 8
-                                                : size_t(f.width) * f.samplesPerPixel * bytesPerSample;
+  const size_t rowBytes =
+      f.bitsPerSample == 1 ? (size_t(f.width) + 7) / 8 : size_t(f.width) * f.samplesPerPixel * bytesPerSample;
   std::vector<unsigned char> image(rowBytes * f.height);
   const int planes = planar ? f.samplesPerPixel : 1;
   const size_t pixelBytes = planar ? bytesPerSample : rowBytes / (f.width ? f.width : 1);
@@ -227,8 +224,7 @@ std::vector<unsigned char> readTiffSamples(ImageTiffFile& file, const TiffFields
     }
     const size_t stride = size_t(f.samplesPerPixel) * bytesPerSample;
     for (uint32_t i = 0; i < count; ++i)
-      std::memcpy(dst + (size_t(x) + i) * stride + plane * bytesPerSample, src + i * bytesPerSample,
-                  bytesPerSample);
+      std::memcpy(dst + (size_t(x) + i) * stride + plane * bytesPerSample, src + i * bytesPerSample, bytesPerSample);
   };
   if (!TIFFIsTiled(tif)) {
     std::vector<unsigned char> line(static_cast<size_t>(TIFFScanlineSize(tif)));
@@ -310,8 +306,8 @@ DecodedImage decodeTiffRgba(ImageTiffFile& file, const TiffFields& f, const QStr
   TIFF* tif = file.handle();
   char message[1024] = "";
   if (!TIFFRGBAImageOK(tif, message))
-    valueError("The TIFF file " + quoted(path) + " holds an image of a kind that cannot be converted (" +
-               message + ").");
+    valueError("The TIFF file " + quoted(path) + " holds an image of a kind that cannot be converted (" + message +
+               ").");
   std::vector<uint32_t> raster(size_t(f.width) * f.height);
   if (!TIFFReadRGBAImageOriented(tif, f.width, f.height, raster.data(), ORIENTATION_TOPLEFT, 0))
     file.fail("The TIFF file " + quoted(path) + " cannot be read");
@@ -355,8 +351,8 @@ DecodedImage decodeTiff(const QString& path, int index) {
   }
   const int channels = colorChannels(f.photometric, f.samplesPerPixel, f.inkSet);
   const bool bilevel = f.bitsPerSample == 1 && f.samplesPerPixel == 1 && channels == 1;
-  const bool direct = channels > 0 && f.samplesPerPixel >= channels &&
-                      (f.bitsPerSample == 8 || f.bitsPerSample == 16 || bilevel);
+  const bool direct =
+      channels > 0 && f.samplesPerPixel >= channels && (f.bitsPerSample == 8 || f.bitsPerSample == 16 || bilevel);
   if (direct) return decodeTiffDirect(file, f, channels, path);
   if (f.photometric == PHOTOMETRIC_SEPARATED)
     valueError("The TIFF file " + quoted(path) + " holds separations other than CMYK.");
@@ -411,8 +407,7 @@ void ImageReader::checkSize(long long width, long long height, long long bytesPe
   if (width <= 0 || height <= 0) valueError("The image has no size.");
   if (width > kMaxPixels || height > kMaxPixels || width * height > kMaxPixels ||
       width * height * bytesPerPixel > kMaxDecodedBytes)
-    valueError("The image is too large (" + std::to_string(width) + " x " + std::to_string(height) +
-               " pixels).");
+    valueError("The image is too large (" + std::to_string(width) + " x " + std::to_string(height) + " pixels).");
 }
 
 ImageFileFormat ImageReader::sniff(const QString& path) {

@@ -1,9 +1,8 @@
 #include "platform/pdf/ImageTiffFile.h"
 
-#include <QFile>
-
 #include <tiffio.h>
 
+#include <QFile>
 #include <cstdarg>
 #include <cstdio>
 

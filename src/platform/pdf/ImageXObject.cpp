@@ -1,9 +1,8 @@
 #include "platform/pdf/ImageXObject.h"
 
+#include <QFile>
 #include <qpdf/Pl_Buffer.hh>
 #include <qpdf/Pl_Flate.hh>
-
-#include <QFile>
 
 namespace pdf {
 
@@ -58,7 +57,9 @@ QPDFObjectHandle decodeArray(int pairs, bool inverted) {
 // Composites the colour over paper white: in CMYK white is no ink, in RGB
 // and gray it is full value.
 void flattenOntoWhite(DecodedImage& image) {
-  const size_t channels = image.colorSpace == ImageColorSpace::CMYK ? 4 : image.colorSpace == ImageColorSpace::RGB ? 3 : 1;
+  const size_t channels = image.colorSpace == ImageColorSpace::CMYK  ? 4
+                          : image.colorSpace == ImageColorSpace::RGB ? 3
+                                                                     : 1;
   const bool inkSpace = image.colorSpace == ImageColorSpace::CMYK;
   for (size_t p = 0; p < image.alpha.size(); ++p) {
     const unsigned a = static_cast<unsigned char>(image.alpha[p]);
@@ -73,8 +74,7 @@ void flattenOntoWhite(DecodedImage& image) {
 
 }  // namespace
 
-QPDFObjectHandle ImageXObject::create(QPDF& pdf, const QString& path, int index, ImageInfo* infoOut,
-                                      bool keepAlpha) {
+QPDFObjectHandle ImageXObject::create(QPDF& pdf, const QString& path, int index, ImageInfo* infoOut, bool keepAlpha) {
   ImageInfo info = ImageReader::readInfo(path, index);
   if (infoOut) *infoOut = info;
   if (info.format == ImageFileFormat::Jpeg && info.jpegEmbeddable) {
@@ -88,8 +88,7 @@ QPDFObjectHandle ImageXObject::create(QPDF& pdf, const QString& path, int index,
     const QByteArray bytes = file.readAll();
     const char* space = info.components == 1 ? "/DeviceGray" : info.components == 4 ? "/DeviceCMYK" : "/DeviceRGB";
     QPDFObjectHandle stream = imageStream(pdf, info.width, info.height, space, 8);
-    if (info.components == 4 && info.jpegAdobe)
-      stream.getDict().replaceKey("/Decode", decodeArray(4, true));
+    if (info.components == 4 && info.jpegAdobe) stream.getDict().replaceKey("/Decode", decodeArray(4, true));
     stream.replaceStreamData(std::string(bytes.constData(), static_cast<size_t>(bytes.size())),
                              QPDFObjectHandle::newName("/DCTDecode"), QPDFObjectHandle::newNull());
     return stream;
@@ -103,8 +102,7 @@ QPDFObjectHandle ImageXObject::fromDecoded(QPDF& pdf, DecodedImage image, bool k
   }
   QPDFObjectHandle stream =
       imageStream(pdf, image.width, image.height, colorSpaceName(image.colorSpace), image.bitsPerComponent);
-  if (image.bitsPerComponent == 1 && image.invertedGray)
-    stream.getDict().replaceKey("/Decode", decodeArray(1, true));
+  if (image.bitsPerComponent == 1 && image.invertedGray) stream.getDict().replaceKey("/Decode", decodeArray(1, true));
   stream.replaceStreamData(deflate(image.pixels), QPDFObjectHandle::newName("/FlateDecode"),
                            QPDFObjectHandle::newNull());
   if (!image.alpha.empty()) {

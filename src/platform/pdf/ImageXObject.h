@@ -1,9 +1,8 @@
 #pragma once
 
+#include <QString>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
-
-#include <QString>
 
 #include "platform/pdf/ImageReader.h"
 

@@ -3,7 +3,6 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-
 #include <cmath>
 
 #include "platform/pdf/ImageReader.h"

@@ -3,13 +3,11 @@
 // What a PdfDocument keeps for its text and images, one of each per output
 // document.
 
-#include <qpdf/QPDFObjectHandle.hh>
-
 #include <QString>
 #include <QStringList>
-
 #include <map>
 #include <memory>
+#include <qpdf/QPDFObjectHandle.hh>
 #include <tuple>
 #include <utility>
 #include <vector>

@@ -19,7 +19,8 @@ bool validBox(int box) { return box >= kArtBox && box <= kMediaBox; }
 std::optional<QImage> PdfDocument::RenderPageToPicture(int page, int box, double resolution, QSize size) {
   try {
     if (!HaveOpenDoc()) {
-      reportError(ErrorKind::Value, QStringLiteral("RenderPageToPicture: no document is open."), codes::kNoOpenDocument);
+      reportError(ErrorKind::Value, QStringLiteral("RenderPageToPicture: no document is open."),
+                  codes::kNoOpenDocument);
       return std::nullopt;
     }
     if (page < 1 || page > GetPageCount() || !validBox(box)) {
@@ -52,7 +53,8 @@ bool PdfDocument::RenderPageToImage(int page, const QString& file, int resolutio
   try {
     if (file.isEmpty()) return failBool(ErrorKind::Value, QStringLiteral("RenderPageToImage: no file was given."));
     if (resolution <= 0 && (width <= 0 || height <= 0))
-      return failBool(ErrorKind::Value, QStringLiteral("RenderPageToImage: neither a resolution nor a size was given."));
+      return failBool(ErrorKind::Value,
+                      QStringLiteral("RenderPageToImage: neither a resolution nor a size was given."));
     const QSize pixels = resolution > 0 ? QSize() : QSize(width, height);
     // The picture is the page's media box at the resolution.
     std::optional<QImage> picture = RenderPageToPicture(page, kMediaBox, resolution, pixels);

@@ -3,7 +3,6 @@
 
 #include <QDebug>
 #include <QFileInfo>
-
 #include <cmath>
 
 #include "platform/pdf/FontFace.h"
@@ -66,7 +65,9 @@ int PdfDocument::SetFontEx(const QString& name, int style, double size, bool /*e
         text.locator.addSearchPath(folders[i], size_t(i) < recursive.size() && recursive[size_t(i)]);
       std::optional<FontLocation> location = text.locator.locate(name.trimmed(), bold, italic);
       if (!location)
-        return reportError(ErrorKind::Font, QStringLiteral("The font \"%1\" is not installed, and no font can stand in for it.").arg(name));
+        return reportError(
+            ErrorKind::Font,
+            QStringLiteral("The font \"%1\" is not installed, and no font can stand in for it.").arg(name));
       const auto key = std::make_pair(QFileInfo(location->path).absoluteFilePath(), location->faceIndex);
       auto found = text.fonts.find(key);
       if (found == text.fonts.end()) {
@@ -83,7 +84,9 @@ int PdfDocument::SetFontEx(const QString& name, int style, double size, bool /*e
         if (text.handles[i] == found->second.get()) handle = static_cast<int>(i);
       text.byRequest[request] = handle;
       if (location->substituted) {
-        const QString note = QStringLiteral("%1 -> %2").arg(name.trimmed().isEmpty() ? QStringLiteral("(no name)") : name.trimmed(), location->family);
+        const QString note =
+            QStringLiteral("%1 -> %2")
+                .arg(name.trimmed().isEmpty() ? QStringLiteral("(no name)") : name.trimmed(), location->family);
         if (!text.substitutions.contains(note)) {
           text.substitutions.append(note);
           qInfo().noquote() << "pdf: font" << name << "is not installed; using" << location->family << "instead";

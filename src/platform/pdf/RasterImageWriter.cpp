@@ -1,20 +1,18 @@
 #include "platform/pdf/RasterImageWriter.h"
 
+#include <jpeglib.h>
+#include <tiffio.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
-
-#include <tiffio.h>
-
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <vector>
-
-#include <jpeglib.h>
 
 #include "platform/pdf/ImageError.h"
 #include "platform/pdf/ImageTiffFile.h"
@@ -81,7 +79,9 @@ void writeTiff(const Pixels& p, const QString& path, double xRes, double yRes, i
   TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
   // JPEG cannot hold 1-bit pixels: a bitmap asked with JPEG is stored LZW.
   if (bilevel && compression == RasterImageWriter::Jpeg) compression = RasterImageWriter::Lzw;
-  uint16_t photometric = bilevel ? PHOTOMETRIC_MINISWHITE : p.components == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
+  uint16_t photometric = bilevel             ? PHOTOMETRIC_MINISWHITE
+                         : p.components == 3 ? PHOTOMETRIC_RGB
+                                             : PHOTOMETRIC_MINISBLACK;
   switch (compression) {
     case RasterImageWriter::Jpeg:
       TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
@@ -110,7 +110,9 @@ void writeTiff(const Pixels& p, const QString& path, double xRes, double yRes, i
     if (TIFFWriteScanline(tif, row.data(), static_cast<uint32_t>(y), 0) < 0)
       file.fail("The TIFF file \"" + path.toStdString() + "\" cannot be written");
   }
-  if (!file.close()) throw ImageError(ImageError::Kind::File, "The TIFF file \"" + path.toStdString() + "\" cannot be written (" + file.lastError() + ").");
+  if (!file.close())
+    throw ImageError(ImageError::Kind::File,
+                     "The TIFF file \"" + path.toStdString() + "\" cannot be written (" + file.lastError() + ").");
 }
 
 struct JpegErrorManager {
@@ -172,8 +174,8 @@ void writeJpeg(const Pixels& p, const QString& path, double xRes, double yRes) {
                                density(yRes), message);
   const bool closed = std::fclose(out) == 0;
   if (!ok || !closed)
-    throw ImageError(ImageError::Kind::File,
-                     "The JPEG file \"" + path.toStdString() + "\" cannot be written" + (ok ? "" : std::string(" (") + message + ")") + ".");
+    throw ImageError(ImageError::Kind::File, "The JPEG file \"" + path.toStdString() + "\" cannot be written" +
+                                                 (ok ? "" : std::string(" (") + message + ")") + ".");
 }
 
 }  // namespace
@@ -199,10 +201,12 @@ void RasterImageWriter::write(const QImage& image, const QString& path, double x
   else
     writeTiff(pixels, temporaryPath, xResolution, yResolution, compression);
   // Replace the target only now that the new file is complete.
-  if (std::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+  if (std::rename(QFile::encodeName(temporaryPath).constData(),
+                  QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
     throw ImageError(ImageError::Kind::File, "The file \"" + path.toStdString() + "\" cannot be written.");
   temporary.setAutoRemove(false);
-  QFile::setPermissions(target.absoluteFilePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+  QFile::setPermissions(target.absoluteFilePath(),
+                        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 }
 
 }  // namespace pdf

@@ -17,8 +17,8 @@ class RasterImageWriter {
   enum FileFormat { Tiff = 0, JpegFile = 1 };
 
   // Throws ImageError.
-  static void write(const QImage& image, const QString& path, double xResolution, double yResolution,
-                    int colorMode, int compression, int format);
+  static void write(const QImage& image, const QString& path, double xResolution, double yResolution, int colorMode,
+                    int compression, int format);
 };
 
 }  // namespace pdf

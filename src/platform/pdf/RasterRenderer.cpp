@@ -1,16 +1,14 @@
 #include "platform/pdf/RasterRenderer.h"
 
-#include <qpdf/QPDFExc.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
-
 #include <QBuffer>
 #include <QFile>
 #include <QPainter>
 #include <QPdfDocument>
-
 #include <cmath>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 namespace pdf {
 
@@ -45,11 +43,20 @@ QPDFObjectHandle::Rectangle renderBox(QPDFPageObjectHelper& page, RasterBox whic
   if (!media) media = QPDFObjectHandle::Rectangle(0, 0, 612, 792);  // what readers assume
   std::optional<QPDFObjectHandle::Rectangle> box;
   switch (which) {
-    case RasterBox::Art: box = pageBox(page, "/ArtBox", false); break;
-    case RasterBox::Bleed: box = pageBox(page, "/BleedBox", false); break;
-    case RasterBox::Trim: box = pageBox(page, "/TrimBox", false); break;
-    case RasterBox::Crop: break;
-    case RasterBox::Media: box = media; break;
+    case RasterBox::Art:
+      box = pageBox(page, "/ArtBox", false);
+      break;
+    case RasterBox::Bleed:
+      box = pageBox(page, "/BleedBox", false);
+      break;
+    case RasterBox::Trim:
+      box = pageBox(page, "/TrimBox", false);
+      break;
+    case RasterBox::Crop:
+      break;
+    case RasterBox::Media:
+      box = media;
+      break;
   }
   if (!box) box = pageBox(page, "/CropBox", true);
   if (!box) box = media;
@@ -196,8 +203,8 @@ RasterResult RasterRenderer::renderFile(const QString& path, int pageIndex, Rast
   if (!QFile::exists(path)) fileError("The PDF file \"" + path.toStdString() + "\" does not exist.");
   const QByteArray local = QFile::encodeName(path);
   return renderOpened(
-      [&](QPDF& pdf) { pdf.processFile(local.constData(), password.empty() ? nullptr : password.c_str()); },
-      pageIndex, box, resolution, pixels);
+      [&](QPDF& pdf) { pdf.processFile(local.constData(), password.empty() ? nullptr : password.c_str()); }, pageIndex,
+      box, resolution, pixels);
 }
 
 RasterResult RasterRenderer::renderMemory(const QByteArray& data, int pageIndex, RasterBox box, double resolution,

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <qpdf/QPDF.hh>
-
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
-
+#include <qpdf/QPDF.hh>
 #include <stdexcept>
 #include <string>
 
