@@ -211,6 +211,9 @@ QPDF& PdfDocument::outputPdf() {
 // Documents
 
 void PdfDocument::resetDocument() {
+  // Fonts and images hold objects of the output document: drop them first.
+  text_.reset();
+  images_.reset();
   currentPage_.reset();
   templates_.clear();
   templateCache_.clear();
@@ -228,8 +231,6 @@ void PdfDocument::resetDocument() {
   annotCount_ = 0;
   gs_ = GraphicsState{};
   pageCoords_ = 0;
-  text_.reset();
-  images_.reset();
   resetComponents();
 }
 
