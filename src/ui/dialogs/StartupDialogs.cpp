@@ -68,10 +68,13 @@ services::UnitChoice UnitSelectionWindow::choice() const {
 QuirebindResetMASWindow::QuirebindResetMASWindow(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Reset Quirebind Settings"));
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(
+  auto* intro = new QLabel(
       QStringLiteral("Choose the settings to reset to their factory values. Quirebind quits, and the next start "
                      "creates them anew. Your own templates, profiles and colour bars are kept."),
-      this));
+      this);
+  intro->setWordWrap(true);
+  intro->setMinimumWidth(380);
+  layout->addWidget(intro);
   localCheck_ = new QCheckBox(QStringLiteral("Application settings"), this);
   userCheck_ = new QCheckBox(QStringLiteral("User settings (presses, papers and pagination layouts)"), this);
   localCheck_->setChecked(true);
