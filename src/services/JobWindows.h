@@ -24,6 +24,8 @@ class MainWindowHooks {
   virtual void DisplayJob(bool impose) { (void)impose; }
   virtual void DoZoomPreview(double factor) { (void)factor; }
   virtual void SetGuides(bool show) { (void)show; }
+  // Whether the preview outlines the selected page cell.
+  virtual void SetDoPagePreviewBoarder(bool on) { (void)on; }
   virtual void SetControlBehaviours() {}
   virtual bool SettingControlBehaviours() const { return false; }
   virtual void setTitle(const QString& title) { (void)title; }

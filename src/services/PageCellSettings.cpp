@@ -7,6 +7,7 @@
 #include "services/Exceptions.h"
 #include "services/JobState.h"
 #include "services/JobStoreOps.h"
+#include "services/JobTransaction.h"
 #include "services/Log.h"
 #include "services/MessageService.h"
 #include "settings/Database.h"
@@ -49,29 +50,6 @@ Grid sideGrid() {
   if (columns < 1 || rows < 1 || columns * rows > 100000) return Grid();
   return Grid{int(columns), int(rows)};
 }
-
-// One connection for a whole copy, so that it commits or rolls back as one.
-class Transaction {
- public:
-  Transaction() {
-    if (!settings::ConnectJobDatabase()) throw IOException("the job database cannot be connected");
-    db_ = settings::Store::current().databases.ItemDatabase;
-    if (!db_ || !db_->executeSQL(QStringLiteral("BEGIN IMMEDIATE"))) throw IOException("no transaction");
-  }
-  ~Transaction() {
-    if (db_ && !done_) db_->executeSQL(QStringLiteral("ROLLBACK"));
-    settings::CloseAllDatabases();
-  }
-  settings::Database& db() { return *db_; }
-  bool commit() {
-    done_ = db_->executeSQL(QStringLiteral("COMMIT"));
-    return done_;
-  }
-
- private:
-  std::shared_ptr<settings::Database> db_;
-  bool done_ = false;
-};
 
 std::optional<QString> dicDataOf(settings::Database& db, const QString& table, int id) {
   settings::RecordSetRef rows = db.selectSQL(
@@ -185,7 +163,7 @@ bool ApplyItemSettingsToCells(int row, int column, int mode, bool keepPageNumber
     JobStoreOps& ops = JobStoreOps::current();
     bool wrote = false;
     {
-      Transaction tx;
+      JobTransaction tx;
       settings::RecordSetRef rows =
           tx.db().selectSQL(QStringLiteral("SELECT ID, DicData FROM ") + table + QStringLiteral(" ORDER BY ID"));
       if (!rows || rows->recordCount() == 0 || grid.cells() == 0) return false;
@@ -233,7 +211,7 @@ bool ApplySettingsToOppositeSide(int what, int isBackSide) {
     JobStoreOps& ops = JobStoreOps::current();
     const bool back = isBackSide != 0;
     {
-      Transaction tx;
+      JobTransaction tx;
       if (what == 0 || what == 1) {
         if (grid.cells() == 0) return false;
         const QString from = cellTable(back), to = cellTable(!back);

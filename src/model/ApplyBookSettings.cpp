@@ -1,0 +1,234 @@
+#include <algorithm>
+
+#include "model/SignatureModel.h"
+#include "services/ErrorReporting.h"
+#include "services/Exceptions.h"
+#include "services/JobState.h"
+#include "services/JobWindows.h"
+#include "services/MessageService.h"
+#include "services/PageCellSettings.h"
+#include "services/Progress.h"
+#include "settings/DatabaseAccess.h"
+#include "settings/DatabaseRecord.h"
+#include "settings/DicData.h"
+#include "settings/Store.h"
+
+namespace model {
+
+namespace {
+
+settings::Value setting(const char* key) { return settings::GetSignatureSetting(QString::fromLatin1(key)); }
+
+int autoPaginationID() { return setting("AutoPaginationIDField").toInt(); }
+
+// Page numbering after the cells were kept or rebuilt.
+void numberPages(BookSettingsModel& m, bool changed, bool preserve) {
+  PageNumberingService& numbering = SignatureNeighbours::Numbering();
+  if (m.ForceReset) {
+    if (preserve)
+      numbering.ApplyPageNumberLayout(autoPaginationID(), true, false, 0);
+    else if (autoPaginationID() > 0)
+      // Nothing was kept for a reset that discards the numbers; the job's own
+      // pagination layout numbers the new cells, never grids kept earlier for
+      // some other layout.
+      numbering.ApplyPageNumberLayout(autoPaginationID(), false, false, 0);
+    return;
+  }
+  if (m.NewTemplateAuto) {
+    numbering.ApplyPageNumberLayout(autoPaginationID(), false, m.UserEdited, m.UserPaperRurningMethod);
+    return;
+  }
+  if (!changed) return;
+  if (preserve) {
+    if (IsBasicLayoutChanged(m))
+      services::ShowMessageWithExplanation(
+          QStringLiteral("Sorry, Can't preserve page numbers"),
+          QStringLiteral("Because the basic settings of this layout has changed. Please use the 'Auto Pagination' to "
+                         "get auto numbering or enter manually by using page properties."));
+    else
+      numbering.ApplyPageNumberLayout(0, true, false, 0);
+    return;
+  }
+  if (autoPaginationID() > 0) {
+    if (IsEligibilForAutoPagenumbering(m)) {
+      numbering.ApplyPageNumberLayout(autoPaginationID(), false, false, 0);
+    } else {
+      settings::Store::current().SignatureSettings->set(QStringLiteral("AutoPaginationIDField"), settings::Value(0));
+      if (!IsBasicLayoutChanged(m)) numbering.ApplyPageNumberLayout(0, true, false, 0);
+    }
+    return;
+  }
+  if (IsEligibilForAutoPagenumbering(m)) numbering.ApplyPageNumberLayout(0, true, false, 0);
+}
+
+void applyFoldingValues(const BookSettingsModel& m, bool rebuilt) {
+  FoldingGapService& gaps = SignatureNeighbours::Gaps();
+  const bool lapChanged = m.checked(QStringLiteral("FoldingGripperCheckBox")) &&
+                          m.differs(QStringLiteral("FoldingGripperGapField"));
+  if (m.index(QStringLiteral("FoldingSettingsPopupMenu")) == 1 || lapChanged)
+    gaps.DistributeFoldingGaps();
+  else if (!rebuilt && !m.checked(QStringLiteral("FoldingGripperCheckBox")) &&
+           m.index(QStringLiteral("FoldingSettingsPopupMenu")) == 2)
+    gaps.SetAllFoldingGaps(m.baseValue(QStringLiteral("HorizontalFoldingGapField")),
+                           m.baseValue(QStringLiteral("VerticalFoldingGapField")));
+}
+
+}  // namespace
+
+bool CreateNewDocument(BookSettingsModel& model) {
+  try {
+    settings::Store& store = settings::Store::current();
+    model.UpdateControltoDictionary(*store.SignatureSettings);
+    // A job file that cannot even give its preferences is no job to write into.
+    if (!settings::SelectJobDatabase(QStringLiteral("SELECT * FROM Preferences"))) {
+      settings::CloseAllDatabases();
+      return false;
+    }
+    settings::CloseAllDatabases();
+    services::JobState& state = services::JobState::current();
+    settings::DatabaseRecord record;
+    record.setText(QStringLiteral("JobName"), state.CurrentJobName);
+    record.setInteger(QStringLiteral("DefaultItem"), 0);
+    record.setText(QStringLiteral("DicData"), settings::EncodeDictionary(store.SignatureSettings));
+    const bool inserted = settings::InsertJobRecord(QStringLiteral("DocumentSettings"), record);
+    settings::CloseAllDatabases();
+    if (!inserted) return false;
+    state.NewDocumentCreated = true;
+    return true;
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("Signature Engine-005"));
+    settings::CloseAllDatabases();
+    return false;
+  }
+}
+
+bool OkPressed(BookSettingsModel& m, BookSettingsView& view) {
+  settings::Store* store = settings::Store::currentOrNull();
+  const settings::DictionaryRef before = store ? store->SignatureSettings : nullptr;
+  // Until the job itself is changed, every stop puts the settings back as
+  // they were: a refused apply must leave no trace in the job.
+  bool committed = false;
+  auto stop = [&]() {
+    services::CloseProgress();
+    if (!committed && store) store->SignatureSettings = before;
+    return false;
+  };
+  try {
+    if (!store || !before) throw services::NilObjectException("no book settings");
+    FoldingGapService& gaps = SignatureNeighbours::Gaps();
+
+    view.SetControlBehaviour(m);
+    FindIllegalSettings(m);
+    settings::DictionaryRef applied = std::make_shared<settings::Dictionary>(*before);
+    m.UpdateControltoDictionary(*applied);
+    store->SignatureSettings = applied;
+
+    SignatureNeighbours::Numbering().setOpenedLayout(
+        m.openedIndex(QStringLiteral("PaperTurningPopupMenu")), m.openedIndex(QStringLiteral("HorizontalRepeatField")),
+        m.openedIndex(QStringLiteral("VerticalRepeatField")), m.openedIndex(QStringLiteral("BindingAxisPopupMenu")));
+    gaps.setSignatureSizeWarned(false);
+
+    const int columns = setting("HorizontalRepeatField").toInt();
+    const int rows = setting("VerticalRepeatField").toInt();
+    m.MultiRepeatCountH = std::max(setting("PagerepeatHorizontalPopup").toInt() + 1, 1);
+    m.MultiRepeatCountV = std::max(setting("PagerepeatVerticalPopup").toInt() + 1, 1);
+
+    if (!gaps.CheckSignatureSize()) return stop();
+
+    const qint64 required =
+        qint64(std::max(columns, 1)) * std::max(rows, 1) * m.MultiRepeatCountH * m.MultiRepeatCountV;
+    m.RequiredPageCount = int(std::min<qint64>(required, INT32_MAX));
+    m.BindingAxis = setting("BindingAxisPopupMenu").toInt();
+
+    // Book mode folds pairs of pages across the spine.
+    if (m.index(QStringLiteral("ImposingStylePopup")) == 0) {
+      const QString field = m.index(QStringLiteral("BindingAxisPopupMenu")) == 0 ? QStringLiteral("HorizontalRepeatField")
+                                                                                 : QStringLiteral("VerticalRepeatField");
+      if (m.index(field) % 2 != 0) {
+        view.focusField(field);
+        services::CloseProgress();
+        services::ShowMessageWithExplanation(QStringLiteral("Illegal Column/Row Numbers found!"),
+                                             QStringLiteral("Quirebind Can't use this combination in book mode") +
+                                                 services::LineBreak() +
+                                                 QStringLiteral("Please use a different combination"));
+        return stop();
+      }
+    }
+
+    const bool changed = CheckSignatureChanged(m);
+
+    if (m.index(QStringLiteral("ImposingStylePopup")) > 0 && !m.differs(QStringLiteral("SignaturePerFormPopup"))) {
+      const int highest = services::GetHighestSymbolicPageNumber();
+      if (m.index(QStringLiteral("LinksPerFormField")) < highest) {
+        services::ShowMessageWithExplanation(
+            QStringLiteral("Value in the 'PDF Links Required' field is incorrect "),
+            QStringLiteral("You already used page numbers upto ") + QString::number(highest) +
+                QStringLiteral(" in master pages in the layout, Please change the page numbers within the available "
+                               "range first"));
+        view.focusField(QStringLiteral("LinksPerFormField"));
+        return stop();
+      }
+    }
+
+    bool preserve = false;
+    if (changed) {
+      if (!ShowNewSettingsMessage(m)) return stop();
+      preserve = gaps.PreservePageNumbers();
+    }
+
+    if (m.NewTemplate) {
+      if (!CreateNewDocument(m)) return stop();
+      committed = true;
+    }
+
+    if (changed || m.NewTemplate) {
+      if (!m.NewTemplate && (!m.ForceReset || preserve)) SignatureNeighbours::Numbering().CapturePageNumberGrids();
+      if (!RebuildSignature(m)) return stop();
+      committed = true;
+      services::SetProgressMaximum(-1);
+      services::SetProgressMessage(QStringLiteral("Creating Signatures.."));
+      services::UpdateProgress(1);
+      services::ShowProgress(0);
+      applyFoldingValues(m, true);
+    } else {
+      committed = true;
+      applyFoldingValues(m, false);
+    }
+
+    numberPages(m, changed, preserve);
+
+    services::JobState& state = services::JobState::current();
+    services::MainWindowHooks& mainWindow = services::JobWindows::MainWindow();
+    state.JobModified = true;
+    services::CloseProgress();
+    state.SignatureListCurrent = false;
+    store->SignatureSettings->set(QStringLiteral("SignatureCreated"), settings::Value(true));
+    state.SelectedItemIndex = -1;
+    mainWindow.SetDoPagePreviewBoarder(false);
+    if (changed) mainWindow.SetGuides(true);
+    if (!m.NewTemplate && state.JobOpen) {
+      mainWindow.DisplayJob(true);
+      state.WizardSignatureDone = true;
+    }
+    view.closeWindow();
+    return true;
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("Signature Engine-010"));
+    return stop();
+  }
+}
+
+bool ResetPressed(BookSettingsModel& model, BookSettingsView& view) {
+  model.ForceReset = false;
+  if (CheckSignatureChanged(model)) {
+    services::ShowMessageWithExplanation(QStringLiteral("Book Settings Changed"),
+                                         QStringLiteral("This option will be available on next time you open this window"));
+    return false;
+  }
+  model.ForceReset = true;
+  OkPressed(model, view);
+  model.ForceReset = false;
+  return true;
+}
+
+}  // namespace model

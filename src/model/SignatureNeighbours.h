@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QString>
+
+namespace model {
+
+class BookSettingsModel;
+
+// What the signature model needs of the creep and folding-gap services and
+// their reset question. Until those services are installed, and in tests,
+// the defaults stand in: the paper check passes, gaps stay as they are and
+// the reset question is declined.
+class FoldingGapService {
+ public:
+  virtual ~FoldingGapService() = default;
+  // False only when the check itself failed; the paper-fit warning is the
+  // service's own business.
+  virtual bool CheckSignatureSize() { return true; }
+  virtual void DistributeFoldingGaps() {}
+  virtual void SetAllFoldingGaps(double horizontal, double vertical) {
+    (void)horizontal;
+    (void)vertical;
+  }
+  // While True the paper-fit warning is not shown again.
+  virtual void setSignatureSizeWarned(bool warned) { (void)warned; }
+  // Shows the reset question modally with this title and explanation; True
+  // when the user pressed Reset.
+  virtual bool ShowResetWindow(const QString& title, const QString& explanation) {
+    (void)title;
+    (void)explanation;
+    return false;
+  }
+  // The state of "Try to Preserve Current Page Numbers" at the last answer.
+  virtual bool PreservePageNumbers() const { return false; }
+};
+
+// What the signature model needs of page numbering.
+class PageNumberingService {
+ public:
+  virtual ~PageNumberingService() = default;
+  // The layout as the book settings window opened, against which kept
+  // numbers are captured and laid out again.
+  virtual void setOpenedLayout(int paperTurning, int columns, int rows, int bindingAxis) {
+    (void)paperTurning;
+    (void)columns;
+    (void)rows;
+    (void)bindingAxis;
+  }
+  // Keeps the page numbers of every front and back cell when the columns
+  // and rows did not change.
+  virtual bool CapturePageNumberGrids() { return false; }
+  // Numbers every cell from the kept numbers (useKeptGrids) or from the
+  // pagination layout with that ID.
+  virtual bool ApplyPageNumberLayout(int layoutID, bool useKeptGrids, bool userEdited, int userPaperTurning) {
+    (void)layoutID;
+    (void)useKeptGrids;
+    (void)userEdited;
+    (void)userPaperTurning;
+    return false;
+  }
+};
+
+// The book settings window as the apply sees it.
+class BookSettingsView {
+ public:
+  virtual ~BookSettingsView() = default;
+  // Sets the dependent controls from the current settings and brings the
+  // model up to date with them.
+  virtual void SetControlBehaviour(BookSettingsModel& model) { (void)model; }
+  // Brings the tab that holds the control to the front and focuses it.
+  virtual void focusField(const QString& name) { (void)name; }
+  // The apply completed: the window closes itself.
+  virtual void closeWindow() {}
+};
+
+// The installed services; each falls back to its default when none is set.
+struct SignatureNeighbours {
+  FoldingGapService* gaps = nullptr;
+  PageNumberingService* numbering = nullptr;
+
+  static SignatureNeighbours& installed();
+  static FoldingGapService& Gaps();
+  static PageNumberingService& Numbering();
+};
+
+// Installs services for its lifetime, for tests.
+class ScopedSignatureNeighbours {
+ public:
+  explicit ScopedSignatureNeighbours(const SignatureNeighbours& neighbours);
+  ~ScopedSignatureNeighbours();
+
+ private:
+  SignatureNeighbours previous_;
+};
+
+}  // namespace model
