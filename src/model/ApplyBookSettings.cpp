@@ -63,8 +63,8 @@ void numberPages(BookSettingsModel& m, bool changed, bool preserve) {
 
 void applyFoldingValues(const BookSettingsModel& m, bool rebuilt) {
   FoldingGapService& gaps = SignatureNeighbours::Gaps();
-  const bool lapChanged = m.checked(QStringLiteral("FoldingGripperCheckBox")) &&
-                          m.differs(QStringLiteral("FoldingGripperGapField"));
+  const bool lapChanged =
+      m.checked(QStringLiteral("FoldingGripperCheckBox")) && m.differs(QStringLiteral("FoldingGripperGapField"));
   if (m.index(QStringLiteral("FoldingSettingsPopupMenu")) == 1 || lapChanged)
     gaps.DistributeFoldingGaps();
   else if (!rebuilt && !m.checked(QStringLiteral("FoldingGripperCheckBox")) &&
@@ -142,8 +142,9 @@ bool OkPressed(BookSettingsModel& m, BookSettingsView& view) {
 
     // Book mode folds pairs of pages across the spine.
     if (m.index(QStringLiteral("ImposingStylePopup")) == 0) {
-      const QString field = m.index(QStringLiteral("BindingAxisPopupMenu")) == 0 ? QStringLiteral("HorizontalRepeatField")
-                                                                                 : QStringLiteral("VerticalRepeatField");
+      const QString field = m.index(QStringLiteral("BindingAxisPopupMenu")) == 0
+                                ? QStringLiteral("HorizontalRepeatField")
+                                : QStringLiteral("VerticalRepeatField");
       if (m.index(field) % 2 != 0) {
         view.focusField(field);
         services::CloseProgress();
@@ -221,8 +222,9 @@ bool OkPressed(BookSettingsModel& m, BookSettingsView& view) {
 bool ResetPressed(BookSettingsModel& model, BookSettingsView& view) {
   model.ForceReset = false;
   if (CheckSignatureChanged(model)) {
-    services::ShowMessageWithExplanation(QStringLiteral("Book Settings Changed"),
-                                         QStringLiteral("This option will be available on next time you open this window"));
+    services::ShowMessageWithExplanation(
+        QStringLiteral("Book Settings Changed"),
+        QStringLiteral("This option will be available on next time you open this window"));
     return false;
   }
   model.ForceReset = true;

@@ -31,8 +31,7 @@ void BookSettingsModel::setValue(const QString& name, const settings::Value& val
     controls_.push_back(Control{name, value, value});
 }
 
-void BookSettingsModel::setControl(const QString& name, const settings::Value& current,
-                                   const settings::Value& opened) {
+void BookSettingsModel::setControl(const QString& name, const settings::Value& current, const settings::Value& opened) {
   setValue(name, current);
   find(name)->opened = opened;
 }

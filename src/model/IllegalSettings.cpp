@@ -37,7 +37,8 @@ void FindIllegalSettings(BookSettingsModel& m) {
     const qint64 pages = qint64(m.index(QStringLiteral("HorizontalRepeatField"))) *
                          m.index(QStringLiteral("VerticalRepeatField")) *
                          (m.index(QStringLiteral("SignaturePerFormPopup")) + 1);
-    if (pages < m.index(links)) m.setValue(links, settings::Value(int(std::clamp<qint64>(pages, INT32_MIN, INT32_MAX))));
+    if (pages < m.index(links))
+      m.setValue(links, settings::Value(int(std::clamp<qint64>(pages, INT32_MIN, INT32_MAX))));
 
     floorCount(m, "LinksPerFormField");
     floorCount(m, "HorizontalRepeatField");

@@ -18,9 +18,9 @@ bool CheckSignatureChanged(const BookSettingsModel& m) {
   try {
     if (m.ForceReset) return true;
     if (m.NewTemplate) return false;
-    if (anyDiffers(m, {"HorizontalRepeatField", "VerticalRepeatField", "PagerepeatHorizontalPopup",
-                       "SignaturePerFormPopup", "PagerepeatVerticalPopup", "BindingAxisPopupMenu",
-                       "BindingDefaultGapField", "PaperTurningPopupMenu"}))
+    if (anyDiffers(
+            m, {"HorizontalRepeatField", "VerticalRepeatField", "PagerepeatHorizontalPopup", "SignaturePerFormPopup",
+                "PagerepeatVerticalPopup", "BindingAxisPopupMenu", "BindingDefaultGapField", "PaperTurningPopupMenu"}))
       return true;
     const QString jobType = QStringLiteral("JobTypePopup");
     const int type = m.index(jobType);
@@ -65,8 +65,8 @@ bool ShowNewSettingsMessage(const BookSettingsModel& m) {
     const QString last = m.ForceReset
                              ? QStringLiteral("Press Reset button to continue with resetting all Book Settings.")
                              : QStringLiteral("Press Reset button to continue with the new Book Settings");
-    return SignatureNeighbours::Gaps().ShowResetWindow(title, discard + services::LineBreak() +
-                                                                  services::LineBreak() + last);
+    return SignatureNeighbours::Gaps().ShowResetWindow(title,
+                                                       discard + services::LineBreak() + services::LineBreak() + last);
   } catch (...) {
     services::HandleExceptionAt(QStringLiteral("Signature Engine-012"));
     return false;

@@ -23,8 +23,7 @@ bool LoadMachine(BookSettingsModel& m, const QString& name) {
       return false;
     }
     auto take = [&](const char* field, const char* column) {
-      m.setValue(QString::fromLatin1(field),
-                 settings::Value(rows->field(QString::fromLatin1(column)).doubleValue()));
+      m.setValue(QString::fromLatin1(field), settings::Value(rows->field(QString::fromLatin1(column)).doubleValue()));
     };
     take("SignatureWidthField", "PlateWidth");
     take("SignatureHeightField", "PlateHeight");

@@ -13,7 +13,8 @@ QString bits(const settings::Dictionary& d, const char* base) {
 // The keys that decide how a page cell is placed and marked, in one line.
 QString describe(const settings::Dictionary& d) {
   QStringList bleed;
-  for (int i = 0; i < 4; ++i) bleed << QString::number(d.value(QStringLiteral("PageBleedAdjustmentField%1").arg(i)).toDouble());
+  for (int i = 0; i < 4; ++i)
+    bleed << QString::number(d.value(QStringLiteral("PageBleedAdjustmentField%1").arg(i)).toDouble());
   return QStringLiteral("rot=%1 bind=%2 bleed=%3 H=%4 V=%5 fold=%6 cross=%7 overlap=%8")
       .arg(d.value("PageRotationAnglePopup").toInt())
       .arg(d.value("PageBindingSidePopup").toInt())
@@ -58,6 +59,7 @@ TEST(PageCellDefaults, RuleTables) {
   support.s().CreateSettingsDictionaries();
   support.s().SignatureSettings->set("PageBleedField", Value(9.0));
 
+  // clang-format off
   struct Case {
     const char* what;
     Layout layout;
@@ -124,6 +126,7 @@ TEST(PageCellDefaults, RuleTables) {
       {"unknown style", {2, 0, false, 0, 1, 0, 2, 2, true}, 1, 1, false,
        "rot=0 bind=0 bleed=0,0,0,0 H=0000 V=0000 fold=0000 cross=0 overlap=1"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const model::BookSettingsModel m = window(c.layout);
     EXPECT_EQ(describe(*model::ItemDicDefaults(m, c.row, c.column, c.back)).toStdString(), c.expected) << c.what;

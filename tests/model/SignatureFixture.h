@@ -29,21 +29,36 @@ using Controls = std::vector<std::pair<const char*, Value>>;
 
 // A 2 x 2 two-sided book with a vertical spine, as the window shows it.
 inline Controls bookControls() {
-  return {{"HorizontalRepeatField", Value(2)},       {"VerticalRepeatField", Value(2)},
-          {"PagerepeatHorizontalPopup", Value(0)},   {"PagerepeatVerticalPopup", Value(0)},
-          {"SignaturePerFormPopup", Value(1)},       {"ImposingStylePopup", Value(0)},
-          {"JobTypePopup", Value(0)},                {"SingleCutCheck", Value(false)},
-          {"BindingAxisPopupMenu", Value(0)},        {"PaperTurningPopupMenu", Value(0)},
-          {"BindingDefaultGapField", Value(12.0)},   {"PageBleedField", Value(9.0)},
-          {"HorizontalFoldingGapField", Value(20.0)}, {"VerticalFoldingGapField", Value(18.0)},
-          {"LinksPerFormField", Value(8)},           {"MediaWidthField", Value(2000.0)},
-          {"MediaHeightField", Value(1500.0)},       {"SignatureWidthField", Value(2000.0)},
-          {"SignatureHeightField", Value(1500.0)},   {"LeadingEdgeField", Value(30.0)},
-          {"GripperField", Value(20.0)},             {"OutputMethodPopup", Value(0)},
-          {"PageCropWidthField", Value(595.0)},      {"PageCropHeightField", Value(842.0)},
-          {"PageScaleHorizontalField", Value(100.0)}, {"PageScaleVerticalField", Value(100.0)},
-          {"FoldingSettingsPopupMenu", Value(0)},    {"FoldingGripperCheckBox", Value(false)},
-          {"FoldingGripperGapField", Value(0.0)},    {"GripperTypePopup", Value(0)}};
+  return {{"HorizontalRepeatField", Value(2)},
+          {"VerticalRepeatField", Value(2)},
+          {"PagerepeatHorizontalPopup", Value(0)},
+          {"PagerepeatVerticalPopup", Value(0)},
+          {"SignaturePerFormPopup", Value(1)},
+          {"ImposingStylePopup", Value(0)},
+          {"JobTypePopup", Value(0)},
+          {"SingleCutCheck", Value(false)},
+          {"BindingAxisPopupMenu", Value(0)},
+          {"PaperTurningPopupMenu", Value(0)},
+          {"BindingDefaultGapField", Value(12.0)},
+          {"PageBleedField", Value(9.0)},
+          {"HorizontalFoldingGapField", Value(20.0)},
+          {"VerticalFoldingGapField", Value(18.0)},
+          {"LinksPerFormField", Value(8)},
+          {"MediaWidthField", Value(2000.0)},
+          {"MediaHeightField", Value(1500.0)},
+          {"SignatureWidthField", Value(2000.0)},
+          {"SignatureHeightField", Value(1500.0)},
+          {"LeadingEdgeField", Value(30.0)},
+          {"GripperField", Value(20.0)},
+          {"OutputMethodPopup", Value(0)},
+          {"PageCropWidthField", Value(595.0)},
+          {"PageCropHeightField", Value(842.0)},
+          {"PageScaleHorizontalField", Value(100.0)},
+          {"PageScaleVerticalField", Value(100.0)},
+          {"FoldingSettingsPopupMenu", Value(0)},
+          {"FoldingGripperCheckBox", Value(false)},
+          {"FoldingGripperGapField", Value(0.0)},
+          {"GripperTypePopup", Value(0)}};
 }
 
 // The window as it opens on these controls (current = opened), with
@@ -155,7 +170,9 @@ struct JobFixture : ::testing::Test {
   settings::Store& store() { return support.s(); }
   // The book settings as they were stored before the window opened.
   void storeSettings(const Controls& controls) {
-    for (const auto& [name, value] : controls) store().SignatureSettings->set(QString::fromLatin1(name), value);
+    for (const auto& [name, value] : controls)
+      if (model::isStoredControl(QString::fromLatin1(name)))
+        store().SignatureSettings->set(QString::fromLatin1(name), value);
   }
   // The same model's controls copied into the book settings, as the apply does.
   void storeSettings(const model::BookSettingsModel& m) { m.UpdateControltoDictionary(*store().SignatureSettings); }
@@ -174,11 +191,13 @@ struct JobFixture : ::testing::Test {
   QString foldings(const QString& table) {
     testsupport::SqliteProbe p(jobFile);
     QStringList out;
-    settings::RecordSetRef rows = p.select(QStringLiteral("SELECT ID, FoldingType, FoldingValue FROM %1 ORDER BY rowid").arg(table));
+    settings::RecordSetRef rows =
+        p.select(QStringLiteral("SELECT ID, FoldingType, FoldingValue FROM %1 ORDER BY rowid").arg(table));
     int expectedID = 1;
     for (; rows && !rows->atEnd(); rows->moveNext(), ++expectedID) {
       EXPECT_EQ(rows->field(QStringLiteral("ID")).integerValue(), expectedID) << table.toStdString();
-      out << QStringLiteral("%1:%2").arg(rows->field(QStringLiteral("FoldingType")).integerValue())
+      out << QStringLiteral("%1:%2")
+                 .arg(rows->field(QStringLiteral("FoldingType")).integerValue())
                  .arg(rows->field(QStringLiteral("FoldingValue")).doubleValue());
     }
     return out.join(' ');

@@ -21,14 +21,14 @@ struct RebuildFixture : JobFixture {
     const QVariantList idList = probe().values("FrontItemSettings", "ID");
     for (const QVariant& id : idList) {
       settings::DictionaryRef c = cell(false, id.toInt());
-      out << QStringLiteral("%1.%2/%3").arg(c->value("Row").toInt()).arg(c->value("Column").toInt())
+      out << QStringLiteral("%1.%2/%3")
+                 .arg(c->value("Row").toInt())
+                 .arg(c->value("Column").toInt())
                  .arg(c->value("PageRotationAnglePopup").toInt());
     }
     return out.join(' ');
   }
-  QString allFoldings() {
-    return foldings("FoldingSettingsHorizontal") + " | " + foldings("FoldingSettingsVertical");
-  }
+  QString allFoldings() { return foldings("FoldingSettingsHorizontal") + " | " + foldings("FoldingSettingsVertical"); }
 };
 
 }  // namespace
@@ -41,26 +41,36 @@ TEST_F(RebuildFixture, RealLayouts) {
     const char* cells;
     const char* foldings;
   } cases[] = {
-      {"2x2 book", {}, "1,2,3,4", "1.1/0 1.2/0 2.1/1 2.2/1",
-       "-1:0 0:20 -1:0 | -1:0 1:12 -1:0"},
+      {"2x2 book", {}, "1,2,3,4", "1.1/0 1.2/0 2.1/1 2.2/1", "-1:0 0:20 -1:0 | -1:0 1:12 -1:0"},
       {"4x2 perfect bound, horizontal spine, pages repeated across",
        {{"VerticalRepeatField", Value(4)}, {"BindingAxisPopupMenu", Value(1)}, {"PagerepeatHorizontalPopup", Value(1)}},
        "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16",
        "1.1/3 1.1/3 1.2/2 1.2/2 2.1/3 2.1/3 2.2/2 2.2/2 3.1/3 3.1/3 3.2/2 3.2/2 4.1/3 4.1/3 4.2/2 4.2/2",
        "-1:0 1:12 0:20 1:12 -1:0 | -1:0 0:18 0:18 0:18 -1:0"},
       {"1x1 single cut",
-       {{"HorizontalRepeatField", Value(1)}, {"VerticalRepeatField", Value(1)}, {"ImposingStylePopup", Value(1)},
-        {"JobTypePopup", Value(2)}, {"SingleCutCheck", Value(true)}},
-       "1", "0.0/0", "-1:0 -1:0 | -1:0 -1:0"},
+       {{"HorizontalRepeatField", Value(1)},
+        {"VerticalRepeatField", Value(1)},
+        {"ImposingStylePopup", Value(1)},
+        {"JobTypePopup", Value(2)},
+        {"SingleCutCheck", Value(true)}},
+       "1",
+       "0.0/0",
+       "-1:0 -1:0 | -1:0 -1:0"},
       {"stacked brochure: rows repeated down",
        {{"ImposingStylePopup", Value(1)}, {"JobTypePopup", Value(1)}, {"PagerepeatVerticalPopup", Value(1)}},
-       "1,2,3,4,5,6,7,8", "0.0/0 0.0/0 0.0/0 0.0/0 0.0/1 0.0/1 0.0/1 0.0/1",
+       "1,2,3,4,5,6,7,8",
+       "0.0/0 0.0/0 0.0/0 0.0/0 0.0/1 0.0/1 0.0/1 0.0/1",
        "-1:0 0:20 0:20 0:20 -1:0 | -1:0 0:0 -1:0"},
       {"cut and stack without single cut",
-       {{"ImposingStylePopup", Value(1)}, {"JobTypePopup", Value(2)}}, "1,2,3,4", "0.0/0 0.0/0 0.0/0 0.0/0",
+       {{"ImposingStylePopup", Value(1)}, {"JobTypePopup", Value(2)}},
+       "1,2,3,4",
+       "0.0/0 0.0/0 0.0/0 0.0/0",
        "-1:0 0:20 -1:0 | -1:0 0:18 -1:0"},
-      {"brochure job type counts only in manual imposition", {{"JobTypePopup", Value(1)}}, "1,2,3,4",
-       "1.1/0 1.2/0 2.1/1 2.2/1", "-1:0 0:20 -1:0 | -1:0 1:12 -1:0"},
+      {"brochure job type counts only in manual imposition",
+       {{"JobTypePopup", Value(1)}},
+       "1,2,3,4",
+       "1.1/0 1.2/0 2.1/1 2.2/1",
+       "-1:0 0:20 -1:0 | -1:0 1:12 -1:0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
