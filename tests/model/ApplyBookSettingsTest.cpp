@@ -257,9 +257,11 @@ TEST_F(ApplyFixture, AppliedSettingsAndFoldingValues) {
     // Without a rebuild every cell keeps its own settings.
     EXPECT_EQ(probe().count("FrontItemSettings"), rebuilt ? 8 : 4);
     EXPECT_EQ(cell(false, 1)->value(services::PageNumberKey()).toInt(), rebuilt ? 0 : 5);
-    for (const auto& [name, value] : c.edits)
-      if (model::isStoredControl(name))
+    for (const auto& [name, value] : c.edits) {
+      if (model::isStoredControl(name)) {
         EXPECT_TRUE(model::sameControlValue(settings::GetSignatureSetting(name), value)) << name;
+      }
+    }
   }
 }
 
