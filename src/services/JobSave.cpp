@@ -1,9 +1,9 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
-#include <QFileInfo>
 
 #include "services/ErrorReporting.h"
 #include "services/FileDialogs.h"
@@ -123,6 +123,7 @@ bool SaveDocumentSettings() {
   } catch (...) {
     HandleExceptionAt(QStringLiteral("Imposition Engine-012"));
     settings::CloseAllDatabases();
+    ShowMessageWithExplanation(kNotSaved, QStringLiteral("The job database could not be written."));
     return false;
   }
 }

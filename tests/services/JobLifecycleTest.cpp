@@ -349,3 +349,18 @@ TEST_F(JobFixture, NewJobAsksToSaveFirstAndStopsWhenTheFileFails) {
   EXPECT_FALSE(wizard.calls.contains("info"));
   EXPECT_TRUE(window.calls.contains("guides on"));
 }
+
+TEST_F(JobFixture, AFailedWriteIntoTheWorkCopyIsShown) {
+  const QString doc = document("Book.tfdd");
+  ASSERT_TRUE(OpenJobDocument(doc));
+  const QByteArray before = bytesOf(doc);
+  state->JobModified = true;
+  // The work copy refuses the update of its DocumentSettings row.
+  exec(jobFile(),
+       "CREATE TRIGGER refuse BEFORE UPDATE ON DocumentSettings BEGIN SELECT RAISE(ABORT, 'read-only'); END");
+  support.messages.clear();
+  EXPECT_FALSE(SaveJobCommand());
+  EXPECT_TRUE(state->JobModified);
+  EXPECT_EQ(bytesOf(doc), before);
+  EXPECT_TRUE(support.messages.messages().contains(QStringLiteral("The document could not be saved.")));
+}
