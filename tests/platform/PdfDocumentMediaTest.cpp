@@ -313,3 +313,28 @@ TEST(PdfDocumentImages, TransparencyOffFlattensAlphaOntoWhite) {
     }
   }
 }
+
+// The slug line and tile mark set only the stroke colour after choosing the
+// registration colour; their filled text must still print, at full tint.
+TEST(PdfDocumentText, TextAfterChoosingASeparationPrintsAtFullTint) {
+  PdfDocument doc;
+  ErrorLog log(doc);
+  ASSERT_TRUE(doc.CreateNewPDF());
+  ASSERT_TRUE(doc.Append());
+  doc.SetPageWidth(300);
+  doc.SetPageHeight(100);
+  const int all = doc.CreateSeparationCS("All", kDeviceCMYK, -1, CMYK(255, 255, 255, 255));
+  ASSERT_GE(all, 0);
+  ASSERT_TRUE(doc.SetFillColor(0));
+  ASSERT_TRUE(doc.SetExtColorSpace(all));
+  ASSERT_TRUE(doc.SetStrokeColor(255));
+  ASSERT_GE(doc.SetFont("Verdana", 0, 20, true, 39), 0);
+  ASSERT_TRUE(doc.WriteText(10, 40, "Tile 2 of 3 (Page 5)"));
+  ASSERT_TRUE(doc.EndPage());
+  std::optional<QImage> picture = doc.RenderPageToPicture(1, kMediaBox, 72);
+  ASSERT_TRUE(picture);
+  const QRect ink = colourRegion(*picture, [](QRgb p) { return qGray(p) < 100; });
+  ASSERT_FALSE(ink.isEmpty());
+  EXPECT_NEAR(ink.left(), 10, 3);
+  EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
+}

@@ -55,6 +55,10 @@ bool PdfDocument::SetExtFillColorSpace(int handle) {
     return failBool(ErrorKind::Value, QStringLiteral("SetExtColorSpace: %1 is not a colour space.").arg(handle));
   gs_.fill.space = -1;
   gs_.fill.extHandle = handle;
+  // As a PDF reader does on selecting the space: its initial colour, full
+  // tint. Text and marks drawn right after (slug lines, tile marks) print in
+  // the registration colour instead of tint 0, which shows nothing.
+  gs_.fill.value = 255;
   return true;
 }
 
@@ -63,6 +67,7 @@ bool PdfDocument::SetExtStrokeColorSpace(int handle) {
     return failBool(ErrorKind::Value, QStringLiteral("SetExtColorSpace: %1 is not a colour space.").arg(handle));
   gs_.stroke.space = -1;
   gs_.stroke.extHandle = handle;
+  gs_.stroke.value = 255;
   return true;
 }
 
