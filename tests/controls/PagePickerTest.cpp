@@ -147,3 +147,39 @@ TEST(PagePicker, LoadsFromAWorkerAndShowsOnItsOwnThread) {
   EXPECT_EQ(picker.CentreTextField()->text(), QStringLiteral("4 of 12"));
   EXPECT_EQ(QColor(picker.PreviewImfoCanvas()->backdrop().pixel(114, 131)), QColor(4, 0, 0));
 }
+
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+TEST(PdfPageRendererTest, RendersPagesOfARealFileAtTheTargetSize) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("two pages.pdf"));
+  {
+    QPdfWriter writer(file);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    QPainter p(&writer);
+    p.fillRect(QRect(0, 0, 500, 500), Qt::black);
+    writer.newPage();
+  }
+  PdfPageRenderer renderer;
+  EXPECT_TRUE(renderer.exists(file));
+  EXPECT_FALSE(renderer.exists(dir.filePath(QStringLiteral("missing.pdf"))));
+  const QImage first = renderer.render(file, 1, QSize(228, 263));
+  ASSERT_FALSE(first.isNull());
+  EXPECT_EQ(first.height(), 263);  // A4 is tall: the height fills the target
+  EXPECT_LT(first.width(), 228);
+  EXPECT_EQ(QColor(first.pixel(first.width() - 2, first.height() - 2)), QColor(Qt::white));
+  EXPECT_FALSE(renderer.render(file, 2, QSize(228, 263)).isNull());
+  EXPECT_TRUE(renderer.render(file, 3, QSize(228, 263)).isNull());
+  EXPECT_TRUE(renderer.render(file, 0, QSize(228, 263)).isNull());
+
+  const QString junk = dir.filePath(QStringLiteral("junk.pdf"));
+  QFile f(junk);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("not a PDF at all");
+  f.close();
+  EXPECT_TRUE(renderer.render(junk, 1, QSize(228, 263)).isNull());
+  EXPECT_FALSE(renderer.render(file, 1, QSize(228, 263)).isNull());  // back to the good file
+}

@@ -1,15 +1,20 @@
 #include "controls/containers/PageRenderer.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPainter>
-#include <QPdfDocument>
 #include <cmath>
 #include <memory>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 
+#include "platform/pdf/RasterRenderer.h"
 #include "services/ErrorReporting.h"
+#include "services/Log.h"
 
 namespace controls {
 
@@ -26,7 +31,7 @@ struct PdfPageRenderer::State {
   QMutex mutex;
   QString file;
   QDateTime modified;
-  std::unique_ptr<QPdfDocument> document;
+  std::unique_ptr<QPDF> document;
 };
 
 PdfPageRenderer::PdfPageRenderer() : state_(new State) {}
@@ -40,24 +45,30 @@ QImage PdfPageRenderer::render(const QString& file, int page, QSize target) {
     const QFileInfo info(file);
     if (!info.isFile()) return QImage();
     if (!state_->document || state_->file != info.absoluteFilePath() || state_->modified != info.lastModified()) {
-      state_->document = std::make_unique<QPdfDocument>();
+      state_->document.reset();
       state_->file = info.absoluteFilePath();
       state_->modified = info.lastModified();
-      if (state_->document->load(state_->file) != QPdfDocument::Error::None) {
-        state_->document.reset();
-        return QImage();
-      }
+      auto document = std::make_unique<QPDF>();
+      document->setSuppressWarnings(true);
+      document->processFile(QFile::encodeName(state_->file).constData());
+      state_->document = std::move(document);
     }
-    QPdfDocument& doc = *state_->document;
-    if (page < 1 || page > doc.pageCount()) return QImage();
-    const QSize size = fittedSize(doc.pagePointSize(page - 1), target);
+    QPDF& document = *state_->document;
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(document).getAllPages();
+    if (page < 1 || page > static_cast<int>(pages.size())) return QImage();
+    QPDFPageObjectHelper& helper = pages[static_cast<size_t>(page - 1)];
+    QPDFObjectHandle box = helper.getMediaBox();
+    if (!box.isRectangle()) return QImage();
+    const QPDFObjectHandle::Rectangle r = box.getArrayAsRectangle();
+    QSizeF points(std::fabs(r.urx - r.llx), std::fabs(r.ury - r.lly));
+    QPDFObjectHandle rotate = helper.getAttribute("/Rotate", false);
+    if (rotate.isInteger() && ((rotate.getIntValue() % 180) + 180) % 180 == 90) points.transpose();
+    const QSize size = fittedSize(points, target);
     if (size.isEmpty()) return QImage();
-    const QImage rendered = doc.render(page - 1, size);
-    if (rendered.isNull()) return QImage();
-    QImage out(rendered.size(), QImage::Format_ARGB32);
-    out.fill(Qt::white);
-    QPainter(&out).drawImage(0, 0, rendered);
-    return out;
+    return pdf::RasterRenderer::render(document, page - 1, pdf::RasterBox::Media, 0, size).image;
+  } catch (const pdf::RasterError& e) {
+    services::Log::write(QStringLiteral("Page picker: ") + QString::fromStdString(e.what()));
+    return QImage();
   } catch (...) {
     services::HandleExceptionAt(QStringLiteral("TF_Drawing_Engine-001"));
     return QImage();

@@ -22,9 +22,10 @@ class PageRenderer {
   static QSize fittedSize(QSizeF pageSize, QSize target);
 };
 
-// The renderer over QtPdf. It keeps the last file's document open (reopened
-// when the file changes on disk), so stepping through pages does not parse
-// the file again for every page.
+// The renderer over the PDF layer: the page's media box, fitted to the
+// target. It keeps the last file's document open (reopened when the file
+// changes on disk), so stepping through pages does not parse the file again
+// for every page.
 class PdfPageRenderer : public PageRenderer {
  public:
   PdfPageRenderer();
