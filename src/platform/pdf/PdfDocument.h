@@ -288,7 +288,7 @@ class PdfDocument {
   // Reports the exception in flight (call inside catch) and returns `code`.
   int reportCurrentException(const char* operation, int code = codes::kGeneralFailure);
   bool requireOpenPage(const char* operation);
-  // The whole document as PDF bytes (in memory; the document stays open).
+  // The whole document as PDF bytes; an open page is ended first, the document stays open.
   QByteArray writeToMemory();
   // Called by FreePDF/CloseFile so components can drop their caches.
   virtual void resetComponents() {}
