@@ -129,6 +129,8 @@ ImageInfo readJpegInfo(const QString& path) {
   if (!haveFrame) fileError("The JPEG file " + quoted(path) + " is damaged: it has no image header.");
   if (info.width <= 0 || info.height <= 0) valueError("The JPEG file " + quoted(path) + " gives no image size.");
   if (info.components != 1 && info.components != 3 && info.components != 4) info.jpegEmbeddable = false;
+  // Four JPEG components are CMYK or YCCK, both CMYK to a PDF reader.
+  info.colorChannels = info.components == 1 || info.components == 3 || info.components == 4 ? info.components : 0;
   return info;
 }
 
@@ -437,6 +439,10 @@ ImageInfo ImageReader::readInfo(const QString& path, int index) {
       info.height = static_cast<int>(std::min<uint32_t>(f.height, INT32_MAX));
       info.bitsPerComponent = f.bitsPerSample;
       info.components = f.samplesPerPixel;
+      if (f.photometric == PHOTOMETRIC_YCBCR || f.photometric == PHOTOMETRIC_PALETTE)
+        info.colorChannels = 3;  // both decode to RGB
+      else
+        info.colorChannels = colorChannels(f.photometric, f.samplesPerPixel, f.inkSet);
       info.xResolution = f.xResolution;
       info.yResolution = f.yResolution;
       return info;
@@ -454,6 +460,7 @@ ImageInfo ImageReader::readInfo(const QString& path, int index) {
       const QImage::Format format = reader.imageFormat();
       const QImage probe(1, 1, format == QImage::Format_Invalid ? QImage::Format_RGB32 : format);
       info.components = probe.isGrayscale() && !probe.hasAlphaChannel() ? 1 : probe.hasAlphaChannel() ? 4 : 3;
+      info.colorChannels = probe.isGrayscale() ? 1 : 3;
       // Qt gives the stored resolution only with the pixels: decode when
       // the size is sane.
       if (static_cast<long long>(size.width()) * size.height() <= kMaxPixels / 4) {

@@ -18,6 +18,10 @@ struct ImageInfo {
   int height = 0;
   int bitsPerComponent = 8;
   int components = 0;  // colour samples plus extra samples (alpha)
+  // The colour samples alone, by what the file says they are: 1 gray, 3 RGB,
+  // 4 CMYK, 0 for anything else. A TIFF's alpha or other extra samples do
+  // not count, so RGBA is 3 and gray with alpha is 1.
+  int colorChannels = 0;
   double xResolution = 0;
   double yResolution = 0;
   int imageCount = 1;

@@ -940,6 +940,23 @@ int PdfDocument::ImportPDFFile(int destPage, double scaleX, double scaleY) {
   })
 }
 
+int PdfDocument::ImportPageAsPage(int page) {
+  PDF_GUARD_INT("ImportPageAsPage", {
+    requireDocument("ImportPageAsPage");
+    PdfImportSource& source = requireImport("ImportPageAsPage");
+    if (page < 1 || page > source.pageCount())
+      return reportError(ErrorKind::Value,
+                         QStringLiteral("Page %1 of \"%2\" does not exist.").arg(page).arg(QFileInfo(source.path()).fileName()),
+                         codes::kBadArgument);
+    flushPage();
+    QPDFPageDocumentHelper(source.pdf()).pushInheritedAttributesToPage();
+    // qpdf copies a foreign page whole and gives a page added twice its own
+    // page object.
+    out_->addPage(source.page(page), false);
+    return GetPageCount();
+  })
+}
+
 // ---------------------------------------------------------------------------
 // Drawing
 

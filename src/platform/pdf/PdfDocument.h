@@ -166,6 +166,10 @@ class PdfDocument {
   // Appends every page of the import file as pages of the document, starting
   // at page position `destPage` (from 1). Returns the number of pages.
   int ImportPDFFile(int destPage, double scaleX, double scaleY);
+  // Appends page `page` of the open import file to the document as a page of
+  // its own, as it stands in the source: its boxes, rotation, resources and
+  // annotations (inherited ones resolved). Returns the new page's number.
+  int ImportPageAsPage(int page);
   bool CloseImportFile();
   // Natural size of a template.
   double GetTemplWidth(int handle) const;

@@ -1,0 +1,152 @@
+#include "utilities/CombineRun.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include "services/ErrorReporting.h"
+#include "settings/Units.h"
+#include "utilities/UtilityFiles.h"
+
+namespace utilities {
+
+std::optional<QVector<CombinePageRow>> ReadCombinePageRows(const QString& file) {
+  try {
+    RunPdfDocument engine;
+    engine.CreateNewPDF();
+    engine.SetImportFlags(0x80000000u);
+    if (engine.OpenImportFile(file, 0, QString()) < 0) return std::nullopt;
+    const int count = engine.GetInPageCount();
+    if (count < 0) return std::nullopt;
+    const QFileInfo info(file);
+    QVector<CombinePageRow> rows;
+    for (int page = 1; page <= count; ++page) {
+      const std::optional<pdf::PdfRect> box = engine.GetInBBox(page, pdf::kMediaBox);
+      if (!box) return std::nullopt;
+      CombinePageRow row;
+      row.filePath = info.absoluteFilePath();
+      row.fileName = info.fileName();
+      row.pageNumber = page;
+      row.width = box->width();
+      row.height = box->height();
+      row.widthText = settings::FormatMeasurement(row.width);
+      row.heightText = settings::FormatMeasurement(row.height);
+      rows.push_back(row);
+    }
+    engine.FreePDF();
+    return rows;
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("Link W Engine-003"));
+    return std::nullopt;
+  }
+}
+
+bool CombinePageList::ImportFile(const QString& file) {
+  std::optional<QVector<CombinePageRow>> pages = ReadCombinePageRows(file);
+  if (!pages) return false;
+  rows_ += *pages;
+  return true;
+}
+
+bool CombinePageList::moveUp(int row) {
+  if (row <= 0 || row >= count()) return false;
+  std::swap(rows_[row - 1], rows_[row]);
+  return true;
+}
+
+bool CombinePageList::moveDown(int row) {
+  if (row < 0 || row >= count() - 1) return false;
+  std::swap(rows_[row], rows_[row + 1]);
+  return true;
+}
+
+void CombinePageList::DeleteLinks(QVector<int> selected) {
+  std::sort(selected.begin(), selected.end());
+  selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
+  for (auto it = selected.rbegin(); it != selected.rend(); ++it)
+    if (*it >= 0 && *it < count()) rows_.removeAt(*it);
+}
+
+CombineParameters CombineParameters::fromRows(const QVector<CombinePageRow>& rows, const QString& destination) {
+  CombineParameters p;
+  p.destination = destination;
+  for (const CombinePageRow& row : rows) p.pages.push_back({row.filePath, row.pageNumber});
+  return p;
+}
+
+std::optional<UserMessage> CheckCombine(const CombineParameters& parameters) {
+  if (parameters.pages.isEmpty())
+    return UserMessage{QStringLiteral("No PDF files found in the list"),
+                       QStringLiteral("Please select some PDF files to combine")};
+  for (const CombineParameters::Page& page : parameters.pages)
+    if (SameFile(page.file, parameters.destination))
+      return UserMessage{QStringLiteral("The combined file cannot replace one of the files it is made from"),
+                         QStringLiteral("Please choose another name or folder for \"%1\"")
+                             .arg(QFileInfo(parameters.destination).fileName())};
+  return OutputFolderProblem(parameters.destination);
+}
+
+RunResult CombinePDFFile(const CombineParameters& parameters, RunControl& control) {
+  RunResult result;
+  try {
+    if (std::optional<UserMessage> problem = CheckCombine(parameters)) {
+      result.outcome = RunResult::Outcome::Failed;
+      result.failure = problem;
+      return result;
+    }
+    RunPdfDocument engine;
+    if (!engine.CreateNewPDF(parameters.destination)) {
+      result.outcome = RunResult::Outcome::Failed;
+      result.failure = UserMessage{QStringLiteral("The combined PDF file cannot be created"), engine.lastErrorText()};
+      return result;
+    }
+    engine.SetImportFlags(0x80000000u);
+    const int rows = int(parameters.pages.size());
+    control.progress(0, rows, QStringLiteral("Combining Pages..."));
+    int copied = 0;
+    for (int i = 0; i < rows; ++i) {
+      const CombineParameters::Page& row = parameters.pages[i];
+      const QString name = QFileInfo(row.file).fileName();
+      const int errorsBefore = int(engine.errorTexts().size());
+      bool taken = false;
+      if (QFileInfo(row.file).isFile() && engine.OpenImportFile(row.file, 0, QString()) >= 0) {
+        taken = engine.ImportPageAsPage(row.page) > 0;
+        engine.CloseImportFile();
+      }
+      if (taken) {
+        ++copied;
+      } else {
+        const QString why = int(engine.errorTexts().size()) > errorsBefore
+                                ? engine.errorTexts().last()
+                                : QStringLiteral("the file was not found");
+        result.skipped << QStringLiteral("Page %1 of %2: %3").arg(row.page).arg(name, why);
+      }
+      control.progress(i + 1, rows, QStringLiteral("Combining Page %1 of %2...").arg(i + 1).arg(name));
+      if (control.cancelled() && i + 1 < rows) {
+        engine.FreePDF();
+        result.outcome = RunResult::Outcome::Cancelled;
+        return result;
+      }
+    }
+    if (copied == 0) {
+      engine.FreePDF();
+      result.outcome = RunResult::Outcome::Failed;
+      result.failure = UserMessage{QStringLiteral("No page could be combined"), result.skipped.join(QLatin1Char('\n'))};
+      return result;
+    }
+    if (!engine.CloseFile()) {
+      result.outcome = RunResult::Outcome::Failed;
+      result.failure = UserMessage{QStringLiteral("The combined PDF file could not be written"), engine.lastErrorText()};
+      return result;
+    }
+    result.outputFiles << parameters.destination;
+    return result;
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("Rotation Engine-005"));
+    result.outcome = RunResult::Outcome::Failed;
+    result.failure = UserMessage{QStringLiteral("The PDF files could not be combined"), QString()};
+    return result;
+  }
+}
+
+}  // namespace utilities

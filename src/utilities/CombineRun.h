@@ -1,0 +1,71 @@
+#pragma once
+
+// Combining PDF pages: the page rows of the combine list and the run that
+// writes them, in list order, into one new file.
+
+#include <QString>
+#include <QVector>
+
+#include <optional>
+
+#include "utilities/UtilityRun.h"
+
+namespace utilities {
+
+// One row of the combine list: one page of one file, with the size of its
+// media box (the page's own rotation not applied).
+struct CombinePageRow {
+  QString filePath;  // absolute
+  QString fileName;
+  int pageNumber = 0;  // from 1
+  double width = 0;    // points
+  double height = 0;
+  QString widthText;   // in the user's unit
+  QString heightText;
+};
+
+// Every page of the file as rows, in page order; nothing when the file
+// cannot be read (damaged, encrypted, missing), no rows when it has no pages.
+std::optional<QVector<CombinePageRow>> ReadCombinePageRows(const QString& file);
+
+// The combine list's rows and the edits the window makes to them. The "No."
+// of a row is its position from 1.
+class CombinePageList {
+ public:
+  const QVector<CombinePageRow>& rows() const { return rows_; }
+  int count() const { return int(rows_.size()); }
+  // Appends the file's pages; false when it could not be read.
+  bool ImportFile(const QString& file);
+  void append(const CombinePageRow& row) { rows_.push_back(row); }
+  // One place up or down; false (the window beeps) at the end or for no row.
+  bool moveUp(int row);
+  bool moveDown(int row);
+  // Removes the rows, any order, duplicates ignored.
+  void DeleteLinks(QVector<int> selected);
+
+ private:
+  QVector<CombinePageRow> rows_;
+};
+
+struct CombineParameters {
+  struct Page {
+    QString file;
+    int page = 0;
+  };
+  QVector<Page> pages;  // in output order
+  QString destination;
+
+  static CombineParameters fromRows(const QVector<CombinePageRow>& rows, const QString& destination);
+};
+
+// The checks before the save dialog's file is written, on the GUI thread:
+// an empty list, a destination that is one of the sources (it would be
+// overwritten while it is read), a folder that cannot be written.
+std::optional<UserMessage> CheckCombine(const CombineParameters& parameters);
+
+// The run. A page that cannot be imported (missing file, damaged, password,
+// page beyond the file) is skipped and listed in the result; a cancelled run
+// writes nothing; nothing is written when no page could be taken.
+RunResult CombinePDFFile(const CombineParameters& parameters, RunControl& control);
+
+}  // namespace utilities

@@ -1,0 +1,42 @@
+#pragma once
+
+// Converting JPEG and TIFF images into one-page PDF files beside them.
+
+#include <QString>
+
+#include <optional>
+
+#include "utilities/UtilityRun.h"
+
+namespace utilities {
+
+// The colour-space number for SetColorSpace: 0 RGB, 1 CMYK, 2 gray, 4 for
+// anything else; 0 when the header cannot be read. Taken from what the
+// file says its colour samples are, so a TIFF with alpha is RGB (not CMYK)
+// and gray with alpha is gray.
+int GetColorSpace(const QString& image);
+
+// The page of an image: its pixels at its stored resolution, a resolution
+// below 72 (or none) counting as 72. Nothing when the image cannot be read.
+struct ImagePageSize {
+  double width = 0;
+  double height = 0;
+};
+std::optional<ImagePageSize> ComputeImagePageSize(const QString& image);
+
+struct ImageToPdfParameters {
+  QString image;   // single-image mode
+  QString folder;  // folder mode: every image directly in it
+};
+
+std::optional<UserMessage> CheckImageToPdf(const ImageToPdfParameters& parameters);
+
+// Converts one image; the PDF appears only when complete, and a failed
+// insertion leaves nothing behind.
+RunResult CreatePDFFile(const QString& image, RunControl& control);
+
+// The run: the one image, or every image of the folder from the last to the
+// first. Images that cannot be read are skipped and listed.
+RunResult ConvertImagesToPdf(const ImageToPdfParameters& parameters, RunControl& control);
+
+}  // namespace utilities

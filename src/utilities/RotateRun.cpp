@@ -1,0 +1,96 @@
+#include "utilities/RotateRun.h"
+
+#include <QFileInfo>
+
+#include "services/ErrorReporting.h"
+#include "utilities/UtilityFiles.h"
+
+namespace utilities {
+
+QString RotateParameters::destination() const { return RotatedOutputPath(source); }
+
+int RotationAngleFor(int listIndex) {
+  switch (listIndex) {
+    case 1: return 90;
+    case 2: return 180;
+    default: return -90;
+  }
+}
+
+RotatedPlacement ComputeRotatedPlacement(int angle, double w, double h) {
+  RotatedPlacement r;
+  const bool quarter = angle == 90 || angle == -90;
+  r.newWidth = quarter ? h : w;
+  r.newHeight = quarter ? w : h;
+  if (angle == -90) r.x = -r.newHeight, r.y = 0;
+  else if (angle == 90) r.x = 0, r.y = -r.newWidth;
+  else r.x = -r.newWidth, r.y = -r.newHeight;
+  return r;
+}
+
+std::optional<UserMessage> CheckRotate(const RotateParameters& p) {
+  if (p.source.isEmpty() || !QFileInfo(p.source).isFile())
+    return UserMessage{QStringLiteral("No PDF File Selected"), QStringLiteral("Please select a PDF file to convert")};
+  return OutputFolderProblem(p.destination());
+}
+
+RunResult RotatePDFFile(const RotateParameters& p, RunControl& control) {
+  RunResult result;
+  auto fail = [&result](UserMessage message) {
+    result.outcome = RunResult::Outcome::Failed;
+    result.failure = std::move(message);
+    return result;
+  };
+  try {
+    if (std::optional<UserMessage> problem = CheckRotate(p)) return fail(*problem);
+    RunPdfDocument engine;
+    if (!engine.CreateNewPDF(p.destination()))
+      return fail({QStringLiteral("The rotated PDF file cannot be created"), engine.lastErrorText()});
+    const QString name = QFileInfo(p.source).fileName();
+    if (engine.OpenImportFile(p.source, 0, QString()) < 0)
+      return fail({QStringLiteral("The PDF file cannot be opened"), engine.lastErrorText()});
+    const int pages = engine.GetInPageCount();
+    if (pages <= 0) return fail({QStringLiteral("The PDF file has no pages"), name});
+    const int angle = RotationAngleFor(p.rotation);
+    for (int page = 1; page <= pages; ++page) {
+      control.progress(page - 1, pages, QStringLiteral("Rotating Page %1 of %2").arg(page).arg(name));
+      const int templ = engine.ImportPage(page);
+      if (templ < 0) {
+        result.skipped << QStringLiteral("Page %1 of %2: %3").arg(page).arg(name, engine.lastErrorText());
+      } else {
+        // The template's size is the page as shown: its /Rotate applied and
+        // its media box moved to 0,0.
+        const RotatedPlacement r =
+            ComputeRotatedPlacement(angle, engine.GetTemplWidth(templ), engine.GetTemplHeight(templ));
+        engine.Append();
+        engine.SaveGraphicState();
+        engine.RotateCoords(angle, 0, 0);
+        engine.PlaceTemplateEx(templ, r.x, r.y, 0, 0);
+        engine.RestoreGraphicState();
+        engine.SetPageWidth(r.newWidth);
+        engine.SetPageHeight(r.newHeight);
+        engine.EndPage();
+      }
+      if (control.cancelled() && page < pages) {
+        engine.FreePDF();
+        result.outcome = RunResult::Outcome::Cancelled;
+        return result;
+      }
+    }
+    control.progress(pages, pages, QStringLiteral("Rotating Page %1 of %2").arg(pages).arg(name));
+    engine.CloseImportFile();
+    if (engine.GetPageCount() == 0) {
+      engine.FreePDF();
+      return fail({QStringLiteral("No page of the PDF file could be rotated"), result.skipped.join(QLatin1Char('\n'))});
+    }
+    if (!engine.CloseFile())
+      return fail({QStringLiteral("The rotated PDF file could not be written"), engine.lastErrorText()});
+    result.outputFiles << p.destination();
+    return result;
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("Rotation Engine-005"));
+    return fail({QStringLiteral("The PDF file could not be rotated"), QString()});
+  }
+}
+
+}  // namespace utilities

@@ -1,0 +1,175 @@
+#include "utilities/TileRun.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+#include "services/ErrorReporting.h"
+#include "settings/LocalDatabaseSchema.h"
+#include "utilities/UtilityFiles.h"
+
+namespace utilities {
+
+QString TileParameters::destination() const { return SplitOutputPath(source); }
+
+TileGeometry ComputeTileGeometry(double width, double height, int splitCount, double overlap, double slugSpace) {
+  TileGeometry g;
+  g.tileWidth = width / splitCount;
+  g.pageWidth = g.tileWidth + 2 * slugSpace + 2 * overlap;
+  g.pageHeight = height + 2 * slugSpace;
+  g.leftCut = slugSpace + overlap;
+  g.templateY = slugSpace;
+  return g;
+}
+
+TileMarkLayout ComputeTileMarkLayout(bool outside, double m, double x0, double y0, double t, double h, double mw,
+                                     double mh) {
+  TileMarkLayout l;
+  const double topY = outside ? y0 + h + m : y0 + h - (m + mh);
+  const double bottomY = outside ? y0 - (m + mh) : y0 + m;
+  l.markX[0] = x0 - mw / 2, l.markY[0] = topY;
+  l.markX[1] = x0 + t - mw / 2, l.markY[1] = topY;
+  l.markX[2] = x0 - mw / 2, l.markY[2] = bottomY;
+  l.markX[3] = x0 + t - mw / 2, l.markY[3] = bottomY;
+  l.slugX = x0 + mw / 2 + 2;
+  l.slugY = outside ? y0 - m - mh / 2 - 2 : y0 + m + mh / 2 - 1;
+  return l;
+}
+
+QString TileSlugText(int tileIndex, int splitCount, int page) {
+  return QStringLiteral("Tile %1 of %2 (Page %3)").arg(tileIndex + 1).arg(splitCount).arg(page);
+}
+
+namespace {
+
+UserMessage noSource() {
+  return {QStringLiteral("No PDF File Selected"), QStringLiteral("Please select a PDF file to Split")};
+}
+
+struct TileMark {
+  int handle = -1;
+  int width = 0;  // whole points, as the marks are placed
+  int height = 0;
+};
+
+// Imports page 1 of the mark file into the run's document.
+std::optional<TileMark> importTileMark(RunPdfDocument& engine, const QString& file) {
+  if (file.isEmpty() || !QFileInfo(file).isFile() || engine.OpenImportFile(file, 0, QString()) < 0) return std::nullopt;
+  TileMark mark;
+  mark.handle = engine.ImportPage(1);
+  engine.CloseImportFile();
+  if (mark.handle < 0) return std::nullopt;
+  mark.width = int(engine.GetTemplWidth(mark.handle));
+  mark.height = int(engine.GetTemplHeight(mark.handle));
+  return mark;
+}
+
+UserMessage markMissing(const QString& file) {
+  return {QStringLiteral("The tile mark file is missing or damaged"),
+          QStringLiteral("\"%1\" could not be read. Please reinstall the program's resources.")
+              .arg(QFileInfo(file).fileName().isEmpty() ? QStringLiteral("TileMarkPDF.pdf") : file)};
+}
+
+void MakeRegistrationMarks(RunPdfDocument& engine, const TileParameters& p, const TileMark& mark, int registration,
+                           double x0, double y0, double t, double h, int tileIndex, int page) {
+  try {
+    const bool outside = p.marksPlacement == 0;
+    const double mw = mark.width, mh = mark.height;
+    const TileMarkLayout layout = ComputeTileMarkLayout(outside, p.markOffset, x0, y0, t, h, mw, mh);
+    if (mark.width != 0)
+      for (int i = 0; i < 4; ++i) engine.PlaceTemplateEx(mark.handle, layout.markX[i], layout.markY[i], mw, mh);
+    engine.SetExtColorSpace(registration);
+    // Text is filled: with only the stroke colour set it came out in
+    // whatever fill was left in force.
+    engine.SetFillColor(255);
+    engine.SetStrokeColor(255);
+    const QString font = p.fontName.isEmpty() ? settings::DefaultFontName() : p.fontName;
+    engine.SetFont(font.isEmpty() ? QStringLiteral("Arial") : font, 0, 5, true, 39);
+    engine.WriteText(layout.slugX, layout.slugY, TileSlugText(tileIndex, p.splitCount, page));
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-027"));
+  }
+}
+
+}  // namespace
+
+std::optional<UserMessage> CheckTile(const TileParameters& p) {
+  if (p.source.isEmpty() || !QFileInfo(p.source).isFile()) return noSource();
+  if (std::optional<UserMessage> folder = OutputFolderProblem(p.destination())) return folder;
+  if (p.splitCount < 2 || p.splitCount > 10)
+    return UserMessage{QStringLiteral("Please choose between 2 and 10 tiles"), QString()};
+  if (!std::isfinite(p.overlap) || !std::isfinite(p.slugSpace) || !std::isfinite(p.markOffset) || p.overlap < 0 ||
+      p.slugSpace < 0)
+    return UserMessage{QStringLiteral("Please enter a valid overlap and slug space"), QString()};
+  RunPdfDocument probe;
+  probe.CreateNewPDF();
+  if (!importTileMark(probe, p.tileMarkFile)) return markMissing(p.tileMarkFile);
+  return std::nullopt;
+}
+
+RunResult SplitPDFFile(const TileParameters& p, RunControl& control) {
+  RunResult result;
+  auto fail = [&result](UserMessage message) {
+    result.outcome = RunResult::Outcome::Failed;
+    result.failure = std::move(message);
+    return result;
+  };
+  try {
+    if (std::optional<UserMessage> problem = CheckTile(p)) return fail(*problem);
+    RunPdfDocument engine;
+    if (!engine.CreateNewPDF(p.destination()))
+      return fail({QStringLiteral("The split PDF file cannot be created"), engine.lastErrorText()});
+    control.progress(0, 0, QStringLiteral("Spliting %1...").arg(QFileInfo(p.source).fileName()));
+    std::optional<TileMark> mark = importTileMark(engine, p.tileMarkFile);
+    if (!mark) return fail(markMissing(p.tileMarkFile));
+    if (engine.OpenImportFile(p.source, 0, QString()) < 0)
+      return fail({QStringLiteral("The PDF file cannot be opened"), engine.lastErrorText()});
+    const int registration = engine.CreateSeparationCS(QStringLiteral("All"), pdf::kDeviceGray, 0, 0);
+    const int pages = engine.GetInPageCount();
+    if (pages <= 0) return fail({QStringLiteral("The PDF file has no pages"), QFileInfo(p.source).fileName()});
+    const QString name = QFileInfo(p.source).fileName();
+    for (int page = 1; page <= pages; ++page) {
+      // The template is the page as shown: turned by its /Rotate, from a
+      // media box moved to 0,0, so W and H are the template's.
+      const int templ = engine.ImportPage(page);
+      if (templ < 0) {
+        result.skipped << QStringLiteral("Page %1 of %2: %3").arg(page).arg(name, engine.lastErrorText());
+      } else {
+        const double w = engine.GetTemplWidth(templ), h = engine.GetTemplHeight(templ);
+        const TileGeometry g = ComputeTileGeometry(w, h, p.splitCount, p.overlap, p.slugSpace);
+        for (int tile = 0; tile < p.splitCount; ++tile) {
+          engine.Append();
+          engine.SetPageWidth(g.pageWidth);
+          engine.SetPageHeight(g.pageHeight);
+          engine.Rectangle(0, 0, g.pageWidth, g.pageHeight, pdf::kPathNoPaint);
+          engine.SaveGraphicState();
+          engine.ClipPath(pdf::kClipNonZero, pdf::kPathNoPaint);
+          engine.PlaceTemplateEx(templ, g.templateX(tile), g.templateY, 0, 0);
+          engine.RestoreGraphicState();
+          MakeRegistrationMarks(engine, p, *mark, registration, g.leftCut, g.templateY, g.tileWidth, h, tile, page);
+          engine.EndPage();
+        }
+      }
+      control.progress(page, pages, QStringLiteral("Spliting Page %1 of %2").arg(page).arg(name));
+      if (control.cancelled() && page < pages) {
+        engine.FreePDF();
+        result.outcome = RunResult::Outcome::Cancelled;
+        return result;
+      }
+    }
+    engine.CloseImportFile();
+    if (engine.GetPageCount() == 0) {
+      engine.FreePDF();
+      return fail({QStringLiteral("No page of the PDF file could be split"), result.skipped.join(QLatin1Char('\n'))});
+    }
+    if (!engine.CloseFile())
+      return fail({QStringLiteral("The split PDF file could not be written"), engine.lastErrorText()});
+    result.outputFiles << p.destination();
+    return result;
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("Split Engine-005"));
+    return fail({QStringLiteral("The PDF file could not be split"), QString()});
+  }
+}
+
+}  // namespace utilities
