@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "UtilityTestSupport.h"
+#include "utilities/CombineRun.h"
+#include "utilities/UtilityFiles.h"
+
+using namespace utilities;
+using namespace utiltest;
+
+namespace {
+
+struct CombineFixture : ::testing::Test {
+  QTemporaryDir dir;
+  QString a, b;
+  void SetUp() override {
+    a = writeArtPdf(dir.filePath("a.pdf"), {{200, 300}, {300, 200, 0, 0, 0, 1, true}, {250, 250, 40, 60, 0, 2}});
+    b = writeArtPdf(dir.filePath("b.pdf"), {{180, 240, 0, 0, 90, 3}, {210, 297, 0, 0, 0, 4}});
+  }
+  QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+};
+
+}  // namespace
+
+TEST_F(CombineFixture, PageRowsCarryFileNumberAndMediaBoxSize) {
+  std::optional<QVector<CombinePageRow>> rows = ReadCombinePageRows(a);
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->size(), 3);
+  EXPECT_EQ((*rows)[0].filePath, QFileInfo(a).absoluteFilePath());
+  EXPECT_EQ((*rows)[0].fileName, QStringLiteral("a.pdf"));
+  EXPECT_EQ((*rows)[2].pageNumber, 3);
+  // The media box, not the crop box, and its size wherever it lies.
+  EXPECT_DOUBLE_EQ((*rows)[1].width, 300);
+  EXPECT_DOUBLE_EQ((*rows)[2].width, 250);
+  EXPECT_DOUBLE_EQ((*rows)[2].height, 250);
+  // The page's own /Rotate is not applied to the row's size.
+  std::optional<QVector<CombinePageRow>> rotated = ReadCombinePageRows(b);
+  ASSERT_TRUE(rotated);
+  EXPECT_DOUBLE_EQ((*rotated)[0].width, 180);
+
+  mediatest::writeAll(path("broken.pdf"), "%PDF-1.4\nnothing here\n");
+  EXPECT_FALSE(ReadCombinePageRows(path("broken.pdf")));
+  EXPECT_FALSE(ReadCombinePageRows(path("missing.pdf")));
+}
+
+TEST_F(CombineFixture, ListEditsKeepRowsAndRefuseMovesPastTheEnds) {
+  CombinePageList list;
+  ASSERT_TRUE(list.ImportFile(a));
+  ASSERT_TRUE(list.ImportFile(b));
+  ASSERT_EQ(list.count(), 5);
+  EXPECT_FALSE(list.moveUp(0));
+  EXPECT_FALSE(list.moveDown(4));
+  EXPECT_FALSE(list.moveUp(-1));
+  EXPECT_TRUE(list.moveDown(3));  // next-to-last becomes last
+  EXPECT_EQ(list.rows()[4].fileName, QStringLiteral("b.pdf"));
+  EXPECT_EQ(list.rows()[4].pageNumber, 1);
+  EXPECT_TRUE(list.moveUp(1));
+  EXPECT_EQ(list.rows()[0].pageNumber, 2);
+  EXPECT_DOUBLE_EQ(list.rows()[0].width, 300);
+  list.DeleteLinks({3, 1, 3});
+  ASSERT_EQ(list.count(), 3);
+  EXPECT_EQ(list.rows()[0].pageNumber, 2);
+  EXPECT_EQ(list.rows()[1].pageNumber, 3);
+  EXPECT_EQ(list.rows()[2].fileName, QStringLiteral("b.pdf"));
+}
+
+// The same pages in the same order as qpdf's own page selection: page count,
+// every box and rotation, and the rendered pages.
+TEST_F(CombineFixture, MatchesQpdfPageSelection) {
+  CombineParameters p;
+  p.pages = {{a, 2}, {b, 1}, {a, 1}, {a, 3}, {a, 2}, {b, 2}};
+  p.destination = path("Combined Output.pdf");
+  DirectRunControl control;
+  RunResult result = CombinePDFFile(p, control);
+  ASSERT_TRUE(result.done()) << (result.failure ? result.failure->explanation.toStdString() : "");
+  EXPECT_TRUE(result.skipped.isEmpty()) << result.skipped.join('\n').toStdString();
+  EXPECT_TRUE(mediatest::qpdfCheckClean(p.destination));
+
+  const QString reference = path("reference.pdf");
+  runTool("qpdf", {"--empty", "--pages", a, "2", b, "1", a, "1", a, "3", a, "2", b, "2", "--", reference});
+  EXPECT_EQ(pageBoxes(p.destination), pageBoxes(reference));
+  std::vector<QImage> ours = rasterPages(p.destination), theirs = rasterPages(reference);
+  ASSERT_EQ(ours.size(), 6u);
+  ASSERT_EQ(theirs.size(), 6u);
+  for (size_t i = 0; i < ours.size(); ++i) EXPECT_LE(maxDifference(ours[i], theirs[i]), 2) << "page " << i + 1;
+}
+
+TEST_F(CombineFixture, PagesThatCannotBeTakenAreSkippedAndListed) {
+  mediatest::writeAll(path("broken.pdf"), "%PDF-1.4\nnothing here\n");
+  CombineParameters p;
+  p.pages = {{a, 1}, {path("gone.pdf"), 1}, {path("broken.pdf"), 1}, {b, 9}, {b, 2}};
+  p.destination = path("out.pdf");
+  DirectRunControl control;
+  RunResult result = CombinePDFFile(p, control);
+  ASSERT_TRUE(result.done());
+  ASSERT_EQ(result.skipped.size(), 3) << result.skipped.join('\n').toStdString();
+  EXPECT_TRUE(result.skipped[0].startsWith("Page 1 of gone.pdf"));
+  EXPECT_TRUE(result.skipped[1].startsWith("Page 1 of broken.pdf"));
+  EXPECT_TRUE(result.skipped[2].startsWith("Page 9 of b.pdf"));
+  // No blank stand-ins: only the two pages that could be taken.
+  EXPECT_EQ(pageBoxes(p.destination).size(), 2);
+
+  p.pages = {{path("gone.pdf"), 1}};
+  result = CombinePDFFile(p, control);
+  EXPECT_TRUE(result.failed());
+}
+
+TEST_F(CombineFixture, RefusesADestinationThatIsOneOfTheSources) {
+  const QByteArray before = mediatest::readAll(b);
+  QFile::link(b, path("link.pdf"));
+  for (const QString& destination : {b, dir.path() + "/./b.pdf", path("link.pdf")}) {
+    CombineParameters p;
+    p.pages = {{a, 1}, {b, 1}};
+    p.destination = destination;
+    std::optional<UserMessage> problem = CheckCombine(p);
+    ASSERT_TRUE(problem) << destination.toStdString();
+    DirectRunControl control;
+    EXPECT_TRUE(CombinePDFFile(p, control).failed());
+    EXPECT_EQ(mediatest::readAll(b), before);
+  }
+  CombineParameters empty;
+  empty.destination = path("x.pdf");
+  EXPECT_EQ(CheckCombine(empty), (UserMessage{"No PDF files found in the list", "Please select some PDF files to combine"}));
+}
+
+TEST_F(CombineFixture, CancelledRunLeavesNothingUnderTheName) {
+  CombineParameters p;
+  p.pages = {{a, 1}, {a, 2}, {a, 3}, {b, 1}};
+  p.destination = path("out.pdf");
+  mediatest::writeAll(p.destination, "an earlier output");
+  DirectRunControl control;
+  control.cancelAfter(3);  // the start and two rows
+  RunResult result = CombinePDFFile(p, control);
+  EXPECT_TRUE(result.cancelled());
+  EXPECT_EQ(mediatest::readAll(p.destination), QByteArray("an earlier output"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);  // no temporary left either
+}
