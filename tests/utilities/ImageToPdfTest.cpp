@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <tiffio.h>
+
+#include <cstdio>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "UtilityTestSupport.h"
+#include "utilities/ImageToPdfRun.h"
+#include "utilities/UtilityFiles.h"
+
+using namespace utilities;
+using namespace utiltest;
+
+namespace {
+
+QString writeJpeg(const QString& path, int w, int h, double dpi, bool gray = false) {
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(QColor(240, 230, 200));
+  {
+    QPainter p(&image);
+    p.fillRect(0, 0, w / 2, h / 2, QColor(200, 30, 40));
+    p.fillRect(w / 2, h / 2, w / 2, h / 2, QColor(20, 60, 200));
+  }
+  if (gray) image = image.convertToFormat(QImage::Format_Grayscale8);
+  if (dpi > 0) {
+    image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+  }
+  image.save(path, "JPEG", 90);
+  return path;
+}
+
+void writeCmykJpeg(const QString& path, int w, int h) {
+  std::FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
+  jpeg_compress_struct info;
+  jpeg_error_mgr errors;
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  jpeg_stdio_dest(&info, out);
+  info.image_width = w;
+  info.image_height = h;
+  info.input_components = 4;
+  info.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&info);  // writes the Adobe marker for CMYK
+  jpeg_start_compress(&info, TRUE);
+  std::vector<unsigned char> row(size_t(w) * 4, 0);
+  for (int x = 0; x < w; ++x) row[size_t(x) * 4 + (x < w / 2 ? 1 : 0)] = 200;
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW p = row.data();
+    jpeg_write_scanlines(&info, &p, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::fclose(out);
+}
+
+struct Tiff {
+  uint16_t photometric = PHOTOMETRIC_RGB;
+  uint16_t samples = 3;
+  std::vector<uint16_t> extras;
+  float xResolution = 0, yResolution = 0;
+  uint16_t unit = RESUNIT_INCH;
+  int rowsWritten = -1;  // all
+};
+
+QString writeTiff(const QString& path, const Tiff& t, int w, int h) {
+  TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(w));
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(h));
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, t.samples);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, t.photometric);
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 1u);
+  if (!t.extras.empty()) TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, uint16_t(t.extras.size()), t.extras.data());
+  if (t.xResolution > 0) {
+    TIFFSetField(tif, TIFFTAG_XRESOLUTION, t.xResolution);
+    TIFFSetField(tif, TIFFTAG_YRESOLUTION, t.yResolution);
+    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, t.unit);
+  }
+  std::vector<unsigned char> row(size_t(w) * t.samples);
+  const int rows = t.rowsWritten < 0 ? h : t.rowsWritten;
+  for (int y = 0; y < rows; ++y) {
+    for (int x = 0; x < w; ++x)
+      for (int s = 0; s < t.samples; ++s) row[size_t(x) * t.samples + s] = static_cast<unsigned char>((x * 7 + y * 3 + s * 60) & 0xFF);
+    TIFFWriteScanline(tif, row.data(), uint32_t(y), 0);
+  }
+  TIFFClose(tif);
+  return path;
+}
+
+QString pageSize(const QString& pdf) {
+  for (const QString& line : runTool("pdfinfo", {pdf}).split('\n'))
+    if (line.startsWith("Page size:")) return line.section(':', 1).simplified();
+  return QString();
+}
+
+// width, height, color, comp, bpc and enc of every image pdfimages lists.
+QStringList imageList(const QString& pdf) {
+  QStringList rows;
+  const QStringList lines = runTool("pdfimages", {"-list", pdf}).split('\n');
+  for (int i = 2; i < lines.size(); ++i) {
+    const QStringList f = lines[i].simplified().split(' ');
+    if (f.size() >= 10) rows << QStringList{f[3], f[4], f[5], f[6], f[7], f[8]}.join(' ');
+  }
+  return rows;
+}
+
+}  // namespace
+
+TEST(ImageToPdf, JpegMatchesImg2pdfAndIsEmbeddedByteForByte) {
+  QTemporaryDir dir;
+  for (bool cmyk : {false, true}) {
+    SCOPED_TRACE(cmyk ? "Adobe CMYK" : "RGB");
+    const QString image = dir.filePath(cmyk ? "cmyk.jpg" : "Photo.JPG");
+    if (cmyk) writeCmykJpeg(image, 300, 240);
+    else writeJpeg(image, 600, 480, 300);
+    DirectRunControl control;
+    RunResult result = ConvertImagesToPdf({image, {}}, control);
+    ASSERT_TRUE(result.done()) << (result.failure ? result.failure->explanation.toStdString() : "");
+    const QString ours = ImagePdfOutputPath(image);
+    EXPECT_EQ(result.outputFiles, QStringList{ours});
+    EXPECT_TRUE(mediatest::qpdfCheckClean(ours));
+
+    const QString reference = dir.filePath("reference.pdf");
+    // Without a stored resolution we lay the image out at 72 per inch;
+    // img2pdf's default would be 96.
+    QStringList args{image, "-o", reference};
+    if (cmyk) args << "--imgsize" << "72dpix72dpi";
+    runTool("img2pdf", args);
+    EXPECT_EQ(pageSize(ours), pageSize(reference));
+    EXPECT_EQ(imageList(ours), imageList(reference));
+    ASSERT_EQ(imageList(ours).size(), 1);
+    EXPECT_TRUE(imageList(ours)[0].endsWith(" jpeg")) << imageList(ours)[0].toStdString();
+    // Adobe's inverted CMYK data shows as img2pdf shows it, not negated.
+    std::vector<QImage> a = rasterPages(ours), b = rasterPages(reference);
+    ASSERT_EQ(a.size(), 1u);
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_LE(maxDifference(a[0], b[0]), 3);
+
+    const QString prefix = dir.filePath("extracted");
+    runTool("pdfimages", {"-j", ours, prefix});
+    EXPECT_EQ(mediatest::readAll(prefix + "-000.jpg"), mediatest::readAll(image));
+  }
+  EXPECT_EQ(pageSize(ImagePdfOutputPath(dir.filePath("Photo.JPG"))), QStringLiteral("144 x 115.2 pts"));
+}
+
+TEST(ImageToPdf, ColourSpacesFromWhatTheSamplesAre) {
+  QTemporaryDir dir;
+  struct Case {
+    const char* name;
+    Tiff tiff;
+    int space;
+    const char* listed;  // pdfimages' colour column
+  } cases[] = {
+      {"rgb.tif", {PHOTOMETRIC_RGB, 3}, 0, "rgb"},
+      {"rgba.tif", {PHOTOMETRIC_RGB, 4, {EXTRASAMPLE_UNASSALPHA}}, 0, "rgb"},
+      {"cmyk.tif", {PHOTOMETRIC_SEPARATED, 4}, 1, "cmyk"},
+      {"gray.tif", {PHOTOMETRIC_MINISBLACK, 1}, 2, "gray"},
+      {"grayalpha.tif", {PHOTOMETRIC_MINISBLACK, 2, {EXTRASAMPLE_ASSOCALPHA}}, 2, "gray"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString image = writeTiff(dir.filePath(c.name), c.tiff, 40, 30);
+    EXPECT_EQ(GetColorSpace(image), c.space);
+    DirectRunControl control;
+    ASSERT_TRUE(ConvertImagesToPdf({image, {}}, control).done());
+    const QStringList listed = imageList(ImagePdfOutputPath(image));
+    ASSERT_FALSE(listed.isEmpty());
+    EXPECT_EQ(listed[0].section(' ', 2, 2), QLatin1String(c.listed));
+  }
+  EXPECT_EQ(GetColorSpace(writeJpeg(dir.filePath("g.jpg"), 20, 20, 0, true)), 2);
+  EXPECT_EQ(GetColorSpace(writeJpeg(dir.filePath("c.jpg"), 20, 20, 0)), 0);
+  mediatest::writeAll(dir.filePath("bad.jpg"), "not a jpeg");
+  EXPECT_EQ(GetColorSpace(dir.filePath("bad.jpg")), 0);
+}
+
+TEST(ImageToPdf, PageSizeFromTheStoredResolution) {
+  QTemporaryDir dir;
+  struct Case {
+    Tiff tiff;
+    int w, h;
+    const char* size;
+  } cases[] = {
+      {{PHOTOMETRIC_RGB, 3, {}, 300, 150}, 300, 240, "72 x 115.2 pts"},
+      {{PHOTOMETRIC_RGB, 3, {}, 100, 100, RESUNIT_CENTIMETER}, 254, 127, "72 x 36 pts"},  // 254 per inch
+      {{PHOTOMETRIC_RGB, 3, {}, 50, 50}, 120, 80, "120 x 80 pts"},                       // below 72 counts as 72
+      {{PHOTOMETRIC_RGB, 3}, 120, 80, "120 x 80 pts"},                                    // none stored
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    const QString image = writeTiff(dir.filePath(QStringLiteral("r%1.tiff").arg(i++)), c.tiff, c.w, c.h);
+    DirectRunControl control;
+    ASSERT_TRUE(ConvertImagesToPdf({image, {}}, control).done());
+    EXPECT_EQ(pageSize(ImagePdfOutputPath(image)), QLatin1String(c.size)) << image.toStdString();
+  }
+}
+
+// An image whose header reads but whose pixels do not: the message, and no
+// PDF (an earlier one of that name stays as it was).
+TEST(ImageToPdf, FailedInsertionLeavesNoFile) {
+  QTemporaryDir dir;
+  Tiff truncated;
+  truncated.rowsWritten = 3;
+  const QString image = writeTiff(dir.filePath("cut.tif"), truncated, 40, 30);
+  mediatest::writeAll(ImagePdfOutputPath(image), "earlier");
+  DirectRunControl control;
+  RunResult result = ConvertImagesToPdf({image, {}}, control);
+  ASSERT_TRUE(result.failed());
+  EXPECT_EQ(result.failure->message, QStringLiteral("Failed to insert the image into the pdf."));
+  EXPECT_EQ(mediatest::readAll(ImagePdfOutputPath(image)), QByteArray("earlier"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+TEST(ImageToPdf, FolderRunGoesFromLastToFirstAndSkipsUnreadableImages) {
+  QTemporaryDir dir;
+  writeJpeg(dir.filePath("a.jpg"), 30, 20, 0);
+  writeTiff(dir.filePath("b.tif"), {}, 30, 20);
+  mediatest::writeAll(dir.filePath("c.jpeg"), "not an image");
+  writeJpeg(dir.filePath("d.jpeg"), 30, 20, 0);
+  mediatest::writeAll(dir.filePath("notes.txt"), "text");
+  DirectRunControl control;
+  RunResult result = ConvertImagesToPdf({{}, dir.path()}, control);
+  ASSERT_TRUE(result.done());
+  EXPECT_EQ(result.outputFiles,
+            (QStringList{dir.filePath("d.jpeg.pdf"), dir.filePath("b.tif.pdf"), dir.filePath("a.jpg.pdf")}));
+  ASSERT_EQ(result.skipped.size(), 1);
+  EXPECT_TRUE(result.skipped[0].startsWith("c.jpeg"));
+  ASSERT_GE(control.messages.size(), 4);
+  EXPECT_EQ(control.messages[0], QStringLiteral("Creating PDF file from d.jpeg  (0 of 4)"));
+  EXPECT_EQ(control.messages[3], QStringLiteral("Creating PDF file from a.jpg  (3 of 4)"));
+
+  DirectRunControl cancelling;
+  cancelling.cancelAfter(1);
+  EXPECT_TRUE(ConvertImagesToPdf({{}, dir.path()}, cancelling).cancelled());
+  EXPECT_EQ(CheckImageToPdf({dir.filePath("gone.jpg"), {}}),
+            (UserMessage{"No Image File Selected", "Please select an Image file to convert"}));
+}
