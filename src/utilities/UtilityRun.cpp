@@ -43,8 +43,12 @@ class RunWorker::Control : public RunControl {
       services::SetProgressMaximum(maximum);
       services::UpdateProgress(value);
     }
-    // Sent from the worker to a receiver on the GUI thread: queued.
-    emit worker_.progressed(value, maximum, message);
+    // Emitted on the worker object's (GUI) thread, so that every receiver,
+    // also one connected without a context, runs there.
+    RunWorker* worker = &worker_;
+    QMetaObject::invokeMethod(
+        worker, [worker, value, maximum, message] { emit worker->progressed(value, maximum, message); },
+        Qt::QueuedConnection);
   }
 
  private:

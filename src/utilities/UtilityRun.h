@@ -108,6 +108,7 @@ class RunWorker : public QObject {
   RunWorker(RunFunction run, bool useProgressWindow, int cancelMode = 1, QObject* parent = nullptr);
   ~RunWorker() override;
 
+  // Signals are emitted on the thread the worker lives in (the GUI thread).
   // Starts the run; false while one is still running.
   bool start();
   bool isRunning() const;
