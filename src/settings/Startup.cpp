@@ -62,8 +62,12 @@ int loadLocalSettingsTables(StartupSteps& steps, StartupState& state) {
 void deletePreferenceFile(const QString& file) {
   if (file.isEmpty() || !QFileInfo::exists(file)) return;
   QFile item(file);
-  if (!item.remove())
+  if (!item.remove()) {
     services::ReportError(QStringLiteral("%1 (%2)").arg(static_cast<int>(item.error())).arg(item.errorString()));
+    return;
+  }
+  // Leftover journals would be played back into the store built next.
+  for (const char* companion : {"-journal", "-wal", "-shm"}) QFile::remove(file + QLatin1String(companion));
 }
 
 }  // namespace
@@ -200,28 +204,48 @@ QString SetAsideDamagedFile(const QString& file) {
     services::Log::write(QStringLiteral("Cannot move aside %1").arg(file));
     return {};
   }
+  // A journal left beside the damaged file goes with it: SQLite would take
+  // it for the journal of the new store of that name and play it back.
+  for (const char* companion : {"-journal", "-wal", "-shm"}) {
+    const QString from = file + QLatin1String(companion);
+    if (QFileInfo::exists(from) && !QFile::rename(from, info.dir().filePath(name) + QLatin1String(companion)))
+      QFile::remove(from);
+  }
   services::Log::write(QStringLiteral("Moved the damaged %1 aside as %2").arg(info.fileName(), name));
   return name;
 }
 
 bool IsStoreFileReadable(const QString& file) {
   if (QFileInfo(file).size() <= 0) return false;
+  // Only proof of damage counts: a file that is busy, locked or cannot be
+  // opened for want of rights is left to the normal path and its messages.
+  auto damaged = [](int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+  };
   sqlite3* raw = nullptr;
   const int opened = sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
   std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
-  if (opened != SQLITE_OK) return false;
+  if (opened != SQLITE_OK) return !damaged(opened);
+  // The first column of the first row, or the code of the failure.
   auto firstText = [&](const char* sql, QString* text) {
     sqlite3_stmt* raw_statement = nullptr;
-    if (sqlite3_prepare_v2(db.get(), sql, -1, &raw_statement, nullptr) != SQLITE_OK) return false;
+    int code = sqlite3_prepare_v2(db.get(), sql, -1, &raw_statement, nullptr);
+    if (code != SQLITE_OK) return code;
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw_statement, sqlite3_finalize);
-    if (sqlite3_step(statement.get()) != SQLITE_ROW) return false;
+    code = sqlite3_step(statement.get());
+    if (code != SQLITE_ROW) return code == SQLITE_DONE ? SQLITE_CORRUPT : code;
     *text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0)));
-    return true;
+    return SQLITE_OK;
   };
   QString check;
+  int code = firstText("PRAGMA quick_check", &check);
+  if (code != SQLITE_OK) return !damaged(code);
+  if (check != QLatin1String("ok")) return false;
   QString tables;
-  return firstText("PRAGMA quick_check", &check) && check == QLatin1String("ok") &&
-         firstText("SELECT count(*) FROM sqlite_master WHERE type = 'table'", &tables) && tables.toInt() > 0;
+  code = firstText("SELECT count(*) FROM sqlite_master WHERE type = 'table'", &tables);
+  if (code != SQLITE_OK) return !damaged(code);
+  return tables.toInt() > 0;
 }
 
 }  // namespace settings

@@ -199,6 +199,7 @@ TEST_F(StartupTest, UnreadableStoresAreKeptAsideAndRebuilt) {
     FakeSteps::touch(s.localPath());
     FakeSteps::touch(s.userPath());
     s.unreadable.insert(kind);
+    FakeSteps::touch((kind == QLatin1String("Local") ? s.localPath() : s.userPath()) + QStringLiteral("-journal"));
     settings::ScopedStore caseStore;
     messages.clear();
     ASSERT_TRUE(settings::InitialisePreferences(s));
@@ -206,12 +207,15 @@ TEST_F(StartupTest, UnreadableStoresAreKeptAsideAndRebuilt) {
     EXPECT_EQ(s.calls.contains(QStringLiteral("WriteFactoryDefaults")), local);
     EXPECT_EQ(s.firstRun, local);
     EXPECT_EQ(s.calls.contains(QStringLiteral("WriteDefaultUserRows")), !local);
-    const QStringList kept = QDir(dir.path()).entryList({QStringLiteral("*(damaged *")}, QDir::Files);
+    const QStringList kept = QDir(dir.path()).entryList({QStringLiteral("*(damaged *).tfpf")}, QDir::Files);
     ASSERT_EQ(kept.size(), 1);
     EXPECT_TRUE(kept.first().startsWith(local ? QStringLiteral("QBPreferences (damaged ")
                                               : QStringLiteral("TFUserPreferences (damaged ")));
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_TRUE(messages.shown.first().message.contains(kept.first()));
+    // Its journal went with it, so the new store cannot pick it up.
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(kept.first() + QStringLiteral("-journal"))));
+    EXPECT_FALSE(QFileInfo::exists((local ? s.localPath() : s.userPath()) + QStringLiteral("-journal")));
     EXPECT_TRUE(QFileInfo::exists(s.localPath()));
     EXPECT_TRUE(QFileInfo::exists(s.userPath()));
     EXPECT_FALSE(caseStore->databases.QuitRequested);
