@@ -17,6 +17,7 @@ void CloseJob() {
     UpdateJobTitle();
     state.UntitledJob = false;
     state.JobOpen = false;
+    ++state.JobSerial;
     settings::Store& store = settings::Store::current();
     ClearWorkCopyMark(store.databases.JobFile);
     settings::CloseAllDatabases();

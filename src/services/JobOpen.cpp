@@ -155,6 +155,7 @@ bool LoadJob(const QString& file) {
 
     AddRecentFile();
     state.JobOpen = true;
+    ++state.JobSerial;
     return true;
   } catch (...) {
     HandleExceptionAt(QStringLiteral("Imposition Engine-011"));

@@ -33,6 +33,9 @@ class JobState {
   bool UntitledJob = false;
   // The job changed since it was last saved.
   bool JobModified = false;
+  // Counts every job opened, created or closed this run, so that what a
+  // module keeps for one job (kept page numbers) is never used for another.
+  quint64 JobSerial = 0;
   // The job document on disk that the job was opened from or last saved to.
   QString DocumentFile;
   // "Untitled Imposition*" while untitled, else the document's file name.

@@ -74,6 +74,7 @@ void NewJob(bool manual, bool fromPDF) {
 
     state.UntitledJob = true;
     state.JobOpen = true;
+    ++state.JobSerial;
     CloseProgress();
     store.GlobalPreferences->set(QStringLiteral("ShowGuideCheck"), settings::Value(true));
     store.GlobalPreferences->set(QStringLiteral("ShowGuideToggleCheck"), settings::Value(true));

@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "model/FoldingGapModule.h"
+#include "model/ModelState.h"
+#include "ModelFixture.h"
+
+using namespace model;
+using modeltest::ModelFixture;
+
+namespace {
+
+const QString FH = QStringLiteral("FoldingSettingsHorizontal");
+const QString FV = QStringLiteral("FoldingSettingsVertical");
+const QString BH = QStringLiteral("BackFoldingSettingsHorizontal");
+const QString BV = QStringLiteral("BackFoldingSettingsVertical");
+
+struct TypeCase {
+  const char* name;
+  int style, axis, columns, rows, repeatV;
+  QList<int> vertical, horizontal;
+};
+
+}  // namespace
+
+TEST(FoldingGaps, TypeRuleGivesEdgesBindingAndFoldingGaps) {
+  const TypeCase cases[] = {
+      {"automatic, vertical spine", 0, 0, 4, 2, 0, {-1, 1, 0, 1, -1}, {-1, 0, -1}},
+      {"automatic, horizontal spine", 0, 1, 4, 2, 0, {-1, 0, 0, 0, -1}, {-1, 1, -1}},
+      {"manual", 1, 0, 4, 2, 0, {-1, 0, 0, 0, -1}, {-1, 0, -1}},
+      {"row repeats count", 0, 1, 2, 2, 1, {-1, 0, -1}, {-1, 1, 0, 1, -1}},
+  };
+  for (const TypeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelFixture f;
+    f.layout(c.columns, c.rows, 2, 0, 0, c.repeatV);
+    f.set("ImposingStylePopup", c.style);
+    f.set("BindingAxisPopupMenu", c.axis);
+    // Stored kinds that are all wrong, and widths that must survive.
+    QList<int> v(c.vertical.size(), 0), h(c.horizontal.size(), 0);
+    f.foldingAll(h, v);
+    f.folding(FV, v, QList<double>(v.size(), 7.5));
+    ASSERT_TRUE(AssignFoldingTypes());
+    EXPECT_EQ(f.types(FV), c.vertical);
+    EXPECT_EQ(f.types(BV), c.vertical);
+    EXPECT_EQ(f.types(FH), c.horizontal);
+    EXPECT_EQ(f.types(BH), c.horizontal);
+    EXPECT_EQ(f.widths(FV), QList<double>(v.size(), 7.5));
+  }
+}
+
+TEST(FoldingGaps, TypeRuleGoesByPositionNotByRowCount) {
+  ModelFixture f;
+  f.layout(2, 1, 2);
+  f.set("BindingAxisPopupMenu", 0);
+  // Three columns' worth of rows for a two-column layout: the edge falls at
+  // position 3 and the row after it is typed like an inner gap.
+  f.foldingAll({0, 0}, {0, 0, 0, 0});
+  ASSERT_TRUE(AssignFoldingTypes());
+  EXPECT_EQ(f.types(FV), QList<int>({-1, 1, -1, 1}));
+  EXPECT_EQ(f.types(FH), QList<int>({-1, -1}));
+}
+
+TEST(FoldingGaps, FailedTypingChangesNoTableAndKeepsTheVersion) {
+  ModelFixture f;
+  f.layout(4, 2, 2);
+  f.set("VersionInfoField", 3);
+  f.foldingAll({0, 0, 0}, {0, 0, 0, 0, 0});
+  f.probe().exec("DROP TABLE BackFoldingSettingsVertical");
+  EXPECT_FALSE(UpgradeFoldingTypes());
+  EXPECT_EQ(f.types(FH), QList<int>({0, 0, 0}));
+  EXPECT_EQ(f.types(FV), QList<int>({0, 0, 0, 0, 0}));
+  EXPECT_EQ(settings::GetSignatureSetting("VersionInfoField").toInt(), 3);
+
+  ModelFixture g;
+  g.layout(4, 2, 2);
+  g.foldingAll({0, 0, 0}, {0, 0, 0, 0, 0});
+  EXPECT_TRUE(UpgradeFoldingTypes());
+  EXPECT_EQ(settings::GetSignatureSetting("VersionInfoField").toInt(), 4);
+  EXPECT_EQ(g.types(BV), QList<int>({-1, 1, 0, 1, -1}));
+}
+
+TEST(FoldingGaps, RewriteAndSetAllKeepEdgesAndBindingGapsApart) {
+  ModelFixture f;
+  for (const QString& table : {FV, BV}) f.folding(table, {-1, 1, 0, 1, -1}, {2, 3, 4, 5, 6});
+  for (const QString& table : {FH, BH}) f.folding(table, {-1, 0, -1}, {1, 8, 1});
+
+  ASSERT_TRUE(SetAllFoldingGaps(12.0, 9.0));
+  EXPECT_EQ(f.widths(FV), QList<double>({2, 3, 9, 5, 6}));
+  EXPECT_EQ(f.widths(BV), QList<double>({2, 3, 9, 5, 6}));
+  EXPECT_EQ(f.widths(BH), QList<double>({1, 12, 1}));
+
+  // A width that is no length is refused before anything is written.
+  EXPECT_FALSE(SetAllFoldingGaps(-1.0, 9.0));
+  EXPECT_FALSE(SetAllFoldingGaps(12.0, std::numeric_limits<double>::quiet_NaN()));
+  EXPECT_EQ(f.widths(FH), QList<double>({1, 12, 1}));
+
+  ASSERT_TRUE(RewriteFoldingTables());
+  EXPECT_EQ(f.types(BV), QList<int>({-1, 0, 0, 0, -1}));
+  EXPECT_EQ(f.widths(BV), QList<double>({0, 0, 0, 0, 0}));
+  EXPECT_EQ(f.types(FH), QList<int>({-1, 0, -1}));
+}
+
+namespace {
+
+struct DistributionCase {
+  const char* name;
+  int style, axis, columns, rows;
+  double pageW, pageH, paperW, paperH, minW, minH;
+  QList<int> vTypes, hTypes;
+  QList<double> vWidths, hWidths;  // of every table after the distribution
+  bool paperWarning;
+};
+
+}  // namespace
+
+TEST(FoldingGaps, DistributionSharesTheFreePaperOverFoldingGaps) {
+  const DistributionCase cases[] = {
+      // 3 x 400 pt on 1245 pt: 45 pt in three shares; binding gaps become
+      // folding gaps in manual imposition.
+      {"manual", 1, 0, 3, 1, 400, 500, 1245, 540, 10, 10, {-1, 1, 0, -1}, {-1, -1},
+       {0, 15, 15, 0}, {0, 0}, false},
+      // 4 x 300 pt on 1260 pt: two shares of 30 pt across the vertical spine;
+      // binding gaps keep their width. Down: 900 - 800 in two shares.
+      {"automatic, vertical spine", 0, 0, 4, 2, 300, 400, 1260, 900, 10, 10, {-1, 1, 0, 1, -1}, {-1, 0, -1},
+       {0, 0, 30, 0, 0}, {0, 50, 0}, false},
+      // The horizontal spine halves the shares down the sheet; the page lies
+      // turned (its height across).
+      {"automatic, horizontal spine", 0, 1, 2, 4, 300, 200, 500, 1300, 10, 10, {-1, 0, -1}, {-1, 1, 0, 1, -1},
+       {0, 50, 0}, {0, 0, 50, 0, 0}, false},
+      // A share of 10.2 pt against 10.9 pt: no warning, the minimum written.
+      {"minimum without warning", 1, 0, 2, 1, 300, 300, 620.4, 400, 10.9, 0, {-1, 0, -1}, {-1, -1},
+       {0, 10.9, 0}, {0, 0}, false},
+      // 8.9 pt against 10 pt: warned, then the minimum.
+      {"minimum with warning", 1, 0, 2, 1, 300, 300, 617.8, 400, 10, 0, {-1, 0, -1}, {-1, -1},
+       {0, 10, 0}, {0, 0}, true},
+  };
+  for (const DistributionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelFixture f;
+    f.layout(c.columns, c.rows, 2);
+    f.set("ImposingStylePopup", c.style);
+    f.set("BindingAxisPopupMenu", c.axis);
+    f.set("PageCropWidthField", c.pageW);
+    f.set("PageCropHeightField", c.pageH);
+    f.set("MediaWidthField", c.paperW);
+    f.set("MediaHeightField", c.paperH);
+    f.set("OutputMethodPopup", 1);
+    f.setPreference("HorizontalFoldingGapField", c.minW);
+    f.setPreference("VerticalFoldingGapField", c.minH);
+    for (const QString& table : {FV, BV}) f.folding(table, c.vTypes);
+    for (const QString& table : {FH, BH}) f.folding(table, c.hTypes);
+
+    EXPECT_EQ(DistributeFoldingGaps(), DistributionResult::Distributed);
+    for (const QString& table : {FV, BV}) {
+      const QList<double> got = f.widths(table);
+      ASSERT_EQ(got.size(), c.vWidths.size());
+      for (int i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.vWidths[i], 1e-9) << table.toStdString() << " row " << i + 1;
+    }
+    for (const QString& table : {FH, BH}) {
+      const QList<double> got = f.widths(table);
+      ASSERT_EQ(got.size(), c.hWidths.size());
+      for (int i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.hWidths[i], 1e-9) << table.toStdString() << " row " << i + 1;
+    }
+    EXPECT_EQ(f.t.messages.messages().contains("The Signature is larger than to fit on the Paper"), c.paperWarning);
+    EXPECT_TRUE(f.job->JobModified);
+  }
+}
+
+TEST(FoldingGaps, DistributionRefusesWithoutWriting) {
+  struct Refusal {
+    const char* name;
+    int columns, rows, repeatH, style;
+    DistributionResult result;
+    bool message;
+  };
+  const Refusal cases[] = {
+      {"page clones", 4, 2, 1, 0, DistributionResult::RefusedForPageClones, true},
+      {"odd columns", 3, 2, 0, 0, DistributionResult::OddCellCount, false},
+      {"odd rows", 2, 3, 0, 0, DistributionResult::OddCellCount, false},
+      {"no columns", 0, 2, 0, 1, DistributionResult::NoCells, false},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelFixture f;
+    f.layout(c.columns, c.rows, 2, 0, c.repeatH);
+    f.set("ImposingStylePopup", c.style);
+    f.set("MediaWidthField", 2000.0);
+    f.foldingAll({-1, 0, -1}, {-1, 1, 0, 1, -1});
+    f.folding(FV, {-1, 1, 0, 1, -1}, {0, 4, 4, 4, 0});
+    EXPECT_EQ(DistributeFoldingGaps(), c.result);
+    EXPECT_EQ(f.widths(FV), QList<double>({0, 4, 4, 4, 0}));
+    EXPECT_EQ(f.types(BV), QList<int>({-1, 1, 0, 1, -1}));
+    EXPECT_EQ(!f.t.messages.shown.isEmpty(), c.message);
+  }
+
+  // The binding gaps cannot be summed: no widths from a sum of 0.
+  ModelFixture f;
+  f.layout(4, 2, 2);
+  f.set("MediaWidthField", 2000.0);
+  f.set("MediaHeightField", 2000.0);
+  f.foldingAll({-1, 0, -1}, {-1, 1, 0, 1, -1});
+  f.probe().exec("DROP TABLE FoldingSettingsVertical");
+  EXPECT_EQ(DistributeFoldingGaps(), DistributionResult::Failed);
+  EXPECT_EQ(f.widths(FH), QList<double>({0, 0, 0}));
+  EXPECT_EQ(f.widths(BV), QList<double>({0, 0, 0, 0, 0}));
+  EXPECT_TRUE(f.t.messages.messages().contains("Error on Loading Database"));
+}
+
+TEST(FoldingGaps, SignatureSizeEstimateDropsFractionsAndWarnsOnce) {
+  struct SizeCase {
+    double paperW;
+    bool warned;
+  };
+  // Two 300 pt columns and a 14.5 pt minimum: 14 + 600 = 614 pt.
+  for (const SizeCase c : {SizeCase{614.2, false}, SizeCase{612.9, true}}) {
+    ModelFixture f;
+    f.layout(2, 1, 1);
+    f.set("ImposingStylePopup", 1);
+    f.set("PageCropWidthField", 300.0);
+    f.set("PageCropHeightField", 400.0);
+    f.set("MediaWidthField", c.paperW);
+    f.set("MediaHeightField", 500.0);
+    f.set("OutputMethodPopup", 1);
+    f.setPreference("HorizontalFoldingGapField", 14.5);
+    EXPECT_TRUE(CheckSignatureSize());
+    EXPECT_EQ(f.t.messages.shown.size(), c.warned ? 1 : 0) << c.paperW;
+    // The estimate and the distribution of one apply warn once between them.
+    EXPECT_TRUE(CheckSignatureSize());
+    EXPECT_EQ(f.t.messages.shown.size(), c.warned ? 1 : 0) << c.paperW;
+    EXPECT_FALSE(settings::GetSignatureSetting("TrimOutputPDFCheck").toBool());
+  }
+
+  // Digital output switches to trimming on the margin and says so.
+  ModelFixture f;
+  f.set("OutputMethodPopup", 0);
+  CheckSignatureFitsPaper();
+  ASSERT_EQ(f.t.messages.shown.size(), 1);
+  EXPECT_TRUE(f.t.messages.shown[0].explanation.endsWith("Print Run Paper Setup has changed to 'Trim on Margin' Mode"));
+  EXPECT_TRUE(settings::GetSignatureSetting("TrimOutputPDFCheck").toBool());
+  f.state->PaperFitMessageShown = false;
+  CheckSignatureFitsPaper();
+  EXPECT_EQ(f.t.messages.shown.size(), 1) << "trimming on the margin already: no warning";
+}
+
+namespace {
+
+struct GapEdit {
+  const char* name;
+  int sides, turning, direction, itemID;
+  bool backShown, changeAll;
+  QList<double> front, back;  // widths of the direction's tables afterwards
+};
+
+}  // namespace
+
+TEST(FoldingGaps, OneGapEditorMirrorsTheGapOnTheBack) {
+  // Four columns (vertical tables of five rows), three rows (four rows).
+  const GapEdit cases[] = {
+      {"one side", 1, 0, 0, 3, false, false, {0, 0, 9, 0}, {0, 0, 0, 0}},
+      {"turn, vertical", 2, 0, 1, 2, false, false, {0, 9, 0, 0, 0}, {0, 0, 0, 9, 0}},
+      {"turn, middle gap", 2, 0, 1, 3, false, false, {0, 0, 9, 0, 0}, {0, 0, 9, 0, 0}},
+      {"turn, horizontal", 2, 0, 0, 2, false, false, {0, 9, 0, 0}, {0, 9, 0, 0}},
+      {"tumble, horizontal", 2, 1, 0, 2, false, false, {0, 9, 0, 0}, {0, 0, 9, 0}},
+      {"tumble, vertical", 2, 1, 1, 2, false, false, {0, 9, 0, 0, 0}, {0, 9, 0, 0, 0}},
+      {"back shown", 2, 0, 1, 2, true, false, {0, 0, 0, 9, 0}, {0, 9, 0, 0, 0}},
+      {"change all", 2, 0, 1, 2, false, true, {0, 9, 9, 9, 0}, {0, 9, 9, 9, 0}},
+      {"change all, one side", 1, 0, 1, 2, true, true, {0, 9, 9, 9, 0}, {0, 0, 0, 0, 0}},
+  };
+  for (const GapEdit& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelFixture f;
+    f.layout(4, 3, c.sides, c.turning);
+    f.foldingAll({-1, 0, 0, -1}, {-1, 1, 0, 1, -1});
+    ASSERT_TRUE(SaveFoldingValue(c.direction, c.itemID, 9.0, c.changeAll, c.backShown));
+    const bool horizontal = c.direction == 0;
+    EXPECT_EQ(f.widths(horizontal ? FH : FV), c.front);
+    EXPECT_EQ(f.widths(horizontal ? BH : BV), c.back);
+    EXPECT_EQ(f.widths(horizontal ? FV : FH), QList<double>(horizontal ? 5 : 4, 0.0)) << "other direction untouched";
+    EXPECT_TRUE(f.job->JobModified);
+  }
+}
+
+TEST(FoldingGaps, OneGapEditorRefusesBadValuesAndMissingRows) {
+  ModelFixture f;
+  f.layout(4, 1, 2, 0);
+  f.foldingAll({-1, -1}, {-1, 1, 0, 1, -1});
+  f.folding(FV, {-1, 1, 0, 1, -1}, {0, 3, 4, 5, 0});
+  EXPECT_EQ(LoadFoldingValue(1, 4, false), std::optional<double>(5.0));
+
+  for (double bad : {-0.5, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+    EXPECT_FALSE(SaveFoldingValue(1, 2, bad, false, false)) << bad;
+  EXPECT_FALSE(ParseGapValue("abc"));
+  EXPECT_FALSE(ParseGapValue("-3"));
+  EXPECT_FALSE(ParseGapValue(""));
+  EXPECT_TRUE(ParseGapValue("3"));
+
+  // The back table lacks the mirrored row 4: nothing is written, the front
+  // row included.
+  f.folding(BV, {-1, 1, 0});
+  EXPECT_FALSE(SaveFoldingValue(1, 2, 9.0, false, false));
+  EXPECT_EQ(f.widths(FV), QList<double>({0, 3, 4, 5, 0}));
+  EXPECT_FALSE(f.job->JobModified);
+
+  f.t.messages.clear();
+  EXPECT_FALSE(LoadFoldingValue(0, 7, false));
+  ASSERT_EQ(f.t.messages.shown.size(), 1);
+  EXPECT_EQ(f.t.messages.shown[0].explanation, "1200.2");
+}
