@@ -1,5 +1,7 @@
 #include "model/SignatureNeighbours.h"
 
+#include "model/ModelServices.h"
+
 namespace model {
 
 SignatureNeighbours& SignatureNeighbours::installed() {
@@ -8,13 +10,13 @@ SignatureNeighbours& SignatureNeighbours::installed() {
 }
 
 FoldingGapService& SignatureNeighbours::Gaps() {
-  static FoldingGapService fallback;
+  static ModelFoldingGapService fallback;
   FoldingGapService* gaps = installed().gaps;
   return gaps ? *gaps : fallback;
 }
 
 PageNumberingService& SignatureNeighbours::Numbering() {
-  static PageNumberingService fallback;
+  static ModelPageNumberingService fallback;
   PageNumberingService* numbering = installed().numbering;
   return numbering ? *numbering : fallback;
 }

@@ -7,9 +7,10 @@ namespace model {
 class BookSettingsModel;
 
 // What the signature model needs of the creep and folding-gap services and
-// their reset question. Until those services are installed, and in tests,
-// the defaults stand in: the paper check passes, gaps stay as they are and
-// the reset question is declined.
+// their reset question. The defaults here do nothing (the paper check
+// passes, gaps stay as they are, the reset question is declined), for tests
+// that install them; with nothing installed the model's own folding-gap and
+// numbering routines stand in (ModelServices.h), still without the question.
 class FoldingGapService {
  public:
   virtual ~FoldingGapService() = default;
