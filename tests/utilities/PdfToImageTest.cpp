@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <tiffio.h>
+
+#include <vector>
+
+#include "UtilityTestSupport.h"
+#include "utilities/PdfToImageRun.h"
+#include "utilities/UtilityFiles.h"
+
+using namespace utilities;
+using namespace utiltest;
+
+namespace {
+
+QImage readTiff(const QString& path) {
+  TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "r");
+  if (!tif) return QImage();
+  uint32_t w = 0, h = 0;
+  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+  std::vector<uint32_t> raster(size_t(w) * h);
+  QImage image;
+  if (TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 0)) {
+    image = QImage(int(w), int(h), QImage::Format_RGB32);
+    for (uint32_t y = 0; y < h; ++y)
+      for (uint32_t x = 0; x < w; ++x) {
+        const uint32_t p = raster[size_t(y) * w + x];
+        image.setPixel(int(x), int(y), qRgb(TIFFGetR(p), TIFFGetG(p), TIFFGetB(p)));
+      }
+  }
+  TIFFClose(tif);
+  return image;
+}
+
+QString tiffField(const QString& path, const char* field) {
+  for (const QString& line : runTool("tiffinfo", {path}).split('\n'))
+    if (line.trimmed().startsWith(QLatin1String(field))) return line.section(':', 1).trimmed();
+  return QString();
+}
+
+PdfToImageOptions options(int colorRow, int resolutionRow, int formatRow, int compressionRow) {
+  PdfToImageOptions o;
+  o.colorModeRow = colorRow;
+  o.resolutionRow = resolutionRow;
+  o.imageFormatRow = formatRow;
+  o.compressionRow = compressionRow;
+  return o;
+}
+
+}  // namespace
+
+TEST(PdfToImage, OptionRulesKeepFormatAndCompressionConsistent) {
+  struct Case {
+    int color, format, compression;  // rows before
+    int wantFormat, wantCompression;  // rows after
+  } cases[] = {
+      {2, 0, 2, 1, 1},  // Bitmap + JPEG: TIFF with LZW
+      {2, 0, 0, 1, 1},  // Bitmap + JPEG + Flate: TIFF with LZW
+      {2, 1, 1, 1, 1},  // Bitmap + TIFF + LZW: as it is
+      {0, 0, 0, 0, 2},  // RGB + JPEG + Flate: JPEG compression
+      {1, 0, 1, 0, 2},  // Grayscale + JPEG + LZW: JPEG compression
+      {0, 1, 2, 1, 1},  // RGB + TIFF + JPEG: LZW
+      {1, 1, 0, 1, 1},  // Grayscale + TIFF + Flate: LZW
+      {0, 0, 2, 0, 2},  // already consistent
+  };
+  for (const Case& c : cases) {
+    PdfToImageOptions o = options(c.color, 0, c.format, c.compression);
+    const bool changed = CheckMenus(o);
+    EXPECT_EQ(o.imageFormatRow, c.wantFormat);
+    EXPECT_EQ(o.compressionRow, c.wantCompression);
+    EXPECT_EQ(changed, c.format != c.wantFormat || c.compression != c.wantCompression);
+    EXPECT_FALSE(CheckMenus(o));  // a second pass finds nothing to change
+  }
+  const DynaExportImagePropertiyClass fresh;
+  EXPECT_EQ(fresh.Resolution, 72);
+  EXPECT_EQ(fresh.Colormode, 1);
+  EXPECT_EQ(fresh.PictureFormat, 0);
+  const DynaExportImagePropertiyClass p = RenderPropertiesFor(options(0, 5, 0, 2), "/x.pdf");
+  EXPECT_EQ(p.Colormode, 2);
+  EXPECT_EQ(p.Resolution, 300);
+  EXPECT_EQ(p.PictureFormat, 1);
+  EXPECT_EQ(p.Compression, 1);
+}
+
+TEST(PdfToImage, PageRangeChecks) {
+  QTemporaryDir dir;
+  const QString pdf = writeArtPdf(dir.filePath("a.pdf"), {{144, 216}, {144, 216}, {144, 216}});
+  struct Case {
+    QString file;
+    double from, to;
+    const char* message;
+    const char* focus;
+  } cases[] = {
+      {"", 1, 3, "Please select as PDF file to convert", "BevelButton1"},
+      {dir.filePath("gone.pdf"), 1, 3, "PDF file not exist!", "BevelButton1"},
+      {pdf, 0, 3, "Please enter a valid page number", "FromTextField"},
+      {pdf, 1, 4, "Please enter a valid page number", "ToTextField"},
+      {pdf, 3, 2, "Please enter valid page numbers", "ToTextField"},
+  };
+  for (const Case& c : cases) {
+    std::optional<PageRangeProblem> problem = CheckPagenumberLogics(c.file, c.from, c.to, 3);
+    ASSERT_TRUE(problem) << c.message;
+    EXPECT_EQ(problem->message, QLatin1String(c.message));
+    EXPECT_EQ(problem->focus, QLatin1String(c.focus));
+  }
+  EXPECT_FALSE(CheckPagenumberLogics(pdf, 1, 3, 3));
+  EXPECT_FALSE(CheckPagenumberLogics(pdf, 2, 2, 3));
+}
+
+// Against pdftoppm at the same resolution: exactly its pixel size, close
+// pixels, and the TIFF compression and photometric that were chosen. A
+// crop box smaller than the media box and a /Rotate do not change the size:
+// the image is the media box as shown.
+TEST(PdfToImage, MatchesPdftoppm) {
+  QTemporaryDir dir;
+  const QString pdf = writeArtPdf(dir.filePath("brochure.pdf"),
+                                  {{144, 216}, {144, 216, 0, 0, 0, 1, true}, {216, 144, 0, 0, 90, 2}});
+  struct Case {
+    PdfToImageOptions options;
+    const char* toppmMode;
+    const char* compression;  // tiffinfo's words; empty for JPEG
+    const char* photometric;
+    double minPsnr;
+    bool threshold = false;  // compare with pdftoppm's gray cut at half
+  } cases[] = {
+      {options(0, 3, 0, 2), "-png", "", "", 26},                  // RGB JPEG, 150 dpi
+      {options(1, 3, 1, 1), "-gray", "LZW", "min-is-black", 22},  // gray TIFF LZW (other gray weights)
+      {options(0, 1, 1, 1), "-png", "LZW", "RGB color", 30},      // RGB TIFF LZW, 72 dpi
+      {options(2, 3, 1, 1), "-gray", "LZW", "min-is-white", 15, true},  // bitmap TIFF, not dithered
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.toppmMode + std::string(" ") + c.compression + " " + c.photometric);
+    PdfToImageParameters p;
+    p.options = c.options;
+    p.pdfFile = pdf;
+    p.fromPage = 1;
+    p.toPage = 3;
+    DirectRunControl control;
+    RunResult result = ConvertPdfToImages(p, control);
+    ASSERT_TRUE(result.done());
+    ASSERT_TRUE(result.skipped.isEmpty()) << result.skipped.join('\n').toStdString();
+    ASSERT_EQ(result.outputFiles.size(), 3);
+    const int format = p.options.imageFormatTag();
+    const int dpi = p.options.resolution();
+    EXPECT_EQ(result.outputFiles[0], PdfImageOutputPath(pdf, 1, format));
+    std::vector<QImage> reference = rasterPages(pdf, dpi, {QLatin1String(c.toppmMode)});
+    if (reference.empty()) {
+      // pdftoppm names its gray pages .pgm.
+      const QString prefix = pdf + ".ref";
+      runTool("pdftoppm", {"-r", QString::number(dpi), c.toppmMode, pdf, prefix});
+      for (int page = 1; page <= 3; ++page)
+        reference.push_back(QImage(QStringLiteral("%1-%2.pgm").arg(prefix).arg(page)).convertToFormat(QImage::Format_RGB32));
+    }
+    ASSERT_EQ(reference.size(), 3u);
+    if (c.threshold)
+      for (QImage& image : reference)
+        for (int y = 0; y < image.height(); ++y)
+          for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qGray(image.pixel(x, y)) < 128 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    for (int page = 0; page < 3; ++page) {
+      const QString file = result.outputFiles[page];
+      const QImage ours = format == 1 ? QImage(file).convertToFormat(QImage::Format_RGB32) : readTiff(file);
+      ASSERT_FALSE(ours.isNull()) << file.toStdString();
+      EXPECT_EQ(ours.size(), reference[size_t(page)].size()) << "page " << page + 1;
+      EXPECT_GE(psnr(ours, reference[size_t(page)]), c.minPsnr) << "page " << page + 1;
+      if (format == 0) {
+        EXPECT_EQ(tiffField(file, "Compression Scheme"), QLatin1String(c.compression));
+        EXPECT_EQ(tiffField(file, "Photometric Interpretation"), QLatin1String(c.photometric));
+      }
+    }
+  }
+}
+
+TEST(PdfToImage, FolderRunSkipsUnreadableFilesAndCancelStopsAtThePage) {
+  QTemporaryDir dir;
+  writeArtPdf(dir.filePath("x.pdf"), {{72, 72}, {72, 72}});
+  writeArtPdf(dir.filePath("y.pdf"), {{72, 72}});
+  mediatest::writeAll(dir.filePath("z.pdf"), "%PDF-1.4\nbroken");
+  mediatest::writeAll(dir.filePath("notes.txt"), "text");
+  PdfToImageParameters p;
+  p.options = options(0, 1, 0, 2);
+  p.folder = dir.path();
+  DirectRunControl control;
+  RunResult result = ConvertPdfToImages(p, control);
+  ASSERT_TRUE(result.done());
+  EXPECT_EQ(result.outputFiles, (QStringList{dir.filePath("y.pdf-001.jpg"), dir.filePath("x.pdf-001.jpg"),
+                                             dir.filePath("x.pdf-002.jpg")}));
+  ASSERT_EQ(result.skipped.size(), 1);
+  EXPECT_TRUE(result.skipped[0].startsWith("z.pdf")) << result.skipped[0].toStdString();
+  EXPECT_TRUE(control.messages.contains("Converting Page 2 of x.pdf  (3 of 3)")) << control.messages.join('\n').toStdString();
+
+  QTemporaryDir single;
+  const QString pdf = writeArtPdf(single.filePath("a.pdf"), {{72, 72}, {72, 72}, {72, 72}});
+  PdfToImageParameters file;
+  file.options = options(1, 1, 1, 1);
+  file.pdfFile = pdf;
+  file.fromPage = 1;
+  file.toPage = 3;
+  DirectRunControl cancelling;
+  cancelling.cancelAfter(1);
+  RunResult cancelled = ConvertPdfToImages(file, cancelling);
+  EXPECT_TRUE(cancelled.cancelled());
+  // The page in hand is finished and complete; nothing else, no temporary.
+  EXPECT_EQ(QDir(single.path()).entryList(QDir::Files), (QStringList{"a.pdf", "a.pdf-001.tiff"}));
+  EXPECT_FALSE(readTiff(single.filePath("a.pdf-001.tiff")).isNull());
+  EXPECT_EQ(CheckPdfToImage(PdfToImageParameters{}),
+            (UserMessage{"No PDF File Selected", "Please select a PDF file to convert"}));
+}
