@@ -1,7 +1,6 @@
 #include "utilities/CombineRun.h"
 
 #include <QFileInfo>
-
 #include <algorithm>
 
 #include "services/ErrorReporting.h"
@@ -116,9 +115,8 @@ RunResult CombinePDFFile(const CombineParameters& parameters, RunControl& contro
       if (taken) {
         ++copied;
       } else {
-        const QString why = int(engine.errorTexts().size()) > errorsBefore
-                                ? engine.errorTexts().last()
-                                : QStringLiteral("the file was not found");
+        const QString why = int(engine.errorTexts().size()) > errorsBefore ? engine.errorTexts().last()
+                                                                           : QStringLiteral("the file was not found");
         result.skipped << QStringLiteral("Page %1 of %2: %3").arg(row.page).arg(name, why);
       }
       control.progress(i + 1, rows, QStringLiteral("Combining Page %1 of %2...").arg(i + 1).arg(name));
@@ -136,7 +134,8 @@ RunResult CombinePDFFile(const CombineParameters& parameters, RunControl& contro
     }
     if (!engine.CloseFile()) {
       result.outcome = RunResult::Outcome::Failed;
-      result.failure = UserMessage{QStringLiteral("The combined PDF file could not be written"), engine.lastErrorText()};
+      result.failure =
+          UserMessage{QStringLiteral("The combined PDF file could not be written"), engine.lastErrorText()};
       return result;
     }
     result.outputFiles << parameters.destination;

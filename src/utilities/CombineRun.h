@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QVector>
-
 #include <optional>
 
 #include "utilities/UtilityRun.h"
@@ -20,7 +19,7 @@ struct CombinePageRow {
   int pageNumber = 0;  // from 1
   double width = 0;    // points
   double height = 0;
-  QString widthText;   // in the user's unit
+  QString widthText;  // in the user's unit
   QString heightText;
 };
 

@@ -1,7 +1,6 @@
 #include "utilities/ImageToPdfRun.h"
 
 #include <QFileInfo>
-
 #include <algorithm>
 
 #include "platform/pdf/ImageReader.h"
@@ -15,10 +14,14 @@ int GetColorSpace(const QString& image) {
   try {
     const pdf::ImageInfo info = pdf::ImageReader::readInfo(image, 1);
     switch (info.colorChannels) {
-      case 1: return pdf::kDeviceGray;
-      case 3: return pdf::kDeviceRGB;
-      case 4: return pdf::kDeviceCMYK;
-      default: return 4;
+      case 1:
+        return pdf::kDeviceGray;
+      case 3:
+        return pdf::kDeviceRGB;
+      case 4:
+        return pdf::kDeviceCMYK;
+      default:
+        return 4;
     }
   } catch (...) {
     return pdf::kDeviceRGB;
@@ -48,7 +51,8 @@ std::optional<UserMessage> CheckImageToPdf(const ImageToPdfParameters& p) {
     return std::nullopt;
   }
   if (p.image.isEmpty() || !QFileInfo(p.image).isFile())
-    return UserMessage{QStringLiteral("No Image File Selected"), QStringLiteral("Please select an Image file to convert")};
+    return UserMessage{QStringLiteral("No Image File Selected"),
+                       QStringLiteral("Please select an Image file to convert")};
   return OutputFolderProblem(ImagePdfOutputPath(p.image));
 }
 
@@ -120,11 +124,9 @@ RunResult ConvertImagesToPdf(const ImageToPdfParameters& p, RunControl& control)
   RunResult all;
   const int count = int(images.size());
   for (int i = 0; i < count; ++i) {
-    control.progress(i, count,
-                     QStringLiteral("Creating PDF file from %1  (%2 of %3)")
-                         .arg(QFileInfo(images[i]).fileName())
-                         .arg(i)
-                         .arg(count));
+    control.progress(
+        i, count,
+        QStringLiteral("Creating PDF file from %1  (%2 of %3)").arg(QFileInfo(images[i]).fileName()).arg(i).arg(count));
     RunResult one = CreatePDFFile(images[i], control);
     all.outputFiles += one.outputFiles;
     all.skipped += one.skipped;

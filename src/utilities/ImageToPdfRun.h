@@ -3,7 +3,6 @@
 // Converting JPEG and TIFF images into one-page PDF files beside them.
 
 #include <QString>
-
 #include <optional>
 
 #include "utilities/UtilityRun.h"

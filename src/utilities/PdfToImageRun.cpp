@@ -1,7 +1,6 @@
 #include "utilities/PdfToImageRun.h"
 
 #include <QFileInfo>
-
 #include <cmath>
 
 #include "services/ErrorReporting.h"
@@ -52,13 +51,17 @@ DynaExportImagePropertiyClass RenderPropertiesFor(const PdfToImageOptions& o, co
   return p;
 }
 
-std::optional<PageRangeProblem> CheckPagenumberLogics(const QString& pdfFile, double from, double to,
-                                                      int maximumPage) {
-  if (pdfFile.isEmpty()) return PageRangeProblem{QStringLiteral("Please select as PDF file to convert"), QStringLiteral("BevelButton1")};
-  if (!QFileInfo(pdfFile).isFile()) return PageRangeProblem{QStringLiteral("PDF file not exist!"), QStringLiteral("BevelButton1")};
-  if (from < 1) return PageRangeProblem{QStringLiteral("Please enter a valid page number"), QStringLiteral("FromTextField")};
-  if (to > maximumPage) return PageRangeProblem{QStringLiteral("Please enter a valid page number"), QStringLiteral("ToTextField")};
-  if (to < from) return PageRangeProblem{QStringLiteral("Please enter valid page numbers"), QStringLiteral("ToTextField")};
+std::optional<PageRangeProblem> CheckPagenumberLogics(const QString& pdfFile, double from, double to, int maximumPage) {
+  if (pdfFile.isEmpty())
+    return PageRangeProblem{QStringLiteral("Please select as PDF file to convert"), QStringLiteral("BevelButton1")};
+  if (!QFileInfo(pdfFile).isFile())
+    return PageRangeProblem{QStringLiteral("PDF file not exist!"), QStringLiteral("BevelButton1")};
+  if (from < 1)
+    return PageRangeProblem{QStringLiteral("Please enter a valid page number"), QStringLiteral("FromTextField")};
+  if (to > maximumPage)
+    return PageRangeProblem{QStringLiteral("Please enter a valid page number"), QStringLiteral("ToTextField")};
+  if (to < from)
+    return PageRangeProblem{QStringLiteral("Please enter valid page numbers"), QStringLiteral("ToTextField")};
   return std::nullopt;
 }
 
@@ -102,7 +105,8 @@ std::optional<UserMessage> CheckPdfToImage(const PdfToImageParameters& p) {
   if (!p.folder.isEmpty()) {
     const QFileInfo folder(p.folder);
     if (!folder.isDir())
-      return UserMessage{QStringLiteral("No PDF Folder Selected"), QStringLiteral("Please select a PDF folder to convert")};
+      return UserMessage{QStringLiteral("No PDF Folder Selected"),
+                         QStringLiteral("Please select a PDF folder to convert")};
     if (!folder.isWritable())
       return UserMessage{QStringLiteral("You don't have enough access previlege to the Folder"),
                          QStringLiteral("Please make sure you have enough acces to the folder")};
@@ -127,8 +131,10 @@ bool convertPages(const QString& pdfFile, int from, int to, const PdfToImageOpti
     properties.DestinationImageFile = PdfImageOutputPath(pdfFile, page, properties.PictureFormat);
     properties.PageNumber = page;
     QString error;
-    if (RenderPDFtoImagefileDynaPDF(properties, &error)) result.outputFiles << properties.DestinationImageFile;
-    else result.skipped << QStringLiteral("Page %1 of %2: %3").arg(page).arg(name, error);
+    if (RenderPDFtoImagefileDynaPDF(properties, &error))
+      result.outputFiles << properties.DestinationImageFile;
+    else
+      result.skipped << QStringLiteral("Page %1 of %2: %3").arg(page).arg(name, error);
     if (control.cancelled() && page < to) return false;
   }
   return true;
@@ -158,7 +164,8 @@ RunResult ConvertPdfToImages(const PdfToImageParameters& p, RunControl& control)
       // the range of the file before it.
       const std::optional<int> pages = ReadPdfPageCount(files[i]);
       if (!pages) {
-        result.skipped << QStringLiteral("%1: the PDF file cannot be read; it was skipped").arg(QFileInfo(files[i]).fileName());
+        result.skipped
+            << QStringLiteral("%1: the PDF file cannot be read; it was skipped").arg(QFileInfo(files[i]).fileName());
         continue;
       }
       const QString fileProgress = QStringLiteral("  (%1 of %2)").arg(i + 1).arg(count);

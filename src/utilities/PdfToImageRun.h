@@ -3,7 +3,6 @@
 // Rendering PDF pages into JPEG or TIFF files beside the PDF.
 
 #include <QString>
-
 #include <optional>
 
 #include "utilities/UtilityRun.h"
@@ -12,14 +11,14 @@ namespace utilities {
 
 // The parameters of rendering one page; the numbers are the renderer's.
 struct DynaExportImagePropertiyClass {
-  int Resolution = 72;     // dots per inch
-  int Colormode = 1;       // 2 RGB, 1 greyscale, 0 bitmap
-  int PictureFormat = 0;   // 0 TIFF, 1 JPEG
+  int Resolution = 72;    // dots per inch
+  int Colormode = 1;      // 2 RGB, 1 greyscale, 0 bitmap
+  int PictureFormat = 0;  // 0 TIFF, 1 JPEG
   QString SourcePDFFile;
   QString DestinationImageFile;
-  int BoundingBox = 0;     // carried, not read: the image is the media box
-  int PageNumber = 0;      // from 1
-  int Compression = 0;     // 0 Flate, 4 LZW, 1 JPEG
+  int BoundingBox = 0;  // carried, not read: the image is the media box
+  int PageNumber = 0;   // from 1
+  int Compression = 0;  // 0 Flate, 4 LZW, 1 JPEG
 };
 
 // The PDF to image window's option pop-ups by row index, and the rules that

@@ -11,9 +11,12 @@ QString RotateParameters::destination() const { return RotatedOutputPath(source)
 
 int RotationAngleFor(int listIndex) {
   switch (listIndex) {
-    case 1: return 90;
-    case 2: return 180;
-    default: return -90;
+    case 1:
+      return 90;
+    case 2:
+      return 180;
+    default:
+      return -90;
   }
 }
 
@@ -22,9 +25,12 @@ RotatedPlacement ComputeRotatedPlacement(int angle, double w, double h) {
   const bool quarter = angle == 90 || angle == -90;
   r.newWidth = quarter ? h : w;
   r.newHeight = quarter ? w : h;
-  if (angle == -90) r.x = -r.newHeight, r.y = 0;
-  else if (angle == 90) r.x = 0, r.y = -r.newWidth;
-  else r.x = -r.newWidth, r.y = -r.newHeight;
+  if (angle == -90)
+    r.x = -r.newHeight, r.y = 0;
+  else if (angle == 90)
+    r.x = 0, r.y = -r.newWidth;
+  else
+    r.x = -r.newWidth, r.y = -r.newHeight;
   return r;
 }
 

@@ -4,7 +4,6 @@
 // turn, written beside the source.
 
 #include <QString>
-
 #include <optional>
 
 #include "utilities/UtilityRun.h"

@@ -1,7 +1,6 @@
 #include "utilities/TileRun.h"
 
 #include <QFileInfo>
-
 #include <cmath>
 
 #include "services/ErrorReporting.h"

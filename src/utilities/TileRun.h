@@ -4,7 +4,6 @@
 // space, tile marks and a slug line, written beside the source.
 
 #include <QString>
-
 #include <optional>
 
 #include "utilities/UtilityRun.h"

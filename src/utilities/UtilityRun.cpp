@@ -9,12 +9,18 @@ namespace utilities {
 
 QString PdfErrorText(const pdf::PdfError& error) {
   switch (error.kind) {
-    case pdf::ErrorKind::Warning: return QStringLiteral("Warning: ") + error.message;
-    case pdf::ErrorKind::Syntax: return QStringLiteral("Syntax error!: ") + error.message;
-    case pdf::ErrorKind::Value: return QStringLiteral("Value error: ") + error.message;
-    case pdf::ErrorKind::Font: return QStringLiteral("TrueType font error!: ") + error.message;
-    case pdf::ErrorKind::File: return QStringLiteral("File error: ") + error.message;
-    case pdf::ErrorKind::Fatal: return QStringLiteral("Fatal error: ") + error.message;
+    case pdf::ErrorKind::Warning:
+      return QStringLiteral("Warning: ") + error.message;
+    case pdf::ErrorKind::Syntax:
+      return QStringLiteral("Syntax error!: ") + error.message;
+    case pdf::ErrorKind::Value:
+      return QStringLiteral("Value error: ") + error.message;
+    case pdf::ErrorKind::Font:
+      return QStringLiteral("TrueType font error!: ") + error.message;
+    case pdf::ErrorKind::File:
+      return QStringLiteral("File error: ") + error.message;
+    case pdf::ErrorKind::Fatal:
+      return QStringLiteral("Fatal error: ") + error.message;
   }
   return error.message;
 }

@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
-
 #include <atomic>
 #include <functional>
 #include <memory>

@@ -123,7 +123,8 @@ TEST_F(CombineFixture, RefusesADestinationThatIsOneOfTheSources) {
   }
   CombineParameters empty;
   empty.destination = path("x.pdf");
-  EXPECT_EQ(CheckCombine(empty), (UserMessage{"No PDF files found in the list", "Please select some PDF files to combine"}));
+  EXPECT_EQ(CheckCombine(empty),
+            (UserMessage{"No PDF files found in the list", "Please select some PDF files to combine"}));
 }
 
 TEST_F(CombineFixture, CancelledRunLeavesNothingUnderTheName) {

@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
+#include <jpeglib.h>
+#include <tiffio.h>
 
 #include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
-
-#include <tiffio.h>
-
 #include <cstdio>
 #include <vector>
-
-#include <jpeglib.h>
 
 #include "UtilityTestSupport.h"
 #include "utilities/ImageToPdfRun.h"
@@ -91,7 +88,8 @@ QString writeTiff(const QString& path, const Tiff& t, int w, int h) {
   const int rows = t.rowsWritten < 0 ? h : t.rowsWritten;
   for (int y = 0; y < rows; ++y) {
     for (int x = 0; x < w; ++x)
-      for (int s = 0; s < t.samples; ++s) row[size_t(x) * t.samples + s] = static_cast<unsigned char>((x * 7 + y * 3 + s * 60) & 0xFF);
+      for (int s = 0; s < t.samples; ++s)
+        row[size_t(x) * t.samples + s] = static_cast<unsigned char>((x * 7 + y * 3 + s * 60) & 0xFF);
     TIFFWriteScanline(tif, row.data(), uint32_t(y), 0);
   }
   TIFFClose(tif);
@@ -122,8 +120,10 @@ TEST(ImageToPdf, JpegMatchesImg2pdfAndIsEmbeddedByteForByte) {
   for (bool cmyk : {false, true}) {
     SCOPED_TRACE(cmyk ? "Adobe CMYK" : "RGB");
     const QString image = dir.filePath(cmyk ? "cmyk.jpg" : "Photo.JPG");
-    if (cmyk) writeCmykJpeg(image, 300, 240);
-    else writeJpeg(image, 600, 480, 300);
+    if (cmyk)
+      writeCmykJpeg(image, 300, 240);
+    else
+      writeJpeg(image, 600, 480, 300);
     DirectRunControl control;
     RunResult result = ConvertImagesToPdf({image, {}}, control);
     ASSERT_TRUE(result.done()) << (result.failure ? result.failure->explanation.toStdString() : "");
@@ -135,7 +135,9 @@ TEST(ImageToPdf, JpegMatchesImg2pdfAndIsEmbeddedByteForByte) {
     // Without a stored resolution we lay the image out at 72 per inch;
     // img2pdf's default would be 96.
     QStringList args{image, "-o", reference};
-    if (cmyk) args << "--imgsize" << "72dpix72dpi";
+    if (cmyk)
+      args << "--imgsize"
+           << "72dpix72dpi";
     runTool("img2pdf", args);
     EXPECT_EQ(pageSize(ours), pageSize(reference));
     EXPECT_EQ(imageList(ours), imageList(reference));
@@ -193,7 +195,7 @@ TEST(ImageToPdf, PageSizeFromTheStoredResolution) {
   } cases[] = {
       {{PHOTOMETRIC_RGB, 3, {}, 300, 150}, 300, 240, "72 x 115.2 pts"},
       {{PHOTOMETRIC_RGB, 3, {}, 100, 100, RESUNIT_CENTIMETER}, 254, 127, "72 x 36 pts"},  // 254 per inch
-      {{PHOTOMETRIC_RGB, 3, {}, 50, 50}, 120, 80, "120 x 80 pts"},                       // below 72 counts as 72
+      {{PHOTOMETRIC_RGB, 3, {}, 50, 50}, 120, 80, "120 x 80 pts"},                        // below 72 counts as 72
       {{PHOTOMETRIC_RGB, 3}, 120, 80, "120 x 80 pts"},                                    // none stored
   };
   int i = 0;

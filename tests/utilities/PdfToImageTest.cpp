@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
-
-#include <tiffio.h>
-
 #include <vector>
 
 #include "UtilityTestSupport.h"
@@ -56,7 +54,7 @@ PdfToImageOptions options(int colorRow, int resolutionRow, int formatRow, int co
 
 TEST(PdfToImage, OptionRulesKeepFormatAndCompressionConsistent) {
   struct Case {
-    int color, format, compression;  // rows before
+    int color, format, compression;   // rows before
     int wantFormat, wantCompression;  // rows after
   } cases[] = {
       {2, 0, 2, 1, 1},  // Bitmap + JPEG: TIFF with LZW
@@ -118,8 +116,8 @@ TEST(PdfToImage, PageRangeChecks) {
 // the image is the media box as shown.
 TEST(PdfToImage, MatchesPdftoppm) {
   QTemporaryDir dir;
-  const QString pdf = writeArtPdf(dir.filePath("brochure.pdf"),
-                                  {{144, 216}, {144, 216, 0, 0, 0, 1, true}, {216, 144, 0, 0, 90, 2}});
+  const QString pdf =
+      writeArtPdf(dir.filePath("brochure.pdf"), {{144, 216}, {144, 216, 0, 0, 0, 1, true}, {216, 144, 0, 0, 90, 2}});
   struct Case {
     PdfToImageOptions options;
     const char* toppmMode;
@@ -128,9 +126,9 @@ TEST(PdfToImage, MatchesPdftoppm) {
     double minPsnr;
     bool threshold = false;  // compare with pdftoppm's gray cut at half
   } cases[] = {
-      {options(0, 3, 0, 2), "-png", "", "", 26},                  // RGB JPEG, 150 dpi
-      {options(1, 3, 1, 1), "-gray", "LZW", "min-is-black", 22},  // gray TIFF LZW (other gray weights)
-      {options(0, 1, 1, 1), "-png", "LZW", "RGB color", 30},      // RGB TIFF LZW, 72 dpi
+      {options(0, 3, 0, 2), "-png", "", "", 26},                        // RGB JPEG, 150 dpi
+      {options(1, 3, 1, 1), "-gray", "LZW", "min-is-black", 22},        // gray TIFF LZW (other gray weights)
+      {options(0, 1, 1, 1), "-png", "LZW", "RGB color", 30},            // RGB TIFF LZW, 72 dpi
       {options(2, 3, 1, 1), "-gray", "LZW", "min-is-white", 15, true},  // bitmap TIFF, not dithered
   };
   for (const Case& c : cases) {
@@ -154,7 +152,8 @@ TEST(PdfToImage, MatchesPdftoppm) {
       const QString prefix = pdf + ".ref";
       runTool("pdftoppm", {"-r", QString::number(dpi), c.toppmMode, pdf, prefix});
       for (int page = 1; page <= 3; ++page)
-        reference.push_back(QImage(QStringLiteral("%1-%2.pgm").arg(prefix).arg(page)).convertToFormat(QImage::Format_RGB32));
+        reference.push_back(
+            QImage(QStringLiteral("%1-%2.pgm").arg(prefix).arg(page)).convertToFormat(QImage::Format_RGB32));
     }
     ASSERT_EQ(reference.size(), 3u);
     if (c.threshold)
@@ -188,11 +187,12 @@ TEST(PdfToImage, FolderRunSkipsUnreadableFilesAndCancelStopsAtThePage) {
   DirectRunControl control;
   RunResult result = ConvertPdfToImages(p, control);
   ASSERT_TRUE(result.done());
-  EXPECT_EQ(result.outputFiles, (QStringList{dir.filePath("y.pdf-001.jpg"), dir.filePath("x.pdf-001.jpg"),
-                                             dir.filePath("x.pdf-002.jpg")}));
+  EXPECT_EQ(result.outputFiles,
+            (QStringList{dir.filePath("y.pdf-001.jpg"), dir.filePath("x.pdf-001.jpg"), dir.filePath("x.pdf-002.jpg")}));
   ASSERT_EQ(result.skipped.size(), 1);
   EXPECT_TRUE(result.skipped[0].startsWith("z.pdf")) << result.skipped[0].toStdString();
-  EXPECT_TRUE(control.messages.contains("Converting Page 2 of x.pdf  (3 of 3)")) << control.messages.join('\n').toStdString();
+  EXPECT_TRUE(control.messages.contains("Converting Page 2 of x.pdf  (3 of 3)"))
+      << control.messages.join('\n').toStdString();
 
   QTemporaryDir single;
   const QString pdf = writeArtPdf(single.filePath("a.pdf"), {{72, 72}, {72, 72}, {72, 72}});

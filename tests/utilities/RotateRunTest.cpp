@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <qpdf/QPDF.hh>
 
 #include "UtilityTestSupport.h"
@@ -36,8 +35,9 @@ TEST(RotateRun, AnglesAndPlacements) {
 // the same sizes and the same rendered pages.
 TEST(RotateRun, MatchesQpdfRotation) {
   QTemporaryDir dir;
-  const QString source = writeArtPdf(dir.filePath("Brochure.pdf"),
-                                     {{200, 300}, {300, 180, 0, 0, 0, 1}, {240, 160, 0, 0, 90, 2}, {200, 260, 40, 30, 0, 3}});
+  const QString source =
+      writeArtPdf(dir.filePath("Brochure.pdf"),
+                  {{200, 300}, {300, 180, 0, 0, 0, 1}, {240, 160, 0, 0, 90, 2}, {200, 260, 40, 30, 0, 3}});
   struct Case {
     int row;
     const char* qpdfAngle;
@@ -123,8 +123,8 @@ TEST(UtilityFiles, OutputNamesAndFileTests) {
   for (const Name& n : names) EXPECT_EQ(n.got, n.expected);
 
   QTemporaryDir dir;
-  for (const char* name : {"Report.PDF", "x.pdf.zip", ".hidden.pdf", "a.JPG", "b.Jpeg", "c.TIF", "d.tiff", "e.jpe",
-                           "f.png", "g"})
+  for (const char* name :
+       {"Report.PDF", "x.pdf.zip", ".hidden.pdf", "a.JPG", "b.Jpeg", "c.TIF", "d.tiff", "e.jpe", "f.png", "g"})
     mediatest::writeAll(dir.filePath(name), "x");
   QDir(dir.path()).mkdir("Scans.pdf");
   QDir(dir.path()).mkdir("pic.jpg");
@@ -134,6 +134,7 @@ TEST(UtilityFiles, OutputNamesAndFileTests) {
   for (const char* name : {"a.JPG", "b.Jpeg", "c.TIF", "d.tiff"}) EXPECT_TRUE(IsaImageFile(dir.filePath(name))) << name;
   for (const char* name : {"e.jpe", "f.png", "g", "Report.PDF", "pic.jpg"})
     EXPECT_FALSE(IsaImageFile(dir.filePath(name))) << name;
-  EXPECT_EQ(FolderItemsLastFirst(dir.path(), &IsaImageFile),
-            (QStringList{dir.filePath("d.tiff"), dir.filePath("c.TIF"), dir.filePath("b.Jpeg"), dir.filePath("a.JPG")}));
+  EXPECT_EQ(
+      FolderItemsLastFirst(dir.path(), &IsaImageFile),
+      (QStringList{dir.filePath("d.tiff"), dir.filePath("c.TIF"), dir.filePath("b.Jpeg"), dir.filePath("a.JPG")}));
 }

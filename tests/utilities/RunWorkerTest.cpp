@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
-#include <QTimer>
 #include <QThread>
+#include <QTimer>
 
 #include "services/Progress.h"
 #include "utilities/UtilityRun.h"
@@ -69,8 +69,10 @@ TEST(RunWorker, CancelFlagAndProgressWindowCancelBothStopTheRun) {
     RunWorker worker([&](RunControl& c) { return countingRun(c, 100000, &runThread); }, true);
     ASSERT_TRUE(worker.start());
     EXPECT_FALSE(worker.start());  // one run at a time
-    if (fromWindow) services::SetProgressCancelled(true);
-    else worker.cancel();
+    if (fromWindow)
+      services::SetProgressCancelled(true);
+    else
+      worker.cancel();
     ASSERT_TRUE(worker.wait(10000));
     ASSERT_TRUE(worker.lastResult());
     EXPECT_TRUE(worker.lastResult()->cancelled());

@@ -99,8 +99,7 @@ TEST_F(TileFixture, MatchesMutoolPosterStrips) {
 // A page with a /Rotate, and one whose media box does not start at 0,0, are
 // cut as they are shown.
 TEST_F(TileFixture, TurnedAndMovedPagesAreCutAsShown) {
-  const QString source =
-      writeArtPdf(dir.filePath("odd.pdf"), {{300, 200, 0, 0, 90, 1}, {200, 300, 50, 70, 0, 3}});
+  const QString source = writeArtPdf(dir.filePath("odd.pdf"), {{300, 200, 0, 0, 90, 1}, {200, 300, 50, 70, 0, 3}});
   TileParameters p = params(source, 2);
   DirectRunControl control;
   ASSERT_TRUE(SplitPDFFile(p, control).done());

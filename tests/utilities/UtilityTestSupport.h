@@ -4,18 +4,16 @@
 // PDFs built with qpdf, Debian's own PDF and image tools run as processes,
 // and picture comparison.
 
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QString>
 #include <QStringList>
-
 #include <cmath>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 #include <string>
 #include <vector>
 
@@ -44,10 +42,10 @@ inline std::string pageArt(const PageSpec& p) {
   const double t = (p.tint % 5) * 0.15;
   char buf[1024];
   std::snprintf(buf, sizeof buf,
-                "%.2f 0.1 0.2 rg %.1f %.1f %.1f %.1f re f\n"            // lower-left quarter
-                "0.1 %.2f 0.9 rg %.1f %.1f %.1f %.1f re f\n"            // upper-right quarter
-                "0 0 0 rg %.1f %.1f %.1f %.1f re f\n"                   // a bar near the top left
-                "1 0.8 0 rg %.1f %.1f %.1f %.1f re f\n",                // a square right of centre
+                "%.2f 0.1 0.2 rg %.1f %.1f %.1f %.1f re f\n"  // lower-left quarter
+                "0.1 %.2f 0.9 rg %.1f %.1f %.1f %.1f re f\n"  // upper-right quarter
+                "0 0 0 rg %.1f %.1f %.1f %.1f re f\n"         // a bar near the top left
+                "1 0.8 0 rg %.1f %.1f %.1f %.1f re f\n",      // a square right of centre
                 0.9 - t, l, b, w / 2, h / 2, 0.2 + t, l + w / 2, b + h / 2, w / 2, h / 2, l + 5, b + h - 20, w / 3,
                 10.0, l + w * 0.6, b + h * 0.3, w / 6, w / 6);
   return buf;
@@ -55,8 +53,8 @@ inline std::string pageArt(const PageSpec& p) {
 
 inline void addArtPage(QPDF& pdf, const PageSpec& p) {
   QPDFObjectHandle page = mediatest::addPage(pdf, p.width, p.height, pageArt(p));
-  page.replaceKey("/MediaBox", QPDFObjectHandle::newFromRectangle(
-                                   QPDFObjectHandle::Rectangle(p.left, p.bottom, p.left + p.width, p.bottom + p.height)));
+  page.replaceKey("/MediaBox", QPDFObjectHandle::newFromRectangle(QPDFObjectHandle::Rectangle(
+                                   p.left, p.bottom, p.left + p.width, p.bottom + p.height)));
   if (p.rotate) page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(p.rotate));
   if (p.cropBox)
     page.replaceKey("/CropBox", QPDFObjectHandle::newFromRectangle(QPDFObjectHandle::Rectangle(
@@ -96,7 +94,8 @@ inline int maxDifference(const QImage& a, const QImage& b) {
   for (int y = 0; y < a.height(); ++y)
     for (int x = 0; x < a.width(); ++x) {
       const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+      worst = std::max(
+          {worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
     }
   return worst;
 }
