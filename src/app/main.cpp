@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <memory>
 
+#include "model/FoldingGapModule.h"
 #include "services/JobState.h"
 #include "services/Progress.h"
 #include "services/SettingsJobStoreOps.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   ui::QtProgressView progressWindow(progress);
   ui::QtFileDialogs fileDialogs;
   services::SettingsJobStoreOps jobStoreOps;
+  jobStoreOps.upgradeFoldingTypes = model::UpgradeFoldingTypes;
 
   settings::StoreStartupSteps steps(store.projectFiles.reader());
   const bool started = settings::InitialisePreferences(steps);

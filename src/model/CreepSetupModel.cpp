@@ -21,8 +21,7 @@ void store(const char* key, const settings::Value& value) {
 // A pop-up of the window keeps its row's text beside its index.
 void storePopup(const char* key, int index, const QStringList& rows) {
   store(key, settings::Value(index));
-  if (index >= 0 && index < rows.size())
-    store((QByteArray(key) + "Text").constData(), settings::Value(rows.at(index)));
+  if (index >= 0 && index < rows.size()) store((QByteArray(key) + "Text").constData(), settings::Value(rows.at(index)));
 }
 
 const QStringList& sectionRows() {

@@ -53,8 +53,9 @@ struct Strip {
 };
 
 std::vector<Strip> readStrips(settings::Database& db, const QString& table) {
-  settings::RecordSetRef rows = db.selectSQL(QStringLiteral("SELECT rowid AS RowKey, ID, FoldingType, FoldingValue FROM ") +
-                                             table + QStringLiteral(" ORDER BY rowid"));
+  settings::RecordSetRef rows =
+      db.selectSQL(QStringLiteral("SELECT rowid AS RowKey, ID, FoldingType, FoldingValue FROM ") + table +
+                   QStringLiteral(" ORDER BY rowid"));
   if (!rows) throw services::IOException(("cannot read " + table + ": " + db.errorMessage()).toStdString());
   std::vector<Strip> strips;
   for (rows->moveFirst(); !rows->atEnd(); rows->moveNext()) {
@@ -69,8 +70,9 @@ std::vector<Strip> readStrips(settings::Database& db, const QString& table) {
 }
 
 void writeStrip(settings::Database& db, const QString& table, const Strip& s) {
-  if (!db.executeSQL(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET FoldingType = ?, FoldingValue = ? WHERE rowid = ?"),
-                     {s.type, s.value, s.rowKey}))
+  if (!db.executeSQL(
+          QStringLiteral("UPDATE ") + table + QStringLiteral(" SET FoldingType = ?, FoldingValue = ? WHERE rowid = ?"),
+          {s.type, s.value, s.rowKey}))
     throw services::IOException(("cannot write " + table + ": " + db.errorMessage()).toStdString());
 }
 
@@ -127,7 +129,8 @@ QString FoldingTableName(bool horizontal, bool back) {
 
 SheetCounts SheetCellCounts() {
   SheetCounts counts;
-  counts.columns = boundedCount(double(signatureInt("HorizontalRepeatField")) * repeatFactor("PagerepeatHorizontalPopup"));
+  counts.columns =
+      boundedCount(double(signatureInt("HorizontalRepeatField")) * repeatFactor("PagerepeatHorizontalPopup"));
   counts.rows = boundedCount(double(signatureInt("VerticalRepeatField")) * repeatFactor("PagerepeatVerticalPopup"));
   return counts;
 }
@@ -334,8 +337,9 @@ void CheckSignatureFitsPaper() {
   if (signatureInt("OutputMethodPopup") != 0) {
     services::ShowMessageWithExplanation(message, explanation);
   } else {
-    services::ShowMessageWithExplanation(message, explanation + services::LineBreak() + services::LineBreak() +
-                                                      QStringLiteral("Print Run Paper Setup has changed to 'Trim on Margin' Mode"));
+    services::ShowMessageWithExplanation(
+        message, explanation + services::LineBreak() + services::LineBreak() +
+                     QStringLiteral("Print Run Paper Setup has changed to 'Trim on Margin' Mode"));
     setSignature("TrimOutputPDFCheck", settings::Value(true));
   }
   state.PaperFitMessageShown = true;
@@ -344,8 +348,8 @@ void CheckSignatureFitsPaper() {
 std::optional<double> LoadFoldingValue(int direction, int itemID, bool backShown) {
   try {
     const QString table = FoldingTableName(direction == 0, backShown);
-    settings::RecordSetRef rows =
-        settings::SelectJobDatabase(QStringLiteral("SELECT FoldingValue FROM ") + table + QStringLiteral(" WHERE ID = ?"), {itemID});
+    settings::RecordSetRef rows = settings::SelectJobDatabase(
+        QStringLiteral("SELECT FoldingValue FROM ") + table + QStringLiteral(" WHERE ID = ?"), {itemID});
     if (!rows) {
       settings::CloseAllDatabases();
       services::ShowOperationError(QStringLiteral("LoadFoldingValues"), 1);
@@ -400,15 +404,17 @@ bool SaveFoldingValue(int direction, int itemID, double value, bool changeAll, b
         }
         const QString table = FoldingTableName(horizontal, back);
         settings::RecordSetRef rows = tx.db().selectSQL(
-            QStringLiteral("SELECT rowid AS RowKey FROM ") + table + QStringLiteral(" WHERE ID = ? ORDER BY rowid"), {id});
+            QStringLiteral("SELECT rowid AS RowKey FROM ") + table + QStringLiteral(" WHERE ID = ? ORDER BY rowid"),
+            {id});
         if (!rows) throw services::IOException(("cannot read " + table).toStdString());
         if (rows->atEnd()) {
           missingRow = true;
           break;
         }
         const qint64 rowKey = rows->field(QStringLiteral("RowKey")).value().toLongLong();
-        if (!tx.db().executeSQL(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET FoldingValue = ? WHERE rowid = ?"),
-                                {value, rowKey}))
+        if (!tx.db().executeSQL(
+                QStringLiteral("UPDATE ") + table + QStringLiteral(" SET FoldingValue = ? WHERE rowid = ?"),
+                {value, rowKey}))
           throw services::IOException(("cannot write " + table).toStdString());
       }
       if (!missingRow) commitOrThrow(tx);

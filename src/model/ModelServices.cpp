@@ -11,7 +11,9 @@ void ModelFoldingGapService::DistributeFoldingGaps() { model::DistributeFoldingG
 void ModelFoldingGapService::SetAllFoldingGaps(double horizontal, double vertical) {
   model::SetAllFoldingGaps(horizontal, vertical);
 }
-void ModelFoldingGapService::setSignatureSizeWarned(bool warned) { ModelState::current().PaperFitMessageShown = warned; }
+void ModelFoldingGapService::setSignatureSizeWarned(bool warned) {
+  ModelState::current().PaperFitMessageShown = warned;
+}
 
 void ModelPageNumberingService::setOpenedLayout(int paperTurning, int columns, int rows, int bindingAxis) {
   SetOpenedLayout(paperTurning, columns, rows, bindingAxis);

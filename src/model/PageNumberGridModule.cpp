@@ -64,12 +64,13 @@ struct CellRow {
 };
 
 std::vector<CellRow> readCells(settings::Database& db, const QString& table) {
-  settings::RecordSetRef rows =
-      db.selectSQL(QStringLiteral("SELECT rowid AS RowKey, DicData FROM ") + table + QStringLiteral(" ORDER BY ID, rowid"));
+  settings::RecordSetRef rows = db.selectSQL(QStringLiteral("SELECT rowid AS RowKey, DicData FROM ") + table +
+                                             QStringLiteral(" ORDER BY ID, rowid"));
   if (!rows) throw services::IOException(("cannot read " + table + ": " + db.errorMessage()).toStdString());
   std::vector<CellRow> cells;
   for (rows->moveFirst(); !rows->atEnd(); rows->moveNext())
-    cells.push_back({rows->field(QStringLiteral("RowKey")).value().toLongLong(), rows->field(QStringLiteral("DicData")).text()});
+    cells.push_back(
+        {rows->field(QStringLiteral("RowKey")).value().toLongLong(), rows->field(QStringLiteral("DicData")).text()});
   return cells;
 }
 
@@ -89,7 +90,8 @@ QString withPageNumber(const QString& dicData, qint32 page) {
 }
 
 void writeCell(settings::Database& db, const QString& table, qint64 rowKey, const QString& text) {
-  if (!db.executeSQL(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET DicData = ? WHERE rowid = ?"), {text, rowKey}))
+  if (!db.executeSQL(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET DicData = ? WHERE rowid = ?"),
+                     {text, rowKey}))
     throw services::IOException(("cannot write " + table + ": " + db.errorMessage()).toStdString());
 }
 
@@ -209,8 +211,8 @@ bool CopyPageNumberToItems(qint32 itemID, qint32 row, qint32 column, qint32 scop
     bool wrote = false;
     {
       services::JobTransaction tx;
-      settings::RecordSetRef source =
-          tx.db().selectSQL(QStringLiteral("SELECT DicData FROM ") + table + QStringLiteral(" WHERE ID = ? ORDER BY rowid"), {itemID});
+      settings::RecordSetRef source = tx.db().selectSQL(
+          QStringLiteral("SELECT DicData FROM ") + table + QStringLiteral(" WHERE ID = ? ORDER BY rowid"), {itemID});
       if (!source || source->atEnd()) {
         sourceMissing = true;
       } else {
@@ -327,7 +329,8 @@ bool ApplyPageNumberLayout(qint32 layoutID, bool useKeptGrids, bool userEdited, 
       backText = lookup.layout->backNumbers;
       layoutPages = lookup.layout->pdfPage;
       gridSides = lookup.layout->sideCount;
-      const int turning = userEdited ? signatureInt("PaperTurningPopupMenuUser") : signatureInt("PaperTurningPopupMenu");
+      const int turning =
+          userEdited ? signatureInt("PaperTurningPopupMenuUser") : signatureInt("PaperTurningPopupMenu");
       const int flip = lookup.layout->flipMethod;
       rotateBack = (flip == 0 && turning == 1) || (flip != 0 && turning == 0);
       state.setNumberGrids(frontText, backText);
@@ -392,7 +395,8 @@ bool ApplyPageNumberLayout(qint32 layoutID, bool useKeptGrids, bool userEdited, 
               const QString text = withPageNumber(cell.dicData, pages.at(r, c));
               writeCell(tx.db(), table, cell.rowKey, text);
               // A horizontal copy takes the whole settings of its cell.
-              for (int h = 1; h <= l.H; ++h) writeCell(tx.db(), table, cells[size_t(l.position(r, v, c, h))].rowKey, text);
+              for (int h = 1; h <= l.H; ++h)
+                writeCell(tx.db(), table, cells[size_t(l.position(r, v, c, h))].rowKey, text);
             }
           }
         }

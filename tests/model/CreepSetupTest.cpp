@@ -12,9 +12,8 @@ TEST(CreepSetup, CreepValueFromPaperWeightAndType) {
     std::optional<double> points;
   };
   const Case cases[] = {
-      {80, 0, 0.353038112},   {100, 1, 0.481889764}, {100, 2, 0.7495937008},
-      {80, 3, 0.0},           {80, -1, 0.0},         {0, 0, 0.0},
-      {-10, 0, std::nullopt},  // no negative creep
+      {80, 0, 0.353038112}, {100, 1, 0.481889764}, {100, 2, 0.7495937008}, {80, 3, 0.0},
+      {80, -1, 0.0},        {0, 0, 0.0},           {-10, 0, std::nullopt},  // no negative creep
   };
   for (const Case& c : cases) {
     const std::optional<double> got = CalculateCreepValue(c.weight, c.type);

@@ -3,9 +3,10 @@
 #include <cmath>
 #include <limits>
 
+#include "ModelFixture.h"
+#include "model/FoldingGapEditor.h"
 #include "model/FoldingGapModule.h"
 #include "model/ModelState.h"
-#include "ModelFixture.h"
 
 using namespace model;
 using modeltest::ModelFixture;
@@ -120,22 +121,77 @@ TEST(FoldingGaps, DistributionSharesTheFreePaperOverFoldingGaps) {
   const DistributionCase cases[] = {
       // 3 x 400 pt on 1245 pt: 45 pt in three shares; binding gaps become
       // folding gaps in manual imposition.
-      {"manual", 1, 0, 3, 1, 400, 500, 1245, 540, 10, 10, {-1, 1, 0, -1}, {-1, -1},
-       {0, 15, 15, 0}, {0, 0}, false},
+      {"manual", 1, 0, 3, 1, 400, 500, 1245, 540, 10, 10, {-1, 1, 0, -1}, {-1, -1}, {0, 15, 15, 0}, {0, 0}, false},
       // 4 x 300 pt on 1260 pt: two shares of 30 pt across the vertical spine;
       // binding gaps keep their width. Down: 900 - 800 in two shares.
-      {"automatic, vertical spine", 0, 0, 4, 2, 300, 400, 1260, 900, 10, 10, {-1, 1, 0, 1, -1}, {-1, 0, -1},
-       {0, 0, 30, 0, 0}, {0, 50, 0}, false},
+      {"automatic, vertical spine",
+       0,
+       0,
+       4,
+       2,
+       300,
+       400,
+       1260,
+       900,
+       10,
+       10,
+       {-1, 1, 0, 1, -1},
+       {-1, 0, -1},
+       {0, 0, 30, 0, 0},
+       {0, 50, 0},
+       false},
       // The horizontal spine halves the shares down the sheet; the page lies
       // turned (its height across).
-      {"automatic, horizontal spine", 0, 1, 2, 4, 300, 200, 500, 1300, 10, 10, {-1, 0, -1}, {-1, 1, 0, 1, -1},
-       {0, 50, 0}, {0, 0, 50, 0, 0}, false},
+      {"automatic, horizontal spine",
+       0,
+       1,
+       2,
+       4,
+       300,
+       200,
+       500,
+       1300,
+       10,
+       10,
+       {-1, 0, -1},
+       {-1, 1, 0, 1, -1},
+       {0, 50, 0},
+       {0, 0, 50, 0, 0},
+       false},
       // A share of 10.2 pt against 10.9 pt: no warning, the minimum written.
-      {"minimum without warning", 1, 0, 2, 1, 300, 300, 620.4, 400, 10.9, 0, {-1, 0, -1}, {-1, -1},
-       {0, 10.9, 0}, {0, 0}, false},
+      {"minimum without warning",
+       1,
+       0,
+       2,
+       1,
+       300,
+       300,
+       620.4,
+       400,
+       10.9,
+       0,
+       {-1, 0, -1},
+       {-1, -1},
+       {0, 10.9, 0},
+       {0, 0},
+       false},
       // 8.9 pt against 10 pt: warned, then the minimum.
-      {"minimum with warning", 1, 0, 2, 1, 300, 300, 617.8, 400, 10, 0, {-1, 0, -1}, {-1, -1},
-       {0, 10, 0}, {0, 0}, true},
+      {"minimum with warning",
+       1,
+       0,
+       2,
+       1,
+       300,
+       300,
+       617.8,
+       400,
+       10,
+       0,
+       {-1, 0, -1},
+       {-1, -1},
+       {0, 10, 0},
+       {0, 0},
+       true},
   };
   for (const DistributionCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -157,12 +213,14 @@ TEST(FoldingGaps, DistributionSharesTheFreePaperOverFoldingGaps) {
     for (const QString& table : {FV, BV}) {
       const QList<double> got = f.widths(table);
       ASSERT_EQ(got.size(), c.vWidths.size());
-      for (int i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.vWidths[i], 1e-9) << table.toStdString() << " row " << i + 1;
+      for (int i = 0; i < got.size(); ++i)
+        EXPECT_NEAR(got[i], c.vWidths[i], 1e-9) << table.toStdString() << " row " << i + 1;
     }
     for (const QString& table : {FH, BH}) {
       const QList<double> got = f.widths(table);
       ASSERT_EQ(got.size(), c.hWidths.size());
-      for (int i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.hWidths[i], 1e-9) << table.toStdString() << " row " << i + 1;
+      for (int i = 0; i < got.size(); ++i)
+        EXPECT_NEAR(got[i], c.hWidths[i], 1e-9) << table.toStdString() << " row " << i + 1;
     }
     EXPECT_EQ(f.t.messages.messages().contains("The Signature is larger than to fit on the Paper"), c.paperWarning);
     EXPECT_TRUE(f.job->JobModified);
@@ -308,4 +366,21 @@ TEST(FoldingGaps, OneGapEditorRefusesBadValuesAndMissingRows) {
   EXPECT_FALSE(LoadFoldingValue(0, 7, false));
   ASSERT_EQ(f.t.messages.shown.size(), 1);
   EXPECT_EQ(f.t.messages.shown[0].explanation, "1200.2");
+
+  // An editor whose row could not be read writes nothing, not even with
+  // "Change All".
+  FoldingGapEditor unread(1, 9, false);
+  EXPECT_FALSE(unread.LoadFoldingValues());
+  EXPECT_FALSE(unread.SaveFoldings(true));
+  EXPECT_EQ(f.widths(FV), QList<double>({0, 3, 4, 5, 0}));
+
+  f.folding(BV, {-1, 1, 0, 1, -1});
+  FoldingGapEditor editor(1, 3, false);
+  ASSERT_TRUE(editor.LoadFoldingValues());
+  EXPECT_EQ(editor.value(), 4.0);
+  EXPECT_FALSE(editor.setText("wide"));
+  editor.setValue(6.0);
+  ASSERT_TRUE(editor.SaveFoldings(false));
+  EXPECT_EQ(f.widths(FV), QList<double>({0, 3, 6, 5, 0}));
+  EXPECT_EQ(f.widths(BV), QList<double>({0, 0, 6, 0, 0}));
 }

@@ -34,7 +34,9 @@ struct ModelFixture {
     job->JobOpen = true;
   }
 
-  void set(const char* key, const settings::Value& value) { t.s().SignatureSettings->set(QString::fromLatin1(key), value); }
+  void set(const char* key, const settings::Value& value) {
+    t.s().SignatureSettings->set(QString::fromLatin1(key), value);
+  }
   void setPreference(const char* key, const settings::Value& value) {
     t.s().GlobalPreferences->set(QString::fromLatin1(key), value);
   }
@@ -55,8 +57,9 @@ struct ModelFixture {
     testsupport::SqliteProbe db = probe();
     db.exec(QStringLiteral("DELETE FROM ") + table);
     for (int i = 0; i < types.size(); ++i)
-      db.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (ID, FoldingType, FoldingValue) VALUES (?, ?, ?)"),
-              {i + 1, types[i], i < values.size() ? values[i] : 0.0});
+      db.exec(
+          QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (ID, FoldingType, FoldingValue) VALUES (?, ?, ?)"),
+          {i + 1, types[i], i < values.size() ? values[i] : 0.0});
   }
   // The same rows in all four tables.
   void foldingAll(const QList<int>& horizontal, const QList<int>& vertical) {
@@ -94,7 +97,9 @@ struct ModelFixture {
     const settings::RecordSetRef rows =
         probe().select(QStringLiteral("SELECT DicData FROM ") + table + QStringLiteral(" ORDER BY ID"));
     for (; rows && !rows->atEnd(); rows->moveNext())
-      list << settings::DecodeDicData(rows->field(QStringLiteral("DicData")).text())->value(QString::fromLatin1(key)).toInt();
+      list << settings::DecodeDicData(rows->field(QStringLiteral("DicData")).text())
+                  ->value(QString::fromLatin1(key))
+                  .toInt();
     return list;
   }
   QList<int> pages(const QString& table) { return cellValues(table, "SymbolicPageNumberPopuprowtag"); }

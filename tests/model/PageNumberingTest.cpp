@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "ModelFixture.h"
 #include "model/ModelState.h"
 #include "model/PageNumberGrid.h"
 #include "model/PageNumberGridModule.h"
-#include "ModelFixture.h"
 
 using namespace model;
 using modeltest::ModelFixture;
@@ -28,12 +28,11 @@ TEST(PageNumberGrid, ReadsAndWritesTheGridText) {
   const Case cases[] = {
       {"5,4,13,12:8,1,16,9", 2, 4, "5,4,13,12:8,1,16,9"},
       {"7,,2", 1, 3, "7,,2"},
-      {"1,2", 2, 3, "1,2,:,,"},           // missing cells and rows read 0
-      {"x,3,4.5,9:7,7", 1, 3, ",3,4"},    // non-numeric: none; fractions dropped; extras ignored
+      {"1,2", 2, 3, "1,2,:,,"},         // missing cells and rows read 0
+      {"x,3,4.5,9:7,7", 1, 3, ",3,4"},  // non-numeric: none; fractions dropped; extras ignored
       {"", 2, 2, ",:,"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(PageNumberGrid::parse(c.text, c.rows, c.columns).text(), c.written) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(PageNumberGrid::parse(c.text, c.rows, c.columns).text(), c.written) << c.text;
   EXPECT_EQ(PageNumberGrid(500, 2).rows(), PageNumberGrid::MaxRows);
 }
 
@@ -197,10 +196,8 @@ TEST(PageNumbering, ApplyRefusesWhatItCannotNumber) {
     int userTurning, arrangement, backRows;
   };
   const Case cases[] = {
-      {"no such layout", 42, false, 0, 0, 8},
-      {"side by side with a turned back", 6, true, 1, 0, 8},
-      {"stacked without turning", 6, true, 0, 1, 8},
-      {"one-sided layout, edited", 7, true, 0, 0, 8},
+      {"no such layout", 42, false, 0, 0, 8},        {"side by side with a turned back", 6, true, 1, 0, 8},
+      {"stacked without turning", 6, true, 0, 1, 8}, {"one-sided layout, edited", 7, true, 0, 0, 8},
       {"back rows missing", 6, false, 0, 0, 5},
   };
   for (const Case& c : cases) {
@@ -226,7 +223,7 @@ TEST(PageNumbering, KeptGridsTurnTheBackAfterTheLayoutChanged) {
     bool turned;
   };
   const Case cases[] = {
-      {0, 0, 0, 0, false}, {1, 1, 1, 1, false}, {0, 0, 1, 0, true}, {1, 1, 0, 1, true},
+      {0, 0, 0, 0, false}, {1, 1, 1, 1, false}, {0, 0, 1, 0, true},  {1, 1, 0, 1, true},
       {0, 0, 0, 1, true},  {0, 1, 0, 0, false}, {1, 0, 1, 1, false}, {1, 1, 1, 0, true},
   };
   for (const Case& c : cases) {

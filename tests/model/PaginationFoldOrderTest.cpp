@@ -3,8 +3,8 @@
 #include <QHash>
 #include <QStringList>
 
-#include "model/PageNumberGridModule.h"
 #include "ModelFixture.h"
+#include "model/PageNumberGridModule.h"
 
 // Saddle-stitched signatures of 4, 8 and 16 pages, printed as nested sheets
 // of two pages a side, are numbered from a pagination layout and then read
@@ -102,10 +102,11 @@ void expectFoldsToSection(ModelFixture& f, const Signature& s, int turning, int 
   for (int i = 0; i < sheetRows; ++i) {
     for (int j = 0; j < sheetColumns; ++j) {
       const int page = front[i * sheetColumns + j];
-      EXPECT_EQ(page, s.frontPage(i / (repeatV + 1) + 1, j / (repeatH + 1) + 1)) << "front sheet cell " << i << "," << j;
+      EXPECT_EQ(page, s.frontPage(i / (repeatV + 1) + 1, j / (repeatH + 1) + 1))
+          << "front sheet cell " << i << "," << j;
       // Turning mirrors the columns on the back, tumbling the rows.
-      const int behind = turning == 0 ? back[i * sheetColumns + (sheetColumns - 1 - j)]
-                                      : back[(sheetRows - 1 - i) * sheetColumns + j];
+      const int behind =
+          turning == 0 ? back[i * sheetColumns + (sheetColumns - 1 - j)] : back[(sheetRows - 1 - i) * sheetColumns + j];
       EXPECT_EQ(behind, partner.value(page)) << "behind page " << page << " at " << i << "," << j;
     }
   }
