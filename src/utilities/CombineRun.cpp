@@ -47,6 +47,15 @@ bool CombinePageList::ImportFile(const QString& file) {
   return true;
 }
 
+QStringList CombinePageList::ImportFolder(const QString& folder) {
+  QStringList unreadable;
+  QStringList files = FolderItemsLastFirst(folder, [](const QString& f) { return IsUtilityPdfFile(f); });
+  std::reverse(files.begin(), files.end());
+  for (const QString& file : files)
+    if (!ImportFile(file)) unreadable << QFileInfo(file).fileName();
+  return unreadable;
+}
+
 bool CombinePageList::moveUp(int row) {
   if (row <= 0 || row >= count()) return false;
   std::swap(rows_[row - 1], rows_[row]);

@@ -35,6 +35,10 @@ class CombinePageList {
   int count() const { return int(rows_.size()); }
   // Appends the file's pages; false when it could not be read.
   bool ImportFile(const QString& file);
+  // Appends the pages of every PDF file lying directly in the folder, in the
+  // order the folder lists them by name; returns the names of the files
+  // that could not be read.
+  QStringList ImportFolder(const QString& folder);
   void append(const CombinePageRow& row) { rows_.push_back(row); }
   // One place up or down; false (the window beeps) at the end or for no row.
   bool moveUp(int row);

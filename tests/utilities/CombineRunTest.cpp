@@ -65,6 +65,19 @@ TEST_F(CombineFixture, ListEditsKeepRowsAndRefuseMovesPastTheEnds) {
   EXPECT_EQ(list.rows()[0].pageNumber, 2);
   EXPECT_EQ(list.rows()[1].pageNumber, 3);
   EXPECT_EQ(list.rows()[2].fileName, QStringLiteral("b.pdf"));
+
+  // A folder: its PDF files in name order, not its subfolders, hidden files
+  // or other files; the unreadable ones named.
+  QDir(dir.path()).mkdir("sub");
+  writeArtPdf(path("sub/c.pdf"), {{100, 100}});
+  writeArtPdf(path(".hidden.pdf"), {{100, 100}});
+  mediatest::writeAll(path("broken.PDF"), "%PDF-1.4\nbroken");
+  mediatest::writeAll(path("notes.txt"), "text");
+  CombinePageList folder;
+  EXPECT_EQ(folder.ImportFolder(dir.path()), QStringList{"broken.PDF"});
+  ASSERT_EQ(folder.count(), 5);
+  EXPECT_EQ(folder.rows()[0].fileName, QStringLiteral("a.pdf"));
+  EXPECT_EQ(folder.rows()[4].fileName, QStringLiteral("b.pdf"));
 }
 
 // The same pages in the same order as qpdf's own page selection: page count,
