@@ -6,6 +6,7 @@
 #include "services/JobTitle.h"
 #include "services/JobWindows.h"
 #include "services/Log.h"
+#include "services/MessageService.h"
 
 namespace services {
 
@@ -41,6 +42,17 @@ ImpositionRun::~ImpositionRun() {
     dropEngine(*this);
   } catch (...) {
     HandleExceptionAt(QStringLiteral("Imposition Engine-010"));
+  }
+}
+
+void ShowRunMessages(ImpositionRun& run) {
+  const QList<ImpositionRun::Message> messages = std::move(run.Messages);
+  run.Messages.clear();
+  for (const ImpositionRun::Message& m : messages) {
+    if (m.explanation.isEmpty())
+      ShowMessage(m.message);
+    else
+      ShowMessageWithExplanation(m.message, m.explanation);
   }
 }
 
@@ -85,6 +97,7 @@ bool ImposeJob(ImpositionRun& run, int sideSequenceNumber, int isBackSide, int s
     }
 
     imposed = run.ImpositionEngine->DoImpose(run);
+    ShowRunMessages(run);
     if (!imposed) {
       run.SideFailed = true;
       Log::write(QStringLiteral("Imposition of side %1 (signature %2, %3) failed")

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -47,6 +49,50 @@ struct ImpositionRun {
   // Makes a new engine; the installed factory when empty.
   ImpositionEngineFactory makeEngine;
 
+  // Output: where the sides go and what was written.
+  QString OutputFolder;
+  // The file of the current output document: named per side, or by the
+  // output command before the first side of a one-file run.
+  QString OutputPDFFile;
+  QStringList ExportedFiles;
+  bool ProofOutputFlag = false;
+  bool BatchOutputMode = false;
+  // The name of the batch part being written; keeps the files of different
+  // parts of a batch apart.
+  QString BatchPartName;
+  // The side sequence numbers of sides that got automatic blank pages, one
+  // entry per blank cell.
+  QStringList IncompleteSideList;
+  // A page import ran out of memory.
+  bool OutOfMemoryFlag = false;
+  // What the engine had to tell the user during the run, collected so that
+  // the program shows each message once, on the GUI thread.
+  struct Message {
+    QString message;
+    QString explanation;
+    bool operator==(const Message& o) const { return message == o.message && explanation == o.explanation; }
+  };
+  QList<Message> Messages;
+
+  // Preview: the main window's view switches and canvas size.
+  bool ShowPagesFlag = true;
+  bool ShowPreviewFlag = true;
+  bool ShowGuidesFlag = false;
+  qint32 EditModeFlag = 1;
+  qint32 PreviewCanvasWidth = 0;
+  qint32 PreviewCanvasHeight = 0;
+  // The sheet of the side imposed last, one pixel per point.
+  QImage SheetPreviewPicture;
+  // The job summary of the last preview side, row by row, and the ruler origins.
+  QStringList InfoListLabels;
+  QStringList InfoListValues;
+  double RulerTotalCropHeight = 0;
+  double RulerStartingX = 0;
+  double RulerStartingYPreview = 0;
+  double RulerMediaX = 0;
+  double RulerMediaYPreview = 0;
+  double RulerMediaHeight = 0;
+
   static ImpositionRun preview() { return ImpositionRun(); }
   static ImpositionRun output(bool oneFile) {
     ImpositionRun run;
@@ -76,5 +122,9 @@ void EndOutputRun(ImpositionRun& run);
 // Engine-010"). CurrentSideSequence, CurrentSideIsBack and
 // CurrentSignatureNumber of the job state keep the side after the call.
 bool ImposeJob(ImpositionRun& run, int sideSequenceNumber, int isBackSide, int signatureNumber);
+
+// Shows the messages the engine collected during the run, each once, and
+// empties the list. Call on the GUI thread; ImposeJob does after each side.
+void ShowRunMessages(ImpositionRun& run);
 
 }  // namespace services

@@ -1,0 +1,364 @@
+// Links and page cells of one side: the link list, its arrangement by
+// imposing style, the link of each page cell and the side's page cells.
+
+#include <QDir>
+#include <QFileInfo>
+#include <cmath>
+#include <limits>
+
+#include "engine/MyDynapdfMBS.h"
+#include "services/ErrorReporting.h"
+#include "services/Exceptions.h"
+#include "services/JobState.h"
+#include "services/LinkFinder.h"
+#include "services/Log.h"
+#include "settings/DatabaseAccess.h"
+#include "settings/DicData.h"
+#include "settings/Store.h"
+
+namespace engine {
+
+namespace {
+
+QString samePathKey(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).toCaseFolded(); }
+
+bool inExampleFolder(const QString& file) {
+  settings::Store* store = settings::Store::currentOrNull();
+  if (!store || store->folders.ExampleResourcesFolder.isEmpty()) return false;
+  return samePathKey(QFileInfo(file).absolutePath()) == samePathKey(store->folders.ExampleResourcesFolder);
+}
+
+qint32 currentSignatureNumber() {
+  services::JobState* state = services::JobState::currentOrNull();
+  return state ? state->CurrentSignatureNumber : 0;
+}
+
+qint32 currentSideIsBack() {
+  services::JobState* state = services::JobState::currentOrNull();
+  return state ? state->CurrentSideIsBack : 0;
+}
+
+}  // namespace
+
+bool MyDynapdfMBS::LoadLinkSettings() {
+  try {
+    const QString sql = PageOrder == 0 ? QStringLiteral(
+                                             "SELECT * FROM LinkSettings WHERE Linked = '1' AND LinkNumber > 0 "
+                                             "ORDER BY LinkNumber ASC")
+                                       : QStringLiteral(
+                                             "SELECT * FROM LinkSettings WHERE Linked = '1' AND LinkNumber > 0 "
+                                             "ORDER BY LinkNumber DESC");
+    settings::RecordSetRef rows = settings::SelectJobDatabase(sql);
+    MyLinkList = std::make_unique<LinkListClass>();
+    int count = 0;
+    if (rows && rows->recordCount() > 0) {
+      count = rows->recordCount();
+      for (rows->moveFirst(); !rows->atEnd(); rows->moveNext()) {
+        // Every field is read before the entry joins the list, so a row that
+        // lacks a column leaves no half entry behind.
+        LinkEntry e;
+        e.LinkedFolderItemName = rows->field(QStringLiteral("Name")).text();
+        const qint32 linkNumber = rows->field(QStringLiteral("LinkNumber")).integerValue();
+        const double dateModified = rows->field(QStringLiteral("DateModified")).doubleValue();
+        const qint32 blank = rows->field(QStringLiteral("Blankpage")).integerValue();
+        if (blank == 1) {
+          e.LinkedItemisBlank = true;
+          e.LinkedItemisBlankbyUser = true;
+          e.LinkError = linktext::intentionallyBlank();
+          e.LinkPreviewID = -1;
+          e.LinkDisplayColorCode = LinkDisplayColor::BlankByUser;
+        } else {
+          const QString stored = rows->field(QStringLiteral("FilePath")).text();
+          QString file;
+          if (!stored.isEmpty() && QFileInfo(stored).isAbsolute() && QFileInfo(stored).isFile())
+            file = QFileInfo(stored).absoluteFilePath();
+          else if (std::optional<QString> found = services::FindLinkedPDFFile(e.LinkedFolderItemName, false))
+            file = *found;
+          if (!file.isEmpty() && QFileInfo(file).isFile()) {
+            e.LinkedFolderItem = file;
+            e.LinkDisplayColorCode = LinkDisplayColor::Linked;
+            e.LinkPreviewID = linkNumber;
+            if (!inExampleFolder(file) && services::FileModificationSeconds(file) != dateModified)
+              e.LinkError = linktext::modified();
+          } else if (!file.isEmpty()) {
+            e.LinkedItemisBlank = true;
+            e.LinkError = linktext::fileNotFound(QFileInfo(file).fileName());
+            e.LinkDisplayColorCode = LinkDisplayColor::FileVanished;
+            e.LinkPreviewID = -1;
+          } else {
+            e.LinkedFolderItem = stored;
+            e.LinkError = linktext::missing();
+            e.LinkDisplayColorCode = LinkDisplayColor::Missing;
+            e.LinkPreviewID = linkNumber;
+          }
+        }
+        const double width = rows->field(QStringLiteral("PageWidth")).doubleValue();
+        const double height = rows->field(QStringLiteral("PageHeight")).doubleValue();
+        e.LinkedItemWidth = width >= 10 ? width : (BindingAxis != 0 ? CropedHeightMain : CropedWidthMain);
+        e.LinkedItemHeight = height >= 10 ? height : (BindingAxis != 0 ? CropedWidthMain : CropedHeightMain);
+        e.LinkedItemBBOX = rows->field(QStringLiteral("BBox")).integerValue();
+        e.LinkedItemPageNumber = rows->field(QStringLiteral("PageNumber")).integerValue();
+        e.PageShiftX = rows->field(QStringLiteral("PageShiftX")).doubleValue();
+        e.PageShiftY = rows->field(QStringLiteral("PageShiftY")).doubleValue();
+        MyLinkList->entries.push_back(std::move(e));
+      }
+    }
+    settings::CloseAllDatabases();
+    ArrangeLinks(count);
+    return true;
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-023"));
+    settings::CloseAllDatabases();
+    return false;
+  }
+}
+
+void MyDynapdfMBS::ArrangeLinks(int loadedCount) {
+  if (!MyLinkList) MyLinkList = std::make_unique<LinkListClass>();
+  const qint64 sets = std::max<qint64>(1, TotalLinksinaSignatureSet);
+  const qint64 n = loadedCount;
+  const qint64 total = std::max<qint64>(sets, ((n + sets - 1) / sets) * sets);
+  TotalLinksinaJob = static_cast<qint32>(std::min<qint64>(total, std::numeric_limits<qint32>::max()));
+  const qint64 t = TotalLinksinaJob;
+  if (n >= t) return;
+
+  auto filler = [this](const QString& text) {
+    LinkEntry f;
+    f.LinkedItemisBlank = true;
+    f.LinkedItemPageNumber = 1;
+    f.LinkError = text;
+    f.LinkDisplayColorCode = LinkDisplayColor::Filler;
+    f.LinkPreviewID = -1;
+    f.LinkedItemWidth = BindingAxis == 0 ? CropedWidthMain : CropedHeightMain;
+    f.LinkedItemHeight = BindingAxis == 0 ? CropedHeightMain : CropedWidthMain;
+    return f;
+  };
+
+  std::vector<LinkEntry>& list = MyLinkList->entries;
+  // The same style as the page-to-link calculation, so that the slots the
+  // fillers take are the slots the cells read.
+  const bool middle = PaginationStyle == 0 && BindingMethod == 0;
+  const bool atEnd = PaginationStyle != 0 || BindingMethod == 1;
+  if (atEnd) {
+    while (qint64(list.size()) < t) list.push_back(filler(linktext::notInDatabase()));
+  } else if (middle) {
+    const qint64 k = t - n;
+    const qint64 start = std::max<qint64>(0, qint64(std::trunc(std::floor(t / 2.0) - k / 2.0)));
+    const qint64 end = start + k - 1;
+    const QString text = n >= 1 ? linktext::autoInserted() : linktext::notInDatabase();
+    list.insert(list.begin() + start, size_t(k), filler(text));
+    for (qint64 j = end + 1; j < t; ++j) {
+      const qint64 c = j - end - 1;
+      list[size_t(j)].LinkNote =
+          QStringLiteral("Page position moved from %1 to %2").arg(start + c + 1).arg(end + c + 2);
+    }
+  }
+}
+
+qint32 MyDynapdfMBS::GetCreepSpreadNumber(qint32 bookPage, qint32 masterPage) {
+  try {
+    qint64 page = 0, sectionPages = 0;
+    if (BindingMethod == 0) {
+      const qint64 offset =
+          std::max(0, settings::GetSignatureSetting(QStringLiteral("RealCreepPagenumberField")).toInt() - 1);
+      sectionPages = ((qint64(TotalLinksinaJob) + offset + 3) / 4) * 4;
+      page = bookPage + offset;
+    } else {
+      const qint64 sections =
+          std::max(1, settings::GetSignatureSetting(QStringLiteral("SectionCountPopupmenu")).toInt() + 1);
+      sectionPages = std::max<qint64>(1, TotalLinksinaSignatureSet / sections);
+      page = masterPage;
+      if (BindingMethod == 1 && sections > 1 && page >= 1) page = ((page - 1) % sectionPages) + 1;
+    }
+    const qint64 fromEnd = std::min(page - 1, sectionPages - page);
+    return static_cast<qint32>(std::max<qint64>(0, fromEnd) / 2);
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-016"));
+    return 0;
+  }
+}
+
+bool MyDynapdfMBS::CalculateLinks() {
+  try {
+    if (!TempMyPDFdata) throw services::NilObjectException("no page cell is being built");
+    PlacePDFData& cell = *TempMyPDFdata;
+    const qint32 p = cell.SymbolicPageNumber;
+    const double ownWidth = BindingAxis == 0 ? CropedWidthMain : CropedHeightMain;
+    const double ownHeight = BindingAxis == 0 ? CropedHeightMain : CropedWidthMain;
+    if (p < 1) {
+      cell.PDFFile.clear();
+      cell.PDFPagenumber = 1;
+      cell.BlankPageUser = false;
+      cell.BlankPage = true;
+      cell.Errormessages = linktext::noPageNumber();
+      cell.LinkDisplayColorCode = LinkDisplayColor::NoPageNumber;
+      cell.BoundingBoxValue = 3;
+      cell.LinkWidth = ownWidth;
+      cell.LinkHeight = ownHeight;
+      cell.DynamicPageNumber = 0;
+      cell.CreepSpreadNumber = 0;
+      cell.LinkPreview = QImage();
+      cell.LinkPreviewID = -1;
+      return true;
+    }
+
+    const qint64 s = TotalLinksinaSignatureSet;
+    const qint64 j = TotalLinksinaJob;
+    const qint64 sig = currentSignatureNumber();
+    qint64 v = 0;
+    if (PaginationStyle == 1) {
+      v = qint64(ElapsedPages) + p - 1;
+    } else if (PaginationStyle == 0) {
+      if (BindingMethod == 1) {
+        v = qint64(ElapsedPages) + p - 1;
+      } else if (BindingMethod == 0) {
+        if (p <= s / 2.0) {
+          v = qint64(ElapsedSaddlePages) + p - 1;
+        } else {
+          const qint64 k = qint64(std::trunc((sig - 1) * s / 2.0));
+          v = j - s + p - 1 - k;
+        }
+      }
+    }
+
+    if (!MyLinkList || v < 0 || v >= MyLinkList->size()) {
+      // A page number or signature beyond the job's links: the cell shows
+      // that its link is not there, and the side goes on.
+      services::Log::write(QStringLiteral("Page cell with master page %1 of signature %2 has no link (index %3)")
+                               .arg(p)
+                               .arg(sig)
+                               .arg(v));
+      cell.PDFFile.clear();
+      cell.PDFPagenumber = 1;
+      cell.BlankPageUser = false;
+      cell.BlankPage = true;
+      cell.Errormessages = linktext::notInDatabase();
+      cell.LinkDisplayColorCode = LinkDisplayColor::Filler;
+      cell.BoundingBoxValue = 0;
+      cell.LinkWidth = ownWidth;
+      cell.LinkHeight = ownHeight;
+      cell.DynamicPageNumber = 0;
+      cell.CreepSpreadNumber = 0;
+      cell.LinkPreviewID = -1;
+      return true;
+    }
+
+    const LinkEntry& e = MyLinkList->entries[size_t(v)];
+    cell.PDFFile = e.LinkedFolderItem;
+    cell.PDFPagenumber = e.LinkedItemPageNumber;
+    cell.BlankPageUser = e.LinkedItemisBlankbyUser;
+    cell.TemplateShiftX = e.PageShiftX;
+    cell.TemplateShiftY = e.PageShiftY;
+    if (cell.BlankPageUser) cell.PDFFile.clear();
+    cell.BlankPage = e.LinkedItemisBlank;
+    cell.Errormessages = e.LinkError;
+    cell.LinkNote = e.LinkNote;
+    cell.LinkDisplayColorCode = e.LinkDisplayColorCode;
+    cell.BoundingBoxValue = e.LinkedItemBBOX;
+    cell.LinkWidth = e.LinkedItemWidth;
+    cell.LinkHeight = e.LinkedItemHeight;
+    cell.DynamicPageNumber = qint32(v + 1);
+    cell.CreepSpreadNumber = GetCreepSpreadNumber(qint32(v + 1), p);
+    cell.LinkPreview = QImage();
+    cell.LinkPreviewID = drawPreview() ? e.LinkPreviewID : -1;
+    return true;
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-001"));
+    return false;
+  }
+}
+
+bool MyDynapdfMBS::CreateMyDatas(int count) {
+  try {
+    const QString table =
+        currentSideIsBack() != 0 ? QStringLiteral("BackItemSettings") : QStringLiteral("FrontItemSettings");
+    settings::RecordSetRef rows =
+        settings::SelectJobDatabase(QStringLiteral("SELECT RowID, * FROM %1 ORDER BY ID, RowID").arg(table));
+    if (!rows || rows->recordCount() == 0) {
+      settings::CloseAllDatabases();
+      return false;
+    }
+    if (rows->recordCount() < count) {
+      record(QStringLiteral("The page cells of this side do not match its layout."),
+             QStringLiteral("%1 page cells are stored for a side of %2. Apply the book settings again.")
+                 .arg(rows->recordCount())
+                 .arg(count));
+      settings::CloseAllDatabases();
+      return false;
+    }
+    rows->moveFirst();
+    for (int i = 0; i < count; ++i) {
+      TempMyPDFdata = std::make_unique<PlacePDFData>();
+      PlacePDFData& cell = *TempMyPDFdata;
+      settings::DictionaryRef d = settings::DecodeDicData(rows->field(QStringLiteral("DicData")).text());
+      if (!d) throw services::NilObjectException("page cell settings cannot be read");
+      settings::Store::current().TempDictionary = d;
+      auto get = [](const QString& key) { return settings::GetTempSetting(key); };
+
+      cell.FoldingCrossMark = get(QStringLiteral("FoldingCrossMark")).toBool();
+      for (int e = 0; e < 4; ++e) {
+        const QString digit = QString::number(e);
+        cell.CropMarkHorizontal[size_t(e)] = get(QStringLiteral("HorizontalCropMarkCheck") + digit).toBool();
+        cell.CropMarkVertical[size_t(e)] = get(QStringLiteral("VerticalCropMarkCheck") + digit).toBool();
+        cell.FoldingMarks[size_t(e)] = get(QStringLiteral("FoldingMarkCheck") + digit).toBool();
+        cell.Bleed[size_t(e)] = PageBleed;
+        cell.BleedCorrection[size_t(e)] = get(QStringLiteral("PageBleedAdjustmentField") + digit).toDouble();
+      }
+      cell.BindingSide = get(QStringLiteral("PageBindingSidePopup")).toInt();
+      // The cell editor offers 0 to 4 only; anything else counts as none.
+      if (cell.BindingSide < 0 || cell.BindingSide > 4) cell.BindingSide = 0;
+      if (get(QStringLiteral("RemoveOverLapCheck")).toBool() && cell.BindingSide >= 1) {
+        const size_t k = size_t(cell.BindingSide - 1);
+        cell.BleedCorrection[k] -= cell.Bleed[k];
+      }
+      switch (get(QStringLiteral("PageRotationAnglePopup")).toInt()) {
+        case 1:
+          cell.RotationAngle = 180;
+          break;
+        case 2:
+          cell.RotationAngle = 90;
+          break;
+        case 3:
+          cell.RotationAngle = 270;
+          break;
+        default:
+          cell.RotationAngle = 0;
+          break;
+      }
+      cell.SymbolicPageNumber = get(QStringLiteral("SymbolicPageNumberPopuprowtag")).toInt();
+      if (cell.SymbolicPageNumber == CollatingMarkPageNumber) cell.CollattingMark = true;
+
+      if (!CalculateLinks()) {
+        ErrorFound = true;
+        TempMyPDFdata.reset();
+        settings::CloseAllDatabases();
+        return false;
+      }
+
+      const double creep = cell.CreepSpreadNumber * CreepValueMaster;
+      cell.CropedWidth = CropedWidthMain;
+      cell.CropedHeight = CropedHeightMain;
+      if (cell.BindingSide >= 1) {
+        const size_t k = size_t(cell.BindingSide - 1);
+        cell.Creepvalue[k] = creep;
+        if (k == EdgeLeft || k == EdgeRight)
+          cell.CropedWidth = CropedWidthMain - creep;
+        else
+          cell.CropedHeight = CropedHeightMain - creep;
+      }
+      cell.DicData = d;
+      MyDatas.push_back(std::move(cell));
+      TempMyPDFdata.reset();
+      rows->moveNext();
+    }
+    settings::CloseAllDatabases();
+    return true;
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-005"));
+    TempMyPDFdata.reset();
+    settings::CloseAllDatabases();
+    return false;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,269 @@
+#pragma once
+
+// The program's PDF engine: a PDF document of the PDF layer that also
+// carries the state of one imposition run and the methods that load a
+// side's links and page cells, import and place its pages and set up and
+// finish its output document.
+//
+// The run state is public so that the imposition core and the marks, which
+// live beside this class in the engine layer, can read and write it; code
+// outside the engine layer reaches an engine only through DoImpose and the
+// PDF operations.
+//
+// Errors that the PDF layer reports, and the messages of failed checked
+// calls, are collected (see messages()) instead of being shown from inside a
+// library call: DoImpose hands them to the run, and the program shows each
+// once on the GUI thread. A fatal error fails the side.
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "engine/DataObjectListClass.h"
+#include "engine/DataObjectListMiscClass.h"
+#include "engine/LinkListClass.h"
+#include "engine/PlacePDFData.h"
+#include "engine/SeparationsListClass.h"
+#include "platform/pdf/PdfDocument.h"
+#include "services/ImposeJob.h"
+
+namespace engine {
+
+class MyDynapdfMBS;
+
+// The imposition of one side, as the imposition core provides it: it reads
+// the side's settings into the engine and calls the engine's methods in turn.
+// False when the side failed.
+using ImposeSideFunction = std::function<bool(MyDynapdfMBS& engine, services::ImpositionRun& run)>;
+// Installs the imposition core; null leaves DoImpose failing every side.
+void SetImposeSideFunction(ImposeSideFunction function);
+
+// Installs the program's engine as the factory of the imposition call.
+void InstallImpositionEngine();
+
+// A key of the template cache: a source file and a page in it.
+struct TemplateKey {
+  QString path;
+  qint32 page = 0;
+  qint32 box = 0;
+  bool operator<(const TemplateKey& o) const { return std::tie(path, page, box) < std::tie(o.path, o.page, o.box); }
+};
+
+class MyDynapdfMBS : public pdf::PdfDocument, public services::ImpositionEngineDocument {
+ public:
+  // Sets the memory mode from the local setting "CreatePDFinMemoryCheck".
+  MyDynapdfMBS();
+  ~MyDynapdfMBS() override;
+
+  // services::ImpositionEngineDocument ---------------------------------------
+  // Imposes the side through the installed imposition core; false when the
+  // side failed (its errors are in run.Messages and run.SideFailed is set).
+  bool DoImpose(services::ImpositionRun& run) override;
+  // Drops an unwritten output document; nothing when none is open.
+  void AbandonFile() override;
+  // Releases the document and the run state.
+  void FreePDF() override;
+
+  // Errors and checked calls ---------------------------------------------------
+  // The PDF layer's errors, turned into the user's messages by their kind.
+  void onError(const pdf::PdfError& error) override;
+  // The error handler as the library's event: the kind flags of `type`
+  // choose the message. Always 0 (the library goes on).
+  int Event_Error(int errorCode, const QString& text, int type);
+  void Event_InitProgress(int progressKind, int maxCount) {
+    (void)progressKind;
+    (void)maxCount;
+  }
+  int Event_Progress(int activePage) {
+    (void)activePage;
+    return 0;
+  }
+  // Record `message` when the call failed (false, or below 0). Return whether
+  // the call succeeded, so that essential steps can stop the side.
+  bool callBool(bool result, const QString& message);
+  bool callInt(int result, const QString& message);
+  // Messages collected since the engine was made or last taken.
+  const QList<services::ImpositionRun::Message>& messages() const { return messages_; }
+  QList<services::ImpositionRun::Message> takeMessages();
+  // A fatal error happened: the side must fail.
+  bool FatalErrorFound = false;
+
+  // Utilities -----------------------------------------------------------------
+  static bool IsValueMatched(double tolerance, double first, double second);
+  // The stored thumbnail of a link; a null picture for none.
+  QImage LoadpreviewFromDatabase(qint32 linkNumber);
+  // The screen colour of a packed CMYK ink colour at a tint.
+  static QColor CMYK_Color_from_Integer(std::uint32_t packed, qint32 tint);
+  void FlattenPDFFiles();
+
+  // Links and page cells -------------------------------------------------------
+  bool LoadLinkSettings();
+  // The second phase of the load: fills the list to whole signature sets.
+  void ArrangeLinks(int loadedCount);
+  bool CalculateLinks();
+  // The sheet that carries a book page, counted from the outside of its
+  // section (0 outermost); never negative.
+  qint32 GetCreepSpreadNumber(qint32 bookPage, qint32 masterPage);
+  bool CreateMyDatas(int count);
+
+  // Templates and blank pages --------------------------------------------------
+  void CreateBlankPDFs();
+  qint32 ImportPageAsTemplate();
+  void DrawBleedMarks() {}
+
+  // Placement -----------------------------------------------------------------
+  bool PlaceImage();
+  void MakeBoarder();
+  void DrawPageinfo();
+
+  // Output document -------------------------------------------------------------
+  void NameOutputPDFFile();
+  bool CreateNewPDF();
+  // Opens the run's output file for the document; false (the side failed)
+  // when it cannot be written.
+  bool OpenRunOutputFile();
+  void FinishPage();
+  // Writes the document; false when it could not be written.
+  bool ClosePDFFile();
+
+  // The run this engine works for; set by DoImpose (tests set it directly).
+  services::ImpositionRun* Run = nullptr;
+  bool writePDF() const { return Run && Run->WritePDFMode; }
+  bool drawPreview() const { return Run && Run->DrawPreviewMode; }
+  bool oneFile() const { return Run && Run->OneFileOutputMode; }
+
+  // Sheet grid, repeats and gaps.
+  std::vector<double> VerticalBindingSpace;
+  qint32 HorizontalRepeat = 1;
+  qint32 VerticalRepeat = 1;
+  std::vector<double> VerticalFoldingSpace;
+  std::vector<double> HorizontalBindingSpace;
+  std::vector<double> HorizontalFoldingSpace;
+  qint32 MultiRepeatValueHor = 1;
+  qint32 MultiRepeatValueVer = 1;
+  double TotalFoldingSpaceX = 0;
+  double TotalFoldingSpaceY = 0;
+  double TotalBindingSpaceX = 0;
+  double TotalBindingSpaceY = 0;
+  double CropedWidthMain = 0;
+  double CropedHeightMain = 0;
+  double TotalCropWidth = 0;
+  double TotalCropHeight = 0;
+  double HorizontalScaleMaster = 0;
+  double VerticalScaleMaster = 0;
+  qint32 BindingAxis = 0;
+
+  // Plate, paper and the page block.
+  double PlateWidth = 0;
+  double PlateHeight = 0;
+  double PlateGripper = 0;
+  double MediaWidth = 0;
+  double MediaHeight = 0;
+  double MediaX = 0;
+  double MediaYPreview = 0;
+  double StartingX = 0;
+  double StartingY = 0;
+  double StartingYPreview = 0;
+  qint32 OutputMethod = 0;
+  bool TrimToMarginFlag = false;
+
+  // Page cells: the side's cells, the one being built and the one being placed.
+  std::vector<PlacePDFData> MyDatas;
+  PlacePDFData* MyData = nullptr;
+  std::unique_ptr<PlacePDFData> TempMyPDFdata;
+  qint32 MyDataCounter = 0;
+  qint32 HorCounter = 0;
+  qint32 VerCounter = 0;
+  qint32 HorCounterFolding = 0;
+  qint32 VerCounterFolding = 0;
+
+  // Marks.
+  bool CropMarkEnabled = false;
+  bool FoldingEnabled = false;
+  double CropMarkOffset = 0;
+  double CropMarklength = 0;
+  double CropMarklineWidth = 0;
+  double CropMarklineWidth2 = 0;
+  double FoldingMarkOffset = 0;
+  double FoldingMarklength = 0;
+  double FoldingMarklineWidth = 0;
+  double ColorbarOffset = 0;
+  double PageBleed = 0;
+  qint32 RegistrationColorHandle = 0;
+  double CollatingMarkWidth = 0;
+  double CollatingMarkHeight = 0;
+  qint32 CollatingMarkPageNumber = 0;
+  qint32 CollatingMarkPageRotation = 0;
+  QImage CompanyInfoBarPicture;
+  double SeparationColorSlugX = 0;
+  double SeparationColorSlugY = 0;
+
+  // Links, pagination and page counts.
+  std::unique_ptr<LinkListClass> MyLinkList;
+  qint32 SignaturePerFormPopup = 0;
+  qint32 BindingMethod = 0;
+  qint32 PaginationStyle = 0;
+  qint32 PageOrder = 0;
+  qint32 TotalLinksinaSignature = 0;
+  qint32 TotalLinksinaSignatureSet = 0;
+  qint32 TotalLinksinaHalfSaddle = 0;
+  qint32 TotalLinksinaJob = 0;
+  qint32 ElapsedPages = 0;
+  qint32 ElapsedSaddlePages = 0;
+
+  // Creep.
+  bool CreepEnabled = false;
+  double CreepValueMasterNew = 0;
+  double CreepValueMaster = 0;
+
+  // Separations and colour bars.
+  std::unique_ptr<SeparationsListClass> MySeparationslist;
+  qint32 ColorMode = 0;
+  qint32 SwatchColorType = 0;
+  bool DoSmallColorBarCheckBox = false;
+  double TotalSwatchWidth = 0;
+  qint32 TotalSwatchCount = 0;
+  qint32 ElapsedSwatchCount = 0;
+  double SwatchX = 0;
+  double SwatchY = 0;
+  qint32 SwatchYPreview = 0;
+
+  // Slug line and notes.
+  QString SlugFontName;
+  double SlugFontSize = 0;
+  QString MyAnnotText;
+
+  // Preview, run flags and caches.
+  bool DonotUsePagePreview = false;
+  // The side failed: links, gaps or cells could not be loaded, a page could
+  // not be imported or placed, or the output could not be written.
+  bool ErrorFound = false;
+  // Templates imported into the output document during the side.
+  std::map<TemplateKey, qint32> TemplateHandleDict;
+  QString BlankpageTemp;
+  QString BlankpageTempUser;
+  QString ICCProfileFile;
+
+  // The geometry of the side for the marks and the preview's picking.
+  std::shared_ptr<DataObjectListClass> EditableObjectList;
+  std::shared_ptr<DataObjectListMiscClass> EditableMarkList;
+
+ private:
+  void record(const QString& message, const QString& explanation = QString());
+  qint32 cachedImport(const TemplateKey& key, bool flagsFirst, bool secondFlags);
+  bool writeBlankPDF(const QString& file, double width, double height);
+  void deleteBlankFiles();
+  // Drops the open document unwritten and removes the side's output file
+  // when a half of it could be there; marks the side failed.
+  void failOutput();
+
+  QList<services::ImpositionRun::Message> messages_;
+};
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <array>
+
+#include "engine/LinkListClass.h"
+#include "settings/SettingsDictionary.h"
+
+namespace engine {
+
+// Edges of a page cell, the index of the per-edge values. A binding side
+// (1 left .. 4 bottom) less 1 names the same edge.
+enum CellEdge : int { EdgeLeft = 0, EdgeTop = 1, EdgeRight = 2, EdgeBottom = 3 };
+
+// One page cell of the side being imposed. Lengths are points; sheet values
+// are measured from the sheet's lower-left corner with y up, the *Preview
+// values downwards from the sheet's top edge (one pixel per point).
+struct PlacePDFData {
+  // The linked PDF (absolute path); empty for none.
+  QString PDFFile;
+  qint32 PDFPagenumber = 0;
+  double MaskX = 0;
+  double MaskY = 0;
+  double MaskedWidth = 0;
+  qint32 RotationAngle = 0;
+  float HorizontalScale = 0;
+  float VerticalScale = 0;
+  double TemplateWidth = 0;
+  double TemplateHeight = 0;
+  std::array<double, 4> Bleed{};
+  double MaskedHeight = 0;
+  qint32 BoundingBoxValue = 0;
+  // The link's status text.
+  QString Errormessages;
+  // The link's arrangement note, shown beside the status.
+  QString LinkNote;
+  qint32 Placement = 0;
+  double TemplateX = 0;
+  double TemplateY = 0;
+  double CropX = 0;
+  double CropY = 0;
+  std::array<bool, 4> CropMarkVertical{};
+  std::array<bool, 4> CropMarkHorizontal{};
+  double TemplateShiftX = 0;
+  double TemplateShiftY = 0;
+  std::array<double, 4> BindingSpace{};
+  std::array<double, 4> FoldingSpace{};
+  std::array<double, 4> BleedCorrection{};
+  qint32 SymbolicPageNumber = 0;
+  settings::DictionaryRef DicData;
+  std::array<bool, 4> FoldingMarks{};
+  double MaskYPreview = 0;
+  double CropYPreview = 0;
+  double TemplateYPreview = 0;
+  double MaskXLocal = 0;
+  double MaskYLocalPreview = 0;
+  bool BlankPageUser = false;
+  bool BlankPage = false;
+  LinkDisplayColor LinkDisplayColorCode = LinkDisplayColor::Linked;
+  double LinkWidth = 0;
+  double LinkHeight = 0;
+  qint32 DynamicPageNumber = 0;
+  // 0 none, 1 left, 2 top, 3 right, 4 bottom.
+  qint32 BindingSide = 0;
+  double CropedWidth = 0;
+  double CropedHeight = 0;
+  qint32 CreepSpreadNumber = 0;
+  std::array<double, 4> Creepvalue{};
+  QImage LinkPreview;
+  qint32 LinkPreviewID = -1;
+  bool CollattingMark = false;
+  double CollatteX = 0;
+  double CollatteY = 0;
+  double CollattePreviewY = 0;
+  double CollatteW = 0;
+  double CollatteH = 0;
+  bool FoldingCrossMark = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#include "services/LinkFinder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "services/JobState.h"
+#include "settings/Store.h"
+
+namespace services {
+
+bool IsBareFileName(const QString& name) {
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
+  if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char(':')))
+    return false;
+  return !name.contains(QLatin1String("..")) && !name.contains(QChar(0));
+}
+
+std::optional<QString> FindLinkedPDFFile(const QString& name, bool skipExampleFolder) {
+  if (!IsBareFileName(name)) return std::nullopt;
+  JobState* state = JobState::currentOrNull();
+  if (state) {
+    const int i = state->LinkFileCacheNames.indexOf(name);
+    if (i >= 0) {
+      const QString cached = state->LinkFileCachePaths.value(i);
+      if (cached.isEmpty()) return std::nullopt;
+      if (QFileInfo(cached).isFile()) return cached;
+      state->LinkFileCacheNames.removeAt(i);
+      if (i < state->LinkFileCachePaths.size()) state->LinkFileCachePaths.removeAt(i);
+    }
+  }
+
+  QStringList folders;
+  if (state && state->JobOpen && !state->DocumentFile.isEmpty()) {
+    const QDir job = QFileInfo(state->DocumentFile).dir();
+    folders << job.path() << job.filePath(QStringLiteral("PDF Links")) << job.filePath(QStringLiteral("Links"));
+  }
+  settings::Store* store = settings::Store::currentOrNull();
+  if (!skipExampleFolder && store && !store->folders.ExampleResourcesFolder.isEmpty())
+    folders << store->folders.ExampleResourcesFolder;
+
+  QString found;
+  for (const QString& folder : folders) {
+    const QString candidate = QDir(folder).filePath(name);
+    if (QFileInfo(candidate).isFile()) {
+      found = QFileInfo(candidate).absoluteFilePath();
+      break;
+    }
+  }
+  if (state) {
+    state->LinkFileCacheNames << name;
+    state->LinkFileCachePaths << found;
+  }
+  if (found.isEmpty()) return std::nullopt;
+  return found;
+}
+
+}  // namespace services
+
+#include <QDateTime>
+
+namespace services {
+
+double FileModificationSeconds(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists()) return 0;
+  return info.lastModified().toMSecsSinceEpoch() / 1000.0;
+}
+
+}  // namespace services

@@ -1,0 +1,84 @@
+#pragma once
+
+// A temporary support-folder tree with an open job whose database holds the
+// link and page-cell tables, and an engine working for a preview run.
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+#include "engine/MyDynapdfMBS.h"
+#include "services/JobState.h"
+#include "services/LinkFinder.h"
+#include "settings/DatabaseAccess.h"
+#include "settings/DicData.h"
+#include "settings/JobDatabaseSetup.h"
+#include "settings/Store.h"
+#include "support/TempSupportFolders.h"
+
+namespace enginetest {
+
+struct LinkRow {
+  int number = 1;
+  QString name;
+  QString path;
+  int blank = 0;
+  int page = 1;
+  double width = 100;
+  double height = 200;
+  double date = 0;
+  int box = 4;
+  double shiftX = 0;
+  double shiftY = 0;
+  int linked = 1;
+};
+
+struct EngineFixture : ::testing::Test {
+  testsupport::TempSupportFolders support;
+  services::ScopedJobState state;
+  QString jobFolder;
+  services::ImpositionRun run = services::ImpositionRun::preview();
+
+  EngineFixture() {
+    jobFolder = QDir(support.root.path()).filePath("Jobs");
+    QDir().mkpath(jobFolder);
+    state->JobOpen = true;
+    state->DocumentFile = QDir(jobFolder).filePath("Book.tfdd");
+    state->CurrentJobName = "Book.tfdd";
+    state->CurrentSignatureNumber = 1;
+    settings::SetJobFile(QDir(support.folders().TempFolder).filePath("Work.tfdd"));
+    EXPECT_TRUE(settings::CreateJobTables("LinkSettings:FrontItemSettings:BackItemSettings", true));
+    settings::CloseAllDatabases();
+  }
+
+  // A file with some bytes; its modification time as the links store it.
+  QString makeFile(const QString& folder, const QString& name) {
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.4\n");
+    f.close();
+    return path;
+  }
+
+  void addLink(const LinkRow& r) {
+    EXPECT_TRUE(settings::ExecuteJobDatabase(
+        "INSERT INTO LinkSettings (LinkNumber, Linked, Name, FilePath, Blankpage, PageNumber, PageWidth, PageHeight, "
+        "DateModified, BBox, PageShiftX, PageShiftY) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {r.number, r.linked, r.name, r.path, r.blank, r.page, r.width, r.height, r.date, r.box, r.shiftX, r.shiftY}));
+    settings::CloseAllDatabases();
+  }
+
+  void addCell(bool back, int id, const settings::Dictionary& d) {
+    auto ref = std::make_shared<settings::Dictionary>(d);
+    EXPECT_TRUE(settings::ExecuteJobDatabase(QStringLiteral("INSERT INTO %1 (ID, DicData) VALUES (?, ?)")
+                                                 .arg(back ? "BackItemSettings" : "FrontItemSettings"),
+                                             {id, settings::EncodeDictionary(ref)}));
+    settings::CloseAllDatabases();
+  }
+};
+
+}  // namespace enginetest

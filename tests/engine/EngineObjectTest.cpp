@@ -1,0 +1,123 @@
+#include "EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+using Message = services::ImpositionRun::Message;
+}
+
+TEST(EngineObject, ErrorKindsBecomeMessages) {
+  struct Case {
+    int type;
+    Message expected;  // empty message: nothing shown
+    bool fatal;
+  };
+  const Case cases[] = {
+      {0x02000000, {"Warning: ", "text"}, false},
+      {0x02000000 | 0x20000000, {"Warning: ", "text"}, true},
+      {0x04000000, {"", ""}, false},
+      {0x08000000, {"Value error: ", "text"}, false},
+      {0x10000000, {"TrueType font error!: ", "text"}, false},
+      {0x40000000 | 0x20000000, {"File error: text", ""}, true},
+      {0x20000000, {"Fatal error: ", "text"}, true},
+      {0, {"Error", "text"}, false},
+  };
+  for (const Case& c : cases) {
+    settings::ScopedStore store;
+    store->CreateSettingsDictionaries();
+    MyDynapdfMBS engine;
+    EXPECT_EQ(engine.Event_Error(7, "text", c.type), 0);
+    if (c.expected.message.isEmpty()) {
+      EXPECT_TRUE(engine.messages().isEmpty()) << c.type;
+    } else {
+      ASSERT_EQ(engine.messages().size(), 1) << c.type;
+      EXPECT_EQ(engine.messages()[0], c.expected) << c.type;
+    }
+    EXPECT_EQ(engine.FatalErrorFound, c.fatal) << c.type;
+  }
+}
+
+TEST(EngineObject, CheckedCallsAndUtilities) {
+  settings::ScopedStore store;
+  store->CreateSettingsDictionaries();
+  MyDynapdfMBS engine;
+  EXPECT_TRUE(engine.callBool(true, "a"));
+  EXPECT_TRUE(engine.callInt(0, "b"));
+  EXPECT_TRUE(engine.messages().isEmpty());
+  EXPECT_FALSE(engine.callInt(-1, "c"));
+  EXPECT_FALSE(engine.callBool(false, "d"));
+  EXPECT_FALSE(engine.callBool(false, "d"));  // the same message is kept once
+  ASSERT_EQ(engine.takeMessages().size(), 2);
+  EXPECT_TRUE(engine.messages().isEmpty());
+
+  EXPECT_FALSE(MyDynapdfMBS::IsValueMatched(0.5, 1.0, 1.5));
+  EXPECT_TRUE(MyDynapdfMBS::IsValueMatched(0.5, 1.0, 1.25));
+  EXPECT_TRUE(MyDynapdfMBS::IsValueMatched(0.5, 1.5, 1.25));
+  EXPECT_FALSE(MyDynapdfMBS::IsValueMatched(0, 2.0, 2.0));
+  EXPECT_FALSE(MyDynapdfMBS::IsValueMatched(1, std::nan(""), 2.0));
+
+  struct Ink {
+    int c, m, y, k, tint;
+    double cyan, magenta, yellow;
+  };
+  const Ink inks[] = {
+      {255, 0, 0, 0, 100, 1, 0, 0},       {255, 0, 0, 0, 70, 0.7, 0, 0},
+      {255, 0, 0, 0, 40, 0.4, 0, 0},      {0, 0, 0, 255, 40, 0.4, 0.4, 0.4},
+      {255, 255, 255, 255, 100, 1, 1, 1}, {178, 178, 178, 0, 100, 178 / 255.0, 178 / 255.0, 178 / 255.0},
+      {90, 20, 30, 40, 0, 0, 0, 0},       {0, 0, 0, 0, 70, 0, 0, 0},
+  };
+  for (const Ink& i : inks) {
+    const QColor c = MyDynapdfMBS::CMYK_Color_from_Integer(pdf::CMYK(i.c, i.m, i.y, i.k), i.tint);
+    EXPECT_NEAR(c.redF(), 1 - i.cyan, 0.005) << i.c << " " << i.tint;
+    EXPECT_NEAR(c.greenF(), 1 - i.magenta, 0.005);
+    EXPECT_NEAR(c.blueF(), 1 - i.yellow, 0.005);
+  }
+}
+
+TEST(EngineObject, NewEngineAndMemoryMode) {
+  settings::ScopedStore store;
+  store->CreateSettingsDictionaries();
+  MyDynapdfMBS engine;
+  EXPECT_EQ(engine.HorizontalRepeat, 1);
+  EXPECT_EQ(engine.VerticalRepeat, 1);
+  EXPECT_EQ(engine.MultiRepeatValueHor, 1);
+  EXPECT_EQ(engine.MultiRepeatValueVer, 1);
+  EXPECT_TRUE(engine.MyDatas.empty());
+  EXPECT_TRUE(engine.VerticalFoldingSpace.empty());
+  EXPECT_FALSE(engine.HaveOpenDoc());
+  EXPECT_TRUE(engine.messages().isEmpty());
+}
+
+TEST(EngineObject, DoImposeRunsTheCoreAndHandsOverItsMessages) {
+  settings::ScopedStore store;
+  store->CreateSettingsDictionaries();
+  services::ImpositionRun run = services::ImpositionRun::output(false);
+  {
+    MyDynapdfMBS engine;
+    // Without an imposition core nothing is imposed.
+    EXPECT_FALSE(engine.DoImpose(run));
+    EXPECT_TRUE(run.SideFailed);
+  }
+  int calls = 0;
+  SetImposeSideFunction([&](MyDynapdfMBS& e, services::ImpositionRun& r) {
+    ++calls;
+    EXPECT_EQ(e.Run, &r);
+    e.pdf::PdfDocument::CreateNewPDF();
+    e.Event_Error(0, "broken", 0x20000000);
+    return true;
+  });
+  run = services::ImpositionRun::output(false);
+  MyDynapdfMBS engine;
+  // A fatal error fails the side, drops its document and stops the run.
+  EXPECT_FALSE(engine.DoImpose(run));
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(engine.HaveOpenDoc());
+  EXPECT_TRUE(run.StopOutputFlag);
+  ASSERT_EQ(run.Messages.size(), 1);
+  EXPECT_EQ(run.Messages[0].message, "Fatal error: ");
+  services::FakeMessageService shown;
+  services::ShowRunMessages(run);
+  EXPECT_EQ(shown.messages().size(), 1);
+  EXPECT_TRUE(run.Messages.isEmpty());
+  SetImposeSideFunction(nullptr);
+}
