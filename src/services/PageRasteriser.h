@@ -7,8 +7,9 @@ namespace services {
 
 // Page `pageNumber` (from 1) of a PDF file as a picture for previews: one
 // pixel per point, the size of the page's media box, white where the page
-// draws nothing. A null picture when the file has no such page, cannot be
-// read, or does not render.
+// draws nothing (a page too large for a sane allocation comes out smaller).
+// A null picture when the file has no such page, cannot be read, or does not
+// render.
 QImage RenderPDFPageToPicture(const QString& file, int pageNumber);
 
 }  // namespace services

@@ -34,3 +34,36 @@ TEST(PageRasteriser, PictureHasTheMediaBoxSizeAndAWhiteBackground) {
   EXPECT_TRUE(RenderPDFPageToPicture(file, 0).isNull());
   EXPECT_TRUE(RenderPDFPageToPicture(dir.filePath(QStringLiteral("missing.pdf")), 1).isNull());
 }
+
+// A crop box smaller than the media box must not stretch the page: the
+// picture is the media box, one pixel per point, drawn where the page draws.
+TEST(PageRasteriser, CropBoxOtherThanTheMediaBoxKeepsThePageUndistorted) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("cropped.pdf"));
+  {
+    pdf::PdfDocument doc;
+    ASSERT_TRUE(doc.CreateNewPDF(file));
+    ASSERT_TRUE(doc.Append());
+    doc.SetPageWidth(600);
+    doc.SetPageHeight(800);
+    ASSERT_TRUE(doc.SetBBox(pdf::kCropBox, 100, 100, 400, 500));
+    doc.SetColorSpace(pdf::kDeviceRGB);
+    doc.SetFillColor(pdf::PdfRGB(0, 0, 255));
+    doc.Rectangle(0, 0, 100, 100, pdf::kPathFill);  // lower-left, inside the crop box
+    doc.SetFillColor(pdf::PdfRGB(255, 0, 0));
+    doc.Rectangle(500, 700, 100, 100, pdf::kPathFill);  // upper-right, outside it
+    doc.EndPage();
+    ASSERT_TRUE(doc.CloseFile());
+  }
+  const QImage page = RenderPDFPageToPicture(file, 1);
+  ASSERT_FALSE(page.isNull());
+  EXPECT_EQ(page.size(), QSize(600, 800));
+  const QColor blue = page.pixelColor(50, 800 - 50);
+  EXPECT_GT(blue.blue(), 200);
+  EXPECT_LT(blue.red(), 60);
+  // Stretched by two, the blue square would reach here.
+  EXPECT_EQ(page.pixelColor(150, 800 - 150), QColor(Qt::white));
+  const QColor red = page.pixelColor(550, 50);
+  EXPECT_GT(red.red(), 200);
+  EXPECT_LT(red.blue(), 60);
+}
