@@ -92,17 +92,6 @@ QPDFObjectHandle rectObject(const PdfRect& r) {
   return QPDFObjectHandle::newArray({numberObject(r.Left), numberObject(r.Bottom), numberObject(r.Right), numberObject(r.Top)});
 }
 
-const char* boxKey(int box) {
-  switch (box) {
-    case kArtBox: return "/ArtBox";
-    case kBleedBox: return "/BleedBox";
-    case kCropBox: return "/CropBox";
-    case kTrimBox: return "/TrimBox";
-    case kMediaBox: return "/MediaBox";
-    default: return nullptr;
-  }
-}
-
 const char* boxName(int box) {
   switch (box) {
     case kArtBox: return "art";

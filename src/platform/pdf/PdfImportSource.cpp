@@ -19,6 +19,8 @@ namespace {
 // looping or hostile.
 constexpr int kMaxTreeDepth = 64;
 
+}  // namespace
+
 const char* boxKey(int box) {
   switch (box) {
     case kArtBox: return "/ArtBox";
@@ -29,8 +31,6 @@ const char* boxKey(int box) {
     default: return nullptr;
   }
 }
-
-}  // namespace
 
 PdfImportSource::PdfImportSource(int id, const QString& path, const QString& password, bool keepOpen)
     : id_(id), path_(path), password_(password), pdf_(std::make_unique<QPDF>()) {

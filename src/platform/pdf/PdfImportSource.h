@@ -13,6 +13,10 @@
 
 namespace pdf {
 
+// The page dictionary key of a box number ("/MediaBox" for kMediaBox); null
+// for a number that names no box.
+const char* boxKey(int box);
+
 // One PDF file opened for import: parsed once, kept for the life of the output
 // document because pages copied from it are read again when the output is
 // written. Opening throws PdfException with a message for the user.
