@@ -134,13 +134,8 @@ QImage triangle(int w, int h, const QPolygonF& shape, const QColor& colour) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QGuiApplication app(argc, argv);
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: qb_controlart_generator <resource folder>\n");
-    return 2;
-  }
-  outDir = QString::fromLocal8Bit(argv[1]);
-  try {
+  return tools::runGenerator(argc, argv, "controlart", [](const QString& folder) {
+    outDir = folder;
     shadowSet(5, QString());
     shadowSet(8, QStringLiteral("_Big"));
     buttonPieces();
@@ -150,9 +145,5 @@ int main(int argc, char** argv) {
          triangle(16, 16, QPolygonF({{11, 3}, {11, 13}, {4, 8}}), QColor(70, 70, 70)));
     save(QStringLiteral("right_button_icon"),
          triangle(16, 16, QPolygonF({{5, 3}, {5, 13}, {12, 8}}), QColor(70, 70, 70)));
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "controlart: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+  });
 }

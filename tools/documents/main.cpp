@@ -200,20 +200,9 @@ QByteArray userGuide() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QGuiApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <resource folder>\n", argv[0]);
-    return 2;
-  }
-  try {
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
+  return tools::runGenerator(argc, argv, "documents", [](const QString& folder) {
     tools::writeFileAtomically(folder + QStringLiteral("/TrelliformDocument.ico"), iconFile(false));
     tools::writeFileAtomically(folder + QStringLiteral("/TrelliformDocumentv3.ico"), iconFile(true));
     tools::writeFileAtomically(folder + QStringLiteral("/Quirebind User Guide.pdf"), userGuide());
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "documents: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+  });
 }

@@ -137,22 +137,11 @@ QByteArray exampleJob(const QByteArray& pdf) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QGuiApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <resource folder>\n", argv[0]);
-    return 2;
-  }
-  try {
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
+  return tools::runGenerator(argc, argv, "examples", [](const QString& folder) {
     const QByteArray pdf = examplePdf();
     const QByteArray job = exampleJob(pdf);
     tools::writeZipArchive(folder + QStringLiteral("/BookExampleSource.zip"),
                            {{QString::fromLatin1(kExamplePdfName), pdf}});
     tools::writeZipArchive(folder + QStringLiteral("/BookExample.zip"), {{QStringLiteral("Book Example.tfdd"), job}});
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "examples: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+  });
 }

@@ -188,16 +188,7 @@ void run(const QString& outputFolder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QGuiApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <resource folder>\n", argv[0]);
-    return 2;
-  }
-  try {
-    run(QString::fromLocal8Bit(argv[1]));
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "pagination resources: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+  return tools::runGenerator(argc, argv, "pagination resources", [](const QString& folder) {
+    run(folder);
+  });
 }

@@ -5,9 +5,12 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <cstdio>
+#include <exception>
 #include <stdexcept>
 
 namespace tools {
@@ -68,6 +71,23 @@ QByteArray jpegBytes(const QImage& image, int quality) {
   if (!writer.write(image.convertToFormat(QImage::Format_RGB32)))
     throw std::runtime_error("cannot encode JPEG: " + writer.errorString().toStdString());
   return bytes;
+}
+
+int runGenerator(int argc, char** argv, const char* name, const std::function<void(const QString& folder)>& generate) {
+  QGuiApplication app(argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <resource folder>\n", argv[0]);
+    return 2;
+  }
+  try {
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    if (!QDir().mkpath(folder)) throw std::runtime_error("cannot make the resource folder");
+    generate(folder);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", name, e.what());
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace tools

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -27,5 +28,11 @@ void writeZipArchive(const QString& path, const std::vector<ArchiveEntry>& entri
 
 // A picture encoded as JPEG bytes; throws when the encoder is missing.
 QByteArray jpegBytes(const QImage& image, int quality = 90);
+
+// The whole of a generator's main: a GUI application (offscreen), the one
+// argument (the resource folder, made when missing) handed to `generate`,
+// usage errors exit 2, a thrown std::exception is printed under `name` and
+// exits 1.
+int runGenerator(int argc, char** argv, const char* name, const std::function<void(const QString& folder)>& generate);
 
 }  // namespace tools
