@@ -34,11 +34,17 @@ QString GetItemDicDefaults(const BookSettingsModel& model, int row, int column, 
 // SignatureSettings into the model and decides how bleed meets at a binding
 // gap (BindingGapNegHalfValue, RemoveOverLap).
 void PrepareMasterItems(BookSettingsModel& model);
+// The most page cells (and the most folding lines in one direction) a sheet
+// is rebuilt with: counts from a damaged or mistyped job beyond it would
+// write rows without end, so the rebuild refuses them.
+constexpr qint64 MaxSheetCells = 10000;
+
 // Replaces the front and back page cells through an open connection; throws
-// when a row cannot be written.
+// when a row cannot be written or the grid is beyond MaxSheetCells.
 void WriteMasterItems(const BookSettingsModel& model, settings::Database& db);
 // Replaces the four folding-gap tables through an open connection; throws
-// when a row cannot be written.
+// when a row cannot be written or a direction has more than MaxSheetCells
+// lines.
 void WriteFoldings(const BookSettingsModel& model, settings::Database& db);
 
 // Each in a transaction of its own; False (nothing changed) on failure. The

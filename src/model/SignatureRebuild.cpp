@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <string>
 
 #include "model/SignatureModel.h"
 #include "services/ErrorReporting.h"
@@ -36,10 +37,21 @@ void emptyTable(settings::Database& db, const QString& table) {
   if (!db.executeSQL(QStringLiteral("DELETE FROM ") + table)) failWrite(db, "cannot empty " + table);
 }
 
+[[noreturn]] void tooManyCells() {
+  services::ShowMessageWithExplanation(
+      QStringLiteral("Too many page cells on the sheet."),
+      QStringLiteral("Quirebind lays out at most %1 page cells on a sheet. Please use fewer columns, rows or page "
+                     "repeats.")
+          .arg(MaxSheetCells));
+  throw services::OutOfBoundsException("the sheet has more than " + std::to_string(MaxSheetCells) + " page cells");
+}
+
 // Lines of one direction: the rows (or columns) of cells on the sheet, page
 // repeats included, plus one.
 int lineCount(const char* countKey, const char* repeatKey) {
-  return setting(countKey).toInt() * std::max(setting(repeatKey).toInt() + 1, 1) + 1;
+  const qint64 lines = qint64(setting(countKey).toInt()) * std::max<qint64>(qint64(setting(repeatKey).toInt()) + 1, 1) + 1;
+  if (lines > MaxSheetCells + 1) tooManyCells();
+  return int(lines);
 }
 
 void writeFoldingTable(settings::Database& db, const QString& table, int lines, bool bindingDirection,
@@ -95,6 +107,9 @@ void WriteMasterItems(const BookSettingsModel& m, settings::Database& db) {
   emptyTable(db, front);
   emptyTable(db, back);
 
+  const qint64 copies = m.BindingAxis == 0 ? m.MultiRepeatCountV : m.MultiRepeatCountH;
+  if (qint64(std::max(m.VCount, 0)) * std::max(m.HCount, 0) * std::max<qint64>(copies, 0) > MaxSheetCells)
+    tooManyCells();
   int id = 0;
   auto writeCell = [&](int row, int column) {
     ++id;

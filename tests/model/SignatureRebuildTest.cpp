@@ -122,6 +122,35 @@ TEST_F(RebuildFixture, NoGridGivesEmptyCellTables) {
   EXPECT_EQ(foldings("FoldingSettingsHorizontal"), QStringLiteral("-1:0"));
 }
 
+TEST_F(RebuildFixture, AGridBeyondTheLimitIsRefusedAndWritesNothing) {
+  probe().exec("INSERT INTO FrontItemSettings (ID, DicData) VALUES (1, 'kept')");
+  probe().exec("INSERT INTO FoldingSettingsHorizontal (ID, FoldingType, FoldingValue) VALUES (1, -1, 0)");
+  struct Case {
+    const char* what;
+    Controls edits;
+  } cases[] = {
+      {"a huge row count", {{"VerticalRepeatField", Value(2000000000)}}},
+      {"counts within the limit each, too many cells together",
+       {{"HorizontalRepeatField", Value(200)}, {"VerticalRepeatField", Value(200)}}},
+      {"repeats push the rows past the limit",
+       {{"VerticalRepeatField", Value(6000)}, {"HorizontalRepeatField", Value(1)},
+        {"PagerepeatVerticalPopup", Value(1)}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    support.messages.shown.clear();
+    model::BookSettingsModel m = prepare(c.edits);
+    EXPECT_FALSE(model::RebuildSignature(m));
+    EXPECT_EQ(probe().values("FrontItemSettings", "DicData"), QVariantList{QStringLiteral("kept")});
+    EXPECT_EQ(foldings("FoldingSettingsHorizontal"), QStringLiteral("-1:0"));
+    EXPECT_FALSE(support.messages.shown.isEmpty());
+  }
+  // The folding tables alone check their line counts too.
+  model::BookSettingsModel m = prepare({{"VerticalRepeatField", Value(2000000000)}});
+  EXPECT_FALSE(model::CreateFoldings(m));
+  EXPECT_EQ(foldings("FoldingSettingsHorizontal"), QStringLiteral("-1:0"));
+}
+
 TEST(BindingBleed, GapAgainstTwiceTheBleed) {
   testsupport::TempSupportFolders support(false);
   support.s().CreateSettingsDictionaries();
