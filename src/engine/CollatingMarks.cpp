@@ -1,0 +1,28 @@
+#include <QPainter>
+
+#include "engine/SideMarks.h"
+#include "platform/pdf/PdfDocument.h"
+#include "services/ErrorReporting.h"
+#include "services/MessageService.h"
+
+namespace engine {
+
+void SideMarks::DrawCollattingMarks(const MarkCell& cell) {
+  try {
+    if (pdf) {
+      if (!pdf->SetColorSpace(pdf::kDeviceGray)) services::ShowMessage(QStringLiteral("PDF Color Space setup failed."));
+      pdf->SetColors(96);
+      pdf->SetLineWidth(0);
+      pdf->Rectangle(cell.CollatteX, cell.CollatteY, cell.CollatteW, cell.CollatteH, pdf::kPathFill);
+    }
+    if (preview && showMarks) {
+      QPainter painter(preview);
+      painter.fillRect(int(cell.CollatteX), int(cell.CollattePreviewY), int(cell.CollatteW), int(cell.CollatteH),
+                       QColor(96, 96, 96));
+    }
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-011"));
+  }
+}
+
+}  // namespace engine

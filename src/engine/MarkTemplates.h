@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+namespace pdf {
+class PdfDocument;
+}
+
+namespace engine {
+
+// Mark artwork (registration mark, side-lay marks, company info bar, folding
+// cross, a user's colour bar) imported as templates into one output
+// document. Each file and page is imported once while the cache lives; the
+// cache belongs to one output document, so a new document needs a new cache
+// (a handle of one document means nothing in another).
+//
+// The key is the file's absolute path as given plus the page number, compared
+// with case: two files whose names differ only in case are two files.
+// A failed import is reported once and remembered as failed: it is neither
+// handed out as a handle nor tried again.
+class MarkTemplateCache {
+ public:
+  struct Entry {
+    int handle = -1;
+    double width = 0;
+    double height = 0;
+  };
+
+  // The template of page `page` of `file`, importing it on first use; -1
+  // with width and height untouched when the file is absent or fails.
+  int ImportResourcePDFAsTemplate(pdf::PdfDocument& pdf, const QString& file, int page, double& width, double& height);
+
+  void clear();
+  int importCount() const { return imports_; }
+
+ private:
+  QHash<QString, Entry> entries_;
+  QSet<QString> failed_;
+  int imports_ = 0;
+};
+
+}  // namespace engine

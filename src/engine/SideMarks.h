@@ -1,0 +1,246 @@
+#pragma once
+
+// The printer's marks and colour bars of one imposed signature side, drawn
+// into the output PDF page, the sheet preview picture, or both.
+//
+// SideMarks carries what the marks read of the imposition (the sheet
+// geometry, the mark preferences, the side's identity, the artwork) and what
+// they keep between their steps on one side (the slug's end point, the strip
+// state, the separations, the pick list, the template cache). The imposition
+// fills the records, sets the targets and calls the steps in painting order;
+// each step draws into every target that is set.
+//
+// Coordinates: the PDF page is bottom-up in points; the preview has one pixel
+// per point with y running down from the plate's top edge. Doubles become
+// whole pixels by truncation toward zero, only where they are drawn.
+//
+// The preview's Show Marks switch (`showMarks`) hides marks in the preview
+// only; the output page always carries what the preferences ask for.
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <array>
+
+#include "engine/EditableMarks.h"
+#include "engine/MarkTemplates.h"
+
+namespace pdf {
+class PdfDocument;
+}
+
+namespace engine {
+
+// Where the imposed block and the paper lie on the sheet.
+struct MarkSheet {
+  double StartingX = 0;         // left edge of the imposed block
+  double StartingY = 0;         // lower edge of the block, PDF page
+  double StartingYPreview = 0;  // the same edge in the preview
+  double TotalCropWidth = 0;
+  double TotalCropHeight = 0;
+  double PlateWidth = 0;
+  double PlateHeight = 0;
+  double MediaX = 0;  // left edge of the paper
+  double MediaWidth = 0;
+  double MediaHeight = 0;
+  double MediaYPreview = 0;  // upper edge of the paper in the preview
+  double PlateGripper = 0;
+  int OutputMethod = 0;  // 0 digital print or film, 1 computer to plate
+  double PageBleed = 0;
+};
+
+// The mark preferences of the side, as the imposition reads them.
+struct MarkSettings {
+  double CropMarkOffset = 0;
+  double CropMarklength = 0;
+  double CropMarklineWidth = 0;
+  double FoldingMarkOffset = 0;
+  double FoldingMarklength = 0;
+  double FoldingMarklineWidth = 0;
+  double ColorbarOffset = 0;
+  double CollatingMarkWidth = 8.5039370078832;
+  double CollatingMarkHeight = 30;
+  QString SlugFontName;
+  double SlugFontSize = 6;
+  int ColorMode = 1;        // 0 RGB, 1 CMYK, 2 gray
+  int SwatchColorType = 0;  // 0 CMYK+Spot, 1 CMYK only, 2 spot only
+  bool DoSmallColorBarCheckBox = false;
+
+  // The switches of the marks pass.
+  bool DoCropMarkCheckBox = false;
+  bool DoRegisterMarkCheckBox = false;
+  bool NoCornerMarksCheckBox = false;
+  bool DoNotShowAppInfoCheckBox = false;
+  bool DoSlugCheckBox = false;
+  int SlugPositionPopupMenu = 0;  // 0 left, 1 above, 2 below
+  QString JobSluglineField;
+  bool DoCompanyInfoBarCheckBox = false;
+  QString CompanyInfoImagePathfield;
+  bool LayMarkCheckBox = false;
+  bool FoldingEnabled = false;
+  bool DoCollattingMarkCheckBox = false;
+  bool DonotAddSeparationCheck = false;
+  int ColorBarMenuListIndex = 0;
+  QString CustomColorBarFile;
+
+  // From the job's preferences and signature settings of the current store.
+  static MarkSettings FromPreferences();
+};
+
+// Which side is imposed and in which run, for the slug text and side-lay marks.
+struct MarkSide {
+  QString CurrentJobName;
+  int SignatureNumber = 1;
+  int SideSequenceNumber = 1;
+  bool IsBackSide = false;
+  int SignaturePerFormPopup = 0;
+  int PaperTurningPopupMenu = 0;  // 0 work and turn, 1 work and tumble
+  bool TrimmedOutputMode = false;
+  bool BatchOutputEnabled = false;
+  int BatchMode = 0;
+  int BatchNumber = 0;
+  int OutputFirstSide = 1;
+  int OutputLastSide = 1;
+};
+
+// The mark artwork: PDFs for the output page, pictures for the preview.
+struct MarkArtwork {
+  QString RegistrationMarkFile;
+  QString FoldingMarksFile;
+  QString CompanyInfoBarFile;
+  QString SideLayLFile;
+  QString SideLayRFile;
+  QImage RegistrationMarkimage;
+  QImage FoldingMarkImage;
+  QImage SideLayImageL;
+  QImage SideLayImageR;
+
+  // The installed mark files of the current store, else those of the
+  // resource folder; the preview pictures from the resource folder.
+  static MarkArtwork FromResources();
+};
+
+// One page cell as the marks read it.
+struct MarkCell {
+  double CropX = 0;
+  double CropY = 0;
+  double CropYPreview = 0;  // top edge of the trimmed area in the preview
+  double CropedWidth = 0;
+  double CropedHeight = 0;
+  std::array<bool, 4> CropMarkVertical{};    // corners: 0 lower-left, 1 upper-left,
+  std::array<bool, 4> CropMarkHorizontal{};  // 2 upper-right, 3 lower-right
+  double CollatteX = 0;
+  double CollatteY = 0;
+  double CollattePreviewY = 0;
+  double CollatteW = 0;
+  double CollatteH = 0;
+};
+
+// The fold-mark segments and folding-cross points the grid walk records.
+struct FoldingMarkList {
+  QVector<double> FordingMarkVerX, FordingMarkVerY, FordingMarkVerY2, FordingMarkVerYPreview, FordingMarkVerYPreview2;
+  QVector<double> FordingMarkHorX, FordingMarkHorX2, FordingMarkHorY, FordingMarkHorYPreview;
+  QVector<double> FoldingCrossX, FoldingCrossY, FoldingCrossYPreview;
+};
+
+// The inks of the output document.
+struct SeparationsList {
+  QStringList Colorants;
+  QVector<int> ColourHandles;
+  QVector<int> Type;
+  int count() const { return int(Colorants.size()); }
+};
+
+// The page numbers and placing angles of one side's cells, for the
+// collating page.
+struct CollatingCellRow {
+  int SymbolicPageNumber = 0;
+  int PageRotationAnglePopup = 0;
+};
+struct CollatingPage {
+  int CollatingMarkPageNumber = 150000;
+  int CollatingMarkPageRotation = 0;
+};
+// The lowest positive master page number of the front rows (and the back
+// rows of a two-sided form) and the angle of the last cell carrying it. A
+// side without rows adds nothing; it does not wipe what the other side found.
+CollatingPage GetCollattingPageDetails(const QVector<CollatingCellRow>& front, const QVector<CollatingCellRow>& back,
+                                       int signaturePerFormPopup, int previousRotation = 0);
+
+class SideMarks {
+ public:
+  MarkSheet sheet;
+  MarkSettings settings;
+  MarkSide side;
+  MarkArtwork artwork;
+
+  // Targets: either may be null. `pdf` has the side's page open.
+  pdf::PdfDocument* pdf = nullptr;
+  QImage* preview = nullptr;
+  bool showMarks = true;             // the preview's Show Marks switch
+  bool showPreview = true;           // the preview's Show Preview switch
+  int RegistrationColorHandle = -1;  // the "All" separation of `pdf`
+
+  // What the steps keep for the side.
+  EditableMarkList editableMarks;
+  MarkTemplateCache templates;
+  SeparationsList MySeparationslist;
+  double SeparationColorSlugX = 0;
+  double SeparationColorSlugY = 0;
+  double TotalSwatchWidth = 0;
+  int TotalSwatchCount = 0;
+  double SwatchX = 0;
+  double SwatchY = 0;
+  int SwatchYPreview = 0;
+  int ElapsedSwatchCount = 0;
+
+  // A new side: empties the pick list, the separations and the strip state,
+  // and, with a new output document, the template cache.
+  void startSide(bool newDocument);
+
+  // Cells ---------------------------------------------------------------
+  void DrawCropMarks(const MarkCell& cell);
+  void DraWWhiteSafeAreas(const MarkCell& cell);
+  void DrawCollattingMarks(const MarkCell& cell);
+
+  // Folds ----------------------------------------------------------------
+  void DrawFoldingMarks(const FoldingMarkList& folds);
+  void MakeFoldingCrossMarks(const FoldingMarkList& folds);
+
+  // Around the block -------------------------------------------------------
+  bool MakeSugAndRegistrationMarks();
+  QString GetSluglineDetails(bool forPdf, const QString& shortDate, const QString& shortTime) const;
+  QString GetSluglineDetails(bool forPdf) const;
+  void DrawGripperStrip();
+
+  // Colour strips and inks --------------------------------------------------
+  void GetSeparationColours();
+  void DrawColorCalibrationBar(bool colorBar, bool grayBar);
+  bool DrawSwatchSet(int setKind, double patchWidth, double patchHeight, quint32 previewSpotColour);
+  void DrawCustomColorBars();
+  void DrawSeparationDetails();
+
+  // The company info bar artwork both targets use: the chosen file, or the
+  // default artwork when none is chosen or it is gone; empty when neither exists.
+  QString companyInfoBarFile() const;
+
+ private:
+  void registrationMarks(bool toPdf);
+  void applicationInfoLine();
+  void slugLinePdf();
+  void slugLinePreview();
+  void companyInfoBar(bool toPdf);
+  void sideLayMarks(bool toPdf);
+  int slugPosition() const;
+  void slugAnchor(double& x, double& y) const;
+  void selectRegistration(double tint);
+  bool slugEndKnown_ = false;
+  QString companyInfoPictureFile_;
+  QImage companyInfoPicture_;
+  QString customBarPictureFile_;
+  QImage customBarPicture_;
+  bool stripToPdf_ = true;  // the target DrawSwatchSet draws into
+};
+
+}  // namespace engine

@@ -1,0 +1,484 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include "engine/SideMarks.h"
+#include "platform/PdfTestSupport.h"
+#include "platform/pdf/PdfDocument.h"
+#include "services/Colors.h"
+#include "services/PdfQueries.h"
+#include "settings/Store.h"
+
+using namespace engine;
+
+namespace {
+
+QString runTool(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(program, arguments);
+  process.waitForFinished(60000);
+  return QString::fromUtf8(process.readAll());
+}
+
+struct WordBox {
+  double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+
+std::map<QString, WordBox> wordBoxes(const QString& pdfPath, const QString& htmlPath) {
+  runTool("pdftotext", {"-bbox", pdfPath, htmlPath});
+  QFile file(htmlPath);
+  file.open(QIODevice::ReadOnly);
+  const QString html = QString::fromUtf8(file.readAll());
+  std::map<QString, WordBox> words;
+  QRegularExpression word(
+      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+  for (auto it = word.globalMatch(html); it.hasNext();) {
+    auto m = it.next();
+    words.emplace(m.captured(5), WordBox{m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                                         m.captured(4).toDouble()});
+  }
+  return words;
+}
+
+bool dark(QRgb p) { return qGray(p) < 120; }
+// Thin lines render antialiased: anything clearly darker than the paper.
+bool inked(QRgb p) { return qGray(p) < 200; }
+bool cyanish(QRgb p) { return qRed(p) < 90 && qGreen(p) > 120 && qBlue(p) > 170; }
+bool orangeish(QRgb p) { return qRed(p) > 200 && qGreen(p) > 80 && qGreen(p) < 190 && qBlue(p) < 90; }
+bool white(QRgb p) { return qGray(p) > 245; }
+
+// Any pixel of the rectangle that matches.
+template <typename Match>
+bool anyIn(const QImage& image, QRect r, Match match) {
+  r &= image.rect();
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (match(image.pixel(x, y))) return true;
+  return false;
+}
+
+// A 600 x 500 plate with a 400 x 250 block at (100, 100), every mark on, and
+// an output page that already uses a spot ink, as imposed pages would.
+class SideMarksFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    services::SetupColors();
+    path = folder.filePath("side.pdf");
+    ASSERT_TRUE(doc.CreateNewPDF(path));
+    ASSERT_TRUE(doc.Append());
+    doc.SetPageWidth(600);
+    doc.SetPageHeight(500);
+    doc.SetPageCoords(0);
+    marks.RegistrationColorHandle = doc.CreateSeparationCS("All", pdf::kDeviceGray, 0, 0);
+    const int spot = doc.CreateSeparationCS("Spot Orange", pdf::kDeviceCMYK, 0, pdf::CMYK(0, 128, 255, 0));
+    doc.SetExtColorSpace(spot);
+    doc.SetColors(255);
+    doc.Rectangle(300, 200, 20, 20, pdf::kPathFill);
+
+    picture = QImage(600, 500, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+
+    MarkSheet& s = marks.sheet;
+    s.StartingX = 100;
+    s.StartingY = 100;
+    s.StartingYPreview = 400;
+    s.TotalCropWidth = 400;
+    s.TotalCropHeight = 250;
+    s.PlateWidth = 600;
+    s.PlateHeight = 500;
+    s.MediaX = 20;
+    s.MediaWidth = 560;
+    s.MediaHeight = 460;
+    s.MediaYPreview = 20;
+    s.PageBleed = 3;
+    MarkSettings& m = marks.settings;
+    m.CropMarkOffset = 10;
+    m.CropMarklength = 15;
+    m.CropMarklineWidth = 1;
+    m.FoldingMarkOffset = 5;
+    m.FoldingMarklength = 12;
+    m.FoldingMarklineWidth = 1;
+    m.ColorbarOffset = 5;
+    m.SlugFontName = "DejaVu Sans";
+    m.SlugFontSize = 8;
+    m.ColorMode = 1;
+    m.DoRegisterMarkCheckBox = true;
+    m.DoSlugCheckBox = true;
+    m.SlugPositionPopupMenu = 2;
+    m.JobSluglineField = "Proof 2";
+    m.LayMarkCheckBox = true;
+    m.FoldingEnabled = true;
+    m.DoCompanyInfoBarCheckBox = true;
+    marks.side.CurrentJobName = "Catalogue (spring) \\ 1.tfdd";
+    marks.side.SignatureNumber = 3;
+    marks.side.SideSequenceNumber = 6;
+    marks.side.IsBackSide = true;
+    marks.side.SignaturePerFormPopup = 1;
+    marks.artwork = MarkArtwork::FromResources();
+    marks.pdf = &doc;
+    marks.preview = &picture;
+
+    cell.CropX = 100;
+    cell.CropY = 100;
+    cell.CropedWidth = 200;
+    cell.CropedHeight = 125;
+    cell.CropYPreview = 500 - (100 + 125);
+    cell.CropMarkVertical = {true, true, true, true};
+    cell.CropMarkHorizontal = {true, true, true, true};
+    cell.CollatteX = 296;
+    cell.CollatteY = 195;
+    cell.CollattePreviewY = 500 - (195 + 30);
+    cell.CollatteW = 8;
+    cell.CollatteH = 30;
+
+    // One vertical fold mark below the block on the fold at x 400, and a
+    // folding cross.
+    folds.FordingMarkVerX << 400;
+    folds.FordingMarkVerY << 95;
+    folds.FordingMarkVerY2 << 83;
+    folds.FordingMarkVerYPreview << 405;
+    folds.FordingMarkVerYPreview2 << 417;
+    folds.FoldingCrossX << 300;
+    folds.FoldingCrossY << 225;
+    folds.FoldingCrossYPreview << 275;
+  }
+
+  // The imposition's painting order for one side.
+  void drawSide(bool colorBar = true, bool grayBar = true) {
+    marks.startSide(true);
+    marks.DraWWhiteSafeAreas(cell);
+    marks.DrawCropMarks(cell);
+    marks.DrawFoldingMarks(folds);
+    marks.MakeFoldingCrossMarks(folds);
+    ASSERT_TRUE(marks.MakeSugAndRegistrationMarks());
+    marks.DrawCollattingMarks(cell);
+    marks.GetSeparationColours();
+    marks.DrawColorCalibrationBar(colorBar, grayBar);
+    marks.DrawSeparationDetails();
+  }
+
+  void write() {
+    ASSERT_TRUE(doc.CloseFile()) << (doc.lastError() ? doc.lastError()->message : QString()).toStdString();
+  }
+
+  QTemporaryDir folder;
+  QString path;
+  pdf::PdfDocument doc;
+  QImage picture;
+  SideMarks marks;
+  MarkCell cell;
+  FoldingMarkList folds;
+};
+
+}  // namespace
+
+TEST_F(SideMarksFixture, WrittenSideCarriesRegistrationProcessAndSpotColours) {
+  drawSide();
+  write();
+  QString check;
+  EXPECT_TRUE(qpdfCheckClean(path, &check)) << check.toStdString();
+
+  QPDF q;
+  q.processFile(QFile::encodeName(path).constData());
+  QPDFPageObjectHelper page(q.getAllPages().at(0));
+  std::map<std::string, std::string> spaceOf;  // resource name -> colorant
+  QPDFObjectHandle spaces = page.getAttribute("/Resources", false).getKey("/ColorSpace");
+  ASSERT_TRUE(spaces.isDictionary());
+  for (const std::string& key : spaces.getKeys()) {
+    QPDFObjectHandle cs = spaces.getKey(key);
+    if (cs.isArray() && cs.getArrayItem(0).isNameAndEquals("/Separation")) spaceOf[key] = cs.getArrayItem(1).getName();
+  }
+  std::string all, orange;
+  for (const auto& [key, colorant] : spaceOf) {
+    if (colorant == "/All") all = key;
+    if (colorant == "/Spot Orange") orange = key;
+  }
+  ASSERT_FALSE(all.empty());
+  ASSERT_FALSE(orange.empty());
+
+  const QString content = QString::fromStdString(pageContent(path, 0));
+  auto has = [&content](const QString& pattern) { return content.contains(QRegularExpression(pattern)); };
+  const QString allName = QRegularExpression::escape(QString::fromStdString(all));
+  const QString orangeName = QRegularExpression::escape(QString::fromStdString(orange));
+  // Registration lines stroked in "All" at full tint; text filled in it.
+  EXPECT_TRUE(has(allName + " CS 1 SCN")) << content.left(3000).toStdString();
+  EXPECT_TRUE(has(allName + " cs 1 scn"));
+  // Process patches in DeviceCMYK: cyan, and cyan at 70 %.
+  EXPECT_TRUE(has("(^|\\s)1 0 0 0 k"));
+  EXPECT_TRUE(has("0\\.698\\d* 0 0 0 k"));
+  // The spot ink's own patches at 100, 70 and 40 %.
+  EXPECT_TRUE(has(orangeName + " cs 0\\.698\\d* scn"));
+  EXPECT_TRUE(has(orangeName + " cs 0\\.4\\d* scn"));
+
+  const QString text = runTool("pdftotext", {"-raw", path, "-"});
+  const QString slug = "Catalogue (spring) \\ 1.tfdd  Proof 2  Form 3.2 (6)  ";
+  EXPECT_TRUE(text.simplified().contains(QString(slug).simplified())) << text.toStdString();
+  EXPECT_TRUE(text.contains("Quirebind " + services::ShortVersionText())) << text.toStdString();
+  for (const char* ink : {"Cyan", "Magenta", "Yellow", "Black", "Spot Orange"})
+    EXPECT_TRUE(text.contains(ink)) << ink << "\n" << text.toStdString();
+}
+
+// Probe points in preview coordinates (top-down); the rasterised page uses the
+// same pixels at one pixel per point.
+TEST_F(SideMarksFixture, PageAndPreviewShowTheMarksWhereTheGeometryPutsThem) {
+  drawSide();
+  EXPECT_EQ(marks.MySeparationslist.Colorants, (QStringList{"All", "Spot Orange"}));
+  write();
+  const QImage page = renderPage(path);
+  ASSERT_FALSE(page.isNull());
+  if (qEnvironmentVariableIsSet("QB_KEEP_MARK_PICTURES")) picture.save("/tmp/marks_preview.png");
+  struct Probe {
+    const char* mark;
+    QRect area;
+    bool (*match)(QRgb);
+  };
+  const Probe probes[] = {
+      // Lower-left vertical crop mark: x 100, 10 to 25 below the cell's lower edge.
+      {"crop mark", QRect(99, 412, 3, 10), inked},
+      // Upper-right horizontal crop mark: y of the cell's top, right of it.
+      {"crop mark right", QRect(312, 274, 10, 3), inked},
+      // Fold mark below the block at x 400 (the preview draws it a pixel left).
+      {"fold mark", QRect(398, 407, 4, 8), inked},
+      // First cyan patch of the colour strip: from x 90, 132 to 145 down.
+      {"cyan patch", QRect(91, 136, 6, 6), cyanish},
+      // The gray strip left of the block.
+      {"gray strip", QRect(70, 160, 4, 100), dark},
+      // Collating block.
+      {"collating mark", QRect(297, 280, 5, 20), dark},
+  };
+  for (const Probe& p : probes) {
+    EXPECT_TRUE(anyIn(page, p.area, p.match)) << "page: " << p.mark;
+    EXPECT_TRUE(anyIn(picture, p.area, p.match)) << "preview: " << p.mark;
+  }
+  // Registration mark in the middle above the block: its box lies 10 above
+  // the block's top edge, centred on x 300.
+  EXPECT_TRUE(anyIn(page, QRect(290, 120, 20, 20), dark));
+  EXPECT_TRUE(anyIn(picture, QRect(290, 120, 20, 20), dark));
+  // The spot patches of the output strip follow the 24 process patches:
+  // 25th patch of 32 over 420 points from x 90.
+  const double w = 420.0 / 32;
+  EXPECT_TRUE(anyIn(page, QRect(int(90 + 24 * w) + 2, 136, 6, 6), orangeish));
+  // Safe area: white inside the offset band, where no mark reaches.
+  EXPECT_TRUE(white(page.pixel(95, 300)));
+}
+
+TEST_F(SideMarksFixture, PickListHoldsARecordPerMarkWithItsKind) {
+  marks.sheet.OutputMethod = 1;
+  marks.sheet.PlateGripper = 20;
+  drawSide();
+  marks.DrawGripperStrip();
+  std::map<QString, int> kinds;
+  for (const QString& name : marks.editableMarks.Name) ++kinds[name];
+  EXPECT_EQ(kinds["CropMark"], 8);
+  EXPECT_EQ(kinds["Slugline"], 1);
+  EXPECT_EQ(kinds["Laymark"], 1);
+  EXPECT_EQ(kinds["CompanyInfo"], 1);
+  EXPECT_EQ(kinds["FoldingMark"], 1);
+  EXPECT_EQ(kinds["ColorBar"], 1);
+  EXPECT_EQ(kinds["GrayBar"], 1);
+  EXPECT_EQ(kinds["Gripper"], 1);
+  const EditableMarkList& l = marks.editableMarks;
+  ASSERT_EQ(l.X.size(), l.Name.size());
+  ASSERT_EQ(l.W.size(), l.Name.size());
+  // The gripper band is where the preview paints it, on the paper's lower edge.
+  const int g = l.Name.indexOf("Gripper");
+  EXPECT_EQ(l.X[g], 20);
+  EXPECT_EQ(l.Y[g], 460);
+  EXPECT_EQ(l.W[g], 560);
+  EXPECT_EQ(l.H[g], 20);
+  // Records of the strips: 19 and 130 pixels high.
+  EXPECT_EQ(l.H[l.Name.indexOf("ColorBar")], 19);
+  EXPECT_EQ(l.H[l.Name.indexOf("GrayBar")], 130);
+}
+
+// The preview's Show Marks switch hides marks on screen only.
+TEST_F(SideMarksFixture, HiddenMarksStillPrint) {
+  marks.showMarks = false;
+  drawSide();
+  write();
+  EXPECT_EQ(marks.editableMarks.count(), 0);
+  const QImage page = renderPage(path);
+  EXPECT_TRUE(anyIn(page, QRect(99, 412, 3, 10), inked));
+  EXPECT_FALSE(anyIn(picture, QRect(99, 412, 3, 10), inked));
+  EXPECT_TRUE(anyIn(page, QRect(91, 136, 6, 6), cyanish));
+  EXPECT_FALSE(anyIn(picture, QRect(91, 136, 6, 6), cyanish));
+  EXPECT_TRUE(anyIn(page, QRect(297, 280, 5, 20), dark));
+}
+
+// Without a slug line the ink names start where the slug would, not at
+// whatever an earlier side left behind.
+TEST_F(SideMarksFixture, SeparationNamesStartAtTheirOwnAnchorWithoutASlug) {
+  marks.settings.DoSlugCheckBox = false;
+  marks.SeparationColorSlugX = 5;  // stale values of an earlier side
+  marks.SeparationColorSlugY = 5;
+  drawSide(false, false);
+  write();
+  const auto words = wordBoxes(path, folder.filePath("words.html"));
+  ASSERT_TRUE(words.count("Cyan")) << "names missing";
+  // Below the block: x = 100 + max(4, 10); baseline y = 100 - 10 - 8 - 1 = 81.
+  EXPECT_NEAR(words.at("Cyan").xMin, 110, 1.5);
+  EXPECT_NEAR(words.at("Cyan").yMax, 500 - 81, 4);
+  EXPECT_LT(words.at("Cyan").xMax + 2, words.at("Magenta").xMin);
+}
+
+TEST(SlugText, ComposesJobFormSideAndBatchSection) {
+  SideMarks marks;
+  marks.side.CurrentJobName = "Catalogue";
+  marks.settings.JobSluglineField = "Proof 2";
+  struct Case {
+    int perForm;
+    bool back;
+    int form, sequence;
+    bool batch;
+    int mode, number, first, last;
+    bool pdf;
+    QString expected;
+  };
+  const Case cases[] = {
+      {0, false, 3, 5, false, 0, 0, 1, 1, true, "Catalogue  Proof 2  Form 3 (5)  D-T"},
+      {1, false, 3, 5, false, 0, 0, 1, 1, true, "Catalogue  Proof 2  Form 3.1 (5)  D-T"},
+      {1, true, 3, 6, false, 0, 0, 1, 1, true, "Catalogue  Proof 2  Form 3.2 (6)  D-T"},
+      {0, false, 3, 5, true, 0, 3, 5, 6, true, "Catalogue  Proof 2  Form 3 (5) Sec-3 (5-6)   D-T"},
+      {0, false, 3, 5, true, 1, 2, 1, 8, true, "Catalogue  Proof 2  Form 3 (5) Sec-2 (9-16)   D-T"},
+      {0, false, 3, 5, true, 2, 2, 1, 8, true, "Catalogue  Proof 2  Form 3 (5)  D-T"},
+      // The preview never shows a batch section.
+      {0, false, 3, 5, true, 0, 3, 5, 6, false, "Catalogue  Proof 2  Form 3 (5)  D-T"},
+  };
+  for (const Case& c : cases) {
+    marks.side.SignaturePerFormPopup = c.perForm;
+    marks.side.IsBackSide = c.back;
+    marks.side.SignatureNumber = c.form;
+    marks.side.SideSequenceNumber = c.sequence;
+    marks.side.BatchOutputEnabled = c.batch;
+    marks.side.BatchMode = c.mode;
+    marks.side.BatchNumber = c.number;
+    marks.side.OutputFirstSide = c.first;
+    marks.side.OutputLastSide = c.last;
+    EXPECT_EQ(marks.GetSluglineDetails(c.pdf, "D", "T"), c.expected);
+  }
+  marks.settings.JobSluglineField.clear();
+  marks.side = MarkSide{};
+  marks.side.CurrentJobName = "Job";
+  EXPECT_TRUE(marks.GetSluglineDetails(false, "D", "T").startsWith("Job    Form 1 (1)"));
+}
+
+TEST(MarkTemplates, ImportsEachArtworkOnceAndSkipsFailures) {
+  QTemporaryDir folder;
+  const MarkArtwork artwork = MarkArtwork::FromResources();
+  ASSERT_TRUE(QFile::exists(artwork.RegistrationMarkFile));
+  pdf::PdfDocument doc;
+  doc.setErrorHandler([](const pdf::PdfError&) {});
+  ASSERT_TRUE(doc.CreateNewPDF());
+  ASSERT_TRUE(doc.Append());
+  MarkTemplateCache cache;
+  double w = -1, h = -1;
+  const int first = cache.ImportResourcePDFAsTemplate(doc, artwork.RegistrationMarkFile, 1, w, h);
+  EXPECT_GE(first, 0);
+  EXPECT_GT(w, 0);
+  EXPECT_GT(h, 0);
+  double w2 = 0, h2 = 0;
+  EXPECT_EQ(cache.ImportResourcePDFAsTemplate(doc, artwork.RegistrationMarkFile, 1, w2, h2), first);
+  EXPECT_EQ(w2, w);
+  EXPECT_EQ(h2, h);
+  EXPECT_EQ(cache.importCount(), 1);
+
+  // Names that differ only in case are different files here.
+  const QString lower = folder.filePath("mark.pdf"), upper = folder.filePath("MARK.pdf");
+  ASSERT_TRUE(QFile::copy(artwork.SideLayLFile, lower));
+  ASSERT_TRUE(QFile::copy(artwork.SideLayRFile, upper));
+  EXPECT_GE(cache.ImportResourcePDFAsTemplate(doc, lower, 1, w, h), 0);
+  EXPECT_GE(cache.ImportResourcePDFAsTemplate(doc, upper, 1, w, h), 0);
+  EXPECT_EQ(cache.importCount(), 3);
+
+  // A missing file leaves the sizes alone; a broken one fails once, and
+  // stays failed without another import.
+  w = h = 7;
+  EXPECT_EQ(cache.ImportResourcePDFAsTemplate(doc, folder.filePath("none.pdf"), 1, w, h), -1);
+  EXPECT_EQ(w, 7);
+  const QString broken = folder.filePath("broken.pdf");
+  QFile file(broken);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("%PDF-1.4 not really");
+  file.close();
+  EXPECT_EQ(cache.ImportResourcePDFAsTemplate(doc, broken, 1, w, h), -1);
+  EXPECT_EQ(cache.ImportResourcePDFAsTemplate(doc, broken, 1, w, h), -1);
+  EXPECT_EQ(cache.importCount(), 4);
+  EXPECT_EQ(w, 7);
+}
+
+TEST(ColourStrip, EndsWhenNothingCanBeDrawnOrThereIsNoRoom) {
+  services::SetupColors();
+  pdf::PdfDocument doc;
+  ASSERT_TRUE(doc.CreateNewPDF());
+  ASSERT_TRUE(doc.Append());
+  doc.SetPageWidth(300);
+  doc.SetPageHeight(300);
+  SideMarks marks;
+  marks.pdf = &doc;
+  marks.RegistrationColorHandle = doc.CreateSeparationCS("All", pdf::kDeviceGray, 0, 0);
+  marks.sheet.StartingX = 50;
+  marks.sheet.StartingY = 50;
+  marks.sheet.TotalCropWidth = 200;
+  marks.sheet.TotalCropHeight = 200;
+  marks.settings.CropMarkOffset = 10;
+  marks.GetSeparationColours();
+  ASSERT_EQ(marks.MySeparationslist.Colorants, QStringList{"All"});
+
+  // Spot only with no spot ink: no pass draws a patch, and the loop ends.
+  marks.settings.SwatchColorType = 2;
+  marks.DrawColorCalibrationBar(true, false);
+  EXPECT_EQ(marks.ElapsedSwatchCount, 0);
+
+  // The small strip after a pass that filled the strip adds nothing past its end.
+  marks.startSide(false);
+  marks.GetSeparationColours();
+  marks.settings.SwatchColorType = 0;
+  marks.settings.DoSmallColorBarCheckBox = true;
+  marks.sheet.TotalCropWidth = 13 * 10 - 20;  // room for 10 patches, fewer than a process set
+  marks.DrawColorCalibrationBar(true, false);
+  EXPECT_EQ(marks.ElapsedSwatchCount, marks.TotalSwatchCount);
+  EXPECT_EQ(marks.TotalSwatchCount, 10);
+
+  // A strip shorter than one patch draws nothing and records nothing.
+  marks.startSide(false);
+  marks.sheet.TotalCropWidth = 0;
+  marks.settings.CropMarkOffset = 5;
+  marks.DrawColorCalibrationBar(true, true);
+  EXPECT_EQ(marks.ElapsedSwatchCount, 0);
+  EXPECT_EQ(marks.editableMarks.count(), 0);
+}
+
+TEST(CollatingPage, LowestPositivePageAndTheAngleOfItsLastCell) {
+  const QVector<CollatingCellRow> front = {{0, 1}, {7, 2}, {-3, 1}, {4, 3}, {4, 1}};
+  const QVector<CollatingCellRow> back = {{4, 2}, {9, 0}};
+  CollatingPage one = GetCollattingPageDetails(front, back, 0);
+  EXPECT_EQ(one.CollatingMarkPageNumber, 4);
+  EXPECT_EQ(one.CollatingMarkPageRotation, 1);
+  CollatingPage two = GetCollattingPageDetails(front, back, 1);
+  EXPECT_EQ(two.CollatingMarkPageNumber, 4);
+  EXPECT_EQ(two.CollatingMarkPageRotation, 2);
+  // An empty back side takes nothing away from the front's page.
+  EXPECT_EQ(GetCollattingPageDetails(front, {}, 1).CollatingMarkPageNumber, 4);
+  CollatingPage none = GetCollattingPageDetails({{0, 1}}, {}, 1, 3);
+  EXPECT_EQ(none.CollatingMarkPageNumber, 150000);
+  EXPECT_EQ(none.CollatingMarkPageRotation, 3);
+}
+
+TEST(EditableMarks, PicksTheFirstRecordHoldingThePointBordersIncluded) {
+  EditableMarkList list;
+  MakeEditableObject(&list, 10, 10, 20, 20, markkind::CropMark);
+  MakeEditableObject(&list, 15, 15, 50, 50, markkind::Slugline);
+  EXPECT_EQ(PickEditableMark(list, 20, 20), 0);
+  EXPECT_EQ(PickEditableMark(list, 30, 30), 0);  // right and bottom border
+  EXPECT_EQ(PickEditableMark(list, 31, 31), 1);
+  EXPECT_EQ(PickEditableMark(list, 5, 5), std::nullopt);
+  MakeEditableObject(nullptr, 0, 0, 1, 1, markkind::Gripper);  // reported, no crash
+  EXPECT_EQ(list.count(), 2);
+}
