@@ -7,7 +7,7 @@
 
 namespace engine {
 
-void SideMarks::DrawCollattingMarks(const MarkCell& cell) {
+void SideMarks::DrawCollattingMarks(const PlacePDFData& cell) {
   try {
     if (pdf) {
       if (!pdf->SetColorSpace(pdf::kDeviceGray)) services::ShowMessage(QStringLiteral("PDF Color Space setup failed."));

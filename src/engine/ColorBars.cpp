@@ -36,25 +36,21 @@ QString labelFont() {
 void SideMarks::GetSeparationColours() {
   try {
     if (!pdf) return;
-    SeparationsList all;
+    // Every colorant of every colour space, in handle order; an ink named
+    // twice (in any letter case) keeps its first colour space.
+    SeparationsListClass unique;
     const int count = pdf->GetColorSpaceCount();
     for (int h = 0; h < count; ++h) {
       const std::optional<pdf::PdfColorSpaceInfo> space = pdf->GetColorSpaceObj(h);
       if (!space) continue;
       for (const QString& colorant : space->Colorants) {
-        all.Colorants << colorant;
-        all.ColourHandles << h;
-        all.Type << space->Type;
+        const bool known = std::any_of(
+            unique.entries.begin(), unique.entries.end(),
+            [&colorant](const SeparationEntry& e) { return e.Colorants.compare(colorant, Qt::CaseInsensitive) == 0; });
+        if (!known) unique.entries.push_back(SeparationEntry{colorant, h, space->Type});
       }
     }
-    SeparationsList unique;
-    for (int i = 0; i < all.count(); ++i) {
-      if (unique.Colorants.contains(all.Colorants[i], Qt::CaseInsensitive)) continue;
-      unique.Colorants << all.Colorants[i];
-      unique.ColourHandles << all.ColourHandles[i];
-      unique.Type << all.Type[i];
-    }
-    MySeparationslist = unique;
+    MySeparationslist = std::move(unique);
   } catch (...) {
     services::HandleExceptionAt(QStringLiteral("PDF Engine-1-018"));
   }
@@ -92,8 +88,8 @@ void SideMarks::DrawColorCalibrationBar(bool colorBar, bool grayBar) {
         bool full = false;
         while (!full) {
           bool drew = false;
-          for (int i = 0; i < MySeparationslist.count() && !full; ++i) {
-            const QString& name = MySeparationslist.Colorants[i];
+          for (size_t i = 0; i < MySeparationslist.entries.size() && !full; ++i) {
+            const QString& name = MySeparationslist.entries[i].Colorants;
             const int before = ElapsedSwatchCount;
             if (name.compare(QStringLiteral("All"), Qt::CaseInsensitive) == 0) {
               if (toPdf && settings.ColorMode >= 0 && settings.ColorMode <= 2) {
@@ -102,7 +98,7 @@ void SideMarks::DrawColorCalibrationBar(bool colorBar, bool grayBar) {
               }
               full = DrawSwatchSet(settings.ColorMode, w, kPatchHeight, 100);
             } else if (name.compare(QStringLiteral("Black"), Qt::CaseInsensitive) != 0 && toPdf) {
-              pdf->SetExtColorSpace(MySeparationslist.ColourHandles[i]);
+              pdf->SetExtColorSpace(MySeparationslist.entries[i].ColourHandles);
               full = DrawSwatchSet(9, w, kPatchHeight, 0);
             }
             drew = drew || ElapsedSwatchCount != before;
@@ -119,7 +115,7 @@ void SideMarks::DrawColorCalibrationBar(bool colorBar, bool grayBar) {
           if (!drew) break;
         }
         if (record)
-          MakeEditableObject(&editableMarks, int(startX), int(SwatchYPreview - 0.25 * kPatchHeight),
+          MakeEditableObject(EditableMarkList.get(), int(startX), int(SwatchYPreview - 0.25 * kPatchHeight),
                              int((ElapsedSwatchCount - startCount) * w), int(1.5 * kPatchHeight), markkind::ColorBar);
       }
 
@@ -132,7 +128,7 @@ void SideMarks::DrawColorCalibrationBar(bool colorBar, bool grayBar) {
         if (toPdf) pdf->SetExtColorSpace(RegistrationColorHandle);
         DrawSwatchSet(888, w, kPatchHeight, 100);
         if (record)
-          MakeEditableObject(&editableMarks, int(SwatchX), int(SwatchYPreview - 9 * kPatchHeight), int(w),
+          MakeEditableObject(EditableMarkList.get(), int(SwatchX), int(SwatchYPreview - 9 * kPatchHeight), int(w),
                              int(10 * kPatchHeight), markkind::GrayBar);
       }
     }
@@ -294,7 +290,7 @@ void SideMarks::DrawCustomColorBars() {
     const double py = sheet.StartingYPreview - (sheet.TotalCropHeight + settings.ColorbarOffset + ph);
     QPainter painter(preview);
     painter.drawImage(QRect(int(x), int(py), int(sheet.TotalCropWidth), ph), customBarPicture_);
-    MakeEditableObject(&editableMarks, int(x), int(py), int(sheet.TotalCropWidth), ph, markkind::ColorBar);
+    MakeEditableObject(EditableMarkList.get(), int(x), int(py), int(sheet.TotalCropWidth), ph, markkind::ColorBar);
   } catch (...) {
     services::HandleExceptionAt(QStringLiteral("PDF Engine-1-033"));
   }
@@ -320,8 +316,8 @@ void SideMarks::DrawSeparationDetails() {
       pdf->WriteText(x, y, name);
       x += pdf->GetTextWidth(name) + 3;
     };
-    for (int i = 0; i < MySeparationslist.count(); ++i) {
-      const QString& name = MySeparationslist.Colorants[i];
+    for (const SeparationEntry& entry : MySeparationslist.entries) {
+      const QString& name = entry.Colorants;
       if (name.compare(QStringLiteral("All"), Qt::CaseInsensitive) == 0) {
         if ((settings.ColorMode == 0 || settings.ColorMode == 1) &&
             (settings.SwatchColorType == 0 || settings.SwatchColorType == 1)) {
@@ -341,7 +337,7 @@ void SideMarks::DrawSeparationDetails() {
           write(QStringLiteral("Black"));
         }
       } else if (name.compare(QStringLiteral("Black"), Qt::CaseInsensitive) != 0) {
-        pdf->SetExtColorSpace(MySeparationslist.ColourHandles[i]);
+        pdf->SetExtColorSpace(entry.ColourHandles);
         pdf->SetColors(255);
         write(name);
       }

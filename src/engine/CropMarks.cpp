@@ -15,7 +15,7 @@ struct Line {
 
 }  // namespace
 
-void SideMarks::DrawCropMarks(const MarkCell& cell) {
+void SideMarks::DrawCropMarks(const PlacePDFData& cell) {
   try {
     const double X = cell.CropX, Y = cell.CropY, W = cell.CropedWidth, H = cell.CropedHeight, T = cell.CropYPreview;
     const double O = settings.CropMarkOffset, L = settings.CropMarklength;

@@ -5,30 +5,19 @@
 
 namespace engine {
 
-void EditableMarkList::clear() {
-  X.clear();
-  Y.clear();
-  W.clear();
-  H.clear();
-  Name.clear();
-}
-
-void MakeEditableObject(EditableMarkList* list, int x, int y, int w, int h, const QString& name) {
+void MakeEditableObject(DataObjectListMiscClass* list, int x, int y, int w, int h, const QString& name) {
   try {
     if (!list) throw services::NilObjectException("EditableMarkList");
-    list->X.append(x);
-    list->Y.append(y);
-    list->W.append(w);
-    list->H.append(h);
-    list->Name.append(name);
+    list->Marks.push_back(EditableMark{PreviewRect{x, y, w, h}, name});
   } catch (...) {
     services::HandleExceptionAt(QStringLiteral("PDF Engine-1-026"));
   }
 }
 
-std::optional<int> PickEditableMark(const EditableMarkList& list, int px, int py) {
-  for (int i = 0; i < list.count(); ++i) {
-    if (list.X[i] <= px && px <= list.X[i] + list.W[i] && list.Y[i] <= py && py <= list.Y[i] + list.H[i]) return i;
+std::optional<int> PickEditableMark(const DataObjectListMiscClass& list, int px, int py) {
+  for (size_t i = 0; i < list.Marks.size(); ++i) {
+    const PreviewRect& r = list.Marks[i].Rect;
+    if (r.X <= px && px <= r.X + r.W && r.Y <= py && py <= r.Y + r.H) return int(i);
   }
   return std::nullopt;
 }

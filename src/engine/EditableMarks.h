@@ -1,25 +1,11 @@
 #pragma once
 
 #include <QString>
-#include <QVector>
 #include <optional>
 
+#include "engine/DataObjectListMiscClass.h"
+
 namespace engine {
-
-// The pick list of one imposed side: the preview rectangle (whole pixels,
-// y down from the plate's top) and the kind name of every mark drawn, in
-// drawing order. The main window's preview reads it on a double click. The
-// five arrays always have the same length; record i is entry i of each.
-struct EditableMarkList {
-  QVector<int> X;
-  QVector<int> Y;
-  QVector<int> W;
-  QVector<int> H;
-  QVector<QString> Name;
-
-  int count() const { return int(Name.size()); }
-  void clear();
-};
 
 // The kind names the mark drawing records and the preview acts on.
 namespace markkind {
@@ -33,12 +19,13 @@ inline const QString FoldingMark = QStringLiteral("FoldingMark");
 inline const QString Gripper = QStringLiteral("Gripper");
 }  // namespace markkind
 
-// Appends one record; the values are stored as given (zero or negative sizes
-// included). A null list is reported and ignored.
-void MakeEditableObject(EditableMarkList* list, int x, int y, int w, int h, const QString& name);
+// Appends one record to the side's pick list (the rectangle in whole
+// preview pixels, y down from the plate's top, and the kind name); the values are stored as given (zero or negative
+// sizes included). A null list is reported and ignored.
+void MakeEditableObject(DataObjectListMiscClass* list, int x, int y, int w, int h, const QString& name);
 
 // The index of the first record whose rectangle holds the point, borders
 // included; nothing when none does.
-std::optional<int> PickEditableMark(const EditableMarkList& list, int px, int py);
+std::optional<int> PickEditableMark(const DataObjectListMiscClass& list, int px, int py);
 
 }  // namespace engine

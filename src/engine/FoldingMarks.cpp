@@ -7,7 +7,7 @@
 
 namespace engine {
 
-void SideMarks::DraWWhiteSafeAreas(const MarkCell& cell) {
+void SideMarks::DraWWhiteSafeAreas(const PlacePDFData& cell) {
   try {
     const double e = settings.CropMarkOffset;
     if (pdf) {
@@ -27,7 +27,7 @@ void SideMarks::DraWWhiteSafeAreas(const MarkCell& cell) {
   }
 }
 
-void SideMarks::DrawFoldingMarks(const FoldingMarkList& f) {
+void SideMarks::DrawFoldingMarks(const DataObjectListClass& f) {
   try {
     if (!settings.FoldingEnabled) return;
     if (pdf) {
@@ -39,33 +39,31 @@ void SideMarks::DrawFoldingMarks(const FoldingMarkList& f) {
         pdf->SetExtColorSpace(RegistrationColorHandle);
         pdf->SetStrokeColor(255);
       }
-      for (int i = 0; i < f.FordingMarkVerX.size(); ++i) {
-        pdf->MoveTo(f.FordingMarkVerX[i], f.FordingMarkVerY[i]);
-        pdf->LineTo(f.FordingMarkVerX[i], f.FordingMarkVerY2[i]);
+      for (const VerticalFoldingMark& m : f.FoldingMarksVertical) {
+        pdf->MoveTo(m.X, m.Y);
+        pdf->LineTo(m.X, m.Y2);
         pdf->StrokePath();
       }
-      for (int i = 0; i < f.FordingMarkHorX.size(); ++i) {
-        pdf->MoveTo(f.FordingMarkHorX[i], f.FordingMarkHorY[i]);
-        pdf->LineTo(f.FordingMarkHorX2[i], f.FordingMarkHorY[i]);
+      for (const HorizontalFoldingMark& m : f.FoldingMarksHorizontal) {
+        pdf->MoveTo(m.X, m.Y);
+        pdf->LineTo(m.X2, m.Y);
         pdf->StrokePath();
       }
     }
     if (preview && showMarks) {
       QPainter painter(preview);
       painter.setPen(QPen(Qt::black, 1));
-      for (int i = 0; i < f.FordingMarkVerX.size(); ++i)
-        painter.drawLine(int(f.FordingMarkVerX[i] - 1), int(f.FordingMarkVerYPreview[i] - 1),
-                         int(f.FordingMarkVerX[i] - 1), int(f.FordingMarkVerYPreview2[i] - 1));
-      for (int i = 0; i < f.FordingMarkHorX.size(); ++i)
-        painter.drawLine(int(f.FordingMarkHorX[i] - 1), int(f.FordingMarkHorYPreview[i] - 1),
-                         int(f.FordingMarkHorX2[i] - 1), int(f.FordingMarkHorYPreview[i] - 1));
+      for (const VerticalFoldingMark& m : f.FoldingMarksVertical)
+        painter.drawLine(int(m.X - 1), int(m.YPreview - 1), int(m.X - 1), int(m.YPreview2 - 1));
+      for (const HorizontalFoldingMark& m : f.FoldingMarksHorizontal)
+        painter.drawLine(int(m.X - 1), int(m.YPreview - 1), int(m.X2 - 1), int(m.YPreview - 1));
     }
   } catch (...) {
     services::HandleExceptionAt(QStringLiteral("PDF Engine-1-011"));
   }
 }
 
-void SideMarks::MakeFoldingCrossMarks(const FoldingMarkList& f) {
+void SideMarks::MakeFoldingCrossMarks(const DataObjectListClass& f) {
   try {
     if (!settings.FoldingEnabled) return;
     if (pdf) {
@@ -73,18 +71,17 @@ void SideMarks::MakeFoldingCrossMarks(const FoldingMarkList& f) {
       const int handle = templates.ImportResourcePDFAsTemplate(*pdf, artwork.FoldingMarksFile, 1, w, h);
       if (handle >= 0) {
         const double r = w / 2;
-        for (int i = 0; i < f.FoldingCrossX.size(); ++i)
-          pdf->PlaceTemplateEx(handle, f.FoldingCrossX[i] - r, f.FoldingCrossY[i] - r, w, h);
+        for (const FoldingCross& c : f.FoldingCrosses) pdf->PlaceTemplateEx(handle, c.X - r, c.Y - r, w, h);
       }
     }
     if (preview && showMarks && !artwork.FoldingMarkImage.isNull()) {
       QPainter painter(preview);
       const int s = artwork.FoldingMarkImage.width();
       const double r = s / 2.0;
-      for (int i = 0; i < f.FoldingCrossX.size(); ++i) {
-        const double px = f.FoldingCrossX[i] - r, py = f.FoldingCrossYPreview[i] - r;
+      for (const FoldingCross& c : f.FoldingCrosses) {
+        const double px = c.X - r, py = c.YPreview - r;
         painter.drawImage(int(px), int(py), artwork.FoldingMarkImage);
-        MakeEditableObject(&editableMarks, int(px - r), int(py - r), 2 * s, 2 * s, markkind::FoldingMark);
+        MakeEditableObject(EditableMarkList.get(), int(px - r), int(py - r), 2 * s, 2 * s, markkind::FoldingMark);
       }
     }
   } catch (...) {

@@ -150,7 +150,7 @@ void SideMarks::registrationMarks(bool toPdf) {
   for (const Spot& s : spots) {
     if (!corners && s.corner) continue;
     painter.drawImage(int(s.x), int(s.y), mark);
-    MakeEditableObject(&editableMarks, int(s.x - 7), int(s.y - 7), 28, 28, markkind::CropMark);
+    MakeEditableObject(EditableMarkList.get(), int(s.x - 7), int(s.y - 7), 28, 28, markkind::CropMark);
   }
 }
 
@@ -219,10 +219,10 @@ void SideMarks::slugLinePreview() {
     painter.rotate(-90);
     painter.drawText(0, 0, text);
     painter.restore();
-    MakeEditableObject(&editableMarks, int(x - 1.5 * size), int(y - w), int(2 * size), w, markkind::Slugline);
+    MakeEditableObject(EditableMarkList.get(), int(x - 1.5 * size), int(y - w), int(2 * size), w, markkind::Slugline);
   } else {
     painter.drawText(int(x), int(y), text);
-    MakeEditableObject(&editableMarks, int(x), int(y - 1.5 * size), w, int(2 * size), markkind::Slugline);
+    MakeEditableObject(EditableMarkList.get(), int(x), int(y - 1.5 * size), w, int(2 * size), markkind::Slugline);
   }
 }
 
@@ -261,7 +261,7 @@ void SideMarks::companyInfoBar(bool toPdf) {
   const double y = sheet.StartingYPreview - companyInfoPicture_.height() - settings.CropMarkOffset;
   QPainter painter(preview);
   painter.drawImage(int(x), int(y), companyInfoPicture_);
-  MakeEditableObject(&editableMarks, int(x), int(y), companyInfoPicture_.width(), companyInfoPicture_.height(),
+  MakeEditableObject(EditableMarkList.get(), int(x), int(y), companyInfoPicture_.width(), companyInfoPicture_.height(),
                      markkind::CompanyInfo);
 }
 
@@ -293,7 +293,7 @@ void SideMarks::sideLayMarks(bool toPdf) {
   const double y = sheet.PlateHeight - (yBottom + picture.height());
   QPainter painter(preview);
   painter.drawImage(int(x), int(y), picture);
-  MakeEditableObject(&editableMarks, int(x), int(y), picture.width(), picture.height(), markkind::Laymark);
+  MakeEditableObject(EditableMarkList.get(), int(x), int(y), picture.width(), picture.height(), markkind::Laymark);
 }
 
 void SideMarks::DrawGripperStrip() {
@@ -303,7 +303,7 @@ void SideMarks::DrawGripperStrip() {
     const int w = int(sheet.MediaWidth), h = int(sheet.PlateGripper);
     QPainter painter(preview);
     painter.fillRect(x, y, w, h, QColor(150, 150, 150, 110));
-    MakeEditableObject(&editableMarks, x, y, w, h, markkind::Gripper);
+    MakeEditableObject(EditableMarkList.get(), x, y, w, h, markkind::Gripper);
   } catch (...) {
     services::HandleExceptionAt(QStringLiteral("PDF Engine-1-027"));
   }

@@ -4,8 +4,10 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "engine/MyDynapdfMBS.h"
 #include "platform/pdf/PdfDocument.h"
 #include "services/ErrorReporting.h"
+#include "services/ImposeJob.h"
 #include "services/JobState.h"
 #include "settings/LocalDatabaseSchema.h"
 #include "settings/Store.h"
@@ -100,9 +102,90 @@ MarkArtwork MarkArtwork::FromResources() {
   return a;
 }
 
+SideMarks SideMarks::forEngine(MyDynapdfMBS& e, services::ImpositionRun& run, bool showMarks) {
+  SideMarks m;
+  MarkSheet& g = m.sheet;
+  g.StartingX = e.StartingX;
+  g.StartingY = e.StartingY;
+  g.StartingYPreview = e.StartingYPreview;
+  g.TotalCropWidth = e.TotalCropWidth;
+  g.TotalCropHeight = e.TotalCropHeight;
+  g.PlateWidth = e.PlateWidth;
+  g.PlateHeight = e.PlateHeight;
+  g.MediaX = e.MediaX;
+  g.MediaWidth = e.MediaWidth;
+  g.MediaHeight = e.MediaHeight;
+  g.MediaYPreview = e.MediaYPreview;
+  g.PlateGripper = e.PlateGripper;
+  g.OutputMethod = e.OutputMethod;
+  g.PageBleed = e.PageBleed;
+
+  // The switches come from the preferences; the lengths and modes as the
+  // engine read them for the side.
+  MarkSettings& s = m.settings;
+  s = MarkSettings::FromPreferences();
+  s.CropMarkOffset = e.CropMarkOffset;
+  s.CropMarklength = e.CropMarklength;
+  s.CropMarklineWidth = e.CropMarklineWidth;
+  s.FoldingMarkOffset = e.FoldingMarkOffset;
+  s.FoldingMarklength = e.FoldingMarklength;
+  s.FoldingMarklineWidth = e.FoldingMarklineWidth;
+  s.ColorbarOffset = e.ColorbarOffset;
+  if (e.CollatingMarkWidth > 0) s.CollatingMarkWidth = e.CollatingMarkWidth;
+  if (e.CollatingMarkHeight > 0) s.CollatingMarkHeight = e.CollatingMarkHeight;
+  if (!e.SlugFontName.isEmpty()) s.SlugFontName = e.SlugFontName;
+  s.SlugFontSize = std::max(6.0, e.SlugFontSize);
+  s.ColorMode = e.ColorMode;
+  s.SwatchColorType = e.SwatchColorType;
+  s.DoSmallColorBarCheckBox = e.DoSmallColorBarCheckBox;
+  s.FoldingEnabled = e.FoldingEnabled;
+
+  MarkSide& d = m.side;
+  if (const services::JobState* state = services::JobState::currentOrNull()) {
+    d.CurrentJobName = state->CurrentJobName;
+    d.SideSequenceNumber = state->CurrentSideSequence;
+    d.IsBackSide = state->CurrentSideIsBack != 0;
+    d.SignatureNumber = state->CurrentSignatureNumber;
+  }
+  d.SignaturePerFormPopup = e.SignaturePerFormPopup;
+  d.PaperTurningPopupMenu = settings::GetSignatureSetting(QStringLiteral("PaperTurningPopupMenu")).toInt();
+  d.TrimmedOutputMode = settings::GetSignatureSetting(QStringLiteral("OutputMethodPopup")).toInt() == 0 &&
+                        settings::GetSignatureSetting(QStringLiteral("TrimOutputPDFCheck")).toBool();
+  d.BatchOutputEnabled = run.BatchOutputMode;
+
+  m.artwork = MarkArtwork::FromResources();
+  m.pdf = run.WritePDFMode ? &e : nullptr;
+  m.preview = run.DrawPreviewMode && !run.SheetPreviewPicture.isNull() ? &run.SheetPreviewPicture : nullptr;
+  m.showMarks = showMarks;
+  m.showPreview = run.ShowPreviewFlag;
+  m.RegistrationColorHandle = e.RegistrationColorHandle;
+  if (!e.EditableMarkList) e.EditableMarkList = std::make_shared<DataObjectListMiscClass>();
+  m.EditableMarkList = e.EditableMarkList;
+  m.SeparationColorSlugX = e.SeparationColorSlugX;
+  m.SeparationColorSlugY = e.SeparationColorSlugY;
+  m.ElapsedSwatchCount = e.ElapsedSwatchCount;
+  return m;
+}
+
+void SideMarks::storeInEngine(MyDynapdfMBS& e) const {
+  e.SeparationColorSlugX = SeparationColorSlugX;
+  e.SeparationColorSlugY = SeparationColorSlugY;
+  e.TotalSwatchWidth = TotalSwatchWidth;
+  e.TotalSwatchCount = TotalSwatchCount;
+  e.SwatchX = SwatchX;
+  e.SwatchY = SwatchY;
+  e.SwatchYPreview = SwatchYPreview;
+  e.ElapsedSwatchCount = ElapsedSwatchCount;
+  e.MySeparationslist = std::make_unique<SeparationsListClass>(MySeparationslist);
+}
+
 void SideMarks::startSide(bool newDocument) {
-  editableMarks.clear();
-  MySeparationslist = SeparationsList{};
+  // Emptied in place: the engine may share the list with the preview.
+  if (EditableMarkList)
+    EditableMarkList->Marks.clear();
+  else
+    EditableMarkList = std::make_shared<DataObjectListMiscClass>();
+  MySeparationslist = SeparationsListClass{};
   if (newDocument) templates.clear();
   TotalSwatchWidth = 0;
   TotalSwatchCount = 0;

@@ -22,12 +22,20 @@
 #include <QStringList>
 #include <QVector>
 #include <array>
+#include <memory>
 
+#include "engine/DataObjectListClass.h"
+#include "engine/DataObjectListMiscClass.h"
 #include "engine/EditableMarks.h"
 #include "engine/MarkTemplates.h"
+#include "engine/PlacePDFData.h"
+#include "engine/SeparationsListClass.h"
 
 namespace pdf {
 class PdfDocument;
+}
+namespace services {
+struct ImpositionRun;
 }
 
 namespace engine {
@@ -121,37 +129,6 @@ struct MarkArtwork {
   static MarkArtwork FromResources();
 };
 
-// One page cell as the marks read it.
-struct MarkCell {
-  double CropX = 0;
-  double CropY = 0;
-  double CropYPreview = 0;  // top edge of the trimmed area in the preview
-  double CropedWidth = 0;
-  double CropedHeight = 0;
-  std::array<bool, 4> CropMarkVertical{};    // corners: 0 lower-left, 1 upper-left,
-  std::array<bool, 4> CropMarkHorizontal{};  // 2 upper-right, 3 lower-right
-  double CollatteX = 0;
-  double CollatteY = 0;
-  double CollattePreviewY = 0;
-  double CollatteW = 0;
-  double CollatteH = 0;
-};
-
-// The fold-mark segments and folding-cross points the grid walk records.
-struct FoldingMarkList {
-  QVector<double> FordingMarkVerX, FordingMarkVerY, FordingMarkVerY2, FordingMarkVerYPreview, FordingMarkVerYPreview2;
-  QVector<double> FordingMarkHorX, FordingMarkHorX2, FordingMarkHorY, FordingMarkHorYPreview;
-  QVector<double> FoldingCrossX, FoldingCrossY, FoldingCrossYPreview;
-};
-
-// The inks of the output document.
-struct SeparationsList {
-  QStringList Colorants;
-  QVector<int> ColourHandles;
-  QVector<int> Type;
-  int count() const { return int(Colorants.size()); }
-};
-
 // The page numbers and placing angles of one side's cells, for the
 // collating page.
 struct CollatingCellRow {
@@ -168,8 +145,18 @@ struct CollatingPage {
 CollatingPage GetCollattingPageDetails(const QVector<CollatingCellRow>& front, const QVector<CollatingCellRow>& back,
                                        int signaturePerFormPopup, int previousRotation = 0);
 
+class MyDynapdfMBS;
+
 class SideMarks {
  public:
+  // The marks of the side `engine` imposes in `run`: the engine's sheet and
+  // mark values, the preferences' switches, the side from the job state, the
+  // run's targets and view switches, and the engine's pick list.
+  static SideMarks forEngine(MyDynapdfMBS& engine, services::ImpositionRun& run, bool showMarks);
+  // Hands back what later steps of the side read on the engine: the slug's
+  // end point, the strip state and the separations.
+  void storeInEngine(MyDynapdfMBS& engine) const;
+
   MarkSheet sheet;
   MarkSettings settings;
   MarkSide side;
@@ -183,9 +170,9 @@ class SideMarks {
   int RegistrationColorHandle = -1;  // the "All" separation of `pdf`
 
   // What the steps keep for the side.
-  EditableMarkList editableMarks;
+  std::shared_ptr<DataObjectListMiscClass> EditableMarkList = std::make_shared<DataObjectListMiscClass>();
   MarkTemplateCache templates;
-  SeparationsList MySeparationslist;
+  SeparationsListClass MySeparationslist;
   double SeparationColorSlugX = 0;
   double SeparationColorSlugY = 0;
   double TotalSwatchWidth = 0;
@@ -195,18 +182,18 @@ class SideMarks {
   int SwatchYPreview = 0;
   int ElapsedSwatchCount = 0;
 
-  // A new side: empties the pick list, the separations and the strip state,
+  // A new side: gives a new, empty pick list, the separations and the strip state,
   // and, with a new output document, the template cache.
   void startSide(bool newDocument);
 
   // Cells ---------------------------------------------------------------
-  void DrawCropMarks(const MarkCell& cell);
-  void DraWWhiteSafeAreas(const MarkCell& cell);
-  void DrawCollattingMarks(const MarkCell& cell);
+  void DrawCropMarks(const PlacePDFData& cell);
+  void DraWWhiteSafeAreas(const PlacePDFData& cell);
+  void DrawCollattingMarks(const PlacePDFData& cell);
 
   // Folds ----------------------------------------------------------------
-  void DrawFoldingMarks(const FoldingMarkList& folds);
-  void MakeFoldingCrossMarks(const FoldingMarkList& folds);
+  void DrawFoldingMarks(const DataObjectListClass& folds);
+  void MakeFoldingCrossMarks(const DataObjectListClass& folds);
 
   // Around the block -------------------------------------------------------
   bool MakeSugAndRegistrationMarks();

@@ -140,14 +140,8 @@ class SideMarksFixture : public ::testing::Test {
 
     // One vertical fold mark below the block on the fold at x 400, and a
     // folding cross.
-    folds.FordingMarkVerX << 400;
-    folds.FordingMarkVerY << 95;
-    folds.FordingMarkVerY2 << 83;
-    folds.FordingMarkVerYPreview << 405;
-    folds.FordingMarkVerYPreview2 << 417;
-    folds.FoldingCrossX << 300;
-    folds.FoldingCrossY << 225;
-    folds.FoldingCrossYPreview << 275;
+    folds.FoldingMarksVertical.push_back(VerticalFoldingMark{400, 95, 83, 405, 417});
+    folds.FoldingCrosses.push_back(FoldingCross{300, 225, 275});
   }
 
   // The imposition's painting order for one side.
@@ -173,8 +167,8 @@ class SideMarksFixture : public ::testing::Test {
   pdf::PdfDocument doc;
   QImage picture;
   SideMarks marks;
-  MarkCell cell;
-  FoldingMarkList folds;
+  PlacePDFData cell;
+  DataObjectListClass folds;
 };
 
 }  // namespace
@@ -229,7 +223,9 @@ TEST_F(SideMarksFixture, WrittenSideCarriesRegistrationProcessAndSpotColours) {
 // same pixels at one pixel per point.
 TEST_F(SideMarksFixture, PageAndPreviewShowTheMarksWhereTheGeometryPutsThem) {
   drawSide();
-  EXPECT_EQ(marks.MySeparationslist.Colorants, (QStringList{"All", "Spot Orange"}));
+  ASSERT_EQ(marks.MySeparationslist.entries.size(), 2u);
+  EXPECT_EQ(marks.MySeparationslist.entries[0].Colorants, "All");
+  EXPECT_EQ(marks.MySeparationslist.entries[1].Colorants, "Spot Orange");
   write();
   const QImage page = renderPage(path);
   ASSERT_FALSE(page.isNull());
@@ -275,7 +271,7 @@ TEST_F(SideMarksFixture, PickListHoldsARecordPerMarkWithItsKind) {
   drawSide();
   marks.DrawGripperStrip();
   std::map<QString, int> kinds;
-  for (const QString& name : marks.editableMarks.Name) ++kinds[name];
+  for (const EditableMark& mark : marks.EditableMarkList->Marks) ++kinds[mark.Name];
   EXPECT_EQ(kinds["CropMark"], 8);
   EXPECT_EQ(kinds["Slugline"], 1);
   EXPECT_EQ(kinds["Laymark"], 1);
@@ -284,18 +280,20 @@ TEST_F(SideMarksFixture, PickListHoldsARecordPerMarkWithItsKind) {
   EXPECT_EQ(kinds["ColorBar"], 1);
   EXPECT_EQ(kinds["GrayBar"], 1);
   EXPECT_EQ(kinds["Gripper"], 1);
-  const EditableMarkList& l = marks.editableMarks;
-  ASSERT_EQ(l.X.size(), l.Name.size());
-  ASSERT_EQ(l.W.size(), l.Name.size());
+  auto rectOf = [this](const QString& kind) {
+    for (const EditableMark& mark : marks.EditableMarkList->Marks)
+      if (mark.Name == kind) return mark.Rect;
+    return PreviewRect{};
+  };
   // The gripper band is where the preview paints it, on the paper's lower edge.
-  const int g = l.Name.indexOf("Gripper");
-  EXPECT_EQ(l.X[g], 20);
-  EXPECT_EQ(l.Y[g], 460);
-  EXPECT_EQ(l.W[g], 560);
-  EXPECT_EQ(l.H[g], 20);
+  const PreviewRect g = rectOf("Gripper");
+  EXPECT_EQ(g.X, 20);
+  EXPECT_EQ(g.Y, 460);
+  EXPECT_EQ(g.W, 560);
+  EXPECT_EQ(g.H, 20);
   // Records of the strips: 19 and 130 pixels high.
-  EXPECT_EQ(l.H[l.Name.indexOf("ColorBar")], 19);
-  EXPECT_EQ(l.H[l.Name.indexOf("GrayBar")], 130);
+  EXPECT_EQ(rectOf("ColorBar").H, 19);
+  EXPECT_EQ(rectOf("GrayBar").H, 130);
 }
 
 // The preview's Show Marks switch hides marks on screen only.
@@ -303,7 +301,7 @@ TEST_F(SideMarksFixture, HiddenMarksStillPrint) {
   marks.showMarks = false;
   drawSide();
   write();
-  EXPECT_EQ(marks.editableMarks.count(), 0);
+  EXPECT_TRUE(marks.EditableMarkList->Marks.empty());
   const QImage page = renderPage(path);
   EXPECT_TRUE(anyIn(page, QRect(99, 412, 3, 10), inked));
   EXPECT_FALSE(anyIn(picture, QRect(99, 412, 3, 10), inked));
@@ -429,7 +427,8 @@ TEST(ColourStrip, EndsWhenNothingCanBeDrawnOrThereIsNoRoom) {
   marks.sheet.TotalCropHeight = 200;
   marks.settings.CropMarkOffset = 10;
   marks.GetSeparationColours();
-  ASSERT_EQ(marks.MySeparationslist.Colorants, QStringList{"All"});
+  ASSERT_EQ(marks.MySeparationslist.entries.size(), 1u);
+  EXPECT_EQ(marks.MySeparationslist.entries[0].Colorants, "All");
 
   // Spot only with no spot ink: no pass draws a patch, and the loop ends.
   marks.settings.SwatchColorType = 2;
@@ -452,7 +451,7 @@ TEST(ColourStrip, EndsWhenNothingCanBeDrawnOrThereIsNoRoom) {
   marks.settings.CropMarkOffset = 5;
   marks.DrawColorCalibrationBar(true, true);
   EXPECT_EQ(marks.ElapsedSwatchCount, 0);
-  EXPECT_EQ(marks.editableMarks.count(), 0);
+  EXPECT_TRUE(marks.EditableMarkList->Marks.empty());
 }
 
 TEST(CollatingPage, LowestPositivePageAndTheAngleOfItsLastCell) {
@@ -472,7 +471,7 @@ TEST(CollatingPage, LowestPositivePageAndTheAngleOfItsLastCell) {
 }
 
 TEST(EditableMarks, PicksTheFirstRecordHoldingThePointBordersIncluded) {
-  EditableMarkList list;
+  DataObjectListMiscClass list;
   MakeEditableObject(&list, 10, 10, 20, 20, markkind::CropMark);
   MakeEditableObject(&list, 15, 15, 50, 50, markkind::Slugline);
   EXPECT_EQ(PickEditableMark(list, 20, 20), 0);
@@ -480,5 +479,21 @@ TEST(EditableMarks, PicksTheFirstRecordHoldingThePointBordersIncluded) {
   EXPECT_EQ(PickEditableMark(list, 31, 31), 1);
   EXPECT_EQ(PickEditableMark(list, 5, 5), std::nullopt);
   MakeEditableObject(nullptr, 0, 0, 1, 1, markkind::Gripper);  // reported, no crash
-  EXPECT_EQ(list.count(), 2);
+  EXPECT_EQ(list.Marks.size(), 2u);
+}
+
+TEST(Separations, AnInkNamedTwiceIsListedOnceWithItsFirstSpace) {
+  pdf::PdfDocument doc;
+  ASSERT_TRUE(doc.CreateNewPDF());
+  ASSERT_TRUE(doc.Append());
+  const int all = doc.CreateSeparationCS("All", pdf::kDeviceGray, 0, 0);
+  const int first = doc.CreateSeparationCS("Varnish", pdf::kDeviceGray, 0, 128);
+  doc.CreateSeparationCS("VARNISH", pdf::kDeviceCMYK, 0, pdf::CMYK(0, 0, 40, 0));
+  SideMarks marks;
+  marks.pdf = &doc;
+  marks.GetSeparationColours();
+  ASSERT_EQ(marks.MySeparationslist.entries.size(), 2u);
+  EXPECT_EQ(marks.MySeparationslist.entries[0].ColourHandles, all);
+  EXPECT_EQ(marks.MySeparationslist.entries[1].Colorants, "Varnish");
+  EXPECT_EQ(marks.MySeparationslist.entries[1].ColourHandles, first);
 }
