@@ -1,0 +1,126 @@
+#include "engine/GapLists.h"
+
+#include <cmath>
+
+#include "services/ErrorReporting.h"
+#include "services/Exceptions.h"
+#include "settings/DatabaseAccess.h"
+
+namespace engine {
+
+namespace {
+bool matched(double tolerance, double a, double b) { return std::fabs(a - b) < tolerance; }
+}  // namespace
+
+QString GapTableName(bool horizontal, bool back) {
+  return QString(back ? QStringLiteral("BackFoldingSettings") : QStringLiteral("FoldingSettings")) +
+         (horizontal ? QStringLiteral("Horizontal") : QStringLiteral("Vertical"));
+}
+
+std::optional<std::vector<double>> ReadGapTable(const QString& table) {
+  // The table name is one of the four fixed names, never outside input.
+  settings::RecordSetRef rows = settings::SelectJobDatabase(QStringLiteral("SELECT ID, FoldingValue FROM ") + table +
+                                                            QStringLiteral(" ORDER BY ID"));
+  if (!rows) return std::nullopt;
+  std::vector<double> values;
+  for (rows->moveFirst(); !rows->atEnd(); rows->moveNext())
+    values.push_back(rows->field(QStringLiteral("FoldingValue")).doubleValue());
+  return values;
+}
+
+std::optional<GapLists> LoadFoldingValues(bool isBackSide, int columns, int rows) {
+  try {
+    GapLists lists;
+    std::optional<std::vector<double>> h = ReadGapTable(GapTableName(true, isBackSide));
+    settings::CloseAllDatabases();
+    if (!h) {
+      services::ShowOperationError(QStringLiteral("LoadFoldingValues"), 1);
+      return std::nullopt;
+    }
+    if (h->empty()) {
+      services::ShowOperationError(QStringLiteral("LoadFoldingValues"), 2);
+      return std::nullopt;
+    }
+    std::optional<std::vector<double>> v = ReadGapTable(GapTableName(false, isBackSide));
+    settings::CloseAllDatabases();
+    if (!v) {
+      services::ShowOperationError(QStringLiteral("LoadFoldingValues"), 3);
+      return std::nullopt;
+    }
+    if (v->empty()) return std::nullopt;
+    if (rows < 0 || columns < 0 || h->size() < size_t(rows) + 1 || v->size() < size_t(columns) + 1)
+      throw services::OutOfBoundsException("a folding table has fewer rows than the sheet has gap lines");
+    lists.HorizontalFoldingSpace.assign(h->begin(), h->begin() + rows + 1);
+    lists.VerticalFoldingSpace.assign(v->begin(), v->begin() + columns + 1);
+    return lists;
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-022"));
+    settings::CloseAllDatabases();
+    return std::nullopt;
+  }
+}
+
+std::optional<double> InnerGapSum(const std::vector<double>& gaps, int count) {
+  if (count < 0 || gaps.size() < size_t(count) + 1) return std::nullopt;
+  double sum = 0;
+  for (int i = 1; i <= count - 1; ++i) sum += gaps[size_t(i)];
+  return sum;
+}
+
+GapCheck CompareFrontBackGaps(double totalFoldingSpaceX, double totalFoldingSpaceY,
+                              const std::optional<std::vector<double>>& otherHorizontal,
+                              const std::optional<std::vector<double>>& otherVertical, int columns, int rows) {
+  const std::optional<double> sumH = otherHorizontal ? InnerGapSum(*otherHorizontal, rows) : std::nullopt;
+  const std::optional<double> sumV = otherVertical ? InnerGapSum(*otherVertical, columns) : std::nullopt;
+  const bool horizontalDiffers = !sumH || !matched(0.01, totalFoldingSpaceY, *sumH);
+  const bool verticalDiffers = !sumV || !matched(0.01, totalFoldingSpaceX, *sumV);
+  GapCheck check;
+  if (horizontalDiffers)
+    check.Message =
+        QStringLiteral("Front & Back Signature's 'Horizontal Gaps' are not matched") + services::LineBreak();
+  if (verticalDiffers) {
+    check.Message = check.Message.isEmpty()
+                        ? QStringLiteral("Front & Back Signature's 'Vertical Gaps' are not matched")
+                        : QStringLiteral("Front & Back Signature's 'Vertical & Horizontal Gaps' are not matched");
+  }
+  check.Found = !check.Message.isEmpty();
+  return check;
+}
+
+GapCheck CheckforFrontandBackMatching(qint32 signaturePerFormPopup, bool isBackSide, int columns, int rows,
+                                      double totalFoldingSpaceX, double totalFoldingSpaceY) {
+  if (signaturePerFormPopup == 0) return GapCheck();
+  try {
+    // A back side is compared with the front, a front side with the back.
+    const std::optional<std::vector<double>> h = ReadGapTable(GapTableName(true, !isBackSide));
+    settings::CloseAllDatabases();
+    const std::optional<std::vector<double>> v = ReadGapTable(GapTableName(false, !isBackSide));
+    settings::CloseAllDatabases();
+    return CompareFrontBackGaps(totalFoldingSpaceX, totalFoldingSpaceY, h, v, columns, rows);
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-002"));
+    settings::CloseAllDatabases();
+    return GapCheck();
+  }
+}
+
+GapCheck CheckJobGapsMatch(qint32 signaturePerFormPopup, int columns, int rows) {
+  if (signaturePerFormPopup == 0) return GapCheck();
+  try {
+    const std::optional<std::vector<double>> fh = ReadGapTable(GapTableName(true, false));
+    const std::optional<std::vector<double>> fv = ReadGapTable(GapTableName(false, false));
+    const std::optional<std::vector<double>> bh = ReadGapTable(GapTableName(true, true));
+    const std::optional<std::vector<double>> bv = ReadGapTable(GapTableName(false, true));
+    settings::CloseAllDatabases();
+    const std::optional<double> frontX = fv ? InnerGapSum(*fv, columns) : std::nullopt;
+    const std::optional<double> frontY = fh ? InnerGapSum(*fh, rows) : std::nullopt;
+    // An unreadable front table is a mismatch of its direction, as a back one is.
+    return CompareFrontBackGaps(frontX.value_or(NAN), frontY.value_or(NAN), bh, bv, columns, rows);
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-002"));
+    settings::CloseAllDatabases();
+    return GapCheck();
+  }
+}
+
+}  // namespace engine

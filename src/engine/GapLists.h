@@ -1,0 +1,55 @@
+#pragma once
+
+// The gaps between the rows and columns of page cells of a signature side,
+// as the job stores them: one table per direction and side, one row per gap
+// line from one sheet edge to the other, the edge rows first and last.
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace engine {
+
+// "FoldingSettingsHorizontal", "BackFoldingSettingsVertical" and so on.
+QString GapTableName(bool horizontal, bool back);
+
+// The FoldingValue of every row of the table in ID order; none when the
+// table cannot be read.
+std::optional<std::vector<double>> ReadGapTable(const QString& table);
+
+struct GapLists {
+  std::vector<double> HorizontalFoldingSpace;  // rows + 1 entries: below row j
+  std::vector<double> VerticalFoldingSpace;    // columns + 1 entries: left of column k
+};
+
+// The side's gap lists. None, after telling the user where the Parts' numbers
+// say so, when a table cannot be read, is empty or holds fewer rows than the
+// grid has gap lines.
+std::optional<GapLists> LoadFoldingValues(bool isBackSide, int columns, int rows);
+
+// The outcome of comparing the gaps of the two sides of a form.
+struct GapCheck {
+  bool Found = false;
+  QString Message;  // empty when the gaps match
+};
+
+// Sum of the inner entries of a gap list (sheet edges left out) for a grid of
+// `count` cells across; none when the list is shorter than count + 1.
+std::optional<double> InnerGapSum(const std::vector<double>& gaps, int count);
+
+// Compares this side's inner gap totals with the other side's stored rows; a
+// table that could not be read or lacks rows counts as a mismatch of its
+// direction. Sums closer than 0.01 point match.
+GapCheck CompareFrontBackGaps(double totalFoldingSpaceX, double totalFoldingSpaceY,
+                              const std::optional<std::vector<double>>& otherHorizontal,
+                              const std::optional<std::vector<double>>& otherVertical, int columns, int rows);
+
+// The check at the end of a side: nothing to compare on a one-sided form.
+GapCheck CheckforFrontandBackMatching(qint32 signaturePerFormPopup, bool isBackSide, int columns, int rows,
+                                      double totalFoldingSpaceX, double totalFoldingSpaceY);
+
+// The same for the job as a whole: the front tables against the back tables,
+// whichever side was imposed last. Every form of the job shares the tables.
+GapCheck CheckJobGapsMatch(qint32 signaturePerFormPopup, int columns, int rows);
+
+}  // namespace engine

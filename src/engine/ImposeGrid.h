@@ -1,0 +1,198 @@
+#pragma once
+
+// The grid of page cells of one signature side: where each cell's trimmed
+// page lies on the sheet, the preview's picking rectangles, and where its
+// fold marks, folding cross and collating mark go.
+//
+// Row 0 is the bottom row and column 0 the left column. Entry j of the
+// horizontal gap list lies below row j and entry k of the vertical list left
+// of column k; the first and last entries are the sheet edges. Output y runs
+// up from the sheet's lower edge, preview y down from its upper edge.
+
+#include <QtGlobal>
+#include <optional>
+#include <vector>
+
+#include "settings/SettingsValue.h"
+
+namespace engine {
+
+struct GridFrame {
+  double StartingX = 0;
+  double StartingY = 0;
+  double PlateHeight = 0;
+  double CropedWidthMain = 0;  // the pitch of the columns and rows, gaps excluded
+  double CropedHeightMain = 0;
+  double TotalCropWidth = 0;
+  double TotalCropHeight = 0;
+  double FoldingMarkOffset = 0;
+  double FoldingMarklength = 0;
+  double CollatingMarkWidth = 0;         // across the fold
+  double CollatingMarkHeight = 0;        // along the fold, one step of the staircase
+  qint32 CollatingMarkPageRotation = 0;  // 0 upright, 1 180, 2 90, 3 270 degrees
+  qint32 SignatureNumber = 1;
+  qint32 CollatingOffsetPopupMenu = 0;  // forms of the book before this job's
+};
+
+// A rectangle of the preview, whole pixels, y down.
+struct GridRect {
+  qint32 X = 0;
+  qint32 Y = 0;
+  qint32 W = 0;
+  qint32 H = 0;
+  bool operator==(const GridRect& o) const { return X == o.X && Y == o.Y && W == o.W && H == o.H; }
+};
+
+// A horizontal fold mark from (X, Y) to (X2, Y); YPreview in the preview.
+struct GridFoldMarkH {
+  double X = 0, X2 = 0, Y = 0, YPreview = 0;
+};
+// A vertical fold mark at X from Y to Y2; YPreview to YPreview2 in the preview.
+struct GridFoldMarkV {
+  double X = 0, Y = 0, Y2 = 0, YPreview = 0, YPreview2 = 0;
+};
+struct GridFoldCross {
+  double X = 0, Y = 0, YPreview = 0;
+};
+
+// What one cell adds to the side's lists.
+struct GridCellEntries {
+  GridRect PagePreview;                     // the trimmed page
+  GridRect PagePick;                        // the trimmed page inset by 20
+  std::optional<GridRect> VerticalStrip;    // row 0: the gap left of the column, full grid height
+  std::optional<GridRect> HorizontalStrip;  // column 0: the gap below the row, full grid width
+  std::vector<GridFoldMarkH> FoldMarksH;
+  std::vector<GridFoldMarkV> FoldMarksV;
+  std::optional<GridFoldCross> Cross;
+};
+
+class ImposeGrid {
+ public:
+  ImposeGrid(const GridFrame& frame, std::vector<double> horizontalGaps, std::vector<double> verticalGaps)
+      : f_(frame), hGaps_(std::move(horizontalGaps)), vGaps_(std::move(verticalGaps)) {}
+
+  // Gaps around the cell at (row, column); throws past the lists' ends.
+  double lowerGap(int row) const { return hGaps_.at(size_t(row)); }
+  double upperGap(int row) const { return hGaps_.at(size_t(row) + 1); }
+  double leftGap(int column) const { return vGaps_.at(size_t(column)); }
+  double rightGap(int column) const { return vGaps_.at(size_t(column) + 1); }
+  // The gaps below a row (the sheet edge included), and left of a column.
+  double ySum(int row) const { return sum(hGaps_, row); }
+  double xSum(int column) const { return sum(vGaps_, column); }
+
+  // Positions the cell's trimmed page, and its collating mark when it carries
+  // one; returns what the cell adds to the side's lists. A collating mark
+  // whose binding side and page turn give it no place on the fold is dropped
+  // (CollattingMark cleared) rather than drawn at the sheet's corner.
+  template <class Cell>
+  GridCellEntries placeCell(Cell& cell, int row, int column) const {
+    GridCellEntries e;
+    const double lower = lowerGap(row), upper = upperGap(row);
+    const double left = leftGap(column), right = rightGap(column);
+    cell.CropX = (f_.StartingX + xSum(column)) + f_.CropedWidthMain * column;
+    cell.CropY = f_.StartingY + (ySum(row) + f_.CropedHeightMain * row);
+    cell.CropYPreview = f_.PlateHeight - (cell.CropY + cell.CropedHeight);
+
+    using settings::truncateToInt;
+    const double topPreview = f_.PlateHeight - (cell.CropY + cell.CropedHeight);
+    e.PagePreview = {truncateToInt(cell.CropX), truncateToInt(topPreview), truncateToInt(cell.CropedWidth),
+                     truncateToInt(cell.CropedHeight)};
+    e.PagePick = {truncateToInt(cell.CropX + 20), truncateToInt(topPreview + 20), truncateToInt(cell.CropedWidth - 40),
+                  truncateToInt(cell.CropedHeight - 40)};
+    if (row == 0)
+      e.VerticalStrip = GridRect{truncateToInt(cell.CropX - (left + 20)),
+                                 truncateToInt((f_.PlateHeight - f_.TotalCropHeight) - f_.StartingY),
+                                 truncateToInt(left + 40), truncateToInt(f_.TotalCropHeight)};
+    if (column == 0)
+      e.HorizontalStrip = GridRect{truncateToInt(f_.StartingX), truncateToInt((f_.PlateHeight - cell.CropY) - 20),
+                                   truncateToInt(f_.TotalCropWidth), truncateToInt(lower + 40)};
+
+    const double offset = f_.FoldingMarkOffset, length = f_.FoldingMarklength;
+    const double w = f_.CropedWidthMain, h = f_.CropedHeightMain;
+    const double foldAbove = (cell.CropY + h) + upper / 2;
+    const double foldAbovePreview = cell.CropYPreview - upper / 2;
+    const double foldRight = (cell.CropX + w) + right / 2;
+    for (int flag = 0; flag < 4; ++flag) {
+      if (!cell.FoldingMarks[size_t(flag)]) continue;
+      switch (flag) {
+        case 0:
+          e.FoldMarksH.push_back({cell.CropX - offset, cell.CropX - (offset + length), foldAbove, foldAbovePreview});
+          break;
+        case 1: {
+          const double y = (cell.CropY + h) + offset;
+          e.FoldMarksV.push_back(
+              {foldRight, y, y + length, cell.CropYPreview - offset, cell.CropYPreview - (offset + length)});
+          break;
+        }
+        case 2:
+          e.FoldMarksH.push_back(
+              {(cell.CropX + offset) + w, ((cell.CropX + w) + offset) + length, foldAbove, foldAbovePreview});
+          break;
+        default: {
+          const double yp = (cell.CropYPreview + h) + offset;
+          e.FoldMarksV.push_back({foldRight, cell.CropY - offset, cell.CropY - (offset + length), yp, yp + length});
+          break;
+        }
+      }
+    }
+    if (cell.FoldingCrossMark) e.Cross = GridFoldCross{foldRight, foldAbove, foldAbovePreview};
+
+    if (cell.CollattingMark) cell.CollattingMark = placeCollatingMark(cell, lower, upper, left, right);
+    return e;
+  }
+
+ private:
+  static double sum(const std::vector<double>& gaps, int upto) {
+    double s = 0;
+    for (int i = 0; i <= upto; ++i) s += gaps.at(size_t(i));
+    return s;
+  }
+
+  // The bar lies across the fold on the binding side and steps one mark
+  // length along it from signature to signature: down from the page's top
+  // for an upright page, up from its bottom for one turned 180 degrees, to
+  // the right for 90 and to the left for 270 degrees on a top or bottom fold.
+  template <class Cell>
+  bool placeCollatingMark(Cell& cell, double lower, double upper, double left, double right) const {
+    const double W = f_.CollatingMarkWidth, H = f_.CollatingMarkHeight;
+    const double k = double(qint64(f_.SignatureNumber) - 1 + f_.CollatingOffsetPopupMenu);
+    const double width = cell.CropedWidth, height = cell.CropedHeight;
+    const int rotation = f_.CollatingMarkPageRotation;
+    const int side = cell.BindingSide;
+    if (side == 1 || side == 3) {
+      if (rotation != 0 && rotation != 1) return false;
+      cell.CollatteX = side == 1 ? (cell.CropX - left / 2) - W / 2 : ((cell.CropX + right / 2) + width) - W / 2;
+      if (rotation == 0) {
+        cell.CollatteY = ((cell.CropY + height) - H) - k * H;
+        cell.CollattePreviewY = cell.CropYPreview + k * H;
+      } else {
+        cell.CollatteY = cell.CropY + k * H;
+        cell.CollattePreviewY = (cell.CropYPreview + height) - H - k * H;
+      }
+      cell.CollatteW = W;
+      cell.CollatteH = H;
+      return true;
+    }
+    if (side == 2 || side == 4) {
+      if (rotation != 2 && rotation != 3) return false;
+      cell.CollatteX = rotation == 2 ? cell.CropX + k * H : (cell.CropX + width) - (H + k * H);
+      if (side == 2) {
+        cell.CollatteY = ((cell.CropY + height) + upper / 2) - W / 2;
+        cell.CollattePreviewY = (cell.CropYPreview - upper / 2) - W / 2;
+      } else {
+        cell.CollatteY = (cell.CropY - lower / 2) - W / 2;
+        cell.CollattePreviewY = ((cell.CropYPreview + height) + lower / 2) - W / 2;
+      }
+      cell.CollatteW = H;
+      cell.CollatteH = W;
+      return true;
+    }
+    return false;
+  }
+
+  GridFrame f_;
+  std::vector<double> hGaps_;
+  std::vector<double> vGaps_;
+};
+
+}  // namespace engine

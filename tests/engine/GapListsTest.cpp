@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "engine/GapLists.h"
+#include "model/ModelFixture.h"
+#include "services/ErrorReporting.h"
+
+using namespace engine;
+
+namespace {
+const QString FH = QStringLiteral("FoldingSettingsHorizontal");
+const QString FV = QStringLiteral("FoldingSettingsVertical");
+const QString BH = QStringLiteral("BackFoldingSettingsHorizontal");
+const QString BV = QStringLiteral("BackFoldingSettingsVertical");
+
+// Rows inserted out of ID order, so that stored order and ID order differ.
+void reversedRows(modeltest::ModelFixture& f, const QString& table, const QList<double>& values) {
+  testsupport::SqliteProbe db = f.probe();
+  db.exec(QStringLiteral("DELETE FROM ") + table);
+  for (int i = values.size() - 1; i >= 0; --i)
+    db.exec(
+        QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (ID, FoldingType, FoldingValue) VALUES (?, 0, ?)"),
+        {i + 1, values[i]});
+}
+}  // namespace
+
+TEST(GapLists, LoadReadsTheSidesTablesInIdOrderUpToTheGrid) {
+  modeltest::ModelFixture f;
+  reversedRows(f, BH, {0, 11, 12, 0, 99});  // 2 rows: the last two rows are not needed
+  reversedRows(f, BV, {0, 21, 22, 0});
+  f.folding(FH, {0, 0, 0}, {0, 5, 0});
+  f.folding(FV, {0, 0, 0, 0}, {0, 6, 6, 0});
+  const std::optional<GapLists> back = LoadFoldingValues(true, 3, 2);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->HorizontalFoldingSpace, (std::vector<double>{0, 11, 12}));
+  EXPECT_EQ(back->VerticalFoldingSpace, (std::vector<double>{0, 21, 22, 0}));
+  const std::optional<GapLists> front = LoadFoldingValues(false, 3, 2);
+  ASSERT_TRUE(front);
+  EXPECT_EQ(front->HorizontalFoldingSpace, (std::vector<double>{0, 5, 0}));
+}
+
+TEST(GapLists, LoadFailuresAndTheirMessages) {
+  modeltest::ModelFixture f;
+  f.folding(FV, {0, 0, 0}, {0, 4, 0});
+  f.folding(FH, {});
+  EXPECT_FALSE(LoadFoldingValues(false, 2, 1));
+  EXPECT_EQ(f.t.messages.shown.size(), 1);
+  EXPECT_EQ(f.t.messages.shown.value(0).explanation, QStringLiteral("1200.2"));
+
+  f.t.messages.clear();
+  f.folding(FH, {0, 0}, {0, 0});
+  f.folding(FV, {});
+  EXPECT_FALSE(LoadFoldingValues(false, 2, 1));  // an empty vertical table says nothing
+  EXPECT_TRUE(f.t.messages.shown.isEmpty());
+
+  // Fewer rows than gap lines fail the side instead of reading past the end.
+  f.folding(FV, {0, 0}, {0, 0});
+  EXPECT_FALSE(LoadFoldingValues(false, 2, 1));
+  EXPECT_EQ(services::ErrorLocation(), QStringLiteral("PDF Engine-1-022"));
+
+  f.probe().exec("DROP TABLE FoldingSettingsHorizontal");
+  f.t.messages.clear();
+  EXPECT_FALSE(LoadFoldingValues(false, 2, 1));
+  EXPECT_TRUE(f.t.messages.messages().join('|').contains(QStringLiteral("Error on Loading Database")));
+}
+
+TEST(GapLists, FrontBackComparisonOfInnerGaps) {
+  const QString h =
+      QStringLiteral("Front & Back Signature's 'Horizontal Gaps' are not matched") + services::LineBreak();
+  const QString v = QStringLiteral("Front & Back Signature's 'Vertical Gaps' are not matched");
+  const QString both = QStringLiteral("Front & Back Signature's 'Vertical & Horizontal Gaps' are not matched");
+  using Rows = std::optional<std::vector<double>>;
+  struct Case {
+    const char* name;
+    double thisY;
+    Rows otherH;
+    Rows otherV;
+    QString message;
+  };
+  // 2 rows, 2 columns; this side's vertical inner total is 12.
+  const Case cases[] = {
+      {"matched within the tolerance", 20.0, std::vector<double>{0, 20.005, 0}, std::vector<double>{0, 12, 0}, ""},
+      {"a difference of 0.01 is a mismatch", 20.0, std::vector<double>{0, 20.01, 0}, std::vector<double>{0, 12, 0}, h},
+      {"edge rows of the other side do not count", 20.0, std::vector<double>{9, 20, 9}, std::vector<double>{3, 12, 3},
+       ""},
+      {"vertical only", 20.0, std::vector<double>{0, 20, 0}, std::vector<double>{0, 13, 0}, v},
+      {"both", 20.0, std::vector<double>{0, 21, 0}, std::vector<double>{0, 13, 0}, both},
+      {"missing rows are a mismatch", 0.0, std::vector<double>{0, 0}, std::vector<double>{0, 12, 0}, h},
+      {"an unreadable table is a mismatch", 20.0, std::vector<double>{0, 20, 0}, std::nullopt, v},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GapCheck check = CompareFrontBackGaps(12, c.thisY, c.otherH, c.otherV, 2, 2);
+    EXPECT_EQ(check.Message, c.message);
+    EXPECT_EQ(check.Found, !c.message.isEmpty());
+  }
+}
+
+TEST(GapLists, SideAndJobChecksReadTheOtherTables) {
+  modeltest::ModelFixture f;
+  f.folding(FH, {-1, 0, -1}, {0, 20, 0});
+  f.folding(FV, {-1, 0, -1}, {0, 12, 0});
+  f.folding(BH, {-1, 0, -1}, {0, 20, 0});
+  f.folding(BV, {-1, 0, -1}, {0, 14, 0});
+  // A front side is compared with the back tables, a back side with the front.
+  EXPECT_EQ(CheckforFrontandBackMatching(1, false, 2, 2, 12, 20).Message,
+            QStringLiteral("Front & Back Signature's 'Vertical Gaps' are not matched"));
+  EXPECT_FALSE(CheckforFrontandBackMatching(1, true, 2, 2, 12, 20).Found);
+  EXPECT_FALSE(CheckforFrontandBackMatching(0, false, 2, 2, 0, 0).Found);  // one-sided: nothing read
+  // The job check compares the tables themselves, whatever side came last.
+  EXPECT_TRUE(CheckJobGapsMatch(1, 2, 2).Found);
+  f.folding(BV, {-1, 0, -1}, {0, 12, 0});
+  EXPECT_FALSE(CheckJobGapsMatch(1, 2, 2).Found);
+  f.folding(BV, {-1, 0}, {0, 12});
+  EXPECT_TRUE(CheckJobGapsMatch(1, 2, 2).Found);
+  EXPECT_FALSE(CheckJobGapsMatch(0, 2, 2).Found);
+}

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include "engine/SheetGeometry.h"
+
+using namespace engine;
+
+namespace {
+
+// A 2 x 1 grid of 200 x 300 pages with a 10 point gap between the columns.
+SheetInput twoColumns() {
+  SheetInput in;
+  in.CropedWidthMain = 200;
+  in.CropedHeightMain = 300;
+  in.HorizontalRepeat = 2;
+  in.VerticalRepeat = 1;
+  in.VerticalFoldingSpace = {0, 10, 0};
+  in.HorizontalFoldingSpace = {0, 0};
+  in.MediaWidthField = 600;
+  in.MediaHeightField = 800;
+  in.SignatureWidthField = 1000;
+  in.SignatureHeightField = 1200;
+  return in;
+}
+
+}  // namespace
+
+TEST(SheetGeometry, BlockSizeLeavesTheSheetEdgesOut) {
+  SheetInput in = twoColumns();
+  in.VerticalFoldingSpace = {7, 10, 7};
+  in.HorizontalFoldingSpace = {5, 5};
+  const SheetLayout s = ComputeSheetLayout(in);
+  EXPECT_DOUBLE_EQ(s.TotalFoldingSpaceX, 10);
+  EXPECT_DOUBLE_EQ(s.TotalFoldingSpaceY, 0);
+  EXPECT_DOUBLE_EQ(s.TotalCropWidth, 410);
+  EXPECT_DOUBLE_EQ(s.TotalCropHeight, 300);
+
+  in.VerticalFoldingSpace = {0, 10};  // one entry short
+  EXPECT_THROW(ComputeSheetLayout(in), std::out_of_range);
+}
+
+TEST(SheetGeometry, DigitalOutputPageAndStartByCase) {
+  struct Case {
+    const char* name;
+    bool proof, trimmed, layMarks;
+    double blockWidth;  // page width of the two columns
+    double PW, PH, SX, SY, MediaX, MediaYPreview, gripper;
+  };
+  // Trimmed: block 410 x 300 plus a margin of 20 all round; lay marks: a
+  // 40 point side-lay picture on both sides of the 600 x 800 paper.
+  const Case cases[] = {
+      {"plain", false, false, false, 200, 600, 800, 95, 250, 0, 0, 0},
+      {"proof wins over trim and lay marks", true, true, true, 200, 600, 800, 95, 250, 0, 0, 0},
+      {"trimmed", false, true, true, 200, 450, 340, 20, 20, -75, -230, 20},
+      {"lay marks", false, false, true, 200, 680, 800, 135, 250, 40, 0, 0},
+      {"block wider than the paper", false, false, false, 400, 600, 800, 0, 250, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SheetInput in = twoColumns();
+    in.CropedWidthMain = c.blockWidth;
+    in.ProofOutputFlag = c.proof;
+    in.TrimmedOutputMode = c.trimmed;
+    in.LayMarkCheckBox = c.layMarks;
+    in.SideLayWidth = 40;
+    in.GripperField = 20;
+    const SheetLayout s = ComputeSheetLayout(in);
+    EXPECT_FALSE(s.PlatePreviewMode);
+    EXPECT_DOUBLE_EQ(s.PlateWidth, c.PW);
+    EXPECT_DOUBLE_EQ(s.PlateHeight, c.PH);
+    EXPECT_DOUBLE_EQ(s.StartingX, c.SX);
+    EXPECT_DOUBLE_EQ(s.StartingY, c.SY);
+    EXPECT_DOUBLE_EQ(s.StartingYPreview, c.PH - c.SY);
+    EXPECT_DOUBLE_EQ(s.MediaX, c.MediaX);
+    EXPECT_DOUBLE_EQ(s.MediaYPreview, c.MediaYPreview);
+    EXPECT_DOUBLE_EQ(s.PlateGripper, c.gripper);
+    EXPECT_DOUBLE_EQ(s.GrippertoTrim, 0);
+  }
+}
+
+TEST(SheetGeometry, PlateOutputStartByGripperRule) {
+  struct Case {
+    const char* name;
+    qint32 type, allow;
+    bool allowBox;
+    double SY, gripperToTrim;
+  };
+  // Leading edge 50, gripper 10, crop-mark offset 8, fold-mark offset 12:
+  // margin 27. Paper centre 400, block 300 high.
+  const Case cases[] = {
+      {"gripper side, default", 0, 0, false, 77, 27},
+      {"gripper side, trim marks to gripper margin", 0, 1, false, 50, 0},
+      {"gripper side, trim marks to bottom paper edge", 0, 2, false, 40, -10},
+      {"gripper side, unknown rule keeps the start", 0, 7, false, 0, 5},
+      {"paper centre", 1, 0, false, 250, 200},
+      {"other type with the allowance box", 5, 0, true, 50, 0},
+      {"other type without it", 5, 0, false, 60, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SheetInput in = twoColumns();
+    in.OutputMethod = 1;
+    in.ProofOutputFlag = true;  // a proof keeps the plate rules in plate output
+    in.LeadingEdgeField = 50;
+    in.GripperField = 10;
+    in.CropMarkOffset = 8;
+    in.FoldingMarkOffset = 12;
+    in.PlatePerfectingCenterField = 400;
+    in.GripperTypePopup = c.type;
+    in.GripperAllowPopup = c.allow;
+    in.GripperAllowCheckBox = c.allowBox;
+    in.GrippertoTrim = 5;
+    const SheetLayout s = ComputeSheetLayout(in);
+    EXPECT_TRUE(s.PlatePreviewMode);
+    EXPECT_DOUBLE_EQ(s.PlateWidth, 1000);
+    EXPECT_DOUBLE_EQ(s.PlateHeight, 1200);
+    EXPECT_DOUBLE_EQ(s.StartingX, (1000 - 410) / 2.0);
+    EXPECT_DOUBLE_EQ(s.MediaX, 200);
+    // The paper's lower edge lies 40 above the plate's: gripper below the line.
+    EXPECT_DOUBLE_EQ(s.MediaYPreview, 1200 - (40 + 800));
+    EXPECT_DOUBLE_EQ(s.PlateGripper, 10);
+    EXPECT_DOUBLE_EQ(s.StartingY, c.SY);
+    EXPECT_DOUBLE_EQ(s.GrippertoTrim, c.gripperToTrim);
+    EXPECT_DOUBLE_EQ(s.StartingYPreview, 1200 - c.SY);
+  }
+
+  SheetInput wide = twoColumns();
+  wide.OutputMethod = 1;
+  wide.CropedWidthMain = 600;
+  EXPECT_DOUBLE_EQ(ComputeSheetLayout(wide).StartingX, (1000 - 1210) / 2.0);  // no lower limit on a plate
+}
+
+TEST(SheetGeometry, DuplexShiftBySideAndMode) {
+  struct Case {
+    qint32 mode;
+    bool back;
+    double dx, dy;  // block movement right and down the sheet
+  };
+  const Case cases[] = {{0, false, 0, 0}, {0, true, 0, 0},   {1, false, 5, 3}, {1, true, 5, 3},
+                        {2, false, 5, 3}, {2, true, 0, 0},   {3, false, 0, 0}, {3, true, 5, 3},
+                        {4, false, 5, 3}, {4, true, -5, -3}, {9, false, 0, 0}};
+  SheetInput base = twoColumns();
+  const SheetLayout unshifted = ComputeSheetLayout(base);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.back ? " back" : " front"));
+    SheetInput in = base;
+    in.PlateOffsetXField = 5;
+    in.PlateOffsetYField = 3;
+    in.PlateOffsetFieldPopup = c.mode;
+    in.IsBackSide = c.back;
+    const SheetLayout s = ComputeSheetLayout(in);
+    EXPECT_DOUBLE_EQ(s.StartingX, unshifted.StartingX + c.dx);
+    EXPECT_DOUBLE_EQ(s.StartingY, unshifted.StartingY - c.dy);
+    EXPECT_DOUBLE_EQ(s.StartingYPreview, s.PlateHeight - s.StartingY);
+    EXPECT_DOUBLE_EQ(s.PlateWidth, unshifted.PlateWidth);
+    EXPECT_DOUBLE_EQ(s.MediaX, unshifted.MediaX);
+  }
+}
+
+TEST(SheetGeometry, PreviewPictureBackgrounds) {
+  const PreviewColors colors = PreviewColors::Standard();
+  SheetInput in = twoColumns();
+  in.OutputMethod = 1;
+  in.LeadingEdgeField = 50;
+  in.GripperField = 10;
+  const SheetLayout plate = ComputeSheetLayout(in);
+  const QImage picture = MakeSheetPreviewPicture(plate, colors);
+  ASSERT_EQ(picture.size(), QSize(1000, 1200));
+  EXPECT_EQ(picture.pixelColor(5, 5), colors.Plate);
+  EXPECT_EQ(picture.pixelColor(200 + 5, 360 + 5), colors.Paper);  // the paper at (MediaX, MediaYPreview)
+  EXPECT_EQ(picture.pixelColor(199, 365), colors.Plate);
+  EXPECT_DOUBLE_EQ(PreviewRatio(picture, 1000.5, 1200), 1000 / 1000.5);
+
+  SheetInput digital = twoColumns();
+  digital.LayMarkCheckBox = true;
+  digital.SideLayWidth = 40;
+  const QImage margin = MakeSheetPreviewPicture(ComputeSheetLayout(digital), colors);
+  EXPECT_EQ(margin.pixelColor(10, 10), colors.Margin);
+  EXPECT_EQ(margin.pixelColor(50, 10), colors.Paper);
+
+  digital.TrimmedOutputMode = true;
+  const std::vector<BackgroundFill> trimmed = SheetBackgroundFills(ComputeSheetLayout(digital), colors);
+  ASSERT_EQ(trimmed.size(), 1u);
+  EXPECT_EQ(trimmed[0].Color, colors.Paper);
+
+  SheetLayout empty;
+  EXPECT_TRUE(MakeSheetPreviewPicture(empty, colors).isNull());
+  EXPECT_EQ(PreviewRatio(QImage(), 0, 0), 0);
+}
