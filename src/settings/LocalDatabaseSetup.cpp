@@ -129,10 +129,7 @@ bool CreateLocalTables(const QString& tableList) {
       CloseAllDatabases();
       const SettingsRows rows = factoryRows();
       const bool built = BuildDatabaseFile(file, [&](Database& db) {
-        for (const QString& name : names) {
-          const QString statement = LocalTableStatement(name);
-          if (!statement.isEmpty()) db.executeSQL(statement);
-        }
+        CreateKnownTables(db, names, &LocalTableStatement);
         insertMissingRows(db, rows);
       });
       if (!built) services::ShowMessage(kConnectFailure);
@@ -144,11 +141,7 @@ bool CreateLocalTables(const QString& tableList) {
       return false;
     }
     const std::shared_ptr<Database> db = Store::current().databases.LocalDatabase;
-    for (const QString& name : names) {
-      const QString statement = LocalTableStatement(name);
-      // A table that exists already refuses the statement; that is expected.
-      if (!statement.isEmpty()) db->executeSQL(statement);
-    }
+    CreateKnownTables(*db, names, &LocalTableStatement);
     CloseAllDatabases();
     return true;
   } catch (...) {

@@ -61,4 +61,11 @@ bool BuildDatabaseFile(const QString& target, const std::function<void(Database&
   return false;
 }
 
+void CreateKnownTables(Database& db, const QStringList& names, QString (*statement)(const QString& table)) {
+  for (const QString& name : names) {
+    const QString sql = statement(name);
+    if (!sql.isEmpty()) db.executeSQL(sql);
+  }
+}
+
 }  // namespace settings

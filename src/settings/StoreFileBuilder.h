@@ -26,6 +26,11 @@ bool BuildDatabaseFile(const QString& target, const std::function<void(Database&
 void executeOrThrow(Database& db, const QString& sql, const QVariantList& values = {});
 void insertOrThrow(Database& db, const QString& table, const class DatabaseRecord& record);
 
+// Runs the creation statement of each named table that `statement` knows.
+// A table that exists already (or a name listed twice) refuses its
+// statement; that is expected and not a failure.
+void CreateKnownTables(Database& db, const QStringList& names, QString (*statement)(const QString& table));
+
 // The error text of a failed statement as the program shows it:
 // "Error " + code + " - " + message + tag.
 QString failedStatementMessage(const Database& db, const QString& tag);

@@ -61,12 +61,7 @@ bool CreateUserTables(const QString& tableList, const QByteArray& paginationReso
       const bool built = BuildDatabaseFile(
           file,
           [&](Database& db) {
-            for (const QString& name : names) {
-              const QString statement = UserTableStatement(name);
-              // A name listed twice fails the second time, like on any
-              // existing table.
-              if (!statement.isEmpty()) db.executeSQL(statement);
-            }
+            CreateKnownTables(db, names, &UserTableStatement);
             insertMissingDefaultRows(db, paginationResource);
           },
           &reason);
@@ -82,11 +77,7 @@ bool CreateUserTables(const QString& tableList, const QByteArray& paginationReso
       return false;
     }
     const std::shared_ptr<Database> db = Store::current().databases.UserDatabase;
-    for (const QString& name : names) {
-      const QString statement = UserTableStatement(name);
-      // A table that exists already refuses the statement; that is expected.
-      if (!statement.isEmpty()) db->executeSQL(statement);
-    }
+    CreateKnownTables(*db, names, &UserTableStatement);
     CloseAllDatabases();
     return true;
   } catch (...) {
