@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "model/SignatureModel.h"
@@ -77,6 +78,21 @@ void writeFoldingTable(settings::Database& db, const QString& table, int lines, 
 
 void markModified() {
   if (services::JobState* state = services::JobState::currentOrNull()) state->JobModified = true;
+}
+
+// All of `write` in one job transaction, or nothing of it; a failure is
+// reported at `location`.
+bool writeInTransaction(const char* location, const char* what, const std::function<void(settings::Database&)>& write) {
+  try {
+    services::JobTransaction tx;
+    write(tx.db());
+    if (!tx.commit()) throw services::IOException(what);
+    markModified();
+    return true;
+  } catch (...) {
+    services::HandleExceptionAt(QString::fromLatin1(location));
+    return false;
+  }
 }
 
 }  // namespace
@@ -169,45 +185,24 @@ void WriteFoldings(const BookSettingsModel& m, settings::Database& db) {
 
 bool CreateMasterItems(BookSettingsModel& model, int requiredPageCount) {
   (void)requiredPageCount;
-  try {
+  return writeInTransaction("Signature Engine-004", "the page cells cannot be committed", [&](settings::Database& db) {
     PrepareMasterItems(model);
-    services::JobTransaction tx;
-    WriteMasterItems(model, tx.db());
-    if (!tx.commit()) throw services::IOException("the page cells cannot be committed");
-    markModified();
-    return true;
-  } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Signature Engine-004"));
-    return false;
-  }
+    WriteMasterItems(model, db);
+  });
 }
 
 bool CreateFoldings(const BookSettingsModel& model) {
-  try {
-    services::JobTransaction tx;
-    WriteFoldings(model, tx.db());
-    if (!tx.commit()) throw services::IOException("the folding gaps cannot be committed");
-    markModified();
-    return true;
-  } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Signature Engine-003"));
-    return false;
-  }
+  return writeInTransaction("Signature Engine-003", "the folding gaps cannot be committed",
+                            [&](settings::Database& db) { WriteFoldings(model, db); });
 }
 
 bool RebuildSignature(BookSettingsModel& model) {
-  try {
-    PrepareMasterItems(model);
-    services::JobTransaction tx;
-    WriteMasterItems(model, tx.db());
-    WriteFoldings(model, tx.db());
-    if (!tx.commit()) throw services::IOException("the rebuilt signature cannot be committed");
-    markModified();
-    return true;
-  } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Signature Engine-004"));
-    return false;
-  }
+  return writeInTransaction("Signature Engine-004", "the rebuilt signature cannot be committed",
+                            [&](settings::Database& db) {
+                              PrepareMasterItems(model);
+                              WriteMasterItems(model, db);
+                              WriteFoldings(model, db);
+                            });
 }
 
 }  // namespace model
