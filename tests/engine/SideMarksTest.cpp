@@ -497,3 +497,116 @@ TEST(Separations, AnInkNamedTwiceIsListedOnceWithItsFirstSpace) {
   EXPECT_EQ(marks.MySeparationslist.entries[1].Colorants, "Varnish");
   EXPECT_EQ(marks.MySeparationslist.entries[1].ColourHandles, first);
 }
+
+// The underlay and mark colours of the crop marks by colour mode, as the
+// content stream selects them.
+TEST_F(SideMarksFixture, CropMarkColoursFollowTheColourMode) {
+  struct Case {
+    int mode;
+    const char* underlay;
+    const char* mark;
+  };
+  const Case cases[] = {
+      {1, "0 0 0 0 K", " CS 1 SCN"},
+      {2, "1 G", "0 G"},
+      {0, " CS 0 SCN", " CS 1 SCN"},
+  };
+  for (const Case& c : cases) {
+    pdf::PdfDocument page;
+    ASSERT_TRUE(page.CreateNewPDF());
+    ASSERT_TRUE(page.Append());
+    page.SetPageWidth(600);
+    page.SetPageHeight(500);
+    marks.pdf = &page;
+    marks.preview = nullptr;
+    marks.RegistrationColorHandle = page.CreateSeparationCS("All", pdf::kDeviceGray, 0, 0);
+    marks.settings.ColorMode = c.mode;
+    marks.DrawCropMarks(cell);
+    const QString file = folder.filePath(QString("crop%1.pdf").arg(c.mode));
+    ASSERT_TRUE(page.OpenOutputFile(file));
+    ASSERT_TRUE(page.CloseFile());
+    const std::string content = pageContent(file, 0);
+    const size_t underlay = content.find(c.underlay), mark = content.find(c.mark, underlay + 1);
+    EXPECT_NE(underlay, std::string::npos) << c.mode << "\n" << content.substr(0, 400);
+    EXPECT_NE(mark, std::string::npos) << c.mode;
+    // Eight lines, twice: under and over.
+    size_t strokes = 0;
+    for (size_t at = content.find(" l\n"); at != std::string::npos; at = content.find(" l\n", at + 1)) ++strokes;
+    EXPECT_EQ(strokes, 16u) << c.mode;
+  }
+}
+
+TEST_F(SideMarksFixture, MarksAroundTheBlockFollowTheirSwitches) {
+  marks.pdf = nullptr;
+  auto rects = [this](const QString& kind) {
+    std::vector<PreviewRect> out;
+    for (const EditableMark& m : marks.EditableMarkList->Marks)
+      if (m.Name == kind) out.push_back(m.Rect);
+    return out;
+  };
+
+  // Without corner marks, the four middles.
+  marks.settings.NoCornerMarksCheckBox = true;
+  marks.startSide(true);
+  marks.MakeSugAndRegistrationMarks();
+  EXPECT_EQ(rects("CropMark").size(), 4u);
+
+  // A slug position the preferences never store reads as the first: left.
+  marks.settings.SlugPositionPopupMenu = 7;
+  marks.startSide(true);
+  marks.MakeSugAndRegistrationMarks();
+  ASSERT_EQ(rects("Slugline").size(), 1u);
+  EXPECT_EQ(rects("Slugline")[0].X, int(100 - (10 + 4) - 1.5 * 8));
+
+  // The side-lay mark: right on the back of a work-and-turn job, left
+  // otherwise, none for trimmed output.
+  struct Lay {
+    bool back;
+    int turning;
+    bool trimmed;
+    int marks;
+    bool right;
+  };
+  const Lay lays[] = {
+      {false, 0, false, 1, false}, {true, 0, false, 1, true}, {true, 1, false, 1, false}, {false, 0, true, 0, false}};
+  for (const Lay& l : lays) {
+    SCOPED_TRACE(testing::Message() << "back " << l.back << " turning " << l.turning << " trimmed " << l.trimmed);
+    marks.side.IsBackSide = l.back;
+    marks.side.PaperTurningPopupMenu = l.turning;
+    marks.side.TrimmedOutputMode = l.trimmed;
+    marks.startSide(true);
+    marks.MakeSugAndRegistrationMarks();
+    const auto lay = rects("Laymark");
+    ASSERT_EQ(int(lay.size()), l.marks);
+    if (l.marks) EXPECT_EQ(lay[0].X > 300, l.right);
+  }
+
+  // Without the slug option neither slug nor company bar; the side-lay mark stays.
+  marks.side.TrimmedOutputMode = false;
+  marks.settings.DoSlugCheckBox = false;
+  marks.startSide(true);
+  marks.MakeSugAndRegistrationMarks();
+  EXPECT_TRUE(rects("Slugline").empty());
+  EXPECT_TRUE(rects("CompanyInfo").empty());
+  EXPECT_EQ(rects("Laymark").size(), 1u);
+}
+
+// A chosen company bar whose file is gone: output and preview both fall back
+// to the default artwork, at the same place.
+TEST_F(SideMarksFixture, CompanyBarFallsBackAlikeInBothTargets) {
+  marks.settings.CompanyInfoImagePathfield = folder.filePath("gone.pdf");
+  EXPECT_EQ(marks.companyInfoBarFile(), marks.artwork.CompanyInfoBarFile);
+  drawSide(false, false);
+  write();
+  const QImage page = renderPage(path);
+  PreviewRect bar;
+  int count = 0;
+  for (const EditableMark& m : marks.EditableMarkList->Marks)
+    if (m.Name == "CompanyInfo") bar = m.Rect, ++count;
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(bar.X, int(100 + 400 + 15));
+  EXPECT_EQ(bar.Y + bar.H, 400 - 10);
+  // Something of the artwork is printed inside the rectangle the preview records.
+  EXPECT_TRUE(anyIn(page, QRect(bar.X, bar.Y, bar.W, bar.H), inked));
+  EXPECT_FALSE(anyIn(page, QRect(bar.X + bar.W + 2, bar.Y, 4, bar.H), inked));
+}
