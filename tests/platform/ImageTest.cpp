@@ -28,34 +28,34 @@ struct TiffSpec {
   bool tiled = false;
 };
 
-void writeTiff(const QString& path, const TiffSpec& spec, int w, int h, float resolution, uint16_t unit,
+void writeTiff(const QString& path, const TiffSpec& layout, int w, int h, float resolution, uint16_t unit,
                std::function<unsigned(int, int, int)> value) {
   TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
   ASSERT_NE(tif, nullptr);
   TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(w));
   TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(h));
-  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, spec.bits);
-  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, spec.samples);
-  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, spec.photometric);
-  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, spec.planar);
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, layout.bits);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, layout.samples);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, layout.photometric);
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, layout.planar);
   TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-  if (!spec.extras.empty()) TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, uint16_t(spec.extras.size()), spec.extras.data());
+  if (!layout.extras.empty()) TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, uint16_t(layout.extras.size()), layout.extras.data());
   if (resolution > 0) {
     TIFFSetField(tif, TIFFTAG_XRESOLUTION, resolution);
     TIFFSetField(tif, TIFFTAG_YRESOLUTION, resolution / 2);
     TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, unit);
   }
-  const bool planar = spec.planar == PLANARCONFIG_SEPARATE;
-  const int perPixel = planar ? 1 : spec.samples;
+  const bool planar = layout.planar == PLANARCONFIG_SEPARATE;
+  const int perPixel = planar ? 1 : layout.samples;
   auto pack = [&](int y, int plane, std::vector<unsigned char>& row) {
-    const size_t bytes = spec.bits == 1 ? (w + 7) / 8 : size_t(w) * perPixel * spec.bits / 8;
+    const size_t bytes = layout.bits == 1 ? (w + 7) / 8 : size_t(w) * perPixel * layout.bits / 8;
     row.assign(bytes, 0);
     for (int x = 0; x < w; ++x)
       for (int s = 0; s < perPixel; ++s) {
         const unsigned v = value(x, y, planar ? plane : s);
-        if (spec.bits == 1) {
+        if (layout.bits == 1) {
           if (v) row[x / 8] |= 0x80 >> (x % 8);
-        } else if (spec.bits == 8) {
+        } else if (layout.bits == 8) {
           row[x * perPixel + s] = static_cast<unsigned char>(v);
         } else {
           uint16_t wide = static_cast<uint16_t>(v * 257);
@@ -64,8 +64,8 @@ void writeTiff(const QString& path, const TiffSpec& spec, int w, int h, float re
       }
   };
   std::vector<unsigned char> row;
-  const int planes = planar ? spec.samples : 1;
-  if (spec.tiled) {
+  const int planes = planar ? layout.samples : 1;
+  if (layout.tiled) {
     TIFFSetField(tif, TIFFTAG_TILEWIDTH, 16u);
     TIFFSetField(tif, TIFFTAG_TILELENGTH, 16u);
     std::vector<unsigned char> tile(TIFFTileSize(tif));
@@ -76,7 +76,7 @@ void writeTiff(const QString& path, const TiffSpec& spec, int w, int h, float re
           std::fill(tile.begin(), tile.end(), 0);
           for (int r = 0; r < 16 && ty + r < h; ++r) {
             pack(ty + r, plane, row);
-            const size_t pixelBytes = size_t(perPixel) * spec.bits / 8;
+            const size_t pixelBytes = size_t(perPixel) * layout.bits / 8;
             const size_t count = std::min(16, w - tx) * pixelBytes;
             std::memcpy(&tile[r * tileRow], &row[tx * pixelBytes], count);
           }
@@ -197,7 +197,7 @@ TEST(ImageXObject, AdobeCmykJpegGetsTheInvertedDecodeArray) {
 TEST(ImageXObject, TiffKindsBecomeTheirColourSpaces) {
   QTemporaryDir folder;
   struct Case {
-    TiffSpec spec;
+    TiffSpec layout;
     const char* colorSpace;
     int bits;
     bool mask;
@@ -223,17 +223,17 @@ TEST(ImageXObject, TiffKindsBecomeTheirColourSpaces) {
       {{"bilevel", PHOTOMETRIC_MINISWHITE, 1, 1, {}}, "/DeviceGray", 1, false, ""},
   };
   for (const Case& c : cases) {
-    const QString path = folder.filePath(QString(c.spec.name) + ".tif");
+    const QString path = folder.filePath(QString(c.layout.name) + ".tif");
     const bool hasAlpha = c.mask;
-    const int colour = c.spec.samples - int(c.spec.extras.size());
-    writeTiff(path, c.spec, 20, 20, 0, RESUNIT_INCH, [&](int x, int y, int s) -> unsigned {
-      if (c.spec.bits == 1) return (x + y) % 2;
+    const int colour = c.layout.samples - int(c.layout.extras.size());
+    writeTiff(path, c.layout, 20, 20, 0, RESUNIT_INCH, [&](int x, int y, int s) -> unsigned {
+      if (c.layout.bits == 1) return (x + y) % 2;
       if (hasAlpha && s == colour) return 128;
       // Premultiplied gray: 10 stored under alpha 128 reads as 20.
-      if (c.spec.extras == std::vector<uint16_t>{EXTRASAMPLE_ASSOCALPHA}) return 10;
+      if (c.layout.extras == std::vector<uint16_t>{EXTRASAMPLE_ASSOCALPHA}) return 10;
       return (x == 0 && y == 0) ? 10 * (s + 1) : 99;
     });
-    SCOPED_TRACE(c.spec.name);
+    SCOPED_TRACE(c.layout.name);
     const DecodedImage decoded = ImageReader::decode(path);
     EXPECT_EQ(decoded.bitsPerComponent, c.bits);
     EXPECT_EQ(decoded.alpha.empty(), !c.mask);
