@@ -10,6 +10,31 @@ namespace services {
 
 struct ImpositionRun;
 
+// How a batch run sees the job's page links. A batch never writes the job's
+// LinkSettings: a crash or a cancel in the middle must leave the job as it
+// was, so the engine applies this to the rows it reads instead.
+struct BatchLinks {
+  // Sections: the rows numbered SectionOffset + 1 to SectionOffset +
+  // SectionCount, counting every row in stored order from 1, take part, each
+  // with its count as its link number; no other row does. Off when
+  // SectionCount is 0.
+  qint32 SectionOffset = 0;
+  qint32 SectionCount = 0;
+  // Folder runs: every link points at this PDF. Off when empty.
+  QString SourceFile;
+
+  bool active() const { return SectionCount > 0 || !SourceFile.isEmpty(); }
+  // Applies the batch view to one row, the storedIndex-th (from 1) of all
+  // rows in stored order.
+  void apply(int storedIndex, bool& linked, qint32& linkNumber, QString& filePath) const {
+    if (SectionCount > 0) {
+      linked = storedIndex > SectionOffset && storedIndex <= SectionOffset + SectionCount;
+      if (linked) linkNumber = storedIndex;
+    }
+    if (!SourceFile.isEmpty()) filePath = SourceFile;
+  }
+};
+
 // The PDF engine object as the imposition call drives it. The engine layer
 // implements it; tests use fakes.
 class ImpositionEngineDocument {
@@ -44,6 +69,12 @@ struct ImpositionRun {
   bool Cancelled = false;
   // A side of the run failed.
   bool SideFailed = false;
+  // Why the last side failed, in the user's words, when the engine knows
+  // (an unwritable output file, a page that would not import); the output
+  // shows it in place of a generic text.
+  QString FailureReason;
+  // The batch run's view of the page links; inactive outside a batch.
+  BatchLinks Links;
   // The engine kept from the first side of a one-file run to its last.
   std::unique_ptr<ImpositionEngineDocument> ImpositionEngine;
   // Makes a new engine; the installed factory when empty.

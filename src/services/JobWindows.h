@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QString>
 
 namespace services {
@@ -40,6 +41,17 @@ class MainWindowHooks {
   virtual void refreshPreview() {}
   // The template window: closed when a job opens.
   virtual void closeTemplateWindow() {}
+
+  // One row of the signature list: a side in output order.
+  struct SignatureRow {
+    qint32 isBack = 0;           // 0 front, 1 back
+    qint32 sideSequence = 0;     // the row's number from 1
+    qint32 signatureNumber = 0;  // the form the side belongs to, from 1
+  };
+  // The signature list's rows as the list shows them.
+  virtual QList<SignatureRow> SignatureRows() const { return {}; }
+  // The layout problems found by the last layout check; empty for none.
+  virtual QString LayoutErrorText() const { return QString(); }
 };
 
 // The link status window (created on first use, unseen unless shown).

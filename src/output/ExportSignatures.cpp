@@ -1,0 +1,187 @@
+#include "output/ExportSignatures.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "output/OutputFolders.h"
+#include "output/OutputLauncher.h"
+#include "output/OutputNaming.h"
+#include "output/OutputState.h"
+#include "services/ErrorReporting.h"
+#include "services/JobState.h"
+#include "services/JobWindows.h"
+#include "services/MessageService.h"
+#include "services/Progress.h"
+#include "settings/DatabaseAccess.h"
+#include "settings/Store.h"
+
+namespace output {
+
+namespace {
+void yieldToEventLoop() {
+  if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+QString sideText(const services::MainWindowHooks::SignatureRow& row) {
+  return QStringLiteral("Side %1 (form %2 %3)")
+      .arg(row.sideSequence)
+      .arg(row.signatureNumber)
+      .arg(row.isBack ? QStringLiteral("Back") : QStringLiteral("Front"));
+}
+
+// The output folder must take files before the first side is imposed, or
+// every side fails on its own with nothing to tell them apart.
+bool outputFolderUsable(const QString& folder) {
+  const QFileInfo info(folder);
+  if (folder.isEmpty() || !info.isDir()) {
+    services::ShowMessageWithExplanation(
+        QStringLiteral("The folder ") + (folder.isEmpty() ? QString() : info.fileName()) + QStringLiteral(" Not found"),
+        QStringLiteral("Please Select a folder to save output PDF files"));
+    return false;
+  }
+  if (!IsFolderWriteable(info.absoluteFilePath())) {
+    services::ShowMessageWithExplanation(QStringLiteral("The folder ") + info.fileName() + QStringLiteral(" not  accessible"),
+                                         QStringLiteral("Please Select a folder to save output PDF files with write access"));
+    return false;
+  }
+  return true;
+}
+
+QStringList distinct(const QStringList& list) {
+  QStringList result;
+  for (const QString& entry : list)
+    if (!result.contains(entry)) result << entry;
+  return result;
+}
+}  // namespace
+
+void ExportSignatures(OutputState& state, const services::BatchLinks& links,
+                      const services::ImpositionEngineFactory& makeEngine) {
+  services::ImpositionRun run = services::ImpositionRun::output(state.OneFileOutputMode);
+  run.makeEngine = makeEngine;
+  run.Links = links;
+  try {
+    state.OutOfMemoryFlag = false;
+    state.ExportedFiles.clear();
+    const QString sizeSuffix = OutputSizeSuffix();
+    if (!outputFolderUsable(state.OutputFolder)) return;
+    services::BeginOutputRun(run);
+    if (state.OneFileOutputMode || state.BatchOutput) {
+      NameOutputPDFFile(state, sizeSuffix);
+      // A file left under this name by an earlier run would pass for the
+      // result of this one if this run ends without writing.
+      if (!state.OutputPDFFile.isEmpty() && QFileInfo(state.OutputPDFFile).isFile()) QFile::remove(state.OutputPDFFile);
+    }
+
+    const QList<services::MainWindowHooks::SignatureRow> rows = services::JobWindows::MainWindow().SignatureRows();
+    const int total = state.LastSignature - state.FirstSignature + 1;
+    services::SetProgressMaximum(total);
+    services::SetProgressMessage(QStringLiteral("Preparing for Output.."));
+    services::ShowProgress(1);
+    services::UpdateProgress(0);
+
+    run.StopOutputFlag = false;
+    state.ExportCancelled = false;
+    services::SetProgressCancelled(false);
+    state.IncompleteSignatures.clear();
+
+    bool failureShown = false;
+    bool stoppedByCancel = false;
+    int written = 0;
+    int counter = 1;
+    for (int r = state.FirstSignature - 1; r <= state.LastSignature - 1; ++r, ++counter) {
+      services::SetProgressMessage(QStringLiteral("Exporting Signature %1 of %2").arg(counter).arg(total));
+      services::UpdateProgress(counter);
+      if (services::ProgressCancelled()) {
+        state.ExportCancelled = true;
+        run.Cancelled = true;
+      }
+      state.LastSideFlag = run.LastSideFlag = (r == state.LastSignature - 1);
+      state.FirstSideFlag = run.FirstSideFlag = (r == state.FirstSignature - 1);
+
+      const services::MainWindowHooks::SignatureRow row =
+          r >= 0 && r < rows.size() ? rows[r] : services::MainWindowHooks::SignatureRow{0, r + 1, r + 1};
+      run.FailureReason.clear();
+      const bool imposed = services::ImposeJob(run, row.sideSequence, row.isBack, row.signatureNumber);
+      if (imposed) {
+        ++written;
+      } else if (!state.ExportCancelled) {
+        services::JobState* job = services::JobState::currentOrNull();
+        if (!job || !job->JobOpen) {
+          services::ShowOperationError(QStringLiteral("ImpositionError"), 1);
+        } else {
+          QString explanation = sideText(row) + QStringLiteral(" could not be imposed.");
+          if (!run.FailureReason.isEmpty()) explanation += services::LineBreak() + run.FailureReason;
+          if (state.OneFileOutputMode)
+            explanation += services::LineBreak() + QStringLiteral("The combined PDF file was not written.");
+          services::ShowMessageWithExplanation(QStringLiteral("Error on Imposition"), explanation);
+        }
+        failureShown = true;
+      }
+      if (run.StopOutputFlag) {
+        if (!state.ExportCancelled && !state.OutOfMemoryFlag && !failureShown)
+          services::ShowMessageWithExplanation(QStringLiteral("An error occurred"),
+                                               QStringLiteral("Try optimizing PDF using Adobe Acrobat Professional"));
+        services::CloseProgress();
+        break;
+      }
+      if (state.ExportCancelled) {
+        // The side in hand is finished; nothing after it is imposed. A
+        // one-file document still open is dropped unwritten by the end of
+        // the run, so no file with a part of the run is left behind.
+        stoppedByCancel = r != state.LastSignature - 1;
+        run.StopOutputFlag = true;
+        services::CloseProgress();
+        break;
+      }
+      yieldToEventLoop();
+    }
+    services::EndOutputRun(run);
+
+    if (stoppedByCancel) {
+      QString explanation;
+      if (state.OneFileOutputMode)
+        explanation = QStringLiteral("The combined PDF file was not written.");
+      else
+        explanation = QStringLiteral("%1 of %2 PDF files were written before the cancel.").arg(written).arg(total);
+      services::ShowMessageWithExplanation(QStringLiteral("Output cancelled"), explanation);
+    }
+
+    if (state.OutOfMemoryFlag) {
+      services::ShowMessageWithExplanation(QStringLiteral("Insufficiet memory available"),
+                                           QStringLiteral("Quirebind changed mode to Disk based PDF Export, Try again"));
+      settings::Store::current().LocalSettings->set(QStringLiteral("CreatePDFinMemoryCheck"), settings::Value(false));
+    }
+
+    if (!state.IncompleteSignatures.isEmpty()) {
+      QString explanation =
+          QStringLiteral("Please use a different layout with fewer number of pages to output these signatures (") +
+          distinct(state.IncompleteSignatures).join(QLatin1Char(',')) + QLatin1Char(')');
+      const QString layoutErrors = services::JobWindows::MainWindow().LayoutErrorText();
+      if (!layoutErrors.isEmpty()) explanation += services::LineBreak() + services::LineBreak() + layoutErrors;
+      services::ShowMessageWithExplanation(QStringLiteral("One or More Singnatures are incomplete"), explanation);
+    }
+
+    if (state.OpenOutputFiles && state.OneFileOutputMode) {
+      if (!state.OutputPDFFile.isEmpty() && QFileInfo::exists(state.OutputPDFFile)) LaunchFile(state.OutputPDFFile);
+    } else if (state.OpenOutputFiles) {
+      for (const QString& file : state.ExportedFiles) {
+        if (!file.isEmpty() && QFileInfo::exists(file)) LaunchFile(file);
+        yieldToEventLoop();
+      }
+    } else {
+      LaunchFile(state.OutputFolder);
+    }
+    services::CloseProgress();
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("MW Engine-005"));
+    services::EndOutputRun(run);
+    run.WritePDFMode = false;
+    // The window must not outlive the run it belongs to.
+    services::CloseProgress();
+  }
+}
+
+}  // namespace output

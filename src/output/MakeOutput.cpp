@@ -1,0 +1,211 @@
+#include "output/MakeOutput.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "output/BatchOutput.h"
+#include "output/ExportSignatures.h"
+#include "output/OutputLauncher.h"
+#include "output/OutputSettingsDialog.h"
+#include "output/OutputState.h"
+#include "services/ErrorReporting.h"
+#include "services/JobState.h"
+#include "services/JobWindows.h"
+#include "services/MessageService.h"
+#include "settings/DatabaseAccess.h"
+#include "settings/DicData.h"
+#include "settings/Store.h"
+
+namespace output {
+
+namespace {
+bool jobOpen() {
+  services::JobState* job = services::JobState::currentOrNull();
+  return job && job->JobOpen;
+}
+
+// True when a cell of the table has a page number; false also for a missing
+// or empty table.
+bool tableHasPageNumber(const QString& table, bool& found) {
+  settings::RecordSetRef rows = settings::SelectJobDatabase(QStringLiteral("SELECT * FROM ") + table);
+  if (!rows || rows->recordCount() == 0) {
+    settings::CloseAllDatabases();
+    return false;
+  }
+  settings::Store& store = settings::Store::current();
+  for (; !rows->atEnd(); rows->moveNext()) {
+    settings::DictionaryRef cell = settings::DecodeDicData(rows->field(QStringLiteral("DicData")).text());
+    if (!cell) continue;
+    store.TempDictionary = cell;
+    if (cell->value(QStringLiteral("SymbolicPageNumberPopuprowtag")).toInt() > 0) found = true;
+  }
+  settings::CloseAllDatabases();
+  return true;
+}
+
+void backToPreview(OutputState& state) {
+  state.OneFileOutputMode = false;
+  state.FirstSideFlag = false;
+  state.LastSideFlag = false;
+  state.OutputCancelled = false;
+}
+
+bool stop(OutputState& state) {
+  backToPreview(state);
+  return false;
+}
+
+}  // namespace
+
+bool CheckItemPageNumbers() {
+  try {
+    bool found = false;
+    if (!tableHasPageNumber(QStringLiteral("FrontItemSettings"), found)) return false;
+    if (settings::GetSignatureSetting(QStringLiteral("SignaturePerFormPopup")).toInt() == 1 &&
+        !tableHasPageNumber(QStringLiteral("BackItemSettings"), found))
+      return false;
+    return found;
+  } catch (...) {
+    settings::CloseAllDatabases();
+    services::HandleExceptionAt(QStringLiteral("MW Engine-10"));
+    return false;
+  }
+}
+
+bool CheckLinksForOutput() {
+  services::LinkStatusHooks& status = services::JobWindows::LinkStatusWindow();
+  status.setVisible(false);
+  if (!status.LoadLinkSettings()) {
+    services::ShowMessage(QStringLiteral("Error on link setup"));
+    status.showModal();
+    return false;
+  }
+  switch (status.CheckLinks()) {
+    case 1:
+      services::ShowMessageWithExplanation(QStringLiteral("There is no PDF links assigned"),
+                                           QStringLiteral("Please add PDF files to impose"));
+      services::JobWindows::LinkWindow().show();
+      return false;
+    case 2:
+      services::ShowMessageWithExplanation(QStringLiteral("One or more Errors found"),
+                                           QStringLiteral("One or more links are not available and.."));
+      status.showModal();
+      return false;
+    case 3:
+      services::ShowMessageWithExplanation(QStringLiteral("One or more Errors found"),
+                                           QStringLiteral("One or more links are modified till you update and.."));
+      status.showModal();
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool MakeOutput(OutputState& state) {
+  if (!jobOpen()) return false;
+  try {
+    services::JobState& job = services::JobState::current();
+    services::MainWindowHooks& window = services::JobWindows::MainWindow();
+    state.FirstSignature = 1;
+    state.LastSignature = qMax(1, static_cast<int>(window.SignatureRows().size()));
+
+    if (!CheckItemPageNumbers()) {
+      services::ShowMessageWithExplanation(QStringLiteral("Page Numbers are not assigned"),
+                                           QStringLiteral("Please doubleclick on the page preview and assign numbers."));
+      return stop(state);
+    }
+    if (job.GapMismatch) {
+      services::ShowMessageWithExplanation(job.GapMismatchMessage,
+                                           QStringLiteral("Please edit the Vertical/Horizontal gaps to match the signatures"));
+      return stop(state);
+    }
+    if (!CheckLinksForOutput()) return stop(state);
+
+    state.OutputFolder = settings::GetLocalSetting(QStringLiteral("InitialOutputFolder")).toText();
+    state.BatchSourceFolder = settings::GetGlobalPreference(QStringLiteral("BatchPDFSourceFolder")).toText();
+
+    state.OutputCancelled = false;
+    if (OutputSettingsDialog* dialog = OutputSettingsDialog::installed())
+      dialog->ShowModal(state);
+    else
+      state.OutputCancelled = true;
+    if (state.OutputCancelled) return stop(state);
+
+    state.BatchMode = settings::GetGlobalPreference(QStringLiteral("BatchPopupMenu")).toInt();
+    if (state.FirstSignature == 0 || state.LastSignature == 0) return stop(state);
+
+    const QString batchErrors = QDir(state.OutputFolder).filePath(QStringLiteral("Batch Errors.text"));
+    if (!state.OutputFolder.isEmpty() && QFileInfo(batchErrors).isFile()) QFile::remove(batchErrors);
+
+    if (state.BatchOutput) {
+      if (!RunBatchOutput(state)) return stop(state);
+    } else {
+      ExportSignatures(state);
+      state.FirstSideFlag = false;
+      state.LastSideFlag = false;
+    }
+
+    if (!state.OutputFolder.isEmpty() && QFileInfo(batchErrors).isFile()) LaunchFile(batchErrors);
+
+    backToPreview(state);
+    window.DisplayJob(true);
+    return true;
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("MW Engine-009"));
+    return stop(state);
+  }
+}
+
+namespace {
+// Keeps a book setting and puts it back, or removes it again when it was
+// absent, when it goes out of scope.
+class KeptBookSetting {
+ public:
+  explicit KeptBookSetting(const QString& key) : key_(key) {
+    settings::DictionaryRef& book = settings::Store::current().SignatureSettings;
+    had_ = book && book->hasKey(key);
+    if (had_) value_ = book->value(key);
+  }
+  ~KeptBookSetting() {
+    settings::DictionaryRef& book = settings::Store::current().SignatureSettings;
+    if (!book) return;
+    if (had_)
+      book->set(key_, value_);
+    else
+      book->remove(key_);
+  }
+  void set(const settings::Value& value) {
+    settings::DictionaryRef& book = settings::Store::current().SignatureSettings;
+    if (book) book->set(key_, value);
+  }
+
+ private:
+  QString key_;
+  bool had_ = false;
+  settings::Value value_;
+};
+
+struct ProofFlag {
+  OutputState& state;
+  explicit ProofFlag(OutputState& s) : state(s) { state.ProofOutputFlag = true; }
+  ~ProofFlag() { state.ProofOutputFlag = false; }
+};
+}  // namespace
+
+bool ExportForProof(OutputState& state) {
+  bool ran = false;
+  {
+    KeptBookSetting method(QStringLiteral("OutputMethodPopup"));
+    KeptBookSetting gripper(QStringLiteral("GripperField"));
+    method.set(settings::Value(0));
+    gripper.set(settings::Value(42.519685039416));
+    ProofFlag proof(state);
+    ran = MakeOutput(state);
+  }
+  services::JobWindows::MainWindow().DisplayJob(false);
+  return ran;
+}
+
+}  // namespace output

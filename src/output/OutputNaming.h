@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+namespace output {
+
+class OutputState;
+
+// A file name for the output folder: the characters CleanFileName drops,
+// control characters and leading dots removed, so that a name taken from a
+// job or a linked file can neither leave the folder nor hide in it.
+QString SafeOutputFileName(const QString& name);
+
+// " <height>X<width>" in the current unit when the preference
+// AddMediaSizetoFileNameCheck is set: the paper for CTP output, else the
+// signature. Empty otherwise.
+QString OutputSizeSuffix();
+
+// FirstLinkFileName: the name, without ".pdf", of the first linked page's
+// file. True when one was found.
+bool FindFirstLinkFileName(OutputState& state);
+
+// The base of the one-file and batch names: the first linked file's name or
+// the job document's name without its extension, made safe.
+QString OutputBaseName(OutputState& state);
+
+// The name of the one file of a run from the state's range, batch mode and
+// run number; empty for a batch mode that names nothing.
+QString OneFileOutputName(const OutputState& state, const QString& base, const QString& sizeSuffix);
+
+// Sets OutputPDFFile for a one-file or batch run ("... proof.pdf" for the
+// proof export). A batch mode that names nothing leaves it as it was.
+void NameOutputPDFFile(OutputState& state, const QString& sizeSuffix);
+
+}  // namespace output

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace output {
+
+// The choices of the current output and the bookkeeping of its runs. Folders
+// and files are absolute paths; the empty text is "none". One OutputState is
+// current at a time: the application uses the process one, a test builds a
+// fresh one (ScopedOutputState).
+class OutputState {
+ public:
+  // The installed state, or the process one when none is installed.
+  static OutputState& current();
+  // Installs a state (not owned); null goes back to the process one.
+  static void setCurrent(OutputState* state);
+
+  // Run choices and range.
+  qint32 FirstSignature = 0;
+  qint32 LastSignature = 0;
+  QString OutputFolder;
+  bool OneFileOutputMode = false;
+  bool OpenOutputFiles = false;
+  bool OutputCancelled = false;
+  bool ProofOutputFlag = false;
+
+  // Run bookkeeping of the export.
+  bool FirstSideFlag = false;
+  bool LastSideFlag = false;
+  QString OutputPDFFile;
+  QStringList ExportedFiles;
+  QString FirstLinkFileName;
+  // The sides filled with the blank page for want of a linked page, by side
+  // sequence number, in the order the engine met them.
+  QStringList IncompleteSignatures;
+  bool OutOfMemoryFlag = false;
+  bool ExportCancelled = false;
+
+  // Batch output.
+  bool BatchOutput = false;
+  qint32 BatchMode = 0;
+  qint32 BatchRunNumber = 0;
+  qint32 SignaturesPerPDF = 0;
+  QString BatchSourceFolder;
+  QStringList BatchPDFFiles;
+  QString BatchFileName;
+  QStringList SavedLinkPaths;
+  qint32 SectionLinkCount = 0;
+  qint32 TotalLinkCount = 0;
+  qint32 MaxLinkedPageNumber = 0;
+};
+
+// Makes a fresh OutputState current for its lifetime and restores the previous one.
+class ScopedOutputState {
+ public:
+  ScopedOutputState();
+  ~ScopedOutputState();
+  ScopedOutputState(const ScopedOutputState&) = delete;
+  ScopedOutputState& operator=(const ScopedOutputState&) = delete;
+  OutputState& state() { return state_; }
+  OutputState* operator->() { return &state_; }
+
+ private:
+  OutputState state_;
+  OutputState* previous_;
+};
+
+}  // namespace output
