@@ -1,0 +1,217 @@
+#include "output/CollectArchive.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+
+#include "output/OutputLauncher.h"
+#include "output/OutputNaming.h"
+#include "services/ErrorReporting.h"
+#include "services/FileDialogs.h"
+#include "services/JobState.h"
+#include "services/LinkFinder.h"
+#include "services/Log.h"
+#include "services/MessageService.h"
+#include "settings/DatabaseAccess.h"
+#include "settings/Store.h"
+#include "settings/SupportFolders.h"
+#include "utilities/PdfToImageRun.h"
+
+namespace output {
+
+namespace {
+// The row's key in both the job and its copy: the stored path and name.
+QString rowKey(const QString& filePath, const QString& name) { return filePath + QChar(0) + name; }
+
+QByteArray fileHash(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return QByteArray();
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  if (!hash.addData(&file)) return QByteArray();
+  return hash.result();
+}
+
+bool sameContent(const QString& a, const QString& b) {
+  if (QFileInfo(a).size() != QFileInfo(b).size()) return false;
+  const QByteArray ha = fileHash(a);
+  return !ha.isEmpty() && ha == fileHash(b);
+}
+
+// A free name in the folder for a file of this name: the name itself, or
+// "stem (2).pdf" and on, unless a file of that name there has the same
+// content, which is then used again.
+QString gatheredName(const QString& folder, const QString& name, const QString& source, bool& copyNeeded) {
+  const QFileInfo info(name);
+  const QString stem = info.completeBaseName();
+  const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+  for (int n = 1;; ++n) {
+    const QString candidate = n == 1 ? name : QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(suffix);
+    const QString target = QDir(folder).filePath(candidate);
+    if (!QFileInfo::exists(target)) {
+      copyNeeded = true;
+      return candidate;
+    }
+    if (sameContent(target, source)) {
+      copyNeeded = false;
+      return candidate;
+    }
+  }
+}
+
+// Gives the job database back to the open job on every way out.
+class KeptJobFile {
+ public:
+  KeptJobFile() : file_(settings::Store::current().databases.JobFile) {}
+  ~KeptJobFile() {
+    settings::CloseAllDatabases();
+    settings::SetJobFile(file_);
+  }
+  const QString& file() const { return file_; }
+
+ private:
+  QString file_;
+};
+}  // namespace
+
+bool CollectArchive() {
+  try {
+    services::JobState* job = services::JobState::currentOrNull();
+    if (!job || !job->JobOpen) return false;
+    if (job->IsJobModified()) {
+      services::ShowMessage(QStringLiteral("Please Save the document first"));
+      return false;
+    }
+    const QString SEP = services::TabText() + QStringLiteral("  ");
+    const QString LE = services::LineBreak();
+
+    const std::optional<QString> chosen =
+        services::FileDialogs::current().chooseFolder(QString(), services::FileDialogs::current().LastDialogFolder);
+    if (!chosen) return false;
+
+    const QString documentName = QFileInfo(job->CurrentJobName).fileName();
+    QString stem = documentName;
+    stem.chop(5);
+    const QString archive = QDir(*chosen).filePath(SafeOutputFileName(stem) + QStringLiteral(" folder"));
+    if (!settings::EnsureFolder(archive, QStringLiteral("Archive"))) return false;
+    const QString links = QDir(archive).filePath(QStringLiteral("PDF Links"));
+    if (!settings::EnsureFolder(links, QStringLiteral("Archive Links"))) return false;
+
+    settings::RecordSetRef rows = settings::SelectJobDatabase(QStringLiteral("SELECT * FROM LinkSettings WHERE Linked = '1'"));
+    if (!rows) {
+      settings::CloseAllDatabases();
+      return false;
+    }
+    if (rows->recordCount() == 0) {
+      settings::CloseAllDatabases();
+      return true;
+    }
+
+    QString block = LE + QStringLiteral("Link") + SEP + QStringLiteral("Page") + SEP + QStringLiteral("Status") + SEP +
+                    QStringLiteral("File") + LE + QString(66, QLatin1Char('-')) + LE;
+    QHash<QString, QString> gathered;    // row key -> name in "PDF Links"
+    QHash<QString, QString> bySource;    // found file -> name in "PDF Links"
+    QStringList failedCopies;
+    for (; !rows->atEnd(); rows->moveNext()) {
+      const QString storedName = rows->field(QStringLiteral("Name")).text();
+      const QString filePath = rows->field(QStringLiteral("FilePath")).text();
+      const qint32 pageNumber = rows->field(QStringLiteral("PageNumber")).integerValue();
+      const qint32 linkNumber = rows->field(QStringLiteral("LinkNumber")).integerValue();
+      if (rows->field(QStringLiteral("Blankpage")).integerValue() != 0) continue;
+      // The name picks a file inside the links folder: only its last part counts.
+      const QString name = QFileInfo(storedName).fileName();
+
+      std::optional<QString> found;
+      if (!filePath.isEmpty() && QFileInfo(filePath).isFile()) found = QFileInfo(filePath).absoluteFilePath();
+      if (!found && !name.isEmpty()) found = services::FindLinkedPDFFile(name, false);
+      QString status;
+      if (!found) {
+        status = QStringLiteral("File Missing");
+      } else {
+        const std::optional<int> pages = utilities::ReadPdfPageCount(*found);
+        status = pages && pageNumber <= *pages ? QStringLiteral("OK") : QStringLiteral("Page Missing");
+        // Only a file that opens as a PDF is worth gathering.
+        if (pages && !name.isEmpty()) {
+          QString target = bySource.value(*found);
+          if (target.isEmpty()) {
+            bool copyNeeded = false;
+            target = gatheredName(links, SafeOutputFileName(name), *found, copyNeeded);
+            if (copyNeeded && !QFile::copy(*found, QDir(links).filePath(target))) {
+              failedCopies << *found;
+              target.clear();
+            }
+            if (!target.isEmpty()) bySource.insert(*found, target);
+          }
+          if (!target.isEmpty()) gathered.insert(rowKey(filePath, storedName), target);
+        }
+      }
+      block += QString::number(linkNumber) + SEP + QString::number(pageNumber) + SEP + status + SEP + storedName + LE;
+    }
+    settings::CloseAllDatabases();
+    block += QString(66, QLatin1Char('-')) + LE + QStringLiteral("Link locations are changed to the 'PDF links' folder") +
+             LE + LE + QStringLiteral("Layout File : ") + documentName + QLatin1Char(' ') +
+             QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + LE;
+
+    const QString report = QDir(links).filePath(QStringLiteral("PDF Link Information.text"));
+    {
+      QFile out(report);
+      const QByteArray bytes = block.toUtf8();
+      if (!out.open(QIODevice::WriteOnly | QIODevice::Append) || out.write(bytes) != bytes.size() || !out.flush())
+        services::ShowMessageWithExplanation(QStringLiteral("The link report could not be written"),
+                                             report + LE + out.errorString());
+    }
+
+    // The copy is made and rewritten under a scratch name and only then put
+    // in place, so the archive never holds a half-made job document.
+    bool copied = false;
+    {
+      KeptJobFile kept;
+      const QString target = QDir(archive).filePath(documentName);
+      const QString scratch = target + QStringLiteral(".part");
+      QFile::remove(scratch);
+      if (QFile::copy(kept.file(), scratch)) {
+        settings::SetJobFile(scratch);
+        settings::RecordSetRef all = settings::SelectJobDatabase(QStringLiteral("SELECT * from Linksettings"));
+        bool rewritten = all != nullptr;
+        if (all) {
+          for (; !all->atEnd(); all->moveNext()) {
+            const QString storedName = all->field(QStringLiteral("Name")).text();
+            const QString filePath = all->field(QStringLiteral("FilePath")).text();
+            const QString name = gathered.value(rowKey(filePath, storedName), QFileInfo(storedName).fileName());
+            all->edit();
+            all->setText(QStringLiteral("FilePath"), name);
+            all->update();
+          }
+        }
+        settings::CloseAllDatabases();
+        settings::SetJobFile(kept.file());
+        if (rewritten) {
+          if (QFileInfo::exists(target) && !QFile::moveToTrash(target)) QFile::remove(target);
+          copied = QFile::rename(scratch, target);
+        }
+      }
+      QFile::remove(scratch);
+      if (!copied) {
+        services::Log::write(QStringLiteral("The job copy could not be made: ") + target);
+        failedCopies.prepend(documentName);
+      }
+    }
+
+    if (!failedCopies.isEmpty())
+      services::ShowMessageWithExplanation(QStringLiteral("Some files could not be copied into the archive"),
+                                           failedCopies.join(LE));
+
+    LaunchFile(archive);
+    LaunchFile(report);
+    return true;
+  } catch (...) {
+    settings::CloseAllDatabases();
+    services::HandleExceptionAt(QStringLiteral("PDF Link S Engine-1-002"));
+    return false;
+  }
+}
+
+}  // namespace output

@@ -1,0 +1,162 @@
+#include "output/ExportSignatures.h"
+#include "services/ErrorReporting.h"
+
+#include "OutputFixture.h"
+
+namespace outputtest {
+namespace {
+
+struct ExportTest : OutputFixture {
+  ExportTest() {
+    window.sides(8, true);
+    out->FirstSignature = 1;
+    out->LastSignature = 8;
+  }
+  void run() { output::ExportSignatures(out.state()); }
+};
+
+TEST_F(ExportTest, PerSideRunImposesTheRangeWithTheRowsTags) {
+  out->FirstSignature = 3;
+  out->LastSignature = 5;
+  run();
+  ASSERT_EQ(script.calls.size(), 3);
+  EXPECT_EQ(script.calls[0].sequence, 3);
+  EXPECT_EQ(script.calls[0].isBack, 0);
+  EXPECT_EQ(script.calls[0].signature, 2);
+  EXPECT_EQ(script.calls[1].isBack, 1);
+  EXPECT_EQ(files(), (QStringList{"side 3.pdf", "side 4.pdf", "side 5.pdf"}));
+  EXPECT_EQ(progress.service().maximum(), 3);
+  EXPECT_EQ(progress.service().message(), "Exporting Signature 3 of 3");
+  EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+  // Not asked to open the files: the folder is shown.
+  EXPECT_EQ(launches.launched, QStringList{folder});
+}
+
+TEST_F(ExportTest, OneFileRunWritesOneNamedFileAndOpensIt) {
+  out->OneFileOutputMode = true;
+  out->OpenOutputFiles = true;
+  // A file of the run's name from an earlier run is not taken for this one's.
+  writePdf(QDir(folder).filePath("Book (1-8).pdf"), 1);
+  run();
+  EXPECT_EQ(files(), QStringList{"Book (1-8).pdf"});
+  EXPECT_EQ(script.written, 1);
+  QPDF pdf;
+  pdf.processFile(QDir(folder).filePath("Book (1-8).pdf").toLocal8Bit().constData());
+  EXPECT_EQ(pdf.getAllPages().size(), 8u);
+  EXPECT_EQ(launches.launched, QStringList{QDir(folder).filePath("Book (1-8).pdf")});
+}
+
+TEST_F(ExportTest, CancelledOneFileRunLeavesNoFileAndSaysSo) {
+  out->OneFileOutputMode = true;
+  writePdf(QDir(folder).filePath("Book (1-8).pdf"), 1);
+  script.cancelAtSide = 3;
+  run();
+  // The side in hand when Cancel came is finished, nothing after it.
+  EXPECT_EQ(script.calls.size(), 4);
+  EXPECT_TRUE(files().isEmpty()) << files().join("|").toStdString();
+  EXPECT_EQ(script.abandoned, 1);
+  ASSERT_EQ(support.messages.shown.size(), 1);
+  EXPECT_EQ(support.messages.shown[0].message, "Output cancelled");
+  EXPECT_EQ(support.messages.shown[0].explanation, "The combined PDF file was not written.");
+  EXPECT_EQ(progress.service().value(), 0);
+
+  // The next run starts uncancelled and exports its whole range.
+  script = EngineScript();
+  support.messages.clear();
+  run();
+  EXPECT_EQ(script.calls.size(), 8);
+  EXPECT_EQ(files(), QStringList{"Book (1-8).pdf"});
+}
+
+TEST_F(ExportTest, CancelDuringTheLastSideChangesNothing) {
+  out->OpenOutputFiles = true;
+  script.cancelAtSide = 8;
+  run();
+  EXPECT_EQ(files().size(), 8);
+  EXPECT_TRUE(messages().isEmpty());
+  EXPECT_EQ(launches.launched.size(), 8);
+}
+
+TEST_F(ExportTest, PerSideCancelKeepsTheWholeFilesWrittenAndCountsThem) {
+  script.cancelAtSide = 2;
+  run();
+  EXPECT_EQ(files().size(), 3);
+  ASSERT_EQ(support.messages.shown.size(), 1);
+  EXPECT_EQ(support.messages.shown[0].explanation, "3 of 8 PDF files were written before the cancel.");
+}
+
+TEST_F(ExportTest, FailedSideShowsItsCauseAndTheRunGoesOn) {
+  script.failSides = {2};
+  script.failReason = "The file side 2.pdf could not be written: disk full";
+  run();
+  EXPECT_EQ(script.calls.size(), 8);
+  ASSERT_EQ(support.messages.shown.size(), 1);
+  EXPECT_EQ(support.messages.shown[0].message, "Error on Imposition");
+  EXPECT_TRUE(support.messages.shown[0].explanation.startsWith("Side 2 (form 1 Back) could not be imposed."));
+  EXPECT_TRUE(support.messages.shown[0].explanation.contains("disk full"));
+  EXPECT_FALSE(support.messages.shown[0].explanation.contains("No job present"));
+}
+
+TEST_F(ExportTest, FailedSideEndsAOneFileRunWithoutAFile) {
+  out->OneFileOutputMode = true;
+  script.failSides = {4};
+  run();
+  EXPECT_EQ(script.calls.size(), 4);
+  EXPECT_TRUE(files().isEmpty());
+  ASSERT_EQ(support.messages.shown.size(), 1);
+  EXPECT_TRUE(support.messages.shown[0].explanation.contains("The combined PDF file was not written."));
+  EXPECT_EQ(progress.service().value(), 0);
+}
+
+TEST_F(ExportTest, ReadOnlyOrMissingFolderImposesNothing) {
+  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  run();
+  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  EXPECT_TRUE(script.calls.isEmpty());
+  EXPECT_TRUE(files().isEmpty());
+  ASSERT_EQ(support.messages.shown.size(), 1);
+  EXPECT_EQ(support.messages.shown[0].message, "The folder Out not  accessible");
+
+  support.messages.clear();
+  out->OutputFolder = QDir(folder).filePath("gone");
+  run();
+  EXPECT_TRUE(script.calls.isEmpty());
+  EXPECT_EQ(messages(), QStringList{"The folder gone Not found"});
+}
+
+TEST_F(ExportTest, MemoryShortageAndIncompleteSidesAreReportedInOrder) {
+  script.outOfMemorySide = 3;
+  script.blankSides = {5, 7};
+  window.layoutErrors = "Gaps differ";
+  support.s().LocalSettings->set("CreatePDFinMemoryCheck", settings::Value(true));
+  run();
+  EXPECT_EQ(script.calls.size(), 8);
+  ASSERT_EQ(support.messages.shown.size(), 2);
+  EXPECT_EQ(support.messages.shown[0].message, "Insufficiet memory available");
+  EXPECT_FALSE(settings::GetLocalSetting("CreatePDFinMemoryCheck").toBool());
+  EXPECT_EQ(support.messages.shown[1].message, "One or More Singnatures are incomplete");
+  EXPECT_EQ(support.messages.shown[1].explanation,
+            "Please use a different layout with fewer number of pages to output these signatures (5,7)" +
+                services::LineBreak() + services::LineBreak() + "Gaps differ");
+}
+
+TEST_F(ExportTest, OpeningSkipsFilesThatAreGone) {
+  out->OpenOutputFiles = true;
+  out->LastSignature = 3;
+  script.unwrittenSides = {2};
+  run();
+  EXPECT_EQ(out->ExportedFiles.size(), 3);
+  EXPECT_EQ(launches.launched,
+            (QStringList{QDir(folder).filePath("side 1.pdf"), QDir(folder).filePath("side 3.pdf")}));
+}
+
+TEST_F(ExportTest, NoJobOpenIsTheOnlyNoJobMessage) {
+  job->JobOpen = false;
+  out->LastSignature = 1;
+  run();
+  EXPECT_EQ(messages(), QStringList{"Error on Imposition"});
+  EXPECT_TRUE(support.messages.shown[0].explanation.contains("No job present!"));
+}
+
+}  // namespace
+}  // namespace outputtest

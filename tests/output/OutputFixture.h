@@ -1,0 +1,178 @@
+#pragma once
+
+// A temporary job with the program's link table, fresh output, job and
+// progress state, fake dialogs and windows, recorded launches, and a fake
+// engine that writes a small PDF per side or per run.
+
+#include <gtest/gtest.h>
+
+#include <qpdf/QPDF.hh>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "output/OutputLauncher.h"
+#include "output/OutputState.h"
+#include "platform/MediaTestSupport.h"
+#include "services/FileDialogs.h"
+#include "services/ImposeJob.h"
+#include "services/JobState.h"
+#include "services/JobWindows.h"
+#include "services/Progress.h"
+#include "settings/DatabaseAccess.h"
+#include "settings/JobDatabaseSetup.h"
+#include "settings/Store.h"
+#include "support/SqliteProbe.h"
+#include "support/TempSupportFolders.h"
+
+namespace outputtest {
+
+// A PDF of `pages` plain pages.
+inline QString writePdf(const QString& path, int pages) {
+  QPDF pdf;
+  pdf.emptyPDF();
+  for (int i = 0; i < pages; ++i) mediatest::addPage(pdf, 100, 100, "0 0 1 rg 10 10 20 20 re f\n");
+  mediatest::writePdf(pdf, path);
+  return path;
+}
+
+class FakeMainWindow : public services::MainWindowHooks {
+ public:
+  QList<SignatureRow> rows;
+  QString layoutErrors;
+  QStringList calls;
+  QList<SignatureRow> SignatureRows() const override { return rows; }
+  QString LayoutErrorText() const override { return layoutErrors; }
+  void DisplayJob(bool keep) override { calls << (keep ? "DisplayJob(true)" : "DisplayJob(false)"); }
+  // n fronts, or n forms of front and back.
+  void sides(int n, bool twoSided) {
+    rows.clear();
+    for (int i = 1; i <= n; ++i)
+      rows << SignatureRow{twoSided ? (i + 1) % 2 : 0, i, twoSided ? (i + 1) / 2 : i};
+  }
+};
+
+class FakeLinkStatus : public services::LinkStatusHooks {
+ public:
+  int status = 0;
+  bool loads = true;
+  QStringList calls;
+  bool LoadLinkSettings() override { return loads; }
+  int CheckLinks() override { return status; }
+  void showModal() override { calls << "status shown"; }
+};
+
+class FakeLinkWindow : public services::LinkWindowHooks {
+ public:
+  QStringList calls;
+  void show() override { calls << "links shown"; }
+};
+
+// What the engine was asked, and what it does: a side fails, runs out of
+// memory, fills a blank page, or the user presses Cancel while it works.
+struct EngineScript {
+  struct Call {
+    int sequence;
+    int isBack;
+    int signature;
+    bool oneFile;
+    int offset;
+    int count;
+    QString source;
+  };
+  QList<Call> calls;
+  QList<int> failSides;
+  QString failReason;
+  QList<int> blankSides;
+  QList<int> unwrittenSides;  // named, then gone before the end of the run
+  int outOfMemorySide = 0;
+  int cancelAtSide = 0;
+  int written = 0;
+  int abandoned = 0;
+};
+
+class FakeEngine : public services::ImpositionEngineDocument {
+ public:
+  explicit FakeEngine(EngineScript& script) : script_(script) {}
+  bool DoImpose(services::ImpositionRun& run) override {
+    services::JobState& job = services::JobState::current();
+    output::OutputState& out = output::OutputState::current();
+    const int side = job.CurrentSideSequence;
+    script_.calls << EngineScript::Call{side, job.CurrentSideIsBack, job.CurrentSignatureNumber,
+                                        run.OneFileOutputMode, run.Links.SectionOffset, run.Links.SectionCount,
+                                        run.Links.SourceFile};
+    if (script_.cancelAtSide == side) services::SetProgressCancelled(true);
+    if (script_.blankSides.contains(side)) out.IncompleteSignatures << QString::number(side);
+    if (script_.outOfMemorySide == side) out.OutOfMemoryFlag = true;
+    if (script_.failSides.contains(side)) {
+      run.FailureReason = script_.failReason;
+      return false;
+    }
+    ++pages_;
+    if (!run.OneFileOutputMode) {
+      const QString file = QDir(out.OutputFolder).filePath(QStringLiteral("side %1.pdf").arg(side));
+      out.ExportedFiles << file;
+      if (!script_.unwrittenSides.contains(side)) writePdf(file, 1);
+      ++script_.written;
+    } else if (run.LastSideFlag) {
+      writePdf(out.OutputPDFFile, pages_);
+      ++script_.written;
+      done_ = true;
+    }
+    return true;
+  }
+  void AbandonFile() override {
+    if (!done_ && pages_ > 0) ++script_.abandoned;
+  }
+  void FreePDF() override {}
+
+ private:
+  EngineScript& script_;
+  int pages_ = 0;
+  bool done_ = false;
+};
+
+struct OutputFixture : ::testing::Test {
+  testsupport::TempSupportFolders support;
+  services::ScopedJobState job;
+  output::ScopedOutputState out;
+  services::ScopedProgressService progress;
+  services::FakeFileDialogs dialogs;
+  output::ScopedLaunchRecorder launches;
+  FakeMainWindow window;
+  FakeLinkStatus linkStatus;
+  FakeLinkWindow linkWindow;
+  services::ScopedJobWindows windows{services::JobWindows{&window, &linkStatus, &linkWindow, nullptr}};
+  EngineScript script;
+  services::ImpositionEngineFactory engine = [this] { return std::make_unique<FakeEngine>(script); };
+  QString folder;
+
+  OutputFixture() {
+    support.databases().JobFile = support.root.filePath(QStringLiteral("work.tfdd"));
+    EXPECT_TRUE(settings::CreateJobTables(QStringLiteral("LinkSettings:FrontItemSettings:BackItemSettings"), true));
+    settings::CloseAllDatabases();
+    support.s().CreateSettingsDictionaries();
+    job->JobOpen = true;
+    job->CurrentJobName = QStringLiteral("Book.tfdd");
+    folder = support.root.filePath(QStringLiteral("Out"));
+    QDir().mkpath(folder);
+    out->OutputFolder = folder;
+    services::SetImpositionEngineFactory(engine);
+  }
+  ~OutputFixture() override {
+    services::SetImpositionEngineFactory({});
+    settings::CloseAllDatabases();
+  }
+
+  testsupport::SqliteProbe probe() { return testsupport::SqliteProbe(support.databases().JobFile); }
+  void link(int number, bool linked, const QString& name, const QString& path, int page = 1, int blank = 0) {
+    probe().exec(QStringLiteral("INSERT INTO LinkSettings (LinkNumber, Linked, Name, FilePath, PageNumber, Blankpage) "
+                                "VALUES (?, ?, ?, ?, ?, ?)"),
+                 {number, linked ? QStringLiteral("1") : QStringLiteral("0"), name, path, page, blank});
+  }
+  QStringList messages() const { return support.messages.messages(); }
+  QStringList files() const { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+};
+
+}  // namespace outputtest
