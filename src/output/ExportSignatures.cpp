@@ -62,6 +62,9 @@ void ExportSignatures(OutputState& state, const services::BatchLinks& links,
   services::ImpositionRun run = services::ImpositionRun::output(state.OneFileOutputMode);
   run.makeEngine = makeEngine;
   run.Links = links;
+  run.OutputFolder = state.OutputFolder;
+  run.ProofOutputFlag = state.ProofOutputFlag;
+  run.BatchOutputMode = state.BatchOutput;
   try {
     state.OutOfMemoryFlag = false;
     state.ExportedFiles.clear();
@@ -73,6 +76,8 @@ void ExportSignatures(OutputState& state, const services::BatchLinks& links,
       // A file left under this name by an earlier run would pass for the
       // result of this one if this run ends without writing.
       if (!state.OutputPDFFile.isEmpty() && QFileInfo(state.OutputPDFFile).isFile()) QFile::remove(state.OutputPDFFile);
+      run.OutputPDFFile = state.OutputPDFFile;
+      if (state.BatchOutput) run.BatchPartName = QFileInfo(state.OutputPDFFile).completeBaseName();
     }
 
     const QList<services::MainWindowHooks::SignatureRow> rows = services::JobWindows::MainWindow().SignatureRows();
@@ -103,8 +108,11 @@ void ExportSignatures(OutputState& state, const services::BatchLinks& links,
 
       const services::MainWindowHooks::SignatureRow row =
           r >= 0 && r < rows.size() ? rows[r] : services::MainWindowHooks::SignatureRow{0, r + 1, r + 1};
-      run.FailureReason.clear();
       const bool imposed = services::ImposeJob(run, row.sideSequence, row.isBack, row.signatureNumber);
+      // What the engine found out goes to the module, whatever became of the side.
+      state.ExportedFiles = run.ExportedFiles;
+      state.IncompleteSignatures = run.IncompleteSideList;
+      state.OutOfMemoryFlag = state.OutOfMemoryFlag || run.OutOfMemoryFlag;
       if (imposed) {
         ++written;
       } else if (!state.ExportCancelled) {
@@ -112,8 +120,8 @@ void ExportSignatures(OutputState& state, const services::BatchLinks& links,
         if (!job || !job->JobOpen) {
           services::ShowOperationError(QStringLiteral("ImpositionError"), 1);
         } else {
+          // The engine has shown why as it happened; this names the side.
           QString explanation = sideText(row) + QStringLiteral(" could not be imposed.");
-          if (!run.FailureReason.isEmpty()) explanation += services::LineBreak() + run.FailureReason;
           if (state.OneFileOutputMode)
             explanation += services::LineBreak() + QStringLiteral("The combined PDF file was not written.");
           services::ShowMessageWithExplanation(QStringLiteral("Error on Imposition"), explanation);

@@ -69,10 +69,6 @@ struct ImpositionRun {
   bool Cancelled = false;
   // A side of the run failed.
   bool SideFailed = false;
-  // Why the last side failed, in the user's words, when the engine knows
-  // (an unwritable output file, a page that would not import); the output
-  // shows it in place of a generic text.
-  QString FailureReason;
   // The batch run's view of the page links; inactive outside a batch.
   BatchLinks Links;
   // The engine kept from the first side of a one-file run to its last.

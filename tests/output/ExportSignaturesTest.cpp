@@ -90,21 +90,22 @@ TEST_F(ExportTest, FailedSideShowsItsCauseAndTheRunGoesOn) {
   script.failReason = "The file side 2.pdf could not be written: disk full";
   run();
   EXPECT_EQ(script.calls.size(), 8);
-  ASSERT_EQ(support.messages.shown.size(), 1);
-  EXPECT_EQ(support.messages.shown[0].message, "Error on Imposition");
-  EXPECT_TRUE(support.messages.shown[0].explanation.startsWith("Side 2 (form 1 Back) could not be imposed."));
-  EXPECT_TRUE(support.messages.shown[0].explanation.contains("disk full"));
-  EXPECT_FALSE(support.messages.shown[0].explanation.contains("No job present"));
+  // The engine's own cause first, then which side it was.
+  ASSERT_EQ(support.messages.shown.size(), 2);
+  EXPECT_EQ(support.messages.shown[0].message, script.failReason);
+  EXPECT_EQ(support.messages.shown[1].message, "Error on Imposition");
+  EXPECT_EQ(support.messages.shown[1].explanation, "Side 2 (form 1 Back) could not be imposed.");
 }
 
 TEST_F(ExportTest, FailedSideEndsAOneFileRunWithoutAFile) {
   out->OneFileOutputMode = true;
   script.failSides = {4};
+  script.failReason = "Page 3 of a.pdf could not be imported";
   run();
   EXPECT_EQ(script.calls.size(), 4);
   EXPECT_TRUE(files().isEmpty());
-  ASSERT_EQ(support.messages.shown.size(), 1);
-  EXPECT_TRUE(support.messages.shown[0].explanation.contains("The combined PDF file was not written."));
+  ASSERT_EQ(support.messages.shown.size(), 2);
+  EXPECT_TRUE(support.messages.shown[1].explanation.contains("The combined PDF file was not written."));
   EXPECT_EQ(progress.service().value(), 0);
 }
 

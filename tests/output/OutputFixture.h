@@ -97,26 +97,25 @@ class FakeEngine : public services::ImpositionEngineDocument {
   explicit FakeEngine(EngineScript& script) : script_(script) {}
   bool DoImpose(services::ImpositionRun& run) override {
     services::JobState& job = services::JobState::current();
-    output::OutputState& out = output::OutputState::current();
     const int side = job.CurrentSideSequence;
     script_.calls << EngineScript::Call{side, job.CurrentSideIsBack, job.CurrentSignatureNumber,
                                         run.OneFileOutputMode, run.Links.SectionOffset, run.Links.SectionCount,
                                         run.Links.SourceFile};
     if (script_.cancelAtSide == side) services::SetProgressCancelled(true);
-    if (script_.blankSides.contains(side)) out.IncompleteSignatures << QString::number(side);
-    if (script_.outOfMemorySide == side) out.OutOfMemoryFlag = true;
+    if (script_.blankSides.contains(side)) run.IncompleteSideList << QString::number(side) << QString::number(side);
+    if (script_.outOfMemorySide == side) run.OutOfMemoryFlag = true;
     if (script_.failSides.contains(side)) {
-      run.FailureReason = script_.failReason;
+      run.Messages << services::ImpositionRun::Message{script_.failReason, QString()};
       return false;
     }
     ++pages_;
     if (!run.OneFileOutputMode) {
-      const QString file = QDir(out.OutputFolder).filePath(QStringLiteral("side %1.pdf").arg(side));
-      out.ExportedFiles << file;
+      const QString file = QDir(run.OutputFolder).filePath(QStringLiteral("side %1.pdf").arg(side));
+      run.ExportedFiles << file;
       if (!script_.unwrittenSides.contains(side)) writePdf(file, 1);
       ++script_.written;
     } else if (run.LastSideFlag) {
-      writePdf(out.OutputPDFFile, pages_);
+      writePdf(run.OutputPDFFile, pages_);
       ++script_.written;
       done_ = true;
     }
@@ -133,7 +132,7 @@ class FakeEngine : public services::ImpositionEngineDocument {
   bool done_ = false;
 };
 
-struct OutputFixture : ::testing::Test {
+struct OutputWorld {
   testsupport::TempSupportFolders support;
   services::ScopedJobState job;
   output::ScopedOutputState out;
@@ -148,7 +147,7 @@ struct OutputFixture : ::testing::Test {
   services::ImpositionEngineFactory engine = [this] { return std::make_unique<FakeEngine>(script); };
   QString folder;
 
-  OutputFixture() {
+  OutputWorld() {
     support.databases().JobFile = support.root.filePath(QStringLiteral("work.tfdd"));
     EXPECT_TRUE(settings::CreateJobTables(QStringLiteral("LinkSettings:FrontItemSettings:BackItemSettings"), true));
     settings::CloseAllDatabases();
@@ -160,7 +159,7 @@ struct OutputFixture : ::testing::Test {
     out->OutputFolder = folder;
     services::SetImpositionEngineFactory(engine);
   }
-  ~OutputFixture() override {
+  virtual ~OutputWorld() {
     services::SetImpositionEngineFactory({});
     settings::CloseAllDatabases();
   }
@@ -174,5 +173,7 @@ struct OutputFixture : ::testing::Test {
   QStringList messages() const { return support.messages.messages(); }
   QStringList files() const { return QDir(folder).entryList(QDir::Files, QDir::Name); }
 };
+
+struct OutputFixture : ::testing::Test, OutputWorld {};
 
 }  // namespace outputtest

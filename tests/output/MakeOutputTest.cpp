@@ -1,0 +1,134 @@
+#include "output/MakeOutput.h"
+
+#include "OutputFixture.h"
+#include "output/OutputSettingsDialog.h"
+#include "settings/DicData.h"
+
+namespace outputtest {
+namespace {
+
+// Stands in for the window: accepts with a range, or cancels as the
+// window's Cancel does.
+struct FakeDialog : output::OutputSettingsDialog {
+  bool cancel = false;
+  int shown = 0;
+  bool proofSeen = false;
+  double gripperSeen = 0;
+  void ShowModal(output::OutputState& state) override {
+    ++shown;
+    proofSeen = state.ProofOutputFlag;
+    gripperSeen = settings::GetSignatureSetting("GripperField").toDouble();
+    if (cancel) {
+      state.FirstSignature = state.LastSignature = 0;
+      state.OutputCancelled = true;
+      return;
+    }
+    state.OutputFolder = settings::GetLocalSetting("InitialOutputFolder").toText();
+  }
+};
+
+struct MakeOutputWorld : OutputWorld {
+  FakeDialog dialog;
+  MakeOutputWorld() {
+    output::OutputSettingsDialog::install(&dialog);
+    window.sides(2, false);
+    cell("FrontItemSettings", 1);
+    support.s().LocalSettings->set("InitialOutputFolder", settings::Value(folder));
+  }
+  ~MakeOutputWorld() override { output::OutputSettingsDialog::install(nullptr); }
+  void cell(const char* table, int page) {
+    settings::Dictionary d;
+    d.set("SymbolicPageNumberPopuprowtag", settings::Value(page));
+    probe().exec(QStringLiteral("INSERT INTO %1 (ID, DicData) VALUES (1, ?)").arg(table),
+                 {settings::EncodeDictionary(&d)});
+  }
+};
+
+struct MakeOutputTest : ::testing::Test, MakeOutputWorld {};
+
+TEST_F(MakeOutputTest, RunsTheExportAndGoesBackToPreview) {
+  EXPECT_TRUE(output::MakeOutput(out.state()));
+  EXPECT_EQ(script.calls.size(), 2);
+  EXPECT_EQ(window.calls, QStringList{"DisplayJob(true)"});
+  EXPECT_FALSE(out->OneFileOutputMode);
+  EXPECT_FALSE(out->OutputCancelled);
+}
+
+TEST_F(MakeOutputTest, NoJobDoesNothing) {
+  job->JobOpen = false;
+  EXPECT_FALSE(output::MakeOutput(out.state()));
+  EXPECT_EQ(dialog.shown, 0);
+  EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(MakeOutputTest, StopsBeforeTheDialogWithItsReason) {
+  struct Case {
+    const char* name;
+    std::function<void(MakeOutputWorld&)> arrange;
+    QString message;
+  } cases[] = {
+      {"no page numbers",
+       [](MakeOutputWorld& t) { t.probe().exec("DELETE FROM FrontItemSettings"); t.cell("FrontItemSettings", 0); },
+       "Page Numbers are not assigned"},
+      // Two sides with an empty back table: refused although the front has numbers.
+      {"empty back", [](MakeOutputWorld& t) { t.support.s().SignatureSettings->set("SignaturePerFormPopup", 1); },
+       "Page Numbers are not assigned"},
+      {"gaps",
+       [](MakeOutputWorld& t) {
+         t.job->GapMismatch = true;
+         t.job->GapMismatchMessage = "Vertical gaps differ";
+       },
+       "Vertical gaps differ"},
+      {"no links", [](MakeOutputWorld& t) { t.linkStatus.status = 1; }, "There is no PDF links assigned"},
+      {"missing links", [](MakeOutputWorld& t) { t.linkStatus.status = 2; }, "One or more Errors found"},
+      {"modified links", [](MakeOutputWorld& t) { t.linkStatus.status = 3; }, "One or more Errors found"},
+      {"link table", [](MakeOutputWorld& t) { t.linkStatus.loads = false; }, "Error on link setup"},
+  };
+  for (const Case& c : cases) {
+    MakeOutputWorld t;
+    c.arrange(t);
+    EXPECT_FALSE(output::MakeOutput(t.out.state())) << c.name;
+    EXPECT_EQ(t.messages(), QStringList{c.message}) << c.name;
+    EXPECT_EQ(t.dialog.shown, 0) << c.name;
+    EXPECT_TRUE(t.window.calls.isEmpty()) << c.name;
+  }
+  // The back table with a number lets a two-sided job pass.
+  MakeOutputWorld t;
+  t.support.s().SignatureSettings->set("SignaturePerFormPopup", 1);
+  t.cell("BackItemSettings", 0);
+  t.linkStatus.status = 7;
+  EXPECT_TRUE(output::MakeOutput(t.out.state()));
+}
+
+TEST_F(MakeOutputTest, CancelWritesNothingAndLeavesTheStateClean) {
+  dialog.cancel = true;
+  EXPECT_FALSE(output::MakeOutput(out.state()));
+  EXPECT_TRUE(script.calls.isEmpty());
+  EXPECT_TRUE(window.calls.isEmpty());
+  EXPECT_FALSE(out->OutputCancelled);
+  EXPECT_EQ(out->FirstSignature, 0);
+}
+
+TEST_F(MakeOutputTest, OldBatchErrorListIsRemoved) {
+  QFile f(QDir(folder).filePath("Batch Errors.text"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  EXPECT_TRUE(output::MakeOutput(out.state()));
+  EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath("Batch Errors.text")));
+  EXPECT_FALSE(launches.launched.contains(QDir(folder).filePath("Batch Errors.text")));
+}
+
+TEST_F(MakeOutputTest, ProofPutsTheLayoutBack) {
+  settings::Dictionary& book = *support.s().SignatureSettings;
+  book.set("OutputMethodPopup", settings::Value(1));
+  EXPECT_TRUE(output::ExportForProof(out.state()));
+  EXPECT_TRUE(dialog.proofSeen);
+  EXPECT_DOUBLE_EQ(dialog.gripperSeen, 42.519685039416);
+  EXPECT_EQ(book.value("OutputMethodPopup").toInt(), 1);
+  EXPECT_FALSE(book.hasKey("GripperField"));
+  EXPECT_FALSE(out->ProofOutputFlag);
+  EXPECT_EQ(window.calls, (QStringList{"DisplayJob(true)", "DisplayJob(false)"}));
+}
+
+}  // namespace
+}  // namespace outputtest
