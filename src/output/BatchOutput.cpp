@@ -35,12 +35,14 @@ void appendBatchError(const OutputState& state, const QString& path) {
   const QByteArray line = (path + services::LineBreak()).toUtf8();
   if (out.open(QIODevice::WriteOnly | QIODevice::Append) && out.write(line) == line.size() && out.flush()) return;
   services::ReportError(QStringLiteral("Batch Errors.text: ") + out.errorString());
-  services::ShowMessageWithExplanation(QStringLiteral("The batch error list could not be written"),
-                                       QStringLiteral("Not listed: ") + path + services::LineBreak() + out.errorString());
+  services::ShowMessageWithExplanation(
+      QStringLiteral("The batch error list could not be written"),
+      QStringLiteral("Not listed: ") + path + services::LineBreak() + out.errorString());
 }
 
 bool hasNumberedLink() {
-  settings::RecordSetRef rows = settings::SelectJobDatabase(QStringLiteral("SELECT * FROM LinkSettings WHERE LinkNumber > 0"));
+  settings::RecordSetRef rows =
+      settings::SelectJobDatabase(QStringLiteral("SELECT * FROM LinkSettings WHERE LinkNumber > 0"));
   const bool found = rows && rows->recordCount() > 0;
   settings::CloseAllDatabases();
   return found;
@@ -65,7 +67,8 @@ void ReadMaxLinkedPageNumber(OutputState& state) {
   try {
     settings::RecordSetRef rows =
         settings::SelectJobDatabase(QStringLiteral("SELECT MAX (PageNumber) AS MaxPage FROM LinkSettings"));
-    if (rows && rows->recordCount() > 0) state.MaxLinkedPageNumber = rows->field(QStringLiteral("MaxPage")).integerValue();
+    if (rows && rows->recordCount() > 0)
+      state.MaxLinkedPageNumber = rows->field(QStringLiteral("MaxPage")).integerValue();
     settings::CloseAllDatabases();
   } catch (...) {
     settings::CloseAllDatabases();

@@ -100,7 +100,8 @@ bool CollectArchive() {
     const QString links = QDir(archive).filePath(QStringLiteral("PDF Links"));
     if (!settings::EnsureFolder(links, QStringLiteral("Archive Links"))) return false;
 
-    settings::RecordSetRef rows = settings::SelectJobDatabase(QStringLiteral("SELECT * FROM LinkSettings WHERE Linked = '1'"));
+    settings::RecordSetRef rows =
+        settings::SelectJobDatabase(QStringLiteral("SELECT * FROM LinkSettings WHERE Linked = '1'"));
     if (!rows) {
       settings::CloseAllDatabases();
       return false;
@@ -112,8 +113,8 @@ bool CollectArchive() {
 
     QString block = LE + QStringLiteral("Link") + SEP + QStringLiteral("Page") + SEP + QStringLiteral("Status") + SEP +
                     QStringLiteral("File") + LE + QString(66, QLatin1Char('-')) + LE;
-    QHash<QString, QString> gathered;    // row key -> name in "PDF Links"
-    QHash<QString, QString> bySource;    // found file -> name in "PDF Links"
+    QHash<QString, QString> gathered;  // row key -> name in "PDF Links"
+    QHash<QString, QString> bySource;  // found file -> name in "PDF Links"
     QStringList failedCopies;
     for (; !rows->atEnd(); rows->moveNext()) {
       const QString storedName = rows->field(QStringLiteral("Name")).text();
@@ -151,8 +152,9 @@ bool CollectArchive() {
       block += QString::number(linkNumber) + SEP + QString::number(pageNumber) + SEP + status + SEP + storedName + LE;
     }
     settings::CloseAllDatabases();
-    block += QString(66, QLatin1Char('-')) + LE + QStringLiteral("Link locations are changed to the 'PDF links' folder") +
-             LE + LE + QStringLiteral("Layout File : ") + documentName + QLatin1Char(' ') +
+    block += QString(66, QLatin1Char('-')) + LE +
+             QStringLiteral("Link locations are changed to the 'PDF links' folder") + LE + LE +
+             QStringLiteral("Layout File : ") + documentName + QLatin1Char(' ') +
              QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + LE;
 
     const QString report = QDir(links).filePath(QStringLiteral("PDF Link Information.text"));

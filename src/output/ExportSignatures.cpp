@@ -42,8 +42,9 @@ bool outputFolderUsable(const QString& folder) {
     return false;
   }
   if (!IsFolderWriteable(info.absoluteFilePath())) {
-    services::ShowMessageWithExplanation(QStringLiteral("The folder ") + info.fileName() + QStringLiteral(" not  accessible"),
-                                         QStringLiteral("Please Select a folder to save output PDF files with write access"));
+    services::ShowMessageWithExplanation(
+        QStringLiteral("The folder ") + info.fileName() + QStringLiteral(" not  accessible"),
+        QStringLiteral("Please Select a folder to save output PDF files with write access"));
     return false;
   }
   return true;
@@ -158,8 +159,9 @@ void ExportSignatures(OutputState& state, const services::BatchLinks& links,
     }
 
     if (state.OutOfMemoryFlag) {
-      services::ShowMessageWithExplanation(QStringLiteral("Insufficiet memory available"),
-                                           QStringLiteral("Quirebind changed mode to Disk based PDF Export, Try again"));
+      services::ShowMessageWithExplanation(
+          QStringLiteral("Insufficiet memory available"),
+          QStringLiteral("Quirebind changed mode to Disk based PDF Export, Try again"));
       settings::Store::current().LocalSettings->set(QStringLiteral("CreatePDFinMemoryCheck"), settings::Value(false));
     }
 

@@ -112,13 +112,14 @@ bool MakeOutput(OutputState& state) {
     state.LastSignature = qMax(1, static_cast<int>(window.SignatureRows().size()));
 
     if (!CheckItemPageNumbers()) {
-      services::ShowMessageWithExplanation(QStringLiteral("Page Numbers are not assigned"),
-                                           QStringLiteral("Please doubleclick on the page preview and assign numbers."));
+      services::ShowMessageWithExplanation(
+          QStringLiteral("Page Numbers are not assigned"),
+          QStringLiteral("Please doubleclick on the page preview and assign numbers."));
       return stop(state);
     }
     if (job.GapMismatch) {
-      services::ShowMessageWithExplanation(job.GapMismatchMessage,
-                                           QStringLiteral("Please edit the Vertical/Horizontal gaps to match the signatures"));
+      services::ShowMessageWithExplanation(
+          job.GapMismatchMessage, QStringLiteral("Please edit the Vertical/Horizontal gaps to match the signatures"));
       return stop(state);
     }
     if (!CheckLinksForOutput()) return stop(state);

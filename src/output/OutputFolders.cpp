@@ -8,7 +8,8 @@ namespace output {
 bool IsFolderWriteable(const QString& folder) {
   if (folder.isEmpty()) return false;
   const QFileInfo info(folder);
-  const QFileDevice::Permissions writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+  const QFileDevice::Permissions writeBits =
+      QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
   return info.isDir() && info.isWritable() && (info.permissions() & writeBits);
 }
 

@@ -55,7 +55,8 @@ void OutputSettingsLogic::open() {
   form.BatchPopupMenu = settings::GetGlobalPreference(QStringLiteral("BatchPopupMenu")).toInt();
   form.SectionField = settings::GetLocalSetting(QStringLiteral("SectionField")).toText();
   form.JobSluglineField = settings::GetGlobalPreference(QStringLiteral("JobSluglineField")).toText();
-  form.OutputNamingSchemePopupMenu = settings::GetGlobalPreference(QStringLiteral("OutputNamingSchemePopupMenu")).toInt();
+  form.OutputNamingSchemePopupMenu =
+      settings::GetGlobalPreference(QStringLiteral("OutputNamingSchemePopupMenu")).toInt();
   // The user's last choice stands; a fresh store combines.
   const settings::Value combine = settings::GetLocalSetting(QStringLiteral("CombineCheck"));
   form.CombineCheck = combine.toText().isEmpty() ? true : combine.toBool();
@@ -218,8 +219,9 @@ bool OutputSettingsLogic::OKPressed() {
     if (folder.isEmpty()) {
       services::ShowMessage(QStringLiteral("Please Select a folder to save Output PDF files"));
     } else if (!QFileInfo(folder).isDir()) {
-      services::ShowMessageWithExplanation(QStringLiteral("The folder ") + folderName(folder) + QStringLiteral(" Not found"),
-                                           QStringLiteral("Please Select a folder to save output PDF files"));
+      services::ShowMessageWithExplanation(
+          QStringLiteral("The folder ") + folderName(folder) + QStringLiteral(" Not found"),
+          QStringLiteral("Please Select a folder to save output PDF files"));
     } else if (!IsFolderWriteable(folder)) {
       services::ShowMessageWithExplanation(
           QStringLiteral("The folder ") + folderName(folder) + QStringLiteral(" not  accessible"),
@@ -257,8 +259,9 @@ bool OutputSettingsLogic::OKPressed() {
           return false;
         }
         if (!IsFolderReadable(source)) {
-          services::ShowMessageWithExplanation(QStringLiteral("The folder ") + folderName(source) + QStringLiteral(" No Access"),
-                                               QStringLiteral("Please Select a folder containing Source PDF files"));
+          services::ShowMessageWithExplanation(
+              QStringLiteral("The folder ") + folderName(source) + QStringLiteral(" No Access"),
+              QStringLiteral("Please Select a folder containing Source PDF files"));
           return false;
         }
         if (QDir(source).absolutePath().compare(QDir(state_.OutputFolder).absolutePath(), Qt::CaseInsensitive) == 0) {

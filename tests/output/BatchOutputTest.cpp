@@ -1,6 +1,5 @@
-#include "output/BatchOutput.h"
-
 #include "OutputFixture.h"
+#include "output/BatchOutput.h"
 #include "services/ErrorReporting.h"
 
 namespace outputtest {
@@ -43,7 +42,8 @@ TEST_F(BatchTest, BreakUpsCoverTheRangeInBlocks) {
     EXPECT_TRUE(output::RunBatchOutput(t.out.state()));
     QStringList written = t.files();
     QStringList expected;
-    for (int i = 0; i < c.runs.size(); ++i) expected << QStringLiteral("Book (%1) Sec-%2.pdf").arg(c.runs[i]).arg(i + 1);
+    for (int i = 0; i < c.runs.size(); ++i)
+      expected << QStringLiteral("Book (%1) Sec-%2.pdf").arg(c.runs[i]).arg(i + 1);
     expected.sort();
     EXPECT_EQ(written, expected) << c.first << "-" << c.last << " by " << c.perPdf;
   }

@@ -1,7 +1,6 @@
+#include "OutputFixture.h"
 #include "output/ExportSignatures.h"
 #include "services/ErrorReporting.h"
-
-#include "OutputFixture.h"
 
 namespace outputtest {
 namespace {
@@ -147,8 +146,7 @@ TEST_F(ExportTest, OpeningSkipsFilesThatAreGone) {
   script.unwrittenSides = {2};
   run();
   EXPECT_EQ(out->ExportedFiles.size(), 3);
-  EXPECT_EQ(launches.launched,
-            (QStringList{QDir(folder).filePath("side 1.pdf"), QDir(folder).filePath("side 3.pdf")}));
+  EXPECT_EQ(launches.launched, (QStringList{QDir(folder).filePath("side 1.pdf"), QDir(folder).filePath("side 3.pdf")}));
 }
 
 TEST_F(ExportTest, NoJobOpenIsTheOnlyNoJobMessage) {

@@ -1,6 +1,5 @@
-#include "output/MakeOutput.h"
-
 #include "OutputFixture.h"
+#include "output/MakeOutput.h"
 #include "output/OutputSettingsDialog.h"
 #include "settings/DicData.h"
 
@@ -68,7 +67,10 @@ TEST_F(MakeOutputTest, StopsBeforeTheDialogWithItsReason) {
     QString message;
   } cases[] = {
       {"no page numbers",
-       [](MakeOutputWorld& t) { t.probe().exec("DELETE FROM FrontItemSettings"); t.cell("FrontItemSettings", 0); },
+       [](MakeOutputWorld& t) {
+         t.probe().exec("DELETE FROM FrontItemSettings");
+         t.cell("FrontItemSettings", 0);
+       },
        "Page Numbers are not assigned"},
       // Two sides with an empty back table: refused although the front has numbers.
       {"empty back", [](MakeOutputWorld& t) { t.support.s().SignatureSettings->set("SignaturePerFormPopup", 1); },

@@ -6,11 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <qpdf/QPDF.hh>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <qpdf/QPDF.hh>
 
 #include "output/OutputLauncher.h"
 #include "output/OutputState.h"
@@ -48,8 +47,7 @@ class FakeMainWindow : public services::MainWindowHooks {
   // n fronts, or n forms of front and back.
   void sides(int n, bool twoSided) {
     rows.clear();
-    for (int i = 1; i <= n; ++i)
-      rows << SignatureRow{twoSided ? (i + 1) % 2 : 0, i, twoSided ? (i + 1) / 2 : i};
+    for (int i = 1; i <= n; ++i) rows << SignatureRow{twoSided ? (i + 1) % 2 : 0, i, twoSided ? (i + 1) / 2 : i};
   }
 };
 
@@ -98,8 +96,12 @@ class FakeEngine : public services::ImpositionEngineDocument {
   bool DoImpose(services::ImpositionRun& run) override {
     services::JobState& job = services::JobState::current();
     const int side = job.CurrentSideSequence;
-    script_.calls << EngineScript::Call{side, job.CurrentSideIsBack, job.CurrentSignatureNumber,
-                                        run.OneFileOutputMode, run.Links.SectionOffset, run.Links.SectionCount,
+    script_.calls << EngineScript::Call{side,
+                                        job.CurrentSideIsBack,
+                                        job.CurrentSignatureNumber,
+                                        run.OneFileOutputMode,
+                                        run.Links.SectionOffset,
+                                        run.Links.SectionCount,
                                         run.Links.SourceFile};
     if (script_.cancelAtSide == side) services::SetProgressCancelled(true);
     if (script_.blankSides.contains(side)) run.IncompleteSideList << QString::number(side) << QString::number(side);

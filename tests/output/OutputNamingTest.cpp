@@ -1,7 +1,6 @@
+#include "OutputFixture.h"
 #include "output/OutputNaming.h"
 #include "settings/Units.h"
-
-#include "OutputFixture.h"
 
 namespace outputtest {
 namespace {
@@ -36,7 +35,8 @@ TEST_F(NamingTest, OneFileAndBatchNames) {
     out->BatchRunNumber = c.run;
     out->SectionLinkCount = 16;
     out->BatchFileName = QString::fromUtf8(c.batchFile);
-    EXPECT_EQ(output::OneFileOutputName(out.state(), "Book", QString::fromUtf8(c.suffix)), QString::fromUtf8(c.expected))
+    EXPECT_EQ(output::OneFileOutputName(out.state(), "Book", QString::fromUtf8(c.suffix)),
+              QString::fromUtf8(c.expected))
         << c.mode << " run " << c.run;
   }
 }

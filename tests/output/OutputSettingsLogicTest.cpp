@@ -1,6 +1,5 @@
-#include "output/OutputSettingsLogic.h"
-
 #include "OutputFixture.h"
+#include "output/OutputSettingsLogic.h"
 
 namespace outputtest {
 namespace {
@@ -48,8 +47,9 @@ TEST_F(SettingsLogicTest, RangeCheck) {
     int error;  // -1 accepted
     const char* focus;
   } cases[] = {
-      {"0", "5", 0, "FromComboBox"}, {"", "5", 0, "FromComboBox"},  {"x", "5", 0, "FromComboBox"},
-      {"1", "", 1, "ToComboBox"},    {"5", "3", 2, "FromComboBox"}, {"1", "21", 2, "ToComboBox"},
+      {"0", "5", 0, "FromComboBox"}, {"", "5", 0, "FromComboBox"},
+      {"x", "5", 0, "FromComboBox"}, {"1", "", 1, "ToComboBox"},
+      {"5", "3", 2, "FromComboBox"}, {"1", "21", 2, "ToComboBox"},
       {"2", "20", -1, ""},           {"4", "4", -1, ""},
   };
   for (const Case& c : cases) {
