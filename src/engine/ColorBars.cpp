@@ -271,7 +271,7 @@ void SideMarks::DrawCustomColorBars() {
     if (stripToPdf_) {
       if (!pdf) return;
       double w = 0, h = 0;
-      const int handle = templates.ImportResourcePDFAsTemplate(*pdf, file, 1, w, h);
+      const int handle = templates->ImportResourcePDFAsTemplate(*pdf, file, 1, w, h);
       if (handle < 0) return;
       pdf->Rectangle(x, y, sheet.TotalCropWidth, h, pdf::kPathNoPaint);
       pdf->SaveGraphicState();

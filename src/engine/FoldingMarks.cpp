@@ -68,7 +68,7 @@ void SideMarks::MakeFoldingCrossMarks(const DataObjectListClass& f) {
     if (!settings.FoldingEnabled) return;
     if (pdf) {
       double w = 0, h = 0;
-      const int handle = templates.ImportResourcePDFAsTemplate(*pdf, artwork.FoldingMarksFile, 1, w, h);
+      const int handle = templates->ImportResourcePDFAsTemplate(*pdf, artwork.FoldingMarksFile, 1, w, h);
       if (handle >= 0) {
         const double r = w / 2;
         for (const FoldingCross& c : f.FoldingCrosses) pdf->PlaceTemplateEx(handle, c.X - r, c.Y - r, w, h);

@@ -83,6 +83,7 @@ void MyDynapdfMBS::FreePDF() {
   MyLinkList.reset();
   MySeparationslist.reset();
   TemplateHandleDict.clear();
+  if (MarkTemplates) MarkTemplates->clear();
 }
 
 void MyDynapdfMBS::failOutput() {

@@ -28,6 +28,7 @@
 #include "engine/DataObjectListClass.h"
 #include "engine/DataObjectListMiscClass.h"
 #include "engine/LinkListClass.h"
+#include "engine/MarkTemplates.h"
 #include "engine/PlacePDFData.h"
 #include "engine/SeparationsListClass.h"
 #include "platform/pdf/PdfDocument.h"
@@ -246,6 +247,9 @@ class MyDynapdfMBS : public pdf::PdfDocument, public services::ImpositionEngineD
   bool ErrorFound = false;
   // Templates imported into the output document during the side.
   std::map<TemplateKey, qint32> TemplateHandleDict;
+  // Mark artwork imported into the output document, kept while the document
+  // lives so that a one-file output imports each artwork once.
+  std::shared_ptr<MarkTemplateCache> MarkTemplates = std::make_shared<MarkTemplateCache>();
   QString BlankpageTemp;
   QString BlankpageTempUser;
   QString ICCProfileFile;

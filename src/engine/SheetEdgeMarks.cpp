@@ -119,7 +119,7 @@ void SideMarks::registrationMarks(bool toPdf) {
   };
   if (toPdf) {
     double w = 0, h = 0;
-    const int handle = templates.ImportResourcePDFAsTemplate(*pdf, artwork.RegistrationMarkFile, 1, w, h);
+    const int handle = templates->ImportResourcePDFAsTemplate(*pdf, artwork.RegistrationMarkFile, 1, w, h);
     if (handle < 0) return;
     // Lower-left corners; the marks centre on the edges by their own width
     // across and height up, so an artwork that is not square still sits
@@ -241,7 +241,7 @@ void SideMarks::companyInfoBar(bool toPdf) {
   const double x = sheet.StartingX + sheet.TotalCropWidth + 1.5 * settings.CropMarkOffset;
   if (toPdf) {
     double w = 0, h = 0;
-    const int handle = templates.ImportResourcePDFAsTemplate(*pdf, file, 1, w, h);
+    const int handle = templates->ImportResourcePDFAsTemplate(*pdf, file, 1, w, h);
     if (handle < 0) return;
     const double y = sheet.StartingY + settings.CropMarkOffset;
     pdf->SaveGraphicState();
@@ -280,7 +280,7 @@ void SideMarks::sideLayMarks(bool toPdf) {
   if (toPdf) {
     double w = 0, h = 0;
     const int handle =
-        templates.ImportResourcePDFAsTemplate(*pdf, right ? artwork.SideLayRFile : artwork.SideLayLFile, 1, w, h);
+        templates->ImportResourcePDFAsTemplate(*pdf, right ? artwork.SideLayRFile : artwork.SideLayLFile, 1, w, h);
     if (handle < 0) return;
     double x = 0, y = 0;
     if (place(w, h, x, y)) pdf->PlaceTemplateEx(handle, x, y, w, h);

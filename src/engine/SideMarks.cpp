@@ -161,6 +161,8 @@ SideMarks SideMarks::forEngine(MyDynapdfMBS& e, services::ImpositionRun& run, bo
   m.RegistrationColorHandle = e.RegistrationColorHandle;
   if (!e.EditableMarkList) e.EditableMarkList = std::make_shared<DataObjectListMiscClass>();
   m.EditableMarkList = e.EditableMarkList;
+  if (!e.MarkTemplates) e.MarkTemplates = std::make_shared<MarkTemplateCache>();
+  m.templates = e.MarkTemplates;
   m.SeparationColorSlugX = e.SeparationColorSlugX;
   m.SeparationColorSlugY = e.SeparationColorSlugY;
   m.ElapsedSwatchCount = e.ElapsedSwatchCount;
@@ -186,7 +188,7 @@ void SideMarks::startSide(bool newDocument) {
   else
     EditableMarkList = std::make_shared<DataObjectListMiscClass>();
   MySeparationslist = SeparationsListClass{};
-  if (newDocument) templates.clear();
+  if (newDocument) templates->clear();
   TotalSwatchWidth = 0;
   TotalSwatchCount = 0;
   SwatchX = 0;

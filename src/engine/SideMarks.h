@@ -16,6 +16,14 @@
 //
 // The preview's Show Marks switch (`showMarks`) hides marks in the preview
 // only; the output page always carries what the preferences ask for.
+//
+// In the imposition of a side: SideMarks::forEngine(engine, run, showMarks),
+// startSide(); per cell DrawCropMarks (when crop marks are on), then per cell
+// DraWWhiteSafeAreas; DrawFoldingMarks and MakeFoldingCrossMarks over the
+// engine's EditableObjectList; MakeSugAndRegistrationMarks; the pages; per
+// collating cell DrawCollattingMarks (when collating marks are on);
+// DrawGripperStrip; GetSeparationColours, DrawColorCalibrationBar,
+// DrawSeparationDetails; storeInEngine.
 
 #include <QImage>
 #include <QString>
@@ -171,7 +179,7 @@ class SideMarks {
 
   // What the steps keep for the side.
   std::shared_ptr<DataObjectListMiscClass> EditableMarkList = std::make_shared<DataObjectListMiscClass>();
-  MarkTemplateCache templates;
+  std::shared_ptr<MarkTemplateCache> templates = std::make_shared<MarkTemplateCache>();
   SeparationsListClass MySeparationslist;
   double SeparationColorSlugX = 0;
   double SeparationColorSlugY = 0;
@@ -182,7 +190,7 @@ class SideMarks {
   int SwatchYPreview = 0;
   int ElapsedSwatchCount = 0;
 
-  // A new side: gives a new, empty pick list, the separations and the strip state,
+  // A new side: empties the pick list, the separations and the strip state,
   // and, with a new output document, the template cache.
   void startSide(bool newDocument);
 

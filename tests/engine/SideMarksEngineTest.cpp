@@ -44,6 +44,9 @@ TEST_F(SideMarksEngine, TakesTheEnginesSheetTargetsAndPickList) {
   EXPECT_EQ(out.pdf, &engine);
   EXPECT_EQ(out.preview, nullptr);
   EXPECT_EQ(out.RegistrationColorHandle, 3);
+  // Every side of the engine's document draws on one artwork cache.
+  EXPECT_EQ(out.templates, engine.MarkTemplates);
+  EXPECT_EQ(SideMarks::forEngine(engine, output, false).templates, engine.MarkTemplates);
   out.SeparationColorSlugX = 77;
   out.MySeparationslist.entries.push_back(SeparationEntry{"All", 0, pdf::kCsSeparation});
   out.storeInEngine(engine);
