@@ -45,6 +45,10 @@ using ImposeSideFunction = std::function<bool(MyDynapdfMBS& engine, services::Im
 // Installs the imposition core; null leaves DoImpose failing every side.
 void SetImposeSideFunction(ImposeSideFunction function);
 
+// The ICC profile file of that name in the user's or the program's profile
+// folders; empty when there is none. Only a plain file name is looked up.
+QString FindOutputProfile(const QString& name);
+
 // Installs the program's engine as the factory of the imposition call.
 void InstallImpositionEngine();
 

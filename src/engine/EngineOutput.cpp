@@ -1,0 +1,209 @@
+// The output document of a side: its file name, its set-up, its page boxes
+// and summary, and writing it out.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "engine/MyDynapdfMBS.h"
+#include "services/ErrorReporting.h"
+#include "services/Exceptions.h"
+#include "services/FileUtilities.h"
+#include "services/JobState.h"
+#include "services/LinkFinder.h"
+#include "settings/Store.h"
+#include "settings/Units.h"
+
+namespace engine {
+
+namespace {
+
+// An ICC profile: at least its 128-byte header, with the signature "acsp".
+bool isIccProfile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray header = file.read(128);
+  return header.size() == 128 && header.mid(36, 4) == "acsp";
+}
+
+}  // namespace
+
+QString FindOutputProfile(const QString& name) {
+  // The name comes from the job's preferences: only a plain file name inside
+  // the profile folders is taken.
+  if (!services::IsBareFileName(name)) return QString();
+  const settings::SupportFolders& folders = settings::Store::current().folders;
+  for (const QString& folder : {folders.UserProfilesFolder, folders.ProfilesFolder}) {
+    if (folder.isEmpty()) continue;
+    const QString path = QDir(folder).filePath(name);
+    if (QFileInfo(path).isFile() && isIccProfile(path)) return QFileInfo(path).absoluteFilePath();
+  }
+  return QString();
+}
+
+void MyDynapdfMBS::NameOutputPDFFile() {
+  try {
+    if (!Run) throw services::NilObjectException("no imposition run");
+    if (Run->OneFileOutputMode) return;
+    services::JobState& state = services::JobState::current();
+    QString base = state.CurrentJobName.isEmpty() ? services::UntitledJobName() : state.CurrentJobName;
+    if (services::HasJobExtension(base)) base.chop(5);
+    base = services::CleanFileName(base);
+    // Every part of a batch gets files of its own.
+    if (Run->BatchOutputMode && !Run->BatchPartName.isEmpty())
+      base += QLatin1Char(' ') + services::CleanFileName(Run->BatchPartName);
+    QString name = base + QStringLiteral(" form ") + QString::number(state.CurrentSignatureNumber);
+    if (SignaturePerFormPopup == 1)
+      name += state.CurrentSideIsBack != 0 ? QStringLiteral(" (Back)") : QStringLiteral(" (Front)");
+    if (Run->ProofOutputFlag) name += QStringLiteral(" proof");
+    name += QStringLiteral(".pdf");
+    if (Run->OutputFolder.isEmpty()) throw services::NilObjectException("no output folder");
+    // The old file stays until the new one is complete: the document is
+    // written beside it and renamed over it.
+    Run->OutputPDFFile = QDir(Run->OutputFolder).filePath(name);
+    Run->ExportedFiles << Run->OutputPDFFile;
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-029"));
+  }
+}
+
+bool MyDynapdfMBS::CreateNewPDF() {
+  if (!writePDF()) return true;
+  try {
+    if (oneFile() && !Run->FirstSideFlag) {
+      if (!HaveOpenDoc() || !callBool(Append(), QStringLiteral("New PDF Page creation failed."))) {
+        failOutput();
+        return false;
+      }
+      return true;
+    }
+    const bool ok = callBool(pdf::PdfDocument::CreateNewPDF(), QStringLiteral("New PDF creation failed.")) &&
+                    callBool(Append(), QStringLiteral("New PDF Page creation failed.")) &&
+                    callBool(SetPageCoords(0), QStringLiteral("PDF Page Coords failed.")) &&
+                    callBool(SetColorSpace(ColorMode), QStringLiteral("PDF Color mode setup failed."));
+    if (!ok) {
+      failOutput();
+      return false;
+    }
+    if (!settings::GetGlobalPreference(QStringLiteral("ConvertRGBtoGrayCheckBox")).toBool()) SetGStateFlags(4, true);
+    return true;
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-006"));
+    failOutput();
+    return false;
+  }
+}
+
+bool MyDynapdfMBS::OpenRunOutputFile() {
+  if (!writePDF() || (oneFile() && !Run->FirstSideFlag) || !HaveOpenDoc()) return true;
+  if (OpenOutputFile(Run->OutputPDFFile)) return true;
+  record(QStringLiteral("Make sure that you have write access to the project folder."));
+  failOutput();
+  return false;
+}
+
+void MyDynapdfMBS::FinishPage() {
+  try {
+    if (drawPreview()) {
+      using settings::FormatMeasurement;
+      QStringList& labels = Run->InfoListLabels;
+      QStringList& values = Run->InfoListValues;
+      labels.clear();
+      values.clear();
+      auto row = [&](const char* label, const QString& value) {
+        labels << QString::fromUtf8(label);
+        values << value;
+      };
+      row("Open Width-Crop", FormatMeasurement(TotalCropWidth));
+      row("Open Height-Crop", FormatMeasurement(TotalCropHeight));
+      row("Open Width-Bleed", FormatMeasurement(TotalCropWidth + 2 * PageBleed));
+      row("Open Height-Bleed", FormatMeasurement(TotalCropHeight + 2 * PageBleed));
+      row("Trim PDF on", TrimToMarginFlag ? QStringLiteral("Margin") : QStringLiteral("Paper Size"));
+      row("Printing Width", FormatMeasurement(PlateWidth));
+      row("Printing Height", FormatMeasurement(PlateHeight));
+      row("Binding Method", BindingMethod == 0 ? QStringLiteral("Saddle Stitch") : QStringLiteral("Perfect Binding"));
+      row("Paper Turning", settings::GetSignatureSetting(QStringLiteral("PaperTurningPopupMenu")).toInt() == 0
+                               ? QStringLiteral("Work & Turn")
+                               : QStringLiteral("Work & Tumble"));
+      row("Creep", CreepEnabled ? QStringLiteral("Enabled") : QStringLiteral("Disabled"));
+      row("Page Orientation", BindingAxis == 0 ? QStringLiteral("Vertical") : QStringLiteral("Horizontal"));
+      if (PageOrder == 1) row("Reading Order", QStringLiteral("Right to Left"));
+    }
+    if (Run) {
+      Run->RulerTotalCropHeight = TotalCropHeight;
+      Run->RulerStartingX = StartingX;
+      Run->RulerStartingYPreview = StartingYPreview;
+      Run->RulerMediaX = MediaX;
+      Run->RulerMediaYPreview = MediaYPreview;
+      Run->RulerMediaHeight = MediaHeight;
+    }
+    if (!writePDF()) {
+      deleteBlankFiles();
+      return;
+    }
+    if (ErrorFound || FatalErrorFound || !HaveOpenDoc()) {
+      // A failed side is not written, nor is a one-file document that would
+      // lack it; the rest of the run stops.
+      failOutput();
+      if (oneFile()) Run->StopOutputFlag = true;
+      return;
+    }
+    SetBBox(pdf::kMediaBox, 0, 0, PlateWidth, PlateHeight);
+    SetBBox(pdf::kTrimBox, 0, 0, PlateWidth, PlateHeight);
+    if (settings::GetGlobalPreference(QStringLiteral("EnableBoundingBoxesonOutputCheck")).toBool()) {
+      SetBBox(pdf::kCropBox, StartingX, StartingY, StartingX + TotalCropWidth, StartingY + TotalCropHeight);
+      SetBBox(pdf::kBleedBox, StartingX - PageBleed, StartingY - PageBleed, StartingX + TotalCropWidth + PageBleed,
+              StartingY + TotalCropHeight + PageBleed);
+    }
+    SetPageWidth(PlateWidth);
+    SetPageHeight(PlateHeight);
+    SetTrapped(false);
+    if (!Run->OutputPDFFile.isEmpty()) SetDocInfo(pdf::kInfoTitle, QFileInfo(Run->OutputPDFFile).fileName());
+    if (oneFile() && !Run->LastSideFlag) {
+      EndPage();
+      FlattenPDFFiles();
+    } else {
+      ClosePDFFile();
+    }
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-015"));
+    if (writePDF()) {
+      failOutput();
+      if (oneFile()) Run->StopOutputFlag = true;
+    }
+  }
+}
+
+bool MyDynapdfMBS::ClosePDFFile() {
+  // Closing twice writes once.
+  if (!HaveOpenDoc()) return !ErrorFound;
+  try {
+    if (settings::GetGlobalPreference(QStringLiteral("OutputProfilePopupmenuNewListindex")).toInt() != 0) {
+      const QString name = settings::GetGlobalPreference(QStringLiteral("OutputProfilePopupmenuNew")).toText();
+      ICCProfileFile = FindOutputProfile(name);
+      if (ICCProfileFile.isEmpty())
+        record(QStringLiteral("The output profile was not found."),
+               QStringLiteral("\"%1\" is not an ICC profile in the profile folders. The PDF has no output intent.")
+                   .arg(name));
+      else
+        callBool(AddOutputIntent(ICCProfileFile), QStringLiteral("The output intent could not be added."));
+    }
+    qint32 row = settings::GetGlobalPreference(QStringLiteral("PDFVersionPopupmenu")).toInt();
+    if (row < 0 || row > 4) row = 1;
+    callBool(SetPDFVersion(row + 3), QStringLiteral("PDF Version setup Failed."));
+    callBool(EndPage(), QStringLiteral("Ending PDF Page Failed"));
+    FlattenPDFFiles();
+    if (!callBool(CloseFile(), QStringLiteral("Closing PDF Page Failed"))) {
+      failOutput();
+      return false;
+    }
+    callBool(pdf::PdfDocument::FreePDF(), QStringLiteral("Free memory Failed"));
+    return true;
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-003"));
+    failOutput();
+    return false;
+  }
+}
+
+}  // namespace engine

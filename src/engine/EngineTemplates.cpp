@@ -1,0 +1,137 @@
+// Blank page files and the import of each cell's page as a template.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "engine/MyDynapdfMBS.h"
+#include "services/ErrorReporting.h"
+#include "services/FileUtilities.h"
+#include "services/JobState.h"
+#include "settings/Store.h"
+
+namespace engine {
+
+namespace {
+
+// A new file of a random name in the folder, created exclusively so that no
+// other file, and no file planted there, is written over. Empty when none
+// could be made.
+QString reserveScratchFile(const QString& folder, const QString& prefix, const QString& suffix) {
+  if (folder.isEmpty()) return QString();
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    const QString name = services::MakeRandomFileName(prefix, suffix);
+    if (name.isEmpty()) return QString();
+    const QString path = QDir(folder).filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return QFileInfo(path).absoluteFilePath();
+  }
+  return QString();
+}
+
+}  // namespace
+
+bool MyDynapdfMBS::writeBlankPDF(const QString& file, double width, double height) {
+  MyDynapdfMBS blank;
+  bool ok =
+      blank.callBool(blank.pdf::PdfDocument::CreateNewPDF(file), QStringLiteral("Creating Blank PDF Page failed."));
+  ok = ok && blank.callBool(blank.SetPDFVersion(5), QStringLiteral("PDF Version Setup failed"));
+  ok = ok && blank.callBool(blank.Append(), QStringLiteral("PDF Add Page Failed"));
+  ok = ok && blank.callBool(blank.SetPageWidth(width), QStringLiteral("PDF size setup failed"));
+  ok = ok && blank.callBool(blank.SetPageHeight(height), QStringLiteral("PDF size setup failed"));
+  ok = ok && blank.callBool(blank.SetColorSpace(pdf::kDeviceGray), QStringLiteral("PDF Colormode setup failed"));
+  ok = ok && blank.callBool(blank.SetBBox(pdf::kMediaBox, 0, 0, width, height),
+                            QStringLiteral("PDF Bounding Box setup failed"));
+  ok = ok && blank.callBool(blank.SetFillColor(255), QStringLiteral("PDF Color fill setup failed"));
+  ok = ok && blank.callBool(blank.Rectangle(0, 0, width, height, pdf::kPathFill),
+                            QStringLiteral("PDF Object creation failed"));
+  ok = ok && blank.callBool(blank.EndPage(), QStringLiteral("PDF Page End failed"));
+  ok = ok && blank.callBool(blank.CloseFile(), QStringLiteral("PDF Close file failed"));
+  blank.callBool(blank.pdf::PdfDocument::FreePDF(), QStringLiteral("PDF Free memory failed"));
+  for (const services::ImpositionRun::Message& m : blank.takeMessages()) record(m.message, m.explanation);
+  return ok;
+}
+
+void MyDynapdfMBS::CreateBlankPDFs() {
+  try {
+    const double width = BindingAxis == 0 ? CropedWidthMain : CropedHeightMain;
+    const double height = BindingAxis == 0 ? CropedHeightMain : CropedWidthMain;
+    const QString temp = settings::Store::current().folders.TempFolder;
+    BlankpageTempUser.clear();
+    BlankpageTemp.clear();
+    // A blank file that could not be written is left unset: the cells that
+    // need it then fail the side instead of printing nothing.
+    QString user = reserveScratchFile(temp, QStringLiteral("Blank"), QStringLiteral("User.pdf"));
+    if (!user.isEmpty() && writeBlankPDF(user, width, height))
+      BlankpageTempUser = user;
+    else if (!user.isEmpty())
+      QFile::remove(user);
+    QString automatic = reserveScratchFile(temp, QStringLiteral("Blank"), QStringLiteral(".pdf"));
+    if (!automatic.isEmpty() && writeBlankPDF(automatic, width, height))
+      BlankpageTemp = automatic;
+    else if (!automatic.isEmpty())
+      QFile::remove(automatic);
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-004"));
+  }
+}
+
+void MyDynapdfMBS::deleteBlankFiles() {
+  for (QString* file : {&BlankpageTemp, &BlankpageTempUser}) {
+    if (!file->isEmpty() && QFileInfo(*file).isFile()) QFile::remove(*file);
+    file->clear();
+  }
+}
+
+qint32 MyDynapdfMBS::cachedImport(const TemplateKey& key, bool flagsFirst, bool secondFlags) {
+  const auto found = TemplateHandleDict.find(key);
+  if (found != TemplateHandleDict.end()) return found->second;
+  auto flags = [&] {
+    bool ok = callBool(SetImportFlags(0x80000000u), QStringLiteral("PDF import Flag failed."));
+    if (secondFlags) ok = callBool(SetImportFlags2(3), QStringLiteral("PDF import Flag failed.")) && ok;
+    return ok;
+  };
+  if (flagsFirst) flags();
+  const int source = OpenImportFile(key.path, 0, QString());
+  // Nothing is imported from a file that did not open, and the failure is
+  // not kept: the next side tries again.
+  if (!callInt(source, QStringLiteral("PDF import file failed."))) return source;
+  if (!flagsFirst) flags();
+  int box = key.box;
+  if (box != pdf::kMediaBox && !GetInBBox(key.page, box))
+    box = GetInBBox(key.page, pdf::kCropBox) ? pdf::kCropBox : pdf::kMediaBox;
+  const int handle = ImportPage(key.page, box);
+  if (handle >= 0) TemplateHandleDict[key] = handle;
+  return handle;
+}
+
+qint32 MyDynapdfMBS::ImportPageAsTemplate() {
+  try {
+    if (!MyData) return -1;
+    CloseImportFile();
+    const PlacePDFData& cell = *MyData;
+    const bool linkedPage = !cell.PDFFile.isEmpty() && !cell.BlankPageUser && !cell.BlankPage;
+    if (!linkedPage) {
+      QString file;
+      if (cell.BlankPageUser) {
+        file = BlankpageTempUser;
+      } else {
+        services::JobState* state = services::JobState::currentOrNull();
+        if (Run) Run->IncompleteSideList << QString::number(state ? state->CurrentSideSequence : 0);
+        file = BlankpageTemp;
+      }
+      if (file.isEmpty() || !QFileInfo(file).isFile()) return -1;
+      return cachedImport({file, 1, pdf::kMediaBox}, cell.PDFFile.isEmpty() ? false : true, false);
+    }
+    if (!QFileInfo(cell.PDFFile).isFile()) return -1;
+    const int box = cell.BoundingBoxValue >= pdf::kArtBox && cell.BoundingBoxValue <= pdf::kMediaBox
+                        ? cell.BoundingBoxValue
+                        : pdf::kMediaBox;
+    return cachedImport({QFileInfo(cell.PDFFile).absoluteFilePath(), cell.PDFPagenumber, box}, true, true);
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-020"));
+    return -1;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,310 @@
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <set>
+
+#include "EngineFixture.h"
+#include "services/ImposeJob.h"
+#include "services/MessageService.h"
+
+using namespace engine;
+using namespace enginetest;
+
+namespace {
+
+// A PDF of `pages` pages of the given size.
+void writePdf(const QString& file, int pages, double width = 200, double height = 300) {
+  pdf::PdfDocument doc;
+  ASSERT_TRUE(doc.CreateNewPDF(file));
+  for (int i = 0; i < pages; ++i) {
+    doc.Append();
+    doc.SetPageWidth(width);
+    doc.SetPageHeight(height);
+    doc.SetColorSpace(pdf::kDeviceGray);
+    doc.SetFillColor(0);
+    doc.Rectangle(10, 10, 20 + i, 20, pdf::kPathFill);
+    doc.EndPage();
+  }
+  ASSERT_TRUE(doc.CloseFile());
+}
+
+std::unique_ptr<QPDF> readPdf(const QString& file) {
+  auto q = std::make_unique<QPDF>();
+  q->processFile(file.toStdString().c_str());
+  return q;
+}
+
+// The form XObjects that the pages of a file draw, counted once each.
+size_t distinctForms(QPDF& q) {
+  std::set<QPDFObjGen> forms;
+  for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(q).getAllPages())
+    for (auto& [name, xobject] : page.getFormXObjects()) forms.insert(xobject.getObjGen());
+  return forms.size();
+}
+
+std::vector<double> boxOf(QPDFObjectHandle page, const char* key) {
+  std::vector<double> out;
+  QPDFObjectHandle box = page.getKey(key);
+  if (!box.isArray()) return out;
+  for (int i = 0; i < box.getArrayNItems(); ++i) out.push_back(box.getArrayItem(i).getNumericValue());
+  return out;
+}
+
+struct OutputFixture : EngineFixture {
+  QString outFolder;
+  services::FakeMessageService shown;
+  OutputFixture() {
+    support.s().CreateSettingsDictionaries();
+    outFolder = QDir(support.root.path()).filePath("Out");
+    QDir().mkpath(outFolder);
+    run = services::ImpositionRun::output(false);
+    run.OutputFolder = outFolder;
+  }
+  // A cell whose visible area is its page, upright at (x, y).
+  PlacePDFData cellAt(const QString& file, int page, double x, double y) {
+    PlacePDFData c;
+    c.PDFFile = file;
+    c.PDFPagenumber = page;
+    c.BoundingBoxValue = pdf::kMediaBox;
+    c.MaskX = c.TemplateX = c.CropX = x;
+    c.MaskY = c.TemplateY = c.CropY = y;
+    c.MaskedWidth = c.TemplateWidth = c.CropedWidth = 200;
+    c.MaskedHeight = c.TemplateHeight = c.CropedHeight = 300;
+    return c;
+  }
+};
+
+}  // namespace
+
+TEST_F(OutputFixture, NamesEachSideFile) {
+  struct Case {
+    const char* job;
+    int signature, sides, back;
+    bool proof, batch;
+    const char* part;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Book.tfdd", 3, 1, 1, true, false, "", "Book form 3 (Back) proof.pdf"},
+      {"Book.tfdd", 12, 0, 0, false, false, "", "Book form 12.pdf"},
+      {"Untitled Imposition*", 1, 1, 0, false, false, "", "Untitled Imposition form 1 (Front).pdf"},
+      {"Tom's Book.tfd3", 1, 1, 0, false, false, "", "Toms Book form 1 (Front).pdf"},
+      {"Book.pdf", 2, 0, 0, false, false, "", "Book.pdf form 2.pdf"},
+      // Batch parts keep their files apart.
+      {"Book.tfdd", 1, 0, 0, false, true, "Section 2 p9-16", "Book Section 2 p9-16 form 1.pdf"},
+  };
+  for (const Case& c : cases) {
+    state->CurrentJobName = c.job;
+    state->CurrentSignatureNumber = c.signature;
+    state->CurrentSideIsBack = c.back;
+    run.ProofOutputFlag = c.proof;
+    run.BatchOutputMode = c.batch;
+    run.BatchPartName = c.part;
+    MyDynapdfMBS engine;
+    engine.Run = &run;
+    engine.SignaturePerFormPopup = c.sides;
+    engine.NameOutputPDFFile();
+    EXPECT_EQ(run.OutputPDFFile, QDir(outFolder).filePath(c.expected));
+    EXPECT_EQ(run.ExportedFiles.last(), run.OutputPDFFile);
+  }
+  // A one-file run is named by the output command.
+  run.OneFileOutputMode = true;
+  run.OutputPDFFile = "kept";
+  MyDynapdfMBS engine;
+  engine.Run = &run;
+  engine.NameOutputPDFFile();
+  EXPECT_EQ(run.OutputPDFFile, "kept");
+}
+
+TEST_F(OutputFixture, WrittenSideCarriesBoxesVersionIntentAndTitle) {
+  QByteArray icc(200, '\0');
+  icc[3] = char(200);
+  icc.replace(16, 4, "CMYK");
+  icc.replace(36, 4, "acsp");
+  QFile profile(QDir(support.folders().ProfilesFolder).filePath("Press.icc"));
+  ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
+  profile.write(icc);
+  profile.close();
+  settings::Dictionary& prefs = *support.s().GlobalPreferences;
+  prefs.set("EnableBoundingBoxesonOutputCheck", settings::Value(true));
+  prefs.set("OutputProfilePopupmenuNewListindex", settings::Value(2));
+  prefs.set("OutputProfilePopupmenuNew", settings::Value(QStringLiteral("Press.icc")));
+  prefs.set("PDFVersionPopupmenu", settings::Value(2));
+
+  MyDynapdfMBS engine;
+  engine.Run = &run;
+  engine.ColorMode = pdf::kDeviceCMYK;
+  engine.PlateWidth = 1000;
+  engine.PlateHeight = 700;
+  engine.StartingX = 100;
+  engine.StartingY = 50;
+  engine.TotalCropWidth = 800;
+  engine.TotalCropHeight = 600;
+  engine.PageBleed = 9;
+  engine.NameOutputPDFFile();
+  ASSERT_TRUE(engine.CreateNewPDF());
+  ASSERT_TRUE(engine.OpenRunOutputFile());
+  engine.FinishPage();
+  EXPECT_FALSE(engine.HaveOpenDoc());
+  EXPECT_TRUE(engine.messages().isEmpty());
+  // Closing again writes nothing more and fails nothing.
+  EXPECT_TRUE(engine.ClosePDFFile());
+
+  auto q = readPdf(run.OutputPDFFile);
+  EXPECT_EQ(q->getPDFVersion(), "1.5");
+  QPDFObjectHandle page = QPDFPageDocumentHelper(*q).getAllPages().at(0).getObjectHandle();
+  EXPECT_EQ(boxOf(page, "/MediaBox"), (std::vector<double>{0, 0, 1000, 700}));
+  EXPECT_EQ(boxOf(page, "/TrimBox"), (std::vector<double>{0, 0, 1000, 700}));
+  EXPECT_EQ(boxOf(page, "/CropBox"), (std::vector<double>{100, 50, 900, 650}));
+  EXPECT_EQ(boxOf(page, "/BleedBox"), (std::vector<double>{91, 41, 909, 659}));
+  QPDFObjectHandle root = q->getRoot();
+  EXPECT_TRUE(root.getKey("/OutputIntents").isArray());
+  EXPECT_FALSE(root.hasKey("/AcroForm"));
+  EXPECT_EQ(q->getTrailer().getKey("/Info").getKey("/Title").getUTF8Value(), "Book form 1.pdf");
+
+  // A profile name that leaves the profile folders is refused and reported.
+  prefs.set("OutputProfilePopupmenuNew", settings::Value(QStringLiteral("../Profiles/Press.icc")));
+  prefs.set("EnableBoundingBoxesonOutputCheck", settings::Value(false));
+  MyDynapdfMBS other;
+  other.Run = &run;
+  other.PlateWidth = other.PlateHeight = 100;
+  ASSERT_TRUE(other.CreateNewPDF());
+  ASSERT_TRUE(other.OpenRunOutputFile());
+  other.FinishPage();
+  ASSERT_EQ(other.messages().size(), 1);
+  EXPECT_EQ(other.messages()[0].message, "The output profile was not found.");
+  EXPECT_FALSE(readPdf(run.OutputPDFFile)->getRoot().hasKey("/OutputIntents"));
+}
+
+TEST_F(OutputFixture, TemplatesAreImportedOncePerPageAndBlanksStandTurned) {
+  const QString source = QDir(support.root.path()).filePath("book.pdf");
+  writePdf(source, 3);
+  run.OneFileOutputMode = true;
+  run.OutputPDFFile = QDir(outFolder).filePath("One.pdf");
+  state->CurrentSideSequence = 4;
+
+  MyDynapdfMBS engine;
+  engine.Run = &run;
+  engine.PlateWidth = 1000;
+  engine.PlateHeight = 700;
+  // Turned pages: the run's trimmed size is across, the blank files upright.
+  engine.BindingAxis = 1;
+  engine.CropedWidthMain = 300;
+  engine.CropedHeightMain = 200;
+  for (int side = 1; side <= 2; ++side) {
+    run.FirstSideFlag = side == 1;
+    run.LastSideFlag = side == 2;
+    engine.TemplateHandleDict.clear();
+    engine.CreateBlankPDFs();
+    ASSERT_TRUE(engine.CreateNewPDF());
+    ASSERT_TRUE(engine.OpenRunOutputFile());
+    std::vector<PlacePDFData> cells = {cellAt(source, 2, 0, 0), cellAt(source, 2, 200, 0), cellAt(source, 3, 400, 0),
+                                       cellAt(QString(), 1, 600, 0), cellAt(QString(), 1, 800, 0)};
+    cells[3].BlankPage = cells[4].BlankPage = true;
+    for (PlacePDFData& c : cells) {
+      engine.MyData = &c;
+      EXPECT_TRUE(engine.PlaceImage());
+    }
+    // Two pages and the blank page, each imported once in the side.
+    EXPECT_EQ(engine.TemplateHandleDict.size(), 3u);
+    engine.FinishPage();
+  }
+  EXPECT_EQ(run.IncompleteSideList, QStringList({"4", "4", "4", "4"}));
+  EXPECT_FALSE(engine.HaveOpenDoc());
+  auto q = readPdf(run.OutputPDFFile);
+  EXPECT_EQ(QPDFPageDocumentHelper(*q).getAllPages().size(), 2u);
+  // Pages 2 and 3 are stored once for both sheets; each side has blank
+  // files of its own.
+  EXPECT_EQ(distinctForms(*q), 4u);
+
+  auto blank = readPdf(engine.BlankpageTemp);
+  QPDFObjectHandle blankPage = QPDFPageDocumentHelper(*blank).getAllPages().at(0).getObjectHandle();
+  EXPECT_EQ(boxOf(blankPage, "/MediaBox"), (std::vector<double>{0, 0, 200, 300}));
+  EXPECT_TRUE(QFileInfo(engine.BlankpageTempUser).isFile());
+}
+
+TEST_F(OutputFixture, AFileThatWillNotOpenIsNotImportedNorCached) {
+  const QString broken = QDir(support.root.path()).filePath("broken.pdf");
+  QFile f(broken);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("not a pdf at all");
+  f.close();
+  run.OutputPDFFile = QDir(outFolder).filePath("Broken.pdf");
+  MyDynapdfMBS engine;
+  engine.Run = &run;
+  ASSERT_TRUE(engine.CreateNewPDF());
+  PlacePDFData a = cellAt(broken, 1, 0, 0), b = cellAt(broken, 1, 200, 0);
+  PlacePDFData gone = cellAt(QDir(support.root.path()).filePath("gone.pdf"), 1, 400, 0);
+  for (PlacePDFData* c : {&a, &b, &gone}) {
+    engine.MyData = c;
+    EXPECT_FALSE(engine.PlaceImage());
+  }
+  EXPECT_TRUE(engine.ErrorFound);
+  EXPECT_TRUE(engine.TemplateHandleDict.empty());
+  int importFailures = 0;
+  for (const auto& m : engine.messages()) importFailures += m.message == "PDF import file failed." ? 1 : 0;
+  EXPECT_EQ(importFailures, 1);
+}
+
+// Five sides into one file through the imposition call; side 3 links a page
+// that cannot be imported.
+TEST_F(OutputFixture, OneFileRunStopsAtTheFailedSideAndLeavesNoFile) {
+  const QString source = QDir(support.root.path()).filePath("book.pdf");
+  writePdf(source, 1);
+  int imposed = 0;
+  SetImposeSideFunction([&](MyDynapdfMBS& e, services::ImpositionRun&) {
+    ++imposed;
+    e.PlateWidth = 600;
+    e.PlateHeight = 400;
+    if (!e.CreateNewPDF() || !e.OpenRunOutputFile()) return false;
+    PlacePDFData cell = cellAt(state->CurrentSideSequence == 3 ? source + ".missing" : source, 1, 0, 0);
+    e.MyData = &cell;
+    e.PlaceImage();
+    e.FinishPage();
+    e.MyData = nullptr;
+    return true;
+  });
+  InstallImpositionEngine();
+  services::ImpositionRun output = services::ImpositionRun::output(true);
+  output.OutputPDFFile = QDir(outFolder).filePath("Whole job.pdf");
+  services::BeginOutputRun(output);
+  QList<bool> results;
+  for (int side = 1; side <= 5 && !output.StopOutputFlag; ++side) {
+    output.FirstSideFlag = side == 1;
+    output.LastSideFlag = side == 5;
+    results << services::ImposeJob(output, side, 0, side);
+  }
+  services::EndOutputRun(output);
+  SetImposeSideFunction(nullptr);
+  services::SetImpositionEngineFactory(nullptr);
+
+  EXPECT_EQ(results, QList<bool>({true, true, false}));
+  EXPECT_EQ(imposed, 3);
+  EXPECT_TRUE(output.StopOutputFlag);
+  EXPECT_TRUE(output.SideFailed);
+  EXPECT_FALSE(QFileInfo::exists(output.OutputPDFFile));
+  EXPECT_TRUE(QDir(outFolder).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(OutputFixture, PreviewRunSummarisesAndRemovesItsBlankFiles) {
+  run = services::ImpositionRun::preview();
+  MyDynapdfMBS engine;
+  engine.Run = &run;
+  engine.CropedWidthMain = 100;
+  engine.CropedHeightMain = 100;
+  engine.TotalCropWidth = 200;
+  engine.PageOrder = 1;
+  engine.StartingX = 12;
+  engine.CreateBlankPDFs();
+  const QString blank = engine.BlankpageTemp;
+  ASSERT_TRUE(QFileInfo(blank).isFile());
+  ASSERT_TRUE(engine.CreateNewPDF());
+  EXPECT_FALSE(engine.HaveOpenDoc());
+  engine.FinishPage();
+  EXPECT_EQ(run.InfoListLabels.size(), 12);
+  EXPECT_EQ(run.InfoListLabels.size(), run.InfoListValues.size());
+  EXPECT_EQ(run.InfoListLabels.last(), "Reading Order");
+  EXPECT_EQ(run.InfoListValues.at(7), "Saddle Stitch");
+  EXPECT_EQ(run.RulerStartingX, 12);
+  EXPECT_FALSE(QFileInfo::exists(blank));
+}

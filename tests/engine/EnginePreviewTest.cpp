@@ -1,0 +1,166 @@
+#include <QPainter>
+
+#include "EngineFixture.h"
+#include "engine/PictureWithStringDraw.h"
+#include "services/Colors.h"
+
+using namespace engine;
+using namespace enginetest;
+
+namespace {
+
+struct PreviewFixture : EngineFixture {
+  MyDynapdfMBS engine;
+  QTemporaryDir resources;
+  PreviewFixture() {
+    support.s().CreateSettingsDictionaries();
+    services::SetupColors();
+    run.SheetPreviewPicture = QImage(400, 300, QImage::Format_ARGB32_Premultiplied);
+    run.SheetPreviewPicture.fill(Qt::white);
+    run.ShowPreviewFlag = false;
+    run.ShowGuidesFlag = true;
+    run.EditModeFlag = 0;
+    engine.Run = &run;
+    engine.CropedWidthMain = 100;
+    engine.CropedHeightMain = 100;
+    // A blue stand-in for the missing-link icon; no modified-link icon.
+    QImage icon(10, 10, QImage::Format_ARGB32);
+    icon.fill(Qt::blue);
+    icon.save(QDir(resources.path()).filePath("Filemodified_big_Red.png"));
+    support.s().projectFiles.setResourceFolder(resources.path());
+  }
+  ~PreviewFixture() override { services::AppColors() = services::Colors(); }
+
+  // A cell whose page of 100 x 100 has 5 points of bleed round it.
+  PlacePDFData cell(double x, double y, LinkDisplayColor code) {
+    PlacePDFData c;
+    c.LinkDisplayColorCode = code;
+    c.CropX = x;
+    c.CropYPreview = y;
+    c.CropedWidth = c.CropedHeight = 100;
+    c.MaskX = x - 5;
+    c.MaskYPreview = y - 5;
+    c.MaskedWidth = c.MaskedHeight = 110;
+    c.TemplateWidth = c.TemplateHeight = 110;
+    c.LinkWidth = c.LinkHeight = 110;
+    return c;
+  }
+  void place(PlacePDFData& c) {
+    engine.MyData = &c;
+    EXPECT_TRUE(engine.PlaceImage());
+  }
+  QColor at(int x, int y) const { return run.SheetPreviewPicture.pixelColor(x, y); }
+};
+
+int dimmed(int channel) { return channel + (255 - channel) * 155 / 255; }
+
+void expectNear(const QColor& actual, int r, int g, int b, int tolerance = 2) {
+  EXPECT_NEAR(actual.red(), r, tolerance);
+  EXPECT_NEAR(actual.green(), g, tolerance);
+  EXPECT_NEAR(actual.blue(), b, tolerance);
+}
+
+}  // namespace
+
+TEST_F(PreviewFixture, FramesColoursDimmingAndIcons) {
+  PlacePDFData blank = cell(20, 20, LinkDisplayColor::BlankByUser);
+  PlacePDFData missing = cell(150, 20, LinkDisplayColor::Missing);
+  missing.PDFFile = "/gone/x.pdf";
+  PlacePDFData modified = cell(280, 20, LinkDisplayColor::Linked);
+  modified.PDFFile = "/gone/y.pdf";
+  modified.Errormessages = linktext::modified();
+  PlacePDFData none = cell(20, 170, LinkDisplayColor::NoPageNumber);
+  for (PlacePDFData* c : {&blank, &missing, &modified, &none}) place(*c);
+
+  expectNear(at(25, 110), 192, 223, 213);
+  expectNear(at(25, 260), 176, 210, 226);
+  // A missing link is dimmed with its icon centred; a modified one is dimmed
+  // although its icon is not there.
+  expectNear(at(155, 110), dimmed(233), dimmed(220), dimmed(190));
+  expectNear(at(200, 70), 0, 0, 255);
+  expectNear(at(285, 110), dimmed(204), dimmed(204), dimmed(204));
+  expectNear(at(330, 70), dimmed(204), dimmed(204), dimmed(204));
+  // The visible area framed red, the trimmed page in the guide colour.
+  expectNear(at(15, 60), 255, 0, 0, 0);
+  const QColor guide = services::AppColors().PageFrameColor;
+  expectNear(at(20, 60), guide.red(), guide.green(), guide.blue(), 0);
+  // Outside every cell the sheet is untouched.
+  expectNear(at(140, 60), 255, 255, 255, 0);
+}
+
+TEST_F(PreviewFixture, ViewSwitchesLeaveOutWhatTheyHide) {
+  run.ShowGuidesFlag = false;
+  PlacePDFData c = cell(20, 20, LinkDisplayColor::Filler);
+  place(c);
+  expectNear(at(15, 60), 208, 200, 216);  // the bleed, no red frame
+  run.ShowPagesFlag = false;
+  PlacePDFData hidden = cell(150, 20, LinkDisplayColor::Filler);
+  place(hidden);
+  expectNear(at(200, 60), 255, 255, 255, 0);
+}
+
+TEST_F(PreviewFixture, ThumbnailsTurnWithThePage) {
+  // A thumbnail whose upper half (the head of the page) is black.
+  QImage thumb(100, 60, QImage::Format_RGB32);
+  thumb.fill(Qt::white);
+  QPainter(&thumb).fillRect(0, 0, 100, 30, Qt::black);
+  addLink({1, "a.pdf", "/a.pdf"});
+  ASSERT_TRUE(settings::ExecuteJobDatabase("UPDATE LinkSettings SET ThumbNail = ? WHERE LinkNumber = 1",
+                                           {settings::PictureToJPEGText(thumb)}));
+  settings::CloseAllDatabases();
+  run.ShowPreviewFlag = true;
+  run.ShowGuidesFlag = false;
+  PlacePDFData c;
+  c.PDFFile = "/a.pdf";
+  c.LinkPreviewID = 1;
+  c.RotationAngle = 90;
+  c.TemplateWidth = 100;
+  c.TemplateHeight = 60;
+  c.MaskX = 200;
+  c.MaskYPreview = 100;
+  c.MaskedWidth = 60;
+  c.MaskedHeight = 100;
+  place(c);
+  // At 90 degrees the head points left.
+  EXPECT_LT(at(210, 150).lightness(), 60);
+  EXPECT_GT(at(250, 150).lightness(), 200);
+  // The same cell drawn again without the stored thumbnail wanted: white.
+  engine.DonotUsePagePreview = true;
+  run.SheetPreviewPicture.fill(Qt::red);
+  place(c);
+  expectNear(at(210, 150), 255, 255, 255, 0);
+}
+
+TEST(PictureText, AnchorsOfThePageInformation) {
+  using A = PictureWithStringDraw;
+  // Size 50 with a second line on an upright page.
+  A::Anchors up = A::threeLineAnchors(0, 0, 200, 400, 50, true, A::textAngleForPage(0));
+  EXPECT_EQ(up.y[0], 400 - 65);
+  EXPECT_EQ(up.y[1], 400 - 46);
+  EXPECT_EQ(up.y[2], 400 - 31);
+  EXPECT_EQ(up.x[0], 100);
+  // Without a second line the third takes its place.
+  A::Anchors single = A::threeLineAnchors(0, 0, 200, 400, 50, false, 0);
+  EXPECT_EQ(single.y[0], 400 - 50);
+  EXPECT_EQ(single.y[2], single.y[1]);
+  // Turned pages put the texts along the matching edge.
+  EXPECT_EQ(A::textAngleForPage(90), 270);
+  EXPECT_EQ(A::threeLineAnchors(10, 0, 200, 400, 50, true, 270).x[0], 10 + 200 - 65);
+  EXPECT_EQ(A::threeLineAnchors(10, 0, 200, 400, 50, true, 90).x[0], 10 + 65);
+
+  // Text lands in the picture, turned: at 90 degrees it runs downwards.
+  QImage picture(200, 200, QImage::Format_ARGB32);
+  picture.fill(Qt::white);
+  A draw(picture);
+  draw.TextSize = 20;
+  draw.DrawStringShape("MMMMMM", 100, 20, 90);
+  int inked = 0, wide = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x)
+      if (picture.pixelColor(x, y).lightness() < 128) {
+        ++inked;
+        if (std::abs(x - 100) > 25) ++wide;
+      }
+  EXPECT_GT(inked, 50);
+  EXPECT_EQ(wide, 0);
+}
