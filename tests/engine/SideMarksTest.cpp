@@ -610,3 +610,31 @@ TEST_F(SideMarksFixture, CompanyBarFallsBackAlikeInBothTargets) {
   EXPECT_TRUE(anyIn(page, QRect(bar.X, bar.Y, bar.W, bar.H), inked));
   EXPECT_FALSE(anyIn(page, QRect(bar.X + bar.W + 2, bar.Y, 4, bar.H), inked));
 }
+
+// An artwork taller than wide still sits centred on the side edges and clear
+// below the block: the heights are measured with its height.
+TEST_F(SideMarksFixture, RegistrationMarksMeasureHeightsWithTheArtworksHeight) {
+  marks.artwork.RegistrationMarkFile = marks.artwork.SideLayLFile;
+  double w = 0, h = 0;
+  ASSERT_GE(marks.templates->ImportResourcePDFAsTemplate(doc, marks.artwork.RegistrationMarkFile, 1, w, h), 0);
+  ASSERT_NE(w, h);
+  marks.preview = nullptr;
+  marks.settings.DoSlugCheckBox = false;
+  marks.settings.NoCornerMarksCheckBox = true;
+  marks.MakeSugAndRegistrationMarks();
+  write();
+  const QString content = QString::fromStdString(pageContent(path, 0));
+  QVector<QPointF> placed;
+  QRegularExpression cm(R"(q 1 0 0 1 ([-0-9.]+) ([-0-9.]+) cm /Fm)");
+  for (auto it = cm.globalMatch(content); it.hasNext();) {
+    auto m = it.next();
+    placed << QPointF(m.captured(1).toDouble(), m.captured(2).toDouble());
+  }
+  ASSERT_EQ(placed.size(), 4) << content.toStdString();
+  const double O = 10;
+  EXPECT_NEAR(placed[0].y(), 100 + 250 + O, 0.01);      // top middle
+  EXPECT_NEAR(placed[1].y(), 100 + 125 - h / 2, 0.01);  // left middle
+  EXPECT_NEAR(placed[1].x(), 100 - (O + w), 0.01);
+  EXPECT_NEAR(placed[3].y(), 100 - (O + h), 0.01);  // bottom middle
+  EXPECT_NEAR(placed[3].x(), 100 + 200 - w / 2, 0.01);
+}
