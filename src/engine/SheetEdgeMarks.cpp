@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/PictureWithStringDraw.h"
 #include "engine/SideMarks.h"
 #include "platform/pdf/PdfDocument.h"
 #include "services/ErrorReporting.h"
@@ -208,19 +209,21 @@ void SideMarks::slugLinePreview() {
       break;
   }
   const QString text = GetSluglineDetails(false);
-  QPainter painter(preview);
-  painter.setFont(previewFont(settings.SlugFontName, size));
-  painter.setPen(Qt::black);
-  const int w = int(QFontMetrics(painter.font()).horizontalAdvance(text));
+  const QFont font = previewFont(settings.SlugFontName, size);
+  const int w = int(QFontMetrics(font).horizontalAdvance(text));
   if (slugPosition() == 0) {
     // Turned to read upward, starting at the anchor.
-    painter.save();
-    painter.translate(int(x), int(y));
-    painter.rotate(-90);
-    painter.drawText(0, 0, text);
-    painter.restore();
+    PictureWithStringDraw shape(*preview);
+    shape.TextFont = settings.SlugFontName;
+    shape.TextSize = size;
+    shape.ForeColor = Qt::black;
+    shape.Bold = false;
+    shape.DrawStringShape(text, int(x), int(y), 270);
     MakeEditableObject(EditableMarkList.get(), int(x - 1.5 * size), int(y - w), int(2 * size), w, markkind::Slugline);
   } else {
+    QPainter painter(preview);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
     painter.drawText(int(x), int(y), text);
     MakeEditableObject(EditableMarkList.get(), int(x), int(y - 1.5 * size), w, int(2 * size), markkind::Slugline);
   }

@@ -553,10 +553,20 @@ TEST_F(SideMarksFixture, MarksAroundTheBlockFollowTheirSwitches) {
 
   // A slug position the preferences never store reads as the first: left.
   marks.settings.SlugPositionPopupMenu = 7;
+  marks.settings.DoRegisterMarkCheckBox = false;
+  picture.fill(Qt::white);
   marks.startSide(true);
   marks.MakeSugAndRegistrationMarks();
   ASSERT_EQ(rects("Slugline").size(), 1u);
-  EXPECT_EQ(rects("Slugline")[0].X, int(100 - (10 + 4) - 1.5 * 8));
+  const PreviewRect slug = rects("Slugline")[0];
+  EXPECT_EQ(slug.X, int(100 - (10 + 4) - 1.5 * 8));
+  EXPECT_EQ(slug.Y + slug.H, 400 - 10);
+  EXPECT_GT(slug.H, 100);
+  // The turned text runs up from the anchor, inside its record.
+  EXPECT_TRUE(anyIn(picture, QRect(slug.X, slug.Y + slug.H - 20, slug.W, 20), inked));
+  EXPECT_TRUE(anyIn(picture, QRect(slug.X, slug.Y, slug.W, 20), inked));
+  EXPECT_FALSE(anyIn(picture, QRect(slug.X, slug.Y - 30, slug.W, 25), inked));
+  marks.settings.DoRegisterMarkCheckBox = true;
 
   // The side-lay mark: right on the back of a work-and-turn job, left
   // otherwise, none for trimmed output.
