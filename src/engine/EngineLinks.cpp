@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/Creep.h"
 #include "engine/MyDynapdfMBS.h"
 #include "services/ErrorReporting.h"
 #include "services/Exceptions.h"
@@ -156,26 +157,7 @@ void MyDynapdfMBS::ArrangeLinks(int loadedCount) {
 }
 
 qint32 MyDynapdfMBS::GetCreepSpreadNumber(qint32 bookPage, qint32 masterPage) {
-  try {
-    qint64 page = 0, sectionPages = 0;
-    if (BindingMethod == 0) {
-      const qint64 offset =
-          std::max(0, settings::GetSignatureSetting(QStringLiteral("RealCreepPagenumberField")).toInt() - 1);
-      sectionPages = ((qint64(TotalLinksinaJob) + offset + 3) / 4) * 4;
-      page = bookPage + offset;
-    } else {
-      const qint64 sections =
-          std::max(1, settings::GetSignatureSetting(QStringLiteral("SectionCountPopupmenu")).toInt() + 1);
-      sectionPages = std::max<qint64>(1, TotalLinksinaSignatureSet / sections);
-      page = masterPage;
-      if (BindingMethod == 1 && sections > 1 && page >= 1) page = ((page - 1) % sectionPages) + 1;
-    }
-    const qint64 fromEnd = std::min(page - 1, sectionPages - page);
-    return static_cast<qint32>(std::max<qint64>(0, fromEnd) / 2);
-  } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-016"));
-    return 0;
-  }
+  return engine::GetCreepSpreadNumber(BindingMethod, TotalLinksinaJob, TotalLinksinaSignatureSet, bookPage, masterPage);
 }
 
 bool MyDynapdfMBS::CalculateLinks() {
