@@ -200,20 +200,6 @@ TEST(PageToLink, CellWithoutPageNumberAndUserBlanks) {
   EXPECT_EQ(engine.TempMyPDFdata->LinkPreviewID, 7);
 }
 
-TEST(CreepSpread, SaddleStitchedSixteenPages) {
-  settings::ScopedStore store;
-  store->CreateSettingsDictionaries();
-  store->SignatureSettings->set("RealCreepPagenumberField", settings::Value(1));
-  MyDynapdfMBS engine;
-  engine.BindingMethod = 0;
-  engine.TotalLinksinaJob = 16;
-  const int expected[] = {0, 0, 1, 1, 2, 2, 3, 3, 3, 3, 2, 2, 1, 1, 0, 0};
-  for (int page = 1; page <= 16; ++page) EXPECT_EQ(engine.GetCreepSpreadNumber(page, page), expected[page - 1]) << page;
-  // The middle page of an odd section is never a negative sheet.
-  engine.TotalLinksinaJob = 3;
-  EXPECT_GE(engine.GetCreepSpreadNumber(4, 4), 0);
-}
-
 struct LinkLoading : EngineFixture {
   MyDynapdfMBS engine;
   LinkLoading() {

@@ -1,3 +1,4 @@
+#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -307,4 +308,52 @@ TEST_F(OutputFixture, PreviewRunSummarisesAndRemovesItsBlankFiles) {
   EXPECT_EQ(run.InfoListValues.at(7), "Saddle Stitch");
   EXPECT_EQ(run.RulerStartingX, 12);
   EXPECT_FALSE(QFileInfo::exists(blank));
+}
+
+// The knock-out under each page is paper white in the output's colour space,
+// whatever colour space the marks left selected; a turned page is clipped to
+// its unturned visible area.
+TEST_F(OutputFixture, KnockOutIsWhiteInEveryColourModeAndTurnedPagesAreClipped) {
+  const QString source = QDir(support.root.path()).filePath("page.pdf");
+  writePdf(source, 1);
+  struct Case {
+    int mode;
+    const char* white;
+  };
+  const Case cases[] = {{pdf::kDeviceRGB, "1 1 1 rg"}, {pdf::kDeviceCMYK, "0 0 0 0 k"}, {pdf::kDeviceGray, "1 g"}};
+  for (const Case& c : cases) {
+    run.OutputPDFFile = QDir(outFolder).filePath(QStringLiteral("mode%1.pdf").arg(c.mode));
+    MyDynapdfMBS engine;
+    engine.Run = &run;
+    engine.ColorMode = c.mode;
+    engine.PlateWidth = engine.PlateHeight = 600;
+    ASSERT_TRUE(engine.CreateNewPDF());
+    ASSERT_TRUE(engine.OpenRunOutputFile());
+    // A mark drew in the registration colour just before.
+    engine.SetExtColorSpace(engine.CreateSeparationCS("All", pdf::kDeviceCMYK, 0, pdf::CMYK(255, 255, 255, 255)));
+    engine.SetFillColor(255);
+    engine.Rectangle(0, 0, 10, 10, pdf::kPathFill);
+    PlacePDFData cell = cellAt(source, 1, 300, 100);
+    cell.RotationAngle = 90;
+    cell.TemplateX = 100;
+    cell.TemplateY = -500;
+    engine.MyData = &cell;
+    ASSERT_TRUE(engine.PlaceImage());
+    engine.FinishPage();
+    ASSERT_TRUE(QFileInfo(run.OutputPDFFile).isFile()) << c.mode;
+
+    auto q = readPdf(run.OutputPDFFile);
+    std::string content;
+    Pl_String sink("content", nullptr, content);
+    QPDFPageDocumentHelper(*q).getAllPages().at(0).pipeContents(&sink);
+    const size_t knockOut = content.find("300 100 200 300 re\nf");
+    ASSERT_NE(knockOut, std::string::npos) << content;
+    const size_t white = content.rfind(c.white, knockOut);
+    ASSERT_NE(white, std::string::npos) << content;
+    // Nothing selects another colour between the white and the knock-out.
+    EXPECT_EQ(content.find(" cs", white), content.find(" cs", knockOut)) << content;
+    const size_t clip = content.find("300 100 200 300 re\nW\nn", knockOut);
+    ASSERT_NE(clip, std::string::npos) << content;
+    EXPECT_NE(content.find("cm", clip), std::string::npos);
+  }
 }

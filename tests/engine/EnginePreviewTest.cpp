@@ -164,3 +164,49 @@ TEST(PictureText, AnchorsOfThePageInformation) {
   EXPECT_GT(inked, 50);
   EXPECT_EQ(wide, 0);
 }
+
+// The arrow that points to the head of the page, for an A5-like page.
+TEST_F(PreviewFixture, HeadArrowStandsAtTheEdgeItPointsTo) {
+  run.SheetPreviewPicture = QImage(600, 700, QImage::Format_ARGB32_Premultiplied);
+  engine.CropedWidthMain = 420;
+  engine.CropedHeightMain = 595;
+  const QColor guide = services::AppColors().PageFrameColor;
+  struct Case {
+    int angle;
+    QRect arrow;  // Q = 140 from the corner the geometry gives
+  };
+  const Case cases[] = {{0, QRect(190, 52, 141, 141)}, {90, QRect(82, 247, 141, 141)}};
+  for (const Case& c : cases) {
+    run.SheetPreviewPicture.fill(Qt::white);
+    PlacePDFData page = cell(50, 20, LinkDisplayColor::Linked);
+    page.CropedWidth = page.MaskedWidth = page.TemplateWidth = page.LinkWidth = 420;
+    page.CropedHeight = page.MaskedHeight = page.TemplateHeight = page.LinkHeight = 595;
+    page.MaskX = 50;
+    page.MaskYPreview = 20;
+    page.RotationAngle = c.angle;
+    if (c.angle == 90) std::swap(page.TemplateWidth, page.TemplateHeight);
+    place(page);
+    QRect found;
+    for (int y = 25; y < 610; ++y)
+      for (int x = 55; x < 465; ++x)
+        if (at(x, y) == guide) found |= QRect(x, y, 1, 1);
+    SCOPED_TRACE(c.angle);
+    EXPECT_NEAR(found.left(), c.arrow.left(), 2);
+    EXPECT_NEAR(found.top(), c.arrow.top(), 2);
+    EXPECT_NEAR(found.width(), c.arrow.width(), 3);
+    EXPECT_NEAR(found.height(), c.arrow.height(), 3);
+  }
+  // Edit mode writes the page numbers too, also before the canvas has a size.
+  run.EditModeFlag = 1;
+  run.PreviewCanvasWidth = run.PreviewCanvasHeight = 0;
+  run.SheetPreviewPicture.fill(Qt::white);
+  PlacePDFData page = cell(50, 20, LinkDisplayColor::Linked);
+  page.SymbolicPageNumber = 3;
+  page.DynamicPageNumber = 7;
+  place(page);
+  const QColor orange = services::AppColors().TextShapeOrange;
+  int orangePixels = 0;
+  for (int y = 0; y < 700; ++y)
+    for (int x = 0; x < 600; ++x) orangePixels += at(x, y) == orange ? 1 : 0;
+  EXPECT_GT(orangePixels, 20);
+}
