@@ -13,6 +13,7 @@
 #include "ui/ProgressWindow.h"
 #include "ui/QtFileDialogs.h"
 #include "ui/QtMessageService.h"
+#include "ui/dialogs/OutputSettingsWindow.h"
 #include "ui/dialogs/StartupDialogs.h"
 
 int main(int argc, char** argv) {
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
   services::ProgressService::install(&progress);
   ui::QtProgressView progressWindow(progress);
   ui::QtFileDialogs fileDialogs;
+  ui::QtOutputSettingsDialog outputSettingsDialog;
+  output::OutputSettingsDialog::install(&outputSettingsDialog);
   services::SettingsJobStoreOps jobStoreOps;
   jobStoreOps.upgradeFoldingTypes = model::UpgradeFoldingTypes;
 

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "../output/OutputFixture.h"
+#include "settings/LocalDatabaseSetup.h"
+#include "ui/dialogs/OutputSettingsWindow.h"
+
+namespace {
+
+struct OutputWindowTest : ::testing::Test, outputtest::OutputWorld {
+  OutputWindowTest() {
+    window.sides(4, false);
+    out->FirstSignature = 1;
+    out->LastSignature = 4;
+    // The accepted window saves the preferences into a store that has them.
+    EXPECT_TRUE(settings::CreateLocalTables(QStringLiteral("GlobalPreferences:")));
+    EXPECT_TRUE(testsupport::SqliteProbe(support.folders().LocalDatabaseFile)
+                    .exec(QStringLiteral("INSERT INTO GlobalPreferences (DicData) VALUES ('')")));
+    settings::CloseAllDatabases();
+  }
+};
+
+TEST_F(OutputWindowTest, OpensWithTheRangeAndAcceptsOnMakePrintPdf) {
+  ui::OutputSettingsWindow w(out.state());
+  EXPECT_EQ(w.OKCancelControlSmallLargeOk1()->OKButton()->text(), "Make Print PDF");
+  EXPECT_EQ(w.FromComboBox()->count(), 4);
+  EXPECT_EQ(w.FromComboBox()->currentText(), "1");
+  EXPECT_EQ(w.ToComboBox()->currentText(), "4");
+  EXPECT_TRUE(w.CombineCheck()->isChecked());
+  EXPECT_TRUE(w.OutputStaticText()->text().endsWith("/Out"));
+
+  w.FromComboBox()->setEditText("2");
+  w.CombineCheck()->setChecked(false);
+  EXPECT_FALSE(settings::GetLocalSetting("CombineCheck").toBool());
+  w.OKCancelControlSmallLargeOk1()->OKButton()->click();
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+  EXPECT_EQ(out->FirstSignature, 2);
+  EXPECT_EQ(out->LastSignature, 4);
+  EXPECT_FALSE(out->OneFileOutputMode);
+}
+
+TEST_F(OutputWindowTest, RefusalKeepsTheWindowOpenAndCancelEndsIt) {
+  ui::OutputSettingsWindow w(out.state());
+  w.ToComboBox()->setEditText("9");
+  w.OKCancelControlSmallLargeOk1()->OKButton()->click();
+  EXPECT_EQ(w.result(), 0);
+  EXPECT_EQ(messages(), QStringList{"Error on Signature page number"});
+
+  w.OKCancelControlSmallLargeOk1()->CancelButton()->click();
+  EXPECT_EQ(w.result(), QDialog::Rejected);
+  EXPECT_TRUE(out->OutputCancelled);
+  EXPECT_EQ(out->FirstSignature, 0);
+}
+
+}  // namespace
