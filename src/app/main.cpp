@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <memory>
 
+#include "engine/MyDynapdfMBS.h"
 #include "model/FoldingGapModule.h"
 #include "services/JobState.h"
 #include "services/Progress.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
 
   services::JobState jobState;
   services::JobState::setCurrent(&jobState);
+  engine::InstallImpositionEngine();
   services::ProgressService progress;
   services::ProgressService::install(&progress);
   ui::QtProgressView progressWindow(progress);

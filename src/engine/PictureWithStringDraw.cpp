@@ -5,13 +5,18 @@
 
 #include "services/Colors.h"
 #include "settings/DefaultFont.h"
+#include "settings/LocalDatabaseSchema.h"
 
 namespace engine {
 
 namespace {
+// The program's default font, chosen at start-up among the installed free
+// fonts.
 QString defaultFamily() {
-  static const QString family = settings::FindDefaultFontName();
-  return family;
+  const QString& chosen = settings::DefaultFontName();
+  if (!chosen.isEmpty()) return chosen;
+  static const QString found = settings::FindDefaultFontName();
+  return found;
 }
 }  // namespace
 

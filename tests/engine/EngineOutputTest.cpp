@@ -357,3 +357,61 @@ TEST_F(OutputFixture, KnockOutIsWhiteInEveryColourModeAndTurnedPagesAreClipped) 
     EXPECT_NE(content.find("cm", clip), std::string::npos);
   }
 }
+
+TEST_F(OutputFixture, PageIsPlacedFromTheBoxItsLinkChose) {
+  const QString source = QDir(support.root.path()).filePath("boxed.pdf");
+  {
+    pdf::PdfDocument doc;
+    ASSERT_TRUE(doc.CreateNewPDF(source));
+    doc.Append();
+    doc.SetPageWidth(400);
+    doc.SetPageHeight(500);
+    doc.SetBBox(pdf::kCropBox, 50, 60, 350, 460);
+    doc.EndPage();
+    ASSERT_TRUE(doc.CloseFile());
+  }
+  struct Case {
+    int box;
+    std::vector<double> bbox;
+  };
+  // The trim box is missing from the page: the crop box stands in for it.
+  const Case cases[] = {
+      {pdf::kCropBox, {50, 60, 350, 460}}, {pdf::kMediaBox, {0, 0, 400, 500}}, {pdf::kTrimBox, {50, 60, 350, 460}}};
+  for (const Case& c : cases) {
+    run.OutputPDFFile = QDir(outFolder).filePath(QStringLiteral("box%1.pdf").arg(c.box));
+    MyDynapdfMBS engine;
+    engine.Run = &run;
+    engine.PlateWidth = engine.PlateHeight = 600;
+    ASSERT_TRUE(engine.CreateNewPDF());
+    ASSERT_TRUE(engine.OpenRunOutputFile());
+    PlacePDFData cell = cellAt(source, 1, 0, 0);
+    cell.BoundingBoxValue = c.box;
+    engine.MyData = &cell;
+    ASSERT_TRUE(engine.PlaceImage());
+    engine.FinishPage();
+    auto q = readPdf(run.OutputPDFFile);
+    auto forms = QPDFPageDocumentHelper(*q).getAllPages().at(0).getFormXObjects();
+    ASSERT_EQ(forms.size(), 1u);
+    const std::vector<double> bbox = boxOf(forms.begin()->second.getDict(), "/BBox");
+    ASSERT_EQ(bbox.size(), 4u);
+    EXPECT_EQ(bbox[2] - bbox[0], c.bbox[2] - c.bbox[0]) << c.box;
+    EXPECT_EQ(bbox[3] - bbox[1], c.bbox[3] - c.bbox[1]) << c.box;
+  }
+}
+
+TEST_F(OutputFixture, AnOutputFileThatCannotBeWrittenFailsTheSide) {
+  run.OutputPDFFile = QDir(outFolder).filePath("no such folder/side.pdf");
+  MyDynapdfMBS engine;
+  engine.Run = &run;
+  engine.PlateWidth = engine.PlateHeight = 100;
+  ASSERT_TRUE(engine.CreateNewPDF());
+  EXPECT_FALSE(engine.OpenRunOutputFile());
+  EXPECT_TRUE(engine.ErrorFound);
+  EXPECT_FALSE(engine.HaveOpenDoc());
+  bool told = false;
+  for (const auto& m : engine.messages())
+    told |= m.message == "Make sure that you have write access to the project folder.";
+  EXPECT_TRUE(told);
+  engine.FinishPage();
+  EXPECT_TRUE(QDir(outFolder).entryList(QDir::Files).isEmpty());
+}
