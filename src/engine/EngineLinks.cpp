@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -43,23 +44,37 @@ qint32 currentSideIsBack() {
 
 bool MyDynapdfMBS::LoadLinkSettings() {
   try {
-    const QString sql = PageOrder == 0 ? QStringLiteral(
-                                             "SELECT * FROM LinkSettings WHERE Linked = '1' AND LinkNumber > 0 "
-                                             "ORDER BY LinkNumber ASC")
-                                       : QStringLiteral(
-                                             "SELECT * FROM LinkSettings WHERE Linked = '1' AND LinkNumber > 0 "
-                                             "ORDER BY LinkNumber DESC");
+    QString sql = PageOrder == 0 ? QStringLiteral(
+                                       "SELECT * FROM LinkSettings WHERE Linked = '1' AND LinkNumber > 0 "
+                                       "ORDER BY LinkNumber ASC")
+                                 : QStringLiteral(
+                                       "SELECT * FROM LinkSettings WHERE Linked = '1' AND LinkNumber > 0 "
+                                       "ORDER BY LinkNumber DESC");
+    // A batch run sees the links through its own view and never through a
+    // rewritten table: sections renumber the rows by their stored order.
+    const services::BatchLinks* batch = Run && Run->Links.active() ? &Run->Links : nullptr;
+    const bool sections = batch && batch->SectionCount > 0;
+    if (sections) sql = QStringLiteral("SELECT * FROM LinkSettings ORDER BY rowid ASC");
     settings::RecordSetRef rows = settings::SelectJobDatabase(sql);
     MyLinkList = std::make_unique<LinkListClass>();
     int count = 0;
     if (rows && rows->recordCount() > 0) {
       count = rows->recordCount();
+      int storedIndex = 0;
       for (rows->moveFirst(); !rows->atEnd(); rows->moveNext()) {
+        ++storedIndex;
         // Every field is read before the entry joins the list, so a row that
         // lacks a column leaves no half entry behind.
         LinkEntry e;
         e.LinkedFolderItemName = rows->field(QStringLiteral("Name")).text();
-        const qint32 linkNumber = rows->field(QStringLiteral("LinkNumber")).integerValue();
+        qint32 linkNumber = rows->field(QStringLiteral("LinkNumber")).integerValue();
+        QString stored = rows->field(QStringLiteral("FilePath")).text();
+        if (batch) {
+          bool linked = true;
+          batch->apply(storedIndex, linked, linkNumber, stored);
+          if (!linked || linkNumber <= 0) continue;
+          if (!batch->SourceFile.isEmpty()) e.LinkedFolderItemName = QFileInfo(stored).fileName();
+        }
         const double dateModified = rows->field(QStringLiteral("DateModified")).doubleValue();
         const qint32 blank = rows->field(QStringLiteral("Blankpage")).integerValue();
         if (blank == 1) {
@@ -69,7 +84,6 @@ bool MyDynapdfMBS::LoadLinkSettings() {
           e.LinkPreviewID = -1;
           e.LinkDisplayColorCode = LinkDisplayColor::BlankByUser;
         } else {
-          const QString stored = rows->field(QStringLiteral("FilePath")).text();
           QString file;
           if (!stored.isEmpty() && QFileInfo(stored).isAbsolute() && QFileInfo(stored).isFile())
             file = QFileInfo(stored).absoluteFilePath();
@@ -79,7 +93,8 @@ bool MyDynapdfMBS::LoadLinkSettings() {
             e.LinkedFolderItem = file;
             e.LinkDisplayColorCode = LinkDisplayColor::Linked;
             e.LinkPreviewID = linkNumber;
-            if (!inExampleFolder(file) && services::FileModificationSeconds(file) != dateModified)
+            if (!(batch && !batch->SourceFile.isEmpty()) && !inExampleFolder(file) &&
+                services::FileModificationSeconds(file) != dateModified)
               e.LinkError = linktext::modified();
           } else if (!file.isEmpty()) {
             e.LinkedItemisBlank = true;
@@ -102,6 +117,10 @@ bool MyDynapdfMBS::LoadLinkSettings() {
         e.PageShiftX = rows->field(QStringLiteral("PageShiftX")).doubleValue();
         e.PageShiftY = rows->field(QStringLiteral("PageShiftY")).doubleValue();
         MyLinkList->entries.push_back(std::move(e));
+      }
+      if (sections) {
+        count = static_cast<int>(MyLinkList->entries.size());
+        if (PageOrder != 0) std::reverse(MyLinkList->entries.begin(), MyLinkList->entries.end());
       }
     }
     settings::CloseAllDatabases();

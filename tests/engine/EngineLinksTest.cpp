@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "support/SqliteProbe.h"
 
 using namespace engine;
 using namespace enginetest;
@@ -384,4 +385,31 @@ TEST_F(CellBuilding, ReportsCellsThatDoNotFillTheGrid) {
   // No rows at all.
   state->CurrentSideIsBack = 1;
   EXPECT_FALSE(engine.CreateMyDatas(0));
+}
+
+// A batch run reads the links through its view; the table stays as it is.
+TEST_F(LinkLoading, BatchViewsOfTheLinks) {
+  const QString source = makeFile(support.root.filePath("Source"), "run.pdf");
+  for (int i = 1; i <= 6; ++i)
+    addLink({i <= 2 ? i : 0, QStringLiteral("L%1").arg(i), "/gone/x.pdf", 0, 1, 100, 200, 0, 4, 0, 0, i <= 2 ? 1 : 0});
+  run.Links.SectionOffset = 2;
+  run.Links.SectionCount = 2;
+  ASSERT_TRUE(engine.LoadLinkSettings());
+  EXPECT_EQ(layout(*engine.MyLinkList), "L3,L4");
+  EXPECT_EQ(engine.MyLinkList->entries[0].LinkPreviewID, 3);
+  engine.PageOrder = 1;
+  ASSERT_TRUE(engine.LoadLinkSettings());
+  EXPECT_EQ(layout(*engine.MyLinkList), "L4,L3");
+
+  engine.PageOrder = 0;
+  run.Links = services::BatchLinks();
+  run.Links.SourceFile = source;
+  ASSERT_TRUE(engine.LoadLinkSettings());
+  ASSERT_EQ(engine.MyLinkList->entries.size(), 2u);
+  for (const LinkEntry& e : engine.MyLinkList->entries) {
+    EXPECT_EQ(e.LinkedFolderItem, QFileInfo(source).absoluteFilePath());
+    EXPECT_EQ(e.LinkError, QString());
+  }
+  testsupport::SqliteProbe db(support.databases().JobFile);
+  EXPECT_EQ(db.values("LinkSettings", "FilePath").count(QVariant("/gone/x.pdf")), 6);
 }
