@@ -5,6 +5,7 @@
 #include <set>
 
 #include "EngineFixture.h"
+#include "platform/PdfTestSupport.h"
 #include "services/ImposeJob.h"
 #include "services/MessageService.h"
 
@@ -151,6 +152,8 @@ TEST_F(OutputFixture, WrittenSideCarriesBoxesVersionIntentAndTitle) {
   // Closing again writes nothing more and fails nothing.
   EXPECT_TRUE(engine.ClosePDFFile());
 
+  QString check;
+  EXPECT_TRUE(qpdfCheckClean(run.OutputPDFFile, &check)) << check.toStdString();
   auto q = readPdf(run.OutputPDFFile);
   EXPECT_EQ(q->getPDFVersion(), "1.5");
   QPDFObjectHandle page = QPDFPageDocumentHelper(*q).getAllPages().at(0).getObjectHandle();
@@ -212,6 +215,8 @@ TEST_F(OutputFixture, TemplatesAreImportedOncePerPageAndBlanksStandTurned) {
   }
   EXPECT_EQ(run.IncompleteSideList, QStringList({"4", "4", "4", "4"}));
   EXPECT_FALSE(engine.HaveOpenDoc());
+  QString check;
+  EXPECT_TRUE(qpdfCheckClean(run.OutputPDFFile, &check)) << check.toStdString();
   auto q = readPdf(run.OutputPDFFile);
   EXPECT_EQ(QPDFPageDocumentHelper(*q).getAllPages().size(), 2u);
   // Pages 2 and 3 are stored once for both sheets; each side has blank
