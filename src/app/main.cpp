@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <memory>
 
+#include "engine/ImposeSide.h"
 #include "engine/MyDynapdfMBS.h"
 #include "model/FoldingGapModule.h"
 #include "services/JobState.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
   services::JobState jobState;
   services::JobState::setCurrent(&jobState);
   engine::InstallImpositionEngine();
+  engine::InstallImpositionCore();
   services::ProgressService progress;
   services::ProgressService::install(&progress);
   ui::QtProgressView progressWindow(progress);

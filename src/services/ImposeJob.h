@@ -105,6 +105,10 @@ struct ImpositionRun {
   bool ShowPagesFlag = true;
   bool ShowPreviewFlag = true;
   bool ShowGuidesFlag = false;
+  // The main window's Show Marks switch.
+  bool ShowMarksFlag = true;
+  // The side imposed last shows a press plate with the paper on it.
+  bool PlatePreviewMode = false;
   qint32 EditModeFlag = 1;
   qint32 PreviewCanvasWidth = 0;
   qint32 PreviewCanvasHeight = 0;

@@ -1,0 +1,438 @@
+#include "engine/ImposeSide.h"
+
+#include <QVector>
+#include <algorithm>
+
+#include "engine/CellPlacement.h"
+#include "engine/GapLists.h"
+#include "engine/ImposeGrid.h"
+#include "engine/MyDynapdfMBS.h"
+#include "engine/SheetGeometry.h"
+#include "engine/SideMarks.h"
+#include "services/ErrorReporting.h"
+#include "services/Exceptions.h"
+#include "services/JobState.h"
+#include "services/Log.h"
+#include "services/PdfQueries.h"
+#include "settings/DatabaseAccess.h"
+#include "settings/DicData.h"
+#include "settings/LocalDatabaseSchema.h"
+#include "settings/Store.h"
+
+namespace engine {
+
+namespace {
+
+settings::Value sig(const char* key) { return settings::GetSignatureSetting(QString::fromLatin1(key)); }
+settings::Value pref(const char* key) { return settings::GetGlobalPreference(QString::fromLatin1(key)); }
+
+// A grid beyond this is a damaged job, not a sheet (the signature model
+// refuses to write one).
+constexpr qint64 kMaxCells = 10000;
+
+bool isBackSide() {
+  const services::JobState* state = services::JobState::currentOrNull();
+  return state && state->CurrentSideIsBack != 0;
+}
+qint32 signatureNumber() {
+  const services::JobState* state = services::JobState::currentOrNull();
+  return state ? std::max(1, state->CurrentSignatureNumber) : 1;
+}
+
+// The page numbers and angles of a side's stored cells; empty when the table
+// cannot be read.
+QVector<CollatingCellRow> collatingRows(const QString& table) {
+  QVector<CollatingCellRow> rows;
+  settings::RecordSetRef set =
+      settings::SelectJobDatabase(QStringLiteral("SELECT DicData FROM ") + table + QStringLiteral(" ORDER BY ID"));
+  for (; set && !set->atEnd(); set->moveNext()) {
+    settings::DictionaryRef d = settings::DecodeDicData(set->field(QStringLiteral("DicData")).text());
+    if (!d) continue;
+    rows.push_back({d->value(QStringLiteral("SymbolicPageNumberPopuprowtag")).toInt(),
+                    d->value(QStringLiteral("PageRotationAnglePopup")).toInt()});
+  }
+  settings::CloseAllDatabases();
+  return rows;
+}
+
+void GetCollattingPageDetails(MyDynapdfMBS& e) {
+  try {
+    const QVector<CollatingCellRow> front = collatingRows(QStringLiteral("FrontItemSettings"));
+    const QVector<CollatingCellRow> back =
+        e.SignaturePerFormPopup == 1 ? collatingRows(QStringLiteral("BackItemSettings")) : QVector<CollatingCellRow>();
+    const CollatingPage page =
+        engine::GetCollattingPageDetails(front, back, e.SignaturePerFormPopup, e.CollatingMarkPageRotation);
+    e.CollatingMarkPageNumber = page.CollatingMarkPageNumber;
+    e.CollatingMarkPageRotation = page.CollatingMarkPageRotation;
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-005"));
+  }
+}
+
+PlacementFrame placementFrame(const MyDynapdfMBS& e) {
+  PlacementFrame f;
+  f.PlateHeight = e.PlateHeight;
+  f.BindingAxis = e.BindingAxis;
+  f.HorizontalScaleMaster = e.HorizontalScaleMaster;
+  f.VerticalScaleMaster = e.VerticalScaleMaster;
+  f.Creep.CreepValueMasterNew = e.CreepValueMasterNew;
+  f.Creep.CreepMethodPopupmenu = sig("CreepMethodPopupmenu").toInt();
+  f.Creep.CreepEnabled = e.CreepEnabled;
+  return f;
+}
+
+// The placement of one cell for each target of the run, with its crop marks.
+bool PlaceSetup(MyDynapdfMBS& e, const services::ImpositionRun& run, SideMarks& marks, const PlacementFrame& f,
+                PlacePDFData& cell) {
+  try {
+    if (run.WritePDFMode) {
+      SetPDFDatas(cell, f, PlacementTarget::Output);
+      if (e.CropMarkEnabled && marks.pdf) {
+        QImage* preview = marks.preview;
+        marks.preview = nullptr;
+        marks.DrawCropMarks(cell);
+        marks.preview = preview;
+      }
+      e.DrawBleedMarks();
+      SetCoOrdinates(cell, f, PlacementTarget::Output);
+    }
+    if (run.DrawPreviewMode) {
+      SetPDFDatas(cell, f, PlacementTarget::Preview);
+      SetCoOrdinates(cell, f, PlacementTarget::Preview);
+      if (pref("DoCropMarkCheckBox").toBool() && run.ShowMarksFlag && marks.preview) {
+        pdf::PdfDocument* doc = marks.pdf;
+        marks.pdf = nullptr;
+        marks.DrawCropMarks(cell);
+        marks.pdf = doc;
+      }
+      e.DrawBleedMarks();
+    }
+    return true;
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-031"));
+    return false;
+  }
+}
+
+PreviewRect previewRect(const GridRect& r) { return PreviewRect{r.X, r.Y, r.W, r.H}; }
+
+// Visits every cell of the side in walk order: rows from the bottom, columns
+// from the left, each made the engine's current cell.
+template <class Work>
+void walkCells(MyDynapdfMBS& e, Work work) {
+  const int rows = e.VerticalRepeat, columns = e.HorizontalRepeat;
+  if (qint64(rows) * columns > qint64(e.MyDatas.size()))
+    throw services::OutOfBoundsException("fewer page cells than the sheet has places");
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      e.MyDataCounter = r * columns + c;
+      e.VerCounter = r;
+      e.HorCounter = c;
+      e.MyData = &e.MyDatas[size_t(e.MyDataCounter)];
+      work(*e.MyData, r, c);
+    }
+  }
+  e.MyData = nullptr;
+}
+
+}  // namespace
+
+bool SetBasicValues(MyDynapdfMBS& e, services::ImpositionRun& run) {
+  try {
+    e.DoSmallColorBarCheckBox = pref("DoSmallColorBarCheckBox").toBool();
+    e.TemplateHandleDict.clear();
+    e.EditableObjectList = std::make_shared<DataObjectListClass>();
+    e.EditableMarkList = std::make_shared<DataObjectListMiscClass>();
+    if (!e.CreateNewPDF()) return false;
+    if (e.HaveOpenDoc()) services::PDFProducerText(e);
+    e.OutputMethod = sig("OutputMethodPopup").toInt();
+    e.TrimToMarginFlag = e.OutputMethod == 0 && sig("TrimOutputPDFCheck").toBool();
+    if (e.HaveOpenDoc()) e.RegistrationColorHandle = e.CreateSeparationCS(QStringLiteral("All"), 2, 0, 0);
+    e.MultiRepeatValueHor = std::max(sig("PagerepeatHorizontalPopup").toInt() + 1, 1);
+    e.MultiRepeatValueVer = std::max(sig("PagerepeatVerticalPopup").toInt() + 1, 1);
+    e.PlateWidth = sig("SignatureWidthField").toDouble();
+    e.PlateHeight = sig("SignatureHeightField").toDouble();
+    e.MediaWidth = sig("MediaWidthField").toDouble();
+    e.MediaHeight = sig("MediaHeightField").toDouble();
+    e.SwatchColorType = pref("SwatchTypePopupMenu").toInt();
+    e.PageBleed = sig("PageBleedField").toDouble();
+    const qint64 columns = qint64(sig("HorizontalRepeatField").toInt()) * e.MultiRepeatValueHor;
+    const qint64 rows = qint64(sig("VerticalRepeatField").toInt()) * e.MultiRepeatValueVer;
+    if (columns < 1 || rows < 1 || columns * rows > kMaxCells) {
+      services::Log::write(QStringLiteral("The sheet has no usable grid of page cells"));
+      e.ErrorFound = true;
+      return false;
+    }
+    e.HorizontalRepeat = qint32(columns);
+    e.VerticalRepeat = qint32(rows);
+    if (sig("CreepCheckBox").toBool()) e.CreepEnabled = true;
+    e.ColorbarOffset = pref("ColorbarOffsetField").toDouble();
+    e.CropMarkOffset = pref("CropMarkOffsetField").toDouble();
+    e.FoldingMarkOffset = pref("FoldingMarkOffsetField").toDouble();
+    e.CropMarklength = pref("CropMarklengthField").toDouble();
+    e.CropMarklineWidth = pref("CropMarklineWidthField").toDouble();
+    e.CropMarklineWidth2 = 2 * e.CropMarklineWidth;
+    e.FoldingMarklineWidth = pref("FoldingMarklineWidthField").toDouble();
+    e.FoldingMarklength = pref("FoldingMarklengthField").toDouble();
+
+    // A side whose file cannot be written fails instead of drawing into nothing.
+    if (run.WritePDFMode && (!run.OneFileOutputMode || run.FirstSideFlag) && e.HaveOpenDoc() &&
+        !e.OpenRunOutputFile()) {
+      e.ErrorFound = true;
+      return false;
+    }
+
+    const bool back = isBackSide();
+    std::optional<GapLists> gaps = LoadFoldingValues(back, e.HorizontalRepeat, e.VerticalRepeat);
+    if (!gaps) {
+      e.ErrorFound = true;
+      return false;
+    }
+    e.HorizontalFoldingSpace = std::move(gaps->HorizontalFoldingSpace);
+    e.VerticalFoldingSpace = std::move(gaps->VerticalFoldingSpace);
+    e.HorizontalBindingSpace.assign(size_t(e.VerticalRepeat) + 1, 0.0);
+    e.VerticalBindingSpace.assign(size_t(e.HorizontalRepeat) + 1, 0.0);
+    if (!e.CreateMyDatas(e.HorizontalRepeat * e.VerticalRepeat)) {
+      e.ErrorFound = true;
+      return false;
+    }
+
+    SheetInput in;
+    in.OutputMethod = e.OutputMethod;
+    in.ProofOutputFlag = run.ProofOutputFlag;
+    in.TrimmedOutputMode = e.TrimToMarginFlag;
+    in.LayMarkCheckBox = pref("LayMarkCheckBox").toBool();
+    if (in.LayMarkCheckBox) in.SideLayWidth = MarkArtwork::FromResources().SideLayImageL.width();
+    in.SignatureWidthField = e.PlateWidth;
+    in.SignatureHeightField = e.PlateHeight;
+    in.MediaWidthField = e.MediaWidth;
+    in.MediaHeightField = e.MediaHeight;
+    in.CropedWidthMain = e.CropedWidthMain;
+    in.CropedHeightMain = e.CropedHeightMain;
+    in.HorizontalRepeat = e.HorizontalRepeat;
+    in.VerticalRepeat = e.VerticalRepeat;
+    in.VerticalFoldingSpace = e.VerticalFoldingSpace;
+    in.HorizontalFoldingSpace = e.HorizontalFoldingSpace;
+    in.LeadingEdgeField = sig("LeadingEdgeField").toDouble();
+    in.GripperField = sig("GripperField").toDouble();
+    in.GripperTypePopup = sig("GripperTypePopup").toInt();
+    in.GripperAllowPopup = sig("GripperAllowPopup").toInt();
+    in.PlatePerfectingCenterField = sig("PlatePerfectingCenterField").toDouble();
+    in.GripperAllowCheckBox = sig("GripperAllowCheckBox").toBool();
+    in.CropMarkOffset = e.CropMarkOffset;
+    in.FoldingMarkOffset = e.FoldingMarkOffset;
+    in.PlateOffsetXField = sig("PlateOffsetXField").toDouble();
+    in.PlateOffsetYField = sig("PlateOffsetYField").toDouble();
+    in.PlateOffsetFieldPopup = sig("PlateOffsetFieldPopup").toInt();
+    in.IsBackSide = back;
+    in.MediaX = e.MediaX;
+    in.MediaYPreview = e.MediaYPreview;
+    const SheetLayout s = ComputeSheetLayout(in);
+    e.TotalFoldingSpaceX = s.TotalFoldingSpaceX;
+    e.TotalFoldingSpaceY = s.TotalFoldingSpaceY;
+    e.TotalCropWidth = s.TotalCropWidth;
+    e.TotalCropHeight = s.TotalCropHeight;
+    e.PlateWidth = s.PlateWidth;
+    e.PlateHeight = s.PlateHeight;
+    e.MediaX = s.MediaX;
+    e.MediaYPreview = s.MediaYPreview;
+    e.StartingX = s.StartingX;
+    e.StartingY = s.StartingY;
+    e.StartingYPreview = s.StartingYPreview;
+    e.PlateGripper = s.PlateGripper;
+    run.PlatePreviewMode = s.PlatePreviewMode;
+    if (run.DrawPreviewMode) run.SheetPreviewPicture = MakeSheetPreviewPicture(s, PreviewColors::Standard());
+    return true;
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-033"));
+    return false;
+  }
+}
+
+void NeutarliseValues(MyDynapdfMBS& e) {
+  try {
+    e.TotalFoldingSpaceX = e.TotalFoldingSpaceY = 0;
+    e.TotalBindingSpaceX = e.TotalBindingSpaceY = 0;
+    e.TotalCropWidth = e.TotalCropHeight = 0;
+    e.StartingX = e.StartingY = e.StartingYPreview = 0;
+    e.SwatchX = e.SwatchY = 0;
+    e.SwatchYPreview = 0;
+    e.ElapsedSwatchCount = 0;
+    e.PlateGripper = 0;
+    e.HorCounterFolding = e.VerCounterFolding = 0;
+    e.ErrorFound = false;
+    e.MyAnnotText.clear();
+    e.VerticalFoldingSpace.clear();
+    e.HorizontalFoldingSpace.clear();
+    e.VerticalBindingSpace.clear();
+    e.HorizontalBindingSpace.clear();
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-030"));
+  }
+}
+
+bool ImposeSide(MyDynapdfMBS& e, services::ImpositionRun& run) {
+  try {
+    // A side of a kept engine starts clean even when the previous side ended early.
+    NeutarliseValues(e);
+    e.MyDatas.clear();
+    e.MyData = nullptr;
+
+    // Settings of the run.
+    e.SignaturePerFormPopup = sig("SignaturePerFormPopup").toInt();
+    if (pref("DoFoldingMarkCheckBox").toBool()) e.FoldingEnabled = true;
+    if (pref("DoCropMarkCheckBox").toBool()) e.CropMarkEnabled = true;
+    e.CollatingMarkWidth = pref("CollattingMarkWidthField").toDouble();
+    e.CollatingMarkHeight = pref("DoSmallCollatteCheckBox").toBool() ? 15 : 30;
+    if (settings::Store* store = settings::Store::currentOrNull())
+      if (!store->folders.FontsFolder.isEmpty()) e.AddFontSearchPath(store->folders.FontsFolder, true);
+    e.BindingAxis = sig("BindingAxisPopupMenu").toInt();
+    e.PageOrder = sig("PageOrderPopupMenu").toInt();
+    if (e.BindingAxis != 0) {
+      e.CropedWidthMain = sig("PageCropHeightField").toDouble();
+      e.CropedHeightMain = sig("PageCropWidthField").toDouble();
+      e.HorizontalScaleMaster = sig("PageScaleVerticalField").toDouble();
+      e.VerticalScaleMaster = sig("PageScaleHorizontalField").toDouble();
+    } else {
+      e.CropedWidthMain = sig("PageCropWidthField").toDouble();
+      e.CropedHeightMain = sig("PageCropHeightField").toDouble();
+      e.HorizontalScaleMaster = sig("PageScaleHorizontalField").toDouble();
+      e.VerticalScaleMaster = sig("PageScaleVerticalField").toDouble();
+    }
+    const qint64 columns = sig("HorizontalRepeatField").toInt();
+    const qint64 rows = sig("VerticalRepeatField").toInt();
+    const qint64 sides = qint64(e.SignaturePerFormPopup) + 1;
+    e.BindingMethod = sig("BindingMethodPopup").toInt();
+    e.PaginationStyle = sig("ImposingStylePopup").toInt();
+    if (columns * rows == 1) e.PaginationStyle = 1;
+    e.ColorMode = pref("Colormodepopupmenu").toInt();
+    e.SlugFontSize = std::max(6.0, pref("SlugTextSizeField").toDouble());
+    settings::Store* store = settings::Store::currentOrNull();
+    if (store && store->GlobalPreferences && store->GlobalPreferences->hasKey(QStringLiteral("SlugFontNameMenu")))
+      e.SlugFontName = store->GlobalPreferences->value(QStringLiteral("SlugFontNameMenu")).toText();
+    else
+      e.SlugFontName = settings::DefaultFontName();
+    e.MyAnnotText = pref("StickynotesTexts").toText();
+    e.MySeparationslist = std::make_unique<SeparationsListClass>();
+    auto clampCount = [](qint64 v) { return qint32(std::clamp<qint64>(v, 0, kMaxCells * 16)); };
+    if (e.PaginationStyle != 0)
+      e.TotalLinksinaSignature = clampCount(
+          qint64(std::max(1.0, double(sig("LinksPerFormField").toInt()) / double(std::max<qint64>(1, sides)))));
+    else
+      e.TotalLinksinaSignature = clampCount(columns * rows);
+    e.TotalLinksinaSignatureSet = clampCount(qint64(e.TotalLinksinaSignature) * sides);
+    e.TotalLinksinaHalfSaddle = e.TotalLinksinaSignatureSet / 2;
+    e.DonotUsePagePreview = pref("DonotUsePagePreviewCheckbox").toBool();
+
+    if (!e.LoadLinkSettings()) {
+      e.ErrorFound = true;
+      return false;
+    }
+    if (sig("CreepCheckBox").toBool()) {
+      e.CreepEnabled = true;
+      e.CreepValueMasterNew = sig("CreepSingleValueEditfield").toDouble();
+      if (run.DrawPreviewMode && !run.WritePDFMode && sig("ExaggeratedCreepPreviewCheck").toBool())
+        e.CreepValueMasterNew *= 5;
+    } else {
+      e.CreepValueMasterNew = 0;
+    }
+    e.CreepValueMaster = 0;
+    GetCollattingPageDetails(e);
+    const qint64 before = qint64(signatureNumber()) - 1;
+    if (e.PaginationStyle == 0 && e.BindingMethod == 0)
+      e.ElapsedSaddlePages = clampCount(before * e.TotalLinksinaHalfSaddle);
+    else if ((e.PaginationStyle == 0 && e.BindingMethod == 1) || e.PaginationStyle == 1)
+      e.ElapsedPages = clampCount(before * e.TotalLinksinaSignatureSet);
+
+    if (run.WritePDFMode) e.NameOutputPDFFile();
+    e.CreateBlankPDFs();
+    if (!SetBasicValues(e, run)) {
+      e.MyData = nullptr;
+      return false;
+    }
+
+    SideMarks marks = SideMarks::forEngine(e, run, run.ShowMarksFlag);
+    marks.startSide(!run.OneFileOutputMode || run.FirstSideFlag);
+
+    // First walk: positions, placement and crop marks of every cell.
+    GridFrame g;
+    g.StartingX = e.StartingX;
+    g.StartingY = e.StartingY;
+    g.PlateHeight = e.PlateHeight;
+    g.CropedWidthMain = e.CropedWidthMain;
+    g.CropedHeightMain = e.CropedHeightMain;
+    g.TotalCropWidth = e.TotalCropWidth;
+    g.TotalCropHeight = e.TotalCropHeight;
+    g.FoldingMarkOffset = e.FoldingMarkOffset;
+    g.FoldingMarklength = e.FoldingMarklength;
+    g.CollatingMarkWidth = e.CollatingMarkWidth;
+    g.CollatingMarkHeight = e.CollatingMarkHeight;
+    g.CollatingMarkPageRotation = e.CollatingMarkPageRotation;
+    g.SignatureNumber = signatureNumber();
+    g.CollatingOffsetPopupMenu = pref("CollatingOffsetPopupMenu").toInt();
+    const ImposeGrid grid(g, e.HorizontalFoldingSpace, e.VerticalFoldingSpace);
+    const PlacementFrame placement = placementFrame(e);
+    DataObjectListClass& lists = *e.EditableObjectList;
+    walkCells(e, [&](PlacePDFData& cell, int r, int c) {
+      const GridCellEntries entries = grid.placeCell(cell, r, c);
+      if (run.DrawPreviewMode) {
+        lists.PagePreview.push_back(previewRect(entries.PagePreview));
+        lists.PagePick.push_back(previewRect(entries.PagePick));
+        if (entries.VerticalStrip) lists.FoldingVertical.push_back(previewRect(*entries.VerticalStrip));
+        if (entries.HorizontalStrip) lists.FoldingHorizontal.push_back(previewRect(*entries.HorizontalStrip));
+      }
+      for (const GridFoldMarkH& m : entries.FoldMarksH)
+        lists.FoldingMarksHorizontal.push_back({m.X, m.X2, m.Y, m.YPreview});
+      for (const GridFoldMarkV& m : entries.FoldMarksV)
+        lists.FoldingMarksVertical.push_back({m.X, m.Y, m.Y2, m.YPreview, m.YPreview2});
+      if (entries.Cross) lists.FoldingCrosses.push_back({entries.Cross->X, entries.Cross->Y, entries.Cross->YPreview});
+      PlaceSetup(e, run, marks, placement, cell);
+      lists.Cells.push_back({cell.DynamicPageNumber, r, c});
+    });
+    e.HorCounterFolding = e.VerticalRepeat;
+    e.VerCounterFolding = 0;
+
+    // The layers, in painting order.
+    walkCells(e, [&](PlacePDFData& cell, int, int) { marks.DraWWhiteSafeAreas(cell); });
+    if (e.FoldingEnabled) {
+      marks.DrawFoldingMarks(lists);
+      marks.MakeFoldingCrossMarks(lists);
+    }
+    marks.MakeSugAndRegistrationMarks();
+    walkCells(e, [&](PlacePDFData&, int, int) { e.PlaceImage(); });
+    if (pref("DoCollattingMarkCheckBox").toBool())
+      walkCells(e, [&](PlacePDFData& cell, int, int) {
+        if (cell.CollattingMark) marks.DrawCollattingMarks(cell);
+      });
+    if (run.DrawPreviewMode && run.ShowGuidesFlag) marks.DrawGripperStrip();
+    marks.GetSeparationColours();
+    marks.DrawColorCalibrationBar(pref("DoColorBarCheckBox").toBool(), pref("DoGrayBarCheckBox").toBool());
+    marks.DrawSeparationDetails();
+    marks.storeInEngine(e);
+    e.MyDatas.clear();
+
+    if (run.WritePDFMode && run.FirstSideFlag && !e.MyAnnotText.isEmpty() && e.HaveOpenDoc()) {
+      QString user = qEnvironmentVariable("USER");
+      if (user.isEmpty()) user = qEnvironmentVariable("USERNAME");
+      e.TextAnnot(10, e.PlateHeight - 30, 300, 150, QStringLiteral("Notes from ") + user, e.MyAnnotText, 0, true);
+    }
+    e.FinishPage();
+    if (services::JobState* state = services::JobState::currentOrNull()) {
+      const GapCheck check = CheckforFrontandBackMatching(e.SignaturePerFormPopup, isBackSide(), e.HorizontalRepeat,
+                                                          e.VerticalRepeat, e.TotalFoldingSpaceX, e.TotalFoldingSpaceY);
+      state->GapMismatch = check.Found;
+      state->GapMismatchMessage = check.Message;
+    }
+    const bool imposed = !e.ErrorFound;
+    NeutarliseValues(e);
+    return imposed;
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-007"));
+    e.MyData = nullptr;
+    return false;
+  }
+}
+
+void InstallImpositionCore() { SetImposeSideFunction(ImposeSide); }
+
+}  // namespace engine

@@ -1,0 +1,213 @@
+#include <QtMath>
+#include <cmath>
+
+#include "EngineFixture.h"
+#include "engine/ImposeSide.h"
+#include "platform/PdfTestSupport.h"
+#include "services/ImposeJob.h"
+#include "services/MessageService.h"
+
+using namespace engine;
+using namespace enginetest;
+
+namespace {
+
+// Test pages: page i carries a 30 point square at its lower-left corner in
+// the gray level that names it. Pages 1 and 2 are landscape (they stand
+// turned in their cells), pages 3 and 4 portrait.
+constexpr int kGray[4] = {30, 80, 130, 180};
+constexpr double kSizes[4][2] = {{300, 200}, {300, 200}, {200, 300}, {200, 300}};
+// Cell i (bottom row first) holds page i turned by: 90, 270, 0, 180 degrees.
+constexpr int kRotationChoice[4] = {2, 3, 0, 1};
+constexpr int kDegrees[4] = {90, 270, 0, 180};
+constexpr double kSheetHeight = 800;
+
+struct Found {
+  double x = 0, y = 0;  // centre in sheet points, y up
+  int page = 0;
+  int pixels = 0;
+};
+
+// The marker inside the sheet area [x0, x1] x [y0, y1] (y up) of an image
+// at one pixel per point.
+Found findMarker(const QImage& image, double x0, double y0, double x1, double y1) {
+  Found f;
+  double sx = 0, sy = 0;
+  std::vector<int> grays;
+  for (int py = int(kSheetHeight - y1); py < int(kSheetHeight - y0); ++py)
+    for (int px = int(x0); px < int(x1); ++px) {
+      const int g = qGray(image.pixel(px, py));
+      if (g > 215) continue;
+      sx += px + 0.5;
+      sy += py + 0.5;
+      grays.push_back(g);
+    }
+  f.pixels = int(grays.size());
+  if (grays.empty()) return f;
+  f.x = sx / f.pixels;
+  f.y = kSheetHeight - sy / f.pixels;
+  std::nth_element(grays.begin(), grays.begin() + grays.size() / 2, grays.end());
+  const int median = grays[grays.size() / 2];
+  for (int i = 0; i < 4; ++i)
+    if (std::abs(median - kGray[i]) < 25) f.page = i + 1;
+  return f;
+}
+
+struct ImposeSideFixture : EngineFixture {
+  QString pages;
+  QString outFolder;
+  services::FakeMessageService shown;
+
+  ImposeSideFixture() {
+    support.s().CreateSettingsDictionaries();
+    EXPECT_TRUE(settings::CreateJobTables(
+        "FoldingSettingsHorizontal:FoldingSettingsVertical:BackFoldingSettingsHorizontal:BackFoldingSettingsVertical",
+        true));
+    outFolder = QDir(support.root.path()).filePath("Out");
+    QDir().mkpath(outFolder);
+    pages = QDir(jobFolder).filePath("pages.pdf");
+    writePages();
+    for (int i = 0; i < 4; ++i) {
+      addLink({i + 1, "pages.pdf", pages, 0, i + 1, kSizes[i][0], kSizes[i][1],
+               services::FileModificationSeconds(pages), pdf::kMediaBox});
+      // The preview shows the stored thumbnail of each page.
+      EXPECT_TRUE(settings::ExecuteJobDatabase("UPDATE LinkSettings SET Thumbnail = ? WHERE LinkNumber = ?",
+                                               {settings::PictureToJPEGText(renderPage(pages, i)), i + 1}));
+      settings::Dictionary cell;
+      cell.set("SymbolicPageNumberPopuprowtag", settings::Value(i + 1));
+      cell.set("PageRotationAnglePopup", settings::Value(kRotationChoice[i]));
+      cell.set("PageBindingSidePopup", settings::Value(1));  // bound on the left
+      addCell(false, i + 1, cell);
+    }
+    gaps("FoldingSettingsHorizontal", {0, 10, 0});
+    gaps("FoldingSettingsVertical", {0, 12, 0});
+    settings::CloseAllDatabases();
+
+    sig("HorizontalRepeatField", 2);
+    sig("VerticalRepeatField", 2);
+    sig("SignaturePerFormPopup", 0);
+    sig("ImposingStylePopup", 1);
+    sig("LinksPerFormField", 4);
+    sig("PageCropWidthField", 200);
+    sig("PageCropHeightField", 300);
+    sig("PageScaleHorizontalField", 100);
+    sig("PageScaleVerticalField", 100);
+    sig("OutputMethodPopup", 0);
+    sig("MediaWidthField", 600);
+    sig("MediaHeightField", 800);
+    // The layout starts at book page 5 of a saddle-stitched book of 8: links
+    // 1 and 2 lie one sheet in from the outside, links 3 and 4 on the outer one.
+    sig("BindingMethodPopup", 0);
+    sig("RealCreepPagenumberField", 5);
+    // No ink names or info line beside the block: they would pass for markers.
+    support.s().GlobalPreferences->set("DonotAddSeparationCheck", settings::Value(true));
+    support.s().GlobalPreferences->set("DoNotShowAppInfoCheckBox", settings::Value(true));
+    SetImposeSideFunction(ImposeSide);
+  }
+  ~ImposeSideFixture() override { SetImposeSideFunction(nullptr); }
+
+  void sig(const char* key, const settings::Value& v) { support.s().SignatureSettings->set(key, v); }
+  void gaps(const char* table, const QList<double>& values) {
+    for (int i = 0; i < values.size(); ++i)
+      EXPECT_TRUE(settings::ExecuteJobDatabase(
+          QStringLiteral("INSERT INTO %1 (ID, FoldingType, FoldingValue) VALUES (?, ?, ?)").arg(table),
+          {i + 1, i == 0 || i == values.size() - 1 ? -1 : 0, values[i]}));
+  }
+  void writePages() {
+    pdf::PdfDocument doc;
+    ASSERT_TRUE(doc.CreateNewPDF(pages));
+    for (int i = 0; i < 4; ++i) {
+      doc.Append();
+      doc.SetPageWidth(kSizes[i][0]);
+      doc.SetPageHeight(kSizes[i][1]);
+      doc.SetColorSpace(pdf::kDeviceGray);
+      doc.SetFillColor(std::uint32_t(kGray[i]));
+      doc.Rectangle(5, 5, 30, 30, pdf::kPathFill);
+      doc.EndPage();
+    }
+    ASSERT_TRUE(doc.CloseFile());
+  }
+
+  // The output side, rasterised at one pixel per point.
+  QImage output() {
+    services::ImpositionRun out = services::ImpositionRun::output(false);
+    out.OutputFolder = outFolder;
+    MyDynapdfMBS engine;
+    EXPECT_TRUE(engine.DoImpose(out));
+    return renderPage(out.OutputPDFFile);
+  }
+  QImage preview() {
+    services::ImpositionRun view = services::ImpositionRun::preview();
+    MyDynapdfMBS engine;
+    EXPECT_TRUE(engine.DoImpose(view));
+    return view.SheetPreviewPicture;
+  }
+
+  // The trimmed page of cell i: the block of 412 x 610 centred on the paper.
+  static QRectF cropBox(int i) {
+    const int r = i / 2, c = i % 2;
+    return QRectF(94 + c * 212, 95 + r * 310, 200, 300);
+  }
+  // Where the marker of cell i lies without creep: the turned page is
+  // centred on the crop box.
+  static QPointF markerCentre(int i) {
+    const double dx = 20 - kSizes[i][0] / 2, dy = 20 - kSizes[i][1] / 2;
+    const double a = qDegreesToRadians(double(kDegrees[i]));
+    const QPointF centre = cropBox(i).center();
+    return {centre.x() + std::round(dx * std::cos(a) - dy * std::sin(a)),
+            centre.y() + std::round(dx * std::sin(a) + dy * std::cos(a))};
+  }
+
+  // Every cell shows its own page with the marker where `expected` says, on
+  // the output page and in the preview alike.
+  template <class Expected>
+  void expectMarkers(Expected expected) {
+    const QImage out = output();
+    const QImage view = preview();
+    ASSERT_EQ(out.size(), QSize(600, 800));
+    ASSERT_EQ(view.size(), QSize(600, 800));
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(testing::Message() << "cell " << i + 1 << " at " << kDegrees[i] << " degrees");
+      const QRectF box = cropBox(i).adjusted(-5, -5, 5, 5);
+      const QPointF want = expected(i);
+      for (const QImage* image : {&out, &view}) {
+        SCOPED_TRACE(image == &out ? "output" : "preview");
+        const Found f = findMarker(*image, box.left(), box.top(), box.right(), box.bottom());
+        EXPECT_EQ(f.page, i + 1);
+        EXPECT_GT(f.pixels, 700);
+        EXPECT_NEAR(f.x, want.x(), image == &out ? 1.0 : 2.0);
+        EXPECT_NEAR(f.y, want.y(), image == &out ? 1.0 : 2.0);
+      }
+    }
+  }
+};
+
+}  // namespace
+
+TEST_F(ImposeSideFixture, EachRotationPutsThePageCornerWhereTheGeometrySays) {
+  expectMarkers([](int i) { return markerCentre(i); });
+}
+
+TEST_F(ImposeSideFixture, BleedWidensTheClipButMovesNoPage) {
+  sig("PageBleedField", 9);
+  expectMarkers([](int i) { return markerCentre(i); });
+}
+
+TEST_F(ImposeSideFixture, MoveCreepShiftsInnerSheetsTowardsTheBinding) {
+  sig("CreepCheckBox", true);
+  sig("CreepSingleValueEditfield", 6);
+  sig("CreepMethodPopupmenu", 1);
+  expectMarkers([](int i) { return markerCentre(i) - QPointF(i < 2 ? 6 : 0, 0); });
+}
+
+TEST_F(ImposeSideFixture, ShrinkCreepNarrowsInnerSheetsFromTheBindingEdge) {
+  sig("CreepCheckBox", true);
+  sig("CreepSingleValueEditfield", 6);
+  sig("CreepMethodPopupmenu", 0);
+  expectMarkers([](int i) {
+    const QPointF p = markerCentre(i);
+    if (i >= 2) return p;
+    const double left = cropBox(i).left();
+    return QPointF(left + (p.x() - left) * (200.0 - 6) / 200, p.y());  // the left edge stays
+  });
+}
