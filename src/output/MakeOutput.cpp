@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "engine/GapLists.h"
 #include "output/BatchOutput.h"
 #include "output/ExportSignatures.h"
 #include "output/OutputLauncher.h"
@@ -106,7 +107,6 @@ bool CheckLinksForOutput() {
 bool MakeOutput(OutputState& state) {
   if (!jobOpen()) return false;
   try {
-    services::JobState& job = services::JobState::current();
     services::MainWindowHooks& window = services::JobWindows::MainWindow();
     state.FirstSignature = 1;
     state.LastSignature = qMax(1, static_cast<int>(window.SignatureRows().size()));
@@ -117,9 +117,13 @@ bool MakeOutput(OutputState& state) {
           QStringLiteral("Please doubleclick on the page preview and assign numbers."));
       return stop(state);
     }
-    if (job.GapMismatch) {
+    const engine::GapCheck gaps =
+        engine::CheckJobGapsMatch(settings::GetSignatureSetting(QStringLiteral("SignaturePerFormPopup")).toInt(),
+                                  settings::GetSignatureSetting(QStringLiteral("HorizontalRepeatField")).toInt(),
+                                  settings::GetSignatureSetting(QStringLiteral("VerticalRepeatField")).toInt());
+    if (gaps.Found) {
       services::ShowMessageWithExplanation(
-          job.GapMismatchMessage, QStringLiteral("Please edit the Vertical/Horizontal gaps to match the signatures"));
+          gaps.Message, QStringLiteral("Please edit the Vertical/Horizontal gaps to match the signatures"));
       return stop(state);
     }
     if (!CheckLinksForOutput()) return stop(state);

@@ -35,6 +35,24 @@ struct MakeOutputWorld : OutputWorld {
     support.s().LocalSettings->set("InitialOutputFolder", settings::Value(folder));
   }
   ~MakeOutputWorld() override { output::OutputSettingsDialog::install(nullptr); }
+  // A two-sided job of one cell whose back has the given inner gap.
+  void twoSided(double backGap) {
+    settings::Dictionary& book = *support.s().SignatureSettings;
+    book.set("SignaturePerFormPopup", settings::Value(1));
+    book.set("HorizontalRepeatField", settings::Value(2));
+    book.set("VerticalRepeatField", settings::Value(1));
+    cell("BackItemSettings", 0);
+    for (const char* side : {"", "Back"}) {
+      const QString h = QString::fromLatin1(side) + "FoldingSettingsHorizontal";
+      const QString v = QString::fromLatin1(side) + "FoldingSettingsVertical";
+      for (int id = 1; id <= 2; ++id)
+        probe().exec("INSERT INTO " + h + " (ID, FoldingType, FoldingValue) VALUES (?, 0, 5)", {id});
+      const double inner = QString::fromLatin1(side).isEmpty() ? 10 : backGap;
+      for (int id = 1; id <= 3; ++id)
+        probe().exec("INSERT INTO " + v + " (ID, FoldingType, FoldingValue) VALUES (?, 0, ?)",
+                     {id, id == 2 ? inner : 5.0});
+    }
+  }
   void cell(const char* table, int page) {
     settings::Dictionary d;
     d.set("SymbolicPageNumberPopuprowtag", settings::Value(page));
@@ -75,12 +93,7 @@ TEST_F(MakeOutputTest, StopsBeforeTheDialogWithItsReason) {
       // Two sides with an empty back table: refused although the front has numbers.
       {"empty back", [](MakeOutputWorld& t) { t.support.s().SignatureSettings->set("SignaturePerFormPopup", 1); },
        "Page Numbers are not assigned"},
-      {"gaps",
-       [](MakeOutputWorld& t) {
-         t.job->GapMismatch = true;
-         t.job->GapMismatchMessage = "Vertical gaps differ";
-       },
-       "Vertical gaps differ"},
+      {"gaps", [](MakeOutputWorld& t) { t.twoSided(12); }, ""},
       {"no links", [](MakeOutputWorld& t) { t.linkStatus.status = 1; }, "There is no PDF links assigned"},
       {"missing links", [](MakeOutputWorld& t) { t.linkStatus.status = 2; }, "One or more Errors found"},
       {"modified links", [](MakeOutputWorld& t) { t.linkStatus.status = 3; }, "One or more Errors found"},
@@ -90,14 +103,20 @@ TEST_F(MakeOutputTest, StopsBeforeTheDialogWithItsReason) {
     MakeOutputWorld t;
     c.arrange(t);
     EXPECT_FALSE(output::MakeOutput(t.out.state())) << c.name;
-    EXPECT_EQ(t.messages(), QStringList{c.message}) << c.name;
+    if (c.message.isEmpty()) {
+      // The gap check's own words name the direction that differs.
+      ASSERT_EQ(t.support.messages.shown.size(), 1) << c.name;
+      EXPECT_EQ(t.support.messages.shown[0].explanation,
+                "Please edit the Vertical/Horizontal gaps to match the signatures");
+    } else {
+      EXPECT_EQ(t.messages(), QStringList{c.message}) << c.name;
+    }
     EXPECT_EQ(t.dialog.shown, 0) << c.name;
     EXPECT_TRUE(t.window.calls.isEmpty()) << c.name;
   }
   // The back table with a number lets a two-sided job pass.
   MakeOutputWorld t;
-  t.support.s().SignatureSettings->set("SignaturePerFormPopup", 1);
-  t.cell("BackItemSettings", 0);
+  t.twoSided(10);
   t.linkStatus.status = 7;
   EXPECT_TRUE(output::MakeOutput(t.out.state()));
 }

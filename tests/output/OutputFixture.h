@@ -151,7 +151,11 @@ struct OutputWorld {
 
   OutputWorld() {
     support.databases().JobFile = support.root.filePath(QStringLiteral("work.tfdd"));
-    EXPECT_TRUE(settings::CreateJobTables(QStringLiteral("LinkSettings:FrontItemSettings:BackItemSettings"), true));
+    EXPECT_TRUE(settings::CreateJobTables(
+        QStringLiteral("LinkSettings:FrontItemSettings:BackItemSettings:FoldingSettingsHorizontal:"
+                       "FoldingSettingsVertical:BackFoldingSettingsHorizontal:"
+                       "BackFoldingSettingsVertical"),
+        true));
     settings::CloseAllDatabases();
     support.s().CreateSettingsDictionaries();
     job->JobOpen = true;
