@@ -64,6 +64,10 @@ class JobState {
   qint32 CurrentSignatureNumber = 0;
   // A side is being imposed: the signature list and the keys wait.
   bool ImpositionRunning = false;
+  // Left by the imposition's comparison of the front and back gaps: they
+  // differ, and which of them do.
+  bool GapMismatch = false;
+  QString GapMismatchMessage;
 
   // The file chosen in the last save dialog; empty after a cancel.
   QString SaveTargetFile;
