@@ -4,6 +4,7 @@
 #include "EngineFixture.h"
 #include "engine/ImposeSide.h"
 #include "platform/PdfTestSupport.h"
+#include "services/ErrorReporting.h"
 #include "services/ImposeJob.h"
 #include "services/MessageService.h"
 
@@ -210,4 +211,48 @@ TEST_F(ImposeSideFixture, ShrinkCreepNarrowsInnerSheetsFromTheBindingEdge) {
     const double left = cropBox(i).left();
     return QPointF(left + (p.x() - left) * (200.0 - 6) / 200, p.y());  // the left edge stays
   });
+}
+
+TEST_F(ImposeSideFixture, PreviewRecordsEachCellForPicking) {
+  services::ImpositionRun view = services::ImpositionRun::preview();
+  MyDynapdfMBS engine;
+  ASSERT_TRUE(engine.DoImpose(view));
+  const DataObjectListClass& lists = *engine.EditableObjectList;
+  ASSERT_EQ(lists.Cells.size(), 4u);
+  ASSERT_EQ(lists.PagePreview.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i + 1);
+    const QRectF box = cropBox(i);
+    EXPECT_EQ(lists.Cells[size_t(i)].PageLinkID, i + 1);
+    EXPECT_EQ(lists.Cells[size_t(i)].RowNumber, i / 2);
+    EXPECT_EQ(lists.Cells[size_t(i)].ColumnNumber, i % 2);
+    EXPECT_EQ(lists.PagePreview[size_t(i)].X, int(box.left()));
+    EXPECT_EQ(lists.PagePreview[size_t(i)].Y, int(kSheetHeight - box.bottom()));
+  }
+  EXPECT_EQ(lists.FoldingVertical.size(), 2u);    // one strip per column
+  EXPECT_EQ(lists.FoldingHorizontal.size(), 2u);  // one per row
+  EXPECT_TRUE(view.SheetPreviewPicture.size() == QSize(600, 800));
+}
+
+TEST_F(ImposeSideFixture, ASideWithoutItsGapsFailsAndTheNextSideStartsClean) {
+  settings::ExecuteJobDatabase("DELETE FROM FoldingSettingsVertical WHERE ID = 3");
+  settings::CloseAllDatabases();
+  services::ImpositionRun out = services::ImpositionRun::output(false);
+  out.OutputFolder = outFolder;
+  MyDynapdfMBS engine;
+  EXPECT_FALSE(engine.DoImpose(out));
+  EXPECT_TRUE(out.SideFailed);
+  EXPECT_FALSE(QFileInfo::exists(out.OutputPDFFile));
+  EXPECT_EQ(services::ErrorLocation(), QStringLiteral("PDF Engine-1-022"));
+
+  // The same engine imposes the next side from a clean start.
+  gaps("FoldingSettingsVertical", {});
+  settings::ExecuteJobDatabase("INSERT INTO FoldingSettingsVertical (ID, FoldingType, FoldingValue) VALUES (3, -1, 0)");
+  settings::CloseAllDatabases();
+  services::ImpositionRun view = services::ImpositionRun::preview();
+  ASSERT_TRUE(engine.DoImpose(view));
+  const Found f = findMarker(view.SheetPreviewPicture, 89, 90, 299, 400);
+  EXPECT_EQ(f.page, 1);
+  EXPECT_NEAR(f.x, markerCentre(0).x(), 2.0);
+  EXPECT_EQ(engine.VerticalFoldingSpace.size(), 0u);  // reset at the end of the completed side
 }
