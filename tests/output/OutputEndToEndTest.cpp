@@ -1,0 +1,227 @@
+// A small book through the whole output: the real engine and imposition
+// core, per side and as one file.
+
+#include <QProcess>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include "OutputFixture.h"
+#include "engine/ImposeSide.h"
+#include "engine/MyDynapdfMBS.h"
+#include "output/ExportSignatures.h"
+#include "platform/PdfTestSupport.h"
+#include "platform/pdf/PdfDocument.h"
+#include "services/LinkFinder.h"
+#include "settings/DicData.h"
+
+namespace outputtest {
+namespace {
+
+constexpr int kPages = 16;
+// The gray level that names page i (from 0).
+int grayOf(int i) { return 24 + 11 * i; }
+
+struct EndToEndTest : OutputFixture {
+  QString pages;
+  EndToEndTest() {
+    job->DocumentFile = support.root.filePath("Jobs/Book.tfdd");
+    pages = support.root.filePath("pages.pdf");
+    writePages();
+    for (int i = 0; i < kPages; ++i) {
+      probe().exec(
+          "INSERT INTO LinkSettings (LinkNumber, Linked, Name, FilePath, Blankpage, PageNumber, PageWidth, PageHeight, "
+          "DateModified, BBox, PageShiftX, PageShiftY) VALUES (?, '1', 'pages.pdf', ?, 0, ?, 200, 200, ?, 3, 0, 0)",
+          {i + 1, pages, i + 1, services::FileModificationSeconds(pages)});
+    }
+    // Four rotations on each side: 90, 270, 0 and 180 degrees.
+    const int rotation[4] = {2, 3, 0, 1};
+    for (int side = 0; side < 2; ++side)
+      for (int c = 0; c < 4; ++c) {
+        settings::Dictionary cell;
+        cell.set("SymbolicPageNumberPopuprowtag", settings::Value(side * 4 + c + 1));
+        cell.set("PageRotationAnglePopup", settings::Value(rotation[c]));
+        cell.set("PageBindingSidePopup", settings::Value(1));
+        probe().exec(QStringLiteral("INSERT INTO %1 (ID, DicData) VALUES (?, ?)")
+                         .arg(side ? "BackItemSettings" : "FrontItemSettings"),
+                     {c + 1, settings::EncodeDictionary(&cell)});
+      }
+    for (const char* side : {"", "Back"}) {
+      gaps(QString::fromLatin1(side) + "FoldingSettingsHorizontal", {0, 10, 0});
+      gaps(QString::fromLatin1(side) + "FoldingSettingsVertical", {0, 12, 0});
+    }
+    settings::Dictionary& book = *support.s().SignatureSettings;
+    const std::pair<const char*, settings::Value> values[] = {
+        {"HorizontalRepeatField", 2},   {"VerticalRepeatField", 2},        {"SignaturePerFormPopup", 1},
+        {"ImposingStylePopup", 1},      {"LinksPerFormField", 8},          {"PageCropWidthField", 200.0},
+        {"PageCropHeightField", 200.0}, {"PageScaleHorizontalField", 100}, {"PageScaleVerticalField", 100},
+        {"OutputMethodPopup", 0},       {"MediaWidthField", 600.0},        {"MediaHeightField", 800.0},
+        {"BindingMethodPopup", 0},      {"CreepCheckBox", true},           {"CreepSingleValueEditfield", 4.0},
+        {"CreepMethodPopupmenu", 1},
+    };
+    for (const auto& [key, value] : values) book.set(key, value);
+    support.s().GlobalPreferences->set("DonotAddSeparationCheck", settings::Value(true));
+    support.s().GlobalPreferences->set("DoNotShowAppInfoCheckBox", settings::Value(true));
+    engine::SetImposeSideFunction(engine::ImposeSide);
+    services::SetImpositionEngineFactory([] { return std::make_unique<engine::MyDynapdfMBS>(); });
+    window.sides(4, true);
+    out->FirstSignature = 1;
+    out->LastSignature = 4;
+  }
+  ~EndToEndTest() override { engine::SetImposeSideFunction(nullptr); }
+
+  void gaps(const QString& table, const QList<double>& values) {
+    for (int i = 0; i < values.size(); ++i)
+      probe().exec(QStringLiteral("INSERT INTO %1 (ID, FoldingType, FoldingValue) VALUES (?, ?, ?)").arg(table),
+                   {i + 1, i == 0 || i == values.size() - 1 ? -1 : 0, values[i]});
+  }
+  // Square pages, so that every turn fits the cell; each with a marker in
+  // its own gray at its lower-left corner, the last with a spot-colour band.
+  void writePages() {
+    pdf::PdfDocument doc;
+    ASSERT_TRUE(doc.CreateNewPDF(pages));
+    for (int i = 0; i < kPages; ++i) {
+      doc.Append();
+      doc.SetPageWidth(200);
+      doc.SetPageHeight(200);
+      doc.SetColorSpace(pdf::kDeviceGray);
+      doc.SetFillColor(std::uint32_t(grayOf(i)));
+      doc.Rectangle(5, 5, 30, 30, pdf::kPathFill);
+      if (i == kPages - 1) {
+        const int spot = doc.CreateSeparationCS("Quire Spot", pdf::kDeviceGray, -1, 200);
+        doc.SetExtFillColorSpace(spot);
+        doc.SetFillColor(255);
+        doc.Rectangle(150, 170, 40, 20, pdf::kPathFill);
+      }
+      doc.EndPage();
+    }
+    ASSERT_TRUE(doc.CloseFile());
+  }
+
+  // The pages whose markers the output page shows, by gray level.
+  static QList<int> markers(const QImage& image) {
+    QList<int> found;
+    for (int i = 0; i < kPages; ++i) {
+      int pixels = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+          if (std::abs(qGray(image.pixel(x, y)) - grayOf(i)) <= 3) ++pixels;
+      if (pixels > 600) found << i + 1;
+    }
+    return found;
+  }
+  // The centre of the marker of page `page` (from 1), in sheet points, y up.
+  static QPointF markerCentre(const QImage& image, int page) {
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (std::abs(qGray(image.pixel(x, y)) - grayOf(page - 1)) <= 3) {
+          sx += x + 0.5;
+          sy += y + 0.5;
+          ++n;
+        }
+    return n ? QPointF(sx / n, image.height() - sy / n) : QPointF();
+  }
+  static int pageCount(const QString& file) {
+    QPDF pdf;
+    pdf.processFile(file.toLocal8Bit().constData());
+    return int(QPDFPageDocumentHelper(pdf).getAllPages().size());
+  }
+};
+
+TEST_F(EndToEndTest, PerSideAndOneFileOutput) {
+  output::ExportSignatures(out.state());
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
+  const QStringList perSide{"Book form 1 (Back).pdf", "Book form 1 (Front).pdf", "Book form 2 (Back).pdf",
+                            "Book form 2 (Front).pdf"};
+  ASSERT_EQ(files(), perSide);
+
+  QList<int> seen;
+  int crept = 0;
+  for (const QString& name : perSide) {
+    SCOPED_TRACE(name.toStdString());
+    const QString file = QDir(folder).filePath(name);
+    EXPECT_EQ(pageCount(file), 1);
+    EXPECT_TRUE(qpdfCheckClean(file));
+    const QImage image = renderPage(file);
+    EXPECT_EQ(image.size(), QSize(600, 800));
+    const QList<int> onSide = markers(image);
+    EXPECT_EQ(onSide.size(), 4);
+    seen << onSide;
+    if (!name.contains("Front")) continue;
+    // Front cells, bottom row first, turned by 90, 270, 0 and 180 degrees:
+    // each page's lower-left marker ends in the corner its turn gives.
+    const QPointF corner[4] = {{1, -1}, {-1, 1}, {-1, -1}, {1, 1}};
+    QList<int> cellsHit;
+    for (int page : onSide) {
+      const QPointF m = markerCentre(image, page);
+      const int col = m.x() < 300 ? 0 : 1, row = m.y() < 400 ? 0 : 1;
+      const int cell = row * 2 + col;
+      cellsHit << cell;
+      const QPointF centre(94 + col * 212 + 100, 195 + row * 210 + 100);
+      const QPointF d = m - centre;
+      SCOPED_TRACE(testing::Message() << "page " << page << " in cell " << cell);
+      // Creep moves a page towards the binding on the left, never away (a
+      // marker at a cell edge is partly clipped, so it moves less).
+      const double shift = d.x() - corner[cell].x() * 80;
+      EXPECT_LT(shift, 2);
+      EXPECT_GT(shift, -14);
+      if (shift < -2) ++crept;
+      EXPECT_NEAR(d.y(), corner[cell].y() * 80, 2);
+    }
+    std::sort(cellsHit.begin(), cellsHit.end());
+    EXPECT_EQ(cellsHit, (QList<int>{0, 1, 2, 3}));
+  }
+  EXPECT_GT(crept, 0);
+  std::sort(seen.begin(), seen.end());
+  QList<int> all;
+  for (int i = 1; i <= kPages; ++i) all << i;
+  EXPECT_EQ(seen, all);
+
+  // One file for the run.
+  for (const QString& name : perSide) QFile::remove(QDir(folder).filePath(name));
+  out->OneFileOutputMode = true;
+  output::ExportSignatures(out.state());
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
+  ASSERT_EQ(files(), QStringList{"Book (1-4).pdf"});
+  const QString one = QDir(folder).filePath("Book (1-4).pdf");
+  EXPECT_EQ(pageCount(one), 4);
+  EXPECT_TRUE(qpdfCheckClean(one));
+  // The spot page keeps its ink.
+  QProcess qdf;
+  qdf.start("qpdf", {"--qdf", "--object-streams=disable", one, "-"});
+  ASSERT_TRUE(qdf.waitForFinished(60000));
+  EXPECT_TRUE(qdf.readAllStandardOutput().contains("/Quire#20Spot"));
+}
+
+TEST_F(EndToEndTest, CancelAndReadOnlyFolderLeaveNoMisleadingFile) {
+  out->OneFileOutputMode = true;
+  services::SetProgressCancelled(false);
+  // Cancel comes while the second side is imposed.
+  int sides = 0;
+  services::SetImpositionEngineFactory([&sides] {
+    struct Counting : engine::MyDynapdfMBS {
+      int& n;
+      explicit Counting(int& count) : n(count) {}
+      bool DoImpose(services::ImpositionRun& run) override {
+        if (++n == 2) services::SetProgressCancelled(true);
+        return engine::MyDynapdfMBS::DoImpose(run);
+      }
+    };
+    return std::make_unique<Counting>(sides);
+  });
+  output::ExportSignatures(out.state());
+  EXPECT_TRUE(files().isEmpty()) << files().join("|").toStdString();
+  EXPECT_EQ(messages(), QStringList{"Output cancelled"});
+
+  support.messages.clear();
+  services::SetImpositionEngineFactory([] { return std::make_unique<engine::MyDynapdfMBS>(); });
+  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  output::ExportSignatures(out.state());
+  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  EXPECT_TRUE(files().isEmpty());
+  EXPECT_EQ(messages(), QStringList{"The folder Out not  accessible"});
+}
+
+}  // namespace
+}  // namespace outputtest
