@@ -48,10 +48,10 @@ void MyDynapdfMBS::NameOutputPDFFile() {
     services::JobState& state = services::JobState::current();
     QString base = state.CurrentJobName.isEmpty() ? services::UntitledJobName() : state.CurrentJobName;
     if (services::HasJobExtension(base)) base.chop(5);
-    base = services::CleanFileName(base);
+    base = services::SafeOutputFileName(base);
     // Every part of a batch gets files of its own.
     if (Run->BatchOutputMode && !Run->BatchPartName.isEmpty())
-      base += QLatin1Char(' ') + services::CleanFileName(Run->BatchPartName);
+      base += QLatin1Char(' ') + services::SafeOutputFileName(Run->BatchPartName);
     QString name = base + QStringLiteral(" form ") + QString::number(state.CurrentSignatureNumber);
     if (SignaturePerFormPopup == 1)
       name += state.CurrentSideIsBack != 0 ? QStringLiteral(" (Back)") : QStringLiteral(" (Front)");

@@ -12,6 +12,7 @@
 #include "output/OutputNaming.h"
 #include "services/ErrorReporting.h"
 #include "services/FileDialogs.h"
+#include "services/FileUtilities.h"
 #include "services/JobState.h"
 #include "services/LinkFinder.h"
 #include "services/Log.h"
@@ -95,7 +96,7 @@ bool CollectArchive() {
     const QString documentName = QFileInfo(job->CurrentJobName).fileName();
     QString stem = documentName;
     stem.chop(5);
-    const QString archive = QDir(*chosen).filePath(SafeOutputFileName(stem) + QStringLiteral(" folder"));
+    const QString archive = QDir(*chosen).filePath(services::SafeOutputFileName(stem) + QStringLiteral(" folder"));
     if (!settings::EnsureFolder(archive, QStringLiteral("Archive"))) return false;
     const QString links = QDir(archive).filePath(QStringLiteral("PDF Links"));
     if (!settings::EnsureFolder(links, QStringLiteral("Archive Links"))) return false;
@@ -139,7 +140,7 @@ bool CollectArchive() {
           QString target = bySource.value(*found);
           if (target.isEmpty()) {
             bool copyNeeded = false;
-            target = gatheredName(links, SafeOutputFileName(name), *found, copyNeeded);
+            target = gatheredName(links, services::SafeOutputFileName(name), *found, copyNeeded);
             if (copyNeeded && !QFile::copy(*found, QDir(links).filePath(target))) {
               failedCopies << *found;
               target.clear();

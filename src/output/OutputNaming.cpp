@@ -22,18 +22,6 @@ QString jobDocumentName() {
 }
 }  // namespace
 
-QString SafeOutputFileName(const QString& name) {
-  QString cleaned = services::CleanFileName(name);
-  QString result;
-  result.reserve(cleaned.size());
-  for (QChar c : cleaned) {
-    if (c.category() == QChar::Other_Control || c == QLatin1Char(':')) continue;
-    result.append(c);
-  }
-  while (result.startsWith(QLatin1Char('.'))) result.remove(0, 1);
-  return result;
-}
-
 QString OutputSizeSuffix() {
   if (!settings::GetGlobalPreference(QStringLiteral("AddMediaSizetoFileNameCheck")).toBool()) return QString();
   const bool ctp = settings::GetSignatureSetting(QStringLiteral("OutputMethodPopup")).toInt() == 1;
@@ -76,7 +64,7 @@ QString OutputBaseName(OutputState& state) {
     base = jobDocumentName();
     if (services::HasJobExtension(base)) base.chop(5);
   }
-  return SafeOutputFileName(base);
+  return services::SafeOutputFileName(base);
 }
 
 QString OneFileOutputName(const OutputState& state, const QString& base, const QString& sizeSuffix) {
@@ -97,7 +85,8 @@ QString OneFileOutputName(const OutputState& state, const QString& base, const Q
     }
     case 2: {
       const QString name = base + range + QLatin1Char(' ') + sizeSuffix + state.BatchFileName + QStringLiteral(".pdf");
-      return QStringLiteral("%1").arg(run, 3, 10, QLatin1Char('0')) + QLatin1Char(' ') + SafeOutputFileName(name);
+      return QStringLiteral("%1").arg(run, 3, 10, QLatin1Char('0')) + QLatin1Char(' ') +
+             services::SafeOutputFileName(name);
     }
     default:
       return QString();

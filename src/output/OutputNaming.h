@@ -6,11 +6,6 @@ namespace output {
 
 class OutputState;
 
-// A file name for the output folder: the characters CleanFileName drops,
-// control characters and leading dots removed, so that a name taken from a
-// job or a linked file can neither leave the folder nor hide in it.
-QString SafeOutputFileName(const QString& name);
-
 // " <height>X<width>" in the current unit when the preference
 // AddMediaSizetoFileNameCheck is set: the paper for CTP output, else the
 // signature. Empty otherwise.

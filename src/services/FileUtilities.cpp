@@ -40,6 +40,18 @@ QString CleanFileName(const QString& name) {
   return result;
 }
 
+QString SafeOutputFileName(const QString& name) {
+  const QString cleaned = CleanFileName(name);
+  QString result;
+  result.reserve(cleaned.size());
+  for (QChar c : cleaned) {
+    if (c.category() == QChar::Other_Control || c == QLatin1Char(':')) continue;
+    result.append(c);
+  }
+  while (result.startsWith(QLatin1Char('.'))) result.remove(0, 1);
+  return result;
+}
+
 bool HasJobExtension(const QString& name) {
   return FileTypeTrelliformDocument().matches(name) || FileTypeTrelliformFilesv3().matches(name);
 }

@@ -16,6 +16,11 @@ std::optional<QString> GetDocumentFile();
 // / \ * ~ ^ ' and `.
 QString CleanFileName(const QString& name);
 
+// A file name for an output folder: CleanFileName, then control characters,
+// colons and leading dots removed, so that a name taken from a job or a
+// linked file can neither leave the folder nor hide in it.
+QString SafeOutputFileName(const QString& name);
+
 // The name ends in ".tfdd" or ".tfd3", in any letter case.
 bool HasJobExtension(const QString& name);
 // The same test on a file's name.

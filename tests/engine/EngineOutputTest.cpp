@@ -80,7 +80,7 @@ struct OutputFixture : EngineFixture {
 
 TEST_F(OutputFixture, NamesEachSideFile) {
   struct Case {
-    const char* job;
+    QString job;
     int signature, sides, back;
     bool proof, batch;
     const char* part;
@@ -92,6 +92,8 @@ TEST_F(OutputFixture, NamesEachSideFile) {
       {"Untitled Imposition*", 1, 1, 0, false, false, "", "Untitled Imposition form 1 (Front).pdf"},
       {"Tom's Book.tfd3", 1, 1, 0, false, false, "", "Toms Book form 1 (Front).pdf"},
       {"Book.pdf", 2, 0, 0, false, false, "", "Book.pdf form 2.pdf"},
+      // No hidden file, no line break in a name.
+      {QStringLiteral("..Dot\nBook.tfdd"), 1, 0, 0, false, false, "", "DotBook form 1.pdf"},
       // Batch parts keep their files apart.
       {"Book.tfdd", 1, 0, 0, false, true, "Section 2 p9-16", "Book Section 2 p9-16 form 1.pdf"},
   };

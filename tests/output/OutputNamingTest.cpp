@@ -1,5 +1,6 @@
 #include "OutputFixture.h"
 #include "output/OutputNaming.h"
+#include "services/FileUtilities.h"
 #include "settings/Units.h"
 
 namespace outputtest {
@@ -42,9 +43,9 @@ TEST_F(NamingTest, OneFileAndBatchNames) {
 }
 
 TEST_F(NamingTest, NamesAreSafeInTheOutputFolder) {
-  EXPECT_EQ(output::SafeOutputFileName("../a/b\\c*~^'`"), "abc");
-  EXPECT_EQ(output::SafeOutputFileName("..hidden"), "hidden");
-  EXPECT_EQ(output::SafeOutputFileName(QStringLiteral("a\nb\tc\x01")), "abc");
+  EXPECT_EQ(services::SafeOutputFileName("../a/b\\c*~^'`"), "abc");
+  EXPECT_EQ(services::SafeOutputFileName("..hidden"), "hidden");
+  EXPECT_EQ(services::SafeOutputFileName(QStringLiteral("a\nb\tc\x01")), "abc");
 
   job->CurrentJobName = "../../Evil.tfdd";
   out->FirstSignature = 1;
