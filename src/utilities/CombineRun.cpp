@@ -97,21 +97,13 @@ std::optional<UserMessage> CheckCombine(const CombineParameters& parameters) {
 RunResult CombinePDFFile(const CombineParameters& parameters, RunControl& control) {
   RunResult result;
   try {
-    if (std::optional<UserMessage> problem = CheckCombine(parameters)) {
-      result.outcome = RunResult::Outcome::Failed;
-      result.failure = problem;
-      return result;
-    }
+    if (std::optional<UserMessage> problem = CheckCombine(parameters)) return FailedRun(result, *problem);
     RunPdfDocument engine;
-    if (!engine.CreateNewPDF(parameters.destination)) {
-      result.outcome = RunResult::Outcome::Failed;
-      result.failure = UserMessage{QStringLiteral("The combined PDF file cannot be created"), engine.lastErrorText()};
-      return result;
-    }
+    if (!engine.CreateNewPDF(parameters.destination))
+      return FailedRun(result, {QStringLiteral("The combined PDF file cannot be created"), engine.lastErrorText()});
     engine.SetImportFlags(0x80000000u);
     const int rows = int(parameters.pages.size());
     control.progress(0, rows, QStringLiteral("Combining Pages..."));
-    int copied = 0;
     for (int i = 0; i < rows; ++i) {
       const CombineParameters::Page& row = parameters.pages[i];
       const QString name = QFileInfo(row.file).fileName();
@@ -121,9 +113,7 @@ RunResult CombinePDFFile(const CombineParameters& parameters, RunControl& contro
         taken = engine.ImportPageAsPage(row.page) > 0;
         engine.CloseImportFile();
       }
-      if (taken) {
-        ++copied;
-      } else {
+      if (!taken) {
         const QString why = int(engine.errorTexts().size()) > errorsBefore ? engine.errorTexts().last()
                                                                            : QStringLiteral("the file was not found");
         result.skipped << QStringLiteral("Page %1 of %2: %3").arg(row.page).arg(name, why);
@@ -135,20 +125,9 @@ RunResult CombinePDFFile(const CombineParameters& parameters, RunControl& contro
         return result;
       }
     }
-    if (copied == 0) {
-      engine.FreePDF();
-      result.outcome = RunResult::Outcome::Failed;
-      result.failure = UserMessage{QStringLiteral("No page could be combined"), result.skipped.join(QLatin1Char('\n'))};
-      return result;
-    }
-    if (!engine.CloseFile()) {
-      result.outcome = RunResult::Outcome::Failed;
-      result.failure =
-          UserMessage{QStringLiteral("The combined PDF file could not be written"), engine.lastErrorText()};
-      return result;
-    }
-    result.outputFiles << parameters.destination;
-    return result;
+    return FinishRunFile(engine, std::move(result), parameters.destination,
+                         QStringLiteral("No page could be combined"),
+                         QStringLiteral("The combined PDF file could not be written"));
   } catch (...) {
     services::HandleExceptionAt(QStringLiteral("Rotation Engine-005"));
     result.outcome = RunResult::Outcome::Failed;

@@ -42,11 +42,7 @@ std::optional<UserMessage> CheckRotate(const RotateParameters& p) {
 
 RunResult RotatePDFFile(const RotateParameters& p, RunControl& control) {
   RunResult result;
-  auto fail = [&result](UserMessage message) {
-    result.outcome = RunResult::Outcome::Failed;
-    result.failure = std::move(message);
-    return result;
-  };
+  auto fail = [&result](UserMessage message) { return FailedRun(result, std::move(message)); };
   try {
     if (std::optional<UserMessage> problem = CheckRotate(p)) return fail(*problem);
     RunPdfDocument engine;
@@ -85,14 +81,9 @@ RunResult RotatePDFFile(const RotateParameters& p, RunControl& control) {
     }
     control.progress(pages, pages, QStringLiteral("Rotating Page %1 of %2").arg(pages).arg(name));
     engine.CloseImportFile();
-    if (engine.GetPageCount() == 0) {
-      engine.FreePDF();
-      return fail({QStringLiteral("No page of the PDF file could be rotated"), result.skipped.join(QLatin1Char('\n'))});
-    }
-    if (!engine.CloseFile())
-      return fail({QStringLiteral("The rotated PDF file could not be written"), engine.lastErrorText()});
-    result.outputFiles << p.destination();
-    return result;
+    return FinishRunFile(engine, std::move(result), p.destination(),
+                         QStringLiteral("No page of the PDF file could be rotated"),
+                         QStringLiteral("The rotated PDF file could not be written"));
   } catch (...) {
     services::HandleExceptionAt(QStringLiteral("Rotation Engine-005"));
     return fail({QStringLiteral("The PDF file could not be rotated"), QString()});

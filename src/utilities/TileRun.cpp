@@ -108,11 +108,7 @@ std::optional<UserMessage> CheckTile(const TileParameters& p) {
 
 RunResult SplitPDFFile(const TileParameters& p, RunControl& control) {
   RunResult result;
-  auto fail = [&result](UserMessage message) {
-    result.outcome = RunResult::Outcome::Failed;
-    result.failure = std::move(message);
-    return result;
-  };
+  auto fail = [&result](UserMessage message) { return FailedRun(result, std::move(message)); };
   try {
     if (std::optional<UserMessage> problem = CheckTile(p)) return fail(*problem);
     RunPdfDocument engine;
@@ -157,14 +153,9 @@ RunResult SplitPDFFile(const TileParameters& p, RunControl& control) {
       }
     }
     engine.CloseImportFile();
-    if (engine.GetPageCount() == 0) {
-      engine.FreePDF();
-      return fail({QStringLiteral("No page of the PDF file could be split"), result.skipped.join(QLatin1Char('\n'))});
-    }
-    if (!engine.CloseFile())
-      return fail({QStringLiteral("The split PDF file could not be written"), engine.lastErrorText()});
-    result.outputFiles << p.destination();
-    return result;
+    return FinishRunFile(engine, std::move(result), p.destination(),
+                         QStringLiteral("No page of the PDF file could be split"),
+                         QStringLiteral("The split PDF file could not be written"));
   } catch (...) {
     services::HandleExceptionAt(QStringLiteral("Split Engine-005"));
     return fail({QStringLiteral("The PDF file could not be split"), QString()});

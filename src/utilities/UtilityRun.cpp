@@ -35,6 +35,24 @@ QString RunPdfDocument::lastErrorText(const QString& fallback) const {
   return errors_.isEmpty() ? fallback : errors_.last();
 }
 
+RunResult FailedRun(RunResult result, UserMessage message) {
+  result.outcome = RunResult::Outcome::Failed;
+  result.failure = std::move(message);
+  return result;
+}
+
+RunResult FinishRunFile(RunPdfDocument& engine, RunResult result, const QString& destination,
+                        const QString& noPages, const QString& notWritten) {
+  if (engine.GetPageCount() == 0) {
+    engine.FreePDF();
+    const QString skipped = result.skipped.join(QLatin1Char('\n'));
+    return FailedRun(std::move(result), {noPages, skipped});
+  }
+  if (!engine.CloseFile()) return FailedRun(std::move(result), {notWritten, engine.lastErrorText()});
+  result.outputFiles << destination;
+  return result;
+}
+
 // ---------------------------------------------------------------------------
 
 class RunWorker::Control : public RunControl {

@@ -94,6 +94,16 @@ class RunPdfDocument : public pdf::PdfDocument {
 // The user-facing text of a library error, with its kind in front.
 QString PdfErrorText(const pdf::PdfError& error);
 
+// `result` marked failed for `message`.
+RunResult FailedRun(RunResult result, UserMessage message);
+
+// Ends a run that built its pages in `engine` for `destination`. With no
+// page made the document is dropped and the run fails with `noPages` (the
+// skipped lines as its explanation); a file that cannot be written fails
+// with `notWritten`. Otherwise `destination` joins the output files.
+RunResult FinishRunFile(RunPdfDocument& engine, RunResult result, const QString& destination,
+                        const QString& noPages, const QString& notWritten);
+
 using RunFunction = std::function<RunResult(RunControl&)>;
 
 // Runs one run on its own thread. The worker never touches a widget: progress
