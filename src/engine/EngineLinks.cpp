@@ -30,6 +30,25 @@ bool inExampleFolder(const QString& file) {
   return samePathKey(QFileInfo(file).absolutePath()) == samePathKey(store->folders.ExampleResourcesFolder);
 }
 
+// A page cell with no page to place: blank, at its own size, with no
+// preview of an earlier link left on it.
+void blankCell(PlacePDFData& cell, const QString& why, LinkDisplayColor color, qint32 boundingBox, double width,
+               double height) {
+  cell.PDFFile.clear();
+  cell.PDFPagenumber = 1;
+  cell.BlankPageUser = false;
+  cell.BlankPage = true;
+  cell.Errormessages = why;
+  cell.LinkDisplayColorCode = color;
+  cell.BoundingBoxValue = boundingBox;
+  cell.LinkWidth = width;
+  cell.LinkHeight = height;
+  cell.DynamicPageNumber = 0;
+  cell.CreepSpreadNumber = 0;
+  cell.LinkPreview = QImage();
+  cell.LinkPreviewID = -1;
+}
+
 qint32 currentSignatureNumber() {
   services::JobState* state = services::JobState::currentOrNull();
   return state ? state->CurrentSignatureNumber : 0;
@@ -187,19 +206,7 @@ bool MyDynapdfMBS::CalculateLinks() {
     const double ownWidth = BindingAxis == 0 ? CropedWidthMain : CropedHeightMain;
     const double ownHeight = BindingAxis == 0 ? CropedHeightMain : CropedWidthMain;
     if (p < 1) {
-      cell.PDFFile.clear();
-      cell.PDFPagenumber = 1;
-      cell.BlankPageUser = false;
-      cell.BlankPage = true;
-      cell.Errormessages = linktext::noPageNumber();
-      cell.LinkDisplayColorCode = LinkDisplayColor::NoPageNumber;
-      cell.BoundingBoxValue = 3;
-      cell.LinkWidth = ownWidth;
-      cell.LinkHeight = ownHeight;
-      cell.DynamicPageNumber = 0;
-      cell.CreepSpreadNumber = 0;
-      cell.LinkPreview = QImage();
-      cell.LinkPreviewID = -1;
+      blankCell(cell, linktext::noPageNumber(), LinkDisplayColor::NoPageNumber, 3, ownWidth, ownHeight);
       return true;
     }
 
@@ -229,18 +236,7 @@ bool MyDynapdfMBS::CalculateLinks() {
                                .arg(p)
                                .arg(sig)
                                .arg(v));
-      cell.PDFFile.clear();
-      cell.PDFPagenumber = 1;
-      cell.BlankPageUser = false;
-      cell.BlankPage = true;
-      cell.Errormessages = linktext::notInDatabase();
-      cell.LinkDisplayColorCode = LinkDisplayColor::Filler;
-      cell.BoundingBoxValue = 0;
-      cell.LinkWidth = ownWidth;
-      cell.LinkHeight = ownHeight;
-      cell.DynamicPageNumber = 0;
-      cell.CreepSpreadNumber = 0;
-      cell.LinkPreviewID = -1;
+      blankCell(cell, linktext::notInDatabase(), LinkDisplayColor::Filler, 0, ownWidth, ownHeight);
       return true;
     }
 
