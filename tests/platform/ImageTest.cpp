@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 #include <tiffio.h>
 
 #include <QImage>
@@ -10,6 +9,7 @@
 
 #include "MediaTestSupport.h"
 #include "platform/pdf/ImageReader.h"
+#include "support/ImageFixtures.h"
 #include "platform/pdf/ImageXObject.h"
 
 using namespace pdf;
@@ -93,30 +93,6 @@ void writeTiff(const QString& path, const TiffSpec& layout, int w, int h, float 
   TIFFClose(tif);
 }
 
-void writeCmykJpeg(const QString& path, int w, int h) {
-  std::FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
-  jpeg_compress_struct info;
-  jpeg_error_mgr errors;
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  jpeg_stdio_dest(&info, out);
-  info.image_width = w;
-  info.image_height = h;
-  info.input_components = 4;
-  info.in_color_space = JCS_CMYK;
-  jpeg_set_defaults(&info);  // writes the Adobe marker for CMYK
-  jpeg_start_compress(&info, TRUE);
-  std::vector<unsigned char> row(w * 4, 0);
-  for (int x = 0; x < w; ++x) row[x * 4 + 1] = 200;
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW p = row.data();
-    jpeg_write_scanlines(&info, &p, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  std::fclose(out);
-}
-
 std::string decodeArray(QPDFObjectHandle image) {
   QPDFObjectHandle decode = image.getDict().getKey("/Decode");
   return decode.isArray() ? decode.unparse() : std::string();
@@ -184,7 +160,7 @@ TEST(ImageXObject, EmbedsJpegBytesUnchanged) {
 TEST(ImageXObject, AdobeCmykJpegGetsTheInvertedDecodeArray) {
   QTemporaryDir folder;
   const QString path = folder.filePath("cmyk.jpg");
-  writeCmykJpeg(path, 16, 8);
+  testsupport::writeCmykJpeg(path, 16, 8);
   QPDF pdf;
   pdf.emptyPDF();
   QPDFObjectHandle xobject = ImageXObject::create(pdf, path);

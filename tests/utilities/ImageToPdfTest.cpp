@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 #include <tiffio.h>
 
 #include <QDir>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "UtilityTestSupport.h"
+#include "support/ImageFixtures.h"
 #include "utilities/ImageToPdfRun.h"
 #include "utilities/UtilityFiles.h"
 
@@ -33,30 +33,6 @@ QString writeJpeg(const QString& path, int w, int h, double dpi, bool gray = fal
   }
   image.save(path, "JPEG", 90);
   return path;
-}
-
-void writeCmykJpeg(const QString& path, int w, int h) {
-  std::FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
-  jpeg_compress_struct info;
-  jpeg_error_mgr errors;
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  jpeg_stdio_dest(&info, out);
-  info.image_width = w;
-  info.image_height = h;
-  info.input_components = 4;
-  info.in_color_space = JCS_CMYK;
-  jpeg_set_defaults(&info);  // writes the Adobe marker for CMYK
-  jpeg_start_compress(&info, TRUE);
-  std::vector<unsigned char> row(size_t(w) * 4, 0);
-  for (int x = 0; x < w; ++x) row[size_t(x) * 4 + (x < w / 2 ? 1 : 0)] = 200;
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW p = row.data();
-    jpeg_write_scanlines(&info, &p, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  std::fclose(out);
 }
 
 struct Tiff {
@@ -121,7 +97,7 @@ TEST(ImageToPdf, JpegMatchesImg2pdfAndIsEmbeddedByteForByte) {
     SCOPED_TRACE(cmyk ? "Adobe CMYK" : "RGB");
     const QString image = dir.filePath(cmyk ? "cmyk.jpg" : "Photo.JPG");
     if (cmyk)
-      writeCmykJpeg(image, 300, 240);
+      testsupport::writeCmykJpeg(image, 300, 240);
     else
       writeJpeg(image, 600, 480, 300);
     DirectRunControl control;
