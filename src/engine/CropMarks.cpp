@@ -42,16 +42,6 @@ void SideMarks::DrawCropMarks(const PlacePDFData& cell) {
     if (pdf) {
       // A white underlay twice as wide keeps the marks readable over whatever
       // lies beneath, then the marks themselves on top.
-      auto markColour = [this] {
-        pdf->SetLineWidth(settings.CropMarklineWidth);
-        if (settings.ColorMode == 2) {
-          pdf->SetColorSpace(pdf::kDeviceGray);
-          pdf->SetStrokeColor(0);
-        } else {
-          pdf->SetExtColorSpace(RegistrationColorHandle);
-          pdf->SetStrokeColor(255);
-        }
-      };
       pdf->SetLineWidth(2 * settings.CropMarklineWidth);
       if (settings.ColorMode == 1) {
         pdf->SetColorSpace(pdf::kDeviceCMYK);
@@ -70,7 +60,7 @@ void SideMarks::DrawCropMarks(const PlacePDFData& cell) {
           pdf->LineTo(page[i].x2, page[i].y2);
           pdf->StrokePath();
         }
-        markColour();
+        strokeAsMarks(settings.CropMarklineWidth);
       }
     }
     if (preview && showMarks) {

@@ -31,14 +31,7 @@ void SideMarks::DrawFoldingMarks(const DataObjectListClass& f) {
   try {
     if (!settings.FoldingEnabled) return;
     if (pdf) {
-      pdf->SetLineWidth(settings.FoldingMarklineWidth);
-      if (settings.ColorMode == 2) {
-        pdf->SetColorSpace(pdf::kDeviceGray);
-        pdf->SetStrokeColor(0);
-      } else {
-        pdf->SetExtColorSpace(RegistrationColorHandle);
-        pdf->SetStrokeColor(255);
-      }
+      strokeAsMarks(settings.FoldingMarklineWidth);
       for (const VerticalFoldingMark& m : f.FoldingMarksVertical) {
         pdf->MoveTo(m.X, m.Y);
         pdf->LineTo(m.X, m.Y2);

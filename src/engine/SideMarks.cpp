@@ -198,6 +198,17 @@ void SideMarks::startSide(bool newDocument) {
   slugEndKnown_ = false;
 }
 
+void SideMarks::strokeAsMarks(double lineWidth) {
+  pdf->SetLineWidth(lineWidth);
+  if (settings.ColorMode == 2) {
+    pdf->SetColorSpace(pdf::kDeviceGray);
+    pdf->SetStrokeColor(0);
+  } else {
+    pdf->SetExtColorSpace(RegistrationColorHandle);
+    pdf->SetStrokeColor(255);
+  }
+}
+
 void SideMarks::selectRegistration(double tint) {
   // Text is filled and lines are stroked: set both, or the text takes
   // whatever fill colour was left in force.

@@ -230,6 +230,9 @@ class SideMarks {
   int slugPosition() const;
   void slugAnchor(double& x, double& y) const;
   void selectRegistration(double tint);
+  // Lines from here on stroke as marks print: `lineWidth` wide, black on a
+  // gray sheet, else in the registration colour.
+  void strokeAsMarks(double lineWidth);
   bool slugEndKnown_ = false;
   QString companyInfoPictureFile_;
   QImage companyInfoPicture_;
