@@ -90,9 +90,8 @@ void MakeRegistrationMarks(RunPdfDocument& engine, const TileParameters& p, cons
   }
 }
 
-}  // namespace
-
-std::optional<UserMessage> CheckTile(const TileParameters& p) {
+// Everything but the mark file, which the run checks by importing it.
+std::optional<UserMessage> checkTileSettings(const TileParameters& p) {
   if (p.source.isEmpty() || !QFileInfo(p.source).isFile()) return noSource();
   if (std::optional<UserMessage> folder = OutputFolderProblem(p.destination())) return folder;
   if (p.splitCount < 2 || p.splitCount > 10)
@@ -100,6 +99,13 @@ std::optional<UserMessage> CheckTile(const TileParameters& p) {
   if (!std::isfinite(p.overlap) || !std::isfinite(p.slugSpace) || !std::isfinite(p.markOffset) || p.overlap < 0 ||
       p.slugSpace < 0)
     return UserMessage{QStringLiteral("Please enter a valid overlap and slug space"), QString()};
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<UserMessage> CheckTile(const TileParameters& p) {
+  if (std::optional<UserMessage> problem = checkTileSettings(p)) return problem;
   RunPdfDocument probe;
   probe.CreateNewPDF();
   if (!importTileMark(probe, p.tileMarkFile)) return markMissing(p.tileMarkFile);
@@ -110,7 +116,7 @@ RunResult SplitPDFFile(const TileParameters& p, RunControl& control) {
   RunResult result;
   auto fail = [&result](UserMessage message) { return FailedRun(result, std::move(message)); };
   try {
-    if (std::optional<UserMessage> problem = CheckTile(p)) return fail(*problem);
+    if (std::optional<UserMessage> problem = checkTileSettings(p)) return fail(*problem);
     RunPdfDocument engine;
     if (!engine.CreateNewPDF(p.destination()))
       return fail({QStringLiteral("The split PDF file cannot be created"), engine.lastErrorText()});
