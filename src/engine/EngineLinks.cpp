@@ -30,8 +30,7 @@ bool inExampleFolder(const QString& file) {
   return samePathKey(QFileInfo(file).absolutePath()) == samePathKey(store->folders.ExampleResourcesFolder);
 }
 
-// A page cell with no page to place: blank, at its own size, with no
-// preview of an earlier link left on it.
+// A page cell with no page to place: blank, at its own size.
 void blankCell(PlacePDFData& cell, const QString& why, LinkDisplayColor color, qint32 boundingBox, double width,
                double height) {
   cell.PDFFile.clear();
@@ -45,7 +44,6 @@ void blankCell(PlacePDFData& cell, const QString& why, LinkDisplayColor color, q
   cell.LinkHeight = height;
   cell.DynamicPageNumber = 0;
   cell.CreepSpreadNumber = 0;
-  cell.LinkPreview = QImage();
   cell.LinkPreviewID = -1;
 }
 
@@ -256,7 +254,6 @@ bool MyDynapdfMBS::CalculateLinks() {
     cell.LinkHeight = e.LinkedItemHeight;
     cell.DynamicPageNumber = qint32(v + 1);
     cell.CreepSpreadNumber = GetCreepSpreadNumber(qint32(v + 1), p);
-    cell.LinkPreview = QImage();
     cell.LinkPreviewID = drawPreview() ? e.LinkPreviewID : -1;
     return true;
   } catch (...) {

@@ -67,7 +67,6 @@ struct PlacePDFData {
   double CropedHeight = 0;
   qint32 CreepSpreadNumber = 0;
   std::array<double, 4> Creepvalue{};
-  QImage LinkPreview;
   qint32 LinkPreviewID = -1;
   bool CollattingMark = false;
   double CollatteX = 0;
