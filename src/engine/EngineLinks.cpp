@@ -61,6 +61,7 @@ qint32 currentSideIsBack() {
 
 bool MyDynapdfMBS::LoadLinkSettings() {
   try {
+    thumbnails_.clear();
     QString sql = PageOrder == 0 ? QStringLiteral(
                                        "SELECT * FROM LinkSettings WHERE Linked = '1' AND LinkNumber > 0 "
                                        "ORDER BY LinkNumber ASC")

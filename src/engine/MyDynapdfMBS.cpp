@@ -155,10 +155,16 @@ bool MyDynapdfMBS::IsValueMatched(double tolerance, double first, double second)
 QImage MyDynapdfMBS::LoadpreviewFromDatabase(qint32 linkNumber) {
   if (linkNumber < 1) return QImage();
   try {
+    auto known = thumbnails_.find(linkNumber);
+    if (known != thumbnails_.end()) return known->second;
     settings::RecordSetRef rows =
         settings::SelectJobDatabase(QStringLiteral("SELECT * FROM LinkSettings WHERE LinkNumber = ?"), {linkNumber});
-    if (!rows || rows->recordCount() == 0 || !rows->hasField(QStringLiteral("Thumbnail"))) return QImage();
-    return settings::JPEGTextToPicture(rows->field(QStringLiteral("Thumbnail")).bytes());
+    if (!rows) return QImage();
+    QImage picture;
+    if (rows->recordCount() > 0 && rows->hasField(QStringLiteral("Thumbnail")))
+      picture = settings::JPEGTextToPicture(rows->field(QStringLiteral("Thumbnail")).bytes());
+    thumbnails_[linkNumber] = picture;
+    return picture;
   } catch (...) {
     services::HandleExceptionAt(QStringLiteral("PDF Engine-1-033"));
     return QImage();

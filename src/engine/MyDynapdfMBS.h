@@ -101,7 +101,8 @@ class MyDynapdfMBS : public pdf::PdfDocument, public services::ImpositionEngineD
 
   // Utilities -----------------------------------------------------------------
   static bool IsValueMatched(double tolerance, double first, double second);
-  // The stored thumbnail of a link; a null picture for none.
+  // The stored thumbnail of a link; a null picture for none. Read once per
+  // link while the side's links are loaded, however many cells show it.
   QImage LoadpreviewFromDatabase(qint32 linkNumber);
   // The screen colour of a packed CMYK ink colour at a tint.
   static QColor CMYK_Color_from_Integer(std::uint32_t packed, qint32 tint);
@@ -272,6 +273,7 @@ class MyDynapdfMBS : public pdf::PdfDocument, public services::ImpositionEngineD
   void failOutput();
 
   QList<services::ImpositionRun::Message> messages_;
+  std::map<qint32, QImage> thumbnails_;
 };
 
 }  // namespace engine
