@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "services/ErrorReporting.h"
+#include "services/JobFileCopy.h"
 #include "settings/Units.h"
 #include "utilities/UtilityFiles.h"
 
@@ -87,7 +88,7 @@ std::optional<UserMessage> CheckCombine(const CombineParameters& parameters) {
     return UserMessage{QStringLiteral("No PDF files found in the list"),
                        QStringLiteral("Please select some PDF files to combine")};
   for (const CombineParameters::Page& page : parameters.pages)
-    if (SameFile(page.file, parameters.destination))
+    if (services::IsSameFile(page.file, parameters.destination))
       return UserMessage{QStringLiteral("The combined file cannot replace one of the files it is made from"),
                          QStringLiteral("Please choose another name or folder for \"%1\"")
                              .arg(QFileInfo(parameters.destination).fileName())};

@@ -47,13 +47,6 @@ QString PdfImageOutputPath(const QString& pdf, int page, int pictureFormat) {
          (pictureFormat == 1 ? QStringLiteral(".jpg") : QStringLiteral(".tiff"));
 }
 
-bool SameFile(const QString& a, const QString& b) {
-  const QFileInfo fa(a), fb(b);
-  const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
-  if (!ca.isEmpty() && !cb.isEmpty()) return ca == cb;
-  return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
-}
-
 std::optional<UserMessage> OutputFolderProblem(const QString& outputFile) {
   const QFileInfo target(outputFile);
   const QFileInfo folder(target.absolutePath());

@@ -33,10 +33,6 @@ QString ImagePdfOutputPath(const QString& image);
 // anything else TIFF.
 QString PdfImageOutputPath(const QString& pdf, int page, int pictureFormat);
 
-// The same file, by canonical path where both exist (links and ".." resolved),
-// else by absolute, cleaned path.
-bool SameFile(const QString& a, const QString& b);
-
 // Why the file cannot be written where it is to go, or nothing: its folder
 // must exist and be writeable, and the name must not be a folder.
 std::optional<UserMessage> OutputFolderProblem(const QString& outputFile);
