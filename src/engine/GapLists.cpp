@@ -2,15 +2,12 @@
 
 #include <cmath>
 
+#include "engine/MyDynapdfMBS.h"
 #include "services/ErrorReporting.h"
 #include "services/Exceptions.h"
 #include "settings/DatabaseAccess.h"
 
 namespace engine {
-
-namespace {
-bool matched(double tolerance, double a, double b) { return std::fabs(a - b) < tolerance; }
-}  // namespace
 
 QString GapTableName(bool horizontal, bool back) {
   return QString(back ? QStringLiteral("BackFoldingSettings") : QStringLiteral("FoldingSettings")) +
@@ -72,8 +69,8 @@ GapCheck CompareFrontBackGaps(double totalFoldingSpaceX, double totalFoldingSpac
                               const std::optional<std::vector<double>>& otherVertical, int columns, int rows) {
   const std::optional<double> sumH = otherHorizontal ? InnerGapSum(*otherHorizontal, rows) : std::nullopt;
   const std::optional<double> sumV = otherVertical ? InnerGapSum(*otherVertical, columns) : std::nullopt;
-  const bool horizontalDiffers = !sumH || !matched(0.01, totalFoldingSpaceY, *sumH);
-  const bool verticalDiffers = !sumV || !matched(0.01, totalFoldingSpaceX, *sumV);
+  const bool horizontalDiffers = !sumH || !MyDynapdfMBS::IsValueMatched(0.01, totalFoldingSpaceY, *sumH);
+  const bool verticalDiffers = !sumV || !MyDynapdfMBS::IsValueMatched(0.01, totalFoldingSpaceX, *sumV);
   GapCheck check;
   if (horizontalDiffers)
     check.Message =
