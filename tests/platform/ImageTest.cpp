@@ -9,8 +9,8 @@
 
 #include "MediaTestSupport.h"
 #include "platform/pdf/ImageReader.h"
-#include "support/ImageFixtures.h"
 #include "platform/pdf/ImageXObject.h"
+#include "support/ImageFixtures.h"
 
 using namespace pdf;
 using namespace mediatest;
@@ -28,69 +28,19 @@ struct TiffSpec {
   bool tiled = false;
 };
 
-void writeTiff(const QString& path, const TiffSpec& layout, int w, int h, float resolution, uint16_t unit,
+void writeTiff(const QString& path, const TiffSpec& spec, int w, int h, float resolution, uint16_t unit,
                std::function<unsigned(int, int, int)> value) {
-  TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
-  ASSERT_NE(tif, nullptr);
-  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(w));
-  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(h));
-  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, layout.bits);
-  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, layout.samples);
-  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, layout.photometric);
-  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, layout.planar);
-  TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-  if (!layout.extras.empty()) TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, uint16_t(layout.extras.size()), layout.extras.data());
-  if (resolution > 0) {
-    TIFFSetField(tif, TIFFTAG_XRESOLUTION, resolution);
-    TIFFSetField(tif, TIFFTAG_YRESOLUTION, resolution / 2);
-    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, unit);
-  }
-  const bool planar = layout.planar == PLANARCONFIG_SEPARATE;
-  const int perPixel = planar ? 1 : layout.samples;
-  auto pack = [&](int y, int plane, std::vector<unsigned char>& row) {
-    const size_t bytes = layout.bits == 1 ? (w + 7) / 8 : size_t(w) * perPixel * layout.bits / 8;
-    row.assign(bytes, 0);
-    for (int x = 0; x < w; ++x)
-      for (int s = 0; s < perPixel; ++s) {
-        const unsigned v = value(x, y, planar ? plane : s);
-        if (layout.bits == 1) {
-          if (v) row[x / 8] |= 0x80 >> (x % 8);
-        } else if (layout.bits == 8) {
-          row[x * perPixel + s] = static_cast<unsigned char>(v);
-        } else {
-          uint16_t wide = static_cast<uint16_t>(v * 257);
-          std::memcpy(&row[(x * perPixel + s) * 2], &wide, 2);
-        }
-      }
-  };
-  std::vector<unsigned char> row;
-  const int planes = planar ? layout.samples : 1;
-  if (layout.tiled) {
-    TIFFSetField(tif, TIFFTAG_TILEWIDTH, 16u);
-    TIFFSetField(tif, TIFFTAG_TILELENGTH, 16u);
-    std::vector<unsigned char> tile(TIFFTileSize(tif));
-    const size_t tileRow = TIFFTileRowSize(tif);
-    for (int plane = 0; plane < planes; ++plane)
-      for (int ty = 0; ty < h; ty += 16)
-        for (int tx = 0; tx < w; tx += 16) {
-          std::fill(tile.begin(), tile.end(), 0);
-          for (int r = 0; r < 16 && ty + r < h; ++r) {
-            pack(ty + r, plane, row);
-            const size_t pixelBytes = size_t(perPixel) * layout.bits / 8;
-            const size_t count = std::min(16, w - tx) * pixelBytes;
-            std::memcpy(&tile[r * tileRow], &row[tx * pixelBytes], count);
-          }
-          TIFFWriteTile(tif, tile.data(), tx, ty, 0, uint16_t(plane));
-        }
-  } else {
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 4u);
-    for (int plane = 0; plane < planes; ++plane)
-      for (int y = 0; y < h; ++y) {
-        pack(y, plane, row);
-        TIFFWriteScanline(tif, row.data(), y, uint16_t(plane));
-      }
-  }
-  TIFFClose(tif);
+  testsupport::TiffLayout layout;
+  layout.photometric = spec.photometric;
+  layout.samples = spec.samples;
+  layout.bits = spec.bits;
+  layout.extras = spec.extras;
+  layout.planar = spec.planar;
+  layout.tiled = spec.tiled;
+  layout.xResolution = resolution;
+  layout.yResolution = resolution / 2;
+  layout.unit = unit;
+  testsupport::writeTiff(path, layout, w, h, value);
 }
 
 std::string decodeArray(QPDFObjectHandle image) {

@@ -45,30 +45,18 @@ struct Tiff {
 };
 
 QString writeTiff(const QString& path, const Tiff& t, int w, int h) {
-  TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
-  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(w));
-  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(h));
-  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
-  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, t.samples);
-  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, t.photometric);
-  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
-  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 1u);
-  if (!t.extras.empty()) TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, uint16_t(t.extras.size()), t.extras.data());
-  if (t.xResolution > 0) {
-    TIFFSetField(tif, TIFFTAG_XRESOLUTION, t.xResolution);
-    TIFFSetField(tif, TIFFTAG_YRESOLUTION, t.yResolution);
-    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, t.unit);
-  }
-  std::vector<unsigned char> row(size_t(w) * t.samples);
-  const int rows = t.rowsWritten < 0 ? h : t.rowsWritten;
-  for (int y = 0; y < rows; ++y) {
-    for (int x = 0; x < w; ++x)
-      for (int s = 0; s < t.samples; ++s)
-        row[size_t(x) * t.samples + s] = static_cast<unsigned char>((x * 7 + y * 3 + s * 60) & 0xFF);
-    TIFFWriteScanline(tif, row.data(), uint32_t(y), 0);
-  }
-  TIFFClose(tif);
+  testsupport::TiffLayout layout;
+  layout.photometric = t.photometric;
+  layout.samples = t.samples;
+  layout.extras = t.extras;
+  layout.compression = COMPRESSION_NONE;
+  layout.rowsPerStrip = 1;
+  layout.xResolution = t.xResolution;
+  layout.yResolution = t.yResolution;
+  layout.unit = t.unit;
+  layout.rowsWritten = t.rowsWritten;
+  testsupport::writeTiff(path, layout, w, h,
+                         [](int x, int y, int s) { return unsigned((x * 7 + y * 3 + s * 60) & 0xFF); });
   return path;
 }
 
