@@ -3,16 +3,12 @@
 #include <cmath>
 
 #include "engine/MyDynapdfMBS.h"
+#include "model/FoldingGapModule.h"
 #include "services/ErrorReporting.h"
 #include "services/Exceptions.h"
 #include "settings/DatabaseAccess.h"
 
 namespace engine {
-
-QString GapTableName(bool horizontal, bool back) {
-  return QString(back ? QStringLiteral("BackFoldingSettings") : QStringLiteral("FoldingSettings")) +
-         (horizontal ? QStringLiteral("Horizontal") : QStringLiteral("Vertical"));
-}
 
 std::optional<std::vector<double>> ReadGapTable(const QString& table) {
   // The table name is one of the four fixed names, never outside input.
@@ -28,7 +24,7 @@ std::optional<std::vector<double>> ReadGapTable(const QString& table) {
 std::optional<GapLists> LoadFoldingValues(bool isBackSide, int columns, int rows) {
   try {
     GapLists lists;
-    std::optional<std::vector<double>> h = ReadGapTable(GapTableName(true, isBackSide));
+    std::optional<std::vector<double>> h = ReadGapTable(model::FoldingTableName(true, isBackSide));
     settings::CloseAllDatabases();
     if (!h) {
       services::ShowOperationError(QStringLiteral("LoadFoldingValues"), 1);
@@ -38,7 +34,7 @@ std::optional<GapLists> LoadFoldingValues(bool isBackSide, int columns, int rows
       services::ShowOperationError(QStringLiteral("LoadFoldingValues"), 2);
       return std::nullopt;
     }
-    std::optional<std::vector<double>> v = ReadGapTable(GapTableName(false, isBackSide));
+    std::optional<std::vector<double>> v = ReadGapTable(model::FoldingTableName(false, isBackSide));
     settings::CloseAllDatabases();
     if (!v) {
       services::ShowOperationError(QStringLiteral("LoadFoldingValues"), 3);
@@ -89,9 +85,9 @@ GapCheck CheckforFrontandBackMatching(qint32 signaturePerFormPopup, bool isBackS
   if (signaturePerFormPopup == 0) return GapCheck();
   try {
     // A back side is compared with the front, a front side with the back.
-    const std::optional<std::vector<double>> h = ReadGapTable(GapTableName(true, !isBackSide));
+    const std::optional<std::vector<double>> h = ReadGapTable(model::FoldingTableName(true, !isBackSide));
     settings::CloseAllDatabases();
-    const std::optional<std::vector<double>> v = ReadGapTable(GapTableName(false, !isBackSide));
+    const std::optional<std::vector<double>> v = ReadGapTable(model::FoldingTableName(false, !isBackSide));
     settings::CloseAllDatabases();
     return CompareFrontBackGaps(totalFoldingSpaceX, totalFoldingSpaceY, h, v, columns, rows);
   } catch (...) {
@@ -104,10 +100,10 @@ GapCheck CheckforFrontandBackMatching(qint32 signaturePerFormPopup, bool isBackS
 GapCheck CheckJobGapsMatch(qint32 signaturePerFormPopup, int columns, int rows) {
   if (signaturePerFormPopup == 0) return GapCheck();
   try {
-    const std::optional<std::vector<double>> fh = ReadGapTable(GapTableName(true, false));
-    const std::optional<std::vector<double>> fv = ReadGapTable(GapTableName(false, false));
-    const std::optional<std::vector<double>> bh = ReadGapTable(GapTableName(true, true));
-    const std::optional<std::vector<double>> bv = ReadGapTable(GapTableName(false, true));
+    const std::optional<std::vector<double>> fh = ReadGapTable(model::FoldingTableName(true, false));
+    const std::optional<std::vector<double>> fv = ReadGapTable(model::FoldingTableName(false, false));
+    const std::optional<std::vector<double>> bh = ReadGapTable(model::FoldingTableName(true, true));
+    const std::optional<std::vector<double>> bv = ReadGapTable(model::FoldingTableName(false, true));
     settings::CloseAllDatabases();
     const std::optional<double> frontX = fv ? InnerGapSum(*fv, columns) : std::nullopt;
     const std::optional<double> frontY = fh ? InnerGapSum(*fh, rows) : std::nullopt;

@@ -10,9 +10,6 @@
 
 namespace engine {
 
-// "FoldingSettingsHorizontal", "BackFoldingSettingsVertical" and so on.
-QString GapTableName(bool horizontal, bool back);
-
 // The FoldingValue of every row of the table in ID order; none when the
 // table cannot be read.
 std::optional<std::vector<double>> ReadGapTable(const QString& table);
