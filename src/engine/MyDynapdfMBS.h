@@ -81,14 +81,6 @@ class MyDynapdfMBS : public pdf::PdfDocument, public services::ImpositionEngineD
   // The error handler as the library's event: the kind flags of `type`
   // choose the message. Always 0 (the library goes on).
   int Event_Error(int errorCode, const QString& text, int type);
-  void Event_InitProgress(int progressKind, int maxCount) {
-    (void)progressKind;
-    (void)maxCount;
-  }
-  int Event_Progress(int activePage) {
-    (void)activePage;
-    return 0;
-  }
   // Record `message` when the call failed (false, or below 0). Return whether
   // the call succeeded, so that essential steps can stop the side.
   bool callBool(bool result, const QString& message);
