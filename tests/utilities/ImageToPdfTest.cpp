@@ -128,10 +128,10 @@ TEST(ImageToPdf, ColourSpacesFromWhatTheSamplesAre) {
     int space;
     const char* listed;  // pdfimages' colour column
   } cases[] = {
-      {"rgb.tif", {PHOTOMETRIC_RGB, 3}, 0, "rgb"},
+      {"rgb.tif", {PHOTOMETRIC_RGB, 3, {}}, 0, "rgb"},
       {"rgba.tif", {PHOTOMETRIC_RGB, 4, {EXTRASAMPLE_UNASSALPHA}}, 0, "rgb"},
-      {"cmyk.tif", {PHOTOMETRIC_SEPARATED, 4}, 1, "cmyk"},
-      {"gray.tif", {PHOTOMETRIC_MINISBLACK, 1}, 2, "gray"},
+      {"cmyk.tif", {PHOTOMETRIC_SEPARATED, 4, {}}, 1, "cmyk"},
+      {"gray.tif", {PHOTOMETRIC_MINISBLACK, 1, {}}, 2, "gray"},
       {"grayalpha.tif", {PHOTOMETRIC_MINISBLACK, 2, {EXTRASAMPLE_ASSOCALPHA}}, 2, "gray"},
   };
   for (const Case& c : cases) {
@@ -160,7 +160,7 @@ TEST(ImageToPdf, PageSizeFromTheStoredResolution) {
       {{PHOTOMETRIC_RGB, 3, {}, 300, 150}, 300, 240, "72 x 115.2 pts"},
       {{PHOTOMETRIC_RGB, 3, {}, 100, 100, RESUNIT_CENTIMETER}, 254, 127, "72 x 36 pts"},  // 254 per inch
       {{PHOTOMETRIC_RGB, 3, {}, 50, 50}, 120, 80, "120 x 80 pts"},                        // below 72 counts as 72
-      {{PHOTOMETRIC_RGB, 3}, 120, 80, "120 x 80 pts"},                                    // none stored
+      {{PHOTOMETRIC_RGB, 3, {}}, 120, 80, "120 x 80 pts"},                                    // none stored
   };
   int i = 0;
   for (const Case& c : cases) {
