@@ -72,11 +72,15 @@ TEST(LinkArrangement, FillsWholeSignatureSetsByStyle) {
                      .toStdString());
     EXPECT_EQ(layout(*engine.MyLinkList), QString(c.layout));
     EXPECT_EQ(engine.TotalLinksinaJob, engine.MyLinkList->size());
-    if (c.notes) { EXPECT_EQ(notes(*engine.MyLinkList), QString(c.notes)); }
+    if (c.notes) {
+      EXPECT_EQ(notes(*engine.MyLinkList), QString(c.notes));
+    }
     for (const LinkEntry& e : engine.MyLinkList->entries) {
       if (e.LinkDisplayColorCode != LinkDisplayColor::Filler) {
         // A moved link keeps its status apart from its note.
-        if (e.LinkedFolderItemName == "L1") { EXPECT_EQ(e.LinkError, linktext::modified()); }
+        if (e.LinkedFolderItemName == "L1") {
+          EXPECT_EQ(e.LinkError, linktext::modified());
+        }
         continue;
       }
       EXPECT_TRUE(e.LinkedItemisBlank);

@@ -588,7 +588,9 @@ TEST_F(SideMarksFixture, MarksAroundTheBlockFollowTheirSwitches) {
     marks.MakeSugAndRegistrationMarks();
     const auto lay = rects("Laymark");
     ASSERT_EQ(int(lay.size()), l.marks);
-    if (l.marks) { EXPECT_EQ(lay[0].X > 300, l.right); }
+    if (l.marks) {
+      EXPECT_EQ(lay[0].X > 300, l.right);
+    }
   }
 
   // Without the slug option neither slug nor company bar; the side-lay mark stays.

@@ -31,7 +31,9 @@ void writeOldJob(const QString& file, bool withAllFoldingTables = true) {
     ASSERT_TRUE(db.exec(typed ? JobTableStatement(table)
                               : QString("create table %1  (ID integer, FoldingValue Double )").arg(table)));
     ASSERT_TRUE(db.exec(QString("INSERT INTO %1 (ID, FoldingValue) VALUES (1, 0), (2, 34)").arg(table)));
-    if (typed) { ASSERT_TRUE(db.exec(QString("UPDATE %1 SET FoldingType = 1").arg(table))); }
+    if (typed) {
+      ASSERT_TRUE(db.exec(QString("UPDATE %1 SET FoldingType = 1").arg(table)));
+    }
   }
   for (const char* table : {"DocumentSettings", "Preferences", "FrontItemSettings", "BackItemSettings", "JobInfo"})
     ASSERT_TRUE(db.exec(JobTableStatement(table)));
@@ -140,15 +142,25 @@ TEST(SchemaUpgrade, LocalPreferencesTableTakesItsNewName) {
     const QString file = t.folders().LocalDatabaseFile;
     {
       SqliteProbe db(file);
-      if (!c.oldTable && !c.newTable) { ASSERT_TRUE(db.exec("create table LocalSettings  (DicData Varchar )")); }
-      if (c.oldTable) { ASSERT_TRUE(db.exec("create table Preferences  (DicData Varchar )")); }
-      if (c.oldTable) { ASSERT_TRUE(db.exec("INSERT INTO Preferences VALUES ('old row')")); }
-      if (c.newTable) { ASSERT_TRUE(db.exec("create table GlobalPreferences  (DicData Varchar )")); }
+      if (!c.oldTable && !c.newTable) {
+        ASSERT_TRUE(db.exec("create table LocalSettings  (DicData Varchar )"));
+      }
+      if (c.oldTable) {
+        ASSERT_TRUE(db.exec("create table Preferences  (DicData Varchar )"));
+      }
+      if (c.oldTable) {
+        ASSERT_TRUE(db.exec("INSERT INTO Preferences VALUES ('old row')"));
+      }
+      if (c.newTable) {
+        ASSERT_TRUE(db.exec("create table GlobalPreferences  (DicData Varchar )"));
+      }
     }
     EXPECT_TRUE(UpgradeDatabase("local"));
     SqliteProbe db(file);
     EXPECT_EQ(db.tables(), c.tables);
-    if (c.oldTable && !c.newTable) { EXPECT_EQ(db.values("GlobalPreferences", "DicData"), QVariantList({"old row"})); }
+    if (c.oldTable && !c.newTable) {
+      EXPECT_EQ(db.values("GlobalPreferences", "DicData"), QVariantList({"old row"}));
+    }
     EXPECT_EQ(t.messages.shown.size(), c.messages);
   }
 }

@@ -160,7 +160,7 @@ TEST(ImageToPdf, PageSizeFromTheStoredResolution) {
       {{PHOTOMETRIC_RGB, 3, {}, 300, 150}, 300, 240, "72 x 115.2 pts"},
       {{PHOTOMETRIC_RGB, 3, {}, 100, 100, RESUNIT_CENTIMETER}, 254, 127, "72 x 36 pts"},  // 254 per inch
       {{PHOTOMETRIC_RGB, 3, {}, 50, 50}, 120, 80, "120 x 80 pts"},                        // below 72 counts as 72
-      {{PHOTOMETRIC_RGB, 3, {}}, 120, 80, "120 x 80 pts"},                                    // none stored
+      {{PHOTOMETRIC_RGB, 3, {}}, 120, 80, "120 x 80 pts"},                                // none stored
   };
   int i = 0;
   for (const Case& c : cases) {
