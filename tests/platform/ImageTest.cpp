@@ -18,7 +18,7 @@ using namespace mediatest;
 namespace {
 
 // A TIFF of w x h whose pixel (x, y) sample s is value(x, y, s).
-struct TiffSpec {
+struct TiffKind {
   const char* name;
   uint16_t photometric;
   uint16_t samples;
@@ -28,15 +28,15 @@ struct TiffSpec {
   bool tiled = false;
 };
 
-void writeTiff(const QString& path, const TiffSpec& spec, int w, int h, float resolution, uint16_t unit,
+void writeTiff(const QString& path, const TiffKind& kind, int w, int h, float resolution, uint16_t unit,
                std::function<unsigned(int, int, int)> value) {
   testsupport::TiffLayout layout;
-  layout.photometric = spec.photometric;
-  layout.samples = spec.samples;
-  layout.bits = spec.bits;
-  layout.extras = spec.extras;
-  layout.planar = spec.planar;
-  layout.tiled = spec.tiled;
+  layout.photometric = kind.photometric;
+  layout.samples = kind.samples;
+  layout.bits = kind.bits;
+  layout.extras = kind.extras;
+  layout.planar = kind.planar;
+  layout.tiled = kind.tiled;
   layout.xResolution = resolution;
   layout.yResolution = resolution / 2;
   layout.unit = unit;
@@ -123,7 +123,7 @@ TEST(ImageXObject, AdobeCmykJpegGetsTheInvertedDecodeArray) {
 TEST(ImageXObject, TiffKindsBecomeTheirColourSpaces) {
   QTemporaryDir folder;
   struct Case {
-    TiffSpec layout;
+    TiffKind layout;
     const char* colorSpace;
     int bits;
     bool mask;
@@ -187,7 +187,7 @@ TEST(ImageXObject, TiffKindsBecomeTheirColourSpaces) {
 
 TEST(ImageReader, ReadsTiffResolutionInInchesAndCentimetres) {
   QTemporaryDir folder;
-  const TiffSpec gray{"gray", PHOTOMETRIC_MINISBLACK, 1, 8, {}};
+  const TiffKind gray{"gray", PHOTOMETRIC_MINISBLACK, 1, 8, {}};
   struct Case {
     float stored;
     uint16_t unit;
