@@ -337,7 +337,9 @@ bool ImposeSide(MyDynapdfMBS& e, services::ImpositionRun& run) {
       e.CreepValueMasterNew = 0;
     }
     e.CreepValueMaster = 0;
-    GetCollattingPageDetails(e);
+    // Both sides' cell tables are read and decoded for this: not on every
+    // preview redraw of a job that prints no collating marks.
+    if (pref("DoCollattingMarkCheckBox").toBool()) GetCollattingPageDetails(e);
     const qint64 before = qint64(signatureNumber()) - 1;
     if (e.PaginationStyle == 0 && e.BindingMethod == 0)
       e.ElapsedSaddlePages = clampCount(before * e.TotalLinksinaHalfSaddle);
