@@ -74,9 +74,10 @@ void ExportSignatures(OutputState& state, const services::BatchLinks& links,
     services::BeginOutputRun(run);
     if (state.OneFileOutputMode || state.BatchOutput) {
       NameOutputPDFFile(state, sizeSuffix);
-      // A file left under this name by an earlier run would pass for the
-      // result of this one if this run ends without writing.
-      if (!state.OutputPDFFile.isEmpty() && QFileInfo(state.OutputPDFFile).isFile()) QFile::remove(state.OutputPDFFile);
+      // An earlier run's file under this name stays until this run's file is
+      // complete: the document is written beside it and renamed over it, so a
+      // failed or cancelled run (which says so) never costs the printer the
+      // output they already had.
       run.OutputPDFFile = state.OutputPDFFile;
       if (state.BatchOutput) run.BatchPartName = QFileInfo(state.OutputPDFFile).completeBaseName();
     }

@@ -52,7 +52,13 @@ TEST_F(ExportTest, CancelledOneFileRunLeavesNoFileAndSaysSo) {
   run();
   // The side in hand when Cancel came is finished, nothing after it.
   EXPECT_EQ(script.calls.size(), 4);
-  EXPECT_TRUE(files().isEmpty()) << files().join("|").toStdString();
+  // The earlier run's file is kept as it was: nothing of this run replaced it.
+  EXPECT_EQ(files(), QStringList{"Book (1-8).pdf"});
+  {
+    QPDF earlier;
+    earlier.processFile(QDir(folder).filePath("Book (1-8).pdf").toLocal8Bit().constData());
+    EXPECT_EQ(earlier.getAllPages().size(), 1u);
+  }
   EXPECT_EQ(script.abandoned, 1);
   ASSERT_EQ(support.messages.shown.size(), 1);
   EXPECT_EQ(support.messages.shown[0].message, "Output cancelled");
