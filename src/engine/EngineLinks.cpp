@@ -47,17 +47,17 @@ void blankCell(PlacePDFData& cell, const QString& why, LinkDisplayColor color, q
   cell.LinkPreviewID = -1;
 }
 
-qint32 currentSignatureNumber() {
-  services::JobState* state = services::JobState::currentOrNull();
-  return state ? state->CurrentSignatureNumber : 0;
-}
-
 qint32 currentSideIsBack() {
   services::JobState* state = services::JobState::currentOrNull();
   return state ? state->CurrentSideIsBack : 0;
 }
 
 }  // namespace
+
+qint32 ImposedSignatureNumber() {
+  const services::JobState* state = services::JobState::currentOrNull();
+  return state ? std::max(1, state->CurrentSignatureNumber) : 1;
+}
 
 bool MyDynapdfMBS::LoadLinkSettings() {
   try {
@@ -211,7 +211,7 @@ bool MyDynapdfMBS::CalculateLinks() {
 
     const qint64 s = TotalLinksinaSignatureSet;
     const qint64 j = TotalLinksinaJob;
-    const qint64 sig = currentSignatureNumber();
+    const qint64 sig = ImposedSignatureNumber();
     qint64 v = 0;
     if (PaginationStyle == 1) {
       v = qint64(ElapsedPages) + p - 1;

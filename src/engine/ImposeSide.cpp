@@ -34,11 +34,6 @@ bool isBackSide() {
   const services::JobState* state = services::JobState::currentOrNull();
   return state && state->CurrentSideIsBack != 0;
 }
-qint32 signatureNumber() {
-  const services::JobState* state = services::JobState::currentOrNull();
-  return state ? std::max(1, state->CurrentSignatureNumber) : 1;
-}
-
 // The page numbers and angles of a side's stored cells; empty when the table
 // cannot be read.
 QVector<CollatingCellRow> collatingRows(const QString& table) {
@@ -340,7 +335,7 @@ bool ImposeSide(MyDynapdfMBS& e, services::ImpositionRun& run) {
     // Both sides' cell tables are read and decoded for this: not on every
     // preview redraw of a job that prints no collating marks.
     if (pref("DoCollattingMarkCheckBox").toBool()) GetCollattingPageDetails(e);
-    const qint64 before = qint64(signatureNumber()) - 1;
+    const qint64 before = qint64(ImposedSignatureNumber()) - 1;
     if (e.PaginationStyle == 0 && e.BindingMethod == 0)
       e.ElapsedSaddlePages = clampCount(before * e.TotalLinksinaHalfSaddle);
     else if ((e.PaginationStyle == 0 && e.BindingMethod == 1) || e.PaginationStyle == 1)
@@ -370,7 +365,7 @@ bool ImposeSide(MyDynapdfMBS& e, services::ImpositionRun& run) {
     g.CollatingMarkWidth = e.CollatingMarkWidth;
     g.CollatingMarkHeight = e.CollatingMarkHeight;
     g.CollatingMarkPageRotation = e.CollatingMarkPageRotation;
-    g.SignatureNumber = signatureNumber();
+    g.SignatureNumber = ImposedSignatureNumber();
     g.CollatingOffsetPopupMenu = pref("CollatingOffsetPopupMenu").toInt();
     const ImposeGrid grid(g, e.HorizontalFoldingSpace, e.VerticalFoldingSpace);
     const PlacementFrame placement = placementFrame(e);

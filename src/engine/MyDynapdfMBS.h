@@ -49,6 +49,10 @@ void SetImposeSideFunction(ImposeSideFunction function);
 // folders; empty when there is none. Only a plain file name is looked up.
 QString FindOutputProfile(const QString& name);
 
+// The signature being imposed, 1 when none is set: the page-to-link
+// arithmetic and the counts of pages before this signature must agree on it.
+qint32 ImposedSignatureNumber();
+
 // Installs the program's engine as the factory of the imposition call.
 void InstallImpositionEngine();
 
