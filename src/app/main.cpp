@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   services::SettingsJobStoreOps jobStoreOps;
   jobStoreOps.upgradeFoldingTypes = model::UpgradeFoldingTypes;
 
-  settings::StoreStartupSteps steps(store.projectFiles.reader());
+  settings::StoreStartupSteps steps(store.projectFiles.reader(), store.projectFiles.sizer());
   const bool started = settings::InitialisePreferences(steps);
   if (!started && store.startup.ResetRequestedAtStartup) {
     store.databases.QuitRequested = true;

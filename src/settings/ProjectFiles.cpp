@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutexLocker>
 
 #include "services/Log.h"
@@ -64,6 +65,18 @@ QByteArray ProjectFiles::file(const QString& fileName) {
   // Kept only when the folder has not changed meanwhile.
   if ((folder_.isEmpty() ? defaultResourceFolder() : folder_) == folder) kept_.insert(fileName, bytes);
   return bytes;
+}
+
+qint64 ProjectFiles::fileSize(const QString& fileName) const {
+  if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')) ||
+      fileName == QLatin1String(".") || fileName == QLatin1String(".."))
+    return -1;
+  const QFileInfo info(resourceFolder() + QLatin1Char('/') + fileName);
+  return info.isFile() ? info.size() : -1;
+}
+
+BundleSizer ProjectFiles::sizer() {
+  return [this](const QString& bundleFileName) { return fileSize(bundleFileName); };
 }
 
 BundleReader ProjectFiles::reader() {

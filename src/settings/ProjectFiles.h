@@ -34,6 +34,10 @@ class ProjectFiles {
   QByteArray file(const QString& fileName);
   // The same as a reader for the resource installer.
   BundleReader reader();
+  // The size of a file of the folder without reading it; -1 when it is not
+  // there or the name has a folder part.
+  qint64 fileSize(const QString& fileName) const;
+  BundleSizer sizer();
 
   QByteArray MarksResources_quirebind() { return file(QStringLiteral("MarksResources_quirebind.txt")); }
   QByteArray ProfileNames() { return file(QStringLiteral("ProfileNames.txt")); }

@@ -131,8 +131,8 @@ void stampEntryDate(const QString& path, time_t mtime) {
 
 }  // namespace
 
-ResourceInstaller::ResourceInstaller(ResourceFolders folders, BundleReader bundle)
-    : folders_(std::move(folders)), bundle_(std::move(bundle)) {}
+ResourceInstaller::ResourceInstaller(ResourceFolders folders, BundleReader bundle, BundleSizer sizer)
+    : folders_(std::move(folders)), bundle_(std::move(bundle)), sizer_(std::move(sizer)) {}
 
 QString ResourceInstaller::bundleFileForResource(const QString& name) {
   for (const NamePair& pair : kResourceFiles)
@@ -206,11 +206,13 @@ bool ResourceInstaller::isInstalledIntact(const QString& file, const QString& bu
   if (info.isDir()) return true;  // not ours to replace
   if (bundleFile.isEmpty())
     return info.size() > 0 || info.fileName().compare(QLatin1String(kEmptyResource), Qt::CaseInsensitive) == 0;
-  const QByteArray expected = bundle_(bundleFile);
+  // Every start checks every installed file: the bundle's size is asked for
+  // without reading fonts and profiles whole when the bundle can tell it.
+  const qint64 expected = sizer_ ? sizer_(bundleFile) : qint64(bundle_(bundleFile).size());
   // A file cut short (a full disk, a copy that stopped) is written again;
   // with nothing in the bundle to compare, a non-empty file stands.
-  if (expected.isEmpty()) return info.size() > 0;
-  return info.size() == expected.size();
+  if (expected <= 0) return info.size() > 0;
+  return info.size() == expected;
 }
 
 bool ResourceInstaller::writeBundleFile(const QString& file, const QString& bundleFile) {
@@ -436,14 +438,14 @@ bool ResourceInstaller::CheckFileAvailable(const std::optional<QString>& file) {
   }
 }
 
-bool InstallResources(const BundleReader& bundle) {
+bool InstallResources(const BundleReader& bundle, const BundleSizer& sizer) {
   try {
     Store& store = Store::current();
     const SupportFolders& f = store.folders;
     ResourceInstaller installer(
         {f.MarksFolder, f.ProfilesFolder, f.FontsFolder, f.IconsFolder, f.HelpFolder, f.PaginationsFolder,
          f.ExampleTemplatesFolder, f.ExampleResourcesFolder, f.TempFolder, f.FirstRunOfVersion},
-        bundle);
+        bundle, sizer);
     const bool installed = installer.InstallResources();
     store.marks = installer.markFiles();
     return installed;

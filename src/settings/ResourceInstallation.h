@@ -37,6 +37,9 @@ struct MarkFiles {
 // Gives the bytes of one bundle file by its file name; the empty array when
 // the bundle lacks it.
 using BundleReader = std::function<QByteArray(const QString& bundleFileName)>;
+// The size in bytes of one bundle file without reading it; -1 when the bundle
+// lacks it. Optional: without one, sizes come from reading the file.
+using BundleSizer = std::function<qint64(const QString& bundleFileName)>;
 
 // Copies the bundle's resource files into the support folders: each list of
 // names into its folder, the archives unpacked into theirs, then the mark
@@ -45,7 +48,7 @@ using BundleReader = std::function<QByteArray(const QString& bundleFileName)>;
 // interrupted start never leaves a half-written resource behind.
 class ResourceInstaller {
  public:
-  ResourceInstaller(ResourceFolders folders, BundleReader bundle);
+  ResourceInstaller(ResourceFolders folders, BundleReader bundle, BundleSizer sizer = {});
 
   bool InstallResources();
   bool WriteResourceFile(const QString& file, const QString& name);
@@ -77,11 +80,12 @@ class ResourceInstaller {
 
   ResourceFolders folders_;
   BundleReader bundle_;
+  BundleSizer sizer_;
   MarkFiles marks_;
 };
 
 // Installs the resources into the current store's support folders and keeps
 // the mark files it found in the store.
-bool InstallResources(const BundleReader& bundle);
+bool InstallResources(const BundleReader& bundle, const BundleSizer& sizer = {});
 
 }  // namespace settings

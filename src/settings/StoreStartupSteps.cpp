@@ -19,7 +19,8 @@ namespace {
 const QString kPaginationResource = QStringLiteral("paginationresources.text");
 }
 
-StoreStartupSteps::StoreStartupSteps(BundleReader bundle) : bundle_(std::move(bundle)) {}
+StoreStartupSteps::StoreStartupSteps(BundleReader bundle, BundleSizer sizer)
+    : bundle_(std::move(bundle)), sizer_(std::move(sizer)) {}
 
 bool StoreStartupSteps::SetUpSupportFolders() { return settings::SetUpSupportFolders(); }
 
@@ -68,7 +69,7 @@ void StoreStartupSteps::EmptyTempFolder() { services::EmptyTempFolderAfterRecove
 
 void StoreStartupSteps::SetupColors() { services::SetupColors(); }
 
-bool StoreStartupSteps::InstallResources() { return settings::InstallResources(bundle_); }
+bool StoreStartupSteps::InstallResources() { return settings::InstallResources(bundle_, sizer_); }
 
 bool StoreStartupSteps::SaveLocalSettings() { return settings::SaveLocalSettings(); }
 

@@ -9,7 +9,7 @@ namespace settings {
 // and the program's bundle.
 class StoreStartupSteps : public StartupSteps {
  public:
-  explicit StoreStartupSteps(BundleReader bundle);
+  explicit StoreStartupSteps(BundleReader bundle, BundleSizer sizer = {});
 
   bool SetUpSupportFolders() override;
   bool ModifierKeyHeld() override;
@@ -33,6 +33,7 @@ class StoreStartupSteps : public StartupSteps {
 
  private:
   BundleReader bundle_;
+  BundleSizer sizer_;
 };
 
 }  // namespace settings

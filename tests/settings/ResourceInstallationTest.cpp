@@ -157,6 +157,29 @@ TEST_F(ResourceInstallationTest, LaterStartKeepsIntactFilesAndRewritesEmptyOrTru
   EXPECT_FALSE(QFileInfo::exists(path("Paginations/1_F.jpg")));
 }
 
+TEST_F(ResourceInstallationTest, LaterStartAsksSizesAndReadsOnlyWhatItRewrites) {
+  ASSERT_TRUE(installer().InstallResources());
+  writeFile(path("Profiles/sRGB.icc"), "rgb");  // cut short
+  folders.firstRunOfVersion = false;
+
+  QStringList read;
+  ResourceInstaller sized(
+      folders,
+      [&](const QString& name) {
+        read << name;
+        return bundle.value(name);
+      },
+      [&](const QString& name) { return bundle.contains(name) ? qint64(bundle.value(name).size()) : qint64(-1); });
+  ASSERT_TRUE(sized.InstallResources());
+  EXPECT_EQ(readAll(path("Profiles/sRGB.icc")), QByteArray("rgb profile"));
+  // Intact fonts, icons and marks are checked by size only; the lists are
+  // read, and the one damaged profile is read to be written again.
+  EXPECT_TRUE(read.contains(QStringLiteral("sRGB.icc")));
+  EXPECT_FALSE(read.contains(QStringLiteral("DejaVuSans.ttf")));
+  EXPECT_FALSE(read.contains(QStringLiteral("default_cmyk.icc")));
+  EXPECT_FALSE(read.contains(QStringLiteral("TrelliformDocument.ico")));
+}
+
 TEST_F(ResourceInstallationTest, MarkMissingFromTheBundleIsReportedAndNotInstalledEmpty) {
   bundle.remove(QStringLiteral("CompanyInfoBar.pdf"));
   writeFile(path("Marks/CompanyInfoBar.pdf"), "");  // left empty by an earlier start
