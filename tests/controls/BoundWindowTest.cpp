@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <functional>
 
 #include "WidgetInput.h"
 #include "controls/bound/CheckBoxBindings.h"
@@ -134,6 +135,51 @@ TEST(BoundWindow, CancelThroughTheBarRestores) {
   EXPECT_EQ(sig.value(QStringLiteral("JobTypePopup")), Value(1));
   EXPECT_FALSE(sig.hasKey(QStringLiteral("SingleCutCheck")));
   EXPECT_FALSE(sig.hasKey(QStringLiteral("SignatureWidthField")));
+}
+
+// Escape is the Cancel button and nothing else: while Cancel cannot be
+// pressed the window stays open with its edits and its backup, and Cancel
+// still puts the backup back afterwards.
+TEST(BoundWindow, EscapeWhileCancelCannotBePressedLeavesTheWindowOpen) {
+  struct Case {
+    const char* what;
+    std::function<void(OKCancelControl&, bool)> block;
+  } cases[] = {
+      {"cancel button disabled", [](OKCancelControl& bar, bool on) { bar.CancelButton()->setEnabled(!on); }},
+      {"bar disabled", [](OKCancelControl& bar, bool on) { bar.setEnabled(!on); }},
+      {"bar hidden", [](OKCancelControl& bar, bool on) { bar.setVisible(!on); }},
+      {"roles swapped, OK disabled",
+       [](OKCancelControl& bar, bool on) {
+         bar.SetCaptions("OK", "Cancel", on ? 1 : 0);
+         bar.OKButton()->setEnabled(!on);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WindowStore ws;
+    settings::Dictionary& sig = *ws.store->SignatureSettings;
+    sig.set(QStringLiteral("JobTypePopup"), Value(1));
+    TestSettingsWindow w;
+    w.show();
+    int cancels = 0;
+    QObject::connect(w.bar, &OKCancelControl::CancelAction, [&] { ++cancels; });
+    w.popup->setCurrentIndex(2);
+    w.activateWindow();
+    w.width->setFocus();
+
+    c.block(*w.bar, true);
+    controls::testing::key(w.width, Qt::Key_Escape);  // passed up from the focused field
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.result(), 0);
+    EXPECT_EQ(cancels, 0);
+    EXPECT_EQ(sig.value(QStringLiteral("JobTypePopup")), Value(2));
+
+    c.block(*w.bar, false);
+    controls::testing::key(w.width, Qt::Key_Escape);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_EQ(sig.value(QStringLiteral("JobTypePopup")), Value(1));
+  }
 }
 
 TEST(BoundWidgets, TriStateClicksToggleOnAndOff) {

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "../output/OutputFixture.h"
+#include "controls/WidgetInput.h"
 #include "settings/LocalDatabaseSetup.h"
 #include "ui/dialogs/OutputSettingsWindow.h"
 
@@ -51,6 +52,25 @@ TEST_F(OutputWindowTest, RefusalKeepsTheWindowOpenAndCancelEndsIt) {
   EXPECT_EQ(w.result(), QDialog::Rejected);
   EXPECT_TRUE(out->OutputCancelled);
   EXPECT_EQ(out->FirstSignature, 0);
+}
+
+// While the bar is disabled neither Escape nor closing the window cancels
+// the run; once Cancel can be pressed, closing the window is its Cancel.
+TEST_F(OutputWindowTest, WhileTheBarIsDisabledNoKeyOrCloseCancels) {
+  ui::OutputSettingsWindow w(out.state());
+  w.show();
+  w.OKCancelControlSmallLargeOk1()->setEnabled(false);
+  controls::testing::key(&w, Qt::Key_Escape);
+  w.close();
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_FALSE(out->OutputCancelled);
+  EXPECT_EQ(out->FirstSignature, 1);
+
+  w.OKCancelControlSmallLargeOk1()->setEnabled(true);
+  w.close();
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(w.result(), QDialog::Rejected);
+  EXPECT_TRUE(out->OutputCancelled);
 }
 
 }  // namespace

@@ -65,12 +65,19 @@ bool OKCancelControl::eventFilter(QObject* watched, QEvent* e) {
   if (watched == watched_ && e->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(e);
     const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    QPushButton* target = nullptr;
-    if (plain && key->key() == Qt::Key_Escape) target = cancelButton();
-    if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) target = defaultButton();
-    if (target && target->isEnabled() && target->isVisible() && isVisible()) {
-      target->click();
+    if ((plain && key->key() == Qt::Key_Escape) || key->matches(QKeySequence::Cancel)) {
+      // Taken even when the cancel button cannot be pressed: passed on, the
+      // key would reach QDialog, which rejects without the window's Cancel.
+      QPushButton* cancel = cancelButton();
+      if (cancel->isEnabled() && cancel->isVisible() && isVisible()) cancel->click();
       return true;
+    }
+    if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+      QPushButton* target = defaultButton();
+      if (target->isEnabled() && target->isVisible() && isVisible()) {
+        target->click();
+        return true;
+      }
     }
   }
   return QWidget::eventFilter(watched, e);

@@ -9,7 +9,9 @@ namespace controls {
 // The OK and Cancel buttons at the foot of a dialog, Cancel on the left. The
 // bar answers Return with its default button and Escape with its cancel
 // button itself, on whatever window it sits in, so that a swap of the roles
-// also holds for Escape (a QDialog would otherwise reject on its own).
+// also holds for Escape. Escape does nothing else: while the cancel button
+// cannot be pressed it does nothing at all (a QDialog would otherwise reject
+// on its own, past whatever the window's Cancel puts back).
 class OKCancelControl : public QWidget {
   Q_OBJECT
  public:

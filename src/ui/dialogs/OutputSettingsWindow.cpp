@@ -130,8 +130,11 @@ void OutputSettingsWindow::CancelAction() {
   QDialog::reject();
 }
 
-// Escape is the Cancel button.
-void OutputSettingsWindow::reject() { CancelAction(); }
+// Closing the window by any other way than the bar is its Cancel, and only
+// while Cancel can be pressed.
+void OutputSettingsWindow::reject() {
+  if (okCancel_->CancelButton()->isEnabled()) CancelAction();
+}
 
 void QtOutputSettingsDialog::ShowModal(output::OutputState& state) {
   OutputSettingsWindow window(state);
