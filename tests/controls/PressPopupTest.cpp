@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <functional>
 
 #include "controls/bound/PopupBindings.h"
 #include "settings/DatabaseAccess.h"
@@ -84,4 +85,68 @@ TEST(PopupWidgets, EditableComboNeverInsertsAndReadsUnmatchedTextAsNoRow) {
   binding->UpdateDictionary();
   EXPECT_EQ(store->MasterItemSettings->value(QStringLiteral("SymbolicPageNumberPopupRowtag")), Value(1.0));
   EXPECT_EQ(combo.count(), 2);
+}
+
+// The window clears a pop-up's rows after it has opened (to fill them
+// again): no row is selected for a moment, and that is no choice. Every
+// kind keeps its last stored value through the clear, a commit and a close;
+// none stores -1 or an empty text.
+TEST(PopupWidgets, ClearedRowsStoreNothing) {
+  using Make = std::function<PopupBinding*(QComboBox*)>;
+  MachineListSource presses;
+  presses.userMachines = [] { return std::optional<QVector<MachineRow>>(QVector<MachineRow>{{5, "Mine"}}); };
+  presses.allMachines = [] { return std::optional<QVector<MachineRow>>(QVector<MachineRow>{{1, "Big"}}); };
+  struct Case {
+    const char* what;
+    Make make;
+    bool editable;
+    int pick;  // the row chosen before the clear
+  } cases[] = {
+      {"index", [](QComboBox* c) { return new SignaturePopupClass(c); }, false, 1},
+      {"page cell index", [](QComboBox* c) { return new MasterItemPopupClass(c); }, false, 1},
+      {"preferences index", [](QComboBox* c) { return new PreferencesPopupClass(c); }, false, 1},
+      {"local index", [](QComboBox* c) { return new LocalSettingsPopupClass(c); }, false, 1},
+      {"text", [](QComboBox* c) { return new SignaturePopupTextClass(c); }, false, 1},
+      {"row tag", [](QComboBox* c) { return new MasterItemPopupClassWithItem(c); }, false, 1},
+      {"combo", [](QComboBox* c) { return new MasterItemComboClassWithItem(c); }, true, 1},
+      {"name match", [](QComboBox* c) { return new PreferencesPopupNameMatchClass(c); }, false, 1},
+      {"press",
+       [&](QComboBox* c) {
+         auto* p = new SignatureMachinePopupClass(c);
+         p->setMachineSource(presses);
+         return p;
+       },
+       false, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    settings::ScopedStore store;
+    QComboBox combo;
+    combo.setEditable(c.editable);
+    combo.setObjectName(QStringLiteral("Pop"));
+    combo.addItems({"10", "20", "30"});
+    PopupBinding* binding = c.make(&combo);
+    binding->Event_Open();
+    combo.setCurrentIndex(c.pick);
+    binding->UpdateDictionary();
+    const settings::Dictionary before[] = {*store->LocalSettings, *store->GlobalPreferences, *store->SignatureSettings,
+                                           *store->MasterItemSettings};
+    int stored = 0;
+    for (const settings::Dictionary& d : before) stored += d.count();
+    ASSERT_GT(stored, 0);
+
+    combo.clear();
+    EXPECT_EQ(combo.currentIndex(), -1);
+    binding->UpdateDictionary();
+    binding->Event_Close();
+    const settings::Dictionary after[] = {*store->LocalSettings, *store->GlobalPreferences, *store->SignatureSettings,
+                                          *store->MasterItemSettings};
+    for (int d = 0; d < 4; ++d) {
+      EXPECT_TRUE(after[d] == before[d]) << "dictionary " << d;
+      for (int i = 0; i < after[d].count(); ++i) {
+        EXPECT_NE(after[d].valueAt(i), Value(-1)) << after[d].keyAt(i).toStdString();
+        EXPECT_NE(after[d].valueAt(i), Value(QString())) << after[d].keyAt(i).toStdString();
+      }
+    }
+  }
 }

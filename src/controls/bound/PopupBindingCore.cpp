@@ -6,11 +6,6 @@ namespace controls {
 
 namespace {
 using settings::Value;
-
-bool storesIndexOnly(BindingKind kind) {
-  return kind == BindingKind::SignaturePopupClass || kind == BindingKind::MasterItemPopupClass ||
-         kind == BindingKind::PreferencesPopupClass || kind == BindingKind::LocalSettingsPopupClass;
-}
 }  // namespace
 
 const QString& PopupBindingCore::customMachineText() {
@@ -121,34 +116,37 @@ void PopupBindingCore::change(const QString& key) {
     if (editMachines_) editMachines_();
     return;
   }
-  if (storesIndexOnly(kind_) && index < 0) return;
+  // No row selected (the rows were cleared, or the window selected none) is
+  // no choice: storing it would put -1 and an empty text over the last one.
+  if (index < 0) return;
   writeChange(key);
   lastIndex_ = index;
   raise(ControlEvent::Change);
 }
 
+// Only with a row selected: both callers check.
 void PopupBindingCore::writeChange(const QString& key) {
   const BoundDictionary dict = dictionaryOf(kind_);
   const int index = view_.index();
   switch (kind_) {
     case BindingKind::SignaturePopupTextClass:
       writeBound(dict, key, Value(index));
-      writeBound(dict, key + QStringLiteral("Text"), Value(index >= 0 ? view_.rowText(index) : QString()));
+      writeBound(dict, key + QStringLiteral("Text"), Value(view_.rowText(index)));
       break;
     case BindingKind::MasterItemPopupClassWithItem:
-      writeBound(dict, key, Value(index >= 0 ? view_.rowText(index) : QString()));
+      writeBound(dict, key, Value(view_.rowText(index)));
       break;
     case BindingKind::MasterItemComboClassWithItem:
       writeBound(dict, key, Value(view_.text()));
       break;
     case BindingKind::PreferencesPopupNameMatchClass:
-      writeBound(dict, key, Value(index >= 0 ? view_.rowText(index) : QString()));
+      writeBound(dict, key, Value(view_.rowText(index)));
       writeBound(dict, key + QStringLiteral("RowTag"), Value(index));
       writeBound(dict, key + QStringLiteral("Listindex"), Value(index));
       break;
     case BindingKind::SignatureMachinePopupClass:
-      writeBound(dict, key, Value(index >= 0 ? view_.rowText(index) : QString()));
-      writeBound(dict, key + QStringLiteral("RowTag"), Value(index >= 0 ? view_.rowTag(index).toInt() : 0));
+      writeBound(dict, key, Value(view_.rowText(index)));
+      writeBound(dict, key + QStringLiteral("RowTag"), Value(view_.rowTag(index).toInt()));
       writeBound(dict, key + QStringLiteral("Listindex"), Value(index));
       break;
     default:

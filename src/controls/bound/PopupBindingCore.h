@@ -46,7 +46,8 @@ struct MachineListSource {
 
 // The pop-up bindings: the index pop-ups, the text and row-tag variants, the
 // name-matching pop-up and the press pop-up. Row order is data (indexes are
-// stored), so the core never reorders rows.
+// stored), so the core never reorders rows. While no row is selected none of
+// them stores anything: the last choice stays.
 class PopupBindingCore {
  public:
   PopupBindingCore(BindingKind kind, PopupView& view, RaiseEvent raise);
