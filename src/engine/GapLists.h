@@ -19,9 +19,9 @@ struct GapLists {
   std::vector<double> VerticalFoldingSpace;    // columns + 1 entries: left of column k
 };
 
-// The side's gap lists. None, after telling the user where the Parts' numbers
-// say so, when a table cannot be read, is empty or holds fewer rows than the
-// grid has gap lines.
+// The side's gap lists. None when a table cannot be read, is empty or holds
+// fewer rows than the grid has gap lines; the user is told of each, except of
+// an empty vertical table, which gives none without a word.
 std::optional<GapLists> LoadFoldingValues(bool isBackSide, int columns, int rows);
 
 // The outcome of comparing the gaps of the two sides of a form.
