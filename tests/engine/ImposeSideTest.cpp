@@ -3,6 +3,7 @@
 
 #include "EngineFixture.h"
 #include "engine/ImposeSide.h"
+#include "model/SignatureModel.h"
 #include "platform/PdfTestSupport.h"
 #include "services/ErrorReporting.h"
 #include "services/ImposeJob.h"
@@ -255,4 +256,47 @@ TEST_F(ImposeSideFixture, ASideWithoutItsGapsFailsAndTheNextSideStartsClean) {
   EXPECT_EQ(f.page, 1);
   EXPECT_NEAR(f.x, markerCentre(0).x(), 2.0);
   EXPECT_EQ(engine.VerticalFoldingSpace.size(), 0u);  // reset at the end of the completed side
+}
+
+// A book of one column: its cells as the book settings make them, imposed.
+// The bottom cell has no fold mark beside it; the one above it has.
+TEST_F(ImposeSideFixture, TheBottomCellOfAOneColumnBookGetsNoFoldMark) {
+  model::BookSettingsModel book;
+  for (const auto& [name, value] :
+       std::vector<std::pair<const char*, settings::Value>>{{"HorizontalRepeatField", 1},
+                                                            {"VerticalRepeatField", 3},
+                                                            {"PagerepeatHorizontalPopup", 0},
+                                                            {"PagerepeatVerticalPopup", 0},
+                                                            {"SignaturePerFormPopup", 0},
+                                                            {"ImposingStylePopup", 0},
+                                                            {"JobTypePopup", 0},
+                                                            {"SingleCutCheck", false},
+                                                            {"BindingAxisPopupMenu", 0},
+                                                            {"PaperTurningPopupMenu", 0},
+                                                            {"HorizontalFoldingGapField", 10.0},
+                                                            {"VerticalFoldingGapField", 12.0},
+                                                            {"PageCropHeightField", 200.0},
+                                                            {"LinksPerFormField", 3}})
+    book.setControl(QString::fromLatin1(name), value, value);
+  book.UpdateControltoDictionary(*support.s().SignatureSettings);
+  support.s().GlobalPreferences->set("DoFoldingMarkCheckBox", settings::Value(true));
+  support.s().GlobalPreferences->set("FoldingMarkOffsetField", settings::Value(3.0));
+  support.s().GlobalPreferences->set("FoldingMarklengthField", settings::Value(10.0));
+  ASSERT_TRUE(model::RebuildSignature(book));
+
+  services::ImpositionRun view = services::ImpositionRun::preview();
+  MyDynapdfMBS engine;
+  ASSERT_TRUE(engine.DoImpose(view));
+  const DataObjectListClass& lists = *engine.EditableObjectList;
+  ASSERT_EQ(lists.PagePreview.size(), 3u);
+  EXPECT_TRUE(lists.FoldingMarksVertical.empty());
+  ASSERT_EQ(lists.FoldingMarksHorizontal.size(), 1u);
+  // In the gap above the middle row (preview y runs down), not below it.
+  const PreviewRect& middle = lists.PagePreview[1];
+  const PreviewRect& top = lists.PagePreview[2];
+  const HorizontalFoldingMark& mark = lists.FoldingMarksHorizontal[0];
+  EXPECT_LT(mark.YPreview, middle.Y);
+  EXPECT_GT(mark.YPreview, top.Y + top.H);
+  EXPECT_EQ(mark.X, middle.X - 3);  // beside the page, on the left
+  EXPECT_EQ(mark.X2, middle.X - 13);
 }
