@@ -79,13 +79,14 @@ TEST(PaginationResources, EveryLayoutIsAFoldedSection) {
 }
 
 TEST(PaginationResources, EightPageSignatureHasTheTextbookOrder) {
-  // The common sheetwise eight-pager: heads in at the top, 8 and 1 at the foot.
+  // The common sheetwise eight-pager: heads in at the top, 8 and 1 at the foot
+  // (the grid's first row).
   bool found = false;
   for (const QString& row : shippedRows()) {
     const QStringList f = row.split(QLatin1Char('\t'));
     if (f.size() == 18 && f[14] == QLatin1String("8") && f[2] == QLatin1String("0")) {
-      EXPECT_EQ(f[12], QStringLiteral("5,4:8,1"));
-      EXPECT_EQ(f[13], QStringLiteral("3,6:2,7"));
+      EXPECT_EQ(f[12], QStringLiteral("8,1:5,4"));
+      EXPECT_EQ(f[13], QStringLiteral("2,7:3,6"));
       found = true;
     }
   }

@@ -7,7 +7,7 @@ namespace pagination {
 
 QString SideGrid::text() const {
   QStringList rowTexts;
-  for (int r = 0; r < rows; ++r) {
+  for (int r = rows - 1; r >= 0; --r) {
     QStringList cellTexts;
     for (int c = 0; c < columns; ++c) {
       const int page = at(r, c).page;
@@ -61,15 +61,15 @@ SheetScheme foldSheet(int columns, int rows, const std::vector<Fold>& folds, Tur
     std::vector<Stack> folded(static_cast<size_t>(newWidth * newHeight));
     for (int y = 0; y < newHeight; ++y) {
       for (int x = 0; x < newWidth; ++x) {
-        // The half that stays down and the mirrored cell of the half folded onto it.
+        // The half that stays and the mirrored cell of the half folded under it.
         const int stayX = vertical ? newWidth + x : x;
         const int stayY = vertical ? y : newHeight + y;
         const int moveX = vertical ? newWidth - 1 - x : x;
         const int moveY = vertical ? y : newHeight - 1 - y;
-        Stack stack = stacks[static_cast<size_t>(stayY * width + stayX)];
-        Stack moved = stacks[static_cast<size_t>(moveY * width + moveX)];
-        turnOver(moved, vertical);
-        stack.insert(stack.end(), moved.begin(), moved.end());
+        const Stack& stay = stacks[static_cast<size_t>(stayY * width + stayX)];
+        Stack stack = stacks[static_cast<size_t>(moveY * width + moveX)];
+        turnOver(stack, vertical);
+        stack.insert(stack.end(), stay.begin(), stay.end());
         folded[static_cast<size_t>(y * newWidth + x)] = std::move(stack);
       }
     }
@@ -109,10 +109,12 @@ SheetScheme foldSheet(int columns, int rows, const std::vector<Fold>& folds, Tur
       scheme.back.cells.push_back(backFaces[static_cast<size_t>(backRow * columns + backColumn)]);
     }
   }
-  // Either side can go to the first plate: the one with page 1 is the front.
+  // Folding away keeps the face that lay up outside, so page 1 is on the
+  // front. Putting it there by printing the other side first instead would
+  // turn every page of a tumbled sheet upside down.
   const bool pageOneOnFront = std::any_of(scheme.front.cells.begin(), scheme.front.cells.end(),
                                           [](const PageCell& cell) { return cell.page == 1; });
-  if (!pageOneOnFront) std::swap(scheme.front, scheme.back);
+  if (!pageOneOnFront) throw std::logic_error("page 1 is not on the front");
   return scheme;
 }
 

@@ -12,6 +12,8 @@
 #include <QPen>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
+#include <string>
 
 #include "FoldScheme.h"
 #include "ToolSupport.h"
@@ -94,6 +96,24 @@ QString layoutRow(const Layout& layout, const SheetScheme& scheme) {
   return fields.join(QLatin1Char('\t'));
 }
 
+// The program turns the pages of a sheet by their row alone: counted from the
+// foot, odd rows stand upright and even rows on their heads, and the back of
+// a tumbled sheet with an odd number of rows the other way round. A layout
+// whose folding needs other heads would print pages upside down.
+void checkHeads(const Layout& layout, const SheetScheme& scheme) {
+  for (const bool back : {false, true}) {
+    const SideGrid& side = back ? scheme.back : scheme.front;
+    const bool reversed = back && layout.turning == Turning::WorkAndTumble && layout.rows % 2 != 0;
+    for (int r = 0; r < side.rows; ++r) {
+      const bool evenFromFoot = (side.rows - r) % 2 == 0;
+      for (int c = 0; c < side.columns; ++c)
+        if (side.at(r, c).upsideDown != (evenFromFoot != reversed))
+          throw std::logic_error("layout " + std::to_string(layout.id) + " needs page " +
+                                 std::to_string(side.at(r, c).page) + " turned otherwise than the program turns it");
+    }
+  }
+}
+
 // A picture of one side: the pages as the plate carries them, heads marked
 // and the folds dashed. With singleCut the
 // pages stand apart, as they are cut one by one.
@@ -165,6 +185,7 @@ void run(const QString& outputFolder) {
   std::vector<tools::ArchiveEntry> pictures;
   for (const Layout& layout : builtInLayouts()) {
     const SheetScheme scheme = foldSheet(layout.columns, layout.rows, layout.folds, layout.turning);
+    checkHeads(layout, scheme);
     rows << layoutRow(layout, scheme);
     const QString id = QString::number(layout.id);
     pictures.push_back(
@@ -188,7 +209,5 @@ void run(const QString& outputFolder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return tools::runGenerator(argc, argv, "pagination resources", [](const QString& folder) {
-    run(folder);
-  });
+  return tools::runGenerator(argc, argv, "pagination resources", [](const QString& folder) { run(folder); });
 }
