@@ -14,6 +14,7 @@
 #include "services/JobState.h"
 #include "services/LinkFinder.h"
 #include "services/Log.h"
+#include "services/PdfQueries.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/DicData.h"
 #include "settings/Store.h"
@@ -130,6 +131,7 @@ bool MyDynapdfMBS::LoadLinkSettings() {
         const double height = rows->field(QStringLiteral("PageHeight")).doubleValue();
         e.LinkedItemWidth = width >= 10 ? width : (BindingAxis != 0 ? CropedHeightMain : CropedWidthMain);
         e.LinkedItemHeight = height >= 10 ? height : (BindingAxis != 0 ? CropedWidthMain : CropedHeightMain);
+        e.LinkedItemSizeStored = width >= 10 && height >= 10;
         e.LinkedItemBBOX = rows->field(QStringLiteral("BBox")).integerValue();
         e.LinkedItemPageNumber = rows->field(QStringLiteral("PageNumber")).integerValue();
         e.PageShiftX = rows->field(QStringLiteral("PageShiftX")).doubleValue();
@@ -205,7 +207,8 @@ bool MyDynapdfMBS::CalculateLinks() {
     const double ownWidth = BindingAxis == 0 ? CropedWidthMain : CropedHeightMain;
     const double ownHeight = BindingAxis == 0 ? CropedHeightMain : CropedWidthMain;
     if (p < 1) {
-      blankCell(cell, linktext::noPageNumber(), LinkDisplayColor::NoPageNumber, 3, ownWidth, ownHeight);
+      blankCell(cell, linktext::noPageNumber(), LinkDisplayColor::NoPageNumber, services::kMediaBoxCode, ownWidth,
+                ownHeight);
       return true;
     }
 
@@ -253,6 +256,13 @@ bool MyDynapdfMBS::CalculateLinks() {
     cell.BoundingBoxValue = e.LinkedItemBBOX;
     cell.LinkWidth = e.LinkedItemWidth;
     cell.LinkHeight = e.LinkedItemHeight;
+    // A page that its /Rotate turns a quarter shows its box on end: it is
+    // placed as a viewer shows it, at the stored size turned with it. A size
+    // that stands in for a missing one is the cell's and stays.
+    if (e.LinkedItemSizeStored && !cell.BlankPage && !cell.PDFFile.isEmpty() && QFileInfo(cell.PDFFile).isFile()) {
+      const qint32 turn = LinkedPageRotation(cell.PDFFile, cell.PDFPagenumber);
+      if (turn == 90 || turn == 270) std::swap(cell.LinkWidth, cell.LinkHeight);
+    }
     cell.DynamicPageNumber = qint32(v + 1);
     cell.CreepSpreadNumber = GetCreepSpreadNumber(qint32(v + 1), p);
     cell.LinkPreviewID = drawPreview() ? e.LinkPreviewID : -1;

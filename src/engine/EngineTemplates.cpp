@@ -8,6 +8,8 @@
 #include "services/ErrorReporting.h"
 #include "services/FileUtilities.h"
 #include "services/JobState.h"
+#include "services/Log.h"
+#include "services/PdfQueries.h"
 #include "settings/Store.h"
 
 namespace engine {
@@ -105,6 +107,24 @@ qint32 MyDynapdfMBS::cachedImport(const TemplateKey& key, bool flagsFirst, bool 
   return handle;
 }
 
+qint32 MyDynapdfMBS::LinkedPageRotation(const QString& file, qint32 page) {
+  const auto key = std::make_pair(file, page);
+  const auto known = pageRotations_.find(key);
+  if (known != pageRotations_.end()) return known->second;
+  if (!pageProbe_) {
+    pageProbe_ = std::make_unique<pdf::PdfDocument>();
+    pageProbe_->setErrorHandler([](const pdf::PdfError& e) {
+      services::Log::write(QStringLiteral("Page turn: ") + QString::fromLatin1(pdf::errorKindName(e.kind)) +
+                           QStringLiteral(" - ") + e.message);
+    });
+  }
+  qint32 angle = 0;
+  if (pageProbe_->OpenImportFile(file, 0, QString()) >= 0) angle = pageProbe_->GetInRotate(page);
+  pageProbe_->CloseImportFile();
+  pageRotations_[key] = angle;
+  return angle;
+}
+
 qint32 MyDynapdfMBS::ImportPageAsTemplate() {
   try {
     if (!MyData) return -1;
@@ -124,9 +144,9 @@ qint32 MyDynapdfMBS::ImportPageAsTemplate() {
       return cachedImport({file, 1, pdf::kMediaBox}, cell.PDFFile.isEmpty() ? false : true, false);
     }
     if (!QFileInfo(cell.PDFFile).isFile()) return -1;
-    const int box = cell.BoundingBoxValue >= pdf::kArtBox && cell.BoundingBoxValue <= pdf::kMediaBox
-                        ? cell.BoundingBoxValue
-                        : pdf::kMediaBox;
+    // The link names its box by the program's code; an unknown code takes
+    // the media box.
+    const int box = services::LibraryPageBox(cell.BoundingBoxValue).value_or(pdf::kMediaBox);
     return cachedImport({QFileInfo(cell.PDFFile).absoluteFilePath(), cell.PDFPagenumber, box}, true, true);
   } catch (...) {
     services::HandleExceptionAt(QStringLiteral("PDF Engine-1-020"));

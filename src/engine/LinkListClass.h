@@ -33,9 +33,13 @@ struct LinkEntry {
   // The linked PDF (absolute path); empty for none.
   QString LinkedFolderItem;
   qint32 LinkedItemPageNumber = 1;
+  // The page's size as the link stored it, its /Rotate not applied; the
+  // page cell's size stands in when the link stored none.
   double LinkedItemWidth = 0;
   double LinkedItemHeight = 0;
-  // The page box the link chose (0 art, 1 bleed, 2 crop, 3 trim, 4 media).
+  bool LinkedItemSizeStored = false;
+  // The page box the link chose, by the program's code (0 art, 1 bleed,
+  // 2 crop, 3 media, 4 trim; services::PageBoxCode).
   qint32 LinkedItemBBOX = 0;
   double PageShiftX = 0;
   double PageShiftY = 0;

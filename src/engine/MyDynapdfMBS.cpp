@@ -84,6 +84,8 @@ void MyDynapdfMBS::FreePDF() {
   MySeparationslist.reset();
   TemplateHandleDict.clear();
   if (MarkTemplates) MarkTemplates->clear();
+  pageProbe_.reset();
+  pageRotations_.clear();
 }
 
 void MyDynapdfMBS::failOutput() {

@@ -117,6 +117,10 @@ class MyDynapdfMBS : public pdf::PdfDocument, public services::ImpositionEngineD
   // Templates and blank pages --------------------------------------------------
   void CreateBlankPDFs();
   qint32 ImportPageAsTemplate();
+  // The quarter turn a viewer gives a linked page by its /Rotate (0, 90, 180
+  // or 270), read once per page and engine; 0 for a file that cannot be
+  // read, whose placement then reports why.
+  qint32 LinkedPageRotation(const QString& file, qint32 page);
   void DrawBleedMarks() {}
 
   // Placement -----------------------------------------------------------------
@@ -270,6 +274,11 @@ class MyDynapdfMBS : public pdf::PdfDocument, public services::ImpositionEngineD
 
   QList<services::ImpositionRun::Message> messages_;
   std::map<qint32, QImage> thumbnails_;
+  // Reads the pages' turns apart from the output document, so that the
+  // preview, which imports nothing, knows them too, and a file read here
+  // reports nothing of its own.
+  std::unique_ptr<pdf::PdfDocument> pageProbe_;
+  std::map<std::pair<QString, qint32>, qint32> pageRotations_;
 };
 
 }  // namespace engine

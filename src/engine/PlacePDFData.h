@@ -30,6 +30,7 @@ struct PlacePDFData {
   double TemplateHeight = 0;
   std::array<double, 4> Bleed{};
   double MaskedHeight = 0;
+  // The page box of the link, by the program's code (services::PageBoxCode).
   qint32 BoundingBoxValue = 0;
   // The link's status text.
   QString Errormessages;
@@ -58,6 +59,7 @@ struct PlacePDFData {
   bool BlankPageUser = false;
   bool BlankPage = false;
   LinkDisplayColor LinkDisplayColorCode = LinkDisplayColor::Linked;
+  // The linked page's size as a viewer shows it (its /Rotate applied).
   double LinkWidth = 0;
   double LinkHeight = 0;
   qint32 DynamicPageNumber = 0;

@@ -11,24 +11,6 @@
 namespace services {
 
 namespace {
-// The program's box numbers to the layer's: media and trim trade places.
-std::optional<int> libraryBox(int boxIndex) {
-  switch (boxIndex) {
-    case 0:
-      return pdf::kArtBox;
-    case 1:
-      return pdf::kBleedBox;
-    case 2:
-      return pdf::kCropBox;
-    case 3:
-      return pdf::kMediaBox;
-    case 4:
-      return pdf::kTrimBox;
-    default:
-      return std::nullopt;
-  }
-}
-
 QString loggedInUserName() {
   const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   for (const char* name : {"USER", "LOGNAME", "USERNAME"}) {
@@ -39,9 +21,26 @@ QString loggedInUserName() {
 }
 }  // namespace
 
+std::optional<int> LibraryPageBox(int boxCode) {
+  switch (boxCode) {
+    case kArtBoxCode:
+      return pdf::kArtBox;
+    case kBleedBoxCode:
+      return pdf::kBleedBox;
+    case kCropBoxCode:
+      return pdf::kCropBox;
+    case kMediaBoxCode:
+      return pdf::kMediaBox;
+    case kTrimBoxCode:
+      return pdf::kTrimBox;
+    default:
+      return std::nullopt;
+  }
+}
+
 bool HasPageBox(const pdf::PdfDocument& engine, int boxIndex) {
   try {
-    const std::optional<int> box = libraryBox(boxIndex);
+    const std::optional<int> box = LibraryPageBox(boxIndex);
     if (!box) return false;
     return engine.GetBBox(*box).has_value();
   } catch (...) {

@@ -10,6 +10,14 @@ class PdfDocument;
 
 namespace services {
 
+// Page boxes as the program numbers them: the link table's BBox column, the
+// page-box pop-ups and HasPageBox. The PDF layer numbers trim and media the
+// other way round; LibraryPageBox translates.
+enum PageBoxCode : int { kArtBoxCode = 0, kBleedBoxCode = 1, kCropBoxCode = 2, kMediaBoxCode = 3, kTrimBoxCode = 4 };
+
+// The PDF layer's box for a program box code; nothing for a code outside 0 to 4.
+std::optional<int> LibraryPageBox(int boxCode);
+
 // Whether the page open in the document defines a box, by the program's box
 // numbers: 0 art, 1 bleed, 2 crop, 3 media, 4 trim (the order of the box
 // pop-ups). Any other index is False.

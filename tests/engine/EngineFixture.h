@@ -29,7 +29,7 @@ struct LinkRow {
   double width = 100;
   double height = 200;
   double date = 0;
-  int box = 4;
+  int box = 3;  // the media box, by the link table's code
   double shiftX = 0;
   double shiftY = 0;
   int linked = 1;

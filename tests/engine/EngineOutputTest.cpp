@@ -8,6 +8,7 @@
 #include "platform/PdfTestSupport.h"
 #include "services/ImposeJob.h"
 #include "services/MessageService.h"
+#include "services/PdfQueries.h"
 
 using namespace engine;
 using namespace enginetest;
@@ -67,7 +68,7 @@ struct OutputFixture : EngineFixture {
     PlacePDFData c;
     c.PDFFile = file;
     c.PDFPagenumber = page;
-    c.BoundingBoxValue = pdf::kMediaBox;
+    c.BoundingBoxValue = services::kMediaBoxCode;
     c.MaskX = c.TemplateX = c.CropX = x;
     c.MaskY = c.TemplateY = c.CropY = y;
     c.MaskedWidth = c.TemplateWidth = c.CropedWidth = 200;
@@ -381,9 +382,11 @@ TEST_F(OutputFixture, PageIsPlacedFromTheBoxItsLinkChose) {
     int box;
     std::vector<double> bbox;
   };
-  // The trim box is missing from the page: the crop box stands in for it.
-  const Case cases[] = {
-      {pdf::kCropBox, {50, 60, 350, 460}}, {pdf::kMediaBox, {0, 0, 400, 500}}, {pdf::kTrimBox, {50, 60, 350, 460}}};
+  // The link's box codes. The trim box is missing from the page: the crop box
+  // stands in for it.
+  const Case cases[] = {{services::kCropBoxCode, {50, 60, 350, 460}},
+                        {services::kMediaBoxCode, {0, 0, 400, 500}},
+                        {services::kTrimBoxCode, {50, 60, 350, 460}}};
   for (const Case& c : cases) {
     run.OutputPDFFile = QDir(outFolder).filePath(QStringLiteral("box%1.pdf").arg(c.box));
     MyDynapdfMBS engine;

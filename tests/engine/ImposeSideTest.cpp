@@ -8,6 +8,7 @@
 #include "services/ErrorReporting.h"
 #include "services/ImposeJob.h"
 #include "services/MessageService.h"
+#include "services/PdfQueries.h"
 
 using namespace engine;
 using namespace enginetest;
@@ -71,7 +72,7 @@ struct ImposeSideFixture : EngineFixture {
     writePages();
     for (int i = 0; i < 4; ++i) {
       addLink({i + 1, "pages.pdf", pages, 0, i + 1, kSizes[i][0], kSizes[i][1],
-               services::FileModificationSeconds(pages), pdf::kMediaBox});
+               services::FileModificationSeconds(pages), services::kMediaBoxCode});
       // The preview shows the stored thumbnail of each page.
       EXPECT_TRUE(settings::ExecuteJobDatabase("UPDATE LinkSettings SET Thumbnail = ? WHERE LinkNumber = ?",
                                                {settings::PictureToJPEGText(renderPage(pages, i)), i + 1}));

@@ -72,6 +72,8 @@ TEST_P(PdfPlacement, TurnedPageLandsWhereTheViewerShowsIt) {
   ASSERT_TRUE(doc.SetPageWidth(400));
   ASSERT_TRUE(doc.SetPageHeight(400));
   ASSERT_GE(doc.OpenImportFile(source, 0, QString()), 0);
+  EXPECT_EQ(doc.GetInRotate(1), c.rotate);
+  EXPECT_EQ(doc.GetInRotate(2), 0);  // no such page
   const int handle = doc.ImportPage(1);
   ASSERT_GE(handle, 0) << log.text().toStdString();
   EXPECT_DOUBLE_EQ(doc.GetTemplWidth(handle), w);

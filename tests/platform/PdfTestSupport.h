@@ -48,11 +48,11 @@ inline bool qpdfCheckClean(const QString& file, QString* output = nullptr) {
 #include <QRect>
 #include <QtPdf/QPdfDocument>
 
-// Renders page `page` (from 0) at one pixel per point on white.
-inline QImage renderPage(const QString& file, int page = 0) {
+// Renders page `page` (from 0) at `scale` pixels per point on white.
+inline QImage renderPage(const QString& file, int page = 0, int scale = 1) {
   QPdfDocument doc;
   if (doc.load(file) != QPdfDocument::Error::None) return QImage();
-  const QSizeF size = doc.pagePointSize(page);
+  const QSizeF size = doc.pagePointSize(page) * scale;
   QImage image = doc.render(page, size.toSize());
   QImage out(image.size(), QImage::Format_ARGB32);
   out.fill(Qt::white);

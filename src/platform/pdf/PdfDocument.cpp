@@ -755,6 +755,15 @@ std::optional<PdfRect> PdfDocument::GetInBBox(int page, int box) const {
   }
 }
 
+int PdfDocument::GetInRotate(int page) const {
+  if (!import_ || page < 1 || page > import_->pageCount()) return 0;
+  try {
+    return PdfImportSource::rotation(import_->page(page));
+  } catch (...) {
+    return 0;
+  }
+}
+
 bool PdfDocument::CloseImportFile() {
   import_.reset();
   return true;

@@ -157,6 +157,10 @@ class PdfDocument {
   // A box of a page (from 1) of the open import file; nothing when the page
   // lacks it or does not exist.
   std::optional<PdfRect> GetInBBox(int page, int box) const;
+  // The quarter turn a viewer gives a page (from 1) of the open import file
+  // by its /Rotate: 0, 90, 180 or 270 degrees clockwise; 0 when the page
+  // does not exist.
+  int GetInRotate(int page) const;
   // The page as a template (a form XObject built from `box`, turned by the
   // page's /Rotate, lower-left corner at 0,0); a handle or a negative code.
   int ImportPage(int page, int box = kMediaBox);

@@ -1,0 +1,270 @@
+// Linked pages through the whole imposition, measured on the rasterised
+// sheet: the page box a link names, and pages that their /Rotate turns.
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include "EngineFixture.h"
+#include "engine/ImposeSide.h"
+#include "platform/MediaTestSupport.h"
+#include "platform/PdfTestSupport.h"
+#include "services/ImposeJob.h"
+#include "services/MessageService.h"
+#include "services/PdfQueries.h"
+
+using namespace engine;
+using namespace enginetest;
+
+namespace {
+
+constexpr double kSheetWidth = 600, kSheetHeight = 800;
+// Pixels per point of the rasterised sheet, so that an edge is found to a
+// quarter point.
+constexpr int kScale = 4;
+
+// The box, in sheet points with y up, of the pixels whose gray lies in
+// [lo, hi] inside `area` (sheet points, y up), for an image of `scale`
+// pixels per point.
+QRectF grayBox(const QImage& image, const QRectF& area, int lo, int hi, int scale) {
+  QRect found;
+  const int x0 = int(area.left() * scale), x1 = int(area.right() * scale);
+  const int y0 = int((kSheetHeight - area.bottom()) * scale), y1 = int((kSheetHeight - area.top()) * scale);
+  for (int y = std::max(0, y0); y < std::min(image.height(), y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(image.width(), x1); ++x) {
+      const int g = qGray(image.pixel(x, y));
+      if (g >= lo && g <= hi) found |= QRect(x, y, 1, 1);
+    }
+  if (found.isEmpty()) return QRectF();
+  return QRectF(double(found.left()) / scale, kSheetHeight - double(found.bottom() + 1) / scale,
+                double(found.width()) / scale, double(found.height()) / scale);
+}
+
+void expectRect(const QRectF& got, const QRectF& want, double tolerance) {
+  EXPECT_NEAR(got.left(), want.left(), tolerance) << "left";
+  EXPECT_NEAR(got.top(), want.top(), tolerance) << "bottom";
+  EXPECT_NEAR(got.width(), want.width(), tolerance) << "width";
+  EXPECT_NEAR(got.height(), want.height(), tolerance) << "height";
+}
+
+QPDFObjectHandle rect(const QRectF& r) {
+  return QPDFObjectHandle::newFromRectangle(QPDFObjectHandle::Rectangle(r.left(), r.top(), r.right(), r.bottom()));
+}
+
+// A job on a sheet of 600 x 800 whose side places `columns` x `rows` cells
+// of `width` x `height`, cell i showing link i + 1, all upright; gaps of 12
+// between the columns and 10 between the rows.
+struct PlacementFixture : EngineFixture {
+  QString source;
+  QString outFolder;
+  services::FakeMessageService shown;
+  int columns = 1, rows = 1;
+  double width = 0, height = 0;
+
+  PlacementFixture() {
+    support.s().CreateSettingsDictionaries();
+    EXPECT_TRUE(settings::CreateJobTables(
+        "FoldingSettingsHorizontal:FoldingSettingsVertical:BackFoldingSettingsHorizontal:BackFoldingSettingsVertical",
+        true));
+    settings::CloseAllDatabases();
+    outFolder = QDir(support.root.path()).filePath("Out");
+    QDir().mkpath(outFolder);
+    source = QDir(jobFolder).filePath("pages.pdf");
+    // No ink names or info line beside the block.
+    support.s().GlobalPreferences->set("DonotAddSeparationCheck", settings::Value(true));
+    support.s().GlobalPreferences->set("DoNotShowAppInfoCheckBox", settings::Value(true));
+    SetImposeSideFunction(ImposeSide);
+  }
+  ~PlacementFixture() override { SetImposeSideFunction(nullptr); }
+
+  void sig(const char* key, const settings::Value& v) { support.s().SignatureSettings->set(key, v); }
+  void gaps(const char* table, int count, double gap) {
+    for (int i = 0; i <= count; ++i)
+      EXPECT_TRUE(settings::ExecuteJobDatabase(
+          QStringLiteral("INSERT INTO %1 (ID, FoldingType, FoldingValue) VALUES (?, ?, ?)").arg(table),
+          {i + 1, i == 0 || i == count ? -1 : 0, i == 0 || i == count ? 0.0 : gap}));
+    settings::CloseAllDatabases();
+  }
+  void layout(int c, int r, double w, double h) {
+    columns = c, rows = r, width = w, height = h;
+    for (int i = 0; i < c * r; ++i) {
+      settings::Dictionary cell;
+      cell.set("SymbolicPageNumberPopuprowtag", settings::Value(i + 1));
+      cell.set("PageRotationAnglePopup", settings::Value(0));
+      addCell(false, i + 1, cell);
+    }
+    gaps("FoldingSettingsHorizontal", r, 10);
+    gaps("FoldingSettingsVertical", c, 12);
+    sig("HorizontalRepeatField", c);
+    sig("VerticalRepeatField", r);
+    sig("SignaturePerFormPopup", 0);
+    sig("ImposingStylePopup", 1);
+    sig("LinksPerFormField", c * r);
+    sig("PageCropWidthField", w);
+    sig("PageCropHeightField", h);
+    sig("PageScaleHorizontalField", 100);
+    sig("PageScaleVerticalField", 100);
+    sig("OutputMethodPopup", 0);
+    sig("MediaWidthField", kSheetWidth);
+    sig("MediaHeightField", kSheetHeight);
+    sig("BindingMethodPopup", 1);
+  }
+  // The trimmed page of cell i (bottom row first) on the sheet: the block
+  // is centred on the paper.
+  QRectF cropBox(int i) const {
+    const double blockW = columns * width + (columns - 1) * 12, blockH = rows * height + (rows - 1) * 10;
+    const int r = i / columns, c = i % columns;
+    return QRectF((kSheetWidth - blockW) / 2 + c * (width + 12), (kSheetHeight - blockH) / 2 + r * (height + 10), width,
+                  height);
+  }
+  // Link n to page n of the source, with the size that the box of `boxCode`
+  // has on that page, as the page links window stores it (unturned).
+  void link(int n, int boxCode, const QSizeF& size) {
+    addLink({n, "pages.pdf", source, 0, n, size.width(), size.height(), services::FileModificationSeconds(source),
+             boxCode});
+  }
+  QString output() {
+    services::ImpositionRun out = services::ImpositionRun::output(false);
+    out.OutputFolder = outFolder;
+    MyDynapdfMBS engine;
+    EXPECT_TRUE(engine.DoImpose(out));
+    EXPECT_TRUE(out.Messages.isEmpty()) << out.Messages.value(0).message.toStdString();
+    return out.OutputPDFFile;
+  }
+  QImage preview() {
+    services::ImpositionRun view = services::ImpositionRun::preview();
+    MyDynapdfMBS engine;
+    EXPECT_TRUE(engine.DoImpose(view));
+    return view.SheetPreviewPicture;
+  }
+};
+
+// The page's five boxes, each of its own size and centred elsewhere, and a
+// 40 point black square that lies inside all of them.
+const QRectF kMedia(0, 0, 600, 700);
+const QRectF kSquare(280, 330, 40, 40);
+struct BoxCase {
+  int code;
+  const char* name;
+  const char* key;
+  QRectF box;
+};
+const BoxCase kBoxes[] = {
+    {services::kArtBoxCode, "art", "/ArtBox", QRectF(70, 140, 400, 480)},
+    {services::kBleedBoxCode, "bleed", "/BleedBox", QRectF(50, 20, 540, 640)},
+    {services::kCropBoxCode, "crop", "/CropBox", QRectF(10, 35, 560, 660)},
+    {services::kMediaBoxCode, "media", "/MediaBox", kMedia},
+    {services::kTrimBoxCode, "trim", "/TrimBox", QRectF(85, 30, 500, 600)},
+};
+
+}  // namespace
+
+// Each link code places the page from its own box, at that box's size and
+// centred on the cell: the square keeps its size and sits where the box
+// puts it.
+TEST_F(PlacementFixture, EachBoxCodePlacesThePageFromThatBox) {
+  {
+    QPDF pdf;
+    pdf.emptyPDF();
+    for (int n = 0; n < 5; ++n) {
+      QPDFObjectHandle page = mediatest::addPage(pdf, kMedia.width(), kMedia.height(), "0 g 280 330 40 40 re f\n");
+      for (const BoxCase& b : kBoxes) page.replaceKey(b.key, rect(b.box));
+    }
+    mediatest::writePdf(pdf, source);
+  }
+  layout(1, 1, 400, 500);
+  for (int n = 1; n <= 5; ++n) link(n, kBoxes[n - 1].code, kBoxes[n - 1].box.size());
+
+  for (int n = 1; n <= 5; ++n) {
+    const BoxCase& b = kBoxes[n - 1];
+    SCOPED_TRACE(b.name);
+    // One signature per link: the side of signature n shows link n.
+    state->CurrentSignatureNumber = n;
+    const QString file = output();
+    EXPECT_TRUE(qpdfCheckClean(file));
+    const QImage sheet = renderPage(file, 0, kScale);
+    ASSERT_EQ(sheet.size(), QSize(int(kSheetWidth) * kScale, int(kSheetHeight) * kScale));
+    const QRectF cell = cropBox(0);
+    const QPointF at = cell.center() - b.box.center() + kSquare.topLeft();
+    expectRect(grayBox(sheet, cell, 0, 128, kScale), QRectF(at, kSquare.size()), 0.5);
+  }
+}
+
+// Pages of 200 x 300 as a viewer shows them, /Rotate 0, 90, 180 and 270, the
+// media box away from the origin: each fills its cell upright, its 50 point
+// square square and its head up.
+TEST_F(PlacementFixture, ARotatedPageIsPlacedAsAViewerShowsIt) {
+  constexpr int kTurns[4] = {0, 90, 180, 270};
+  // In viewer coordinates from the shown page's lower-left corner: the square
+  // and, above it, a gray tab that marks the head.
+  const QRectF square(40, 60, 50, 50), tab(60, 120, 10, 10);
+  {
+    QPDF pdf;
+    pdf.emptyPDF();
+    for (int turn : kTurns) {
+      const bool quarter = turn == 90 || turn == 270;
+      const QRectF media(50, 80, quarter ? 300 : 200, quarter ? 200 : 300);
+      // Where a viewer point lands in the page's own space under the turn.
+      const auto toPage = [&](double u, double v) {
+        const double L = media.left(), B = media.top(), R = media.right(), T = media.bottom();
+        switch (turn) {
+          case 90:
+            return QPointF(R - v, B + u);
+          case 180:
+            return QPointF(R - u, T - v);
+          case 270:
+            return QPointF(L + v, T - u);
+          default:
+            return QPointF(L + u, B + v);
+        }
+      };
+      const auto fill = [&](const QRectF& r, const char* gray) {
+        const QRectF p = QRectF(toPage(r.left(), r.top()), toPage(r.right(), r.bottom())).normalized();
+        return std::string(gray) + " g " + std::to_string(p.left()) + " " + std::to_string(p.top()) + " " +
+               std::to_string(p.width()) + " " + std::to_string(p.height()) + " re f\n";
+      };
+      QPDFObjectHandle page = mediatest::addPage(pdf, 1, 1, fill(square, "0") + fill(tab, "0.6"));
+      page.replaceKey("/MediaBox", rect(media));
+      page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(turn));
+    }
+    mediatest::writePdf(pdf, source);
+  }
+  layout(2, 2, 200, 300);
+  for (int i = 0; i < 4; ++i) {
+    const bool quarter = kTurns[i] == 90 || kTurns[i] == 270;
+    link(i + 1, services::kMediaBoxCode, QSizeF(quarter ? 300 : 200, quarter ? 200 : 300));
+    // The preview shows the stored thumbnail of each page, rendered upright.
+    EXPECT_TRUE(settings::ExecuteJobDatabase("UPDATE LinkSettings SET Thumbnail = ? WHERE LinkNumber = ?",
+                                             {settings::PictureToJPEGText(renderPage(source, i)), i + 1}));
+    settings::CloseAllDatabases();
+  }
+
+  const QString file = output();
+  const QImage out = renderPage(file, 0, kScale);
+  const QImage view = preview();
+  ASSERT_EQ(view.size(), QSize(int(kSheetWidth), int(kSheetHeight)));
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(testing::Message() << "/Rotate " << kTurns[i]);
+    // The fixture itself: a viewer shows the square and the tab above it.
+    const QImage shown = renderPage(source, i);
+    ASSERT_EQ(shown.size(), QSize(200, 300));
+    const QRect shownSquare = grayRegion(shown, 0, 80);
+    EXPECT_EQ(shownSquare, QRect(40, 300 - 110, 50, 50));
+
+    const QRectF cell = cropBox(i);
+    const QRectF wantSquare = square.translated(cell.topLeft()), wantTab = tab.translated(cell.topLeft());
+    {
+      SCOPED_TRACE("output");
+      expectRect(grayBox(out, cell, 0, 80, kScale), wantSquare, 0.5);
+      expectRect(grayBox(out, cell, 120, 190, kScale), wantTab, 0.5);
+    }
+    {
+      SCOPED_TRACE("preview");
+      const QRectF got = grayBox(view, cell, 0, 80, 1);
+      expectRect(got, wantSquare, 2);
+      const QRectF aboveSquare(got.left(), got.bottom() + 3, got.width(), 20);
+      EXPECT_FALSE(grayBox(view, aboveSquare, 120, 190, 1).isEmpty());
+    }
+  }
+}
