@@ -4,6 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <memory>
+#include <optional>
 
 #include "output/OutputFolders.h"
 #include "output/OutputLauncher.h"
@@ -12,6 +16,7 @@
 #include "services/ErrorReporting.h"
 #include "services/JobState.h"
 #include "services/JobWindows.h"
+#include "services/Log.h"
 #include "services/MessageService.h"
 #include "services/Progress.h"
 #include "settings/DatabaseAccess.h"
@@ -49,6 +54,75 @@ bool outputFolderUsable(const QString& folder) {
   }
   return true;
 }
+
+// A per-side run writes the sides of a form that come before its last side
+// into a folder of their own, and moves them into the output folder once the
+// last side is written too. A side that fails then takes the rest of its form
+// with it, as a one-file run drops its whole file: no half form reaches the
+// press, and the files of that form from an earlier run stay as they were.
+class HeldForm {
+ public:
+  explicit HeldForm(const QString& outputFolder) : outputFolder_(outputFolder) {}
+  HeldForm(const HeldForm&) = delete;
+  HeldForm& operator=(const HeldForm&) = delete;
+
+  // Where a side's file goes: the holding folder while its form goes on.
+  QString folderFor(bool formGoesOn) {
+    if (!formGoesOn) return outputFolder_;
+    if (!folder_) {
+      folder_ = std::make_unique<QTemporaryDir>(QDir(outputFolder_).filePath(QStringLiteral(".Quirebind form-XXXXXX")));
+      if (!folder_->isValid())
+        services::Log::write(QStringLiteral("No folder to hold the sides of a form in: ") + folder_->errorString());
+    }
+    return folder_->isValid() ? folder_->path() : outputFolder_;
+  }
+  void hold(const QStringList& files) {
+    held_ << files;
+    ++sides_;
+  }
+  // Moves the held files into the output folder and their entries in
+  // `exported` with them.
+  void commit(QStringList& exported) {
+    for (const QString& file : held_) {
+      if (!QFileInfo(file).isFile() || QFileInfo(file).absolutePath() == QFileInfo(outputFolder_).absoluteFilePath())
+        continue;
+      const QString target = QDir(outputFolder_).filePath(QFileInfo(file).fileName());
+      std::error_code error;
+      // A rename within one folder tree replaces the earlier file in one step.
+      std::filesystem::rename(QFile::encodeName(file).toStdString(), QFile::encodeName(target).toStdString(), error);
+      if (error) {
+        services::Log::write(QStringLiteral("Could not move %1 into the output folder: %2")
+                                 .arg(file, QString::fromStdString(error.message())));
+        services::ShowMessageWithExplanation(QStringLiteral("Error on Imposition"),
+                                             QStringLiteral("The file ") + QFileInfo(target).fileName() +
+                                                 QStringLiteral(" could not be put into the output folder."));
+        continue;
+      }
+      const int at = exported.indexOf(file);
+      if (at >= 0) exported[at] = target;
+    }
+    held_.clear();
+    sides_ = 0;
+  }
+  // Deletes the held files and their entries in `exported`; the number of
+  // sides they were.
+  int drop(QStringList& exported) {
+    for (const QString& file : held_) {
+      if (QFileInfo(file).isFile()) QFile::remove(file);
+      exported.removeAll(file);
+    }
+    const int sides = sides_;
+    held_.clear();
+    sides_ = 0;
+    return sides;
+  }
+
+ private:
+  QString outputFolder_;
+  std::unique_ptr<QTemporaryDir> folder_;
+  QStringList held_;
+  int sides_ = 0;
+};
 
 QStringList distinct(const QStringList& list) {
   QStringList result;
@@ -97,6 +171,12 @@ void ExportSignatures(OutputState& state, const services::BatchLinks& links,
     bool failureShown = false;
     bool stoppedByCancel = false;
     int written = 0;
+    const bool perSide = !state.OneFileOutputMode;
+    HeldForm form(state.OutputFolder);
+    std::optional<int> failedForm;
+    const auto rowAt = [&rows](int r) {
+      return r >= 0 && r < rows.size() ? rows[r] : services::MainWindowHooks::SignatureRow{0, r + 1, r + 1};
+    };
     int counter = 1;
     for (int r = state.FirstSignature - 1; r <= state.LastSignature - 1; ++r, ++counter) {
       services::SetProgressMessage(QStringLiteral("Exporting Signature %1 of %2").arg(counter).arg(total));
@@ -108,16 +188,37 @@ void ExportSignatures(OutputState& state, const services::BatchLinks& links,
       state.LastSideFlag = run.LastSideFlag = (r == state.LastSignature - 1);
       state.FirstSideFlag = run.FirstSideFlag = (r == state.FirstSignature - 1);
 
-      const services::MainWindowHooks::SignatureRow row =
-          r >= 0 && r < rows.size() ? rows[r] : services::MainWindowHooks::SignatureRow{0, r + 1, r + 1};
-      const bool imposed = services::ImposeJob(run, row.sideSequence, row.isBack, row.signatureNumber);
+      const services::MainWindowHooks::SignatureRow row = rowAt(r);
+      // The other side of a form that failed is not imposed.
+      const bool skipped = perSide && failedForm == row.signatureNumber;
+      const bool formGoesOn =
+          perSide && r < state.LastSignature - 1 && rowAt(r + 1).signatureNumber == row.signatureNumber;
+      run.OutputFolder = form.folderFor(formGoesOn && !skipped);
+      const int namedBefore = run.ExportedFiles.size();
+      const bool imposed = !skipped && services::ImposeJob(run, row.sideSequence, row.isBack, row.signatureNumber);
+      bool partnerNotWritten = false;
+      if (perSide && !skipped) {
+        const QStringList sideFiles = run.ExportedFiles.mid(namedBefore);
+        if (imposed && formGoesOn) {
+          form.hold(sideFiles);
+        } else if (imposed) {
+          form.commit(run.ExportedFiles);
+        } else {
+          // A file of the failed side's name is not this run's.
+          for (const QString& file : sideFiles) run.ExportedFiles.removeAll(file);
+          const int dropped = form.drop(run.ExportedFiles);
+          written -= dropped;
+          partnerNotWritten = dropped > 0 || formGoesOn;
+          failedForm = row.signatureNumber;
+        }
+      }
       // What the engine found out goes to the module, whatever became of the side.
       state.ExportedFiles = run.ExportedFiles;
       state.IncompleteSignatures = run.IncompleteSideList;
       state.OutOfMemoryFlag = state.OutOfMemoryFlag || run.OutOfMemoryFlag;
       if (imposed) {
         ++written;
-      } else if (!state.ExportCancelled) {
+      } else if (!skipped && !state.ExportCancelled) {
         services::JobState* job = services::JobState::currentOrNull();
         if (!job || !job->JobOpen) {
           services::ShowOperationError(QStringLiteral("ImpositionError"), 1);
@@ -126,6 +227,9 @@ void ExportSignatures(OutputState& state, const services::BatchLinks& links,
           QString explanation = sideText(row) + QStringLiteral(" could not be imposed.");
           if (state.OneFileOutputMode)
             explanation += services::LineBreak() + QStringLiteral("The combined PDF file was not written.");
+          else if (partnerNotWritten)
+            explanation += services::LineBreak() +
+                           QStringLiteral("The other side of form %1 was not written either.").arg(row.signatureNumber);
           services::ShowMessageWithExplanation(QStringLiteral("Error on Imposition"), explanation);
         }
         failureShown = true;
@@ -148,6 +252,10 @@ void ExportSignatures(OutputState& state, const services::BatchLinks& links,
       }
       yieldToEventLoop();
     }
+    // A form cut short by a cancel keeps the sides it has, as every side
+    // written before the cancel does.
+    form.commit(run.ExportedFiles);
+    state.ExportedFiles = run.ExportedFiles;
     services::EndOutputRun(run);
 
     if (stoppedByCancel) {

@@ -99,7 +99,40 @@ TEST_F(ExportTest, FailedSideShowsItsCauseAndTheRunGoesOn) {
   ASSERT_EQ(support.messages.shown.size(), 2);
   EXPECT_EQ(support.messages.shown[0].message, script.failReason);
   EXPECT_EQ(support.messages.shown[1].message, "Error on Imposition");
-  EXPECT_EQ(support.messages.shown[1].explanation, "Side 2 (form 1 Back) could not be imposed.");
+  EXPECT_EQ(support.messages.shown[1].explanation, "Side 2 (form 1 Back) could not be imposed." +
+                                                       services::LineBreak() +
+                                                       "The other side of form 1 was not written either.");
+}
+
+// A form is written whole or not at all: the side before a failed one is
+// dropped, the side after it is not imposed, and the earlier run's files of
+// both forms stay as they were.
+TEST_F(ExportTest, AFailedSideTakesItsWholeFormOutOfAPerSideRun) {
+  const auto pages = [this](int side) {
+    QPDF pdf;
+    pdf.processFile(QDir(folder).filePath(QStringLiteral("side %1.pdf").arg(side)).toLocal8Bit().constData());
+    return int(pdf.getAllPages().size());
+  };
+  for (int side = 1; side <= 4; ++side) writePdf(QDir(folder).filePath(QStringLiteral("side %1.pdf").arg(side)), 2);
+  out->OpenOutputFiles = true;
+  script.failSides = {2, 3};
+  script.failReason = "Page 5 of a.pdf could not be imported";
+  run();
+  QList<int> imposed;
+  for (const EngineScript::Call& c : script.calls) imposed << c.sequence;
+  EXPECT_EQ(imposed, (QList<int>{1, 2, 3, 5, 6, 7, 8}));
+  // Nothing but the sides' files in the folder, hidden ones included.
+  EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+            (QStringList{"side 1.pdf", "side 2.pdf", "side 3.pdf", "side 4.pdf", "side 5.pdf", "side 6.pdf",
+                         "side 7.pdf", "side 8.pdf"}));
+  for (int side = 1; side <= 8; ++side) EXPECT_EQ(pages(side), side <= 4 ? 2 : 1) << side;
+  QStringList opened;
+  for (int side = 5; side <= 8; ++side) opened << QDir(folder).filePath(QStringLiteral("side %1.pdf").arg(side));
+  EXPECT_EQ(launches.launched, opened);
+  ASSERT_EQ(support.messages.shown.size(), 4);
+  EXPECT_EQ(support.messages.shown[3].explanation, "Side 3 (form 2 Front) could not be imposed." +
+                                                       services::LineBreak() +
+                                                       "The other side of form 2 was not written either.");
 }
 
 TEST_F(ExportTest, FailedSideEndsAOneFileRunWithoutAFile) {
