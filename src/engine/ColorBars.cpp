@@ -36,11 +36,12 @@ QString labelFont() {
 void SideMarks::GetSeparationColours() {
   try {
     if (!pdf) return;
-    // Every colorant of every colour space, in handle order; an ink named
-    // twice (in any letter case) keeps its first colour space.
+    // Every colorant of the colour spaces this side prints, in handle order;
+    // an ink named twice (in any letter case) keeps its first colour space.
+    // A one-file output holds the earlier sides' inks too: they are not this
+    // side's.
     SeparationsListClass unique;
-    const int count = pdf->GetColorSpaceCount();
-    for (int h = 0; h < count; ++h) {
+    for (const int h : pdf->GetPageColorSpaces()) {
       const std::optional<pdf::PdfColorSpaceInfo> space = pdf->GetColorSpaceObj(h);
       if (!space) continue;
       for (const QString& colorant : space->Colorants) {

@@ -75,8 +75,9 @@ struct EndToEndTest : OutputFixture {
                    {i + 1, i == 0 || i == values.size() - 1 ? -1 : 0, values[i]});
   }
   // Square pages, so that every turn fits the cell; each with a marker in
-  // its own gray at its lower-left corner, the last with a spot-colour band.
-  void writePages() {
+  // its own gray at its lower-left corner, one (the last unless told) with a
+  // spot-colour band.
+  void writePages(int spotPage = kPages - 1) {
     pdf::PdfDocument doc;
     ASSERT_TRUE(doc.CreateNewPDF(pages));
     for (int i = 0; i < kPages; ++i) {
@@ -86,7 +87,7 @@ struct EndToEndTest : OutputFixture {
       doc.SetColorSpace(pdf::kDeviceGray);
       doc.SetFillColor(std::uint32_t(grayOf(i)));
       doc.Rectangle(5, 5, 30, 30, pdf::kPathFill);
-      if (i == kPages - 1) {
+      if (i == spotPage) {
         const int spot = doc.CreateSeparationCS("Quire Spot", pdf::kDeviceGray, -1, 200);
         doc.SetExtFillColorSpace(spot);
         doc.SetFillColor(255);
@@ -192,6 +193,56 @@ TEST_F(EndToEndTest, PerSideAndOneFileOutput) {
   qdf.start("qpdf", {"--qdf", "--object-streams=disable", one, "-"});
   ASSERT_TRUE(qdf.waitForFinished(60000));
   EXPECT_TRUE(qdf.readAllStandardOutput().contains("/Quire#20Spot"));
+}
+
+// The ink names beside each sheet of a one-file output are the inks that
+// sheet prints: the spot ink of the first side's page is named there only.
+TEST_F(EndToEndTest, EachSheetOfOneFileNamesItsOwnInks) {
+  writePages(0);
+  probe().exec("UPDATE LinkSettings SET DateModified = ?", {services::FileModificationSeconds(pages)});
+  support.s().GlobalPreferences->set("DonotAddSeparationCheck", settings::Value(false));
+  out->OneFileOutputMode = true;
+  output::ExportSignatures(out.state());
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
+  const QString one = QDir(folder).filePath("Book (1-4).pdf");
+  ASSERT_EQ(pageCount(one), 4);
+  for (int page = 1; page <= 4; ++page) {
+    QProcess text;
+    text.start("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), one, "-"});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString names = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(names.contains("Black")) << page << names.toStdString();
+    EXPECT_EQ(names.contains("Quire Spot"), page == 1) << page << names.toStdString();
+  }
+}
+
+// A link that fails on the back of form 1 keeps the whole form out of the
+// per-side run: the earlier run's files of form 1 stay as they were, and
+// form 2 is written.
+TEST_F(EndToEndTest, AFailingLinkLeavesNoHalfFormPerSide) {
+  output::ExportSignatures(out.state());
+  ASSERT_EQ(files().size(), 4);
+  const auto bytes = [this](const char* name) { return mediatest::readAll(QDir(folder).filePath(name)); };
+  // The earlier run's files, told apart from what this run would write.
+  for (const char* name : {"Book form 1 (Front).pdf", "Book form 1 (Back).pdf"})
+    mediatest::writeAll(QDir(folder).filePath(name), bytes(name) + "% earlier run\n");
+  const QByteArray front = bytes("Book form 1 (Front).pdf"), back = bytes("Book form 1 (Back).pdf");
+  for (const char* name : {"Book form 2 (Front).pdf", "Book form 2 (Back).pdf"})
+    QFile::remove(QDir(folder).filePath(name));
+
+  const QString broken = support.root.filePath("broken.pdf");
+  mediatest::writeAll(broken, "%PDF-1.4\nnot a page in sight\n");
+  probe().exec("UPDATE LinkSettings SET FilePath = ?, Name = 'broken.pdf', DateModified = ? WHERE LinkNumber = 5",
+               {broken, services::FileModificationSeconds(broken)});
+  output::ExportSignatures(out.state());
+  EXPECT_TRUE(messages().contains("Error on Imposition")) << messages().join(" | ").toStdString();
+  EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+            (QStringList{"Book form 1 (Back).pdf", "Book form 1 (Front).pdf", "Book form 2 (Back).pdf",
+                         "Book form 2 (Front).pdf"}));
+  EXPECT_EQ(bytes("Book form 1 (Front).pdf"), front);
+  EXPECT_EQ(bytes("Book form 1 (Back).pdf"), back);
+  for (const char* name : {"Book form 2 (Front).pdf", "Book form 2 (Back).pdf"})
+    EXPECT_TRUE(qpdfCheckClean(QDir(folder).filePath(name))) << name;
 }
 
 TEST_F(EndToEndTest, CancelAndReadOnlyFolderLeaveNoMisleadingFile) {

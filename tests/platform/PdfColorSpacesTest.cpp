@@ -105,6 +105,36 @@ TEST(PdfColorSpaces, ListsCreatedAndImportedColorantsThroughNestedForms) {
   EXPECT_TRUE(qpdfCheckClean(out));
 }
 
+// In a document of several pages each page lists what it prints: the spaces
+// its imported pages reach and those made or asked for while it was open,
+// none that only an earlier page uses.
+TEST(PdfColorSpaces, EachPageListsTheSpacesItPrints) {
+  QTemporaryDir dir;
+  const QString spot = makeSpotPage(dir);
+  PdfDocument doc;
+  ErrorLog log(doc);
+  ASSERT_TRUE(doc.CreateNewPDF(dir.filePath("two.pdf")));
+  const auto names = [&doc] {
+    QStringList found;
+    for (int h : doc.GetPageColorSpaces()) found << doc.GetColorSpaceObj(h)->Colorants;
+    return found;
+  };
+  doc.Append();
+  const int all = doc.CreateSeparationCS("All", kDeviceGray, 0, 0);
+  ASSERT_GE(doc.OpenImportFile(spot, 0, QString()), 0);
+  ASSERT_TRUE(doc.PlaceTemplateEx(doc.ImportPage(1), 0, 0, 0, 0));
+  EXPECT_EQ(names(), (QStringList{"All", "Gold", "Cyan", "Silver"}));
+
+  doc.Append();
+  EXPECT_TRUE(names().isEmpty());
+  EXPECT_EQ(doc.CreateSeparationCS("All", kDeviceGray, 0, 0), all);
+  doc.CreateSeparationCS("Varnish", kDeviceGray, 0, 128);
+  EXPECT_EQ(names(), (QStringList{"All", "Varnish"}));
+  // The document still knows every one of them.
+  EXPECT_EQ(colorants(doc), (QStringList{"All", "Gold", "Cyan", "Silver", "Varnish"}));
+  EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
+}
+
 TEST(PdfColorSpaces, PackedCmykRoundTrips) {
   const auto v = CMYK(1, 2, 3, 254);
   EXPECT_EQ(CofCMYK(v), 1);

@@ -215,6 +215,11 @@ class PdfDocument {
   // The document's Separation and DeviceN colour spaces: those created here
   // and every one the pages use, imported pages and nested forms included.
   int GetColorSpaceCount();
+  // The handles, in handle order, of the colour spaces of the open page: the
+  // ones its resources reach, imported pages and nested forms included, and
+  // those CreateSeparationCS made or handed out again while it was open. In
+  // a document of many pages, what one page prints.
+  std::vector<int> GetPageColorSpaces();
   std::optional<PdfColorSpaceInfo> GetColorSpaceObj(int handle);
 
   // Text (PdfDocumentText.cpp) ----------------------------------------------
@@ -323,6 +328,7 @@ class PdfDocument {
     GraphicsState emitted;  // what the content stream has in force
     std::vector<std::pair<GraphicsState, GraphicsState>> stack;  // (wanted, emitted) at each save
     std::string pendingPath;
+    std::set<int> askedSpaces;  // colour spaces created or asked for on the page
   };
 
   void resetDocument();
@@ -338,8 +344,11 @@ class PdfDocument {
   void paintPath(int pathMode, bool close);
   std::string spaceResourceName(int handle);
   void scanColorSpaces();
-  void registerColorSpace(QPDFObjectHandle space);
-  void scanResources(QPDFObjectHandle resources, std::set<QPDFObjGen>& seen, int depth);
+  // The handle of a Separation or DeviceN space, listed on first sight; -1
+  // for any other space.
+  int registerColorSpace(QPDFObjectHandle space);
+  // Lists the spaces the resources reach; `found` collects their handles.
+  void scanResources(QPDFObjectHandle resources, std::set<QPDFObjGen>& seen, int depth, std::set<int>* found = nullptr);
   int findColorSpace(const std::string& key) const;
   void configureWriter(QPDFWriter& writer);
   bool checkOpenDocument(const char* operation);

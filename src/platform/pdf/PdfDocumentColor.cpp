@@ -104,7 +104,10 @@ int PdfDocument::CreateSeparationCS(const QString& colorant, int alternate, int,
     const std::string key =
         "created:" + colorant.toStdString() + ":" + std::to_string(alternate) + ":" + std::to_string(color);
     const int existing = findColorSpace(key);
-    if (existing >= 0) return existing;
+    if (existing >= 0) {
+      if (currentPage_) currentPage_->askedSpaces.insert(existing);
+      return existing;
+    }
     // Tint 0 is no ink, tint 1 the alternate colour given.
     std::string c0, c1, space;
     switch (alternate) {
@@ -137,67 +140,77 @@ int PdfDocument::CreateSeparationCS(const QString& colorant, int alternate, int,
     entry.info.Colorants = QStringList{colorant};
     entry.key = key;
     colorSpaces_.push_back(entry);
-    return int(colorSpaces_.size()) - 1;
+    const int handle = int(colorSpaces_.size()) - 1;
+    if (currentPage_) currentPage_->askedSpaces.insert(handle);
+    return handle;
   } catch (...) {
     return reportCurrentException("CreateSeparationCS");
   }
 }
 
-void PdfDocument::registerColorSpace(QPDFObjectHandle space) {
-  if (!space.isArray() || space.getArrayNItems() < 2) return;
+int PdfDocument::registerColorSpace(QPDFObjectHandle space) {
+  if (!space.isArray() || space.getArrayNItems() < 2) return -1;
   QPDFObjectHandle family = space.getArrayItem(0);
-  if (family.isNameAndEquals("/Indexed") || family.isNameAndEquals("/Pattern")) {
-    registerColorSpace(space.getArrayItem(1));
-    return;
-  }
+  if (family.isNameAndEquals("/Indexed") || family.isNameAndEquals("/Pattern"))
+    return registerColorSpace(space.getArrayItem(1));
   PdfColorSpaceInfo info;
   if (family.isNameAndEquals("/Separation")) {
     info.Type = kCsSeparation;
     const QString name = colorantName(space.getArrayItem(1));
-    if (name.isEmpty() || name == QLatin1String("None")) return;
+    if (name.isEmpty() || name == QLatin1String("None")) return -1;
     info.Colorants << name;
   } else if (family.isNameAndEquals("/DeviceN")) {
     info.Type = kCsDeviceN;
     QPDFObjectHandle names = space.getArrayItem(1);
-    if (!names.isArray()) return;
+    if (!names.isArray()) return -1;
     for (QPDFObjectHandle n : names.getArrayAsVector()) {
       const QString name = colorantName(n);
       if (!name.isEmpty() && name != QLatin1String("None")) info.Colorants << name;
     }
-    if (info.Colorants.isEmpty()) return;
+    if (info.Colorants.isEmpty()) return -1;
   } else {
-    return;
+    return -1;
   }
   const std::string key = objectKey(space);
-  if (findColorSpace(key) >= 0) return;
-  for (const ColorSpaceEntry& e : colorSpaces_)
-    if (e.space.isIndirect() && space.isIndirect() && e.space.getObjGen() == space.getObjGen()) return;
+  if (const int known = findColorSpace(key); known >= 0) return known;
+  for (size_t i = 0; i < colorSpaces_.size(); ++i) {
+    const ColorSpaceEntry& e = colorSpaces_[i];
+    if (e.space.isIndirect() && space.isIndirect() && e.space.getObjGen() == space.getObjGen()) return int(i);
+  }
   ColorSpaceEntry entry;
   entry.space = space.isIndirect() ? space : out_->makeIndirectObject(space.shallowCopy());
   entry.info = info;
   entry.key = key;
   colorSpaces_.push_back(entry);
+  return int(colorSpaces_.size()) - 1;
 }
 
-void PdfDocument::scanResources(QPDFObjectHandle resources, std::set<QPDFObjGen>& seen, int depth) {
+void PdfDocument::scanResources(QPDFObjectHandle resources, std::set<QPDFObjGen>& seen, int depth,
+                                std::set<int>* found) {
   if (!resources.isDictionary() || depth > kMaxResourceDepth) return;
   if (resources.isIndirect() && !seen.insert(resources.getObjGen()).second) return;
+  const auto note = [&](QPDFObjectHandle cs) {
+    const int handle = registerColorSpace(cs);
+    if (found && handle >= 0) found->insert(handle);
+  };
   QPDFObjectHandle spaces = resources.getKey("/ColorSpace");
   if (spaces.isDictionary())
-    for (auto [name, cs] : spaces.ditems()) registerColorSpace(cs);
+    for (auto [name, cs] : spaces.ditems()) note(cs);
   QPDFObjectHandle xobjects = resources.getKey("/XObject");
   if (xobjects.isDictionary()) {
     for (auto [name, x] : xobjects.ditems()) {
       if (!x.isStream()) continue;
       if (!seen.insert(x.getObjGen()).second) continue;
       QPDFObjectHandle dict = x.getDict();
-      if (dict.getKey("/Subtype").isNameAndEquals("/Form")) scanResources(dict.getKey("/Resources"), seen, depth + 1);
-      else registerColorSpace(dict.getKey("/ColorSpace"));
+      if (dict.getKey("/Subtype").isNameAndEquals("/Form"))
+        scanResources(dict.getKey("/Resources"), seen, depth + 1, found);
+      else
+        note(dict.getKey("/ColorSpace"));
     }
   }
   const auto scanShading = [&](QPDFObjectHandle shading) {
     if (shading.isStream()) shading = shading.getDict();
-    if (shading.isDictionary()) registerColorSpace(shading.getKey("/ColorSpace"));
+    if (shading.isDictionary()) note(shading.getKey("/ColorSpace"));
   };
   QPDFObjectHandle shadings = resources.getKey("/Shading");
   if (shadings.isDictionary())
@@ -209,7 +222,7 @@ void PdfDocument::scanResources(QPDFObjectHandle resources, std::set<QPDFObjGen>
       QPDFObjectHandle dict = pat.isStream() ? pat.getDict() : pat;
       if (!dict.isDictionary()) continue;
       scanShading(dict.getKey("/Shading"));
-      scanResources(dict.getKey("/Resources"), seen, depth + 1);
+      scanResources(dict.getKey("/Resources"), seen, depth + 1, found);
     }
   }
 }
@@ -230,6 +243,19 @@ int PdfDocument::GetColorSpaceCount() {
     reportCurrentException("GetColorSpaceCount");
     return int(colorSpaces_.size());
   }
+}
+
+std::vector<int> PdfDocument::GetPageColorSpaces() {
+  std::set<int> found;
+  try {
+    if (!out_ || !currentPage_) return {};
+    found = currentPage_->askedSpaces;
+    std::set<QPDFObjGen> seen;
+    scanResources(PdfImportSource::inherited(currentPage_->page, "/Resources"), seen, 0, &found);
+  } catch (...) {
+    reportCurrentException("GetPageColorSpaces");
+  }
+  return std::vector<int>(found.begin(), found.end());
 }
 
 std::optional<PdfColorSpaceInfo> PdfDocument::GetColorSpaceObj(int handle) {
