@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <qpdf/QPDF.hh>
-
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <qpdf/QPDF.hh>
 
 #include "platform/PdfTestSupport.h"
 #include "platform/pdf/PdfDocument.h"
+#include "support/FullDisk.h"
 
 using namespace pdf;
 
@@ -114,6 +116,55 @@ TEST(PdfDocumentOutput, FailedOrAbandonedDocumentLeavesNoFile) {
   EXPECT_FALSE(nowhere.CreateNewPDF(dir.filePath("no/such/folder/out.pdf")));
   EXPECT_TRUE(log3.has(ErrorKind::File));
   EXPECT_FALSE(nowhere.HaveOpenDoc());
+}
+
+// The disk fills while the document is written. A small document goes out
+// whole when qpdf finishes (from inside its destructors); a large one fails
+// after its first part has reached the disk. Either way the earlier file
+// under the name stays, no temporary file is left, and the error says why.
+TEST(PdfDocumentOutput, FullDiskKeepsTheEarlierFileAndSaysSo) {
+  QTemporaryDir dir;
+  const QString noise = dir.filePath("noise.png");
+  {
+    // Random pixels do not compress: the document is several of its writes long.
+    QImage picture(600, 600, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, QRandomGenerator::global()->generate());
+    ASSERT_TRUE(picture.save(noise));
+  }
+  const struct {
+    const char* name;
+    bool large;
+    qint64 room;
+  } cases[] = {{"small document, no room", false, 0}, {"large document, room for its first part", true, 100000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString target = dir.filePath("out.pdf");
+    writeBytes(target, "previous output");
+    testsupport::FullDisk disk(c.room);
+    ASSERT_TRUE(disk.available());
+    PdfDocument doc;
+    ErrorLog log(doc);
+    ASSERT_TRUE(doc.CreateNewPDF(target));
+    doc.Append();
+    doc.Rectangle(0, 0, 10, 10, kPathFill);
+    if (c.large) {
+      ASSERT_GE(doc.InsertImageEx(0, 0, 400, 400, noise, 1), 0) << log.text().toStdString();
+    }
+    EXPECT_FALSE(doc.CloseFile());
+    EXPECT_TRUE(log.has(ErrorKind::File));
+    EXPECT_TRUE(log.text().contains("The disk is full")) << log.text().toStdString();
+    EXPECT_EQ(readAll(target), QByteArray("previous output"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"noise.png", "out.pdf"}));
+    EXPECT_FALSE(doc.HaveOpenDoc());
+  }
+  // With room again the same document is written in place of the earlier one.
+  PdfDocument doc;
+  ASSERT_TRUE(doc.CreateNewPDF(dir.filePath("out.pdf")));
+  doc.Append();
+  doc.InsertImageEx(0, 0, 400, 400, noise, 1);
+  ASSERT_TRUE(doc.CloseFile());
+  EXPECT_TRUE(qpdfCheckClean(dir.filePath("out.pdf")));
 }
 
 // A page (a blank page, a mark) placed on many sheets is one form in the file,
@@ -251,9 +302,9 @@ TEST(PdfDocumentOutput, DeleteAcroFormAndJavaScripts) {
   const QString form = dir.filePath("form.pdf");
   editPdf(plain, form, [](QPDF& q) {
     QPDFObjectHandle page = q.getAllPages().front();
-    QPDFObjectHandle widget = q.makeIndirectObject(QPDFObjectHandle::parse(
-        "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /Rect [0 0 50 20] "
-        "/AA << /F << /S /JavaScript /JS (app.alert(1)) >> >> >>"));
+    QPDFObjectHandle widget = q.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /Rect [0 0 50 20] "
+                                "/AA << /F << /S /JavaScript /JS (app.alert(1)) >> >> >>"));
     page.replaceKey("/Annots", QPDFObjectHandle::newArray({widget}));
     page.replaceKey("/AA", QPDFObjectHandle::parse("<< /O << /S /JavaScript /JS (app.alert(2)) >> >>"));
     q.getRoot().replaceKey("/AcroForm", QPDFObjectHandle::newDictionary());

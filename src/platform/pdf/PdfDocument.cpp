@@ -11,12 +11,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cmath>
 #include <cstdio>
 #include <set>
 
+#include "platform/files/CheckedSaveFile.h"
 #include "platform/pdf/PdfDocumentMedia.h"
 #include "platform/pdf/PdfFormat.h"
 #include "platform/pdf/PdfImportSource.h"
@@ -51,37 +51,45 @@ class BoundedBuffer : public Pipeline {
   std::string& out_;
 };
 
-// QPDFWriter's output into a QIODevice (the QSaveFile that renames into
-// place). qpdf writes token by token: gather them into large writes.
+// QPDFWriter's output into the file that renames into place. qpdf writes
+// token by token: gather them into large writes. qpdf calls finish (and,
+// through its filters, write) from destructors, where an exception ends the
+// program: a failure is kept, later data is dropped, and CloseFile asks.
 class DeviceOutput : public Pipeline {
  public:
-  explicit DeviceOutput(QIODevice& device) : Pipeline("device output", nullptr), device_(device) {
+  explicit DeviceOutput(platform::CheckedSaveFile& file) : Pipeline("device output", nullptr), file_(file) {
     buffer_.reserve(kChunk);
   }
   void write(unsigned char const* data, size_t len) override {
+    if (failed_) return;
     buffer_.append(reinterpret_cast<const char*>(data), len);
     if (buffer_.size() >= kChunk) flush();
   }
   void finish() override { flush(); }
+  bool failed() const { return failed_; }
 
  private:
   static constexpr size_t kChunk = size_t(1) << 18;
   void flush() {
-    const char* data = buffer_.data();
-    size_t len = buffer_.size();
-    while (len > 0) {
-      const qint64 n = device_.write(data, qint64(len));
-      if (n <= 0)
-        throw PdfException(ErrorKind::File, QStringLiteral("Writing the PDF file failed: %1").arg(device_.errorString()),
-                           codes::kFileFailure);
-      data += n;
-      len -= size_t(n);
-    }
+    if (!failed_ && !buffer_.empty() && !file_.write(buffer_.data(), qint64(buffer_.size()))) failed_ = true;
     buffer_.clear();
   }
-  QIODevice& device_;
+  platform::CheckedSaveFile& file_;
   std::string buffer_;
+  bool failed_ = false;
 };
+
+PdfException notWritten(const QString& file, const platform::CheckedSaveFile& output) {
+  if (output.diskFull())
+    return PdfException(ErrorKind::File,
+                        QStringLiteral("The disk is full. The PDF file \"%1\" was not written; an earlier file of "
+                                       "that name is left as it was.")
+                            .arg(file),
+                        codes::kFileFailure);
+  return PdfException(ErrorKind::File,
+                      QStringLiteral("The PDF file \"%1\" cannot be written: %2").arg(file, output.errorString()),
+                      codes::kFileFailure);
+}
 
 QPDFObjectHandle numberObject(double v) {
   if (std::fabs(v - std::round(v)) < 1e-9 && std::fabs(v) < 1e15) return QPDFObjectHandle::newInteger((long long)std::llround(v));
@@ -362,25 +370,23 @@ bool PdfDocument::CloseFile() {
     }
     flushPage();
     finishFonts();
-    QSaveFile file(outputFile_);
-    if (!file.open(QIODevice::WriteOnly))
+    platform::CheckedSaveFile file(outputFile_);
+    if (!file.open()) {
+      if (file.diskFull()) throw notWritten(outputFile_, file);
       throw PdfException(ErrorKind::File,
                          QStringLiteral("The PDF file \"%1\" cannot be created: %2").arg(outputFile_, file.errorString()),
                          codes::kFileFailure);
-    try {
+    }
+    bool written = false;
+    {
       DeviceOutput sink(file);
       QPDFWriter writer(*out_);
       configureWriter(writer);
       writer.setOutputPipeline(&sink);
       writer.write();
-    } catch (...) {
-      file.cancelWriting();
-      throw;
+      written = !sink.failed();
     }
-    if (!file.commit())
-      throw PdfException(ErrorKind::File,
-                         QStringLiteral("The PDF file \"%1\" cannot be written: %2").arg(outputFile_, file.errorString()),
-                         codes::kFileFailure);
+    if (!written || !file.commit()) throw notWritten(outputFile_, file);
     resetDocument();
     return true;
   } catch (...) {

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSaveFile>
+#include <QString>
+#include <functional>
+
+namespace platform {
+
+// A file written beside its target and renamed over it only when the disk
+// has taken every byte. QSaveFile alone is not enough: a buffered tail that
+// fails to flush when the file closes is not counted as a write error, and
+// the short file is renamed over the earlier one. Here every write goes
+// straight to the system, the file is synced before the rename, and any
+// failure leaves the target as it was and removes the temporary file.
+class CheckedSaveFile {
+ public:
+  explicit CheckedSaveFile(const QString& target);
+  ~CheckedSaveFile();
+  CheckedSaveFile(const CheckedSaveFile&) = delete;
+  CheckedSaveFile& operator=(const CheckedSaveFile&) = delete;
+
+  bool open();
+  // Writes all of it or fails; after a failure every later write fails too.
+  bool write(const char* data, qint64 length);
+  bool write(const QByteArray& bytes) { return write(bytes.constData(), bytes.size()); }
+  // Syncs and renames into place. False, with the target untouched and the
+  // temporary file gone, when any write failed or the sync or rename did.
+  bool commit();
+  // Drops what was written; the target stays as it was.
+  void cancel();
+
+  // The failure was the disk (or the user's quota) running out of room.
+  bool diskFull() const { return diskFull_; }
+  // The system's reason for the failure.
+  QString errorString() const { return error_; }
+  QString fileName() const { return target_; }
+
+  // Called before each write with the file and the bytes it holds so far.
+  // Tests install one to make the disk fill at a chosen point; the program
+  // installs none.
+  using WriteHook = std::function<void(QFileDevice& file, qint64 written)>;
+  class ScopedWriteHook {
+   public:
+    explicit ScopedWriteHook(WriteHook hook);
+    ~ScopedWriteHook();
+    ScopedWriteHook(const ScopedWriteHook&) = delete;
+    ScopedWriteHook& operator=(const ScopedWriteHook&) = delete;
+  };
+
+ private:
+  bool fail(int error);
+
+  QString target_;
+  QSaveFile file_;
+  qint64 written_ = 0;
+  bool failed_ = false;
+  bool diskFull_ = false;
+  bool done_ = false;
+  QString error_;
+};
+
+}  // namespace platform
