@@ -295,8 +295,20 @@ bool MyDynapdfMBS::CreateMyDatas(int count) {
     for (int i = 0; i < count; ++i) {
       TempMyPDFdata = std::make_unique<PlacePDFData>();
       PlacePDFData& cell = *TempMyPDFdata;
-      settings::DictionaryRef d = settings::DecodeDicData(rows->field(QStringLiteral("DicData")).text());
-      if (!d) throw services::NilObjectException("page cell settings cannot be read");
+      QString why;
+      settings::DictionaryRef d = settings::DecodeStoredDicData(rows->field(QStringLiteral("DicData")).text(), &why);
+      if (!d) {
+        // Read as an empty cell it would place a blank page and send the
+        // printer to the layout; the cell itself is what is wrong.
+        record(QStringLiteral("The page cells of this job are damaged."),
+               QStringLiteral("Page cell %1 of the %2 side cannot be read (%3).")
+                   .arg(i + 1)
+                   .arg(currentSideIsBack() != 0 ? QStringLiteral("back") : QStringLiteral("front"), why));
+        ErrorFound = true;
+        TempMyPDFdata.reset();
+        settings::CloseAllDatabases();
+        return false;
+      }
       settings::Store::current().TempDictionary = d;
       auto get = [](const QString& key) { return settings::GetTempSetting(key); };
 

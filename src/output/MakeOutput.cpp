@@ -28,8 +28,8 @@ bool jobOpen() {
 }
 
 // True when a cell of the table has a page number; false also for a missing
-// or empty table.
-bool tableHasPageNumber(const QString& table, bool& found) {
+// or empty table. Cells that cannot be read are counted in damaged.
+bool tableHasPageNumber(const QString& table, bool& found, int& damaged) {
   settings::RecordSetRef rows = settings::SelectJobDatabase(QStringLiteral("SELECT * FROM ") + table);
   if (!rows || rows->recordCount() == 0) {
     settings::CloseAllDatabases();
@@ -37,8 +37,11 @@ bool tableHasPageNumber(const QString& table, bool& found) {
   }
   settings::Store& store = settings::Store::current();
   for (; !rows->atEnd(); rows->moveNext()) {
-    settings::DictionaryRef cell = settings::DecodeDicData(rows->field(QStringLiteral("DicData")).text());
-    if (!cell) continue;
+    settings::DictionaryRef cell = settings::DecodeStoredDicData(rows->field(QStringLiteral("DicData")).text());
+    if (!cell) {
+      ++damaged;
+      continue;
+    }
     store.TempDictionary = cell;
     if (cell->value(QStringLiteral("SymbolicPageNumberPopuprowtag")).toInt() > 0) found = true;
   }
@@ -60,18 +63,23 @@ bool stop(OutputState& state) {
 
 }  // namespace
 
-bool CheckItemPageNumbers() {
+bool CheckItemPageNumbers(int* damagedCells) {
+  int damaged = 0;
+  const auto result = [&](bool found) {
+    if (damagedCells) *damagedCells = damaged;
+    return found && damaged == 0;
+  };
   try {
     bool found = false;
-    if (!tableHasPageNumber(QStringLiteral("FrontItemSettings"), found)) return false;
+    if (!tableHasPageNumber(QStringLiteral("FrontItemSettings"), found, damaged)) return result(false);
     if (settings::GetSignatureSetting(QStringLiteral("SignaturePerFormPopup")).toInt() == 1 &&
-        !tableHasPageNumber(QStringLiteral("BackItemSettings"), found))
-      return false;
-    return found;
+        !tableHasPageNumber(QStringLiteral("BackItemSettings"), found, damaged))
+      return result(false);
+    return result(found);
   } catch (...) {
     settings::CloseAllDatabases();
     services::HandleExceptionAt(QStringLiteral("MW Engine-10"));
-    return false;
+    return result(false);
   }
 }
 
@@ -111,7 +119,19 @@ bool MakeOutput(OutputState& state) {
     state.FirstSignature = 1;
     state.LastSignature = qMax(1, static_cast<int>(window.SignatureRows().size()));
 
-    if (!CheckItemPageNumbers()) {
+    int damagedCells = 0;
+    const bool numbered = CheckItemPageNumbers(&damagedCells);
+    if (damagedCells > 0) {
+      // Read as empty cells they would print as blank pages, and the run
+      // would end by blaming the layout.
+      services::ShowMessageWithExplanation(
+          QStringLiteral("The page cells of this job are damaged."),
+          QStringLiteral("%1 of its page cells cannot be read. Apply the book settings again to make new page cells, "
+                         "then assign their page numbers.")
+              .arg(damagedCells));
+      return stop(state);
+    }
+    if (!numbered) {
       services::ShowMessageWithExplanation(
           QStringLiteral("Page Numbers are not assigned"),
           QStringLiteral("Please doubleclick on the page preview and assign numbers."));

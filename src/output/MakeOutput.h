@@ -14,8 +14,9 @@ bool MakeOutput(OutputState& state);
 // back whatever happens.
 bool ExportForProof(OutputState& state);
 
-// At least one page cell of the examined sides has a page number.
-bool CheckItemPageNumbers();
+// At least one page cell of the examined sides has a page number, and none
+// of their cells is damaged (*damagedCells then counts the damaged ones).
+bool CheckItemPageNumbers(int* damagedCells = nullptr);
 
 // The job's page links are fit for output; otherwise the user is told why
 // and the link windows are opened.

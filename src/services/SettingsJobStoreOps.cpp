@@ -20,10 +20,11 @@ QString SettingsJobStoreOps::EncodeDicData(const settings::Dictionary& dictionar
 }
 
 settings::DictionaryRef SettingsJobStoreOps::DecodeDicData(const QString& text) {
-  // Damaged text decodes to no entries: for a stored job dictionary that is
-  // damage, not an empty record.
-  settings::DictionaryRef d = settings::DecodeDicData(text);
-  if (!d || d->isEmpty()) return nullptr;
+  // Every text handed over here was read from a row of the job, which always
+  // holds a whole dictionary: text that does not decode is damage.
+  QString why;
+  settings::DictionaryRef d = settings::DecodeStoredDicData(text, &why);
+  if (!d) Log::write(QStringLiteral("A stored dictionary of the job is damaged: ") + why);
   return d;
 }
 

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "services/ErrorReporting.h"
 #include "services/Exceptions.h"
@@ -237,28 +239,63 @@ std::optional<QByteArray> CompressText(const QByteArray& text) {
   }
 }
 
+namespace {
+
+// The dictionary text of a compressed one, or none with what is wrong. A
+// length field of 0 reads as the empty text; checkEmpty also asks that what
+// follows it inflates to nothing, so that a damaged length cannot pass for
+// an empty dictionary.
+std::optional<QByteArray> inflateText(const QByteArray& compressed, bool checkEmpty, std::string& why) {
+  if (compressed.size() < 4) {
+    why = "compressed dictionary text too short";
+    return std::nullopt;
+  }
+  const auto byte = [&](int i) { return quint32(static_cast<unsigned char>(compressed.at(i))); };
+  const qint32 stated = static_cast<qint32>((byte(0) << 24) | (byte(1) << 16) | (byte(2) << 8) | byte(3));
+  if (stated < 0 || stated > MaxDictionaryTextBytes) {
+    why = "compressed dictionary text states a length of " + std::to_string(stated) + " bytes";
+    return std::nullopt;
+  }
+  if (stated == 0 && (!checkEmpty || compressed.size() == 4)) return QByteArray();
+  // One byte more than stated, so that a stream longer than its length
+  // field says shows as such instead of filling the buffer exactly.
+  QByteArray out(stated + 1, Qt::Uninitialized);
+  uLongf length = static_cast<uLongf>(out.size());
+  const int rc =
+      uncompress(reinterpret_cast<Bytef*>(out.data()), &length,
+                 reinterpret_cast<const Bytef*>(compressed.constData() + 4), static_cast<uLong>(compressed.size() - 4));
+  if (rc == Z_BUF_ERROR && length == static_cast<uLongf>(out.size())) {
+    why = "zlib stream inflates to more than the " + std::to_string(stated) + " bytes it states";
+    return std::nullopt;
+  }
+  if (rc != Z_OK) {
+    why = "zlib stream does not inflate, code " + std::to_string(rc);
+    return std::nullopt;
+  }
+  if (length != static_cast<uLongf>(stated)) {
+    why = "zlib stream inflates to " + std::to_string(length) + " bytes instead of " + std::to_string(stated);
+    return std::nullopt;
+  }
+  out.truncate(stated);
+  return out;
+}
+
+bool isBase64Text(const QString& text) {
+  for (const QChar ch : text) {
+    const char16_t c = ch.unicode();
+    if (base64Digit(c) < 0 && c != '=' && c != '\r' && c != '\n' && c != ' ' && c != '\t') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 QByteArray DecompressText(const QByteArray& compressed) {
   try {
-    if (compressed.size() < 4) throw services::UnsupportedFormatException("compressed dictionary text too short");
-    const auto byte = [&](int i) { return quint32(static_cast<unsigned char>(compressed.at(i))); };
-    const qint32 stated = static_cast<qint32>((byte(0) << 24) | (byte(1) << 16) | (byte(2) << 8) | byte(3));
-    if (stated == 0) return QByteArray();
-    if (stated < 0 || stated > MaxDictionaryTextBytes) {
-      throw services::UnsupportedFormatException("compressed dictionary text states a length of " +
-                                                 std::to_string(stated) + " bytes");
-    }
-    QByteArray out(stated, Qt::Uninitialized);
-    uLongf length = static_cast<uLongf>(stated);
-    const int rc = uncompress(reinterpret_cast<Bytef*>(out.data()), &length,
-                              reinterpret_cast<const Bytef*>(compressed.constData() + 4),
-                              static_cast<uLong>(compressed.size() - 4));
-    if (rc != Z_OK)
-      throw services::UnsupportedFormatException("zlib stream does not inflate, code " + std::to_string(rc));
-    if (length != static_cast<uLongf>(stated)) {
-      throw services::UnsupportedFormatException("zlib stream inflates to " + std::to_string(length) +
-                                                 " bytes instead of " + std::to_string(stated));
-    }
-    return out;
+    std::string why;
+    const std::optional<QByteArray> text = inflateText(compressed, false, why);
+    if (!text) throw services::UnsupportedFormatException(why);
+    return *text;
   } catch (...) {
     services::HandleExceptionAt(QStringLiteral("Zip Engine-002"));
     return QByteArray();
@@ -333,6 +370,29 @@ QString EncodeDicData(const QString& name) {
   } catch (...) {
     services::HandleExceptionAt(QStringLiteral("Gen Engine-001"));
     return QString();
+  }
+}
+
+DictionaryRef DecodeStoredDicData(const QString& text, QString* damage) {
+  auto damaged = [damage](const QString& why) {
+    if (damage) *damage = why;
+    return DictionaryRef();
+  };
+  try {
+    if (text.trimmed().isEmpty()) return damaged(QStringLiteral("the stored text is empty"));
+    if (!isBase64Text(text)) return damaged(QStringLiteral("the stored text is not Base64"));
+    std::string why;
+    const std::optional<QByteArray> inflated = inflateText(DecodeBase64Lenient(text), true, why);
+    if (!inflated) return damaged(QString::fromStdString(why));
+    DictionaryRef dictionary = makeDictionary();
+    if (!ReadDictionaryText(dictionary.get(), *inflated)) return damaged(QStringLiteral("its entries cannot be read"));
+    // A dictionary text of lines that hold no entry is not one this program wrote.
+    if (dictionary->isEmpty() && !inflated->trimmed().isEmpty())
+      return damaged(QStringLiteral("its text holds no entries"));
+    return dictionary;
+  } catch (...) {
+    services::HandleExceptionAt(QStringLiteral("Gen Engine-002"));
+    return damaged(QStringLiteral("it cannot be decoded"));
   }
 }
 

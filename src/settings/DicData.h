@@ -36,6 +36,14 @@ QString EncodeDictionary(const Dictionary* dictionary);
 // gives an empty dictionary (logged); null only when decoding itself failed.
 DictionaryRef DecodeDicData(const QString& text);
 
+// For text read back from a row that the program wrote: the program always
+// stores a whole dictionary there, so text that does not decode to one is
+// damage, not an empty dictionary. Null for damaged text, with what is wrong
+// in *damage; an empty dictionary that was stored as one decodes as itself.
+// The encoding read is the one DecodeDicData reads: line ends and blanks
+// anywhere, nothing else outside the Base64 alphabet.
+DictionaryRef DecodeStoredDicData(const QString& text, QString* damage = nullptr);
+
 // The dictionary text of a dictionary, appended to out. False without a
 // dictionary (nothing written) and on failure.
 bool WriteDictionaryText(const Dictionary* dictionary, QByteArray& out);

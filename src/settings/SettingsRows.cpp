@@ -7,6 +7,7 @@
 #include "settings/DatabaseAccess.h"
 #include "settings/DicData.h"
 #include "settings/KnownTables.h"
+#include "settings/LocalDatabaseSchema.h"
 #include "settings/Store.h"
 
 namespace settings {
@@ -28,23 +29,25 @@ QString selectFirstRow(const QString& table) {
   return QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY _rowid_");
 }
 
+enum class RowRead { Read, SelectFailed, Missing, Damaged };
+
 // Reads the first row into a new dictionary that takes the old one's place.
-// A row that does not decode leaves the old dictionary: the factory values or
-// the local defaults already in memory serve better than none.
-bool loadRow(const RecordSetRef& rows, DictionaryRef& target, const QString& table) {
-  if (!rows) return true;  // the select has told the user
+// A row that is missing or damaged leaves the old dictionary; the caller
+// decides what stands in for it.
+RowRead loadRow(const RecordSetRef& rows, DictionaryRef& target, const QString& table) {
+  if (!rows) return RowRead::SelectFailed;  // the select has told the user
   if (rows->recordCount() == 0) {
     services::Log::write(QStringLiteral("Settings row missing in %1").arg(table));
-    return true;
+    return RowRead::Missing;
   }
-  DictionaryRef decoded = DecodeDicData(rows->field(kDicData).text());
+  QString why;
+  DictionaryRef decoded = DecodeStoredDicData(rows->field(kDicData).text(), &why);
   if (!decoded) {
-    services::Log::write(
-        QStringLiteral("Settings row of %1 could not be decoded; the settings stay as they were").arg(table));
-    return false;
+    services::Log::write(QStringLiteral("Settings row of %1 is damaged: %2").arg(table, why));
+    return RowRead::Damaged;
   }
   target = decoded;
-  return true;
+  return RowRead::Read;
 }
 
 enum class RowDatabase { Local, Job };
@@ -97,6 +100,33 @@ bool saveRow(RowDatabase where, const QString& encodeName, const QString& table,
   }
 }
 
+// A damaged row of the local store gives way to the factory values, which
+// are written back so that the next start reads a sound row; the user is
+// told which settings were reset.
+void mendDamagedRow(Store& store, DictionaryRef& target, const QString& table) {
+  DictionaryRef factory = makeDictionary();
+  QString what, encodeName;
+  if (&target == &store.GlobalPreferences) {
+    SetFactoryGlobalPreferences(*factory);
+    what = QStringLiteral("default preferences");
+    encodeName = QStringLiteral("Preferences");
+  } else if (&target == &store.LocalSettings) {
+    SetFactoryLocalSettings(*factory);
+    what = QStringLiteral("settings of this computer");
+    encodeName = QStringLiteral("LocalSettings");
+  } else {
+    SetFactoryAdminSettings(*factory);
+    what = QStringLiteral("administrator settings");
+    encodeName = QStringLiteral("AdminSettings");
+  }
+  target = factory;
+  const bool written = saveRow(RowDatabase::Local, encodeName, table, "Dict Engine-010");
+  services::ShowMessageWithExplanation(
+      QStringLiteral("The stored %1 were damaged.").arg(what),
+      written ? QStringLiteral("Quirebind has reset them to its factory settings.")
+              : QStringLiteral("Quirebind uses its factory settings for them in this session."));
+}
+
 }  // namespace
 
 bool LoadSettingsTable(const QString& tableName) {
@@ -108,9 +138,10 @@ bool LoadSettingsTable(const QString& tableName) {
       return false;
     }
     const QString table = *knownTableName(tableName);
-    const bool loaded = loadRow(SelectLocalDatabase(selectFirstRow(table)), *target, table);
+    const RowRead read = loadRow(SelectLocalDatabase(selectFirstRow(table)), *target, table);
     CloseAllDatabases();
-    return loaded;
+    if (read == RowRead::Damaged) mendDamagedRow(store, *target, table);
+    return true;
   } catch (...) {
     services::HandleExceptionAt(QStringLiteral("Dict Engine-009"));
     CloseAllDatabases();
@@ -126,9 +157,17 @@ bool LoadJobPreferences(const QString& tableName) {
     }
     Store& store = Store::current();
     const QString table = QStringLiteral("Preferences");
-    const bool loaded = loadRow(SelectJobDatabase(selectFirstRow(table)), store.GlobalPreferences, table);
+    const RowRead read = loadRow(SelectJobDatabase(selectFirstRow(table)), store.GlobalPreferences, table);
     CloseAllDatabases();
-    return loaded;
+    // Without its own preferences the job would print without its marks and
+    // slug lines, and a save would store whatever stood in for them.
+    if (read == RowRead::Missing || read == RowRead::Damaged) {
+      services::ShowMessageWithExplanation(QStringLiteral("The Job couldn't be Opened."),
+                                           read == RowRead::Missing ? QStringLiteral("Its preferences are missing.")
+                                                                    : QStringLiteral("Its preferences are damaged."));
+      return false;
+    }
+    return true;
   } catch (...) {
     services::HandleExceptionAt(QStringLiteral("Dict Engine-008"));
     CloseAllDatabases();

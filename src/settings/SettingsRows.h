@@ -9,12 +9,14 @@ namespace settings {
 // job's preferences (held in GlobalPreferences) in the job's Preferences table.
 
 // Replaces "GlobalPreferences", "LocalSettings" or "AdminSettings" (any case)
-// by the decoded first row of the local table of that name. True when the
-// table was read or its select failed (the select then told the user); False
-// for any other name and when the row could not be decoded, which leaves the
-// dictionary as it was.
+// by the decoded first row of the local table of that name. A damaged row
+// gives way to the factory values, written back, and the user is told which
+// settings were reset; a missing row or a failed select (which told the user)
+// leaves the dictionary as it was. False for any other name and on failure.
 bool LoadSettingsTable(const QString& tableName);
-// The same for the job's "Preferences" row, into GlobalPreferences.
+// The same for the job's "Preferences" row, into GlobalPreferences; a missing
+// or damaged row is refused with a message (False), since the job would
+// otherwise open without its own preferences.
 bool LoadJobPreferences(const QString& tableName);
 
 // Write the dictionary into the first row of its table. False when nothing was

@@ -175,4 +175,26 @@ TEST_F(StartupRunTest, DamagedLocalStoreIsKeptAsideAndRebuilt) {
       << run.output.toStdString();
 }
 
+// A settings row that no longer decodes does not start the program with
+// empty settings: the factory ones take its place, are stored, and the user
+// is told once.
+TEST_F(StartupRunTest, DamagedSettingsRowIsResetToTheFactorySettings) {
+  ASSERT_EQ(start().exitCode, 0);
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(localDb()).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "update GlobalPreferences set DicData = substr(DicData, 1, 40)", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  const ProgramRun run = start();
+  ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+  EXPECT_TRUE(run.output.contains(QStringLiteral("The stored default preferences were damaged.")))
+      << run.output.toStdString();
+  const ProgramRun again = start();
+  ASSERT_EQ(again.exitCode, 0);
+  EXPECT_FALSE(again.output.contains(QStringLiteral("damaged"))) << again.output.toStdString();
+}
+
 }  // namespace

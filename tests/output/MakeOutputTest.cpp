@@ -2,6 +2,7 @@
 #include "output/MakeOutput.h"
 #include "output/OutputSettingsDialog.h"
 #include "settings/DicData.h"
+#include "support/DamagedDicData.h"
 
 namespace outputtest {
 namespace {
@@ -117,6 +118,30 @@ TEST_F(MakeOutputTest, StopsBeforeTheDialogWithItsReason) {
   // The back table with a number lets a two-sided job pass.
   MakeOutputWorld t;
   t.twoSided(10);
+  t.linkStatus.status = 7;
+  EXPECT_TRUE(output::MakeOutput(t.out.state()));
+}
+
+// A page cell that cannot be read stops the output with what is wrong: read
+// as an empty cell it would print a blank page and blame the layout.
+TEST_F(MakeOutputTest, DamagedPageCellsStopTheOutput) {
+  settings::Dictionary numbered;
+  numbered.set("SymbolicPageNumberPopuprowtag", settings::Value(2));
+  for (const testsupport::DicDataDamage& damage : testsupport::damagedForms(settings::EncodeDictionary(&numbered))) {
+    SCOPED_TRACE(damage.name);
+    MakeOutputWorld t;
+    t.probe().exec("INSERT INTO FrontItemSettings (ID, DicData) VALUES (2, ?)", {damage.text});
+    EXPECT_FALSE(output::MakeOutput(t.out.state()));
+    ASSERT_EQ(t.messages(), QStringList{"The page cells of this job are damaged."});
+    EXPECT_EQ(t.support.messages.shown[0].explanation,
+              "1 of its page cells cannot be read. Apply the book settings again to make new page cells, then "
+              "assign their page numbers.");
+    EXPECT_EQ(t.dialog.shown, 0);
+  }
+  // A cell stored as an empty dictionary is no damage.
+  MakeOutputWorld t;
+  settings::Dictionary empty;
+  t.probe().exec("INSERT INTO FrontItemSettings (ID, DicData) VALUES (2, ?)", {settings::EncodeDictionary(&empty)});
   t.linkStatus.status = 7;
   EXPECT_TRUE(output::MakeOutput(t.out.state()));
 }

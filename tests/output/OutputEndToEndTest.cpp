@@ -274,5 +274,17 @@ TEST_F(EndToEndTest, CancelAndReadOnlyFolderLeaveNoMisleadingFile) {
   EXPECT_EQ(messages(), QStringList{"The folder Out not  accessible"});
 }
 
+// A page cell damaged in the job fails its side with that reason, not with
+// a blank page and a call for another layout.
+TEST_F(EndToEndTest, DamagedPageCellSaysSo) {
+  probe().exec("UPDATE FrontItemSettings SET DicData = substr(DicData, 1, 20) WHERE ID = 3");
+  window.sides(1, false);
+  out->LastSignature = 1;
+  output::ExportSignatures(out.state());
+  EXPECT_TRUE(messages().contains("The page cells of this job are damaged.")) << messages().join(" | ").toStdString();
+  EXPECT_FALSE(messages().contains("One or More Singnatures are incomplete")) << messages().join(" | ").toStdString();
+  EXPECT_TRUE(files().isEmpty());
+}
+
 }  // namespace
 }  // namespace outputtest

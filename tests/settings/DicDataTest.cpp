@@ -249,6 +249,60 @@ TEST(DicData, HostileTextsGiveAnEmptyDictionary) {
   EXPECT_EQ(back->value("Key"), Value(1.0));
 }
 
+// What a row read back must hold: every kind of damage gives no dictionary
+// and says what is wrong; an empty dictionary stored as one is no damage.
+TEST(DicData, StoredTextsThatAreDamagedAreToldApart) {
+  Dictionary d;
+  for (int i = 0; i < 30; ++i) d.set(QStringLiteral("Key%1").arg(i), QStringLiteral("value %1").arg(i));
+  QByteArray text;
+  ASSERT_TRUE(WriteDictionaryText(&d, text));
+  const QByteArray stream = zlibStream(text);
+  const QString good = EncodeDictionary(&d);
+  QByteArray flipped = bigEndian(qint32(text.size())) + stream;
+  flipped[20] = char(flipped[20] ^ 0x55);
+  const auto b64 = [](const QByteArray& b) { return Base64Lines(b); };
+  const auto withLength = [&](qint32 n) { return b64(bigEndian(n) + stream); };
+
+  const struct {
+    const char* name;
+    QString text;
+  } damaged[] = {
+      {"empty column", QString()},
+      {"only line ends", QStringLiteral("\r\n \r\n")},
+      {"garbage", QStringLiteral("this is no dictionary")},
+      {"Base64 with foreign characters", good.left(40) + QStringLiteral("#!") + good.mid(40)},
+      {"not compressed", b64(text)},
+      {"truncated text", good.left(good.size() / 2)},
+      {"bad compression", b64(flipped)},
+      {"length header too large", withLength(qint32(text.size() + 1))},
+      {"length header too small", withLength(qint32(text.size() - 1))},
+      {"length header zero", withLength(0)},
+      {"length header negative", withLength(-1)},
+      {"length header beyond the bound", withLength(qint32(MaxDictionaryTextBytes + 1))},
+      {"no entries in the text", b64(bigEndian(12) + zlibStream("just a line\n"))},
+  };
+  for (const auto& c : damaged) {
+    SCOPED_TRACE(c.name);
+    QString why;
+    EXPECT_FALSE(DecodeStoredDicData(c.text, &why));
+    EXPECT_FALSE(why.isEmpty());
+  }
+
+  QString lf = good;
+  lf.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  for (const QString& sound : {good, lf}) {
+    const DictionaryRef back = DecodeStoredDicData(sound);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, d);
+  }
+  Dictionary empty;
+  const DictionaryRef none = DecodeStoredDicData(EncodeDictionary(&empty));
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(none->isEmpty());
+  // A bare zero length, as an earlier writer may have left for no entries.
+  ASSERT_TRUE(DecodeStoredDicData(b64(bigEndian(0))));
+}
+
 TEST(DicData, TooLongATextIsNotEncoded) {
   Dictionary d;
   d.set("Big", QString(int(MaxDictionaryTextBytes), QLatin1Char('x')));

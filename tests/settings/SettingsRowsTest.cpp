@@ -4,7 +4,9 @@
 
 #include "settings/DatabaseAccess.h"
 #include "settings/DicData.h"
+#include "settings/LocalDatabaseSchema.h"
 #include "settings/SettingsRows.h"
+#include "support/DamagedDicData.h"
 #include "support/TempSupportFolders.h"
 
 using namespace settings;
@@ -181,4 +183,94 @@ TEST(SettingsRows, JobPreferencesRoundTrip) {
   EXPECT_EQ(s.GlobalPreferences, kept);
   EXPECT_EQ(t.messages.messages(), QStringList{"Error 1 - no such table: Preferences(GetID)"});
   EXPECT_FALSE(SaveJobPreferences());
+}
+
+// A damaged row of the local store gives way to the factory settings, which
+// are written back (the next load reads them without a word), and the user
+// is told which settings were reset.
+TEST(SettingsRows, DamagedLocalRowsGiveWayToTheFactorySettings) {
+  const struct {
+    const char* table;
+    DictionaryRef Store::*dictionary;
+    void (*factory)(Dictionary&);
+    const char* message;
+  } rows[] = {
+      {"GlobalPreferences", &Store::GlobalPreferences, &SetFactoryGlobalPreferences,
+       "The stored default preferences were damaged."},
+      {"LocalSettings", &Store::LocalSettings, &SetFactoryLocalSettings,
+       "The stored settings of this computer were damaged."},
+      {"AdminSettings", &Store::AdminSettings, &SetFactoryAdminSettings,
+       "The stored administrator settings were damaged."},
+  };
+  for (const auto& row : rows) {
+    Dictionary factory;
+    row.factory(factory);
+    Dictionary own;
+    own.set("Unit", "Inches Decimal");
+    own.set("Own", true);
+    for (const testsupport::DicDataDamage& damage : testsupport::damagedForms(EncodeDictionary(&own))) {
+      SCOPED_TRACE(std::string(row.table) + ": " + damage.name);
+      TempSupportFolders t;
+      makeLocalTables({row.table});
+      ASSERT_TRUE(ExecuteLocalDatabase(QStringLiteral("UPDATE %1 SET DicData = ?").arg(row.table), {damage.text}));
+      CloseAllDatabases();
+      (t.s().*row.dictionary)->set("Stale", true);
+
+      ASSERT_TRUE(LoadSettingsTable(row.table));
+      EXPECT_EQ(*(t.s().*row.dictionary), factory);
+      EXPECT_EQ(t.messages.messages(), QStringList{row.message});
+      const DictionaryRef stored = DecodeStoredDicData(storedTexts(row.table).value(0));
+      ASSERT_TRUE(stored);
+      EXPECT_EQ(*stored, *DecodeDicData(EncodeDictionary(&factory)));
+
+      t.messages.clear();
+      ASSERT_TRUE(LoadSettingsTable(row.table));
+      EXPECT_TRUE(t.messages.shown.isEmpty());
+    }
+  }
+}
+
+// A job's preferences that are damaged or gone refuse the job, saying which;
+// the preferences in memory stay. An empty dictionary stored as one is no damage.
+TEST(SettingsRows, DamagedOrMissingJobPreferencesAreRefused) {
+  Dictionary own;
+  own.set("PageNudgeField", "job value");
+  std::vector<testsupport::DicDataDamage> cases = testsupport::damagedForms(EncodeDictionary(&own));
+  cases.push_back({"deleted row", QString()});
+  for (const testsupport::DicDataDamage& damage : cases) {
+    SCOPED_TRACE(damage.name);
+    const bool deleted = damage.name == std::string("deleted row");
+    TempSupportFolders t;
+    SetJobFile(QDir(t.folders().TempFolder).filePath("Imposition1111111.tfdd"));
+    ASSERT_TRUE(t.databases().ItemDatabase->createDatabaseFile());
+    ASSERT_TRUE(t.databases().ItemDatabase->executeSQL("create table Preferences  (DicData Varchar )"));
+    if (!deleted) {
+      DatabaseRecord row;
+      row.setText("DicData", damage.text);
+      ASSERT_TRUE(InsertJobRecord("Preferences", row));
+    }
+    CloseAllDatabases();
+    const DictionaryRef before = t.s().GlobalPreferences;
+
+    EXPECT_FALSE(LoadJobPreferences("Preferences"));
+    EXPECT_EQ(t.s().GlobalPreferences, before);
+    ASSERT_EQ(t.messages.shown.size(), 1);
+    EXPECT_EQ(t.messages.shown[0].message, "The Job couldn't be Opened.");
+    EXPECT_EQ(t.messages.shown[0].explanation,
+              deleted ? "Its preferences are missing." : "Its preferences are damaged.");
+  }
+
+  TempSupportFolders t;
+  SetJobFile(QDir(t.folders().TempFolder).filePath("Imposition1111111.tfdd"));
+  ASSERT_TRUE(t.databases().ItemDatabase->createDatabaseFile());
+  ASSERT_TRUE(t.databases().ItemDatabase->executeSQL("create table Preferences  (DicData Varchar )"));
+  Dictionary empty;
+  DatabaseRecord row;
+  row.setText("DicData", EncodeDictionary(&empty));
+  ASSERT_TRUE(InsertJobRecord("Preferences", row));
+  CloseAllDatabases();
+  t.s().GlobalPreferences->set("Stale", true);
+  EXPECT_TRUE(LoadJobPreferences("Preferences"));
+  EXPECT_TRUE(t.s().GlobalPreferences->isEmpty());
+  EXPECT_TRUE(t.messages.shown.isEmpty());
 }
