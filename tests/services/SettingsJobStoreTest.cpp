@@ -7,6 +7,7 @@
 #include "services/FileDialogs.h"
 #include "services/JobDocument.h"
 #include "services/JobState.h"
+#include "services/JobTitle.h"
 #include "services/JobWindows.h"
 #include "services/PageCellSettings.h"
 #include "services/Progress.h"
@@ -16,6 +17,8 @@
 #include "settings/JobDatabaseSchema.h"
 #include "settings/LocalDatabaseSchema.h"
 #include "settings/Store.h"
+#include "support/DamagedDicData.h"
+#include "support/SqliteProbe.h"
 #include "support/TempSupportFolders.h"
 
 using namespace services;
@@ -130,4 +133,137 @@ TEST_F(RealStore, NewJobSavedAsAndReopened) {
   ASSERT_TRUE(OpenJobDocument(target));
   EXPECT_EQ(settings::GetSignatureSetting(QStringLiteral("VersionInfoField")).toInt(), QB_VERSION_MAJOR);
   EXPECT_EQ(state->CurrentJobName, QStringLiteral("Fresh.tfdd"));
+}
+
+namespace {
+class TitleWindow : public MainWindowHooks {
+ public:
+  QString title;
+  void setTitle(const QString& t) override { title = t; }
+};
+
+settings::Dictionary jobPreferences(const QString& unit) {
+  settings::Dictionary prefs;
+  settings::SetFactoryGlobalPreferences(prefs);
+  // The job names its unit; the rest of its unit entries are those of another.
+  prefs.set(QStringLiteral("Unit"), settings::Value(unit));
+  return prefs;
+}
+
+QVariant documentColumn(const QString& file, const QString& column) {
+  return testsupport::SqliteProbe(file).values(QStringLiteral("DocumentSettings"), column).value(0);
+}
+}  // namespace
+
+// What opening and saving leave in the program's own tables: the job's unit
+// applied, the recent-files row refreshed on every open, the job's name in
+// its document row.
+TEST_F(RealStore, OpeningAndSavingKeepTheStoresTablesUpToDate) {
+  {
+    testsupport::SqliteProbe job(doc);
+    const settings::Dictionary prefs = jobPreferences(QStringLiteral("Inches Decimal"));
+    ASSERT_TRUE(job.exec(QStringLiteral("UPDATE Preferences SET DicData = ?"), {settings::EncodeDictionary(&prefs)}));
+    ASSERT_TRUE(job.exec(QStringLiteral("UPDATE DocumentSettings SET JobName = 'an older name'")));
+  }
+  const QString path = QFileInfo(doc).absoluteFilePath();
+  auto recentDates = [&] {
+    QVariantList dates;
+    settings::RecordSetRef rows = settings::SelectLocalDatabase(
+        QStringLiteral("SELECT ModifiedDate FROM RecentFiles WHERE FilePath = ?"), {path});
+    for (; rows && !rows->atEnd(); rows->moveNext()) dates << rows->field(QStringLiteral("ModifiedDate")).value();
+    settings::CloseAllDatabases();
+    return dates;
+  };
+
+  ASSERT_TRUE(OpenJobDocument(doc));
+  EXPECT_EQ(settings::GetGlobalPreference(QStringLiteral("UnitShortname")).toText(), QStringLiteral("in"));
+  EXPECT_EQ(settings::GetGlobalPreference(QStringLiteral("UnitRate")).toDouble(), 72.0);
+  EXPECT_EQ(settings::Store::current().units.effectiveShortname(), QStringLiteral("in"));
+  ASSERT_EQ(recentDates().size(), 1);
+  run(QStringLiteral("UPDATE RecentFiles SET ModifiedDate = 1000"));
+  settings::CloseAllDatabases();
+  CloseJob();
+
+  ASSERT_TRUE(OpenJobDocument(doc));
+  const QVariantList dates = recentDates();
+  ASSERT_EQ(dates.size(), 1);
+  EXPECT_GT(dates[0].toDouble(), 1000.0);
+
+  ASSERT_TRUE(SaveJobCommand());
+  EXPECT_EQ(documentColumn(doc, QStringLiteral("JobName")).toString(), QStringLiteral("Book.tfdd"));
+}
+
+// An untitled job keeps its untitled name through changes and saves into its
+// work copy, and takes the document's name once saved as one.
+TEST_F(RealStore, UntitledJobIsTitledAsSuchUntilSavedAsADocument) {
+  BookWizard wizard;
+  TitleWindow window;
+  ScopedJobWindows windows(JobWindows{&window, nullptr, nullptr, &wizard});
+  NewJob(false, false);
+  ASSERT_TRUE(state->JobOpen);
+  settings::Store::current().SignatureSettings->set(QStringLiteral("PageCropWidthField"), settings::Value(300.0));
+  state->JobModified = true;
+  UpdateJobTitle();
+  EXPECT_EQ(window.title, QStringLiteral("Untitled Imposition*"));
+
+  // The close question's Save writes the work copy only.
+  ASSERT_TRUE(SaveDocumentSettings());
+  EXPECT_EQ(state->CurrentJobName, QStringLiteral("Untitled Imposition*"));
+  EXPECT_EQ(documentColumn(settings::Store::current().databases.JobFile, QStringLiteral("JobName")).toString(),
+            QStringLiteral("Untitled Imposition*"));
+  state->JobModified = true;
+  UpdateJobTitle();
+  EXPECT_EQ(window.title, QStringLiteral("Untitled Imposition*"));
+
+  const QString target = support.root.filePath(QStringLiteral("Fresh.tfdd"));
+  dialogs.answer(target);
+  ASSERT_TRUE(SaveJobCommand());
+  EXPECT_EQ(window.title, QStringLiteral("Fresh.tfdd"));
+}
+
+// The stored dictionaries a job opens with: each kind of damage, in the book
+// settings or the preferences, and a deleted preferences row, refuse the job
+// with what is wrong; the document stays as it was.
+TEST_F(RealStore, DamagedStoredDictionariesRefuseTheJob) {
+  QString sound;
+  {
+    testsupport::SqliteProbe job(doc);
+    sound = job.values(QStringLiteral("Preferences"), QStringLiteral("DicData")).value(0).toString();
+  }
+  struct Case {
+    std::string name;
+    QString sql;
+    QVariantList values;
+    QString explanation;
+  };
+  std::vector<Case> cases;
+  for (const testsupport::DicDataDamage& damage : testsupport::damagedForms(sound)) {
+    cases.push_back({std::string("book settings: ") + damage.name, QStringLiteral("UPDATE DocumentSettings SET DicData = ?"),
+                     {damage.text}, QStringLiteral("Its book settings are damaged.")});
+    cases.push_back({std::string("preferences: ") + damage.name, QStringLiteral("UPDATE Preferences SET DicData = ?"),
+                     {damage.text}, QStringLiteral("Its preferences are damaged.")});
+  }
+  cases.push_back({"deleted preferences row", QStringLiteral("DELETE FROM Preferences"), {},
+                   QStringLiteral("Its preferences are missing.")});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = support.root.filePath(QStringLiteral("Damaged.tfdd"));
+    QFile::remove(file);
+    ASSERT_TRUE(QFile::copy(doc, file));
+    ASSERT_TRUE(testsupport::SqliteProbe(file).exec(c.sql, c.values));
+    QFile before(file);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    before.close();
+    support.messages.clear();
+
+    EXPECT_FALSE(OpenJobDocument(file));
+    EXPECT_FALSE(state->JobOpen);
+    ASSERT_EQ(support.messages.shown.size(), 1);
+    EXPECT_EQ(support.messages.shown[0].message, QStringLiteral("The Job couldn't be Opened."));
+    EXPECT_EQ(support.messages.shown[0].explanation, c.explanation);
+    QFile after(file);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), bytes);
+  }
 }
