@@ -8,10 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <memory>
 #include <utility>
 
+#include "platform/files/CheckedSaveFile.h"
 #include "services/ErrorReporting.h"
 #include "services/Exceptions.h"
 #include "services/Log.h"
@@ -98,16 +98,6 @@ QStringList listNames(const QByteArray& listText) {
   text.replace(QChar(10), lineBreak);
   text.replace(QChar(13), lineBreak);
   return text.split(lineBreak);
-}
-
-void writeAtomically(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    throw services::IOException("cannot create " + path.toStdString() + ": " + file.errorString().toStdString());
-  if (file.write(bytes) != bytes.size())
-    throw services::IOException("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
-  if (!file.commit())
-    throw services::IOException("cannot finish " + path.toStdString() + ": " + file.errorString().toStdString());
 }
 
 struct ZipCloser {
@@ -213,6 +203,13 @@ bool ResourceInstaller::isInstalledIntact(const QString& file, const QString& bu
   // with nothing in the bundle to compare, a non-empty file stands.
   if (expected <= 0) return info.size() > 0;
   return info.size() == expected;
+}
+
+void ResourceInstaller::writeAtomically(const QString& path, const QByteArray& bytes) {
+  platform::CheckedSaveFile file(path);
+  if (file.open() && file.write(bytes) && file.commit()) return;
+  diskFull_ = diskFull_ || file.diskFull();
+  throw services::IOException("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
 }
 
 bool ResourceInstaller::writeBundleFile(const QString& file, const QString& bundleFile) {
@@ -338,8 +335,9 @@ bool ResourceInstaller::UnzipArchive(const QString& archive, const QString& targ
             failed = true;
             continue;
           }
-          QSaveFile out(*item);
-          if (!out.open(QIODevice::WriteOnly)) {
+          platform::CheckedSaveFile out(*item);
+          if (!out.open()) {
+            diskFull_ = diskFull_ || out.diskFull();
             failed = true;
             continue;
           }
@@ -354,20 +352,17 @@ bool ResourceInstaller::UnzipArchive(const QString& archive, const QString& targ
             }
             if (read == 0) break;
             total += static_cast<zip_uint64_t>(read);
-            if (total > kMaxEntrySize || out.write(chunk.constData(), read) != read) {
+            if (total > kMaxEntrySize || !out.write(chunk.constData(), read)) {
               entryFailed = true;
               break;
             }
           }
-          if (entryFailed) {
-            // A damaged entry leaves no half-written file.
-            out.cancelWriting();
-            out.commit();
+          if (entryFailed || !out.commit()) {
+            // A damaged entry, or one the disk had no room for, leaves no
+            // half-written file.
+            out.cancel();
+            diskFull_ = diskFull_ || out.diskFull();
             services::Log::write(QStringLiteral("Cannot unpack \"%1\" from %2").arg(name, archive));
-            failed = true;
-            continue;
-          }
-          if (!out.commit()) {
             failed = true;
             continue;
           }
@@ -438,7 +433,7 @@ bool ResourceInstaller::CheckFileAvailable(const std::optional<QString>& file) {
   }
 }
 
-bool InstallResources(const BundleReader& bundle, const BundleSizer& sizer) {
+ResourceInstall InstallResources(const BundleReader& bundle, const BundleSizer& sizer) {
   try {
     Store& store = Store::current();
     const SupportFolders& f = store.folders;
@@ -448,10 +443,11 @@ bool InstallResources(const BundleReader& bundle, const BundleSizer& sizer) {
         bundle, sizer);
     const bool installed = installer.InstallResources();
     store.marks = installer.markFiles();
-    return installed;
+    if (installer.diskFull()) return ResourceInstall::DiskFull;
+    return installed ? ResourceInstall::Installed : ResourceInstall::Missing;
   } catch (...) {
     services::HandleExceptionAt(QStringLiteral("Resources Engine-002"));
-    return false;
+    return ResourceInstall::Missing;
   }
 }
 

@@ -60,6 +60,8 @@ class ResourceInstaller {
   bool CheckFileAvailable(const std::optional<QString>& file);
 
   const MarkFiles& markFiles() const { return marks_; }
+  // A file could not be written because the disk (or the quota) was full.
+  bool diskFull() const { return diskFull_; }
 
   // The bundle file whose bytes are written under a resource name; empty for
   // a name without one. Names compare without regard to case.
@@ -77,15 +79,20 @@ class ResourceInstaller {
   bool installList(const QStringList& names, const QString& folder, Writer writer);
   bool isInstalledIntact(const QString& file, const QString& bundleFile);
   bool writeBundleFile(const QString& file, const QString& bundleFile);
+  void writeAtomically(const QString& path, const QByteArray& bytes);
 
   ResourceFolders folders_;
   BundleReader bundle_;
   BundleSizer sizer_;
   MarkFiles marks_;
+  bool diskFull_ = false;
 };
 
+enum class ResourceInstall { Installed, Missing, DiskFull };
+
 // Installs the resources into the current store's support folders and keeps
-// the mark files it found in the store.
-bool InstallResources(const BundleReader& bundle, const BundleSizer& sizer = {});
+// the mark files it found in the store. DiskFull when a file could not be
+// written for want of room, whatever else failed.
+ResourceInstall InstallResources(const BundleReader& bundle, const BundleSizer& sizer = {});
 
 }  // namespace settings

@@ -136,7 +136,19 @@ bool InitialisePreferences(StartupSteps& steps) {
 
     steps.EmptyTempFolder();
     steps.SetupColors();
-    if (!steps.InstallResources()) services::ShowMessage(QStringLiteral("One or more resources not found"));
+    switch (steps.InstallResources()) {
+      case ResourceInstall::Installed:
+        break;
+      case ResourceInstall::Missing:
+        services::ShowMessage(QStringLiteral("One or more resources not found"));
+        break;
+      case ResourceInstall::DiskFull:
+        services::ShowMessageWithExplanation(
+            QStringLiteral("The disk is full."),
+            QStringLiteral("Quirebind could not install all of its resources. Make room on the disk and start "
+                           "Quirebind again."));
+        break;
+    }
     services::StartupWindows::current().closePlainProgress();
     return true;
   } catch (...) {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "settings/ResourceInstallation.h"
+
 namespace settings {
 
 // The flags that start-up, the settings-reset window and the quit handler
@@ -54,7 +56,7 @@ class StartupSteps {
   virtual bool WriteDefaultUserRows() = 0;
   virtual void EmptyTempFolder() = 0;
   virtual void SetupColors() = 0;
-  virtual bool InstallResources() = 0;
+  virtual ResourceInstall InstallResources() = 0;
   virtual bool SaveLocalSettings() = 0;
 };
 

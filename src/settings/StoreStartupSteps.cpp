@@ -69,7 +69,7 @@ void StoreStartupSteps::EmptyTempFolder() { services::EmptyTempFolderAfterRecove
 
 void StoreStartupSteps::SetupColors() { services::SetupColors(); }
 
-bool StoreStartupSteps::InstallResources() { return settings::InstallResources(bundle_, sizer_); }
+ResourceInstall StoreStartupSteps::InstallResources() { return settings::InstallResources(bundle_, sizer_); }
 
 bool StoreStartupSteps::SaveLocalSettings() { return settings::SaveLocalSettings(); }
 

@@ -28,7 +28,7 @@ class StoreStartupSteps : public StartupSteps {
   bool WriteDefaultUserRows() override;
   void EmptyTempFolder() override;
   void SetupColors() override;
-  bool InstallResources() override;
+  ResourceInstall InstallResources() override;
   bool SaveLocalSettings() override;
 
  private:

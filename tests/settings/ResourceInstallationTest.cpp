@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -13,6 +14,7 @@
 
 #include "services/MessageService.h"
 #include "settings/ResourceInstallation.h"
+#include "support/FullDisk.h"
 
 using settings::ResourceFolders;
 using settings::ResourceInstaller;
@@ -214,6 +216,41 @@ TEST_F(ResourceInstallationTest, FailedUnpackIsTriedAgainAtTheNextStart) {
   folders.firstRunOfVersion = false;
   EXPECT_TRUE(installer().InstallResources());
   EXPECT_EQ(readAll(path("Example Templates/Book.itf")), QByteArray("job"));
+}
+
+// A start on a full disk writes no file in part: what was installed before
+// stays as it was, an archive entry is not left half unpacked, and the
+// installer knows that the disk was full.
+TEST_F(ResourceInstallationTest, FullDiskLeavesNoHalfWrittenFileAndSaysSo) {
+  ASSERT_TRUE(installer().InstallResources());
+  writeFile(path("Profiles/sRGB.icc"), "rgb");  // cut short by an earlier start
+  auto everyFile = [this] {
+    QStringList files;
+    QDirIterator it(root.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) files << it.next();
+    files.sort();
+    return files;
+  };
+  const QStringList before = everyFile();
+  writeFile(path("Temp/entries.zip"), makeZip({{"big.bin", QByteArray(300000, 'b')}}));
+  {
+    testsupport::FullDisk disk(0);
+    ASSERT_TRUE(disk.available());
+    ResourceInstaller run = installer();
+    EXPECT_FALSE(run.InstallResources());
+    EXPECT_TRUE(run.diskFull());
+    ResourceInstaller unpack = installer();
+    EXPECT_FALSE(unpack.UnzipArchive(path("Temp/entries.zip"), path("Paginations")));
+    EXPECT_TRUE(unpack.diskFull());
+  }
+  EXPECT_EQ(readAll(path("Profiles/sRGB.icc")), QByteArray("rgb"));
+  EXPECT_EQ(everyFile(), before);
+  // With room again the next start mends it.
+  folders.firstRunOfVersion = false;
+  ResourceInstaller again = installer();
+  EXPECT_TRUE(again.InstallResources());
+  EXPECT_FALSE(again.diskFull());
+  EXPECT_EQ(readAll(path("Profiles/sRGB.icc")), QByteArray("rgb profile"));
 }
 
 TEST_F(ResourceInstallationTest, HostileArchiveEntriesAreRefused) {

@@ -35,6 +35,7 @@ class FakeSteps : public settings::StartupSteps {
   QSet<QString> unreadable;     // "Local" or "User"
   bool modifierHeld = false;
   bool firstRun = false;
+  bool diskFull = false;  // resources could not all be written for want of room
 
   QString localPath() const { return local_; }
   QString userPath() const { return user_; }
@@ -64,7 +65,10 @@ class FakeSteps : public settings::StartupSteps {
   bool WriteDefaultUserRows() override { return step(QStringLiteral("WriteDefaultUserRows")); }
   void EmptyTempFolder() override { step(QStringLiteral("EmptyTempFolder")); }
   void SetupColors() override { step(QStringLiteral("SetupColors")); }
-  bool InstallResources() override { return step(QStringLiteral("InstallResources")); }
+  settings::ResourceInstall InstallResources() override {
+    if (!step(QStringLiteral("InstallResources"))) return settings::ResourceInstall::Missing;
+    return diskFull ? settings::ResourceInstall::DiskFull : settings::ResourceInstall::Installed;
+  }
   bool SaveLocalSettings() override { return step(QStringLiteral("SaveLocalSettings")); }
 
   static void touch(const QString& path) {
@@ -189,6 +193,15 @@ TEST_F(StartupTest, FailuresOfEachStep) {
     // On failure the window stays up for the shell to close.
     EXPECT_EQ(windows.progressVisible, !c.result);
   }
+}
+
+// Resources that found no room on the disk say so, not that they are missing.
+TEST_F(StartupTest, ResourcesOnAFullDiskSayTheDiskIsFull) {
+  FakeSteps::touch(steps.localPath());
+  FakeSteps::touch(steps.userPath());
+  steps.diskFull = true;
+  EXPECT_TRUE(settings::InitialisePreferences(steps));
+  EXPECT_EQ(messages.messages(), QStringList{QStringLiteral("The disk is full.")});
 }
 
 TEST_F(StartupTest, UnreadableStoresAreKeptAsideAndRebuilt) {

@@ -24,9 +24,12 @@ CheckedSaveFile::CheckedSaveFile(const QString& target) : target_(target), file_
 CheckedSaveFile::~CheckedSaveFile() { cancel(); }
 
 bool CheckedSaveFile::open() {
+  errno = 0;
   if (file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return true;
+  // Opening fails with ResourceError also when the process has too many
+  // files open: only the system's own error tells a full disk.
+  diskFull_ = isNoRoom(errno);
   failed_ = true;
-  diskFull_ = file_.error() == QFileDevice::ResourceError && isNoRoom(errno);
   error_ = file_.errorString();
   return false;
 }
