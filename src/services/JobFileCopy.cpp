@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "services/Log.h"
+#include "settings/Store.h"
 
 namespace services {
 
@@ -71,11 +72,29 @@ bool syncPath(const QString& path, bool directory) {
   return ok;
 }
 
+const QString kTemporarySuffix = QStringLiteral(".saving");
+const QString kNoteSuffix = QStringLiteral(".note");
+
+// "." + the target's name + "." + a random hex number + ".saving"
 QString temporaryPathBeside(const QString& target) {
   const QFileInfo info(target);
   return info.absoluteDir().filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".") +
-                                     QString::number(QRandomGenerator::global()->generate(), 16) +
-                                     QStringLiteral(".saving"));
+                                     QString::number(QRandomGenerator::global()->generate(), 16) + kTemporarySuffix);
+}
+
+// Whether a file name is one temporaryPathBeside makes, for that target's
+// name when one is given.
+bool isTemporaryName(const QString& name, const QString& targetName = QString()) {
+  if (!name.startsWith(QLatin1Char('.')) || !name.endsWith(kTemporarySuffix)) return false;
+  const QString middle = name.mid(1, name.size() - 1 - kTemporarySuffix.size());
+  const qsizetype dot = middle.lastIndexOf(QLatin1Char('.'));
+  if (dot <= 0 || dot == middle.size() - 1) return false;
+  if (!targetName.isEmpty() && middle.left(dot) != targetName) return false;
+  const QStringView hex = QStringView(middle).mid(dot + 1);
+  if (hex.size() > 8) return false;
+  for (const QChar c : hex)
+    if (!c.isDigit() && (c < QLatin1Char('a') || c > QLatin1Char('f'))) return false;
+  return true;
 }
 
 void removeTemporary(const QString& path) {
@@ -85,6 +104,33 @@ void removeTemporary(const QString& path) {
   QFile::remove(path + QStringLiteral("-shm"));
 }
 
+QString notesFolder() {
+  const settings::Store* store = settings::Store::currentOrNull();
+  return store ? store->folders.TempFolder : QString();
+}
+
+// Names the temporary file in the notes folder while the copy runs, so that
+// a start after a crash finds it wherever the target was.
+class CopyNote {
+ public:
+  explicit CopyNote(const QString& temporary) {
+    const QString folder = notesFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir() || IsSameFile(QFileInfo(temporary).absolutePath(), folder))
+      return;
+    path_ = QDir(folder).filePath(QFileInfo(temporary).fileName() + kNoteSuffix);
+    QFile note(path_);
+    if (!note.open(QIODevice::WriteOnly) || note.write(temporary.toUtf8()) < 0) path_.clear();
+  }
+  ~CopyNote() {
+    if (!path_.isEmpty()) QFile::remove(path_);
+  }
+  CopyNote(const CopyNote&) = delete;
+  CopyNote& operator=(const CopyNote&) = delete;
+
+ private:
+  QString path_;
+};
+
 bool fail(QString* error, const QString& text) {
   if (error) *error = text;
   Log::write(QStringLiteral("Job copy failed: ") + text);
@@ -92,6 +138,40 @@ bool fail(QString* error, const QString& text) {
 }
 
 }  // namespace
+
+void RemoveStaleCopies(const QString& target) {
+  const QFileInfo info(target);
+  const QDir folder = info.absoluteDir();
+  const QStringList names = folder.entryList(QStringList{QStringLiteral(".*") + kTemporarySuffix},
+                                             QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& name : names) {
+    if (!isTemporaryName(name, info.fileName())) continue;
+    removeTemporary(folder.filePath(name));
+    Log::write(QStringLiteral("Removed the unfinished copy ") + folder.filePath(name));
+  }
+}
+
+void RemoveUnfinishedCopies(const QString& folder) {
+  if (folder.isEmpty()) return;
+  const QDir notes(folder);
+  const QStringList names = notes.entryList(QStringList{QLatin1Char('*') + kTemporarySuffix + kNoteSuffix},
+                                            QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& name : names) {
+    QFile note(notes.filePath(name));
+    QString temporary;
+    if (note.open(QIODevice::ReadOnly)) temporary = QString::fromUtf8(note.readAll());
+    note.close();
+    QFile::remove(notes.filePath(name));
+    // Only a file the note's own name speaks of, named as this program names
+    // its temporary copies, is removed.
+    const QFileInfo info(temporary);
+    if (temporary.isEmpty() || !info.isAbsolute() || info.fileName() + kNoteSuffix != name ||
+        !isTemporaryName(info.fileName()))
+      continue;
+    removeTemporary(temporary);
+    Log::write(QStringLiteral("Removed the unfinished copy ") + temporary);
+  }
+}
 
 bool IsSameFile(const QString& a, const QString& b) {
   const QFileInfo ia(a), ib(b);
@@ -111,7 +191,9 @@ bool CopyJobDatabase(const QString& source, const QString& target,
   if (!targetInfo.absoluteDir().exists())
     return fail(error, targetInfo.absolutePath() + QStringLiteral(" does not exist"));
 
+  RemoveStaleCopies(target);
   const QString temp = temporaryPathBeside(target);
+  const CopyNote note(temp);
   QString why;
   {
     Connection from, to;

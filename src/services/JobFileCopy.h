@@ -21,6 +21,16 @@ bool CopyJobDatabase(const QString& source, const QString& target,
                      const std::function<bool(sqlite3* db, QString* error)>& prepare, bool vacuum,
                      QString* error = nullptr);
 
+// The temporary copies that unfinished copies onto target left beside it
+// (the program was ended part-way through a save), with their journals, are
+// removed. Only files named as this program names its temporary copies are
+// touched. Every copy onto a target does this first.
+void RemoveStaleCopies(const QString& target);
+// While a copy runs, a note in the current store's Temp folder names its
+// temporary file. Run at start before that folder is emptied, this removes
+// every temporary file (and its journals) that a note there still names.
+void RemoveUnfinishedCopies(const QString& tempFolder);
+
 // True when both paths name the same file (after resolving links).
 bool IsSameFile(const QString& a, const QString& b);
 

@@ -68,20 +68,32 @@ QStringList RecoverCrashedWorkCopies(const QString& tempFolder, const QString& f
       const bool newer = document.isEmpty() || !doc.exists() || work.lastModified() > doc.lastModified();
       if (!newer) continue;
 
+      // A document has one recovered copy beside it: a later crash replaces
+      // it (and says so) instead of adding another. Untitled jobs are each
+      // their own job and get names of their own.
+      const QString extension = QLatin1Char('.') + work.suffix();
+      const bool besideDocument = !document.isEmpty() && doc.absoluteDir().exists();
+      const QString ownCopy =
+          besideDocument ? doc.absoluteDir().filePath(doc.completeBaseName() + QStringLiteral(" (recovered)") + extension)
+                         : QString();
+      const bool replacing = !ownCopy.isEmpty() && QFileInfo::exists(ownCopy);
+
       const QString shownName = document.isEmpty() ? UntitledJobName() : doc.fileName();
+      QString question =
+          QStringLiteral("Its latest changes were found. Do you want to keep them in a recovered copy of the job?");
+      if (replacing)
+        question += QStringLiteral(" They replace the recovered copy \"%1\" kept after an earlier crash.")
+                        .arg(QFileInfo(ownCopy).fileName());
       if (!AskConfirmation(QStringLiteral("The job \"") + shownName + QStringLiteral("\" was not closed properly."),
-                           QStringLiteral("Its latest changes were found. Do you want to keep them in a "
-                                          "recovered copy of the job?")))
+                           question))
         continue;
 
-      const QString extension = QLatin1Char('.') + work.suffix();
       const QString baseName = document.isEmpty() ? QStringLiteral("Untitled Imposition") : doc.completeBaseName();
-      QStringList folders;
-      if (!document.isEmpty() && doc.absoluteDir().exists()) folders << doc.absolutePath();
-      if (!fallbackFolder.isEmpty()) folders << fallbackFolder;
+      QStringList targets;
+      if (besideDocument) targets << ownCopy;
+      if (!fallbackFolder.isEmpty()) targets << unusedName(QDir(fallbackFolder), baseName, extension);
       QString written, why;
-      for (const QString& folder : folders) {
-        const QString target = unusedName(QDir(folder), baseName, extension);
+      for (const QString& target : targets) {
         if (CopyJobDatabase(workCopy, target, &why)) {
           written = target;
           break;
@@ -105,6 +117,9 @@ void EmptyTempFolderAfterRecovery() {
   try {
     const QString temp = settings::Store::current().folders.TempFolder;
     if (temp.isEmpty()) return;
+    // Copies that a crash ended part-way are removed before anything is
+    // offered: they are not jobs, and the Temp folder's notes name them.
+    RemoveUnfinishedCopies(temp);
     RecoverCrashedWorkCopies(temp, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     settings::EmptyFolder(temp);
   } catch (...) {

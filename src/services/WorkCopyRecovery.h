@@ -20,14 +20,16 @@ void ClearWorkCopyMark(const QString& workCopy);
 // Run at start, before the Temp folder is emptied. For every marked work copy
 // that is newer than its document (or whose job had no document, or whose
 // document is gone), asks whether to keep it; a kept copy is saved beside the
-// document as "<name> (recovered)<ext>" (in fallbackFolder when the job had no
-// document or its folder cannot be written), and the user is told where.
-// Returns the files written. Markers are removed either way.
+// document as "<name> (recovered)<ext>", replacing the one an earlier crash
+// left (the question says so), or under a name of its own in fallbackFolder
+// when the job had no document or its folder cannot be written; the user is
+// told where. Returns the files written. Markers are removed either way.
 QStringList RecoverCrashedWorkCopies(const QString& tempFolder, const QString& fallbackFolder);
 
-// The start-up step that empties the Temp folder: recovery first (kept
-// copies go beside their documents, or into the user's Documents folder),
-// then the folder's files are deleted.
+// The start-up step that empties the Temp folder: the temporary files of
+// copies a crash ended part-way are removed, then recovery (kept copies go
+// beside their documents, or into the user's Documents folder), then the
+// folder's files are deleted.
 void EmptyTempFolderAfterRecovery();
 
 }  // namespace services

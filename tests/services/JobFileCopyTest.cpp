@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,8 @@
 #include <csignal>
 
 #include "services/JobFileCopy.h"
+#include "services/WorkCopyRecovery.h"
+#include "support/TempSupportFolders.h"
 
 using namespace services;
 
@@ -43,6 +47,27 @@ QByteArray bytesOf(const QString& path) {
 
 QStringList leftovers(const QString& folder) {
   return QDir(folder).entryList(QStringList{QStringLiteral("*.saving*")}, QDir::Files | QDir::Hidden);
+}
+
+// A copy onto target in a child process that is killed while it writes the
+// temporary copy, inside a transaction: what a crash during a save leaves.
+void interruptedCopy(const QString& source, const QString& target) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    CopyJobDatabase(
+        source, target,
+        [](sqlite3* db, QString*) {
+          sqlite3_exec(db, "BEGIN; UPDATE LinkSettings SET ThumbNail = randomblob(8000);", nullptr, nullptr, nullptr);
+          ::kill(::getpid(), SIGKILL);
+          return true;
+        },
+        false);
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
 }
 
 }  // namespace
@@ -129,4 +154,48 @@ TEST(JobFileCopy, PrepareAndVacuumWorkOnTheCopyOnly) {
       },
       true, &error));
   EXPECT_EQ(bytesOf(mail), before);
+}
+
+// A save killed part-way leaves its temporary copy and journal beside the
+// document; the next save onto that document, or the next start for any
+// target, removes them, and nothing else: not another document's, not a
+// file of the user's that only looks alike.
+TEST(JobFileCopy, LeftoversOfAKilledSaveAreRemovedByTheNextSaveOrStart) {
+  testsupport::TempSupportFolders support;
+  const QString jobs = support.root.filePath(QStringLiteral("Jobs"));
+  QDir().mkpath(jobs);
+  const QString work = QDir(support.folders().TempFolder).filePath(QStringLiteral("Book.tfdd"));
+  const QString doc = QDir(jobs).filePath(QStringLiteral("Book.tfdd"));
+  makeJob(work, 20);
+  const QStringList others{QStringLiteral(".Other.tfdd.1f.saving"), QStringLiteral(".Book.tfdd.notes.saving"),
+                           QStringLiteral("Book.tfdd.1f.saving")};
+  for (const QString& name : others) {
+    QFile f(QDir(jobs).filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+
+  interruptedCopy(work, doc);
+  QStringList left = leftovers(jobs);
+  for (const QString& name : others) left.removeAll(name);
+  ASSERT_EQ(left.size(), 2) << left.join(' ').toStdString();  // the copy and its journal
+  EXPECT_TRUE(left.join(' ').contains(QStringLiteral("-journal")));
+  QString error;
+  ASSERT_TRUE(CopyJobDatabase(work, doc, &error)) << error.toStdString();
+  QStringList expected = others;
+  expected.sort();
+  QStringList after = leftovers(jobs);
+  after.sort();
+  EXPECT_EQ(after, expected);
+
+  // Saved as a new document in another folder, then the program is ended.
+  const QString other = support.root.filePath(QStringLiteral("Elsewhere"));
+  QDir().mkpath(other);
+  interruptedCopy(work, QDir(other).filePath(QStringLiteral("New.tfdd")));
+  ASSERT_EQ(leftovers(other).size(), 2);
+  EmptyTempFolderAfterRecovery();
+  EXPECT_TRUE(leftovers(other).isEmpty()) << leftovers(other).join(' ').toStdString();
+  EXPECT_EQ(QDir(other).entryList(QDir::Files | QDir::Hidden), QStringList{});
+  after = leftovers(jobs);
+  after.sort();
+  EXPECT_EQ(after, expected);
 }

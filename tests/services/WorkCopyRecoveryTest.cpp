@@ -76,6 +76,41 @@ TEST_F(RecoveryFixture, CrashedWorkCopyIsKeptBesideItsDocument) {
   EXPECT_TRUE(messages.shown.isEmpty());
 }
 
+// Crash after crash, a document keeps one recovered copy: the newest changes
+// replace the earlier copy, and the question says so. Untitled jobs are
+// different jobs and each keeps its own.
+TEST_F(RecoveryFixture, EachDocumentKeepsOneRecoveredCopy) {
+  const QString doc = QDir(docs).filePath(QStringLiteral("Book.tfdd"));
+  const QString work = QDir(temp).filePath(QStringLiteral("Book.tfdd"));
+  makeDb(doc, 1);
+  setTime(doc, QDateTime::currentDateTime().addSecs(-60));
+  messages.confirmAnswer = true;
+  for (int crash = 1; crash <= 3; ++crash) {
+    SCOPED_TRACE(crash);
+    QFile::remove(work);
+    makeDb(work, crash + 1);
+    MarkWorkCopyOpen(work, doc);
+    messages.clear();
+    const QStringList kept = RecoverCrashedWorkCopies(temp, fallback);
+    ASSERT_EQ(kept, QStringList{QDir(docs).filePath(QStringLiteral("Book (recovered).tfdd"))});
+    EXPECT_EQ(rowsOf(kept[0]), crash + 1);
+    ASSERT_FALSE(messages.shown.isEmpty());
+    EXPECT_EQ(messages.shown[0].explanation.contains(QStringLiteral("replace the recovered copy \"Book (recovered).tfdd\"")),
+              crash > 1);
+  }
+  EXPECT_EQ(QDir(docs).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{QStringLiteral("Book (recovered).tfdd"), QStringLiteral("Book.tfdd")}));
+  EXPECT_EQ(rowsOf(doc), 1);
+
+  for (const char* name : {"Imposition1111111.tfdd", "Imposition2222222.tfdd"}) {
+    const QString untitled = QDir(temp).filePath(QLatin1String(name));
+    makeDb(untitled, 1);
+    MarkWorkCopyOpen(untitled, QString());
+  }
+  EXPECT_EQ(RecoverCrashedWorkCopies(temp, fallback).size(), 2);
+  EXPECT_EQ(QDir(fallback).entryList(QDir::Files).size(), 2);
+}
+
 TEST_F(RecoveryFixture, CleanCloseSavedJobAndRefusalOfferNothingOrKeepNothing) {
   // Closed cleanly: no marker, nothing asked.
   const QString closed = QDir(temp).filePath(QStringLiteral("Closed.tfdd"));
