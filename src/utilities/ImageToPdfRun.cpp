@@ -45,7 +45,7 @@ std::optional<UserMessage> CheckImageToPdf(const ImageToPdfParameters& p) {
     if (!folder.isDir())
       return UserMessage{QStringLiteral("No Image Folder Selected"),
                          QStringLiteral("Please select a folder containing Image files to convert")};
-    if (!folder.isWritable())
+    if (!IsWriteableFolder(p.folder))
       return UserMessage{QStringLiteral("You don't have enough access previlege to the Folder"),
                          QStringLiteral("Please make sure you have enough acces to the folder")};
     return std::nullopt;

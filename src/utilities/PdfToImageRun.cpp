@@ -107,7 +107,7 @@ std::optional<UserMessage> CheckPdfToImage(const PdfToImageParameters& p) {
     if (!folder.isDir())
       return UserMessage{QStringLiteral("No PDF Folder Selected"),
                          QStringLiteral("Please select a PDF folder to convert")};
-    if (!folder.isWritable())
+    if (!IsWriteableFolder(p.folder))
       return UserMessage{QStringLiteral("You don't have enough access previlege to the Folder"),
                          QStringLiteral("Please make sure you have enough acces to the folder")};
     return std::nullopt;

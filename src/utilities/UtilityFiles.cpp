@@ -47,10 +47,16 @@ QString PdfImageOutputPath(const QString& pdf, int page, int pictureFormat) {
          (pictureFormat == 1 ? QStringLiteral(".jpg") : QStringLiteral(".tiff"));
 }
 
+bool IsWriteableFolder(const QString& folder) {
+  const QFileInfo info(folder);
+  const QFileDevice::Permissions writeBits =
+      QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+  return !folder.isEmpty() && info.isDir() && info.isWritable() && (info.permissions() & writeBits);
+}
+
 std::optional<UserMessage> OutputFolderProblem(const QString& outputFile) {
   const QFileInfo target(outputFile);
-  const QFileInfo folder(target.absolutePath());
-  if (outputFile.isEmpty() || !folder.isDir() || !folder.isWritable() || target.isDir())
+  if (outputFile.isEmpty() || !IsWriteableFolder(target.absolutePath()) || target.isDir())
     return UserMessage{QStringLiteral("You don't have enough access previlege to the Folder"),
                        QStringLiteral("Please make sure you have enough acces to the folder")};
   return std::nullopt;

@@ -33,6 +33,11 @@ QString ImagePdfOutputPath(const QString& image);
 // anything else TIFF.
 QString PdfImageOutputPath(const QString& pdf, int page, int pictureFormat);
 
+// The folder exists and may be written: a folder that grants no one write
+// permission counts as read-only even for an account whose rights would let
+// it write there, as it does for the output.
+bool IsWriteableFolder(const QString& folder);
+
 // Why the file cannot be written where it is to go, or nothing: its folder
 // must exist and be writeable, and the name must not be a folder.
 std::optional<UserMessage> OutputFolderProblem(const QString& outputFile);

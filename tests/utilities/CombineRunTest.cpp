@@ -134,6 +134,16 @@ TEST_F(CombineFixture, RefusesADestinationThatIsOneOfTheSources) {
     EXPECT_TRUE(CombinePDFFile(p, control).failed());
     EXPECT_EQ(mediatest::readAll(b), before);
   }
+  // A folder no one can write, whatever the account's rights: a path under a
+  // regular file.
+  CombineParameters underFile;
+  underFile.pages = {{a, 1}};
+  underFile.destination = a + "/Combined Output.pdf";
+  EXPECT_EQ(CheckCombine(underFile), (UserMessage{"You don't have enough access previlege to the Folder",
+                                                  "Please make sure you have enough acces to the folder"}));
+  DirectRunControl control;
+  EXPECT_TRUE(CombinePDFFile(underFile, control).failed());
+
   CombineParameters empty;
   empty.destination = path("x.pdf");
   EXPECT_EQ(CheckCombine(empty),

@@ -90,11 +90,15 @@ TEST(RotateRun, ChecksTheTargetFolderNotTheSource) {
 
   QDir(dir.path()).mkdir("locked");
   const QString locked = writeArtPdf(dir.filePath("locked/b.pdf"), {{200, 300}});
+  // No one may write there: refused whatever rights the account running the
+  // tests has, and nothing is written.
   QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner);
-  if (QFileInfo(dir.filePath("locked")).isWritable()) GTEST_SKIP() << "running with rights that ignore permissions";
-  EXPECT_EQ(CheckRotate({locked, 0}), (UserMessage{"You don't have enough access previlege to the Folder",
-                                                   "Please make sure you have enough acces to the folder"}));
+  const UserMessage refused{"You don't have enough access previlege to the Folder",
+                            "Please make sure you have enough acces to the folder"};
+  EXPECT_EQ(CheckRotate({locked, 0}), refused);
+  EXPECT_TRUE(RotatePDFFile({locked, 0}, control).failed());
   QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  EXPECT_EQ(QDir(dir.filePath("locked")).entryList(QDir::Files), QStringList{"b.pdf"});
 }
 
 TEST(RotateRun, CancelledRunLeavesNothingUnderTheName) {
