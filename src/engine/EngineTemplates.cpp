@@ -51,6 +51,7 @@ bool MyDynapdfMBS::writeBlankPDF(const QString& file, double width, double heigh
   ok = ok && blank.callBool(blank.CloseFile(), QStringLiteral("PDF Close file failed"));
   blank.callBool(blank.pdf::PdfDocument::FreePDF(), QStringLiteral("PDF Free memory failed"));
   for (const services::ImpositionRun::Message& m : blank.takeMessages()) record(m.message, m.explanation);
+  FatalErrorFound = FatalErrorFound || blank.FatalErrorFound;
   return ok;
 }
 

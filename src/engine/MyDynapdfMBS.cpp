@@ -112,8 +112,9 @@ void MyDynapdfMBS::onError(const pdf::PdfError& error) {
 }
 
 int MyDynapdfMBS::Event_Error(int errorCode, const QString& text, int type) {
-  (void)errorCode;
-  if (type & kFatalFlag) FatalErrorFound = true;
+  // On a full disk no later side can be written either: the run stops at the
+  // first, with one message instead of one for every file it tries.
+  if ((type & kFatalFlag) || errorCode == pdf::codes::kDiskFull) FatalErrorFound = true;
   if (type & kWarningFlag) {
     record(QStringLiteral("Warning: "), text);
   } else if (type & kSyntaxFlag) {

@@ -13,6 +13,7 @@
 #include "platform/pdf/PdfDocument.h"
 #include "services/LinkFinder.h"
 #include "settings/DicData.h"
+#include "support/FullDisk.h"
 
 namespace outputtest {
 namespace {
@@ -284,6 +285,25 @@ TEST_F(EndToEndTest, DamagedPageCellSaysSo) {
   EXPECT_TRUE(messages().contains("The page cells of this job are damaged.")) << messages().join(" | ").toStdString();
   EXPECT_FALSE(messages().contains("One or More Singnatures are incomplete")) << messages().join(" | ").toStdString();
   EXPECT_TRUE(files().isEmpty());
+}
+
+// The disk fills while the one file of a run is written: the file an earlier
+// run left under that name stays, nothing else is left, and the printer is
+// told that the disk is full.
+TEST_F(EndToEndTest, FullDiskKeepsTheEarlierOutputAndSaysSo) {
+  out->OneFileOutputMode = true;
+  const QString earlier = QDir(folder).filePath("Book (1-4).pdf");
+  mediatest::writeAll(earlier, "an earlier run's output");
+  {
+    testsupport::FullDisk disk(0);
+    ASSERT_TRUE(disk.available());
+    output::ExportSignatures(out.state());
+  }
+  EXPECT_EQ(mediatest::readAll(earlier), QByteArray("an earlier run's output"));
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Book (1-4).pdf"});
+  const QString shown = messages().join(" | ");
+  EXPECT_TRUE(shown.contains("The disk is full.")) << shown.toStdString();
+  EXPECT_FALSE(shown.contains("Acrobat")) << shown.toStdString();
 }
 
 }  // namespace

@@ -82,10 +82,10 @@ class DeviceOutput : public Pipeline {
 PdfException notWritten(const QString& file, const platform::CheckedSaveFile& output) {
   if (output.diskFull())
     return PdfException(ErrorKind::File,
-                        QStringLiteral("The disk is full. The PDF file \"%1\" was not written; an earlier file of "
+                        QStringLiteral("The disk is full. The PDF file \"%1\" was not written; any earlier file of "
                                        "that name is left as it was.")
                             .arg(file),
-                        codes::kFileFailure);
+                        codes::kDiskFull);
   return PdfException(ErrorKind::File,
                       QStringLiteral("The PDF file \"%1\" cannot be written: %2").arg(file, output.errorString()),
                       codes::kFileFailure);

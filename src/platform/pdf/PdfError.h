@@ -29,6 +29,9 @@ constexpr int kNoImportFile = -3;
 constexpr int kBadArgument = -4;
 constexpr int kFileFailure = -5;
 constexpr int kPasswordRequired = -6;
+// A file was not written because the disk was full: nothing after it can be
+// written either.
+constexpr int kDiskFull = -7;
 // Out of memory: the imposition checks for exactly this value (0xBFFFFEF7)
 // and tells the user to switch to disk-based output.
 constexpr int kOutOfMemory = -1073742089;
