@@ -28,8 +28,6 @@ namespace {
 // A4, the size of a page nobody has sized yet.
 constexpr double kDefaultPageWidth = 595.276;
 constexpr double kDefaultPageHeight = 841.89;
-// Largest page side a PDF may have without a user unit.
-constexpr double kMaxPageSide = 14400.0;
 // Import files kept open at once; further ones are reopened on every read so
 // that a book linking thousands of files does not run out of descriptors.
 constexpr size_t kMaxOpenSources = 64;
@@ -37,18 +35,28 @@ constexpr size_t kMaxOpenSources = 64;
 // a compression bomb stops here instead of filling memory.
 constexpr size_t kMaxMergedContent = size_t(256) << 20;
 
+// Page contents decoded into one string, stopping at kMaxMergedContent. The
+// stream data comes straight from the decoder, so nothing larger than the
+// bound is ever held; the string never grows past the bound either.
 class BoundedBuffer : public Pipeline {
  public:
   explicit BoundedBuffer(std::string& out) : Pipeline("bounded buffer", nullptr), out_(out) {}
   void write(unsigned char const* data, size_t len) override {
-    if (out_.size() + len > kMaxMergedContent)
+    if (out_.size() + len > kMaxMergedContent) {
+      full_ = true;
       throw PdfException(ErrorKind::File, QStringLiteral("A page's contents are too large to import."));
+    }
+    if (out_.size() + len > out_.capacity())
+      out_.reserve(std::min(kMaxMergedContent, std::max(out_.size() + len, 2 * out_.capacity())));
     out_.append(reinterpret_cast<const char*>(data), len);
   }
   void finish() override {}
+  // The contents went past the bound (qpdf takes the throw as a failed decoding).
+  bool full() const { return full_; }
 
  private:
   std::string& out_;
+  bool full_ = false;
 };
 
 // QPDFWriter's output into the file that renames into place. qpdf writes
@@ -91,8 +99,11 @@ PdfException notWritten(const QString& file, const platform::CheckedSaveFile& ou
                       codes::kFileFailure);
 }
 
+// A number of a dictionary (a box, a form's matrix) under the bound that
+// content streams keep.
 QPDFObjectHandle numberObject(double v) {
-  if (std::fabs(v - std::round(v)) < 1e-9 && std::fabs(v) < 1e15) return QPDFObjectHandle::newInteger((long long)std::llround(v));
+  if (!isWritableNumber(v)) throw unwritableNumber(v);
+  if (std::fabs(v - std::round(v)) < 1e-9) return QPDFObjectHandle::newInteger((long long)std::llround(v));
   return QPDFObjectHandle::newReal(v, 6, true);
 }
 
@@ -111,9 +122,10 @@ const char* boxName(int box) {
   }
 }
 
-bool finite(std::initializer_list<double> values) {
+// Finite, and small enough to be written (see kMaxNumber).
+bool writable(std::initializer_list<double> values) {
   for (double v : values)
-    if (!std::isfinite(v)) return false;
+    if (!isWritableNumber(v)) return false;
   return true;
 }
 
@@ -426,7 +438,7 @@ static bool setMediaSide(QPDFObjectHandle page, double value, bool width) {
 bool PdfDocument::SetPageWidth(double width) {
   PDF_GUARD_BOOL("SetPageWidth", {
     if (!requireOpenPage("SetPageWidth")) return false;
-    if (!finite({width}) || width <= 0 || width > kMaxPageSide)
+    if (!writable({width}) || width <= 0 || width > kMaxPageSide)
       return failBool(ErrorKind::Value, QStringLiteral("SetPageWidth: %1 is not a valid page width.").arg(width));
     return setMediaSide(currentPage_->page, width, true);
   })
@@ -435,7 +447,7 @@ bool PdfDocument::SetPageWidth(double width) {
 bool PdfDocument::SetPageHeight(double height) {
   PDF_GUARD_BOOL("SetPageHeight", {
     if (!requireOpenPage("SetPageHeight")) return false;
-    if (!finite({height}) || height <= 0 || height > kMaxPageSide)
+    if (!writable({height}) || height <= 0 || height > kMaxPageSide)
       return failBool(ErrorKind::Value, QStringLiteral("SetPageHeight: %1 is not a valid page height.").arg(height));
     return setMediaSide(currentPage_->page, height, false);
   })
@@ -453,7 +465,7 @@ bool PdfDocument::SetBBox(int box, double left, double bottom, double right, dou
     if (!requireOpenPage("SetBBox")) return false;
     const char* key = boxKey(box);
     if (!key) return failBool(ErrorKind::Value, QStringLiteral("SetBBox: unknown page box %1.").arg(box));
-    if (!finite({left, bottom, right, top}) || left == right || bottom == top)
+    if (!writable({left, bottom, right, top}) || left == right || bottom == top)
       return failBool(ErrorKind::Value, QStringLiteral("SetBBox: the %1 box is empty or invalid.").arg(QLatin1String(boxName(box))));
     PdfRect r{std::min(left, right), std::min(bottom, top), std::max(left, right), std::max(bottom, top)};
     currentPage_->page.replaceKey(key, rectObject(r));
@@ -658,7 +670,7 @@ int PdfDocument::TextAnnot(double x, double y, double width, double height, cons
                            int icon, bool open) {
   PDF_GUARD_INT("TextAnnot", {
     if (!requireOpenPage("TextAnnot")) return codes::kGeneralFailure;
-    if (!finite({x, y, width, height}) || width <= 0 || height <= 0)
+    if (!writable({x, y, width, height}) || width <= 0 || height <= 0)
       return reportError(ErrorKind::Value, QStringLiteral("TextAnnot: invalid rectangle."), codes::kBadArgument);
     static const char* icons[] = {"/Comment", "/Help", "/Insert", "/Key", "/NewParagraph", "/Note", "/Paragraph"};
     const char* iconName = (icon >= 0 && icon <= 6) ? icons[icon] : "/Note";
@@ -806,6 +818,19 @@ int PdfDocument::templateFor(PdfImportSource& source, int pageNumber, int box) {
                            .arg(pageNumber)
                            .arg(fileName()),
                        codes::kBadArgument);
+  // No real page is larger; a box beyond it is damage, and would put
+  // numbers no reader takes into the form placing it.
+  if (b.width() > kMaxPageSide || b.height() > kMaxPageSide)
+    throw PdfException(ErrorKind::Value,
+                       QStringLiteral("The %1 box of page %2 of \"%3\" is %4 x %5 pt, larger than a PDF page can be "
+                                      "(%6 pt a side).")
+                           .arg(QLatin1String(boxName(box)))
+                           .arg(pageNumber)
+                           .arg(fileName())
+                           .arg(b.width())
+                           .arg(b.height())
+                           .arg(kMaxPageSide),
+                       codes::kBadArgument);
 
   // Contents, resources and transparency group cross over in one copy: qpdf
   // walks what a copy reaches each time, and shared fonts are met once.
@@ -834,15 +859,29 @@ int PdfDocument::templateFor(PdfImportSource& source, int pageNumber, int box) {
   } else {
     std::string data;
     if (contents.isArray()) {
+      // Each stream decoded into the bound by itself, with a line break
+      // between two so that an operator cannot run into the next stream's
+      // first token.
       BoundedBuffer sink(data);
-      try {
-        QPDFPageObjectHelper(page).pipeContents(&sink);
-      } catch (const PdfException&) {
-        throw PdfException(ErrorKind::File,
-                           QStringLiteral("The contents of page %1 of \"%2\" are too large to import.")
-                               .arg(pageNumber)
-                               .arg(fileName()),
-                           codes::kFileFailure);
+      for (QPDFObjectHandle stream : contents.getArrayAsVector()) {
+        if (!stream.isStream()) continue;
+        bool decoded = false;
+        try {
+          if (!data.empty() && data.back() != '\n') sink.write(reinterpret_cast<const unsigned char*>("\n"), 1);
+          decoded = stream.pipeStreamData(&sink, 0, qpdf_dl_specialized, true, false);
+        } catch (const PdfException&) {
+        }
+        if (sink.full())
+          throw PdfException(ErrorKind::File,
+                             QStringLiteral("The contents of page %1 of \"%2\" are too large to import.")
+                                 .arg(pageNumber)
+                                 .arg(fileName()),
+                             codes::kFileFailure);
+        if (!decoded)
+          throw PdfException(
+              ErrorKind::File,
+              QStringLiteral("The contents of page %1 of \"%2\" cannot be decoded.").arg(pageNumber).arg(fileName()),
+              codes::kFileFailure);
       }
     }
     form = out_->newStream(data);
@@ -894,7 +933,7 @@ int PdfDocument::ImportPageEx(int page, double scaleX, double scaleY) {
   PDF_GUARD_INT("ImportPageEx", {
     requireDocument("ImportPageEx");
     if (!requireOpenPage("ImportPageEx")) return codes::kGeneralFailure;
-    if (!finite({scaleX, scaleY}) || scaleX <= 0 || scaleY <= 0)
+    if (!writable({scaleX, scaleY}) || scaleX <= 0 || scaleY <= 0)
       return reportError(ErrorKind::Value, QStringLiteral("ImportPageEx: invalid scale."), codes::kBadArgument);
     const int handle = templateFor(requireImport("ImportPageEx"), page, kMediaBox);
     const Template& t = templates_[size_t(handle)];
@@ -913,7 +952,7 @@ int PdfDocument::ImportPDFFile(int destPage, double scaleX, double scaleY) {
   PDF_GUARD_INT("ImportPDFFile", {
     requireDocument("ImportPDFFile");
     PdfImportSource& source = requireImport("ImportPDFFile");
-    if (!finite({scaleX, scaleY}) || scaleX <= 0 || scaleY <= 0)
+    if (!writable({scaleX, scaleY}) || scaleX <= 0 || scaleY <= 0)
       return reportError(ErrorKind::Value, QStringLiteral("ImportPDFFile: invalid scale."), codes::kBadArgument);
     flushPage();
     const bool unscaled = scaleX == 1.0 && scaleY == 1.0;
@@ -1001,12 +1040,14 @@ std::string PdfDocument::addPageResource(const std::string& category, QPDFObject
 void PdfDocument::placeTemplate(int handle, double x, double y, double width, double height) {
   const Template& t = templates_[size_t(handle)];
   const std::string name = addPageResource("/XObject", t.form, "Fm");
-  std::string& c = currentPage_->content;
-  c += "q ";
+  // Built whole before it joins the page: a number that cannot be written
+  // leaves the page as it was.
+  std::string c = "q ";
   appendMatrix(c, width / t.width, 0, 0, height / t.height, x, toPdfY(y, height));
   c += " cm ";
   c += name;
   c += " Do Q\n";
+  currentPage_->content += c;
 }
 
 bool PdfDocument::PlaceTemplateEx(int handle, double x, double y, double width, double height) {
@@ -1014,8 +1055,13 @@ bool PdfDocument::PlaceTemplateEx(int handle, double x, double y, double width, 
     if (!requireOpenPage("PlaceTemplateEx")) return false;
     if (handle < 0 || handle >= int(templates_.size()))
       return failBool(ErrorKind::Value, QStringLiteral("PlaceTemplateEx: %1 is not a template.").arg(handle));
-    if (!finite({x, y, width, height}))
-      return failBool(ErrorKind::Value, QStringLiteral("PlaceTemplateEx: invalid position or size."));
+    if (!writable({x, y, width, height}))
+      return failBool(ErrorKind::Value, QStringLiteral("PlaceTemplateEx: the position %1, %2 and size %3 x %4 cannot "
+                                                       "be written.")
+                                            .arg(x)
+                                            .arg(y)
+                                            .arg(width)
+                                            .arg(height));
     const Template& t = templates_[size_t(handle)];
     if (width == 0 && height == 0) width = t.width, height = t.height;
     else if (width == 0) width = t.width * height / t.height;
@@ -1044,8 +1090,19 @@ bool PdfDocument::RestoreGraphicState() {
 }
 
 bool PdfDocument::RotateCoords(double angle, double originX, double originY) {
-  if (!requireOpenPage("RotateCoords")) return false;
-  if (!finite({angle, originX, originY})) return failBool(ErrorKind::Value, QStringLiteral("RotateCoords: invalid angle."));
+  PDF_GUARD_BOOL("RotateCoords", {
+    if (!requireOpenPage("RotateCoords")) return false;
+    if (!writable({angle, originX, originY}))
+      return failBool(ErrorKind::Value, QStringLiteral("RotateCoords: an angle of %1 about %2, %3 cannot be written.")
+                                            .arg(angle)
+                                            .arg(originX)
+                                            .arg(originY));
+    rotateCoords(angle, originX, originY);
+    return true;
+  })
+}
+
+void PdfDocument::rotateCoords(double angle, double originX, double originY) {
   double c, s;
   // Right angles exactly, so that turned pages land on whole points.
   const double norm = std::fmod(std::fmod(angle, 360.0) + 360.0, 360.0);
@@ -1055,51 +1112,62 @@ bool PdfDocument::RotateCoords(double angle, double originX, double originY) {
   else if (norm == 270) c = 0, s = -1;
   else c = std::cos(angle * M_PI / 180.0), s = std::sin(angle * M_PI / 180.0);
   const double ox = originX, oy = toPdfY(originY);
-  std::string& out = currentPage_->content;
+  std::string out;
   appendMatrix(out, c, s, -s, c, ox - ox * c + oy * s, oy - ox * s - oy * c);
   out += " cm\n";
-  return true;
+  currentPage_->content += out;
 }
 
-bool PdfDocument::MoveTo(double x, double y) {
-  if (!requireOpenPage("MoveTo")) return false;
-  if (!finite({x, y})) return failBool(ErrorKind::Value, QStringLiteral("MoveTo: invalid point."));
-  std::string& p = currentPage_->pendingPath;
-  appendNumber(p, x);
-  p += ' ';
-  appendNumber(p, toPdfY(y));
-  p += " m\n";
-  return true;
+bool PdfDocument::pathPoint(const char* operation, double x, double y, const char* suffix) {
+  PDF_GUARD_BOOL(operation, {
+    if (!requireOpenPage(operation)) return false;
+    if (!writable({x, y}))
+      return failBool(
+          ErrorKind::Value,
+          QStringLiteral("%1: the point %2, %3 cannot be written.").arg(QLatin1String(operation)).arg(x).arg(y));
+    std::string& path = currentPage_->pendingPath;
+    if (*suffix == 'l' && path.empty())
+      return failBool(ErrorKind::Value, QStringLiteral("%1: no current point.").arg(QLatin1String(operation)));
+    std::string p;
+    appendNumber(p, x);
+    p += ' ';
+    appendNumber(p, toPdfY(y));
+    p += ' ';
+    p += suffix;
+    p += '\n';
+    path += p;
+    return true;
+  })
 }
 
-bool PdfDocument::LineTo(double x, double y) {
-  if (!requireOpenPage("LineTo")) return false;
-  if (!finite({x, y})) return failBool(ErrorKind::Value, QStringLiteral("LineTo: invalid point."));
-  std::string& p = currentPage_->pendingPath;
-  if (p.empty()) return failBool(ErrorKind::Value, QStringLiteral("LineTo: no current point."));
-  appendNumber(p, x);
-  p += ' ';
-  appendNumber(p, toPdfY(y));
-  p += " l\n";
-  return true;
-}
+bool PdfDocument::MoveTo(double x, double y) { return pathPoint("MoveTo", x, y, "m"); }
+
+bool PdfDocument::LineTo(double x, double y) { return pathPoint("LineTo", x, y, "l"); }
 
 bool PdfDocument::Rectangle(double x, double y, double width, double height, int pathMode) {
-  if (!requireOpenPage("Rectangle")) return false;
-  if (!finite({x, y, width, height})) return failBool(ErrorKind::Value, QStringLiteral("Rectangle: invalid rectangle."));
-  if (pathMode != kPathNoPaint && (pathMode < kPathStroke || pathMode > kPathFillStrokeEvenOdd))
-    return failBool(ErrorKind::Value, QStringLiteral("Rectangle: unknown path mode %1.").arg(pathMode));
-  std::string& p = currentPage_->pendingPath;
-  appendNumber(p, x);
-  p += ' ';
-  appendNumber(p, toPdfY(y, height));
-  p += ' ';
-  appendNumber(p, width);
-  p += ' ';
-  appendNumber(p, height);
-  p += " re\n";
-  if (pathMode != kPathNoPaint) paintPath(pathMode, false);
-  return true;
+  PDF_GUARD_BOOL("Rectangle", {
+    if (!requireOpenPage("Rectangle")) return false;
+    if (!writable({x, y, width, height}))
+      return failBool(ErrorKind::Value, QStringLiteral("Rectangle: the rectangle %1, %2, %3 x %4 cannot be written.")
+                                            .arg(x)
+                                            .arg(y)
+                                            .arg(width)
+                                            .arg(height));
+    if (pathMode != kPathNoPaint && (pathMode < kPathStroke || pathMode > kPathFillStrokeEvenOdd))
+      return failBool(ErrorKind::Value, QStringLiteral("Rectangle: unknown path mode %1.").arg(pathMode));
+    std::string p;
+    appendNumber(p, x);
+    p += ' ';
+    appendNumber(p, toPdfY(y, height));
+    p += ' ';
+    appendNumber(p, width);
+    p += ' ';
+    appendNumber(p, height);
+    p += " re\n";
+    currentPage_->pendingPath += p;
+    if (pathMode != kPathNoPaint) paintPath(pathMode, false);
+    return true;
+  })
 }
 
 void PdfDocument::paintPath(int pathMode, bool close) {
@@ -1148,7 +1216,8 @@ bool PdfDocument::ClipPath(int clipMode, int pathMode) {
 }
 
 bool PdfDocument::SetLineWidth(double width) {
-  if (!finite({width}) || width < 0) return failBool(ErrorKind::Value, QStringLiteral("SetLineWidth: invalid width."));
+  if (!writable({width}) || width < 0)
+    return failBool(ErrorKind::Value, QStringLiteral("SetLineWidth: %1 is not a line width.").arg(width));
   gs_.lineWidth = width;
   return true;
 }

@@ -339,6 +339,9 @@ class PdfDocument {
   void beginPage(QPDFObjectHandle page);
   int templateFor(PdfImportSource& source, int page, int box);
   void placeTemplate(int handle, double x, double y, double width, double height);
+  void rotateCoords(double angle, double originX, double originY);
+  // MoveTo and LineTo: `suffix` is "m" or "l".
+  bool pathPoint(const char* operation, double x, double y, const char* suffix);
   std::string colorOperators(const ColorState& color, bool fill);
   void emitPaintState(bool fill, bool stroke);
   void paintPath(int pathMode, bool close);

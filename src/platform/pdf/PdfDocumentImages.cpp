@@ -57,8 +57,8 @@ bool PdfDocument::ReadImageResolution(const QString& file, int index, int& resol
 int PdfDocument::InsertImageEx(double x, double y, double width, double height, const QString& file, int index) {
   try {
     if (!requireOpenPage("InsertImageEx")) return codes::kNoOpenDocument;
-    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height) || width < 0 ||
-        height < 0)
+    if (!isWritableNumber(x) || !isWritableNumber(y) || !isWritableNumber(width) || !isWritableNumber(height) ||
+        width < 0 || height < 0)
       return reportError(ErrorKind::Value, QStringLiteral("InsertImageEx: the rectangle is not valid."),
                          codes::kBadArgument);
     const QFileInfo source(file);

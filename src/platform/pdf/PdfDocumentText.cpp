@@ -120,8 +120,9 @@ bool PdfDocument::WriteText(double x, double y, const QString& value) {
   try {
     if (!requireOpenPage("WriteText")) return false;
     if (!text_ || text_->current < 0) return failBool(ErrorKind::Value, QStringLiteral("WriteText: no font is set."));
-    if (!std::isfinite(x) || !std::isfinite(y))
-      return failBool(ErrorKind::Value, QStringLiteral("WriteText: the position is not a number."));
+    if (!isWritableNumber(x) || !isWritableNumber(y))
+      return failBool(ErrorKind::Value,
+                      QStringLiteral("WriteText: the position %1, %2 cannot be written.").arg(x).arg(y));
     PdfTextState& text = *text_;
     const std::u32string points = fontCodePoints(value, text.codePage);
     if (points.empty()) return true;

@@ -10,6 +10,8 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "platform/pdf/RenderCost.h"
+
 namespace pdf {
 
 namespace {
@@ -77,6 +79,14 @@ QByteArray onePageCopy(QPDF& source, int pageIndex, RasterBox which) {
   if (pageIndex < 0 || pageIndex >= static_cast<int>(pages.size()))
     valueError("The PDF file has no page " + std::to_string(pageIndex + 1) + ".");
   QPDFPageObjectHelper page = pages[static_cast<size_t>(pageIndex)];
+  // The renderer has no bound of its own: a page that would take more than
+  // ours never reaches it.
+  RenderCost cost;
+  cost.page(page);
+  if (cost.overLimit())
+    fileError("The page cannot be rendered: drawing it would take more than " +
+              std::to_string(static_cast<long long>(cost.limit()) >> 20) +
+              " MB of memory (its contents inflate beyond any real page).");
   const QPDFObjectHandle::Rectangle box = renderBox(page, which);
   QPDFObjectHandle resources = page.getAttribute("/Resources", false);
   QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);

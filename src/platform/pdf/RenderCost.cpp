@@ -1,0 +1,291 @@
+#include "platform/pdf/RenderCost.h"
+
+#include <algorithm>
+#include <qpdf/Pipeline.hh>
+#include <stdexcept>
+#include <string>
+
+namespace pdf {
+
+namespace {
+
+// What the renderer keeps, in bytes, measured on its memory for pages made
+// of nothing else and rounded up: each painted path or shown string is an
+// object, each path segment a point, each shown character a glyph position.
+constexpr double kPerObject = 320;
+constexpr double kPerPathSegment = 32;
+constexpr double kPerOperator = 16;
+constexpr double kPerTextByte = 12;
+
+struct BudgetSpent : std::runtime_error {
+  BudgetSpent() : std::runtime_error("render budget spent") {}
+};
+
+// Character classes of PDF syntax, looked up rather than compared: the
+// counter sees every byte of every content stream.
+enum : unsigned char { kRegular = 0, kWhite = 1, kDelimiter = 2 };
+struct CharClasses {
+  unsigned char of[256] = {};
+  CharClasses() {
+    for (unsigned char c : {' ', '\n', '\r', '\t', '\f', '\0'}) of[c] = kWhite;
+    for (unsigned char c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'}) of[c] = kDelimiter;
+  }
+};
+const CharClasses kClasses;
+bool isWhite(unsigned char c) { return kClasses.of[c] == kWhite; }
+bool isDelimiter(unsigned char c) { return kClasses.of[c] == kDelimiter; }
+
+// Counts the bytes of a stream and, for a content stream, what its operators
+// make the renderer build. It keeps no data: a name and an operator of at
+// most a few characters, and the names drawn with Do.
+class Counter : public Pipeline {
+ public:
+  Counter(double budget, bool lex) : Pipeline("render cost", nullptr), budget_(budget), lex_(lex) {}
+
+  void write(unsigned char const* data, size_t len) override {
+    bytes_ += double(len);
+    if (lex_) {
+      const unsigned char* end = data + len;
+      for (const unsigned char* p = data; p < end; ++p) {
+        // Runs of white space between tokens are most of a padded stream.
+        if (state_ == State::White)
+          while (p < end && kClasses.of[*p] == kWhite) ++p;
+        if (p < end) step(*p);
+      }
+    }
+    if (cost() > budget_) {
+      spent_ = true;
+      throw BudgetSpent();
+    }
+  }
+  void finish() override {
+    if (state_ == State::Token) endToken();
+  }
+
+  double cost() const {
+    return bytes_ + objects_ * kPerObject + segments_ * kPerPathSegment + operators_ * kPerOperator +
+           textBytes_ * kPerTextByte;
+  }
+  bool spent() const { return spent_; }
+  const std::map<std::string, double>& drawn() const { return drawn_; }
+
+ private:
+  enum class State { White, Token, Name, String, Escape, Hex, Comment, InlineData };
+
+  void step(unsigned char c) {
+    switch (state_) {
+      case State::Comment:
+        if (c == '\n' || c == '\r') state_ = State::White;
+        return;
+      case State::String:
+        if (c == '\\')
+          state_ = State::Escape;
+        else if (c == '(')
+          ++depth_;
+        else if (c == ')' && --depth_ == 0)
+          state_ = State::White;
+        textBytes_ += 1;
+        return;
+      case State::Escape:
+        state_ = State::String;
+        return;
+      case State::Hex:
+        // "<<" opens a dictionary, not a string.
+        if (hexStart_ && c == '<')
+          state_ = State::White;
+        else if (c == '>')
+          state_ = State::White;
+        else if (!isWhite(c))
+          textBytes_ += 0.5;
+        hexStart_ = false;
+        return;
+      case State::InlineData:
+        // Image data runs to "EI" between white space.
+        if (inlineMatch_ == 3 && (isWhite(c) || isDelimiter(c))) {
+          state_ = State::White;
+          inlineMatch_ = 0;
+        } else if (inlineMatch_ == 1 && c == 'E') {
+          inlineMatch_ = 2;
+        } else if (inlineMatch_ == 2 && c == 'I') {
+          inlineMatch_ = 3;
+        } else {
+          inlineMatch_ = isWhite(c) ? 1 : 0;
+        }
+        return;
+      case State::Name:
+      case State::Token:
+        if (!isWhite(c) && !isDelimiter(c)) {
+          if (token_.size() < 64) token_ += char(c);
+          return;
+        }
+        if (state_ == State::Name) {
+          name_ = token_;
+          state_ = State::White;
+        } else {
+          endToken();
+        }
+        if (state_ == State::InlineData) return;
+        break;
+      case State::White:
+        break;
+    }
+    // Between tokens.
+    if (isWhite(c) || c == ')' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}') return;
+    token_.clear();
+    switch (c) {
+      case '%':
+        state_ = State::Comment;
+        break;
+      case '(':
+        state_ = State::String, depth_ = 1;
+        break;
+      case '<':
+        state_ = State::Hex, hexStart_ = true;
+        break;
+      case '/':
+        state_ = State::Name;
+        break;
+      default:
+        state_ = State::Token, token_ += char(c);
+        break;
+    }
+  }
+
+  void endToken() {
+    state_ = State::White;
+    const std::string& t = token_;
+    if (t.empty()) return;
+    const char first = t[0];
+    if ((first >= '0' && first <= '9') || first == '-' || first == '+' || first == '.') return;  // a number
+    if (t == "true" || t == "false" || t == "null") return;
+    if (t == "S" || t == "s" || t == "f" || t == "F" || t == "f*" || t == "B" || t == "B*" || t == "b" || t == "b*" ||
+        t == "Tj" || t == "TJ" || t == "'" || t == "\"" || t == "sh") {
+      objects_ += 1;
+    } else if (t == "Do") {
+      objects_ += 1;
+      if (!name_.empty()) drawn_["/" + name_] += 1;
+    } else if (t == "ID") {
+      objects_ += 1;
+      state_ = State::InlineData;
+      inlineMatch_ = 1;  // the one white-space byte after ID
+    } else if (t == "m" || t == "l" || t == "c" || t == "v" || t == "y" || t == "re" || t == "h") {
+      segments_ += 1;
+    } else {
+      operators_ += 1;
+    }
+  }
+
+  double budget_;
+  bool lex_;
+  bool spent_ = false;
+  double bytes_ = 0, objects_ = 0, segments_ = 0, operators_ = 0, textBytes_ = 0;
+  State state_ = State::White;
+  std::string token_, name_;
+  int depth_ = 0;
+  bool hexStart_ = false;
+  int inlineMatch_ = 0;
+  std::map<std::string, double> drawn_;
+};
+
+// Decodes `stream` into the counter. The counter stops the decoding by
+// throwing once the budget is spent; qpdf takes that as a failed decoding.
+void count(QPDFObjectHandle stream, Counter& counter) {
+  try {
+    stream.pipeStreamData(&counter, 0, qpdf_dl_specialized, true, false);
+  } catch (const BudgetSpent&) {
+  } catch (const std::exception&) {
+    // Data that cannot be decoded gives the renderer nothing to keep either.
+  }
+}
+
+bool isStreamOf(QPDFObjectHandle object, const char* subtype) {
+  return object.isStream() && object.getDict().getKey("/Subtype").isNameAndEquals(subtype);
+}
+
+}  // namespace
+
+void RenderCost::add(double bytes) { total_ = std::min(total_ + bytes, limit_ * 2); }
+
+double RenderCost::page(QPDFPageObjectHelper& page) {
+  total_ = 0;
+  forms_.clear();
+  formsInProgress_.clear();
+  seen_.clear();
+  QPDFObjectHandle resources = page.getAttribute("/Resources", false);
+  QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
+  std::vector<QPDFObjectHandle> streams;
+  if (contents.isStream())
+    streams.push_back(contents);
+  else if (contents.isArray())
+    for (QPDFObjectHandle item : contents.getArrayAsVector())
+      if (item.isStream()) streams.push_back(item);
+  for (QPDFObjectHandle& s : streams) {
+    if (overLimit()) return total_;
+    add(content(s, resources, resources));
+  }
+  if (!overLimit() && (resources.isDictionary() || resources.isArray())) otherStreams(resources, 0);
+  return total_;
+}
+
+double RenderCost::content(QPDFObjectHandle stream, QPDFObjectHandle resources, QPDFObjectHandle pageResources) {
+  const double budget = limit_ - total_;
+  Counter counter(budget, true);
+  count(stream, counter);
+  double cost = counter.cost();
+  for (const auto& [name, times] : counter.drawn()) {
+    if (cost > budget) break;
+    QPDFObjectHandle object;
+    for (QPDFObjectHandle r : {resources, pageResources}) {
+      if (!r.isDictionary()) continue;
+      QPDFObjectHandle xobjects = r.getKey("/XObject");
+      if (xobjects.isDictionary() && xobjects.hasKey(name)) {
+        object = xobjects.getKey(name);
+        break;
+      }
+    }
+    if (isStreamOf(object, "/Form")) cost += times * form(object, pageResources);
+  }
+  return cost;
+}
+
+double RenderCost::form(QPDFObjectHandle form, QPDFObjectHandle pageResources) {
+  const QPDFObjGen og = form.getObjGen();
+  if (auto known = forms_.find(og); known != forms_.end()) return known->second;
+  if (formsInProgress_.count(og)) return 0;
+  formsInProgress_.insert(og);
+  QPDFObjectHandle resources = form.getDict().getKey("/Resources");
+  if (!resources.isDictionary()) resources = pageResources;
+  const double cost = content(form, resources, pageResources);
+  formsInProgress_.erase(og);
+  forms_[og] = cost;
+  return cost;
+}
+
+// Fonts, colour profiles, functions, patterns and the resources of forms:
+// every stream the page may make the renderer decode, each counted once.
+// Pictures are left out: the renderer decodes them scaled to the output.
+void RenderCost::otherStreams(QPDFObjectHandle object, int depth) {
+  if (depth > 32 || overLimit()) return;
+  if (object.isIndirect()) {
+    if (seen_.count(object.getObjGen())) return;
+    seen_.insert(object.getObjGen());
+  }
+  if (object.isStream()) {
+    QPDFObjectHandle dict = object.getDict();
+    if (!isStreamOf(object, "/Image") && !isStreamOf(object, "/Form")) {
+      Counter counter(limit_ - total_, false);
+      count(object, counter);
+      add(counter.cost());
+    }
+    if (!isStreamOf(object, "/Image")) otherStreams(dict, depth + 1);
+    return;
+  }
+  if (object.isDictionary()) {
+    for (auto& [key, value] : object.ditems())
+      if (key != "/Parent") otherStreams(value, depth + 1);
+  } else if (object.isArray()) {
+    for (QPDFObjectHandle item : object.getArrayAsVector()) otherStreams(item, depth + 1);
+  }
+}
+
+}  // namespace pdf

@@ -1,0 +1,49 @@
+#pragma once
+
+// What drawing a page will cost the renderer in memory, estimated from the
+// page's decoded streams before any of them is handed to it.
+//
+// The renderer keeps every stream it decodes, and builds an object of a few
+// hundred bytes for each path it paints and each string it shows; a form is
+// built again wherever it is drawn. A page whose contents inflate to
+// gigabytes, or that paints millions of paths, would take that much memory
+// before the first pixel. The estimate reads the streams once through a
+// small counting lexer that keeps nothing, so it never holds more than a
+// buffer of the data itself, and it stops decoding as soon as the page has
+// passed the limit.
+
+#include <map>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <set>
+
+namespace pdf {
+
+class RenderCost {
+ public:
+  // Bytes a page may cost the renderer; the same bound as page contents that
+  // are decoded for import.
+  static constexpr double kDefaultLimit = double(256u << 20);
+
+  explicit RenderCost(double limit = kDefaultLimit) : limit_(limit) {}
+
+  // The estimated bytes for drawing `page`; at most a little over the limit,
+  // since counting stops there.
+  double page(QPDFPageObjectHelper& page);
+  bool overLimit() const { return total_ > limit_; }
+  double limit() const { return limit_; }
+
+ private:
+  double content(QPDFObjectHandle stream, QPDFObjectHandle resources, QPDFObjectHandle pageResources);
+  double form(QPDFObjectHandle form, QPDFObjectHandle pageResources);
+  void otherStreams(QPDFObjectHandle object, int depth);
+  void add(double bytes);
+
+  double limit_;
+  double total_ = 0;
+  std::map<QPDFObjGen, double> forms_;    // the cost of one drawing of each form
+  std::set<QPDFObjGen> formsInProgress_;  // a form that draws itself is drawn once
+  std::set<QPDFObjGen> seen_;
+};
+
+}  // namespace pdf
