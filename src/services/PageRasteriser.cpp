@@ -6,7 +6,8 @@
 
 namespace services {
 
-QImage RenderPDFPageToPicture(const QString& file, int pageNumber) {
+QImage RenderPDFPageToPicture(const QString& file, int pageNumber, QString* problem) {
+  if (problem) problem->clear();
   try {
     if (pageNumber < 1) return QImage();
     // The media box at 72 dpi is one pixel per point; the renderer refuses or
@@ -16,6 +17,7 @@ QImage RenderPDFPageToPicture(const QString& file, int pageNumber) {
     return result.image.convertToFormat(QImage::Format_RGB32);
   } catch (const pdf::RasterError& e) {
     Log::write(QStringLiteral("Page preview: ") + QString::fromStdString(e.what()));
+    if (problem) *problem = QString::fromStdString(e.what());
     return QImage();
   } catch (...) {
     HandleExceptionAt(QStringLiteral("TF_Drawing_Engine-001"));

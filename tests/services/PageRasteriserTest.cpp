@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <string>
 
 #include "platform/pdf/PdfDocument.h"
 #include "services/PageRasteriser.h"
@@ -66,4 +74,108 @@ TEST(PageRasteriser, CropBoxOtherThanTheMediaBoxKeepsThePageUndistorted) {
   const QColor red = page.pixelColor(550, 50);
   EXPECT_GT(red.red(), 200);
   EXPECT_LT(red.blue(), 60);
+}
+
+namespace {
+
+// `pattern` repeated to `bytes` and Flate-compressed a megabyte at a time,
+// so that the fixture stays small and the test never holds the inflated data.
+std::string deflatedRepeat(const std::string& pattern, size_t bytes) {
+  std::string block;
+  while (block.size() < (size_t(1) << 20)) block += pattern;
+  z_stream z{};
+  deflateInit(&z, Z_BEST_SPEED);
+  std::string out;
+  char buffer[1 << 16];
+  size_t written = 0;
+  for (int flush = Z_NO_FLUSH; flush != Z_FINISH;) {
+    const size_t n = std::min(block.size(), bytes - written);
+    written += n;
+    flush = written >= bytes ? Z_FINISH : Z_NO_FLUSH;
+    z.next_in = reinterpret_cast<Bytef*>(block.data());
+    z.avail_in = uInt(n);
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(buffer);
+      z.avail_out = sizeof buffer;
+      deflate(&z, flush);
+      out.append(buffer, sizeof buffer - z.avail_out);
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  return out;
+}
+
+QPDFObjectHandle stream(QPDF& pdf, const std::string& data, bool deflated = false) {
+  QPDFObjectHandle s = QPDFObjectHandle::newStream(&pdf);
+  s.replaceStreamData(data, deflated ? QPDFObjectHandle::newName("/FlateDecode") : QPDFObjectHandle::newNull(),
+                      QPDFObjectHandle::newNull());
+  return s;
+}
+
+QPDFObjectHandle form(QPDF& pdf, const std::string& data, QPDFObjectHandle xobjects) {
+  QPDFObjectHandle f = stream(pdf, data);
+  QPDFObjectHandle dict = f.getDict();
+  dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+  dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+  dict.replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 200 200]"));
+  if (xobjects.isDictionary())
+    dict.replaceKey("/Resources", QPDFObjectHandle::parse("<< >>")),
+        dict.getKey("/Resources").replaceKey("/XObject", xobjects);
+  return f;
+}
+
+std::string repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+}  // namespace
+
+// Pages built to exhaust the renderer's memory: contents that inflate to
+// gigabytes, contents that paint millions of paths, and small forms drawn
+// inside each other a million times. Each is refused with a message before
+// the renderer sees it, instead of growing until the allocation fails.
+TEST(PageRasteriser, PageBombsStopAtTheBoundWithAMessage) {
+  QTemporaryDir dir;
+  const std::pair<const char*, std::function<void(QPDF&, QPDFObjectHandle)>> bombs[] = {
+      {"inflating",
+       [](QPDF& pdf, QPDFObjectHandle page) {
+         page.replaceKey("/Contents", stream(pdf, deflatedRepeat(" ", size_t(320) << 20), true));
+       }},
+      {"painting",
+       [](QPDF& pdf, QPDFObjectHandle page) {
+         page.replaceKey("/Contents", stream(pdf, deflatedRepeat("0 0 m 1 1 l S\n", size_t(64) << 20), true));
+       }},
+      {"nested forms",
+       [](QPDF& pdf, QPDFObjectHandle page) {
+         QPDFObjectHandle inner = form(pdf, repeat("0 0 m 1 1 l S\n", 1000), QPDFObjectHandle());
+         QPDFObjectHandle middle = form(pdf, repeat("/A Do\n", 1000), QPDFObjectHandle::parse("<< >>"));
+         middle.getDict().getKey("/Resources").getKey("/XObject").replaceKey("/A", inner);
+         QPDFObjectHandle xobjects = QPDFObjectHandle::parse("<< >>");
+         xobjects.replaceKey("/B", middle);
+         page.getKey("/Resources").replaceKey("/XObject", xobjects);
+         page.replaceKey("/Contents", stream(pdf, repeat("/B Do\n", 100)));
+       }},
+  };
+  for (const auto& [name, build] : bombs) {
+    SCOPED_TRACE(name);
+    const QString file = dir.filePath(QString::fromLatin1(name) + ".pdf");
+    {
+      QPDF pdf;
+      pdf.emptyPDF();
+      QPDFObjectHandle page =
+          pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 200 200] /Resources << >> >>"));
+      build(pdf, page);
+      pdf.addPage(page, false);
+      const std::string path = QFile::encodeName(file).toStdString();
+      QPDFWriter writer(pdf, path.c_str());
+      writer.setDecodeLevel(qpdf_dl_none);
+      writer.write();
+    }
+    ASSERT_LT(QFileInfo(file).size(), 4 << 20);
+    QString problem;
+    EXPECT_TRUE(RenderPDFPageToPicture(file, 1, &problem).isNull());
+    EXPECT_TRUE(problem.contains("cannot be rendered") && problem.contains("memory")) << problem.toStdString();
+  }
 }
