@@ -6,6 +6,7 @@
 #include "engine/CellPlacement.h"
 #include "engine/GapLists.h"
 #include "engine/ImposeGrid.h"
+#include "engine/ImpositionLimits.h"
 #include "engine/MyDynapdfMBS.h"
 #include "engine/SheetGeometry.h"
 #include "engine/SideMarks.h"
@@ -107,6 +108,14 @@ bool PlaceSetup(MyDynapdfMBS& e, const services::ImpositionRun& run, SideMarks& 
     services::HandleExceptionAt(QStringLiteral("PDF Engine-1-031"));
     return false;
   }
+}
+
+// A value out of bounds fails the side with its message.
+bool refuseOutOfBounds(MyDynapdfMBS& e, const std::optional<LimitProblem>& problem) {
+  if (!problem) return false;
+  e.record(problem->message, problem->explanation);
+  e.ErrorFound = true;
+  return true;
 }
 
 PreviewRect previewRect(const GridRect& r) { return PreviewRect{r.X, r.Y, r.W, r.H}; }
@@ -223,6 +232,7 @@ bool SetBasicValues(MyDynapdfMBS& e, services::ImpositionRun& run) {
     in.MediaX = e.MediaX;
     in.MediaYPreview = e.MediaYPreview;
     const SheetLayout s = ComputeSheetLayout(in);
+    if (refuseOutOfBounds(e, CheckSheetLimits(s))) return false;
     e.TotalFoldingSpaceX = s.TotalFoldingSpaceX;
     e.TotalFoldingSpaceY = s.TotalFoldingSpaceY;
     e.TotalCropWidth = s.TotalCropWidth;
@@ -272,6 +282,7 @@ bool ImposeSide(MyDynapdfMBS& e, services::ImpositionRun& run) {
     NeutarliseValues(e);
     e.MyDatas.clear();
     e.MyData = nullptr;
+    if (refuseOutOfBounds(e, CheckSettingLimits())) return false;
 
     // Settings of the run.
     e.SignaturePerFormPopup = sig("SignaturePerFormPopup").toInt();
@@ -343,7 +354,7 @@ bool ImposeSide(MyDynapdfMBS& e, services::ImpositionRun& run) {
 
     if (run.WritePDFMode) e.NameOutputPDFFile();
     e.CreateBlankPDFs();
-    if (!SetBasicValues(e, run)) {
+    if (!SetBasicValues(e, run) || refuseOutOfBounds(e, CheckLoadedLimits(e))) {
       e.MyData = nullptr;
       return false;
     }

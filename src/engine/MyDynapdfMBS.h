@@ -89,6 +89,8 @@ class MyDynapdfMBS : public pdf::PdfDocument, public services::ImpositionEngineD
   // the call succeeded, so that essential steps can stop the side.
   bool callBool(bool result, const QString& message);
   bool callInt(int result, const QString& message);
+  // Records a message for the user (shown once per run).
+  void record(const QString& message, const QString& explanation = QString());
   // Messages collected since the engine was made or last taken.
   const QList<services::ImpositionRun::Message>& messages() const { return messages_; }
   QList<services::ImpositionRun::Message> takeMessages();
@@ -264,7 +266,6 @@ class MyDynapdfMBS : public pdf::PdfDocument, public services::ImpositionEngineD
   std::shared_ptr<DataObjectListMiscClass> EditableMarkList;
 
  private:
-  void record(const QString& message, const QString& explanation = QString());
   qint32 cachedImport(const TemplateKey& key, bool flagsFirst, bool secondFlags);
   bool writeBlankPDF(const QString& file, double width, double height);
   void deleteBlankFiles();

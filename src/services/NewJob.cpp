@@ -48,10 +48,11 @@ void NewJob(bool manual, bool fromPDF) {
       const std::optional<QString> chosen =
           SelectPDFDocument(QStringLiteral("Select the PDF file You want to Make the Book"), QString(),
                             QStringLiteral("SelectPDFAutoMode"));
+      QString problem;
       const std::optional<QSizeF> size =
-          chosen && QFileInfo::exists(*chosen) ? GetPDFPageSize(*chosen, 1) : std::nullopt;
+          chosen && QFileInfo::exists(*chosen) ? GetPDFPageSize(*chosen, 1, &problem) : std::nullopt;
       if (!size) {
-        if (chosen) ShowMessage(QStringLiteral("Page Size not Available!"));
+        if (chosen) ShowMessage(problem.isEmpty() ? QStringLiteral("Page Size not Available!") : problem);
         state.NewDocumentCreated = false;
       } else {
         pdf = *chosen;

@@ -1,9 +1,11 @@
 #include "services/PdfQueries.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 
 #include "platform/pdf/PdfDocument.h"
+#include "platform/pdf/PdfFormat.h"
 #include "services/ErrorReporting.h"
 #include "services/JobState.h"
 #include "services/Log.h"
@@ -49,7 +51,8 @@ bool HasPageBox(const pdf::PdfDocument& engine, int boxIndex) {
   }
 }
 
-std::optional<QSizeF> GetPDFPageSize(const QString& file, int pageNumber) {
+std::optional<QSizeF> GetPDFPageSize(const QString& file, int pageNumber, QString* problem) {
+  if (problem) problem->clear();
   try {
     pdf::PdfDocument doc;
     doc.setErrorHandler([](const pdf::PdfError& e) {
@@ -66,6 +69,20 @@ std::optional<QSizeF> GetPDFPageSize(const QString& file, int pageNumber) {
       }
     }
     doc.FreePDF();
+    // A damaged or made-up box must not become a book's size.
+    if (size && !(size->width() >= 1 && size->height() >= 1 && size->width() <= pdf::kMaxPageSide &&
+                  size->height() <= pdf::kMaxPageSide)) {
+      const QString why =
+          QStringLiteral(
+              "Page %1 of \"%2\" is %3 x %4 pt: a PDF page is at least 1 pt and at most "
+              "%5 pt on a side.")
+              .arg(pageNumber)
+              .arg(QFileInfo(file).fileName(), QString::number(size->width(), 'g', 12),
+                   QString::number(size->height(), 'g', 12), QString::number(pdf::kMaxPageSide, 'g', 12));
+      Log::write(QStringLiteral("Page size: ") + why);
+      if (problem) *problem = why;
+      return std::nullopt;
+    }
     return size;
   } catch (...) {
     HandleExceptionAt(QStringLiteral("Imposition Engine-016"));

@@ -25,8 +25,9 @@ bool HasPageBox(const pdf::PdfDocument& engine, int boxIndex);
 
 // The size in points of a page (from 1) of a PDF file: its trim box, else the
 // first of crop, bleed and media box it defines. Nothing when the file cannot
-// be read or has no such page.
-std::optional<QSizeF> GetPDFPageSize(const QString& file, int pageNumber);
+// be read or has no such page, and nothing when the box is empty or larger
+// than a PDF page can be: `problem` then says so, for the user.
+std::optional<QSizeF> GetPDFPageSize(const QString& file, int pageNumber, QString* problem = nullptr);
 
 // Writes the document information that every PDF of the program carries:
 // creator, the job's name as subject and title, producer, the user's name

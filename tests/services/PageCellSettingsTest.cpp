@@ -1,4 +1,5 @@
 #include "JobFixture.h"
+#include "platform/PdfTestSupport.h"
 #include "platform/pdf/PdfDocument.h"
 #include "services/JobDocument.h"
 #include "services/PageCellSettings.h"
@@ -167,4 +168,31 @@ TEST_F(CellFixture, BookFromAPdfTakesItsPageSize) {
   NewJob(false, true);
   EXPECT_TRUE(linkWindow.calls.contains("show"));
   EXPECT_FALSE(state->WizardLinksDone);
+}
+
+// A page box no real page has (a damaged or made-up file) is not taken as the
+// book's size: the new job stops with a message that gives the size.
+TEST_F(CellFixture, BookFromAPdfWithAnAbsurdPageSizeIsRefused) {
+  const QString made = QDir(jobs).filePath("Made.pdf"), huge = QDir(jobs).filePath("Huge.pdf");
+  {
+    pdf::PdfDocument pdf;
+    ASSERT_TRUE(pdf.CreateNewPDF(made));
+    pdf.Append();
+    pdf.EndPage();
+    ASSERT_TRUE(pdf.CloseFile());
+  }
+  editPdf(made, huge, [](QPDF& q) {
+    QPDFObjectHandle page = q.getAllPages().front();
+    const QPDFObjectHandle huge = QPDFObjectHandle::newReal(1e60, 1, false);  // sixty-one digits and ".0"
+    page.replaceKey("/MediaBox", QPDFObjectHandle::newArray(
+                                     {QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0), huge, huge}));
+  });
+  window.cancelClose = false;
+  dialogs.answer(huge);
+  NewJob(false, true);
+  EXPECT_FALSE(state->JobOpen);
+  for (const QString& call : wizard.calls) EXPECT_FALSE(call.startsWith("size")) << call.toStdString();
+  const QStringList shown = support.messages.messages();
+  ASSERT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
+  EXPECT_TRUE(shown[0].contains("Huge.pdf") && shown[0].contains("14400")) << shown[0].toStdString();
 }

@@ -1,0 +1,38 @@
+#pragma once
+
+// The bounds of the numbers that drive a side's geometry. Book settings,
+// mark preferences, page cells, links and folding gaps come from a job or a
+// settings store that may be damaged or made by someone else; a value
+// outside what a sheet can be is refused, with a message that names the
+// setting, before it reaches a sheet, a preview picture or the PDF.
+//
+// Lengths are points. A PDF page is at most 14,400 pt on a side, so no size
+// is larger and no offset reaches further.
+
+#include <QString>
+#include <optional>
+
+namespace engine {
+
+class MyDynapdfMBS;
+struct SheetLayout;
+
+// A value out of bounds, as the user is told.
+struct LimitProblem {
+  QString message;
+  QString explanation;
+};
+
+// The book settings and mark preferences the side reads, from the current
+// settings store. The first value out of bounds; nothing when all are sound.
+std::optional<LimitProblem> CheckSettingLimits();
+
+// What the side loaded from the job: the page cells' values, the links'
+// page sizes and shifts, and the folding gaps.
+std::optional<LimitProblem> CheckLoadedLimits(const MyDynapdfMBS& engine);
+
+// The sheet the settings add up to: each value may be sound and the sum of
+// sizes, margins and offsets still larger than a PDF page can be.
+std::optional<LimitProblem> CheckSheetLimits(const SheetLayout& sheet);
+
+}  // namespace engine
