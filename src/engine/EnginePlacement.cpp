@@ -24,7 +24,7 @@ QImage resourcePicture(const QString& name) {
 }
 
 QImage newPicture(double width, double height) {
-  const int w = int(width), h = int(height);
+  const int w = settings::truncateToPixel(width), h = settings::truncateToPixel(height);
   if (w <= 0 || h <= 0) return QImage();
   QImage picture(w, h, QImage::Format_ARGB32_Premultiplied);
   picture.fill(Qt::white);
@@ -112,9 +112,11 @@ bool MyDynapdfMBS::PlaceImage() {
             p.drawImage(int((page.width() - icon.width()) / 2.0), int((page.height() - icon.height()) / 2.0), icon);
         }
         QPainter p(&sheet);
-        const QRect from(int(cell.MaskXLocal), int(cell.MaskYLocalPreview), int(cell.MaskedWidth),
-                         int(cell.MaskedHeight));
-        const QRect to(int(cell.MaskX), int(cell.MaskYPreview), int(cell.MaskedWidth), int(cell.MaskedHeight));
+        using settings::truncateToPixel;
+        const QRect from(truncateToPixel(cell.MaskXLocal), truncateToPixel(cell.MaskYLocalPreview),
+                         truncateToPixel(cell.MaskedWidth), truncateToPixel(cell.MaskedHeight));
+        const QRect to(truncateToPixel(cell.MaskX), truncateToPixel(cell.MaskYPreview),
+                       truncateToPixel(cell.MaskedWidth), truncateToPixel(cell.MaskedHeight));
         p.drawImage(to, page, from);
       }
       DrawPageinfo();
@@ -136,11 +138,11 @@ void MyDynapdfMBS::MakeBoarder() {
     QPainter p(&sheet);
     // Outlines cover whole pixels: the width and height are the pixels spanned.
     auto outline = [&](double x, double y, double w, double h, const QColor& color) {
-      const int iw = int(std::ceil(w)), ih = int(std::ceil(h));
+      const int iw = settings::truncateToPixel(std::ceil(w)), ih = settings::truncateToPixel(std::ceil(h));
       if (iw <= 0 || ih <= 0) return;
       p.setPen(QPen(color, 1));
       p.setBrush(Qt::NoBrush);
-      p.drawRect(QRect(int(x), int(y), iw - 1, ih - 1));
+      p.drawRect(QRect(settings::truncateToPixel(x), settings::truncateToPixel(y), iw - 1, ih - 1));
     };
     outline(cell.MaskX, cell.MaskYPreview, cell.MaskedWidth, cell.MaskedHeight, services::CMYColor(0, 1, 1));
     outline(cell.CropX, cell.CropYPreview, cell.CropedWidth, cell.CropedHeight, services::AppColors().PageFrameColor);
@@ -156,16 +158,20 @@ void MyDynapdfMBS::DrawPageinfo() {
     if (sheet.isNull()) return;
     const PlacePDFData& cell = *MyData;
 
-    const int q = int(std::min(CropedWidthMain / 3, CropedHeightMain / 3));
+    // Whole pixels, truncated and held in range whatever the cell's numbers;
+    // an offset is added before that, so that it cannot overflow either.
+    using settings::truncateToPixel;
+    const auto offset = [](double v, int by) { return truncateToPixel(std::trunc(v) + by); };
+    const int q = truncateToPixel(std::min(CropedWidthMain / 3, CropedHeightMain / 3));
     const double r = q / 200.0;
-    const int s = int(r * CropedWidthMain / 100);
+    const int s = truncateToPixel(r * CropedWidthMain / 100);
     // Until the main window has told its canvas size the ratio is 1.
     double ratio = 1;
     if (Run->PreviewCanvasWidth > 0 && Run->PreviewCanvasHeight > 0)
       ratio =
           std::min(double(sheet.width()) / Run->PreviewCanvasWidth, double(sheet.height()) / Run->PreviewCanvasHeight);
     const double w = std::max(1.0, ratio);
-    const int fontSize = std::max(30, int(30 + 30 * w));
+    const int fontSize = std::max(30, truncateToPixel(30 + 30 * w));
 
     static const int arrows[4][16] = {
         {100, 0, 200, 120, 150, 120, 150, 200, 50, 200, 50, 120, 0, 120, 100, 0},
@@ -177,30 +183,31 @@ void MyDynapdfMBS::DrawPageinfo() {
     switch (cell.RotationAngle) {
       case 0:
         index = 0;
-        a = int(cell.CropX + (cell.CropedWidth / 2 - q / 2.0));
-        b = int(cell.CropYPreview + s) + 30;
+        a = truncateToPixel(cell.CropX + (cell.CropedWidth / 2 - q / 2.0));
+        b = offset(cell.CropYPreview + s, 30);
         break;
       case 90:
         index = 1;
-        a = int(cell.CropX + s) + 30;
-        b = int((cell.CropYPreview + cell.CropedHeight / 2) - q / 2.0);
+        a = offset(cell.CropX + s, 30);
+        b = truncateToPixel((cell.CropYPreview + cell.CropedHeight / 2) - q / 2.0);
         break;
       case 180:
         index = 2;
-        a = int(cell.CropX + (cell.CropedWidth / 2 - q / 2.0));
-        b = int((cell.CropYPreview + cell.CropedHeight) - (q + s)) - 30;
+        a = truncateToPixel(cell.CropX + (cell.CropedWidth / 2 - q / 2.0));
+        b = offset((cell.CropYPreview + cell.CropedHeight) - (q + s), -30);
         break;
       case 270:
         index = 3;
-        a = int((cell.CropX + cell.CropedWidth) - (q + s)) - 30;
-        b = int((cell.CropYPreview + cell.CropedHeight / 2) - q / 2.0);
+        a = offset((cell.CropX + cell.CropedWidth) - (q + s), -30);
+        b = truncateToPixel((cell.CropYPreview + cell.CropedHeight / 2) - q / 2.0);
         break;
     }
     if (index >= 0) {
       QPolygon arrow;
-      for (int i = 0; i < 16; i += 2) arrow << QPoint(int(r * arrows[index][i]) + a, int(r * arrows[index][i + 1]) + b);
+      for (int i = 0; i < 16; i += 2)
+        arrow << QPoint(offset(r * arrows[index][i], a), offset(r * arrows[index][i + 1], b));
       QPainter p(&sheet);
-      p.setPen(QPen(services::AppColors().PageFrameColor, std::max(1, int(r * 4))));
+      p.setPen(QPen(services::AppColors().PageFrameColor, std::max(1, truncateToPixel(r * 4))));
       p.setBrush(Qt::NoBrush);
       p.drawPolyline(arrow);
     }
@@ -220,9 +227,9 @@ void MyDynapdfMBS::DrawPageinfo() {
       const QString name = QFileInfo(cell.PDFFile).fileName();
       third += name.right(20) + QStringLiteral(": Page ") + QString::number(cell.PDFPagenumber);
     }
-    PictureWithStringDraw(sheet).DrawStringShape(first, second, third, int(cell.CropX), int(cell.CropYPreview),
-                                                 int(cell.CropedWidth), int(cell.CropedHeight), fontSize,
-                                                 cell.RotationAngle);
+    PictureWithStringDraw(sheet).DrawStringShape(first, second, third, truncateToPixel(cell.CropX),
+                                                 truncateToPixel(cell.CropYPreview), truncateToPixel(cell.CropedWidth),
+                                                 truncateToPixel(cell.CropedHeight), fontSize, cell.RotationAngle);
   } catch (...) {
     services::HandleExceptionAt(QStringLiteral("PDF Engine-1-012"));
   }

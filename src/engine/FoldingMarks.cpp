@@ -4,6 +4,7 @@
 #include "platform/pdf/PdfDocument.h"
 #include "services/Colors.h"
 #include "services/ErrorReporting.h"
+#include "settings/SettingsValue.h"
 
 namespace engine {
 
@@ -19,8 +20,10 @@ void SideMarks::DraWWhiteSafeAreas(const PlacePDFData& cell) {
     }
     if (preview) {
       QPainter painter(preview);
-      painter.fillRect(int(cell.CropX - e), int(cell.CropYPreview - e), int(2 * e + cell.CropedWidth),
-                       int(2 * e + cell.CropedHeight), services::CMYColor(0.07, 0.06, 0.05));
+      using settings::truncateToPixel;
+      painter.fillRect(truncateToPixel(cell.CropX - e), truncateToPixel(cell.CropYPreview - e),
+                       truncateToPixel(2 * e + cell.CropedWidth), truncateToPixel(2 * e + cell.CropedHeight),
+                       services::CMYColor(0.07, 0.06, 0.05));
     }
   } catch (...) {
     services::HandleExceptionAt(QStringLiteral("PDF Engine-1-0311"));
@@ -46,10 +49,13 @@ void SideMarks::DrawFoldingMarks(const DataObjectListClass& f) {
     if (preview && showMarks) {
       QPainter painter(preview);
       painter.setPen(QPen(Qt::black, 1));
+      using settings::truncateToPixel;
       for (const VerticalFoldingMark& m : f.FoldingMarksVertical)
-        painter.drawLine(int(m.X - 1), int(m.YPreview - 1), int(m.X - 1), int(m.YPreview2 - 1));
+        painter.drawLine(truncateToPixel(m.X - 1), truncateToPixel(m.YPreview - 1), truncateToPixel(m.X - 1),
+                         truncateToPixel(m.YPreview2 - 1));
       for (const HorizontalFoldingMark& m : f.FoldingMarksHorizontal)
-        painter.drawLine(int(m.X - 1), int(m.YPreview - 1), int(m.X2 - 1), int(m.YPreview - 1));
+        painter.drawLine(truncateToPixel(m.X - 1), truncateToPixel(m.YPreview - 1), truncateToPixel(m.X2 - 1),
+                         truncateToPixel(m.YPreview - 1));
     }
   } catch (...) {
     services::HandleExceptionAt(QStringLiteral("PDF Engine-1-011"));
@@ -73,8 +79,10 @@ void SideMarks::MakeFoldingCrossMarks(const DataObjectListClass& f) {
       const double r = s / 2.0;
       for (const FoldingCross& c : f.FoldingCrosses) {
         const double px = c.X - r, py = c.YPreview - r;
-        painter.drawImage(int(px), int(py), artwork.FoldingMarkImage);
-        MakeEditableObject(EditableMarkList.get(), int(px - r), int(py - r), 2 * s, 2 * s, markkind::FoldingMark);
+        using settings::truncateToPixel;
+        painter.drawImage(truncateToPixel(px), truncateToPixel(py), artwork.FoldingMarkImage);
+        MakeEditableObject(EditableMarkList.get(), truncateToPixel(px - r), truncateToPixel(py - r), 2 * s, 2 * s,
+                           markkind::FoldingMark);
       }
     }
   } catch (...) {

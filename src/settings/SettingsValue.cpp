@@ -1,6 +1,7 @@
 #include "settings/SettingsValue.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -49,6 +50,11 @@ qint32 truncateToInt(double v) {
   if (t >= double(std::numeric_limits<qint32>::max())) return std::numeric_limits<qint32>::max();
   if (t <= double(std::numeric_limits<qint32>::min())) return std::numeric_limits<qint32>::min();
   return static_cast<qint32>(t);
+}
+
+qint32 truncateToPixel(double v) {
+  constexpr double kFar = double(1 << 28);
+  return truncateToInt(std::isnan(v) ? 0 : std::clamp(v, -kFar, kFar));
 }
 
 QString doubleToText(double v) {

@@ -78,6 +78,12 @@ double leadingNumber(const QString& text);
 // and fields must never overflow an integer.
 qint32 truncateToInt(double v);
 
+// A coordinate or size of a picture: truncated toward zero and held within
+// 2^28 either side of 0. That is far beyond any picture, and leaves room for
+// the sums that painting makes of a position and a size (QRect keeps
+// x + width - 1), which the int32 range itself would not.
+qint32 truncateToPixel(double v);
+
 // The shortest decimal text that reads back to the same Double ("2", "612.5").
 QString doubleToText(double v);
 

@@ -1,4 +1,5 @@
 #include <QPainter>
+#include <limits>
 
 #include "EngineFixture.h"
 #include "engine/PictureWithStringDraw.h"
@@ -209,4 +210,26 @@ TEST_F(PreviewFixture, HeadArrowStandsAtTheEdgeItPointsTo) {
   for (int y = 0; y < 700; ++y)
     for (int x = 0; x < 600; ++x) orangePixels += at(x, y) == orange ? 1 : 0;
   EXPECT_GT(orangePixels, 20);
+}
+
+// Cell numbers far beyond any pixel (a damaged job the checks before the
+// preview would refuse) still become whole pixels without overflowing, and
+// draw nothing onto the sheet.
+TEST_F(PreviewFixture, NumbersBeyondAnyPixelDrawNothing) {
+  run.EditModeFlag = 1;
+  engine.CropedWidthMain = 1e300;
+  engine.CropedHeightMain = 1e300;
+  for (double huge : {1e12, -1e12, 1e308, std::numeric_limits<double>::quiet_NaN()}) {
+    SCOPED_TRACE(huge);
+    run.SheetPreviewPicture.fill(Qt::white);
+    for (int angle : {0, 90, 180, 270}) {
+      PlacePDFData c = cell(huge, huge, LinkDisplayColor::Filler);
+      c.CropedWidth = c.CropedHeight = c.MaskedWidth = c.MaskedHeight = huge;
+      c.MaskXLocal = c.MaskYLocalPreview = huge;
+      c.RotationAngle = angle;
+      c.SymbolicPageNumber = 1;
+      place(c);
+    }
+    EXPECT_EQ(run.SheetPreviewPicture.pixelColor(200, 150), QColor(Qt::white));
+  }
 }

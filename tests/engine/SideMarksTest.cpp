@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <limits>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
@@ -263,6 +264,31 @@ TEST_F(SideMarksFixture, PageAndPreviewShowTheMarksWhereTheGeometryPutsThem) {
   EXPECT_TRUE(anyIn(page, QRect(int(90 + 24 * w) + 2, 136, 6, 6), orangeish));
   // Safe area: white inside the offset band, where no mark reaches.
   EXPECT_TRUE(white(page.pixel(95, 300)));
+}
+
+// Safe areas, fold marks and folding crosses at numbers beyond any pixel
+// become whole pixels without overflowing, and leave the preview as it was
+// (not a number becomes 0, drawn at the corner).
+TEST_F(SideMarksFixture, PreviewMarksBeyondAnyPixelDrawNothing) {
+  marks.pdf = nullptr;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (double huge : {1e12, -1e12, 1e308, -1e308, nan}) {
+    SCOPED_TRACE(huge);
+    picture.fill(Qt::white);
+    PlacePDFData far = cell;
+    far.CropX = far.CropYPreview = far.CropedWidth = far.CropedHeight = huge;
+    DataObjectListClass lists;
+    lists.FoldingMarksVertical.push_back(VerticalFoldingMark{huge, huge, huge, huge, huge});
+    lists.FoldingMarksHorizontal.push_back(HorizontalFoldingMark{huge, huge, huge, huge});
+    lists.FoldingCrosses.push_back(FoldingCross{huge, huge, huge});
+    marks.startSide(true);
+    marks.DraWWhiteSafeAreas(far);
+    marks.DrawFoldingMarks(lists);
+    marks.MakeFoldingCrossMarks(lists);
+    if (!std::isnan(huge)) {
+      EXPECT_FALSE(anyIn(picture, picture.rect(), [](QRgb p) { return !white(p); }));
+    }
+  }
 }
 
 TEST_F(SideMarksFixture, PickListHoldsARecordPerMarkWithItsKind) {
