@@ -2,6 +2,7 @@
 // core, per side and as one file.
 
 #include <QProcess>
+#include <limits>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
@@ -304,6 +305,63 @@ TEST_F(EndToEndTest, FullDiskKeepsTheEarlierOutputAndSaysSo) {
   const QString shown = messages().join(" | ");
   EXPECT_TRUE(shown.contains("The disk is full.")) << shown.toStdString();
   EXPECT_FALSE(shown.contains("Acrobat")) << shown.toStdString();
+}
+
+// Hostile numbers where a job keeps them: the book settings, the page cells
+// and the mark preferences. Each is refused with a message that names its
+// setting, or written as a number every reader takes; whatever is written
+// passes qpdf's check.
+TEST_F(EndToEndTest, HostileNumbersAreRefusedOrWrittenSoundly) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const double hostile[] = {1e308, -1e308, nan, inf, -inf, 1e19, 1e57, 16777215};
+  enum class Where { Book, Cell, Marks };
+  const std::pair<Where, const char*> settingsTried[] = {
+      {Where::Book, "PageCropWidthField"},   {Where::Book, "SignatureWidthField"},
+      {Where::Book, "PlateOffsetXField"},    {Where::Cell, "PageBleedAdjustmentField0"},
+      {Where::Marks, "CropMarkOffsetField"}, {Where::Marks, "CropMarklengthField"},
+  };
+  support.s().GlobalPreferences->set("DoCropMarkCheckBox", settings::Value(true));
+  window.sides(1, false);
+  out->LastSignature = 1;
+  const QVariantList cells = probe().values("FrontItemSettings", "DicData");
+  for (const auto& [where, key] : settingsTried) {
+    for (double value : hostile) {
+      SCOPED_TRACE(testing::Message() << key << " = " << value);
+      for (const QString& name : files()) QFile::remove(QDir(folder).filePath(name));
+      support.messages.clear();
+      settings::Dictionary& store =
+          where == Where::Marks ? *support.s().GlobalPreferences : *support.s().SignatureSettings;
+      const settings::Value kept = store.value(key);
+      if (where == Where::Cell) {
+        for (int id = 1; id <= cells.size(); ++id) {
+          settings::DictionaryRef cell = settings::DecodeDicData(cells[id - 1].toString());
+          ASSERT_TRUE(cell);
+          cell->set(key, settings::Value(value));
+          probe().exec("UPDATE FrontItemSettings SET DicData = ? WHERE ID = ?", {settings::EncodeDictionary(cell), id});
+        }
+      } else {
+        store.set(key, settings::Value(value));
+      }
+      output::ExportSignatures(out.state());
+      if (where == Where::Cell) {
+        for (int id = 1; id <= cells.size(); ++id)
+          probe().exec("UPDATE FrontItemSettings SET DicData = ? WHERE ID = ?", {cells[id - 1], id});
+      } else {
+        store.set(key, kept);
+      }
+
+      const QString shown = messages().join(" | ");
+      if (files().isEmpty()) {
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(key))) << shown.toStdString();
+      } else {
+        EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
+        for (const QString& name : files()) {
+          QString check;
+          EXPECT_TRUE(qpdfCheckClean(QDir(folder).filePath(name), &check)) << name.toStdString() << check.toStdString();
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
