@@ -9,8 +9,6 @@
 //        qb_bench_page_bomb import <file.pdf> <out.pdf>
 //        qb_bench_page_bomb render <file.pdf>
 
-#include <zlib.h>
-
 #include <QCoreApplication>
 #include <QImage>
 #include <QString>
@@ -22,41 +20,15 @@
 #include <qpdf/QPDFWriter.hh>
 #include <string>
 
+#include "platform/MediaTestSupport.h"
 #include "platform/pdf/PdfDocument.h"
 #include "services/PageRasteriser.h"
 
 namespace {
 
-// `pattern` repeated to `bytes`, Flate-compressed a piece at a time so that
-// the generator itself never holds the inflated data.
-std::string deflatedRepeat(const std::string& pattern, size_t bytes) {
-  std::string block;
-  while (block.size() < (size_t(1) << 20)) block += pattern;
-  z_stream z{};
-  deflateInit(&z, 9);
-  std::string out;
-  char buffer[1 << 16];
-  size_t written = 0;
-  for (int flush = Z_NO_FLUSH; flush != Z_FINISH;) {
-    const size_t n = std::min(block.size(), bytes - written);
-    written += n;
-    flush = written >= bytes ? Z_FINISH : Z_NO_FLUSH;
-    z.next_in = reinterpret_cast<Bytef*>(block.data());
-    z.avail_in = uInt(n);
-    do {
-      z.next_out = reinterpret_cast<Bytef*>(buffer);
-      z.avail_out = sizeof buffer;
-      deflate(&z, flush);
-      out.append(buffer, sizeof buffer - z.avail_out);
-    } while (z.avail_out == 0);
-  }
-  deflateEnd(&z);
-  return out;
-}
-
 QPDFObjectHandle flateStream(QPDF& pdf, const std::string& pattern, size_t bytes) {
   QPDFObjectHandle s = QPDFObjectHandle::newStream(&pdf);
-  s.replaceStreamData(deflatedRepeat(pattern, bytes), QPDFObjectHandle::newName("/FlateDecode"),
+  s.replaceStreamData(mediatest::deflatedRepeat(pattern, bytes), QPDFObjectHandle::newName("/FlateDecode"),
                       QPDFObjectHandle::newNull());
   return s;
 }

@@ -4,10 +4,13 @@
 // PDFs built with qpdf, external checkers run as processes, TIFF and JPEG
 // files made with libtiff and libjpeg.
 
+#include <zlib.h>
+
 #include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -67,6 +70,34 @@ inline void writeAll(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   file.open(QIODevice::WriteOnly | QIODevice::Truncate);
   file.write(bytes);
+}
+
+// `pattern` repeated to `bytes` and Flate-compressed a megabyte at a time:
+// the stream data of a decompression bomb, small on disk, and never held
+// inflated by whoever makes it.
+inline std::string deflatedRepeat(const std::string& pattern, size_t bytes) {
+  std::string block;
+  while (block.size() < (size_t(1) << 20)) block += pattern;
+  z_stream z{};
+  deflateInit(&z, Z_BEST_SPEED);
+  std::string out;
+  char buffer[1 << 16];
+  size_t written = 0;
+  for (int flush = Z_NO_FLUSH; flush != Z_FINISH;) {
+    const size_t n = std::min(block.size(), bytes - written);
+    written += n;
+    flush = written >= bytes ? Z_FINISH : Z_NO_FLUSH;
+    z.next_in = reinterpret_cast<Bytef*>(block.data());
+    z.avail_in = uInt(n);
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(buffer);
+      z.avail_out = sizeof buffer;
+      deflate(&z, flush);
+      out.append(buffer, sizeof buffer - z.avail_out);
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  return out;
 }
 
 }  // namespace mediatest

@@ -6,6 +6,7 @@
 #include <limits>
 #include <regex>
 
+#include "platform/MediaTestSupport.h"
 #include "platform/PdfTestSupport.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PdfFormat.h"
@@ -65,13 +66,10 @@ TEST(PdfNumbers, HostileNumbersFailTheDrawingCall) {
   QTemporaryDir dir;
   const QString art = dir.filePath("art.pdf");
   {
-    PdfDocument doc;
-    ASSERT_TRUE(doc.CreateNewPDF(art));
-    doc.Append();
-    doc.SetPageWidth(100);
-    doc.SetPageHeight(100);
-    doc.Rectangle(10, 10, 20, 20, kPathFill);
-    ASSERT_TRUE(doc.CloseFile());
+    QPDF pdf;
+    pdf.emptyPDF();
+    mediatest::addPage(pdf, 100, 100, "10 10 20 20 re f\n");
+    mediatest::writePdf(pdf, art);
   }
   const QString out = dir.filePath("out.pdf");
   PdfDocument doc;

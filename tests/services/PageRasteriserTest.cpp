@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +9,7 @@
 #include <qpdf/QPDFWriter.hh>
 #include <string>
 
+#include "platform/MediaTestSupport.h"
 #include "platform/pdf/PdfDocument.h"
 #include "services/PageRasteriser.h"
 
@@ -78,33 +78,6 @@ TEST(PageRasteriser, CropBoxOtherThanTheMediaBoxKeepsThePageUndistorted) {
 
 namespace {
 
-// `pattern` repeated to `bytes` and Flate-compressed a megabyte at a time,
-// so that the fixture stays small and the test never holds the inflated data.
-std::string deflatedRepeat(const std::string& pattern, size_t bytes) {
-  std::string block;
-  while (block.size() < (size_t(1) << 20)) block += pattern;
-  z_stream z{};
-  deflateInit(&z, Z_BEST_SPEED);
-  std::string out;
-  char buffer[1 << 16];
-  size_t written = 0;
-  for (int flush = Z_NO_FLUSH; flush != Z_FINISH;) {
-    const size_t n = std::min(block.size(), bytes - written);
-    written += n;
-    flush = written >= bytes ? Z_FINISH : Z_NO_FLUSH;
-    z.next_in = reinterpret_cast<Bytef*>(block.data());
-    z.avail_in = uInt(n);
-    do {
-      z.next_out = reinterpret_cast<Bytef*>(buffer);
-      z.avail_out = sizeof buffer;
-      deflate(&z, flush);
-      out.append(buffer, sizeof buffer - z.avail_out);
-    } while (z.avail_out == 0);
-  }
-  deflateEnd(&z);
-  return out;
-}
-
 QPDFObjectHandle stream(QPDF& pdf, const std::string& data, bool deflated = false) {
   QPDFObjectHandle s = QPDFObjectHandle::newStream(&pdf);
   s.replaceStreamData(data, deflated ? QPDFObjectHandle::newName("/FlateDecode") : QPDFObjectHandle::newNull(),
@@ -141,11 +114,12 @@ TEST(PageRasteriser, PageBombsStopAtTheBoundWithAMessage) {
   const std::pair<const char*, std::function<void(QPDF&, QPDFObjectHandle)>> bombs[] = {
       {"inflating",
        [](QPDF& pdf, QPDFObjectHandle page) {
-         page.replaceKey("/Contents", stream(pdf, deflatedRepeat(" ", size_t(320) << 20), true));
+         page.replaceKey("/Contents", stream(pdf, mediatest::deflatedRepeat(" ", size_t(320) << 20), true));
        }},
       {"painting",
        [](QPDF& pdf, QPDFObjectHandle page) {
-         page.replaceKey("/Contents", stream(pdf, deflatedRepeat("0 0 m 1 1 l S\n", size_t(64) << 20), true));
+         page.replaceKey("/Contents",
+                         stream(pdf, mediatest::deflatedRepeat("0 0 m 1 1 l S\n", size_t(64) << 20), true));
        }},
       {"nested forms",
        [](QPDF& pdf, QPDFObjectHandle page) {
