@@ -73,9 +73,7 @@ std::optional<QSizeF> GetPDFPageSize(const QString& file, int pageNumber, QStrin
     if (size && !(size->width() >= 1 && size->height() >= 1 && size->width() <= pdf::kMaxPageSide &&
                   size->height() <= pdf::kMaxPageSide)) {
       const QString why =
-          QStringLiteral(
-              "Page %1 of \"%2\" is %3 x %4 pt: a PDF page is at least 1 pt and at most "
-              "%5 pt on a side.")
+          QStringLiteral("Page %1 of \"%2\" is %3 x %4 pt: a PDF page is at least 1 pt and at most %5 pt on a side.")
               .arg(pageNumber)
               .arg(QFileInfo(file).fileName(), QString::number(size->width(), 'g', 12),
                    QString::number(size->height(), 'g', 12), QString::number(pdf::kMaxPageSide, 'g', 12));

@@ -1039,15 +1039,11 @@ std::string PdfDocument::addPageResource(const std::string& category, QPDFObject
 
 void PdfDocument::placeTemplate(int handle, double x, double y, double width, double height) {
   const Template& t = templates_[size_t(handle)];
+  // The numbers first: one that cannot be written leaves the page as it was.
+  std::string matrix;
+  appendMatrix(matrix, width / t.width, 0, 0, height / t.height, x, toPdfY(y, height));
   const std::string name = addPageResource("/XObject", t.form, "Fm");
-  // Built whole before it joins the page: a number that cannot be written
-  // leaves the page as it was.
-  std::string c = "q ";
-  appendMatrix(c, width / t.width, 0, 0, height / t.height, x, toPdfY(y, height));
-  c += " cm ";
-  c += name;
-  c += " Do Q\n";
-  currentPage_->content += c;
+  currentPage_->content += "q " + matrix + " cm " + name + " Do Q\n";
 }
 
 bool PdfDocument::PlaceTemplateEx(int handle, double x, double y, double width, double height) {

@@ -101,10 +101,11 @@ int PdfDocument::InsertImageEx(double x, double y, double width, double height, 
         height = width * pixelsHigh / pixelsWide;
       }
     }
+    // The numbers first: one that cannot be written leaves the page as it was.
+    std::string matrix;
+    appendMatrix(matrix, width, 0, 0, height, x, toPdfY(y, height));
     const std::string name = addPageResource("/XObject", image, "Im");
-    std::string ops = "q ";
-    appendMatrix(ops, width, 0, 0, height, x, toPdfY(y, height));
-    ops += " cm " + name + " Do Q\n";
+    const std::string ops = "q " + matrix + " cm " + name + " Do Q\n";
     if (!appendContent(ops)) return codes::kGeneralFailure;
     return handle;
   } catch (...) {

@@ -128,19 +128,20 @@ bool PdfDocument::WriteText(double x, double y, const QString& value) {
     if (points.empty()) return true;
     FontResource& font = *text.handles[size_t(text.current)];
     const std::string codes = font.encode(points);
+    // The numbers first: one that cannot be written leaves the page as it was.
+    std::string size, position;
+    appendNumber(size, text.size);
+    appendNumber(position, x);
+    position += ' ';
+    appendNumber(position, toPdfY(y));
     const std::string name = addPageResource("/Font", font.object(), "F");
     const int mode = text.drawMode;
     std::string ops;
     // Modes 0, 2, 4 and 6 fill, 1, 2, 5 and 6 stroke.
     if (mode != 1 && mode != 3 && mode != 5 && mode != 7) ops += fillColorOperators();
     if (mode == 1 || mode == 2 || mode == 5 || mode == 6) ops += strokeColorOperators();
-    ops += "BT\n" + name + " ";
-    appendNumber(ops, text.size);
-    ops += " Tf " + std::to_string(mode) + " Tr ";
-    appendNumber(ops, x);
-    ops += ' ';
-    appendNumber(ops, toPdfY(y));
-    ops += " Td\n" + hexCodes(codes) + " Tj\nET\n";
+    ops += "BT\n" + name + " " + size + " Tf " + std::to_string(mode) + " Tr " + position + " Td\n" + hexCodes(codes) +
+           " Tj\nET\n";
     return appendContent(ops);
   } catch (...) {
     reportCurrentException("WriteText");
