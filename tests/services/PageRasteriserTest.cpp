@@ -105,10 +105,11 @@ std::string repeat(const std::string& s, int n) {
 
 }  // namespace
 
-// Pages built to exhaust the renderer's memory: contents that inflate to
-// gigabytes, contents that paint millions of paths, and small forms drawn
-// inside each other a million times. Each is refused with a message before
-// the renderer sees it, instead of growing until the allocation fails.
+// Pages built to exhaust the renderer's memory: contents that inflate far
+// beyond any real page, contents that paint millions of paths, small forms
+// drawn inside each other a hundred thousand times, and a font whose file
+// inflates beyond any real font. Each is refused with a message before the
+// renderer sees it, instead of growing until the allocation fails.
 TEST(PageRasteriser, PageBombsStopAtTheBoundWithAMessage) {
   QTemporaryDir dir;
   const std::pair<const char*, std::function<void(QPDF&, QPDFObjectHandle)>> bombs[] = {
@@ -130,6 +131,19 @@ TEST(PageRasteriser, PageBombsStopAtTheBoundWithAMessage) {
          xobjects.replaceKey("/B", middle);
          page.getKey("/Resources").replaceKey("/XObject", xobjects);
          page.replaceKey("/Contents", stream(pdf, repeat("/B Do\n", 100)));
+       }},
+      {"font file",
+       [](QPDF& pdf, QPDFObjectHandle page) {
+         QPDFObjectHandle font = QPDFObjectHandle::parse(
+             "<< /Type /Font /Subtype /TrueType /BaseFont /Bomb /FontDescriptor << /Type /FontDescriptor "
+             "/FontName /Bomb /Flags 32 >> >>");
+         font.getKey("/FontDescriptor")
+             .replaceKey("/FontFile2",
+                         stream(pdf, mediatest::deflatedRepeat(std::string(1, '\0'), size_t(320) << 20), true));
+         QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
+         fonts.replaceKey("/F1", pdf.makeIndirectObject(font));
+         page.getKey("/Resources").replaceKey("/Font", fonts);
+         page.replaceKey("/Contents", stream(pdf, "BT /F1 12 Tf 10 10 Td (a) Tj ET\n"));
        }},
   };
   for (const auto& [name, build] : bombs) {

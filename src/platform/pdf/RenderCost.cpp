@@ -4,6 +4,7 @@
 #include <qpdf/Pipeline.hh>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace pdf {
 
@@ -68,6 +69,9 @@ class Counter : public Pipeline {
   }
   bool spent() const { return spent_; }
   const std::map<std::string, double>& drawn() const { return drawn_; }
+  // Whether the stream names `name` ("/F1") anywhere: a resource it never
+  // names is never loaded.
+  bool names(const std::string& name) const { return namedAll_ || named_.count(name) > 0; }
 
  private:
   enum class State { White, Token, Name, String, Escape, Hex, Comment, InlineData };
@@ -120,6 +124,10 @@ class Counter : public Pipeline {
         }
         if (state_ == State::Name) {
           name_ = token_;
+          if (named_.size() < kMaxNames)
+            named_.insert("/" + name_);
+          else
+            namedAll_ = true;
           state_ = State::White;
         } else {
           endToken();
@@ -185,6 +193,10 @@ class Counter : public Pipeline {
   bool hexStart_ = false;
   int inlineMatch_ = 0;
   std::map<std::string, double> drawn_;
+  // Past this many names every resource counts as named.
+  static constexpr size_t kMaxNames = 4096;
+  std::set<std::string> named_;
+  bool namedAll_ = false;
 };
 
 // Decodes `stream` into the counter. The counter stops the decoding by
@@ -223,7 +235,6 @@ double RenderCost::page(QPDFPageObjectHelper& page) {
     if (overLimit()) return total_;
     add(content(s, resources, resources));
   }
-  if (!overLimit() && (resources.isDictionary() || resources.isArray())) otherStreams(resources, 0);
   return total_;
 }
 
@@ -245,6 +256,19 @@ double RenderCost::content(QPDFObjectHandle stream, QPDFObjectHandle resources, 
     }
     if (isStreamOf(object, "/Form")) cost += times * form(object, pageResources);
   }
+  // Fonts, colour spaces, patterns, shadings and graphics states the stream
+  // names, by the names it uses (a shared resource dictionary may hold far
+  // more than one page loads).
+  std::vector<QPDFObjectHandle> dictionaries{resources};
+  if (!pageResources.isSameObjectAs(resources)) dictionaries.push_back(pageResources);
+  for (QPDFObjectHandle& r : dictionaries) {
+    if (!r.isDictionary()) continue;
+    for (auto& [category, entries] : r.ditems()) {
+      if (!entries.isDictionary()) continue;
+      for (auto& [name, object] : entries.ditems())
+        if (counter.names(name)) otherStreams(object, 1);
+    }
+  }
   return cost;
 }
 
@@ -261,9 +285,10 @@ double RenderCost::form(QPDFObjectHandle form, QPDFObjectHandle pageResources) {
   return cost;
 }
 
-// Fonts, colour profiles, functions, patterns and the resources of forms:
-// every stream the page may make the renderer decode, each counted once.
-// Pictures are left out: the renderer decodes them scaled to the output.
+// A resource and every stream it reaches (a font's file, a colour space's
+// profile, a pattern's cells), each counted once. Pictures are left out: the
+// renderer decodes them scaled to the output. Forms are counted where they
+// are drawn.
 void RenderCost::otherStreams(QPDFObjectHandle object, int depth) {
   if (depth > 32 || overLimit()) return;
   if (object.isIndirect()) {
@@ -271,13 +296,11 @@ void RenderCost::otherStreams(QPDFObjectHandle object, int depth) {
     seen_.insert(object.getObjGen());
   }
   if (object.isStream()) {
-    QPDFObjectHandle dict = object.getDict();
-    if (!isStreamOf(object, "/Image") && !isStreamOf(object, "/Form")) {
-      Counter counter(limit_ - total_, false);
-      count(object, counter);
-      add(counter.cost());
-    }
-    if (!isStreamOf(object, "/Image")) otherStreams(dict, depth + 1);
+    if (isStreamOf(object, "/Image") || isStreamOf(object, "/Form")) return;
+    Counter counter(limit_ - total_, false);
+    count(object, counter);
+    add(counter.cost());
+    otherStreams(object.getDict(), depth + 1);
     return;
   }
   if (object.isDictionary()) {
