@@ -3,8 +3,8 @@
 // memory of each path can be measured from outside (bench/page-bomb/run).
 //
 // Usage: qb_bench_page_bomb make <kind> <file.pdf> <inflated MiB>
-//          kind: spaces (one content stream of blanks), split (the blanks in
-//          two streams), drawing (painting operators), text (shown strings),
+//          kind: spaces (one content stream of blanks), hex (the same as hex
+//          text), split (the blanks in two streams), drawing (painting operators), text (shown strings),
 //          image (a picture's pixels), form (painting in a form XObject)
 //        qb_bench_page_bomb import <file.pdf> <out.pdf>
 //        qb_bench_page_bomb render <file.pdf>
@@ -41,6 +41,16 @@ int make(const std::string& kind, const char* file, size_t mib) {
       pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 200 200] /Resources << >> >>"));
   if (kind == "spaces") {
     page.replaceKey("/Contents", flateStream(pdf, " ", bytes));
+  } else if (kind == "hex") {
+    // Deflated, then written as hex: a writer that recompresses what is not
+    // Flate alone would inflate it whole.
+    static const char digits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (unsigned char c : mediatest::deflatedRepeat(" ", bytes)) hex += digits[c >> 4], hex += digits[c & 15];
+    hex += '>';
+    QPDFObjectHandle s = QPDFObjectHandle::newStream(&pdf);
+    s.replaceStreamData(hex, QPDFObjectHandle::parse("[/ASCIIHexDecode /FlateDecode]"), QPDFObjectHandle::newNull());
+    page.replaceKey("/Contents", s);
   } else if (kind == "split") {
     page.replaceKey("/Contents",
                     QPDFObjectHandle::newArray({flateStream(pdf, " ", bytes / 2), flateStream(pdf, " ", bytes / 2)}));
@@ -80,7 +90,9 @@ int make(const std::string& kind, const char* file, size_t mib) {
     return 2;
   }
   pdf.addPage(page, false);
+  // Every stream as it was made, filters and all.
   QPDFWriter writer(pdf, file);
+  writer.setCompressStreams(false);
   writer.setDecodeLevel(qpdf_dl_none);
   writer.write();
   return 0;
