@@ -1,17 +1,15 @@
 #include <QApplication>
 #include <memory>
 
-#include "engine/ImposeSide.h"
-#include "engine/MyDynapdfMBS.h"
+#include "base/JobState.h"
+#include "base/Progress.h"
 #include "model/FoldingGapModule.h"
-#include "services/JobState.h"
-#include "services/Progress.h"
 #include "services/SettingsJobStoreOps.h"
+#include "services/StoreStartupSteps.h"
 #include "settings/DefaultFont.h"
 #include "settings/LocalDatabaseSchema.h"
 #include "settings/Startup.h"
 #include "settings/Store.h"
-#include "settings/StoreStartupSteps.h"
 #include "ui/ProgressWindow.h"
 #include "ui/QtFileDialogs.h"
 #include "ui/QtMessageService.h"
@@ -39,12 +37,10 @@ int main(int argc, char** argv) {
   // Before the factory preferences can be written, which name it.
   settings::DefaultFontName() = settings::FindDefaultFontName();
 
-  services::JobState jobState;
-  services::JobState::setCurrent(&jobState);
-  engine::InstallImpositionEngine();
-  engine::InstallImpositionCore();
-  services::ProgressService progress;
-  services::ProgressService::install(&progress);
+  base::JobState jobState;
+  base::JobState::setCurrent(&jobState);
+  base::ProgressService progress;
+  base::ProgressService::install(&progress);
   ui::QtProgressView progressWindow(progress);
   ui::QtFileDialogs fileDialogs;
   ui::QtOutputSettingsDialog outputSettingsDialog;
@@ -52,13 +48,13 @@ int main(int argc, char** argv) {
   services::SettingsJobStoreOps jobStoreOps;
   jobStoreOps.upgradeFoldingTypes = model::UpgradeFoldingTypes;
 
-  settings::StoreStartupSteps steps(store.projectFiles.reader(), store.projectFiles.sizer());
+  services::StoreStartupSteps steps(store.projectFiles.reader(), store.projectFiles.sizer());
   const bool started = settings::InitialisePreferences(steps);
   if (!started && store.startup.ResetRequestedAtStartup) {
     store.databases.QuitRequested = true;
     settings::RequestReset();
   }
-  services::StartupWindows::current().closePlainProgress();
+  base::StartupWindows::current().closePlainProgress();
   store.startup.StartupComplete = started;
 
   // Until the main window exists the program quits once its stores are in

@@ -15,8 +15,8 @@
 
 #include <QString>
 
+#include "base/ErrorReporting.h"
 #include "engine/Creep.h"
-#include "services/ErrorReporting.h"
 
 namespace engine {
 
@@ -61,7 +61,7 @@ void SetPDFDatas(Cell& cell, const PlacementFrame& f, PlacementTarget target) {
       if (f.VerticalScaleMaster != 100) cell.TemplateHeight *= f.VerticalScaleMaster / 100;
     }
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-035"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-035"));
   }
 }
 
@@ -120,7 +120,7 @@ void SetCoOrdinates(Cell& cell, const PlacementFrame& f, PlacementTarget target)
       cell.MaskYLocalPreview -= sy;
     }
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-034"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-034"));
   }
 }
 

@@ -1,16 +1,16 @@
 #include <QPainter>
 
+#include "base/ErrorReporting.h"
+#include "base/MessageService.h"
 #include "engine/SideMarks.h"
 #include "platform/pdf/PdfDocument.h"
-#include "services/ErrorReporting.h"
-#include "services/MessageService.h"
 
 namespace engine {
 
 void SideMarks::DrawCollattingMarks(const PlacePDFData& cell) {
   try {
     if (pdf) {
-      if (!pdf->SetColorSpace(pdf::kDeviceGray)) services::ShowMessage(QStringLiteral("PDF Color Space setup failed."));
+      if (!pdf->SetColorSpace(pdf::kDeviceGray)) base::ShowMessage(QStringLiteral("PDF Color Space setup failed."));
       pdf->SetColors(96);
       pdf->SetLineWidth(0);
       pdf->Rectangle(cell.CollatteX, cell.CollatteY, cell.CollatteW, cell.CollatteH, pdf::kPathFill);
@@ -21,7 +21,7 @@ void SideMarks::DrawCollattingMarks(const PlacePDFData& cell) {
                        QColor(96, 96, 96));
     }
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-011"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-011"));
   }
 }
 

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Colors.h"
+#include "base/ErrorReporting.h"
+#include "base/MessageService.h"
 #include "engine/SideMarks.h"
 #include "platform/pdf/PdfDocument.h"
-#include "services/Colors.h"
-#include "services/ErrorReporting.h"
-#include "services/MessageService.h"
 #include "services/PageRasteriser.h"
 #include "settings/LocalDatabaseSchema.h"
 
@@ -20,10 +20,10 @@ constexpr double kPatchHeight = 13;
 
 QColor cmykPreviewColor(quint32 packed, int tintPercent) {
   const double f = tintPercent / 100.0 / 255.0;
-  const int k = services::BlackOf(packed);
-  return services::CMYColor(std::min(f * services::CyanOf(packed) + f * k, 1.0),
-                            std::min(f * services::MagentaOf(packed) + f * k, 1.0),
-                            std::min(f * services::YellowOf(packed) + f * k, 1.0));
+  const int k = base::BlackOf(packed);
+  return base::CMYColor(std::min(f * base::CyanOf(packed) + f * k, 1.0),
+                        std::min(f * base::MagentaOf(packed) + f * k, 1.0),
+                        std::min(f * base::YellowOf(packed) + f * k, 1.0));
 }
 
 QString labelFont() {
@@ -53,7 +53,7 @@ void SideMarks::GetSeparationColours() {
     }
     MySeparationslist = std::move(unique);
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-018"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-018"));
   }
 }
 
@@ -95,7 +95,7 @@ void SideMarks::DrawColorCalibrationBar(bool colorBar, bool grayBar) {
             if (name.compare(QStringLiteral("All"), Qt::CaseInsensitive) == 0) {
               if (toPdf && settings.ColorMode >= 0 && settings.ColorMode <= 2) {
                 if (!pdf->SetColorSpace(settings.ColorMode == 2 ? pdf::kDeviceGray : pdf::kDeviceCMYK))
-                  services::ShowMessage(QStringLiteral("PDF Color Space setup failed."));
+                  base::ShowMessage(QStringLiteral("PDF Color Space setup failed."));
               }
               full = DrawSwatchSet(settings.ColorMode, w, kPatchHeight, 100);
             } else if (name.compare(QStringLiteral("Black"), Qt::CaseInsensitive) != 0 && toPdf) {
@@ -134,7 +134,7 @@ void SideMarks::DrawColorCalibrationBar(bool colorBar, bool grayBar) {
       }
     }
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-009"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-009"));
   }
 }
 
@@ -164,9 +164,9 @@ bool SideMarks::DrawSwatchSet(int setKind, double patchWidth, double patchHeight
         case 0:
         case 1: {
           if (!process) return false;
-          for (const services::PdfBarPatch& patch : services::PdfColorBarPatches())
+          for (const base::PdfBarPatch& patch : base::PdfColorBarPatches())
             if (labelled(patch.color, patch.label)) return true;
-          const services::Colors& c = services::AppColors();
+          const base::Colors& c = base::AppColors();
           for (quint32 colour : {c.PdfCyan100, c.PdfMagenta100, c.PdfYellow100, c.PdfBlack100}) {
             pdf->SetColors(colour);
             for (int j = 0; j <= int(patchWidth); ++j) {
@@ -227,11 +227,11 @@ bool SideMarks::DrawSwatchSet(int setKind, double patchWidth, double patchHeight
     switch (setKind) {
       case 0:
       case 1:
-        for (const services::PreviewBarPatch& patch : services::PreviewColorBarPatches())
+        for (const base::PreviewBarPatch& patch : base::PreviewColorBarPatches())
           if (labelled(patch.color, patch.label)) return true;
         return false;
       case 2:
-        for (const services::PreviewBarPatch& patch : services::PreviewGreyBarPatches())
+        for (const base::PreviewBarPatch& patch : base::PreviewGreyBarPatches())
           if (labelled(patch.color, patch.label)) return true;
         return false;
       case 9:
@@ -258,7 +258,7 @@ bool SideMarks::DrawSwatchSet(int setKind, double patchWidth, double patchHeight
         return false;
     }
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-014"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-014"));
     return false;
   }
 }
@@ -293,7 +293,7 @@ void SideMarks::DrawCustomColorBars() {
     painter.drawImage(QRect(int(x), int(py), int(sheet.TotalCropWidth), ph), customBarPicture_);
     MakeEditableObject(EditableMarkList.get(), int(x), int(py), int(sheet.TotalCropWidth), ph, markkind::ColorBar);
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-033"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-033"));
   }
 }
 
@@ -323,10 +323,10 @@ void SideMarks::DrawSeparationDetails() {
         if ((settings.ColorMode == 0 || settings.ColorMode == 1) &&
             (settings.SwatchColorType == 0 || settings.SwatchColorType == 1)) {
           pdf->SetColorSpace(pdf::kDeviceCMYK);
-          const std::pair<const char*, quint32> inks[] = {{"Cyan", services::PackCMYK(255, 0, 0, 0)},
-                                                          {"Magenta", services::PackCMYK(0, 255, 0, 0)},
-                                                          {"Yellow", services::PackCMYK(0, 0, 255, 0)},
-                                                          {"Black", services::PackCMYK(0, 0, 0, 255)}};
+          const std::pair<const char*, quint32> inks[] = {{"Cyan", base::PackCMYK(255, 0, 0, 0)},
+                                                          {"Magenta", base::PackCMYK(0, 255, 0, 0)},
+                                                          {"Yellow", base::PackCMYK(0, 0, 255, 0)},
+                                                          {"Black", base::PackCMYK(0, 0, 0, 255)}};
           for (const auto& [ink, colour] : inks) {
             pdf->SetColors(colour);
             write(QString::fromLatin1(ink));
@@ -345,7 +345,7 @@ void SideMarks::DrawSeparationDetails() {
     }
     if (turned) pdf->RestoreGraphicState();
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-013"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-013"));
   }
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "services/Exceptions.h"
+#include "base/Exceptions.h"
 #include "settings/Store.h"
 
 namespace engine {
@@ -39,7 +39,7 @@ qint32 CreepSpreadNumber(const SpreadLayout& layout, qint32 linkNumber, qint32 p
 
     if (layout.BindingMethod == 1 && sections > 1) {
       if (perSection <= 0 || pageNumber < 1 || pageNumber > sections * perSection)
-        throw services::OutOfBoundsException("page beyond the sections of the signature");
+        throw base::OutOfBoundsException("page beyond the sections of the signature");
       const qint64 section = (qint64(pageNumber) - 1) / perSection;
       position = pageNumber - perSection * section;
     }
@@ -58,7 +58,7 @@ qint32 CreepSpreadNumber(const SpreadLayout& layout, qint32 linkNumber, qint32 p
     }
     return qint32((depth - 1) / 2);
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-016"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-016"));
     return 0;
   }
 }
@@ -69,7 +69,7 @@ qint32 GetCreepSpreadNumber(qint32 bindingMethod, qint32 totalLinksinaJob, qint3
     return CreepSpreadNumber(SpreadLayout::FromSettings(bindingMethod, totalLinksinaJob, totalLinksinaSignatureSet),
                              linkNumber, pageNumber);
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-016"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-016"));
     return 0;
   }
 }

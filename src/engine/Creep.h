@@ -10,7 +10,7 @@
 #include <QtGlobal>
 #include <cmath>
 
-#include "services/ErrorReporting.h"
+#include "base/ErrorReporting.h"
 
 namespace engine {
 
@@ -71,7 +71,7 @@ void CalculateCreepValue(Cell& cell, const CreepParameters& p) {
     const int side = cell.BindingSide;
 
     auto noteNoBindingSide = [&] {
-      if (p.CreepEnabled) cell.Errormessages += services::LineBreak() + services::LineBreak() + BindingSideNotSetText();
+      if (p.CreepEnabled) cell.Errormessages += base::LineBreak() + base::LineBreak() + BindingSideNotSetText();
     };
 
     if (p.CreepMethodPopupmenu == CreepShrink) {
@@ -203,7 +203,7 @@ void CalculateCreepValue(Cell& cell, const CreepParameters& p) {
     else
       cell.TemplateY -= cell.TemplateShiftY;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-033"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-033"));
   }
 }
 

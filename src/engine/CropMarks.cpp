@@ -1,9 +1,9 @@
 #include <QPainter>
 
+#include "base/Colors.h"
+#include "base/ErrorReporting.h"
 #include "engine/SideMarks.h"
 #include "platform/pdf/PdfDocument.h"
-#include "services/Colors.h"
-#include "services/ErrorReporting.h"
 
 namespace engine {
 
@@ -45,7 +45,7 @@ void SideMarks::DrawCropMarks(const PlacePDFData& cell) {
       pdf->SetLineWidth(2 * settings.CropMarklineWidth);
       if (settings.ColorMode == 1) {
         pdf->SetColorSpace(pdf::kDeviceCMYK);
-        pdf->SetStrokeColor(services::PackCMYK(0, 0, 0, 0));
+        pdf->SetStrokeColor(base::PackCMYK(0, 0, 0, 0));
       } else if (settings.ColorMode == 2) {
         pdf->SetColorSpace(pdf::kDeviceGray);
         pdf->SetStrokeColor(255);
@@ -72,7 +72,7 @@ void SideMarks::DrawCropMarks(const PlacePDFData& cell) {
       }
     }
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-010"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-010"));
   }
 }
 

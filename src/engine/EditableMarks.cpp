@@ -1,16 +1,16 @@
 #include "engine/EditableMarks.h"
 
-#include "services/ErrorReporting.h"
-#include "services/Exceptions.h"
+#include "base/ErrorReporting.h"
+#include "base/Exceptions.h"
 
 namespace engine {
 
 void MakeEditableObject(DataObjectListMiscClass* list, int x, int y, int w, int h, const QString& name) {
   try {
-    if (!list) throw services::NilObjectException("EditableMarkList");
+    if (!list) throw base::NilObjectException("EditableMarkList");
     list->Marks.push_back(EditableMark{PreviewRect{x, y, w, h}, name});
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-026"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-026"));
   }
 }
 

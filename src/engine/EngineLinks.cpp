@@ -7,13 +7,13 @@
 #include <cmath>
 #include <limits>
 
+#include "base/ErrorReporting.h"
+#include "base/Exceptions.h"
+#include "base/JobState.h"
+#include "base/Log.h"
 #include "engine/Creep.h"
 #include "engine/MyDynapdfMBS.h"
-#include "services/ErrorReporting.h"
-#include "services/Exceptions.h"
-#include "services/JobState.h"
 #include "services/LinkFinder.h"
-#include "services/Log.h"
 #include "services/PdfQueries.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/DicData.h"
@@ -49,14 +49,14 @@ void blankCell(PlacePDFData& cell, const QString& why, LinkDisplayColor color, q
 }
 
 qint32 currentSideIsBack() {
-  services::JobState* state = services::JobState::currentOrNull();
+  base::JobState* state = base::JobState::currentOrNull();
   return state ? state->CurrentSideIsBack : 0;
 }
 
 }  // namespace
 
 qint32 ImposedSignatureNumber() {
-  const services::JobState* state = services::JobState::currentOrNull();
+  const base::JobState* state = base::JobState::currentOrNull();
   return state ? std::max(1, state->CurrentSignatureNumber) : 1;
 }
 
@@ -71,7 +71,7 @@ bool MyDynapdfMBS::LoadLinkSettings() {
                                        "ORDER BY LinkNumber DESC");
     // A batch run sees the links through its own view and never through a
     // rewritten table: sections renumber the rows by their stored order.
-    const services::BatchLinks* batch = Run && Run->Links.active() ? &Run->Links : nullptr;
+    const BatchLinks* batch = Run && Run->Links.active() ? &Run->Links : nullptr;
     const bool sections = batch && batch->SectionCount > 0;
     if (sections) sql = QStringLiteral("SELECT * FROM LinkSettings ORDER BY rowid ASC");
     settings::RecordSetRef rows = settings::SelectJobDatabase(sql);
@@ -147,7 +147,7 @@ bool MyDynapdfMBS::LoadLinkSettings() {
     ArrangeLinks(count);
     return true;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-023"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-023"));
     settings::CloseAllDatabases();
     return false;
   }
@@ -201,7 +201,7 @@ qint32 MyDynapdfMBS::GetCreepSpreadNumber(qint32 bookPage, qint32 masterPage) {
 
 bool MyDynapdfMBS::CalculateLinks() {
   try {
-    if (!TempMyPDFdata) throw services::NilObjectException("no page cell is being built");
+    if (!TempMyPDFdata) throw base::NilObjectException("no page cell is being built");
     PlacePDFData& cell = *TempMyPDFdata;
     const qint32 p = cell.SymbolicPageNumber;
     const double ownWidth = BindingAxis == 0 ? CropedWidthMain : CropedHeightMain;
@@ -234,10 +234,10 @@ bool MyDynapdfMBS::CalculateLinks() {
     if (!MyLinkList || v < 0 || v >= MyLinkList->size()) {
       // A page number or signature beyond the job's links: the cell shows
       // that its link is not there, and the side goes on.
-      services::Log::write(QStringLiteral("Page cell with master page %1 of signature %2 has no link (index %3)")
-                               .arg(p)
-                               .arg(sig)
-                               .arg(v));
+      base::Log::write(QStringLiteral("Page cell with master page %1 of signature %2 has no link (index %3)")
+                           .arg(p)
+                           .arg(sig)
+                           .arg(v));
       blankCell(cell, linktext::notInDatabase(), LinkDisplayColor::Filler, 0, ownWidth, ownHeight);
       return true;
     }
@@ -268,7 +268,7 @@ bool MyDynapdfMBS::CalculateLinks() {
     cell.LinkPreviewID = drawPreview() ? e.LinkPreviewID : -1;
     return true;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-001"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-001"));
     return false;
   }
 }
@@ -371,7 +371,7 @@ bool MyDynapdfMBS::CreateMyDatas(int count) {
     settings::CloseAllDatabases();
     return true;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-005"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-005"));
     TempMyPDFdata.reset();
     settings::CloseAllDatabases();
     return false;

@@ -5,11 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "base/ErrorReporting.h"
+#include "base/Exceptions.h"
+#include "base/JobState.h"
 #include "engine/MyDynapdfMBS.h"
-#include "services/ErrorReporting.h"
-#include "services/Exceptions.h"
 #include "services/FileUtilities.h"
-#include "services/JobState.h"
 #include "services/LinkFinder.h"
 #include "settings/Store.h"
 #include "settings/Units.h"
@@ -43,10 +43,10 @@ QString FindOutputProfile(const QString& name) {
 
 void MyDynapdfMBS::NameOutputPDFFile() {
   try {
-    if (!Run) throw services::NilObjectException("no imposition run");
+    if (!Run) throw base::NilObjectException("no imposition run");
     if (Run->OneFileOutputMode) return;
-    services::JobState& state = services::JobState::current();
-    QString base = state.CurrentJobName.isEmpty() ? services::UntitledJobName() : state.CurrentJobName;
+    base::JobState& state = base::JobState::current();
+    QString base = state.CurrentJobName.isEmpty() ? base::UntitledJobName() : state.CurrentJobName;
     if (services::HasJobExtension(base)) base.chop(5);
     base = services::SafeOutputFileName(base);
     // Every part of a batch gets files of its own.
@@ -57,13 +57,13 @@ void MyDynapdfMBS::NameOutputPDFFile() {
       name += state.CurrentSideIsBack != 0 ? QStringLiteral(" (Back)") : QStringLiteral(" (Front)");
     if (Run->ProofOutputFlag) name += QStringLiteral(" proof");
     name += QStringLiteral(".pdf");
-    if (Run->OutputFolder.isEmpty()) throw services::NilObjectException("no output folder");
+    if (Run->OutputFolder.isEmpty()) throw base::NilObjectException("no output folder");
     // The old file stays until the new one is complete: the document is
     // written beside it and renamed over it.
     Run->OutputPDFFile = QDir(Run->OutputFolder).filePath(name);
     Run->ExportedFiles << Run->OutputPDFFile;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-029"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-029"));
   }
 }
 
@@ -88,7 +88,7 @@ bool MyDynapdfMBS::CreateNewPDF() {
     if (!settings::GetGlobalPreference(QStringLiteral("ConvertRGBtoGrayCheckBox")).toBool()) SetGStateFlags(4, true);
     return true;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-006"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-006"));
     failOutput();
     return false;
   }
@@ -166,7 +166,7 @@ void MyDynapdfMBS::FinishPage() {
       ClosePDFFile();
     }
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-015"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-015"));
     if (writePDF()) {
       failOutput();
       if (oneFile()) Run->StopOutputFlag = true;
@@ -200,7 +200,7 @@ bool MyDynapdfMBS::ClosePDFFile() {
     callBool(pdf::PdfDocument::FreePDF(), QStringLiteral("Free memory Failed"));
     return true;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-003"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-003"));
     failOutput();
     return false;
   }

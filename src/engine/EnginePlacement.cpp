@@ -7,10 +7,10 @@
 #include <QTransform>
 #include <cmath>
 
+#include "base/Colors.h"
+#include "base/ErrorReporting.h"
 #include "engine/MyDynapdfMBS.h"
 #include "engine/PictureWithStringDraw.h"
-#include "services/Colors.h"
-#include "services/ErrorReporting.h"
 #include "settings/Store.h"
 
 namespace engine {
@@ -92,7 +92,7 @@ bool MyDynapdfMBS::PlaceImage() {
         }
         if (source.isNull()) source = newPicture(cell.LinkWidth, cell.LinkHeight);
         if (source.isNull()) source = newPicture(1, 1);
-        if (!final) source.fill(services::AppColors().LinkDisplayColor(static_cast<int>(cell.LinkDisplayColorCode)));
+        if (!final) source.fill(base::AppColors().LinkDisplayColor(static_cast<int>(cell.LinkDisplayColorCode)));
         {
           QPainter p(&page);
           p.drawImage(QRect(0, 0, page.width(), page.height()), source, source.rect());
@@ -124,7 +124,7 @@ bool MyDynapdfMBS::PlaceImage() {
     }
     return true;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-031"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-031"));
     return false;
   }
 }
@@ -144,10 +144,10 @@ void MyDynapdfMBS::MakeBoarder() {
       p.setBrush(Qt::NoBrush);
       p.drawRect(QRect(settings::truncateToPixel(x), settings::truncateToPixel(y), iw - 1, ih - 1));
     };
-    outline(cell.MaskX, cell.MaskYPreview, cell.MaskedWidth, cell.MaskedHeight, services::CMYColor(0, 1, 1));
-    outline(cell.CropX, cell.CropYPreview, cell.CropedWidth, cell.CropedHeight, services::AppColors().PageFrameColor);
+    outline(cell.MaskX, cell.MaskYPreview, cell.MaskedWidth, cell.MaskedHeight, base::CMYColor(0, 1, 1));
+    outline(cell.CropX, cell.CropYPreview, cell.CropedWidth, cell.CropedHeight, base::AppColors().PageFrameColor);
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-024"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-024"));
   }
 }
 
@@ -207,7 +207,7 @@ void MyDynapdfMBS::DrawPageinfo() {
       for (int i = 0; i < 16; i += 2)
         arrow << QPoint(offset(r * arrows[index][i], a), offset(r * arrows[index][i + 1], b));
       QPainter p(&sheet);
-      p.setPen(QPen(services::AppColors().PageFrameColor, std::max(1, truncateToPixel(r * 4))));
+      p.setPen(QPen(base::AppColors().PageFrameColor, std::max(1, truncateToPixel(r * 4))));
       p.setBrush(Qt::NoBrush);
       p.drawPolyline(arrow);
     }
@@ -231,7 +231,7 @@ void MyDynapdfMBS::DrawPageinfo() {
                                                  truncateToPixel(cell.CropYPreview), truncateToPixel(cell.CropedWidth),
                                                  truncateToPixel(cell.CropedHeight), fontSize, cell.RotationAngle);
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-012"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-012"));
   }
 }
 

@@ -4,13 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "base/ErrorReporting.h"
+#include "base/JobState.h"
+#include "base/Log.h"
 #include "engine/MyDynapdfMBS.h"
-#include "services/ErrorReporting.h"
-#include "services/FileUtilities.h"
-#include "services/JobState.h"
-#include "services/Log.h"
 #include "services/PdfQueries.h"
 #include "settings/Store.h"
+#include "settings/SupportFolders.h"
 
 namespace engine {
 
@@ -22,7 +22,7 @@ namespace {
 QString reserveScratchFile(const QString& folder, const QString& prefix, const QString& suffix) {
   if (folder.isEmpty()) return QString();
   for (int attempt = 0; attempt < 50; ++attempt) {
-    const QString name = services::MakeRandomFileName(prefix, suffix);
+    const QString name = settings::MakeRandomFileName(prefix, suffix);
     if (name.isEmpty()) return QString();
     const QString path = QDir(folder).filePath(name);
     QFile file(path);
@@ -50,7 +50,7 @@ bool MyDynapdfMBS::writeBlankPDF(const QString& file, double width, double heigh
   ok = ok && blank.callBool(blank.EndPage(), QStringLiteral("PDF Page End failed"));
   ok = ok && blank.callBool(blank.CloseFile(), QStringLiteral("PDF Close file failed"));
   blank.callBool(blank.pdf::PdfDocument::FreePDF(), QStringLiteral("PDF Free memory failed"));
-  for (const services::ImpositionRun::Message& m : blank.takeMessages()) record(m.message, m.explanation);
+  for (const ImpositionRun::Message& m : blank.takeMessages()) record(m.message, m.explanation);
   FatalErrorFound = FatalErrorFound || blank.FatalErrorFound;
   return ok;
 }
@@ -75,7 +75,7 @@ void MyDynapdfMBS::CreateBlankPDFs() {
     else if (!automatic.isEmpty())
       QFile::remove(automatic);
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-004"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-004"));
   }
 }
 
@@ -115,8 +115,8 @@ qint32 MyDynapdfMBS::LinkedPageRotation(const QString& file, qint32 page) {
   if (!pageProbe_) {
     pageProbe_ = std::make_unique<pdf::PdfDocument>();
     pageProbe_->setErrorHandler([](const pdf::PdfError& e) {
-      services::Log::write(QStringLiteral("Page turn: ") + QString::fromLatin1(pdf::errorKindName(e.kind)) +
-                           QStringLiteral(" - ") + e.message);
+      base::Log::write(QStringLiteral("Page turn: ") + QString::fromLatin1(pdf::errorKindName(e.kind)) +
+                       QStringLiteral(" - ") + e.message);
     });
   }
   qint32 angle = 0;
@@ -137,7 +137,7 @@ qint32 MyDynapdfMBS::ImportPageAsTemplate() {
       if (cell.BlankPageUser) {
         file = BlankpageTempUser;
       } else {
-        services::JobState* state = services::JobState::currentOrNull();
+        base::JobState* state = base::JobState::currentOrNull();
         if (Run) Run->IncompleteSideList << QString::number(state ? state->CurrentSideSequence : 0);
         file = BlankpageTemp;
       }
@@ -150,7 +150,7 @@ qint32 MyDynapdfMBS::ImportPageAsTemplate() {
     const int box = services::LibraryPageBox(cell.BoundingBoxValue).value_or(pdf::kMediaBox);
     return cachedImport({QFileInfo(cell.PDFFile).absoluteFilePath(), cell.PDFPagenumber, box}, true, true);
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-020"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-020"));
     return -1;
   }
 }

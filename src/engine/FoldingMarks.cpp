@@ -1,9 +1,9 @@
 #include <QPainter>
 
+#include "base/Colors.h"
+#include "base/ErrorReporting.h"
 #include "engine/SideMarks.h"
 #include "platform/pdf/PdfDocument.h"
-#include "services/Colors.h"
-#include "services/ErrorReporting.h"
 #include "settings/SettingsValue.h"
 
 namespace engine {
@@ -13,7 +13,7 @@ void SideMarks::DraWWhiteSafeAreas(const PlacePDFData& cell) {
     const double e = settings.CropMarkOffset;
     if (pdf) {
       pdf->SetFillColorSpace(pdf::kDeviceCMYK);
-      pdf->SetFillColor(services::PackCMYK(0, 0, 0, 0));
+      pdf->SetFillColor(base::PackCMYK(0, 0, 0, 0));
       pdf->SetLineWidth(0);
       pdf->Rectangle(cell.CropX - e, cell.CropY - e, cell.CropedWidth + 2 * e, cell.CropedHeight + 2 * e,
                      pdf::kPathFill);
@@ -23,10 +23,10 @@ void SideMarks::DraWWhiteSafeAreas(const PlacePDFData& cell) {
       using settings::truncateToPixel;
       painter.fillRect(truncateToPixel(cell.CropX - e), truncateToPixel(cell.CropYPreview - e),
                        truncateToPixel(2 * e + cell.CropedWidth), truncateToPixel(2 * e + cell.CropedHeight),
-                       services::CMYColor(0.07, 0.06, 0.05));
+                       base::CMYColor(0.07, 0.06, 0.05));
     }
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-0311"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-0311"));
   }
 }
 
@@ -58,7 +58,7 @@ void SideMarks::DrawFoldingMarks(const DataObjectListClass& f) {
                          truncateToPixel(m.YPreview - 1));
     }
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-011"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-011"));
   }
 }
 
@@ -86,7 +86,7 @@ void SideMarks::MakeFoldingCrossMarks(const DataObjectListClass& f) {
       }
     }
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-027"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-027"));
   }
 }
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "base/ErrorReporting.h"
+#include "base/Exceptions.h"
 #include "engine/MyDynapdfMBS.h"
 #include "model/FoldingGapModule.h"
-#include "services/ErrorReporting.h"
-#include "services/Exceptions.h"
 #include "settings/DatabaseAccess.h"
 
 namespace engine {
@@ -27,27 +27,27 @@ std::optional<GapLists> LoadFoldingValues(bool isBackSide, int columns, int rows
     std::optional<std::vector<double>> h = ReadGapTable(model::FoldingTableName(true, isBackSide));
     settings::CloseAllDatabases();
     if (!h) {
-      services::ShowOperationError(QStringLiteral("LoadFoldingValues"), 1);
+      base::ShowOperationError(QStringLiteral("LoadFoldingValues"), 1);
       return std::nullopt;
     }
     if (h->empty()) {
-      services::ShowOperationError(QStringLiteral("LoadFoldingValues"), 2);
+      base::ShowOperationError(QStringLiteral("LoadFoldingValues"), 2);
       return std::nullopt;
     }
     std::optional<std::vector<double>> v = ReadGapTable(model::FoldingTableName(false, isBackSide));
     settings::CloseAllDatabases();
     if (!v) {
-      services::ShowOperationError(QStringLiteral("LoadFoldingValues"), 3);
+      base::ShowOperationError(QStringLiteral("LoadFoldingValues"), 3);
       return std::nullopt;
     }
     if (v->empty()) return std::nullopt;
     if (rows < 0 || columns < 0 || h->size() < size_t(rows) + 1 || v->size() < size_t(columns) + 1)
-      throw services::OutOfBoundsException("a folding table has fewer rows than the sheet has gap lines");
+      throw base::OutOfBoundsException("a folding table has fewer rows than the sheet has gap lines");
     lists.HorizontalFoldingSpace.assign(h->begin(), h->begin() + rows + 1);
     lists.VerticalFoldingSpace.assign(v->begin(), v->begin() + columns + 1);
     return lists;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-022"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-022"));
     settings::CloseAllDatabases();
     return std::nullopt;
   }
@@ -69,8 +69,7 @@ GapCheck CompareFrontBackGaps(double totalFoldingSpaceX, double totalFoldingSpac
   const bool verticalDiffers = !sumV || !MyDynapdfMBS::IsValueMatched(0.01, totalFoldingSpaceX, *sumV);
   GapCheck check;
   if (horizontalDiffers)
-    check.Message =
-        QStringLiteral("Front & Back Signature's 'Horizontal Gaps' are not matched") + services::LineBreak();
+    check.Message = QStringLiteral("Front & Back Signature's 'Horizontal Gaps' are not matched") + base::LineBreak();
   if (verticalDiffers) {
     check.Message = check.Message.isEmpty()
                         ? QStringLiteral("Front & Back Signature's 'Vertical Gaps' are not matched")
@@ -91,7 +90,7 @@ GapCheck CheckforFrontandBackMatching(qint32 signaturePerFormPopup, bool isBackS
     settings::CloseAllDatabases();
     return CompareFrontBackGaps(totalFoldingSpaceX, totalFoldingSpaceY, h, v, columns, rows);
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-002"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-002"));
     settings::CloseAllDatabases();
     return GapCheck();
   }
@@ -110,7 +109,7 @@ GapCheck CheckJobGapsMatch(qint32 signaturePerFormPopup, int columns, int rows) 
     // An unreadable front table is a mismatch of its direction, as a back one is.
     return CompareFrontBackGaps(frontX.value_or(NAN), frontY.value_or(NAN), bh, bv, columns, rows);
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-002"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-002"));
     settings::CloseAllDatabases();
     return GapCheck();
   }

@@ -3,6 +3,10 @@
 #include <QVector>
 #include <algorithm>
 
+#include "base/ErrorReporting.h"
+#include "base/Exceptions.h"
+#include "base/JobState.h"
+#include "base/Log.h"
 #include "engine/CellPlacement.h"
 #include "engine/GapLists.h"
 #include "engine/ImposeGrid.h"
@@ -10,10 +14,6 @@
 #include "engine/MyDynapdfMBS.h"
 #include "engine/SheetGeometry.h"
 #include "engine/SideMarks.h"
-#include "services/ErrorReporting.h"
-#include "services/Exceptions.h"
-#include "services/JobState.h"
-#include "services/Log.h"
 #include "services/PdfQueries.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/DicData.h"
@@ -32,7 +32,7 @@ settings::Value pref(const char* key) { return settings::GetGlobalPreference(QSt
 constexpr qint64 kMaxCells = 10000;
 
 bool isBackSide() {
-  const services::JobState* state = services::JobState::currentOrNull();
+  const base::JobState* state = base::JobState::currentOrNull();
   return state && state->CurrentSideIsBack != 0;
 }
 // The page numbers and angles of a side's stored cells; empty when the table
@@ -61,7 +61,7 @@ void GetCollattingPageDetails(MyDynapdfMBS& e) {
     e.CollatingMarkPageNumber = page.CollatingMarkPageNumber;
     e.CollatingMarkPageRotation = page.CollatingMarkPageRotation;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-005"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-005"));
   }
 }
 
@@ -78,7 +78,7 @@ PlacementFrame placementFrame(const MyDynapdfMBS& e) {
 }
 
 // The placement of one cell for each target of the run, with its crop marks.
-bool PlaceSetup(MyDynapdfMBS& e, const services::ImpositionRun& run, SideMarks& marks, const PlacementFrame& f,
+bool PlaceSetup(MyDynapdfMBS& e, const ImpositionRun& run, SideMarks& marks, const PlacementFrame& f,
                 PlacePDFData& cell) {
   try {
     if (run.WritePDFMode) {
@@ -105,7 +105,7 @@ bool PlaceSetup(MyDynapdfMBS& e, const services::ImpositionRun& run, SideMarks& 
     }
     return true;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-031"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-031"));
     return false;
   }
 }
@@ -126,7 +126,7 @@ template <class Work>
 void walkCells(MyDynapdfMBS& e, Work work) {
   const int rows = e.VerticalRepeat, columns = e.HorizontalRepeat;
   if (qint64(rows) * columns > qint64(e.MyDatas.size()))
-    throw services::OutOfBoundsException("fewer page cells than the sheet has places");
+    throw base::OutOfBoundsException("fewer page cells than the sheet has places");
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {
       e.MyDataCounter = r * columns + c;
@@ -141,7 +141,7 @@ void walkCells(MyDynapdfMBS& e, Work work) {
 
 }  // namespace
 
-bool SetBasicValues(MyDynapdfMBS& e, services::ImpositionRun& run) {
+bool SetBasicValues(MyDynapdfMBS& e, ImpositionRun& run) {
   try {
     e.DoSmallColorBarCheckBox = pref("DoSmallColorBarCheckBox").toBool();
     e.TemplateHandleDict.clear();
@@ -163,7 +163,7 @@ bool SetBasicValues(MyDynapdfMBS& e, services::ImpositionRun& run) {
     const qint64 columns = qint64(sig("HorizontalRepeatField").toInt()) * e.MultiRepeatValueHor;
     const qint64 rows = qint64(sig("VerticalRepeatField").toInt()) * e.MultiRepeatValueVer;
     if (columns < 1 || rows < 1 || columns * rows > kMaxCells) {
-      services::Log::write(QStringLiteral("The sheet has no usable grid of page cells"));
+      base::Log::write(QStringLiteral("The sheet has no usable grid of page cells"));
       e.ErrorFound = true;
       return false;
     }
@@ -249,7 +249,7 @@ bool SetBasicValues(MyDynapdfMBS& e, services::ImpositionRun& run) {
     if (run.DrawPreviewMode) run.SheetPreviewPicture = MakeSheetPreviewPicture(s, PreviewColors::Standard());
     return true;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-033"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-033"));
     return false;
   }
 }
@@ -272,11 +272,11 @@ void NeutarliseValues(MyDynapdfMBS& e) {
     e.VerticalBindingSpace.clear();
     e.HorizontalBindingSpace.clear();
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-030"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-030"));
   }
 }
 
-bool ImposeSide(MyDynapdfMBS& e, services::ImpositionRun& run) {
+bool ImposeSide(MyDynapdfMBS& e, ImpositionRun& run) {
   try {
     // A side of a kept engine starts clean even when the previous side ended early.
     NeutarliseValues(e);
@@ -425,7 +425,7 @@ bool ImposeSide(MyDynapdfMBS& e, services::ImpositionRun& run) {
       e.TextAnnot(10, e.PlateHeight - 30, 300, 150, QStringLiteral("Notes from ") + user, e.MyAnnotText, 0, true);
     }
     e.FinishPage();
-    if (services::JobState* state = services::JobState::currentOrNull()) {
+    if (base::JobState* state = base::JobState::currentOrNull()) {
       const GapCheck check = CheckforFrontandBackMatching(e.SignaturePerFormPopup, isBackSide(), e.HorizontalRepeat,
                                                           e.VerticalRepeat, e.TotalFoldingSpaceX, e.TotalFoldingSpaceY);
       state->GapMismatch = check.Found;
@@ -435,12 +435,10 @@ bool ImposeSide(MyDynapdfMBS& e, services::ImpositionRun& run) {
     NeutarliseValues(e);
     return imposed;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-007"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-007"));
     e.MyData = nullptr;
     return false;
   }
 }
-
-void InstallImpositionCore() { SetImposeSideFunction(ImposeSide); }
 
 }  // namespace engine

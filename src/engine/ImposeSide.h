@@ -7,27 +7,21 @@
 // band, colour strips and ink names, the job notes) and finishes the page.
 // One code path serves the output page and the preview picture.
 
-namespace services {
-struct ImpositionRun;
-}
-
 namespace engine {
 
 class MyDynapdfMBS;
+struct ImpositionRun;
 
 // The side of the run's current job state. False when the side failed: the
 // links, the gaps or the cells could not be loaded, the output file could not
 // be opened, or a step failed on an exception.
-bool ImposeSide(MyDynapdfMBS& engine, services::ImpositionRun& run);
+bool ImposeSide(MyDynapdfMBS& engine, ImpositionRun& run);
 
 // The sheet set-up: output document and file, gap lists, page cells, sheet
 // geometry and preview picture. False when the side cannot be imposed.
-bool SetBasicValues(MyDynapdfMBS& engine, services::ImpositionRun& run);
+bool SetBasicValues(MyDynapdfMBS& engine, ImpositionRun& run);
 
 // The end-of-side reset of the per-side accumulators.
 void NeutarliseValues(MyDynapdfMBS& engine);
-
-// Makes ImposeSide the imposition core of every engine.
-void InstallImpositionCore();
 
 }  // namespace engine

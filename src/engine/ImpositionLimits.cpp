@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "base/JobState.h"
 #include "engine/MyDynapdfMBS.h"
 #include "engine/SheetGeometry.h"
 #include "platform/pdf/PdfFormat.h"
-#include "services/JobState.h"
 #include "settings/Store.h"
 
 namespace engine {
@@ -129,7 +129,7 @@ std::optional<LimitProblem> CheckSettingLimits() {
 }
 
 std::optional<LimitProblem> CheckLoadedLimits(const MyDynapdfMBS& e) {
-  const services::JobState* state = services::JobState::currentOrNull();
+  const base::JobState* state = base::JobState::currentOrNull();
   const QString side = state && state->CurrentSideIsBack ? QStringLiteral("back") : QStringLiteral("front");
   for (size_t i = 0; i < e.MyDatas.size(); ++i) {
     const PlacePDFData& cell = e.MyDatas[i];

@@ -2,9 +2,9 @@
 
 #include <QFileInfo>
 
+#include "base/ErrorReporting.h"
+#include "base/Log.h"
 #include "platform/pdf/PdfDocument.h"
-#include "services/ErrorReporting.h"
-#include "services/Log.h"
 
 namespace engine {
 
@@ -42,7 +42,7 @@ int MarkTemplateCache::ImportResourcePDFAsTemplate(pdf::PdfDocument& pdf, const 
       // Placing a failed handle only piles up errors; say once what is wrong.
       failed_.insert(key);
       const QString reason = pdf.lastError() ? pdf.lastError()->message : QString();
-      services::ReportError(QStringLiteral("The mark artwork \"%1\" cannot be imported. %2").arg(file, reason));
+      base::ReportError(QStringLiteral("The mark artwork \"%1\" cannot be imported. %2").arg(file, reason));
       return -1;
     }
     entries_.insert(key, entry);
@@ -50,7 +50,7 @@ int MarkTemplateCache::ImportResourcePDFAsTemplate(pdf::PdfDocument& pdf, const 
     height = entry.height;
     return entry.handle;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-024"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-024"));
     return -1;
   }
 }

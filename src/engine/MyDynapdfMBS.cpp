@@ -3,19 +3,15 @@
 #include <QFile>
 #include <cmath>
 
-#include "services/ErrorReporting.h"
-#include "services/Log.h"
+#include "base/ErrorReporting.h"
+#include "base/Log.h"
+#include "engine/ImposeSide.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/Store.h"
 
 namespace engine {
 
 namespace {
-ImposeSideFunction& imposeSide() {
-  static ImposeSideFunction function;
-  return function;
-}
-
 // Kind flags of the library's error event, in the order they are tested.
 constexpr int kWarningFlag = 0x02000000;
 constexpr int kSyntaxFlag = 0x04000000;
@@ -25,37 +21,28 @@ constexpr int kFatalFlag = 0x20000000;
 constexpr int kFileFlag = 0x40000000;
 }  // namespace
 
-void SetImposeSideFunction(ImposeSideFunction function) { imposeSide() = std::move(function); }
-
-void InstallImpositionEngine() {
-  services::SetImpositionEngineFactory([] { return std::make_unique<MyDynapdfMBS>(); });
-}
-
 MyDynapdfMBS::MyDynapdfMBS() {
   try {
     const bool inMemory = settings::GetLocalSetting(QStringLiteral("CreatePDFinMemoryCheck")).toBool();
     if (!SetUseSwapFile(false, inMemory ? 0x10000000 : 0))
       record(QStringLiteral("Insufficient Memory"), QStringLiteral("Unable to load PDF"));
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-033"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-033"));
   }
 }
 
 MyDynapdfMBS::~MyDynapdfMBS() = default;
 
-bool MyDynapdfMBS::DoImpose(services::ImpositionRun& run) {
+bool MyDynapdfMBS::ImposeSide(ImpositionRun& run) { return engine::ImposeSide(*this, run); }
+
+bool MyDynapdfMBS::DoImpose(ImpositionRun& run) {
   Run = &run;
   FatalErrorFound = false;
   bool imposed = false;
   try {
-    const ImposeSideFunction& function = imposeSide();
-    if (function) {
-      imposed = function(*this, run);
-    } else {
-      services::Log::write(QStringLiteral("No imposition core is installed; the side is not imposed."));
-    }
+    imposed = ImposeSide(run);
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-007"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-007"));
     imposed = false;
   }
   if (ErrorFound || FatalErrorFound) imposed = false;
@@ -66,7 +53,7 @@ bool MyDynapdfMBS::DoImpose(services::ImpositionRun& run) {
   }
   // A fatal error ends the whole run, not just this side.
   if (FatalErrorFound) run.StopOutputFlag = true;
-  for (const services::ImpositionRun::Message& m : takeMessages())
+  for (const ImpositionRun::Message& m : takeMessages())
     if (!run.Messages.contains(m)) run.Messages.append(m);
   return imposed;
 }
@@ -94,14 +81,13 @@ void MyDynapdfMBS::failOutput() {
 }
 
 void MyDynapdfMBS::record(const QString& message, const QString& explanation) {
-  services::Log::write(QStringLiteral("PDF engine: ") + message +
-                       (explanation.isEmpty() ? QString() : " " + explanation));
-  const services::ImpositionRun::Message m{message, explanation};
+  base::Log::write(QStringLiteral("PDF engine: ") + message + (explanation.isEmpty() ? QString() : " " + explanation));
+  const ImpositionRun::Message m{message, explanation};
   if (!messages_.contains(m)) messages_.append(m);
 }
 
-QList<services::ImpositionRun::Message> MyDynapdfMBS::takeMessages() {
-  QList<services::ImpositionRun::Message> out;
+QList<ImpositionRun::Message> MyDynapdfMBS::takeMessages() {
+  QList<ImpositionRun::Message> out;
   out.swap(messages_);
   return out;
 }
@@ -118,7 +104,7 @@ int MyDynapdfMBS::Event_Error(int errorCode, const QString& text, int type) {
   if (type & kWarningFlag) {
     record(QStringLiteral("Warning: "), text);
   } else if (type & kSyntaxFlag) {
-    services::ReportError(QStringLiteral("Syntax error!: ") + services::LineBreak() + text);
+    base::ReportError(QStringLiteral("Syntax error!: ") + base::LineBreak() + text);
   } else if (type & kValueFlag) {
     record(QStringLiteral("Value error: "), text);
   } else if (type & kFontFlag) {
@@ -137,7 +123,7 @@ bool MyDynapdfMBS::callBool(bool result, const QString& message) {
   try {
     if (!result) record(message);
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-038"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-038"));
   }
   return result;
 }
@@ -146,7 +132,7 @@ bool MyDynapdfMBS::callInt(int result, const QString& message) {
   try {
     if (result < 0) record(message);
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-039"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-039"));
   }
   return result >= 0;
 }
@@ -169,7 +155,7 @@ QImage MyDynapdfMBS::LoadpreviewFromDatabase(qint32 linkNumber) {
     thumbnails_[linkNumber] = picture;
     return picture;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-033"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-033"));
     return QImage();
   }
 }
@@ -191,7 +177,7 @@ void MyDynapdfMBS::FlattenPDFFiles() {
     DeleteAcroForm();
     DeleteJavaScripts();
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-033"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-033"));
   }
 }
 

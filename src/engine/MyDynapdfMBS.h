@@ -27,23 +27,16 @@
 
 #include "engine/DataObjectListClass.h"
 #include "engine/DataObjectListMiscClass.h"
+#include "engine/ImpositionRun.h"
 #include "engine/LinkListClass.h"
 #include "engine/MarkTemplates.h"
 #include "engine/PlacePDFData.h"
 #include "engine/SeparationsListClass.h"
 #include "platform/pdf/PdfDocument.h"
-#include "services/ImposeJob.h"
 
 namespace engine {
 
 class MyDynapdfMBS;
-
-// The imposition of one side, as the imposition core provides it: it reads
-// the side's settings into the engine and calls the engine's methods in turn.
-// False when the side failed.
-using ImposeSideFunction = std::function<bool(MyDynapdfMBS& engine, services::ImpositionRun& run)>;
-// Installs the imposition core; null leaves DoImpose failing every side.
-void SetImposeSideFunction(ImposeSideFunction function);
 
 // The ICC profile file of that name in the user's or the program's profile
 // folders; empty when there is none. Only a plain file name is looked up.
@@ -53,9 +46,6 @@ QString FindOutputProfile(const QString& name);
 // arithmetic and the counts of pages before this signature must agree on it.
 qint32 ImposedSignatureNumber();
 
-// Installs the program's engine as the factory of the imposition call.
-void InstallImpositionEngine();
-
 // A key of the template cache: a source file and a page in it.
 struct TemplateKey {
   QString path;
@@ -64,20 +54,23 @@ struct TemplateKey {
   bool operator<(const TemplateKey& o) const { return std::tie(path, page, box) < std::tie(o.path, o.page, o.box); }
 };
 
-class MyDynapdfMBS : public pdf::PdfDocument, public services::ImpositionEngineDocument {
+class MyDynapdfMBS : public pdf::PdfDocument, public ImpositionEngineDocument {
  public:
   // Sets the memory mode from the local setting "CreatePDFinMemoryCheck".
   MyDynapdfMBS();
   ~MyDynapdfMBS() override;
 
-  // services::ImpositionEngineDocument ---------------------------------------
-  // Imposes the side through the installed imposition core; false when the
-  // side failed (its errors are in run.Messages and run.SideFailed is set).
-  bool DoImpose(services::ImpositionRun& run) override;
+  // ImpositionEngineDocument ---------------------------------------------------
+  // Imposes the side through ImposeSide; false when the side failed (its
+  // errors are in run.Messages and run.SideFailed is set).
+  bool DoImpose(ImpositionRun& run) override;
   // Drops an unwritten output document; nothing when none is open.
   void AbandonFile() override;
   // Releases the document and the run state.
   void FreePDF() override;
+  // The imposition core's work on this engine: engine::ImposeSide. Tests of
+  // the engine's own steps override it to drive them without a whole side.
+  virtual bool ImposeSide(ImpositionRun& run);
 
   // Errors and checked calls ---------------------------------------------------
   // The PDF layer's errors, turned into the user's messages by their kind.
@@ -92,8 +85,8 @@ class MyDynapdfMBS : public pdf::PdfDocument, public services::ImpositionEngineD
   // Records a message for the user (shown once per run).
   void record(const QString& message, const QString& explanation = QString());
   // Messages collected since the engine was made or last taken.
-  const QList<services::ImpositionRun::Message>& messages() const { return messages_; }
-  QList<services::ImpositionRun::Message> takeMessages();
+  const QList<ImpositionRun::Message>& messages() const { return messages_; }
+  QList<ImpositionRun::Message> takeMessages();
   // A fatal error happened: the side must fail.
   bool FatalErrorFound = false;
 
@@ -141,7 +134,7 @@ class MyDynapdfMBS : public pdf::PdfDocument, public services::ImpositionEngineD
   bool ClosePDFFile();
 
   // The run this engine works for; set by DoImpose (tests set it directly).
-  services::ImpositionRun* Run = nullptr;
+  ImpositionRun* Run = nullptr;
   bool writePDF() const { return Run && Run->WritePDFMode; }
   bool drawPreview() const { return Run && Run->DrawPreviewMode; }
   bool oneFile() const { return Run && Run->OneFileOutputMode; }
@@ -273,7 +266,7 @@ class MyDynapdfMBS : public pdf::PdfDocument, public services::ImpositionEngineD
   // when a half of it could be there; marks the side failed.
   void failOutput();
 
-  QList<services::ImpositionRun::Message> messages_;
+  QList<ImpositionRun::Message> messages_;
   std::map<qint32, QImage> thumbnails_;
   // Reads the pages' turns apart from the output document, so that the
   // preview, which imports nothing, knows them too, and a file read here

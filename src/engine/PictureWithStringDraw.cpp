@@ -3,7 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
-#include "services/Colors.h"
+#include "base/Colors.h"
 #include "settings/DefaultFont.h"
 #include "settings/LocalDatabaseSchema.h"
 
@@ -79,8 +79,8 @@ void PictureWithStringDraw::DrawStringShape(const QString& first, const QString&
                                             int top, int width, int height, int size, int angle) {
   const int r = textAngleForPage(angle);
   const Anchors a = threeLineAnchors(left, top, width, height, size, !second.isEmpty(), r);
-  const QColor orange = services::AppColors().TextShapeOrange;
-  const QColor darkGray = services::CMYColor(0.7, 0.7, 0.7);
+  const QColor orange = base::AppColors().TextShapeOrange;
+  const QColor darkGray = base::CMYColor(0.7, 0.7, 0.7);
   drawAt(first, a.x[0], a.y[0], size, orange, false, r, QString());
   if (!second.isEmpty()) {
     drawAt(second, a.x[1], a.y[1], size * 0.25, darkGray, false, r, QString());

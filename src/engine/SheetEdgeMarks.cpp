@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/ErrorReporting.h"
 #include "engine/PictureWithStringDraw.h"
 #include "engine/SideMarks.h"
 #include "platform/pdf/PdfDocument.h"
-#include "services/ErrorReporting.h"
 #include "services/PageRasteriser.h"
 #include "services/PdfQueries.h"
 
@@ -70,7 +70,7 @@ QString SideMarks::GetSluglineDetails(bool forPdf, const QString& shortDate, con
     text += QStringLiteral("  ") + shortDate + QStringLiteral("-") + shortTime;
     return text;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-019"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-019"));
     return QString();
   }
 }
@@ -104,7 +104,7 @@ bool SideMarks::MakeSugAndRegistrationMarks() {
     }
     return true;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-027"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-027"));
     return false;
   }
 }
@@ -308,7 +308,7 @@ void SideMarks::DrawGripperStrip() {
     painter.fillRect(x, y, w, h, QColor(150, 150, 150, 110));
     MakeEditableObject(EditableMarkList.get(), x, y, w, h, markkind::Gripper);
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-027"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-027"));
   }
 }
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "services/Colors.h"
+#include "base/Colors.h"
 #include "settings/SettingsValue.h"
 
 namespace engine {
@@ -135,8 +135,8 @@ SheetLayout ComputeSheetLayout(const SheetInput& in) {
 PreviewColors PreviewColors::Standard() {
   PreviewColors c;
   c.Plate = QColor(86, 157, 213);
-  c.Paper = services::CMYColor(0.07, 0.06, 0.05);
-  c.Margin = services::CMYColor(0.14, 0.14, 0.13);
+  c.Paper = base::CMYColor(0.07, 0.06, 0.05);
+  c.Margin = base::CMYColor(0.14, 0.14, 0.13);
   return c;
 }
 

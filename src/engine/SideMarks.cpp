@@ -4,11 +4,11 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "base/ErrorReporting.h"
+#include "base/JobState.h"
+#include "engine/ImpositionRun.h"
 #include "engine/MyDynapdfMBS.h"
 #include "platform/pdf/PdfDocument.h"
-#include "services/ErrorReporting.h"
-#include "services/ImposeJob.h"
-#include "services/JobState.h"
 #include "settings/LocalDatabaseSchema.h"
 #include "settings/Store.h"
 
@@ -81,8 +81,7 @@ MarkSettings MarkSettings::FromPreferences() {
   s.DonotAddSeparationCheck = GetGlobalPreference(QStringLiteral("DonotAddSeparationCheck")).toBool();
   s.ColorBarMenuListIndex = GetGlobalPreference(QStringLiteral("ColorBarMenuListIndex")).toInt();
   // The job's opening resolved the chosen bar inside the user's colour bar folder.
-  if (const services::JobState* state = services::JobState::currentOrNull())
-    s.CustomColorBarFile = state->CustomColorBarFile;
+  if (const base::JobState* state = base::JobState::currentOrNull()) s.CustomColorBarFile = state->CustomColorBarFile;
   return s;
 }
 
@@ -102,7 +101,7 @@ MarkArtwork MarkArtwork::FromResources() {
   return a;
 }
 
-SideMarks SideMarks::forEngine(MyDynapdfMBS& e, services::ImpositionRun& run, bool showMarks) {
+SideMarks SideMarks::forEngine(MyDynapdfMBS& e, ImpositionRun& run, bool showMarks) {
   SideMarks m;
   MarkSheet& g = m.sheet;
   g.StartingX = e.StartingX;
@@ -141,7 +140,7 @@ SideMarks SideMarks::forEngine(MyDynapdfMBS& e, services::ImpositionRun& run, bo
   s.FoldingEnabled = e.FoldingEnabled;
 
   MarkSide& d = m.side;
-  if (const services::JobState* state = services::JobState::currentOrNull()) {
+  if (const base::JobState* state = base::JobState::currentOrNull()) {
     d.CurrentJobName = state->CurrentJobName;
     d.SideSequenceNumber = state->CurrentSideSequence;
     d.IsBackSide = state->CurrentSideIsBack != 0;

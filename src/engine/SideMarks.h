@@ -42,11 +42,9 @@
 namespace pdf {
 class PdfDocument;
 }
-namespace services {
-struct ImpositionRun;
-}
-
 namespace engine {
+
+struct ImpositionRun;
 
 // Where the imposed block and the paper lie on the sheet.
 struct MarkSheet {
@@ -160,7 +158,7 @@ class SideMarks {
   // The marks of the side `engine` imposes in `run`: the engine's sheet and
   // mark values, the preferences' switches, the side from the job state, the
   // run's targets and view switches, and the engine's pick list.
-  static SideMarks forEngine(MyDynapdfMBS& engine, services::ImpositionRun& run, bool showMarks);
+  static SideMarks forEngine(MyDynapdfMBS& engine, ImpositionRun& run, bool showMarks);
   // Hands back what later steps of the side read on the engine: the slug's
   // end point, the strip state and the separations.
   void storeInEngine(MyDynapdfMBS& engine) const;

@@ -1,13 +1,13 @@
 #include <algorithm>
 
+#include "base/ErrorReporting.h"
+#include "base/Exceptions.h"
+#include "base/JobState.h"
+#include "base/JobWindows.h"
+#include "base/MessageService.h"
+#include "base/Progress.h"
 #include "model/SignatureModel.h"
-#include "services/ErrorReporting.h"
-#include "services/Exceptions.h"
-#include "services/JobState.h"
-#include "services/JobWindows.h"
-#include "services/MessageService.h"
 #include "services/PageCellSettings.h"
-#include "services/Progress.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/DatabaseRecord.h"
 #include "settings/DicData.h"
@@ -41,7 +41,7 @@ void numberPages(BookSettingsModel& m, bool changed, bool preserve) {
   if (!changed) return;
   if (preserve) {
     if (IsBasicLayoutChanged(m))
-      services::ShowMessageWithExplanation(
+      base::ShowMessageWithExplanation(
           QStringLiteral("Sorry, Can't preserve page numbers"),
           QStringLiteral("Because the basic settings of this layout has changed. Please use the 'Auto Pagination' to "
                          "get auto numbering or enter manually by using page properties."));
@@ -85,7 +85,7 @@ bool CreateNewDocument(BookSettingsModel& model) {
       return false;
     }
     settings::CloseAllDatabases();
-    services::JobState& state = services::JobState::current();
+    base::JobState& state = base::JobState::current();
     settings::DatabaseRecord record;
     record.setText(QStringLiteral("JobName"), state.CurrentJobName);
     record.setInteger(QStringLiteral("DefaultItem"), 0);
@@ -96,7 +96,7 @@ bool CreateNewDocument(BookSettingsModel& model) {
     state.NewDocumentCreated = true;
     return true;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Signature Engine-005"));
+    base::HandleExceptionAt(QStringLiteral("Signature Engine-005"));
     settings::CloseAllDatabases();
     return false;
   }
@@ -109,12 +109,12 @@ bool OkPressed(BookSettingsModel& m, BookSettingsView& view) {
   // they were: a refused apply must leave no trace in the job.
   bool committed = false;
   auto stop = [&]() {
-    services::CloseProgress();
+    base::CloseProgress();
     if (!committed && store) store->SignatureSettings = before;
     return false;
   };
   try {
-    if (!store || !before) throw services::NilObjectException("no book settings");
+    if (!store || !before) throw base::NilObjectException("no book settings");
     FoldingGapService& gaps = SignatureNeighbours::Gaps();
 
     view.SetControlBehaviour(m);
@@ -147,11 +147,10 @@ bool OkPressed(BookSettingsModel& m, BookSettingsView& view) {
                                 : QStringLiteral("VerticalRepeatField");
       if (m.index(field) % 2 != 0) {
         view.focusField(field);
-        services::CloseProgress();
-        services::ShowMessageWithExplanation(QStringLiteral("Illegal Column/Row Numbers found!"),
-                                             QStringLiteral("Quirebind Can't use this combination in book mode") +
-                                                 services::LineBreak() +
-                                                 QStringLiteral("Please use a different combination"));
+        base::CloseProgress();
+        base::ShowMessageWithExplanation(QStringLiteral("Illegal Column/Row Numbers found!"),
+                                         QStringLiteral("Quirebind Can't use this combination in book mode") +
+                                             base::LineBreak() + QStringLiteral("Please use a different combination"));
         return stop();
       }
     }
@@ -161,7 +160,7 @@ bool OkPressed(BookSettingsModel& m, BookSettingsView& view) {
     if (m.index(QStringLiteral("ImposingStylePopup")) > 0 && !m.differs(QStringLiteral("SignaturePerFormPopup"))) {
       const int highest = services::GetHighestSymbolicPageNumber();
       if (m.index(QStringLiteral("LinksPerFormField")) < highest) {
-        services::ShowMessageWithExplanation(
+        base::ShowMessageWithExplanation(
             QStringLiteral("Value in the 'PDF Links Required' field is incorrect "),
             QStringLiteral("You already used page numbers upto ") + QString::number(highest) +
                 QStringLiteral(" in master pages in the layout, Please change the page numbers within the available "
@@ -186,10 +185,10 @@ bool OkPressed(BookSettingsModel& m, BookSettingsView& view) {
       if (!m.NewTemplate && (!m.ForceReset || preserve)) SignatureNeighbours::Numbering().CapturePageNumberGrids();
       if (!RebuildSignature(m)) return stop();
       committed = true;
-      services::SetProgressMaximum(-1);
-      services::SetProgressMessage(QStringLiteral("Creating Signatures.."));
-      services::UpdateProgress(1);
-      services::ShowProgress(0);
+      base::SetProgressMaximum(-1);
+      base::SetProgressMessage(QStringLiteral("Creating Signatures.."));
+      base::UpdateProgress(1);
+      base::ShowProgress(0);
       applyFoldingValues(m, true);
     } else {
       committed = true;
@@ -198,10 +197,10 @@ bool OkPressed(BookSettingsModel& m, BookSettingsView& view) {
 
     numberPages(m, changed, preserve);
 
-    services::JobState& state = services::JobState::current();
-    services::MainWindowHooks& mainWindow = services::JobWindows::MainWindow();
+    base::JobState& state = base::JobState::current();
+    base::MainWindowHooks& mainWindow = base::JobWindows::MainWindow();
     state.JobModified = true;
-    services::CloseProgress();
+    base::CloseProgress();
     state.SignatureListCurrent = false;
     store->SignatureSettings->set(QStringLiteral("SignatureCreated"), settings::Value(true));
     state.SelectedItemIndex = -1;
@@ -214,7 +213,7 @@ bool OkPressed(BookSettingsModel& m, BookSettingsView& view) {
     view.closeWindow();
     return true;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Signature Engine-010"));
+    base::HandleExceptionAt(QStringLiteral("Signature Engine-010"));
     return stop();
   }
 }
@@ -222,9 +221,8 @@ bool OkPressed(BookSettingsModel& m, BookSettingsView& view) {
 bool ResetPressed(BookSettingsModel& model, BookSettingsView& view) {
   model.ForceReset = false;
   if (CheckSignatureChanged(model)) {
-    services::ShowMessageWithExplanation(
-        QStringLiteral("Book Settings Changed"),
-        QStringLiteral("This option will be available on next time you open this window"));
+    base::ShowMessageWithExplanation(QStringLiteral("Book Settings Changed"),
+                                     QStringLiteral("This option will be available on next time you open this window"));
     return false;
   }
   model.ForceReset = true;

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "services/Exceptions.h"
+#include "base/Exceptions.h"
 #include "settings/Store.h"
 
 namespace model {
@@ -14,7 +14,7 @@ settings::Value stored(const char* key) { return settings::GetSignatureSetting(Q
 
 void store(const char* key, const settings::Value& value) {
   settings::DictionaryRef& d = settings::Store::current().SignatureSettings;
-  if (!d) throw services::NilObjectException("no SignatureSettings");
+  if (!d) throw base::NilObjectException("no SignatureSettings");
   d->set(QString::fromLatin1(key), value);
 }
 

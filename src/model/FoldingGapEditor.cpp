@@ -1,7 +1,7 @@
 #include "model/FoldingGapEditor.h"
 
+#include "base/Log.h"
 #include "model/FoldingGapModule.h"
-#include "services/Log.h"
 
 namespace model {
 
@@ -23,7 +23,7 @@ bool FoldingGapEditor::SaveFoldings(bool changeAll) {
   // The field of an editor whose row could not be read holds no width of
   // that gap; writing it (to every gap with "Change All") would lose them.
   if (!loaded_) {
-    services::Log::write(QStringLiteral("Gap not saved: its row could not be read"));
+    base::Log::write(QStringLiteral("Gap not saved: its row could not be read"));
     return false;
   }
   return SaveFoldingValue(direction_, itemID_, value_, changeAll, backShown_);

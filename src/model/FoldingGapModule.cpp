@@ -4,15 +4,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/ErrorReporting.h"
+#include "base/Exceptions.h"
+#include "base/JobState.h"
+#include "base/JobWindows.h"
+#include "base/Log.h"
+#include "base/MessageService.h"
+#include "base/Progress.h"
 #include "model/ModelState.h"
-#include "services/ErrorReporting.h"
-#include "services/Exceptions.h"
-#include "services/JobState.h"
 #include "services/JobTransaction.h"
-#include "services/JobWindows.h"
-#include "services/Log.h"
-#include "services/MessageService.h"
-#include "services/Progress.h"
 #include "settings/Database.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/Store.h"
@@ -36,12 +36,12 @@ int boundedCount(double count) { return int(std::clamp(count, 0.0, MaxCellCount)
 
 void setSignature(const char* key, const settings::Value& value) {
   settings::DictionaryRef& d = settings::Store::current().SignatureSettings;
-  if (!d) throw services::NilObjectException("no SignatureSettings");
+  if (!d) throw base::NilObjectException("no SignatureSettings");
   d->set(QString::fromLatin1(key), value);
 }
 
 void markModified() {
-  if (services::JobState* job = services::JobState::currentOrNull()) job->JobModified = true;
+  if (base::JobState* job = base::JobState::currentOrNull()) job->JobModified = true;
 }
 
 // One strip of a folding table as stored.
@@ -56,7 +56,7 @@ std::vector<Strip> readStrips(settings::Database& db, const QString& table) {
   settings::RecordSetRef rows =
       db.selectSQL(QStringLiteral("SELECT rowid AS RowKey, ID, FoldingType, FoldingValue FROM ") + table +
                    QStringLiteral(" ORDER BY rowid"));
-  if (!rows) throw services::IOException(("cannot read " + table + ": " + db.errorMessage()).toStdString());
+  if (!rows) throw base::IOException(("cannot read " + table + ": " + db.errorMessage()).toStdString());
   std::vector<Strip> strips;
   for (rows->moveFirst(); !rows->atEnd(); rows->moveNext()) {
     Strip s;
@@ -73,11 +73,11 @@ void writeStrip(settings::Database& db, const QString& table, const Strip& s) {
   if (!db.executeSQL(
           QStringLiteral("UPDATE ") + table + QStringLiteral(" SET FoldingType = ?, FoldingValue = ? WHERE rowid = ?"),
           {s.type, s.value, s.rowKey}))
-    throw services::IOException(("cannot write " + table + ": " + db.errorMessage()).toStdString());
+    throw base::IOException(("cannot write " + table + ": " + db.errorMessage()).toStdString());
 }
 
 void commitOrThrow(services::JobTransaction& tx) {
-  if (!tx.commit()) throw services::IOException("the folding tables could not be committed");
+  if (!tx.commit()) throw base::IOException("the folding tables could not be committed");
 }
 
 // The four tables in the order every pass walks them.
@@ -116,8 +116,8 @@ std::optional<double> bindingGapSum(const QString& table) {
 bool usableWidth(double width) { return std::isfinite(width) && width >= 0.0; }
 
 void showInvalidGap() {
-  services::ShowMessageWithExplanation(QStringLiteral("The gap value is not valid"),
-                                       QStringLiteral("Please enter a gap width of 0 or more."));
+  base::ShowMessageWithExplanation(QStringLiteral("The gap value is not valid"),
+                                   QStringLiteral("Please enter a gap width of 0 or more."));
 }
 
 }  // namespace
@@ -153,7 +153,7 @@ bool AssignFoldingTypes() {
     });
     return true;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Signature Engine-003"));
+    base::HandleExceptionAt(QStringLiteral("Signature Engine-003"));
     return false;
   }
 }
@@ -170,20 +170,20 @@ bool SumFoldingValues() {
     const std::optional<double> horizontal = bindingGapSum(FoldingTableName(true, false));
     settings::CloseAllDatabases();
     if (!horizontal) {
-      services::ShowOperationError(QStringLiteral("LoadFoldingValues"), 1);
+      base::ShowOperationError(QStringLiteral("LoadFoldingValues"), 1);
       return false;
     }
     state.HorizontalGapSum = *horizontal;
     const std::optional<double> vertical = bindingGapSum(FoldingTableName(false, false));
     settings::CloseAllDatabases();
     if (!vertical) {
-      services::ShowOperationError(QStringLiteral("LoadFoldingValues"), 3);
+      base::ShowOperationError(QStringLiteral("LoadFoldingValues"), 3);
       return false;
     }
     state.VerticalGapSum = *vertical;
     return true;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-022"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-022"));
     settings::CloseAllDatabases();
     return false;
   }
@@ -197,7 +197,7 @@ bool RewriteFoldingTables() {
     });
     return true;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-022"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-022"));
     return false;
   }
 }
@@ -213,7 +213,7 @@ bool SetAllFoldingGaps(double horizontalGap, double verticalGap) {
     });
     return true;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-122"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-122"));
     return false;
   }
 }
@@ -224,7 +224,7 @@ DistributionResult DistributeFoldingGaps() {
     const int repH = repeatFactor("PagerepeatHorizontalPopup");
     const int repV = repeatFactor("PagerepeatVerticalPopup");
     if (repH > 1 || repV > 1) {
-      services::ShowMessageWithExplanation(
+      base::ShowMessageWithExplanation(
           QStringLiteral("Auto Folding Gap can not to be set with Page Clone option"),
           QStringLiteral("Please desable the cloning option to distribute folding values"));
       return DistributionResult::RefusedForPageClones;
@@ -234,7 +234,7 @@ DistributionResult DistributeFoldingGaps() {
     const double minWidth = preferenceDouble("HorizontalFoldingGapField");
     const double minHeight = preferenceDouble("VerticalFoldingGapField");
     if (C < 1 || R < 1) {
-      services::Log::write(QStringLiteral("Folding gaps not distributed: the signature has no cells"));
+      base::Log::write(QStringLiteral("Folding gaps not distributed: the signature has no cells"));
       return DistributionResult::NoCells;
     }
     if (style == 0 && (C % 2 != 0 || R % 2 != 0)) return DistributionResult::OddCellCount;
@@ -264,7 +264,7 @@ DistributionResult DistributeFoldingGaps() {
     double gapW = (paperW - usedW) / sharesW;
     double gapH = (paperH - usedH) / sharesH;
     if (!std::isfinite(gapW) || !std::isfinite(gapH) || !std::isfinite(minWidth) || !std::isfinite(minHeight)) {
-      services::Log::write(QStringLiteral("Folding gaps not distributed: the sizes give no finite width"));
+      base::Log::write(QStringLiteral("Folding gaps not distributed: the sizes give no finite width"));
       return DistributionResult::Failed;
     }
     if (std::ceil(gapW) < std::floor(minWidth) || std::ceil(gapH) < std::floor(minHeight)) CheckSignatureFitsPaper();
@@ -282,12 +282,12 @@ DistributionResult DistributeFoldingGaps() {
     });
 
     markModified();
-    services::JobState* job = services::JobState::currentOrNull();
+    base::JobState* job = base::JobState::currentOrNull();
     if (job) job->SignatureListCurrent = false;
-    if (job && job->JobOpen) services::JobWindows::MainWindow().DisplayJob(true);
+    if (job && job->JobOpen) base::JobWindows::MainWindow().DisplayJob(true);
     return DistributionResult::Distributed;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Signature Engine-003"));
+    base::HandleExceptionAt(QStringLiteral("Signature Engine-003"));
     return DistributionResult::Failed;
   }
 }
@@ -317,12 +317,12 @@ bool CheckSignatureSize() {
     const bool tooWide = std::ceil(signatureDouble("MediaWidthField")) < std::floor(across + counts.columns * pageW);
     const bool tooHigh = std::ceil(signatureDouble("MediaHeightField")) < std::floor(down + counts.rows * pageH);
     if (tooWide || tooHigh) {
-      services::CloseProgress();
+      base::CloseProgress();
       CheckSignatureFitsPaper();
     }
     return true;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Signature Engine-003"));
+    base::HandleExceptionAt(QStringLiteral("Signature Engine-003"));
     return false;
   }
 }
@@ -335,11 +335,11 @@ void CheckSignatureFitsPaper() {
   const QString explanation =
       QStringLiteral("Please select a paper size to fit the Signature or check the minimum Folding Gap values");
   if (signatureInt("OutputMethodPopup") != 0) {
-    services::ShowMessageWithExplanation(message, explanation);
+    base::ShowMessageWithExplanation(message, explanation);
   } else {
-    services::ShowMessageWithExplanation(
-        message, explanation + services::LineBreak() + services::LineBreak() +
-                     QStringLiteral("Print Run Paper Setup has changed to 'Trim on Margin' Mode"));
+    base::ShowMessageWithExplanation(message,
+                                     explanation + base::LineBreak() + base::LineBreak() +
+                                         QStringLiteral("Print Run Paper Setup has changed to 'Trim on Margin' Mode"));
     setSignature("TrimOutputPDFCheck", settings::Value(true));
   }
   state.PaperFitMessageShown = true;
@@ -352,19 +352,19 @@ std::optional<double> LoadFoldingValue(int direction, int itemID, bool backShown
         QStringLiteral("SELECT FoldingValue FROM ") + table + QStringLiteral(" WHERE ID = ?"), {itemID});
     if (!rows) {
       settings::CloseAllDatabases();
-      services::ShowOperationError(QStringLiteral("LoadFoldingValues"), 1);
+      base::ShowOperationError(QStringLiteral("LoadFoldingValues"), 1);
       return std::nullopt;
     }
     if (rows->atEnd()) {
       settings::CloseAllDatabases();
-      services::ShowOperationError(QStringLiteral("LoadFoldingValues"), 2);
+      base::ShowOperationError(QStringLiteral("LoadFoldingValues"), 2);
       return std::nullopt;
     }
     const double value = rows->field(QStringLiteral("FoldingValue")).doubleValue();
     settings::CloseAllDatabases();
     return value;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Folding Engine-001"));
+    base::HandleExceptionAt(QStringLiteral("Folding Engine-001"));
     settings::CloseAllDatabases();
     return std::nullopt;
   }
@@ -406,7 +406,7 @@ bool SaveFoldingValue(int direction, int itemID, double value, bool changeAll, b
         settings::RecordSetRef rows = tx.db().selectSQL(
             QStringLiteral("SELECT rowid AS RowKey FROM ") + table + QStringLiteral(" WHERE ID = ? ORDER BY rowid"),
             {id});
-        if (!rows) throw services::IOException(("cannot read " + table).toStdString());
+        if (!rows) throw base::IOException(("cannot read " + table).toStdString());
         if (rows->atEnd()) {
           missingRow = true;
           break;
@@ -415,20 +415,20 @@ bool SaveFoldingValue(int direction, int itemID, double value, bool changeAll, b
         if (!tx.db().executeSQL(
                 QStringLiteral("UPDATE ") + table + QStringLiteral(" SET FoldingValue = ? WHERE rowid = ?"),
                 {value, rowKey}))
-          throw services::IOException(("cannot write " + table).toStdString());
+          throw base::IOException(("cannot write " + table).toStdString());
       }
       if (!missingRow) commitOrThrow(tx);
     }
     if (missingRow) {
       // The tables are out of step with the book settings: writing one side
       // only would put them further apart.
-      services::ShowOperationError(QStringLiteral("LoadFoldingValues"), 2);
+      base::ShowOperationError(QStringLiteral("LoadFoldingValues"), 2);
       return false;
     }
     markModified();
     return true;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Folding Engine-002"));
+    base::HandleExceptionAt(QStringLiteral("Folding Engine-002"));
     return false;
   }
 }

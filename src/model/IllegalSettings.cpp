@@ -1,7 +1,7 @@
 #include <algorithm>
 
+#include "base/ErrorReporting.h"
 #include "model/SignatureModel.h"
-#include "services/ErrorReporting.h"
 #include "settings/Store.h"
 
 namespace model {
@@ -64,7 +64,7 @@ void FindIllegalSettings(BookSettingsModel& m) {
         m.setValue(links, settings::Value(n + 1));
     }
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Signature Engine-006"));
+    base::HandleExceptionAt(QStringLiteral("Signature Engine-006"));
   }
 }
 

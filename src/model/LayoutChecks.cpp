@@ -1,5 +1,5 @@
+#include "base/ErrorReporting.h"
 #include "model/SignatureModel.h"
-#include "services/ErrorReporting.h"
 #include "settings/Store.h"
 
 namespace model {
@@ -29,7 +29,7 @@ bool CheckSignatureChanged(const BookSettingsModel& m) {
     // Single cut matters only where pages are cut and stacked.
     return type == 2 && m.differs(QStringLiteral("SingleCutCheck"));
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Signature Engine-001"));
+    base::HandleExceptionAt(QStringLiteral("Signature Engine-001"));
     return false;
   }
 }
@@ -51,7 +51,7 @@ bool CheckSignaturelistNeedUpdate(const BookSettingsModel& m) {
   try {
     return m.index(QStringLiteral("ImposingStylePopup")) == 1 && m.differs(QStringLiteral("LinksPerFormField"));
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Signature Engine-001"));
+    base::HandleExceptionAt(QStringLiteral("Signature Engine-001"));
     return false;
   }
 }
@@ -65,10 +65,9 @@ bool ShowNewSettingsMessage(const BookSettingsModel& m) {
     const QString last = m.ForceReset
                              ? QStringLiteral("Press Reset button to continue with resetting all Book Settings.")
                              : QStringLiteral("Press Reset button to continue with the new Book Settings");
-    return SignatureNeighbours::Gaps().ShowResetWindow(title,
-                                                       discard + services::LineBreak() + services::LineBreak() + last);
+    return SignatureNeighbours::Gaps().ShowResetWindow(title, discard + base::LineBreak() + base::LineBreak() + last);
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Signature Engine-012"));
+    base::HandleExceptionAt(QStringLiteral("Signature Engine-012"));
     return false;
   }
 }
@@ -93,7 +92,7 @@ void CheckValuesareOK(BookSettingsModel& m) {
         m.setValue(QStringLiteral("MediaHeightField"), settings::Value(maxHeight));
     }
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Signature Engine-002"));
+    base::HandleExceptionAt(QStringLiteral("Signature Engine-002"));
   }
 }
 

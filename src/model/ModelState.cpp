@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "services/JobState.h"
+#include "base/JobState.h"
 
 namespace model {
 
@@ -10,7 +10,7 @@ namespace {
 std::atomic<ModelState*> installed{nullptr};
 
 quint64 currentJobSerial() {
-  const services::JobState* job = services::JobState::currentOrNull();
+  const base::JobState* job = base::JobState::currentOrNull();
   return job ? job->JobSerial : 0;
 }
 }  // namespace

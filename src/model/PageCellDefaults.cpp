@@ -1,5 +1,5 @@
+#include "base/ErrorReporting.h"
 #include "model/SignatureModel.h"
-#include "services/ErrorReporting.h"
 #include "services/PageCellSettings.h"
 #include "settings/DicData.h"
 #include "settings/Store.h"
@@ -216,7 +216,7 @@ QString GetItemDicDefaults(const BookSettingsModel& model, int row, int column, 
     settings::Store::current().MasterItemSettings = record;
     return settings::EncodeDictionary(record);
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Signature Engine-007"));
+    base::HandleExceptionAt(QStringLiteral("Signature Engine-007"));
     return QString();
   }
 }

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/ErrorReporting.h"
+#include "base/Exceptions.h"
+#include "base/JobState.h"
+#include "base/Log.h"
+#include "base/MessageService.h"
+#include "base/Progress.h"
 #include "model/ModelState.h"
 #include "model/PageNumberGrid.h"
-#include "services/ErrorReporting.h"
-#include "services/Exceptions.h"
-#include "services/JobState.h"
 #include "services/JobTransaction.h"
-#include "services/Log.h"
-#include "services/MessageService.h"
-#include "services/Progress.h"
 #include "settings/Database.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/DicData.h"
@@ -25,7 +25,7 @@ qint32 signatureInt(const char* key) { return settings::GetSignatureSetting(QStr
 
 void setSignature(const QString& key, const settings::Value& value) {
   settings::DictionaryRef& d = settings::Store::current().SignatureSettings;
-  if (!d) throw services::NilObjectException("no SignatureSettings");
+  if (!d) throw base::NilObjectException("no SignatureSettings");
   d->set(key, value);
 }
 
@@ -66,7 +66,7 @@ struct CellRow {
 std::vector<CellRow> readCells(settings::Database& db, const QString& table) {
   settings::RecordSetRef rows = db.selectSQL(QStringLiteral("SELECT rowid AS RowKey, DicData FROM ") + table +
                                              QStringLiteral(" ORDER BY ID, rowid"));
-  if (!rows) throw services::IOException(("cannot read " + table + ": " + db.errorMessage()).toStdString());
+  if (!rows) throw base::IOException(("cannot read " + table + ": " + db.errorMessage()).toStdString());
   std::vector<CellRow> cells;
   for (rows->moveFirst(); !rows->atEnd(); rows->moveNext())
     cells.push_back(
@@ -76,30 +76,30 @@ std::vector<CellRow> readCells(settings::Database& db, const QString& table) {
 
 qint32 pageNumberOf(const QString& dicData) {
   settings::DictionaryRef cell = settings::DecodeDicData(dicData);
-  if (!cell) throw services::RuntimeException("a page cell's settings cannot be read");
+  if (!cell) throw base::RuntimeException("a page cell's settings cannot be read");
   return cell->value(PageNumberKey()).toInt();
 }
 
 QString withPageNumber(const QString& dicData, qint32 page) {
   settings::DictionaryRef cell = settings::DecodeDicData(dicData);
-  if (!cell) throw services::RuntimeException("a page cell's settings cannot be read");
+  if (!cell) throw base::RuntimeException("a page cell's settings cannot be read");
   cell->set(PageNumberKey(), settings::Value(page));
   const QString text = settings::EncodeDictionary(cell);
-  if (text.isEmpty()) throw services::RuntimeException("a page cell's settings cannot be written");
+  if (text.isEmpty()) throw base::RuntimeException("a page cell's settings cannot be written");
   return text;
 }
 
 void writeCell(settings::Database& db, const QString& table, qint64 rowKey, const QString& text) {
   if (!db.executeSQL(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET DicData = ? WHERE rowid = ?"),
                      {text, rowKey}))
-    throw services::IOException(("cannot write " + table + ": " + db.errorMessage()).toStdString());
+    throw base::IOException(("cannot write " + table + ": " + db.errorMessage()).toStdString());
 }
 
 void markModified() {
-  if (services::JobState* job = services::JobState::currentOrNull()) job->JobModified = true;
+  if (base::JobState* job = base::JobState::currentOrNull()) job->JobModified = true;
 }
 
-void showDataError() { services::ShowMessageWithExplanation(QStringLiteral("Data Error"), QString()); }
+void showDataError() { base::ShowMessageWithExplanation(QStringLiteral("Data Error"), QString()); }
 
 // One side's grid read from the stored cells: the first copy of every cell.
 // Cells the table does not hold read as no page.
@@ -116,7 +116,7 @@ PageNumberGrid captureSide(const std::vector<CellRow>& cells, const CellLayout& 
 
 // The refusal of a numbering that has no sound result.
 void showCannotApply(const QString& explanation) {
-  services::ShowMessageWithExplanation(QStringLiteral("The pagination layout can not be applied"), explanation);
+  base::ShowMessageWithExplanation(QStringLiteral("The pagination layout can not be applied"), explanation);
 }
 
 }  // namespace
@@ -179,8 +179,8 @@ bool CapturePageNumberGrids() {
       } else {
         cells = readCells(*settings::Store::current().databases.ItemDatabase, cellTable(back));
       }
-    } catch (const services::IOException&) {
-      services::HandleExceptionAt(QStringLiteral("Imposition Engine-013"));
+    } catch (const base::IOException&) {
+      base::HandleExceptionAt(QStringLiteral("Imposition Engine-013"));
       readable = false;
     }
     settings::CloseAllDatabases();
@@ -201,7 +201,7 @@ bool CapturePageNumberGrids() {
 
 bool CopyPageNumberToItems(qint32 itemID, qint32 row, qint32 column, qint32 scope) {
   try {
-    const services::JobState* job = services::JobState::currentOrNull();
+    const base::JobState* job = base::JobState::currentOrNull();
     const bool back = job && job->CurrentSideIsBack != 0;
     const QString table = cellTable(back);
     const CellLayout l = cellLayout();
@@ -230,7 +230,7 @@ bool CopyPageNumberToItems(qint32 itemID, qint32 row, qint32 column, qint32 scop
             wrote = true;
           }
         }
-        if (!tx.commit()) throw services::IOException("the page cells could not be committed");
+        if (!tx.commit()) throw base::IOException("the page cells could not be committed");
       }
     }
     if (sourceMissing) {
@@ -240,7 +240,7 @@ bool CopyPageNumberToItems(qint32 itemID, qint32 row, qint32 column, qint32 scop
     if (wrote) markModified();
     return true;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Imposition Engine-013"));
+    base::HandleExceptionAt(QStringLiteral("Imposition Engine-013"));
     return false;
   }
 }
@@ -271,7 +271,7 @@ bool LoadPaginationLayoutSettings(qint32 layoutID, bool userEdited) {
     put("AutoPaginationIDField", layoutID);
     return true;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Paper Engine-007"));
+    base::HandleExceptionAt(QStringLiteral("Paper Engine-007"));
     settings::CloseAllDatabases();
     return false;
   }
@@ -281,12 +281,12 @@ bool ApplyPageNumberLayout(qint32 layoutID, bool useKeptGrids, bool userEdited, 
   // The progress display goes whatever way the call ends.
   struct ProgressScope {
     ProgressScope() {
-      services::SetProgressMessage(QStringLiteral("Please Wait......."));
-      services::SetProgressMaximum(0);
-      services::UpdateProgress(0);
-      services::ShowProgress(0);
+      base::SetProgressMessage(QStringLiteral("Please Wait......."));
+      base::SetProgressMaximum(0);
+      base::UpdateProgress(0);
+      base::ShowProgress(0);
     }
-    ~ProgressScope() { services::CloseProgress(); }
+    ~ProgressScope() { base::CloseProgress(); }
   };
   try {
     ProgressScope progress;
@@ -321,8 +321,8 @@ bool ApplyPageNumberLayout(qint32 layoutID, bool useKeptGrids, bool userEdited, 
       if (!lookup.layout) {
         // Numbering from whatever grids happen to be kept would give the
         // job numbers of some other layout.
-        services::ShowMessageWithExplanation(QStringLiteral("The pagination layout was not found"),
-                                             QStringLiteral("It may have been deleted. Please choose another layout."));
+        base::ShowMessageWithExplanation(QStringLiteral("The pagination layout was not found"),
+                                         QStringLiteral("It may have been deleted. Please choose another layout."));
         return false;
       }
       frontText = lookup.layout->frontNumbers;
@@ -378,8 +378,8 @@ bool ApplyPageNumberLayout(qint32 layoutID, bool useKeptGrids, bool userEdited, 
     {
       services::JobTransaction tx;
       for (int side = 0; side <= lastSide && !outOfStep; ++side) {
-        services::SetProgressMaximum(l.rows * l.columns * side);
-        services::UpdateProgress(0);
+        base::SetProgressMaximum(l.rows * l.columns * side);
+        base::UpdateProgress(0);
         const QString table = cellTable(side == 1);
         const std::vector<CellRow> cells = readCells(tx.db(), table);
         if (qint64(cells.size()) < l.cellRows()) {
@@ -390,7 +390,7 @@ bool ApplyPageNumberLayout(qint32 layoutID, bool useKeptGrids, bool userEdited, 
         for (int r = 1; r <= l.rows; ++r) {
           for (int v = 0; v <= l.V; ++v) {
             for (int c = 1; c <= l.columns; ++c) {
-              services::UpdateProgress(services::ProgressValue() + 1);
+              base::UpdateProgress(base::ProgressValue() + 1);
               const CellRow& cell = cells[size_t(l.position(r, v, c, 0))];
               const QString text = withPageNumber(cell.dicData, pages.at(r, c));
               writeCell(tx.db(), table, cell.rowKey, text);
@@ -401,7 +401,7 @@ bool ApplyPageNumberLayout(qint32 layoutID, bool useKeptGrids, bool userEdited, 
           }
         }
       }
-      if (!outOfStep && !tx.commit()) throw services::IOException("the page cells could not be committed");
+      if (!outOfStep && !tx.commit()) throw base::IOException("the page cells could not be committed");
     }
     if (outOfStep) {
       showDataError();
@@ -411,10 +411,10 @@ bool ApplyPageNumberLayout(qint32 layoutID, bool useKeptGrids, bool userEdited, 
     if (layoutPages > 0) setSignature(QStringLiteral("LinksPerFormField"), settings::Value(layoutPages));
     setSignature(QStringLiteral("PageNumberEditedByUser"), settings::Value(false));
     markModified();
-    if (services::JobState* job = services::JobState::currentOrNull()) job->SignatureListCurrent = false;
+    if (base::JobState* job = base::JobState::currentOrNull()) job->SignatureListCurrent = false;
     return true;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Imposition Engine-013"));
+    base::HandleExceptionAt(QStringLiteral("Imposition Engine-013"));
     return false;
   }
 }
@@ -447,7 +447,7 @@ std::optional<int> SearchForMatchedLayout(const QList<qint32>& listedLayoutIDs) 
     }
     return 0;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Paper Engine-007"));
+    base::HandleExceptionAt(QStringLiteral("Paper Engine-007"));
     settings::CloseAllDatabases();
     return std::nullopt;
   }

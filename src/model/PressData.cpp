@@ -1,5 +1,5 @@
+#include "base/ErrorReporting.h"
 #include "model/SignatureModel.h"
-#include "services/ErrorReporting.h"
 #include "settings/DatabaseAccess.h"
 
 namespace model {
@@ -9,7 +9,7 @@ double CalculatePlateCenter(const BookSettingsModel& m) {
     return m.baseValue(QStringLiteral("LeadingEdgeField")) - m.baseValue(QStringLiteral("GripperField")) +
            m.baseValue(QStringLiteral("MediaHeightField")) / 2;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Signature Engine-001"));
+    base::HandleExceptionAt(QStringLiteral("Signature Engine-001"));
     return 0;
   }
 }
@@ -38,7 +38,7 @@ bool LoadMachine(BookSettingsModel& m, const QString& name) {
     settings::CloseAllDatabases();
     return true;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Signature Engine-008"));
+    base::HandleExceptionAt(QStringLiteral("Signature Engine-008"));
     settings::CloseAllDatabases();
     return false;
   }

@@ -2,12 +2,12 @@
 #include <functional>
 #include <string>
 
+#include "base/ErrorReporting.h"
+#include "base/Exceptions.h"
+#include "base/JobState.h"
+#include "base/MessageService.h"
 #include "model/SignatureModel.h"
-#include "services/ErrorReporting.h"
-#include "services/Exceptions.h"
-#include "services/JobState.h"
 #include "services/JobTransaction.h"
-#include "services/MessageService.h"
 #include "settings/Database.h"
 #include "settings/DatabaseRecord.h"
 #include "settings/DicData.h"
@@ -26,8 +26,8 @@ double oneDecimal(double v) { return QString::number(v, 'f', 1).toDouble(); }
 // The database's own words reach the user, as for every failed job write;
 // the caller's transaction then rolls the whole rebuild back.
 [[noreturn]] void failWrite(settings::Database& db, const QString& what) {
-  services::ShowMessage(QStringLiteral("Error %1 - %2(AddID)").arg(db.errorCode()).arg(db.errorMessage()));
-  throw services::IOException(what.toStdString());
+  base::ShowMessage(QStringLiteral("Error %1 - %2(AddID)").arg(db.errorCode()).arg(db.errorMessage()));
+  throw base::IOException(what.toStdString());
 }
 
 void insertOrThrow(settings::Database& db, const QString& table, const settings::DatabaseRecord& record) {
@@ -39,18 +39,19 @@ void emptyTable(settings::Database& db, const QString& table) {
 }
 
 [[noreturn]] void tooManyCells() {
-  services::ShowMessageWithExplanation(
+  base::ShowMessageWithExplanation(
       QStringLiteral("Too many page cells on the sheet."),
       QStringLiteral("Quirebind lays out at most %1 page cells on a sheet. Please use fewer columns, rows or page "
                      "repeats.")
           .arg(MaxSheetCells));
-  throw services::OutOfBoundsException("the sheet has more than " + std::to_string(MaxSheetCells) + " page cells");
+  throw base::OutOfBoundsException("the sheet has more than " + std::to_string(MaxSheetCells) + " page cells");
 }
 
 // Lines of one direction: the rows (or columns) of cells on the sheet, page
 // repeats included, plus one.
 int lineCount(const char* countKey, const char* repeatKey) {
-  const qint64 lines = qint64(setting(countKey).toInt()) * std::max<qint64>(qint64(setting(repeatKey).toInt()) + 1, 1) + 1;
+  const qint64 lines =
+      qint64(setting(countKey).toInt()) * std::max<qint64>(qint64(setting(repeatKey).toInt()) + 1, 1) + 1;
   if (lines > MaxSheetCells + 1) tooManyCells();
   return int(lines);
 }
@@ -77,7 +78,7 @@ void writeFoldingTable(settings::Database& db, const QString& table, int lines, 
 }
 
 void markModified() {
-  if (services::JobState* state = services::JobState::currentOrNull()) state->JobModified = true;
+  if (base::JobState* state = base::JobState::currentOrNull()) state->JobModified = true;
 }
 
 // All of `write` in one job transaction, or nothing of it; a failure is
@@ -86,11 +87,11 @@ bool writeInTransaction(const char* location, const char* what, const std::funct
   try {
     services::JobTransaction tx;
     write(tx.db());
-    if (!tx.commit()) throw services::IOException(what);
+    if (!tx.commit()) throw base::IOException(what);
     markModified();
     return true;
   } catch (...) {
-    services::HandleExceptionAt(QString::fromLatin1(location));
+    base::HandleExceptionAt(QString::fromLatin1(location));
     return false;
   }
 }
@@ -131,7 +132,7 @@ void WriteMasterItems(const BookSettingsModel& m, settings::Database& db) {
     ++id;
     for (bool backSide : {false, true}) {
       const QString dicData = settings::EncodeDictionary(ItemDicDefaults(m, row, column, backSide));
-      if (dicData.isEmpty()) throw services::IOException("a page cell's settings cannot be encoded");
+      if (dicData.isEmpty()) throw base::IOException("a page cell's settings cannot be encoded");
       settings::DatabaseRecord record;
       record.setInteger(QStringLiteral("ID"), id);
       record.setText(QStringLiteral("DicData"), dicData);

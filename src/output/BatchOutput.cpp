@@ -5,14 +5,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "base/ErrorReporting.h"
+#include "base/Log.h"
+#include "base/MessageService.h"
+#include "base/Progress.h"
 #include "output/ExportSignatures.h"
 #include "output/OutputState.h"
-#include "services/ErrorReporting.h"
-#include "services/Log.h"
-#include "services/MessageService.h"
-#include "services/Progress.h"
+#include "services/PdfQueries.h"
 #include "settings/DatabaseAccess.h"
-#include "utilities/PdfToImageRun.h"
 
 namespace output {
 
@@ -32,12 +32,11 @@ void afterRun(OutputState& state) {
 void appendBatchError(const OutputState& state, const QString& path) {
   const QString file = QDir(state.OutputFolder).filePath(QStringLiteral("Batch Errors.text"));
   QFile out(file);
-  const QByteArray line = (path + services::LineBreak()).toUtf8();
+  const QByteArray line = (path + base::LineBreak()).toUtf8();
   if (out.open(QIODevice::WriteOnly | QIODevice::Append) && out.write(line) == line.size() && out.flush()) return;
-  services::ReportError(QStringLiteral("Batch Errors.text: ") + out.errorString());
-  services::ShowMessageWithExplanation(
-      QStringLiteral("The batch error list could not be written"),
-      QStringLiteral("Not listed: ") + path + services::LineBreak() + out.errorString());
+  base::ReportError(QStringLiteral("Batch Errors.text: ") + out.errorString());
+  base::ShowMessageWithExplanation(QStringLiteral("The batch error list could not be written"),
+                                   QStringLiteral("Not listed: ") + path + base::LineBreak() + out.errorString());
 }
 
 bool hasNumberedLink() {
@@ -59,7 +58,7 @@ void CountLinks(OutputState& state) {
     settings::CloseAllDatabases();
   } catch (...) {
     settings::CloseAllDatabases();
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-023"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-023"));
   }
 }
 
@@ -72,7 +71,7 @@ void ReadMaxLinkedPageNumber(OutputState& state) {
     settings::CloseAllDatabases();
   } catch (...) {
     settings::CloseAllDatabases();
-    services::HandleExceptionAt(QStringLiteral("Link W Engine-005"));
+    base::HandleExceptionAt(QStringLiteral("Link W Engine-005"));
   }
 }
 
@@ -88,18 +87,18 @@ void CollectBatchPDFFiles(OutputState& state) {
       yieldToEventLoop();
     }
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Template Engine-004"));
+    base::HandleExceptionAt(QStringLiteral("Template Engine-004"));
   }
 }
 
 bool BatchPDFHasEnoughPages(const OutputState& state, const QString& path) {
   try {
-    services::SetProgressMessage(QStringLiteral("Opening PDF file... Please Wait......."));
-    const std::optional<int> pages = utilities::ReadPdfPageCount(path);
+    base::SetProgressMessage(QStringLiteral("Opening PDF file... Please Wait......."));
+    const std::optional<int> pages = services::ReadPdfPageCount(path);
     return pages && state.MaxLinkedPageNumber <= *pages;
   } catch (...) {
-    services::CloseProgress();
-    services::HandleExceptionAt(QStringLiteral("Link W Engine-003"));
+    base::CloseProgress();
+    base::HandleExceptionAt(QStringLiteral("Link W Engine-003"));
     return false;
   }
 }
@@ -129,7 +128,7 @@ bool RunBatchOutput(OutputState& state) {
       const qint32 runs = count > 0 ? qMax(1, (state.TotalLinkCount + count - 1) / count) : 1;
       state.BatchRunNumber = 0;
       for (qint32 k = 0; k < runs; ++k) {
-        services::BatchLinks links;
+        engine::BatchLinks links;
         if (count > 0) {
           links.SectionOffset = k * count;
           links.SectionCount = count;
@@ -150,11 +149,11 @@ bool RunBatchOutput(OutputState& state) {
         state.BatchFileName = QFileInfo(path).fileName();
         state.BatchFileName.chop(4);
         if (BatchPDFHasEnoughPages(state, path)) {
-          services::BatchLinks links;
+          engine::BatchLinks links;
           links.SourceFile = path;
           ExportSignatures(state, links);
         } else {
-          services::Log::write(QStringLiteral("Batch source rejected: ") + path);
+          base::Log::write(QStringLiteral("Batch source rejected: ") + path);
           appendBatchError(state, path);
         }
         afterRun(state);

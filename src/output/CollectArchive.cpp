@@ -8,19 +8,19 @@
 #include <QHash>
 #include <QSaveFile>
 
+#include "base/ErrorReporting.h"
+#include "base/FileDialogs.h"
+#include "base/JobState.h"
+#include "base/Log.h"
+#include "base/MessageService.h"
 #include "output/OutputLauncher.h"
 #include "output/OutputNaming.h"
-#include "services/ErrorReporting.h"
-#include "services/FileDialogs.h"
 #include "services/FileUtilities.h"
-#include "services/JobState.h"
 #include "services/LinkFinder.h"
-#include "services/Log.h"
-#include "services/MessageService.h"
+#include "services/PdfQueries.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/Store.h"
 #include "settings/SupportFolders.h"
-#include "utilities/PdfToImageRun.h"
 
 namespace output {
 
@@ -80,17 +80,17 @@ class KeptJobFile {
 
 bool CollectArchive() {
   try {
-    services::JobState* job = services::JobState::currentOrNull();
+    base::JobState* job = base::JobState::currentOrNull();
     if (!job || !job->JobOpen) return false;
     if (job->IsJobModified()) {
-      services::ShowMessage(QStringLiteral("Please Save the document first"));
+      base::ShowMessage(QStringLiteral("Please Save the document first"));
       return false;
     }
-    const QString SEP = services::TabText() + QStringLiteral("  ");
-    const QString LE = services::LineBreak();
+    const QString SEP = base::TabText() + QStringLiteral("  ");
+    const QString LE = base::LineBreak();
 
     const std::optional<QString> chosen =
-        services::FileDialogs::current().chooseFolder(QString(), services::FileDialogs::current().LastDialogFolder);
+        base::FileDialogs::current().chooseFolder(QString(), base::FileDialogs::current().LastDialogFolder);
     if (!chosen) return false;
 
     const QString documentName = QFileInfo(job->CurrentJobName).fileName();
@@ -133,7 +133,7 @@ bool CollectArchive() {
       if (!found) {
         status = QStringLiteral("File Missing");
       } else {
-        const std::optional<int> pages = utilities::ReadPdfPageCount(*found);
+        const std::optional<int> pages = services::ReadPdfPageCount(*found);
         status = pages && pageNumber <= *pages ? QStringLiteral("OK") : QStringLiteral("Page Missing");
         // Only a file that opens as a PDF is worth gathering.
         if (pages && !name.isEmpty()) {
@@ -163,8 +163,8 @@ bool CollectArchive() {
       QFile out(report);
       const QByteArray bytes = block.toUtf8();
       if (!out.open(QIODevice::WriteOnly | QIODevice::Append) || out.write(bytes) != bytes.size() || !out.flush())
-        services::ShowMessageWithExplanation(QStringLiteral("The link report could not be written"),
-                                             report + LE + out.errorString());
+        base::ShowMessageWithExplanation(QStringLiteral("The link report could not be written"),
+                                         report + LE + out.errorString());
     }
 
     // The copy is made and rewritten under a scratch name and only then put
@@ -198,21 +198,21 @@ bool CollectArchive() {
       }
       QFile::remove(scratch);
       if (!copied) {
-        services::Log::write(QStringLiteral("The job copy could not be made: ") + target);
+        base::Log::write(QStringLiteral("The job copy could not be made: ") + target);
         failedCopies.prepend(documentName);
       }
     }
 
     if (!failedCopies.isEmpty())
-      services::ShowMessageWithExplanation(QStringLiteral("Some files could not be copied into the archive"),
-                                           failedCopies.join(LE));
+      base::ShowMessageWithExplanation(QStringLiteral("Some files could not be copied into the archive"),
+                                       failedCopies.join(LE));
 
     LaunchFile(archive);
     LaunchFile(report);
     return true;
   } catch (...) {
     settings::CloseAllDatabases();
-    services::HandleExceptionAt(QStringLiteral("PDF Link S Engine-1-002"));
+    base::HandleExceptionAt(QStringLiteral("PDF Link S Engine-1-002"));
     return false;
   }
 }

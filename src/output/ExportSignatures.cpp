@@ -9,16 +9,17 @@
 #include <memory>
 #include <optional>
 
+#include "base/ErrorReporting.h"
+#include "base/JobState.h"
+#include "base/JobWindows.h"
+#include "base/Log.h"
+#include "base/MessageService.h"
+#include "base/Progress.h"
+#include "output/ImposeJob.h"
 #include "output/OutputFolders.h"
 #include "output/OutputLauncher.h"
 #include "output/OutputNaming.h"
 #include "output/OutputState.h"
-#include "services/ErrorReporting.h"
-#include "services/JobState.h"
-#include "services/JobWindows.h"
-#include "services/Log.h"
-#include "services/MessageService.h"
-#include "services/Progress.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/Store.h"
 
@@ -29,7 +30,7 @@ void yieldToEventLoop() {
   if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }
 
-QString sideText(const services::MainWindowHooks::SignatureRow& row) {
+QString sideText(const base::MainWindowHooks::SignatureRow& row) {
   return QStringLiteral("Side %1 (form %2 %3)")
       .arg(row.sideSequence)
       .arg(row.signatureNumber)
@@ -41,13 +42,13 @@ QString sideText(const services::MainWindowHooks::SignatureRow& row) {
 bool outputFolderUsable(const QString& folder) {
   const QFileInfo info(folder);
   if (folder.isEmpty() || !info.isDir()) {
-    services::ShowMessageWithExplanation(
+    base::ShowMessageWithExplanation(
         QStringLiteral("The folder ") + (folder.isEmpty() ? QString() : info.fileName()) + QStringLiteral(" Not found"),
         QStringLiteral("Please Select a folder to save output PDF files"));
     return false;
   }
   if (!IsFolderWriteable(info.absoluteFilePath())) {
-    services::ShowMessageWithExplanation(
+    base::ShowMessageWithExplanation(
         QStringLiteral("The folder ") + info.fileName() + QStringLiteral(" not  accessible"),
         QStringLiteral("Please Select a folder to save output PDF files with write access"));
     return false;
@@ -72,7 +73,7 @@ class HeldForm {
     if (!folder_) {
       folder_ = std::make_unique<QTemporaryDir>(QDir(outputFolder_).filePath(QStringLiteral(".Quirebind form-XXXXXX")));
       if (!folder_->isValid())
-        services::Log::write(QStringLiteral("No folder to hold the sides of a form in: ") + folder_->errorString());
+        base::Log::write(QStringLiteral("No folder to hold the sides of a form in: ") + folder_->errorString());
     }
     return folder_->isValid() ? folder_->path() : outputFolder_;
   }
@@ -91,11 +92,11 @@ class HeldForm {
       // A rename within one folder tree replaces the earlier file in one step.
       std::filesystem::rename(QFile::encodeName(file).toStdString(), QFile::encodeName(target).toStdString(), error);
       if (error) {
-        services::Log::write(QStringLiteral("Could not move %1 into the output folder: %2")
-                                 .arg(file, QString::fromStdString(error.message())));
-        services::ShowMessageWithExplanation(QStringLiteral("Error on Imposition"),
-                                             QStringLiteral("The file ") + QFileInfo(target).fileName() +
-                                                 QStringLiteral(" could not be put into the output folder."));
+        base::Log::write(QStringLiteral("Could not move %1 into the output folder: %2")
+                             .arg(file, QString::fromStdString(error.message())));
+        base::ShowMessageWithExplanation(QStringLiteral("Error on Imposition"),
+                                         QStringLiteral("The file ") + QFileInfo(target).fileName() +
+                                             QStringLiteral(" could not be put into the output folder."));
         continue;
       }
       const int at = exported.indexOf(file);
@@ -132,10 +133,10 @@ QStringList distinct(const QStringList& list) {
 }
 }  // namespace
 
-void ExportSignatures(OutputState& state, const services::BatchLinks& links,
-                      const services::ImpositionEngineFactory& makeEngine) {
-  services::ImpositionRun run = services::ImpositionRun::output(state.OneFileOutputMode);
-  run.makeEngine = makeEngine;
+void ExportSignatures(OutputState& state, const engine::BatchLinks& links,
+                      const engine::ImpositionEngineFactory& makeEngine) {
+  engine::ImpositionRun run = engine::ImpositionRun::output(state.OneFileOutputMode);
+  run.makeEngine = makeEngine ? makeEngine : state.makeEngine;
   run.Links = links;
   run.OutputFolder = state.OutputFolder;
   run.ProofOutputFlag = state.ProofOutputFlag;
@@ -145,7 +146,7 @@ void ExportSignatures(OutputState& state, const services::BatchLinks& links,
     state.ExportedFiles.clear();
     const QString sizeSuffix = OutputSizeSuffix();
     if (!outputFolderUsable(state.OutputFolder)) return;
-    services::BeginOutputRun(run);
+    output::BeginOutputRun(run);
     if (state.OneFileOutputMode || state.BatchOutput) {
       NameOutputPDFFile(state, sizeSuffix);
       // An earlier run's file under this name stays until this run's file is
@@ -156,16 +157,16 @@ void ExportSignatures(OutputState& state, const services::BatchLinks& links,
       if (state.BatchOutput) run.BatchPartName = QFileInfo(state.OutputPDFFile).completeBaseName();
     }
 
-    const QList<services::MainWindowHooks::SignatureRow> rows = services::JobWindows::MainWindow().SignatureRows();
+    const QList<base::MainWindowHooks::SignatureRow> rows = base::JobWindows::MainWindow().SignatureRows();
     const int total = state.LastSignature - state.FirstSignature + 1;
-    services::SetProgressMaximum(total);
-    services::SetProgressMessage(QStringLiteral("Preparing for Output.."));
-    services::ShowProgress(1);
-    services::UpdateProgress(0);
+    base::SetProgressMaximum(total);
+    base::SetProgressMessage(QStringLiteral("Preparing for Output.."));
+    base::ShowProgress(1);
+    base::UpdateProgress(0);
 
     run.StopOutputFlag = false;
     state.ExportCancelled = false;
-    services::SetProgressCancelled(false);
+    base::SetProgressCancelled(false);
     state.IncompleteSignatures.clear();
 
     bool failureShown = false;
@@ -175,27 +176,27 @@ void ExportSignatures(OutputState& state, const services::BatchLinks& links,
     HeldForm form(state.OutputFolder);
     std::optional<int> failedForm;
     const auto rowAt = [&rows](int r) {
-      return r >= 0 && r < rows.size() ? rows[r] : services::MainWindowHooks::SignatureRow{0, r + 1, r + 1};
+      return r >= 0 && r < rows.size() ? rows[r] : base::MainWindowHooks::SignatureRow{0, r + 1, r + 1};
     };
     int counter = 1;
     for (int r = state.FirstSignature - 1; r <= state.LastSignature - 1; ++r, ++counter) {
-      services::SetProgressMessage(QStringLiteral("Exporting Signature %1 of %2").arg(counter).arg(total));
-      services::UpdateProgress(counter);
-      if (services::ProgressCancelled()) {
+      base::SetProgressMessage(QStringLiteral("Exporting Signature %1 of %2").arg(counter).arg(total));
+      base::UpdateProgress(counter);
+      if (base::ProgressCancelled()) {
         state.ExportCancelled = true;
         run.Cancelled = true;
       }
       state.LastSideFlag = run.LastSideFlag = (r == state.LastSignature - 1);
       state.FirstSideFlag = run.FirstSideFlag = (r == state.FirstSignature - 1);
 
-      const services::MainWindowHooks::SignatureRow row = rowAt(r);
+      const base::MainWindowHooks::SignatureRow row = rowAt(r);
       // The other side of a form that failed is not imposed.
       const bool skipped = perSide && failedForm == row.signatureNumber;
       const bool formGoesOn =
           perSide && r < state.LastSignature - 1 && rowAt(r + 1).signatureNumber == row.signatureNumber;
       run.OutputFolder = form.folderFor(formGoesOn && !skipped);
       const int namedBefore = run.ExportedFiles.size();
-      const bool imposed = !skipped && services::ImposeJob(run, row.sideSequence, row.isBack, row.signatureNumber);
+      const bool imposed = !skipped && output::ImposeJob(run, row.sideSequence, row.isBack, row.signatureNumber);
       bool partnerNotWritten = false;
       if (perSide && !skipped) {
         const QStringList sideFiles = run.ExportedFiles.mid(namedBefore);
@@ -219,26 +220,26 @@ void ExportSignatures(OutputState& state, const services::BatchLinks& links,
       if (imposed) {
         ++written;
       } else if (!skipped && !state.ExportCancelled) {
-        services::JobState* job = services::JobState::currentOrNull();
+        base::JobState* job = base::JobState::currentOrNull();
         if (!job || !job->JobOpen) {
-          services::ShowOperationError(QStringLiteral("ImpositionError"), 1);
+          base::ShowOperationError(QStringLiteral("ImpositionError"), 1);
         } else {
           // The engine has shown why as it happened; this names the side.
           QString explanation = sideText(row) + QStringLiteral(" could not be imposed.");
           if (state.OneFileOutputMode)
-            explanation += services::LineBreak() + QStringLiteral("The combined PDF file was not written.");
+            explanation += base::LineBreak() + QStringLiteral("The combined PDF file was not written.");
           else if (partnerNotWritten)
-            explanation += services::LineBreak() +
+            explanation += base::LineBreak() +
                            QStringLiteral("The other side of form %1 was not written either.").arg(row.signatureNumber);
-          services::ShowMessageWithExplanation(QStringLiteral("Error on Imposition"), explanation);
+          base::ShowMessageWithExplanation(QStringLiteral("Error on Imposition"), explanation);
         }
         failureShown = true;
       }
       if (run.StopOutputFlag) {
         if (!state.ExportCancelled && !state.OutOfMemoryFlag && !failureShown)
-          services::ShowMessageWithExplanation(QStringLiteral("An error occurred"),
-                                               QStringLiteral("Try optimizing PDF using Adobe Acrobat Professional"));
-        services::CloseProgress();
+          base::ShowMessageWithExplanation(QStringLiteral("An error occurred"),
+                                           QStringLiteral("Try optimizing PDF using Adobe Acrobat Professional"));
+        base::CloseProgress();
         break;
       }
       if (state.ExportCancelled) {
@@ -247,7 +248,7 @@ void ExportSignatures(OutputState& state, const services::BatchLinks& links,
         // the run, so no file with a part of the run is left behind.
         stoppedByCancel = r != state.LastSignature - 1;
         run.StopOutputFlag = true;
-        services::CloseProgress();
+        base::CloseProgress();
         break;
       }
       yieldToEventLoop();
@@ -256,7 +257,7 @@ void ExportSignatures(OutputState& state, const services::BatchLinks& links,
     // written before the cancel does.
     form.commit(run.ExportedFiles);
     state.ExportedFiles = run.ExportedFiles;
-    services::EndOutputRun(run);
+    output::EndOutputRun(run);
 
     if (stoppedByCancel) {
       QString explanation;
@@ -264,13 +265,12 @@ void ExportSignatures(OutputState& state, const services::BatchLinks& links,
         explanation = QStringLiteral("The combined PDF file was not written.");
       else
         explanation = QStringLiteral("%1 of %2 PDF files were written before the cancel.").arg(written).arg(total);
-      services::ShowMessageWithExplanation(QStringLiteral("Output cancelled"), explanation);
+      base::ShowMessageWithExplanation(QStringLiteral("Output cancelled"), explanation);
     }
 
     if (state.OutOfMemoryFlag) {
-      services::ShowMessageWithExplanation(
-          QStringLiteral("Insufficiet memory available"),
-          QStringLiteral("Quirebind changed mode to Disk based PDF Export, Try again"));
+      base::ShowMessageWithExplanation(QStringLiteral("Insufficiet memory available"),
+                                       QStringLiteral("Quirebind changed mode to Disk based PDF Export, Try again"));
       settings::Store::current().LocalSettings->set(QStringLiteral("CreatePDFinMemoryCheck"), settings::Value(false));
     }
 
@@ -278,9 +278,9 @@ void ExportSignatures(OutputState& state, const services::BatchLinks& links,
       QString explanation =
           QStringLiteral("Please use a different layout with fewer number of pages to output these signatures (") +
           distinct(state.IncompleteSignatures).join(QLatin1Char(',')) + QLatin1Char(')');
-      const QString layoutErrors = services::JobWindows::MainWindow().LayoutErrorText();
-      if (!layoutErrors.isEmpty()) explanation += services::LineBreak() + services::LineBreak() + layoutErrors;
-      services::ShowMessageWithExplanation(QStringLiteral("One or More Singnatures are incomplete"), explanation);
+      const QString layoutErrors = base::JobWindows::MainWindow().LayoutErrorText();
+      if (!layoutErrors.isEmpty()) explanation += base::LineBreak() + base::LineBreak() + layoutErrors;
+      base::ShowMessageWithExplanation(QStringLiteral("One or More Singnatures are incomplete"), explanation);
     }
 
     if (state.OpenOutputFiles && state.OneFileOutputMode) {
@@ -293,13 +293,13 @@ void ExportSignatures(OutputState& state, const services::BatchLinks& links,
     } else {
       LaunchFile(state.OutputFolder);
     }
-    services::CloseProgress();
+    base::CloseProgress();
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("MW Engine-005"));
-    services::EndOutputRun(run);
+    base::HandleExceptionAt(QStringLiteral("MW Engine-005"));
+    output::EndOutputRun(run);
     run.WritePDFMode = false;
     // The window must not outlive the run it belongs to.
-    services::CloseProgress();
+    base::CloseProgress();
   }
 }
 

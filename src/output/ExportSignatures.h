@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/ImposeJob.h"
+#include "engine/ImpositionRun.h"
 
 namespace output {
 
@@ -12,7 +12,7 @@ class OutputState;
 // Cancel, reports failed and incomplete sides and a memory shortage, and
 // opens the results or the output folder. An empty factory uses the
 // installed engine; a batch run passes its view of the links.
-void ExportSignatures(OutputState& state, const services::BatchLinks& links = {},
-                      const services::ImpositionEngineFactory& makeEngine = {});
+void ExportSignatures(OutputState& state, const engine::BatchLinks& links = {},
+                      const engine::ImpositionEngineFactory& makeEngine = {});
 
 }  // namespace output

@@ -5,16 +5,16 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "base/ErrorReporting.h"
+#include "base/JobState.h"
+#include "base/JobWindows.h"
+#include "base/MessageService.h"
 #include "engine/GapLists.h"
 #include "output/BatchOutput.h"
 #include "output/ExportSignatures.h"
 #include "output/OutputLauncher.h"
 #include "output/OutputSettingsDialog.h"
 #include "output/OutputState.h"
-#include "services/ErrorReporting.h"
-#include "services/JobState.h"
-#include "services/JobWindows.h"
-#include "services/MessageService.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/DicData.h"
 #include "settings/Store.h"
@@ -23,7 +23,7 @@ namespace output {
 
 namespace {
 bool jobOpen() {
-  services::JobState* job = services::JobState::currentOrNull();
+  base::JobState* job = base::JobState::currentOrNull();
   return job && job->JobOpen;
 }
 
@@ -78,33 +78,33 @@ bool CheckItemPageNumbers(int* damagedCells) {
     return result(found);
   } catch (...) {
     settings::CloseAllDatabases();
-    services::HandleExceptionAt(QStringLiteral("MW Engine-10"));
+    base::HandleExceptionAt(QStringLiteral("MW Engine-10"));
     return result(false);
   }
 }
 
 bool CheckLinksForOutput() {
-  services::LinkStatusHooks& status = services::JobWindows::LinkStatusWindow();
+  base::LinkStatusHooks& status = base::JobWindows::LinkStatusWindow();
   status.setVisible(false);
   if (!status.LoadLinkSettings()) {
-    services::ShowMessage(QStringLiteral("Error on link setup"));
+    base::ShowMessage(QStringLiteral("Error on link setup"));
     status.showModal();
     return false;
   }
   switch (status.CheckLinks()) {
     case 1:
-      services::ShowMessageWithExplanation(QStringLiteral("There is no PDF links assigned"),
-                                           QStringLiteral("Please add PDF files to impose"));
-      services::JobWindows::LinkWindow().show();
+      base::ShowMessageWithExplanation(QStringLiteral("There is no PDF links assigned"),
+                                       QStringLiteral("Please add PDF files to impose"));
+      base::JobWindows::LinkWindow().show();
       return false;
     case 2:
-      services::ShowMessageWithExplanation(QStringLiteral("One or more Errors found"),
-                                           QStringLiteral("One or more links are not available and.."));
+      base::ShowMessageWithExplanation(QStringLiteral("One or more Errors found"),
+                                       QStringLiteral("One or more links are not available and.."));
       status.showModal();
       return false;
     case 3:
-      services::ShowMessageWithExplanation(QStringLiteral("One or more Errors found"),
-                                           QStringLiteral("One or more links are modified till you update and.."));
+      base::ShowMessageWithExplanation(QStringLiteral("One or more Errors found"),
+                                       QStringLiteral("One or more links are modified till you update and.."));
       status.showModal();
       return false;
     default:
@@ -115,7 +115,7 @@ bool CheckLinksForOutput() {
 bool MakeOutput(OutputState& state) {
   if (!jobOpen()) return false;
   try {
-    services::MainWindowHooks& window = services::JobWindows::MainWindow();
+    base::MainWindowHooks& window = base::JobWindows::MainWindow();
     state.FirstSignature = 1;
     state.LastSignature = qMax(1, static_cast<int>(window.SignatureRows().size()));
 
@@ -124,7 +124,7 @@ bool MakeOutput(OutputState& state) {
     if (damagedCells > 0) {
       // Read as empty cells they would print as blank pages, and the run
       // would end by blaming the layout.
-      services::ShowMessageWithExplanation(
+      base::ShowMessageWithExplanation(
           QStringLiteral("The page cells of this job are damaged."),
           QStringLiteral("%1 of its page cells cannot be read. Apply the book settings again to make new page cells, "
                          "then assign their page numbers.")
@@ -132,9 +132,8 @@ bool MakeOutput(OutputState& state) {
       return stop(state);
     }
     if (!numbered) {
-      services::ShowMessageWithExplanation(
-          QStringLiteral("Page Numbers are not assigned"),
-          QStringLiteral("Please doubleclick on the page preview and assign numbers."));
+      base::ShowMessageWithExplanation(QStringLiteral("Page Numbers are not assigned"),
+                                       QStringLiteral("Please doubleclick on the page preview and assign numbers."));
       return stop(state);
     }
     const engine::GapCheck gaps =
@@ -142,7 +141,7 @@ bool MakeOutput(OutputState& state) {
                                   settings::GetSignatureSetting(QStringLiteral("HorizontalRepeatField")).toInt(),
                                   settings::GetSignatureSetting(QStringLiteral("VerticalRepeatField")).toInt());
     if (gaps.Found) {
-      services::ShowMessageWithExplanation(
+      base::ShowMessageWithExplanation(
           gaps.Message, QStringLiteral("Please edit the Vertical/Horizontal gaps to match the signatures"));
       return stop(state);
     }
@@ -178,7 +177,7 @@ bool MakeOutput(OutputState& state) {
     window.DisplayJob(true);
     return true;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("MW Engine-009"));
+    base::HandleExceptionAt(QStringLiteral("MW Engine-009"));
     return stop(state);
   }
 }
@@ -229,7 +228,7 @@ bool ExportForProof(OutputState& state) {
     ProofFlag proof(state);
     ran = MakeOutput(state);
   }
-  services::JobWindows::MainWindow().DisplayJob(false);
+  base::JobWindows::MainWindow().DisplayJob(false);
   return ran;
 }
 

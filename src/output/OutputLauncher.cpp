@@ -3,7 +3,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace output {
 
@@ -21,7 +21,7 @@ void LaunchFile(const QString& path) {
     return;
   }
   if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-    services::Log::write(QStringLiteral("The desktop could not open %1").arg(path));
+    base::Log::write(QStringLiteral("The desktop could not open %1").arg(path));
 }
 
 ScopedLaunchRecorder::ScopedLaunchRecorder() : previous_(launcher()) {

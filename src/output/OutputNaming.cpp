@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "base/ErrorReporting.h"
+#include "base/JobState.h"
 #include "output/OutputState.h"
-#include "services/ErrorReporting.h"
 #include "services/FileUtilities.h"
-#include "services/JobState.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/Store.h"
 #include "settings/Units.h"
@@ -17,7 +17,7 @@ namespace {
 QString number(qint64 n) { return QString::number(n); }
 
 QString jobDocumentName() {
-  services::JobState* job = services::JobState::currentOrNull();
+  base::JobState* job = base::JobState::currentOrNull();
   return job ? job->CurrentJobName : QString();
 }
 }  // namespace
@@ -50,7 +50,7 @@ bool FindFirstLinkFileName(OutputState& state) {
     state.FirstLinkFileName = name;
     return !name.isEmpty();
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-023"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-023"));
     return false;
   }
 }

@@ -3,13 +3,14 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "base/ErrorReporting.h"
+#include "base/FileDialogs.h"
+#include "base/JobState.h"
+#include "base/JobWindows.h"
+#include "base/MessageService.h"
 #include "output/OutputFolders.h"
 #include "output/OutputState.h"
-#include "services/ErrorReporting.h"
-#include "services/FileDialogs.h"
-#include "services/JobState.h"
-#include "services/JobWindows.h"
-#include "services/MessageService.h"
+#include "services/FileSelection.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/SettingsRows.h"
 #include "settings/SettingsValue.h"
@@ -43,7 +44,7 @@ void writePreference(const QString& key, const settings::Value& value) {
 
 // The rows of the signature list, the upper bound of the range.
 qint32 signatureListCount(qint32 fallback) {
-  const int rows = static_cast<int>(services::JobWindows::MainWindow().SignatureRows().size());
+  const int rows = static_cast<int>(base::JobWindows::MainWindow().SignatureRows().size());
   return rows > 0 ? rows : qMax(1, fallback);
 }
 }  // namespace
@@ -82,7 +83,7 @@ void OutputSettingsLogic::LoadComboBoxes() {
     form.ToComboBox = form.ToItems.value(state_.LastSignature - 1, QString::number(state_.LastSignature));
     form.SectionField = QString::number(state_.SignaturesPerPDF);
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Output W Engine-002"));
+    base::HandleExceptionAt(QStringLiteral("Output W Engine-002"));
   }
 }
 
@@ -90,7 +91,7 @@ bool OutputSettingsLogic::CheckSignatureNumbers() {
   try {
     auto refuse = [this](const char* focus, int n) {
       form.Focus = QString::fromLatin1(focus);
-      services::ShowOperationError(QStringLiteral("OutputSettings"), n);
+      base::ShowOperationError(QStringLiteral("OutputSettings"), n);
       return false;
     };
     if (numberOf(form.FromComboBox) <= 0) return refuse("FromComboBox", 0);
@@ -100,7 +101,7 @@ bool OutputSettingsLogic::CheckSignatureNumbers() {
     if (numberOf(form.FromComboBox) == numberOf(form.ToComboBox)) setCombine(false);
     return true;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Output W Engine-001"));
+    base::HandleExceptionAt(QStringLiteral("Output W Engine-001"));
     return false;
   }
 }
@@ -159,7 +160,7 @@ qint32 OutputSettingsLogic::GetLinkedCount() {
     return LinkedPageCount;
   } catch (...) {
     settings::CloseAllDatabases();
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-023"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-023"));
     return 0;
   }
 }
@@ -204,9 +205,9 @@ void OutputSettingsLogic::setShowOutputFiles(bool checked) {
 }
 
 bool OutputSettingsLogic::askOpenFiles(int count) {
-  const bool ok = services::AskConfirmation(
+  const bool ok = base::AskConfirmation(
       QStringLiteral("You are selected %1 PDF files to be opened after Export.").arg(count),
-      QStringLiteral("Press cancel if you don't want all files to be opened or") + services::LineBreak() +
+      QStringLiteral("Press cancel if you don't want all files to be opened or") + base::LineBreak() +
           QStringLiteral("Press OK to continue with 'View Exported Files' option"));
   if (!ok) state_.OpenOutputFiles = false;
   return ok;
@@ -217,13 +218,13 @@ bool OutputSettingsLogic::OKPressed() {
   for (;;) {
     const QString folder = state_.OutputFolder;
     if (folder.isEmpty()) {
-      services::ShowMessage(QStringLiteral("Please Select a folder to save Output PDF files"));
+      base::ShowMessage(QStringLiteral("Please Select a folder to save Output PDF files"));
     } else if (!QFileInfo(folder).isDir()) {
-      services::ShowMessageWithExplanation(
+      base::ShowMessageWithExplanation(
           QStringLiteral("The folder ") + folderName(folder) + QStringLiteral(" Not found"),
           QStringLiteral("Please Select a folder to save output PDF files"));
     } else if (!IsFolderWriteable(folder)) {
-      services::ShowMessageWithExplanation(
+      base::ShowMessageWithExplanation(
           QStringLiteral("The folder ") + folderName(folder) + QStringLiteral(" not  accessible"),
           QStringLiteral("Please Select a folder to save output PDF files with write access"));
     } else {
@@ -240,7 +241,7 @@ bool OutputSettingsLogic::OKPressed() {
         form.SectionFieldEnabled = true;
         const qint32 perPdf = numberOf(form.SectionField);
         if (perPdf >= numberOf(form.ToComboBox) || perPdf <= 0) {
-          services::ShowMessage(QStringLiteral("Please Select a logical 'Signatures in a PDF:' value"));
+          base::ShowMessage(QStringLiteral("Please Select a logical 'Signatures in a PDF:' value"));
           form.Focus = QStringLiteral("SectionField");
           return false;
         }
@@ -249,24 +250,24 @@ bool OutputSettingsLogic::OKPressed() {
       case 2: {
         const QString source = state_.BatchSourceFolder;
         if (source.isEmpty()) {
-          services::ShowMessage(QStringLiteral("Please Select a folder containing Source PDF files for batch output"));
+          base::ShowMessage(QStringLiteral("Please Select a folder containing Source PDF files for batch output"));
           return false;
         }
         if (!QFileInfo(source).isDir()) {
-          services::ShowMessageWithExplanation(
+          base::ShowMessageWithExplanation(
               QStringLiteral("The folder ") + folderName(source) + QStringLiteral(" Not found"),
               QStringLiteral("Please Select a folder containing Source PDF files for batch output"));
           return false;
         }
         if (!IsFolderReadable(source)) {
-          services::ShowMessageWithExplanation(
+          base::ShowMessageWithExplanation(
               QStringLiteral("The folder ") + folderName(source) + QStringLiteral(" No Access"),
               QStringLiteral("Please Select a folder containing Source PDF files"));
           return false;
         }
         if (QDir(source).absolutePath().compare(QDir(state_.OutputFolder).absolutePath(), Qt::CaseInsensitive) == 0) {
-          services::ShowMessageWithExplanation(QStringLiteral("Output folder and Batch Source folder can't be Same"),
-                                               QStringLiteral("Please Select a different Output folder"));
+          base::ShowMessageWithExplanation(QStringLiteral("Output folder and Batch Source folder can't be Same"),
+                                           QStringLiteral("Please Select a different Output folder"));
           return false;
         }
         const int items = static_cast<int>(

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "engine/ImpositionRun.h"
+
 namespace output {
 
 // The choices of the current output and the bookkeeping of its runs. Folders
@@ -24,6 +26,13 @@ class OutputState {
   bool OpenOutputFiles = false;
   bool OutputCancelled = false;
   bool ProofOutputFlag = false;
+
+  // The output run under way, between BeginOutputRun and EndOutputRun; a
+  // preview must not impose into the middle of it.
+  engine::ImpositionRun* ActiveOutputRun = nullptr;
+  // Makes the engine of each output run; empty makes the program's own.
+  // Tests set it to run the output with a fake engine.
+  engine::ImpositionEngineFactory makeEngine;
 
   // Run bookkeeping of the export.
   bool FirstSideFlag = false;

@@ -6,28 +6,17 @@
 #include <QRandomGenerator>
 #include <QUrl>
 
-#include "services/ErrorReporting.h"
-#include "services/FileTypes.h"
-#include "services/JobState.h"
-#include "services/MessageService.h"
+#include "base/ErrorReporting.h"
+#include "base/FileTypes.h"
+#include "base/JobState.h"
+#include "base/MessageService.h"
 #include "settings/Store.h"
 #include "settings/Units.h"
 
 namespace services {
 
-QString MakeRandomFileName(const QString& prefix, const QString& suffix) {
-  try {
-    // bounded() excludes its upper end: 1000000 .. 9999999, always seven digits.
-    const quint32 number = QRandomGenerator::global()->bounded(1000000u, 10000000u);
-    return prefix + QString::number(number) + suffix;
-  } catch (...) {
-    HandleExceptionAt(QStringLiteral("Global Engine-008"));
-    return QString();
-  }
-}
-
 std::optional<QString> GetDocumentFile() {
-  JobState* state = JobState::currentOrNull();
+  base::JobState* state = base::JobState::currentOrNull();
   if (!state || state->DocumentFile.isEmpty()) return std::nullopt;
   return state->DocumentFile;
 }
@@ -53,12 +42,12 @@ QString SafeOutputFileName(const QString& name) {
 }
 
 bool HasJobExtension(const QString& name) {
-  return FileTypeTrelliformDocument().matches(name) || FileTypeTrelliformFilesv3().matches(name);
+  return base::FileTypeTrelliformDocument().matches(name) || base::FileTypeTrelliformFilesv3().matches(name);
 }
 
 bool IsJobDocument(const QString& path) { return HasJobExtension(QFileInfo(path).fileName()); }
 
-bool IsPDFFile(const QString& path) { return FileTypeAdobePDFDocument().matches(QFileInfo(path).fileName()); }
+bool IsPDFFile(const QString& path) { return base::FileTypeAdobePDFDocument().matches(QFileInfo(path).fileName()); }
 
 void RevealInFinder(const QString& path) {
   if (path.isEmpty()) return;
@@ -72,8 +61,8 @@ void OpenUserGuide(const QString& topic) {
   const QString help = settings::Store::current().folders.HelpFolder;
   const QString guide = help.isEmpty() ? QString() : QDir(help).filePath(QStringLiteral("Quirebind User Guide.pdf"));
   if (guide.isEmpty() || !QFileInfo(guide).isFile()) {
-    ShowMessageWithExplanation(QStringLiteral("Quirebind help not found"),
-                               QStringLiteral("Please reinstall application"));
+    base::ShowMessageWithExplanation(QStringLiteral("Quirebind help not found"),
+                                     QStringLiteral("Please reinstall application"));
     return;
   }
   QDesktopServices::openUrl(QUrl::fromLocalFile(guide));

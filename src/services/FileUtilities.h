@@ -5,10 +5,6 @@
 
 namespace services {
 
-// prefix + seven random digits (1000000 to 9999999) + suffix: names of
-// scratch files in the Temp folder. Empty text on failure.
-QString MakeRandomFileName(const QString& prefix, const QString& suffix);
-
 // The open job's document file, if it has one.
 std::optional<QString> GetDocumentFile();
 

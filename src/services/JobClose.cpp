@@ -1,9 +1,9 @@
-#include "services/ErrorReporting.h"
+#include "base/ErrorReporting.h"
+#include "base/JobState.h"
+#include "base/JobWindows.h"
 #include "services/JobDocument.h"
-#include "services/JobState.h"
 #include "services/JobStoreOps.h"
 #include "services/JobTitle.h"
-#include "services/JobWindows.h"
 #include "services/WorkCopyRecovery.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/Store.h"
@@ -12,7 +12,7 @@ namespace services {
 
 void CloseJob() {
   try {
-    JobState& state = JobState::current();
+    base::JobState& state = base::JobState::current();
     state.CurrentJobName.clear();
     UpdateJobTitle();
     state.UntitledJob = false;
@@ -27,13 +27,13 @@ void CloseJob() {
     state.JobModified = false;
     state.SignatureListCurrent = false;
     state.ItemSelected = false;
-    JobWindows::MainWindow().clearJobDisplay();
+    base::JobWindows::MainWindow().clearJobDisplay();
     state.SelectedItemIndex = -1;
     state.LinkFileCacheNames.clear();
     state.LinkFileCachePaths.clear();
     JobStoreOps::current().LoadSettingsTable(QStringLiteral("GlobalPreferences"));
   } catch (...) {
-    HandleExceptionAt(QStringLiteral("Imposition Engine-015"));
+    base::HandleExceptionAt(QStringLiteral("Imposition Engine-015"));
   }
 }
 

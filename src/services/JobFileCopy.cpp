@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "services/Log.h"
+#include "base/Log.h"
 #include "settings/Store.h"
 
 namespace services {
@@ -133,7 +133,7 @@ class CopyNote {
 
 bool fail(QString* error, const QString& text) {
   if (error) *error = text;
-  Log::write(QStringLiteral("Job copy failed: ") + text);
+  base::Log::write(QStringLiteral("Job copy failed: ") + text);
   return false;
 }
 
@@ -142,12 +142,12 @@ bool fail(QString* error, const QString& text) {
 void RemoveStaleCopies(const QString& target) {
   const QFileInfo info(target);
   const QDir folder = info.absoluteDir();
-  const QStringList names = folder.entryList(QStringList{QStringLiteral(".*") + kTemporarySuffix},
-                                             QDir::Files | QDir::Hidden | QDir::System);
+  const QStringList names =
+      folder.entryList(QStringList{QStringLiteral(".*") + kTemporarySuffix}, QDir::Files | QDir::Hidden | QDir::System);
   for (const QString& name : names) {
     if (!isTemporaryName(name, info.fileName())) continue;
     removeTemporary(folder.filePath(name));
-    Log::write(QStringLiteral("Removed the unfinished copy ") + folder.filePath(name));
+    base::Log::write(QStringLiteral("Removed the unfinished copy ") + folder.filePath(name));
   }
 }
 
@@ -169,7 +169,7 @@ void RemoveUnfinishedCopies(const QString& folder) {
         !isTemporaryName(info.fileName()))
       continue;
     removeTemporary(temporary);
-    Log::write(QStringLiteral("Removed the unfinished copy ") + temporary);
+    base::Log::write(QStringLiteral("Removed the unfinished copy ") + temporary);
   }
 }
 

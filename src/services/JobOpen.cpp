@@ -2,15 +2,15 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "services/ErrorReporting.h"
+#include "base/ErrorReporting.h"
+#include "base/JobState.h"
+#include "base/JobWindows.h"
+#include "base/Log.h"
+#include "base/MessageService.h"
 #include "services/FileUtilities.h"
 #include "services/JobDocument.h"
 #include "services/JobFileCopy.h"
-#include "services/JobState.h"
 #include "services/JobStoreOps.h"
-#include "services/JobWindows.h"
-#include "services/Log.h"
-#include "services/MessageService.h"
 #include "services/PageRasteriser.h"
 #include "services/WorkCopyRecovery.h"
 #include "settings/DatabaseAccess.h"
@@ -21,7 +21,7 @@ namespace services {
 namespace {
 
 bool closeAndFail(const QString& why) {
-  if (!why.isEmpty()) Log::write(QStringLiteral("Opening the job failed: ") + why);
+  if (!why.isEmpty()) base::Log::write(QStringLiteral("Opening the job failed: ") + why);
   CloseJob();
   return false;
 }
@@ -32,24 +32,24 @@ bool isPlainFileName(const QString& name) {
          !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
 }
 
-void checkLinksWhileOpening(JobState& state) {
-  LinkStatusHooks& window = JobWindows::LinkStatusWindow();
+void checkLinksWhileOpening(base::JobState& state) {
+  base::LinkStatusHooks& window = base::JobWindows::LinkStatusWindow();
   window.setVisible(false);
   if (!window.LoadLinkSettings()) {
-    ShowMessage(QStringLiteral("Error on link setup"));
+    base::ShowMessage(QStringLiteral("Error on link setup"));
     window.showModal();
   } else {
     state.LinkCheckStatus = window.CheckLinks();
     switch (state.LinkCheckStatus) {
       case 2:
-        ShowMessageWithExplanation(QStringLiteral("One or more Errors found"),
-                                   QStringLiteral("One or more links are not available and.."));
+        base::ShowMessageWithExplanation(QStringLiteral("One or more Errors found"),
+                                         QStringLiteral("One or more links are not available and.."));
         window.setOpenedWhileOpen(true);
         window.showModal();
         break;
       case 3:
-        ShowMessageWithExplanation(QStringLiteral("One or more Errors found"),
-                                   QStringLiteral("One or more links are modified till you update and.."));
+        base::ShowMessageWithExplanation(QStringLiteral("One or more Errors found"),
+                                         QStringLiteral("One or more links are modified till you update and.."));
         window.setOpenedWhileOpen(true);
         window.showModal();
         break;
@@ -66,13 +66,13 @@ void checkLinksWhileOpening(JobState& state) {
 bool LoadJob(const QString& file) {
   try {
     if (file.isEmpty()) return false;
-    JobState& state = JobState::current();
+    base::JobState& state = base::JobState::current();
     settings::Store& store = settings::Store::current();
     state.UntitledJob = false;
 
     const QFileInfo info(file);
     if (!info.exists()) {
-      ShowMessageWithExplanation(QStringLiteral("The job you requested not found!"), file);
+      base::ShowMessageWithExplanation(QStringLiteral("The job you requested not found!"), file);
       return closeAndFail(file + QStringLiteral(" not found"));
     }
     if (!IsJobDocument(file)) return closeAndFail(file + QStringLiteral(" is not a job document"));
@@ -82,15 +82,15 @@ bool LoadJob(const QString& file) {
     if (tempFolder.isEmpty() || !QDir(tempFolder).exists()) return closeAndFail(QStringLiteral("no Temp folder"));
     const QString workCopy = QDir(tempFolder).filePath(info.fileName());
     if (IsSameFile(workCopy, file)) {
-      ShowMessageWithExplanation(QStringLiteral("The Job couldn't be Opened."),
-                                 QStringLiteral("A job in the program's Temp folder cannot be opened."));
+      base::ShowMessageWithExplanation(QStringLiteral("The Job couldn't be Opened."),
+                                       QStringLiteral("A job in the program's Temp folder cannot be opened."));
       return closeAndFail(file + QStringLiteral(" is in the Temp folder"));
     }
     settings::CloseAllDatabases();
     settings::SetJobFile(QString());
     QString why;
     if (!CopyJobDatabase(file, workCopy, &why)) {
-      ShowMessageWithExplanation(QStringLiteral("The Job couldn't be Opened."), why);
+      base::ShowMessageWithExplanation(QStringLiteral("The Job couldn't be Opened."), why);
       return closeAndFail(why);
     }
     settings::SetJobFile(workCopy);
@@ -110,14 +110,14 @@ bool LoadJob(const QString& file) {
     }
     if (rows->recordCount() == 0) {
       settings::CloseAllDatabases();
-      ShowMessage(QStringLiteral("There is no data in the database(Error Mn -00)"));
+      base::ShowMessage(QStringLiteral("There is no data in the database(Error Mn -00)"));
       return closeAndFail(QStringLiteral("DocumentSettings is empty"));
     }
     settings::DictionaryRef layout = ops.DecodeDicData(rows->field(QStringLiteral("DicData")).text());
     if (!layout) {
       settings::CloseAllDatabases();
-      ShowMessageWithExplanation(QStringLiteral("The Job couldn't be Opened."),
-                                 QStringLiteral("Its book settings are damaged."));
+      base::ShowMessageWithExplanation(QStringLiteral("The Job couldn't be Opened."),
+                                       QStringLiteral("Its book settings are damaged."));
       return closeAndFail(QStringLiteral("the book settings do not decode"));
     }
     store.SignatureSettings = layout;
@@ -125,8 +125,8 @@ bool LoadJob(const QString& file) {
     settings::CloseAllDatabases();
 
     if (settings::GetSignatureSetting(QStringLiteral("VersionInfoField")).toInt() < QB_VERSION_MAJOR) {
-      if (!AskConfirmation(QStringLiteral("This Document was created with a previous version of Quirebind"),
-                           QStringLiteral("Do you want to convert to current version and open ?")))
+      if (!base::AskConfirmation(QStringLiteral("This Document was created with a previous version of Quirebind"),
+                                 QStringLiteral("Do you want to convert to current version and open ?")))
         return closeAndFail(QString());
       if (!ops.UpgradeFoldingTypes()) return closeAndFail(QStringLiteral("the conversion failed"));
     }
@@ -146,7 +146,7 @@ bool LoadJob(const QString& file) {
           if (!picture.isNull()) state.CustomColorBarPicture = picture;
         }
       } else {
-        Log::write(QStringLiteral("Colour bar name refused: ") + name);
+        base::Log::write(QStringLiteral("Colour bar name refused: ") + name);
       }
     }
 
@@ -158,7 +158,7 @@ bool LoadJob(const QString& file) {
     ++state.JobSerial;
     return true;
   } catch (...) {
-    HandleExceptionAt(QStringLiteral("Imposition Engine-011"));
+    base::HandleExceptionAt(QStringLiteral("Imposition Engine-011"));
     CloseJob();
     return false;
   }
@@ -166,8 +166,8 @@ bool LoadJob(const QString& file) {
 
 bool OpenJobDocument(const QString& file) {
   try {
-    JobState& state = JobState::current();
-    MainWindowHooks& window = JobWindows::MainWindow();
+    base::JobState& state = base::JobState::current();
+    base::MainWindowHooks& window = base::JobWindows::MainWindow();
     if (state.JobOpen) {
       if (window.ClosingDocument()) return false;
       window.CloseDocument();
@@ -187,14 +187,14 @@ bool OpenJobDocument(const QString& file) {
     state.OpeningDocumentFile.clear();
     return true;
   } catch (...) {
-    HandleExceptionAt(QStringLiteral("Imposition Engine-006"));
+    base::HandleExceptionAt(QStringLiteral("Imposition Engine-006"));
     return false;
   }
 }
 
 bool OpenExampleJob(const QString& file) {
   if (!OpenJobDocument(file)) return false;
-  JobState& state = JobState::current();
+  base::JobState& state = base::JobState::current();
   state.UntitledJob = true;
   state.ExampleDocumentFile = state.DocumentFile;
   return true;

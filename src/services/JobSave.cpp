@@ -5,19 +5,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "services/ErrorReporting.h"
-#include "services/FileDialogs.h"
-#include "services/FileTypes.h"
+#include "base/ErrorReporting.h"
+#include "base/FileDialogs.h"
+#include "base/FileTypes.h"
+#include "base/JobState.h"
+#include "base/JobWindows.h"
+#include "base/Log.h"
+#include "base/MessageService.h"
+#include "base/Progress.h"
 #include "services/FileUtilities.h"
 #include "services/JobDocument.h"
 #include "services/JobFileCopy.h"
-#include "services/JobState.h"
 #include "services/JobStoreOps.h"
 #include "services/JobTitle.h"
-#include "services/JobWindows.h"
-#include "services/Log.h"
-#include "services/MessageService.h"
-#include "services/Progress.h"
 #include "services/WorkCopyRecovery.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/Store.h"
@@ -30,14 +30,14 @@ const QString kNotSaved = QStringLiteral("The document could not be saved.");
 const QString kSaveFirst = QStringLiteral("Please save the document first.");
 
 bool notSaved(const QString& why) {
-  Log::write(QStringLiteral("Save failed: ") + why);
-  ShowMessageWithExplanation(kNotSaved, why);
+  base::Log::write(QStringLiteral("Save failed: ") + why);
+  base::ShowMessageWithExplanation(kNotSaved, why);
   return false;
 }
 
 QString jobFile() { return settings::Store::current().databases.JobFile; }
 
-bool isExample(const JobState& state, const QString& file) {
+bool isExample(const base::JobState& state, const QString& file) {
   return !state.ExampleDocumentFile.isEmpty() && IsSameFile(state.ExampleDocumentFile, file);
 }
 
@@ -71,12 +71,12 @@ bool bindAndRun(sqlite3* db, const char* sql, const QByteArray* blob, QString* e
 
 bool SaveDocumentSettings() {
   try {
-    JobState& state = JobState::current();
+    base::JobState& state = base::JobState::current();
     settings::Store& store = settings::Store::current();
     const QString work = jobFile();
     if (work.isEmpty()) return false;
     if (!store.SignatureSettings || store.SignatureSettings->count() < 10) {
-      Log::write(QStringLiteral("Save refused: the book settings are incomplete"));
+      base::Log::write(QStringLiteral("Save refused: the book settings are incomplete"));
       return false;
     }
     // Nothing goes to the document while a database failure stands: the work
@@ -85,7 +85,7 @@ bool SaveDocumentSettings() {
 
     const QString dicData = JobStoreOps::current().EncodeDicData(*store.SignatureSettings);
     if (dicData.isEmpty()) return notSaved(QStringLiteral("The book settings could not be stored."));
-    const QImage preview = JobWindows::MainWindow().DocumentPreviewPicture();
+    const QImage preview = base::JobWindows::MainWindow().DocumentPreviewPicture();
     const QByteArray thumbnail = preview.isNull() ? QByteArray() : settings::PictureToJPEGText(preview);
 
     settings::RecordSetRef rows = settings::SelectJobDatabase(QStringLiteral("SELECT * from DocumentSettings"));
@@ -110,10 +110,10 @@ bool SaveDocumentSettings() {
       if (IsSameFile(work, state.DocumentFile)) return notSaved(QStringLiteral("The work copy is not a document."));
       QString why;
       if (!CopyJobDatabase(work, state.DocumentFile, &why)) return notSaved(why);
-      JobWindows::MainWindow().setDocumentIcon(state.DocumentFile);
+      base::JobWindows::MainWindow().setDocumentIcon(state.DocumentFile);
     }
     if (state.UntitledJob) {
-      state.CurrentJobName = UntitledJobName();
+      state.CurrentJobName = base::UntitledJobName();
     } else {
       state.CurrentJobName = QFileInfo(state.DocumentFile).fileName();
       AddRecentFile();
@@ -121,16 +121,16 @@ bool SaveDocumentSettings() {
     state.JobModified = false;
     return true;
   } catch (...) {
-    HandleExceptionAt(QStringLiteral("Imposition Engine-012"));
+    base::HandleExceptionAt(QStringLiteral("Imposition Engine-012"));
     settings::CloseAllDatabases();
-    ShowMessageWithExplanation(kNotSaved, QStringLiteral("The job database could not be written."));
+    base::ShowMessageWithExplanation(kNotSaved, QStringLiteral("The job database could not be written."));
     return false;
   }
 }
 
 bool AskJobFileName() {
   try {
-    JobState& state = JobState::current();
+    base::JobState& state = base::JobState::current();
     QString prefix = settings::GetGlobalPreference(QStringLiteral("JobNumberField")).toText();
     if (!prefix.isEmpty()) prefix += QLatin1Char(' ');
     QString name;
@@ -138,7 +138,7 @@ bool AskJobFileName() {
       name = QFileInfo(state.DocumentFile).fileName();
     else
       name = prefix + QStringLiteral("Untitled Job");
-    if (!HasJobExtension(name)) name += FileTypeTrelliformDocument().extension();
+    if (!HasJobExtension(name)) name += base::FileTypeTrelliformDocument().extension();
 
     QString title, folder;
     if (state.SaveCopyToTemplates) {
@@ -153,7 +153,7 @@ bool AskJobFileName() {
 
     state.SaveTargetFile.clear();
     const std::optional<QString> chosen =
-        FileDialogs::current().saveFile(title, folder, name, FileTypeTrelliformDocument());
+        base::FileDialogs::current().saveFile(title, folder, name, base::FileTypeTrelliformDocument());
     if (!chosen || chosen->isEmpty()) return false;
     // An existing file of that name stays until the new one is complete; the
     // copy replaces it in one step. The work copy and the shipped example
@@ -161,7 +161,7 @@ bool AskJobFileName() {
     const QString work = jobFile();
     if ((!work.isEmpty() && IsSameFile(*chosen, work)) || isExample(state, *chosen) ||
         IsSameFile(QFileInfo(*chosen).absolutePath(), settings::Store::current().folders.TempFolder)) {
-      ShowMessageWithExplanation(
+      base::ShowMessageWithExplanation(
           QStringLiteral("Please choose another file."),
           QStringLiteral("The job cannot be saved over ") + QFileInfo(*chosen).fileName() + QStringLiteral("."));
       return false;
@@ -169,23 +169,23 @@ bool AskJobFileName() {
     state.SaveTargetFile = QFileInfo(*chosen).absoluteFilePath();
     return true;
   } catch (...) {
-    HandleExceptionAt(QStringLiteral("Imposition Engine-014"));
+    base::HandleExceptionAt(QStringLiteral("Imposition Engine-014"));
     return false;
   }
 }
 
 bool SaveJobAs() {
   try {
-    JobState& state = JobState::current();
+    base::JobState& state = base::JobState::current();
     if (!AskJobFileName()) return false;
     const QString work = jobFile();
     settings::CloseAllDatabases();
     QString why;
     if (!CopyJobDatabase(work, state.SaveTargetFile, &why)) {
-      Log::write(QStringLiteral("Save As failed: ") + why);
-      ShowMessageWithExplanation(
+      base::Log::write(QStringLiteral("Save As failed: ") + why);
+      base::ShowMessageWithExplanation(
           QStringLiteral("Error"),
-          QStringLiteral("Your Imposition Document folder is not Accessible") + LineBreak() + why);
+          QStringLiteral("Your Imposition Document folder is not Accessible") + base::LineBreak() + why);
       return false;
     }
     state.DocumentFile = state.SaveTargetFile;
@@ -201,20 +201,20 @@ bool SaveJobAs() {
         MarkWorkCopyOpen(newWork, state.DocumentFile);
       } else {
         // The job stays on its current work copy, which holds the same content.
-        Log::write(QStringLiteral("New work copy failed: ") + why);
+        base::Log::write(QStringLiteral("New work copy failed: ") + why);
         MarkWorkCopyOpen(work, state.DocumentFile);
       }
     }
     return true;
   } catch (...) {
-    HandleExceptionAt(QStringLiteral("Imposition Engine-003"));
+    base::HandleExceptionAt(QStringLiteral("Imposition Engine-003"));
     return false;
   }
 }
 
 bool SaveCompactJob(const QString& source, const QString& target, bool fullThumbnail) {
   try {
-    const QImage preview = JobWindows::MainWindow().DocumentPreviewPicture();
+    const QImage preview = base::JobWindows::MainWindow().DocumentPreviewPicture();
     QByteArray thumbnail;
     if (!preview.isNull())
       thumbnail = settings::PictureToJPEGText(fullThumbnail ? preview : scaledToFit(preview, 640, 512));
@@ -230,14 +230,14 @@ bool SaveCompactJob(const QString& source, const QString& target, bool fullThumb
     if (!CopyJobDatabase(source, target, prepare, true, &why)) return notSaved(why);
     return true;
   } catch (...) {
-    HandleExceptionAt(QStringLiteral("Data Engine-007"));
+    base::HandleExceptionAt(QStringLiteral("Data Engine-007"));
     return false;
   }
 }
 
 bool SaveJobAsCommand() {
   try {
-    JobState& state = JobState::current();
+    base::JobState& state = base::JobState::current();
     if (!state.JobOpen) return false;
     const QString keptWork = jobFile();
     const QString keptDocument = state.DocumentFile;
@@ -255,21 +255,21 @@ bool SaveJobAsCommand() {
     UpdateJobTitle();
     return saved;
   } catch (...) {
-    HandleExceptionAt(QStringLiteral("Imposition Engine-003"));
+    base::HandleExceptionAt(QStringLiteral("Imposition Engine-003"));
     return false;
   }
 }
 
 bool SaveJobCommand() {
   try {
-    const JobState& state = JobState::current();
+    const base::JobState& state = base::JobState::current();
     if (!state.JobOpen) return false;
     if (state.UntitledJob || state.DocumentFile.isEmpty()) return SaveJobAsCommand();
     const bool saved = SaveDocumentSettings();
     UpdateJobTitle();
     return saved;
   } catch (...) {
-    HandleExceptionAt(QStringLiteral("Imposition Engine-012"));
+    base::HandleExceptionAt(QStringLiteral("Imposition Engine-012"));
     return false;
   }
 }
@@ -277,20 +277,20 @@ bool SaveJobCommand() {
 bool SaveBeforeClose() { return SaveJobCommand(); }
 
 bool SaveCopyToTemplatesCommand() {
-  JobState* state = JobState::currentOrNull();
+  base::JobState* state = base::JobState::currentOrNull();
   if (!state || !state->JobOpen) return false;
   if (state->IsJobModified()) {
-    ShowMessage(kSaveFirst);
+    base::ShowMessage(kSaveFirst);
     return false;
   }
   bool copied = false;
   state->SaveCopyToTemplates = true;
   if (AskJobFileName()) {
-    ShowBusyProgress();
+    base::ShowBusyProgress();
     settings::CloseAllDatabases();
     QString why;
     copied = CopyJobDatabase(jobFile(), state->SaveTargetFile, &why);
-    CloseProgress();
+    base::CloseProgress();
     if (!copied) notSaved(why);
   }
   state->SaveCopyToTemplates = false;
@@ -298,32 +298,32 @@ bool SaveCopyToTemplatesCommand() {
 }
 
 bool SaveForEmailCommand() {
-  JobState* state = JobState::currentOrNull();
+  base::JobState* state = base::JobState::currentOrNull();
   if (!state || !state->JobOpen) return false;
   if (state->IsJobModified()) {
-    ShowMessage(kSaveFirst);
+    base::ShowMessage(kSaveFirst);
     return false;
   }
   if (!AskJobFileName()) return false;
-  ShowBusyProgress();
+  base::ShowBusyProgress();
   const bool saved = SaveCompactJob(jobFile(), state->SaveTargetFile, false);
-  CloseProgress();
+  base::CloseProgress();
   return saved;
 }
 
 bool SaveWithoutPreviewCommand() {
-  JobState* state = JobState::currentOrNull();
+  base::JobState* state = base::JobState::currentOrNull();
   if (!state || !state->JobOpen) return false;
   if (state->IsJobModified()) {
-    ShowMessage(kSaveFirst);
+    base::ShowMessage(kSaveFirst);
     return false;
   }
   if (state->DocumentFile.isEmpty()) return false;
-  ShowBusyProgress();
+  base::ShowBusyProgress();
   // A compacted copy of the document replaces it in one step; until then the
   // document stays as it was.
   const bool saved = SaveCompactJob(state->DocumentFile, state->DocumentFile, false);
-  CloseProgress();
+  base::CloseProgress();
   return saved;
 }
 

@@ -2,14 +2,14 @@
 
 #include <atomic>
 
-#include "services/Exceptions.h"
+#include "base/Exceptions.h"
 
 namespace services {
 
 namespace {
 
 class Unavailable : public JobStoreOps {
-  [[noreturn]] static void fail() { throw NilObjectException("settings store operations not installed"); }
+  [[noreturn]] static void fail() { throw base::NilObjectException("settings store operations not installed"); }
 
  public:
   QString EncodeDicData(const settings::Dictionary&) override { fail(); }

@@ -1,17 +1,17 @@
 #include "services/JobTitle.h"
 
-#include "services/ErrorReporting.h"
-#include "services/JobState.h"
-#include "services/JobWindows.h"
+#include "base/ErrorReporting.h"
+#include "base/JobState.h"
+#include "base/JobWindows.h"
 
 namespace services {
 
 void UpdateJobTitle() {
   try {
-    const JobState& state = JobState::current();
-    JobWindows::MainWindow().setTitle(state.UntitledJob ? UntitledJobName() : state.CurrentJobName);
+    const base::JobState& state = base::JobState::current();
+    base::JobWindows::MainWindow().setTitle(state.UntitledJob ? base::UntitledJobName() : state.CurrentJobName);
   } catch (...) {
-    HandleExceptionAt(QStringLiteral("Imposition Engine-005"));
+    base::HandleExceptionAt(QStringLiteral("Imposition Engine-005"));
   }
 }
 

@@ -1,6 +1,6 @@
 #include "services/JobTransaction.h"
 
-#include "services/Exceptions.h"
+#include "base/Exceptions.h"
 #include "settings/Database.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/Store.h"
@@ -8,9 +8,9 @@
 namespace services {
 
 JobTransaction::JobTransaction() {
-  if (!settings::ConnectJobDatabase()) throw IOException("the job database cannot be connected");
+  if (!settings::ConnectJobDatabase()) throw base::IOException("the job database cannot be connected");
   db_ = settings::Store::current().databases.ItemDatabase;
-  if (!db_ || !db_->executeSQL(QStringLiteral("BEGIN IMMEDIATE"))) throw IOException("no transaction");
+  if (!db_ || !db_->executeSQL(QStringLiteral("BEGIN IMMEDIATE"))) throw base::IOException("no transaction");
 }
 
 JobTransaction::~JobTransaction() {

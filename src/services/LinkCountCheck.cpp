@@ -1,7 +1,7 @@
-#include "services/ErrorReporting.h"
+#include "base/ErrorReporting.h"
+#include "base/JobState.h"
+#include "base/JobWindows.h"
 #include "services/JobDocument.h"
-#include "services/JobState.h"
-#include "services/JobWindows.h"
 #include "services/LinkChecks.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/Store.h"
@@ -9,7 +9,7 @@
 namespace services {
 
 void CheckLinkCount() {
-  JobState* state = JobState::currentOrNull();
+  base::JobState* state = base::JobState::currentOrNull();
   try {
     if (!state) return;
     state->LinkCountMessage.clear();
@@ -34,16 +34,16 @@ void CheckLinkCount() {
     settings::CloseAllDatabases();
     state->LinkCountMessage = LinkCountVerdict(layout, linked);
   } catch (...) {
-    HandleExceptionAt(QStringLiteral("Link W Engine-001.1"));
+    base::HandleExceptionAt(QStringLiteral("Link W Engine-001.1"));
   }
 }
 
 void CheckLinksSilently() {
-  LinkStatusHooks& window = JobWindows::LinkStatusWindow();
+  base::LinkStatusHooks& window = base::JobWindows::LinkStatusWindow();
   window.setVisible(false);
   if (window.LoadLinkSettings()) {
     const int status = window.CheckLinks();
-    if (JobState* state = JobState::currentOrNull()) state->LinkCheckStatus = status;
+    if (base::JobState* state = base::JobState::currentOrNull()) state->LinkCheckStatus = status;
   }
   window.close();
 }

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "services/JobState.h"
+#include "base/JobState.h"
 #include "settings/Store.h"
 
 namespace services {
@@ -17,7 +17,7 @@ bool IsBareFileName(const QString& name) {
 
 std::optional<QString> FindLinkedPDFFile(const QString& name, bool skipExampleFolder) {
   if (!IsBareFileName(name)) return std::nullopt;
-  JobState* state = JobState::currentOrNull();
+  base::JobState* state = base::JobState::currentOrNull();
   if (state) {
     const int i = state->LinkFileCacheNames.indexOf(name);
     if (i >= 0) {

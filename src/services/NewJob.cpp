@@ -1,14 +1,15 @@
 #include <QFileInfo>
 
-#include "services/ErrorReporting.h"
-#include "services/FileDialogs.h"
+#include "base/ErrorReporting.h"
+#include "base/FileDialogs.h"
+#include "base/JobState.h"
+#include "base/JobWindows.h"
+#include "base/MessageService.h"
+#include "base/Progress.h"
+#include "services/FileSelection.h"
 #include "services/JobDocument.h"
-#include "services/JobState.h"
 #include "services/JobStoreOps.h"
-#include "services/JobWindows.h"
-#include "services/MessageService.h"
 #include "services/PdfQueries.h"
-#include "services/Progress.h"
 #include "services/WorkCopyRecovery.h"
 #include "settings/Store.h"
 
@@ -16,10 +17,10 @@ namespace services {
 
 void NewJob(bool manual, bool fromPDF) {
   try {
-    JobState& state = JobState::current();
+    base::JobState& state = base::JobState::current();
     settings::Store& store = settings::Store::current();
-    MainWindowHooks& window = JobWindows::MainWindow();
-    WizardHooks& wizard = JobWindows::AutoPageinationWindow();
+    base::MainWindowHooks& window = base::JobWindows::MainWindow();
+    base::WizardHooks& wizard = base::JobWindows::AutoPageinationWindow();
 
     // A new job must not silently drop unsaved work.
     if (state.JobOpen && state.IsJobModified() && window.ClosingDocument()) return;
@@ -28,20 +29,20 @@ void NewJob(bool manual, bool fromPDF) {
     state.WizardSignatureDone = false;
     state.NewDocumentCreated = false;
 
-    SetProgressMessage(QStringLiteral("Please Wait......."));
-    SetProgressMaximum(0);
-    UpdateProgress(0);
-    ShowProgress(0);
+    base::SetProgressMessage(QStringLiteral("Please Wait......."));
+    base::SetProgressMaximum(0);
+    base::UpdateProgress(0);
+    base::ShowProgress(0);
     if (!JobStoreOps::current().CreateNewJobFile() || store.databases.JobFile.isEmpty()) {
-      CloseProgress();
-      ShowMessage(QStringLiteral("The new job could not be created."));
+      base::CloseProgress();
+      base::ShowMessage(QStringLiteral("The new job could not be created."));
       CloseJob();
       return;
     }
-    state.CurrentJobName = UntitledJobName();
+    state.CurrentJobName = base::UntitledJobName();
     state.UntitledJob = true;
     MarkWorkCopyOpen(store.databases.JobFile, QString());
-    CloseProgress();
+    base::CloseProgress();
 
     QString pdf;
     if (fromPDF) {
@@ -52,7 +53,7 @@ void NewJob(bool manual, bool fromPDF) {
       const std::optional<QSizeF> size =
           chosen && QFileInfo::exists(*chosen) ? GetPDFPageSize(*chosen, 1, &problem) : std::nullopt;
       if (!size) {
-        if (chosen) ShowMessage(problem.isEmpty() ? QStringLiteral("Page Size not Available!") : problem);
+        if (chosen) base::ShowMessage(problem.isEmpty() ? QStringLiteral("Page Size not Available!") : problem);
         state.NewDocumentCreated = false;
       } else {
         pdf = *chosen;
@@ -68,7 +69,7 @@ void NewJob(bool manual, bool fromPDF) {
     }
 
     if (!state.NewDocumentCreated) {
-      CloseProgress();
+      base::CloseProgress();
       CloseJob();
       return;
     }
@@ -76,16 +77,16 @@ void NewJob(bool manual, bool fromPDF) {
     state.UntitledJob = true;
     state.JobOpen = true;
     ++state.JobSerial;
-    CloseProgress();
+    base::CloseProgress();
     store.GlobalPreferences->set(QStringLiteral("ShowGuideCheck"), settings::Value(true));
     store.GlobalPreferences->set(QStringLiteral("ShowGuideToggleCheck"), settings::Value(true));
     window.SetGuides(true);
     if (manual) {
-      CloseProgress();
+      base::CloseProgress();
       return;
     }
     if (fromPDF) {
-      LinkWindowHooks& links = JobWindows::LinkWindow();
+      base::LinkWindowHooks& links = base::JobWindows::LinkWindow();
       if (!store.databases.JobFile.isEmpty()) {
         links.AutoImport(pdf);
         state.WizardLinksDone = links.OKPressed();
@@ -94,8 +95,9 @@ void NewJob(bool manual, bool fromPDF) {
       if (state.WizardLinksDone) {
         links.close();
         if (settings::GetLocalSetting(QStringLiteral("NooftimesNewDocWizard")).toInt() < 5)
-          ShowMessageWithExplanation(QStringLiteral("Your Book may be Ready for Printing!"),
-                                     QStringLiteral("Click the 'Make PDF for Print..' to create the Output PDF file"));
+          base::ShowMessageWithExplanation(
+              QStringLiteral("Your Book may be Ready for Printing!"),
+              QStringLiteral("Click the 'Make PDF for Print..' to create the Output PDF file"));
       } else {
         links.show();
       }
@@ -105,10 +107,10 @@ void NewJob(bool manual, bool fromPDF) {
       if (!settings::GetLocalSetting(QStringLiteral("DoNotShowWizardInfoWindowCheckBox")).toBool())
         wizard.ShowWizardInfoWindow();
     }
-    CloseProgress();
+    base::CloseProgress();
   } catch (...) {
-    HandleExceptionAt(QStringLiteral("Imposition Engine-011"));
-    CloseProgress();
+    base::HandleExceptionAt(QStringLiteral("Imposition Engine-011"));
+    base::CloseProgress();
   }
 }
 

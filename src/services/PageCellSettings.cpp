@@ -3,13 +3,13 @@
 #include <QHash>
 #include <cmath>
 
-#include "services/ErrorReporting.h"
-#include "services/Exceptions.h"
-#include "services/JobState.h"
+#include "base/ErrorReporting.h"
+#include "base/Exceptions.h"
+#include "base/JobState.h"
+#include "base/Log.h"
+#include "base/MessageService.h"
 #include "services/JobStoreOps.h"
 #include "services/JobTransaction.h"
-#include "services/Log.h"
-#include "services/MessageService.h"
 #include "settings/Database.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/Store.h"
@@ -23,12 +23,12 @@ QString cellTable(int isBackSide) {
 }
 
 int currentSide() {
-  const JobState* state = JobState::currentOrNull();
+  const base::JobState* state = base::JobState::currentOrNull();
   return state ? state->CurrentSideIsBack : 0;
 }
 
 void markModified() {
-  if (JobState* state = JobState::currentOrNull()) state->JobModified = true;
+  if (base::JobState* state = base::JobState::currentOrNull()) state->JobModified = true;
 }
 
 // Columns and rows of a side, page repeats included; 0 when the book
@@ -81,7 +81,7 @@ bool LoadItemSettings(int itemID, int isBackSide) {
     settings::Store::current().MasterItemSettings = cell;
     return true;
   } catch (...) {
-    HandleExceptionAt(QStringLiteral("Imposition Engine-008"));
+    base::HandleExceptionAt(QStringLiteral("Imposition Engine-008"));
     settings::CloseAllDatabases();
     return false;
   }
@@ -118,7 +118,7 @@ bool SaveItemSettings(int itemID, int isBackSide) {
     if (written) markModified();
     return written;
   } catch (...) {
-    HandleExceptionAt(QStringLiteral("Imposition Engine-013"));
+    base::HandleExceptionAt(QStringLiteral("Imposition Engine-013"));
     settings::CloseAllDatabases();
     return false;
   }
@@ -148,7 +148,7 @@ int GetHighestSymbolicPageNumber() {
     }
     return highest;
   } catch (...) {
-    HandleExceptionAt(QStringLiteral("MW Engine-122"));
+    base::HandleExceptionAt(QStringLiteral("MW Engine-122"));
     settings::CloseAllDatabases();
     return 0;
   }
@@ -196,7 +196,7 @@ bool ApplyItemSettingsToCells(int row, int column, int mode, bool keepPageNumber
     if (wrote) markModified();
     return true;
   } catch (...) {
-    HandleExceptionAt(QStringLiteral("Imposition Engine-013"));
+    base::HandleExceptionAt(QStringLiteral("Imposition Engine-013"));
     return false;
   }
 }
@@ -254,10 +254,10 @@ bool ApplySettingsToOppositeSide(int what, int isBackSide) {
       if (!tx.commit()) return false;
     }
     markModified();
-    ShowMessage(QStringLiteral("Settings Applied Successfully"));
+    base::ShowMessage(QStringLiteral("Settings Applied Successfully"));
     return true;
   } catch (...) {
-    HandleExceptionAt(QStringLiteral("Imposition Engine-013"));
+    base::HandleExceptionAt(QStringLiteral("Imposition Engine-013"));
     return false;
   }
 }

@@ -1,8 +1,8 @@
 #include "services/PageRasteriser.h"
 
+#include "base/ErrorReporting.h"
+#include "base/Log.h"
 #include "platform/pdf/RasterRenderer.h"
-#include "services/ErrorReporting.h"
-#include "services/Log.h"
 
 namespace services {
 
@@ -16,11 +16,11 @@ QImage RenderPDFPageToPicture(const QString& file, int pageNumber, QString* prob
     if (result.image.isNull()) return QImage();
     return result.image.convertToFormat(QImage::Format_RGB32);
   } catch (const pdf::RasterError& e) {
-    Log::write(QStringLiteral("Page preview: ") + QString::fromStdString(e.what()));
+    base::Log::write(QStringLiteral("Page preview: ") + QString::fromStdString(e.what()));
     if (problem) *problem = QString::fromStdString(e.what());
     return QImage();
   } catch (...) {
-    HandleExceptionAt(QStringLiteral("TF_Drawing_Engine-001"));
+    base::HandleExceptionAt(QStringLiteral("TF_Drawing_Engine-001"));
     return QImage();
   }
 }

@@ -4,15 +4,20 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 
+#include "base/ErrorReporting.h"
+#include "base/JobState.h"
+#include "base/Log.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PdfFormat.h"
-#include "services/ErrorReporting.h"
-#include "services/JobState.h"
-#include "services/Log.h"
 
 namespace services {
 
 namespace {
+class QuietPdfDocument : public pdf::PdfDocument {
+ public:
+  void onError(const pdf::PdfError&) override {}
+};
+
 QString loggedInUserName() {
   const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   for (const char* name : {"USER", "LOGNAME", "USERNAME"}) {
@@ -46,7 +51,7 @@ bool HasPageBox(const pdf::PdfDocument& engine, int boxIndex) {
     if (!box) return false;
     return engine.GetBBox(*box).has_value();
   } catch (...) {
-    HandleExceptionAt(QStringLiteral("Imposition Engine-002"));
+    base::HandleExceptionAt(QStringLiteral("Imposition Engine-002"));
     return false;
   }
 }
@@ -56,8 +61,8 @@ std::optional<QSizeF> GetPDFPageSize(const QString& file, int pageNumber, QStrin
   try {
     pdf::PdfDocument doc;
     doc.setErrorHandler([](const pdf::PdfError& e) {
-      Log::write(QStringLiteral("Page size: ") + QString::fromLatin1(pdf::errorKindName(e.kind)) +
-                 QStringLiteral(" - ") + e.message);
+      base::Log::write(QStringLiteral("Page size: ") + QString::fromLatin1(pdf::errorKindName(e.kind)) +
+                       QStringLiteral(" - ") + e.message);
     });
     doc.CreateNewPDF();
     if (doc.OpenImportFile(file, 0, QString()) < 0) return std::nullopt;
@@ -77,13 +82,13 @@ std::optional<QSizeF> GetPDFPageSize(const QString& file, int pageNumber, QStrin
               .arg(pageNumber)
               .arg(QFileInfo(file).fileName(), QString::number(size->width(), 'g', 12),
                    QString::number(size->height(), 'g', 12), QString::number(pdf::kMaxPageSide, 'g', 12));
-      Log::write(QStringLiteral("Page size: ") + why);
+      base::Log::write(QStringLiteral("Page size: ") + why);
       if (problem) *problem = why;
       return std::nullopt;
     }
     return size;
   } catch (...) {
-    HandleExceptionAt(QStringLiteral("Imposition Engine-016"));
+    base::HandleExceptionAt(QStringLiteral("Imposition Engine-016"));
     return std::nullopt;
   }
 }
@@ -92,7 +97,7 @@ QString ShortVersionText() { return QStringLiteral("%1.%2").arg(QB_VERSION_MAJOR
 
 void PDFProducerText(pdf::PdfDocument& engine) {
   try {
-    const JobState* state = JobState::currentOrNull();
+    const base::JobState* state = base::JobState::currentOrNull();
     const QString jobName = state ? state->CurrentJobName : QString();
     engine.SetDocInfo(pdf::kInfoCreator, QStringLiteral("Morvanta PDF library 1.2"));
     engine.SetDocInfo(pdf::kInfoSubject, jobName);
@@ -101,8 +106,17 @@ void PDFProducerText(pdf::PdfDocument& engine) {
     engine.SetDocInfo(pdf::kInfoAuthor, loggedInUserName() + QStringLiteral(", Quirebind v") + ShortVersionText());
     engine.SetViewerPreferences(pdf::kVpDisplayDocTitle, 0);
   } catch (...) {
-    HandleExceptionAt(QStringLiteral("PDF Engine-1-036"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-036"));
   }
+}
+
+std::optional<int> ReadPdfPageCount(const QString& file) {
+  QuietPdfDocument engine;
+  engine.CreateNewPDF();
+  if (engine.OpenImportFile(file, 0, QString()) < 0) return std::nullopt;
+  const int count = engine.GetInPageCount();
+  if (count <= 0) return std::nullopt;
+  return count;
 }
 
 }  // namespace services

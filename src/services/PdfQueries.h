@@ -29,6 +29,11 @@ bool HasPageBox(const pdf::PdfDocument& engine, int boxIndex);
 // than a PDF page can be: `problem` then says so, for the user.
 std::optional<QSizeF> GetPDFPageSize(const QString& file, int pageNumber, QString* problem = nullptr);
 
+// The page count of a PDF file, or nothing when it cannot be read. The
+// reader's own errors are not shown: the caller says what the missing count
+// means.
+std::optional<int> ReadPdfPageCount(const QString& file);
+
 // Writes the document information that every PDF of the program carries:
 // creator, the job's name as subject and title, producer, the user's name
 // and the program's version as author; viewers show the title.

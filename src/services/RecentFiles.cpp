@@ -1,22 +1,22 @@
 #include <QDateTime>
 #include <QFileInfo>
 
-#include "services/ErrorReporting.h"
+#include "base/ErrorReporting.h"
+#include "base/JobState.h"
+#include "base/JobWindows.h"
 #include "services/JobDocument.h"
-#include "services/JobState.h"
-#include "services/JobWindows.h"
 #include "settings/DatabaseAccess.h"
 
 namespace services {
 
 void AddRecentFile() {
   try {
-    const JobState& state = JobState::current();
+    const base::JobState& state = base::JobState::current();
     if (state.DocumentFile.isEmpty()) return;
     const QFileInfo doc(state.DocumentFile);
     const QString path = doc.absoluteFilePath();
     const double now = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-    const QImage preview = JobWindows::MainWindow().DocumentPreviewPicture();
+    const QImage preview = base::JobWindows::MainWindow().DocumentPreviewPicture();
     const QByteArray thumbnail = preview.isNull() ? QByteArray() : settings::PictureToJPEGText(preview);
 
     settings::RecordSetRef rows =
@@ -42,7 +42,7 @@ void AddRecentFile() {
     }
     settings::CloseAllDatabases();
   } catch (...) {
-    HandleExceptionAt(QStringLiteral("Imposition Engine-001"));
+    base::HandleExceptionAt(QStringLiteral("Imposition Engine-001"));
     settings::CloseAllDatabases();
   }
 }

@@ -1,6 +1,6 @@
 #include "services/SettingsJobStoreOps.h"
 
-#include "services/Log.h"
+#include "base/Log.h"
 #include "settings/DicData.h"
 #include "settings/JobDatabaseSetup.h"
 #include "settings/SchemaUpgrade.h"
@@ -24,7 +24,7 @@ settings::DictionaryRef SettingsJobStoreOps::DecodeDicData(const QString& text) 
   // holds a whole dictionary: text that does not decode is damage.
   QString why;
   settings::DictionaryRef d = settings::DecodeStoredDicData(text, &why);
-  if (!d) Log::write(QStringLiteral("A stored dictionary of the job is damaged: ") + why);
+  if (!d) base::Log::write(QStringLiteral("A stored dictionary of the job is damaged: ") + why);
   return d;
 }
 
@@ -44,7 +44,7 @@ bool SettingsJobStoreOps::CreateNewJobFile() { return settings::CreateNewJobFile
 
 bool SettingsJobStoreOps::UpgradeFoldingTypes() {
   if (!upgradeFoldingTypes) {
-    Log::write(QStringLiteral("Older folding types cannot be converted in this build"));
+    base::Log::write(QStringLiteral("Older folding types cannot be converted in this build"));
     return false;
   }
   return upgradeFoldingTypes();

@@ -7,11 +7,11 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include "services/ErrorReporting.h"
+#include "base/ErrorReporting.h"
+#include "base/JobState.h"
+#include "base/Log.h"
+#include "base/MessageService.h"
 #include "services/JobFileCopy.h"
-#include "services/JobState.h"
-#include "services/Log.h"
-#include "services/MessageService.h"
 #include "settings/Store.h"
 
 namespace services {
@@ -38,7 +38,7 @@ void MarkWorkCopyOpen(const QString& workCopy, const QString& documentFile) {
     marker.write(documentFile.toUtf8());
     marker.commit();
   } catch (...) {
-    HandleExceptionAt(QStringLiteral("Recovery Engine-001"));
+    base::HandleExceptionAt(QStringLiteral("Recovery Engine-001"));
   }
 }
 
@@ -74,18 +74,19 @@ QStringList RecoverCrashedWorkCopies(const QString& tempFolder, const QString& f
       const QString extension = QLatin1Char('.') + work.suffix();
       const bool besideDocument = !document.isEmpty() && doc.absoluteDir().exists();
       const QString ownCopy =
-          besideDocument ? doc.absoluteDir().filePath(doc.completeBaseName() + QStringLiteral(" (recovered)") + extension)
-                         : QString();
+          besideDocument
+              ? doc.absoluteDir().filePath(doc.completeBaseName() + QStringLiteral(" (recovered)") + extension)
+              : QString();
       const bool replacing = !ownCopy.isEmpty() && QFileInfo::exists(ownCopy);
 
-      const QString shownName = document.isEmpty() ? UntitledJobName() : doc.fileName();
+      const QString shownName = document.isEmpty() ? base::UntitledJobName() : doc.fileName();
       QString question =
           QStringLiteral("Its latest changes were found. Do you want to keep them in a recovered copy of the job?");
       if (replacing)
         question += QStringLiteral(" They replace the recovered copy \"%1\" kept after an earlier crash.")
                         .arg(QFileInfo(ownCopy).fileName());
-      if (!AskConfirmation(QStringLiteral("The job \"") + shownName + QStringLiteral("\" was not closed properly."),
-                           question))
+      if (!base::AskConfirmation(
+              QStringLiteral("The job \"") + shownName + QStringLiteral("\" was not closed properly."), question))
         continue;
 
       const QString baseName = document.isEmpty() ? QStringLiteral("Untitled Imposition") : doc.completeBaseName();
@@ -100,15 +101,15 @@ QStringList RecoverCrashedWorkCopies(const QString& tempFolder, const QString& f
         }
       }
       if (written.isEmpty()) {
-        ShowMessageWithExplanation(QStringLiteral("The recovered job could not be saved."), why);
+        base::ShowMessageWithExplanation(QStringLiteral("The recovered job could not be saved."), why);
         continue;
       }
-      Log::write(QStringLiteral("Recovered work copy ") + workCopy + QStringLiteral(" to ") + written);
-      ShowMessageWithExplanation(QStringLiteral("The recovered job was saved."), written);
+      base::Log::write(QStringLiteral("Recovered work copy ") + workCopy + QStringLiteral(" to ") + written);
+      base::ShowMessageWithExplanation(QStringLiteral("The recovered job was saved."), written);
       recovered << written;
     }
   } catch (...) {
-    HandleExceptionAt(QStringLiteral("Recovery Engine-002"));
+    base::HandleExceptionAt(QStringLiteral("Recovery Engine-002"));
   }
   return recovered;
 }
@@ -123,7 +124,7 @@ void EmptyTempFolderAfterRecovery() {
     RecoverCrashedWorkCopies(temp, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     settings::EmptyFolder(temp);
   } catch (...) {
-    HandleExceptionAt(QStringLiteral("Recovery Engine-003"));
+    base::HandleExceptionAt(QStringLiteral("Recovery Engine-003"));
   }
 }
 

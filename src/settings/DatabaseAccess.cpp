@@ -7,11 +7,11 @@
 #include <QFileInfo>
 #include <QImageWriter>
 
-#include "services/ErrorReporting.h"
-#include "services/Exceptions.h"
-#include "services/JobState.h"
-#include "services/Log.h"
-#include "services/MessageService.h"
+#include "base/ErrorReporting.h"
+#include "base/Exceptions.h"
+#include "base/JobState.h"
+#include "base/Log.h"
+#include "base/MessageService.h"
 #include "settings/Store.h"
 
 namespace settings {
@@ -85,15 +85,15 @@ bool connectKind(Kind kind) {
   if (db) db->close();
   if (kind == Kind::Job && !db) createObject(Kind::Job);
   const QString file = db ? db->databaseFile() : fileFor(kind);
-  if (file.isEmpty()) throw services::NilObjectException("database file not set");
+  if (file.isEmpty()) throw base::NilObjectException("database file not set");
   if (!IsFileWriteable(file)) return false;
   if (kind != Kind::Job) {
     if (!db) createObject(kind);
     return QFileInfo::exists(file) ? db->connect() : db->createDatabaseFile();
   }
   if (!db->connect()) {
-    services::ShowMessage(QStringLiteral("Error Code ") + QString::number(db->errorCode()) + services::LineBreak() +
-                          QStringLiteral("Error Message ") + db->errorMessage());
+    base::ShowMessage(QStringLiteral("Error Code ") + QString::number(db->errorCode()) + base::LineBreak() +
+                      QStringLiteral("Error Message ") + db->errorMessage());
     return false;
   }
   return true;
@@ -103,7 +103,7 @@ bool connectWrapper(Kind kind) {
   try {
     return connectKind(kind);
   } catch (...) {
-    services::HandleExceptionAt(QString::fromLatin1(info(kind).connectCode));
+    base::HandleExceptionAt(QString::fromLatin1(info(kind).connectCode));
     return false;
   }
 }
@@ -118,7 +118,7 @@ QString makeBackupCopy(const QString& file) {
     target = file + QStringLiteral(" ") + stamp + QStringLiteral(" %1.bak").arg(n);
   }
   if (!QFile::copy(file, target)) {
-    services::Log::write(QStringLiteral("Backup copy of %1 failed").arg(file));
+    base::Log::write(QStringLiteral("Backup copy of %1 failed").arg(file));
     return QString();
   }
   return target;
@@ -146,7 +146,7 @@ void settingsDatabaseFailed(Kind kind, const Database& db) {
   } else {
     explanation = QStringLiteral("The settings database is left as it is, since no copy of it could be made.");
   }
-  services::ShowMessageWithExplanation(failedStatementText(db, QString::fromLatin1(info(kind).selectTag)), explanation);
+  base::ShowMessageWithExplanation(failedStatementText(db, QString::fromLatin1(info(kind).selectTag)), explanation);
 }
 
 RecordSetRef selectKind(Kind kind, const QString& sql, const QVariantList& values) {
@@ -155,7 +155,7 @@ RecordSetRef selectKind(Kind kind, const QString& sql, const QVariantList& value
     RecordSetRef& global = recordSetOf(kind);
     global.reset();
     if (!connectWrapper(kind)) {
-      services::ShowMessage(QString::fromLatin1(info(kind).selectConnectFailure));
+      base::ShowMessage(QString::fromLatin1(info(kind).selectConnectFailure));
       return nullptr;
     }
     std::shared_ptr<Database> db = objectOf(kind);
@@ -164,14 +164,14 @@ RecordSetRef selectKind(Kind kind, const QString& sql, const QVariantList& value
       st.DatabaseFailed = true;
       st.QuitRequested = true;
       if (kind == Kind::Job) {
-        services::ShowMessage(failedStatementText(*db, QString::fromLatin1(info(kind).selectTag)));
+        base::ShowMessage(failedStatementText(*db, QString::fromLatin1(info(kind).selectTag)));
       } else {
         settingsDatabaseFailed(kind, *db);
       }
     }
     return global;
   } catch (...) {
-    services::HandleExceptionAt(QString::fromLatin1(info(kind).selectCode));
+    base::HandleExceptionAt(QString::fromLatin1(info(kind).selectCode));
     return nullptr;
   }
 }
@@ -181,20 +181,20 @@ bool executeKind(Kind kind, const QString& sql, const QVariantList& values) {
     DatabaseState& st = state();
     if (!connectWrapper(kind)) {
       recordSetOf(kind).reset();
-      services::ShowMessage(kExecuteConnectFailure);
+      base::ShowMessage(kExecuteConnectFailure);
       return false;
     }
     std::shared_ptr<Database> db = objectOf(kind);
     db->executeSQL(sql, values);
     if (db->error()) {
-      services::ShowMessage(failedStatementText(*db, kExecuteTag));
+      base::ShowMessage(failedStatementText(*db, kExecuteTag));
       st.DatabaseFailed = true;
       st.QuitRequested = true;
       return false;
     }
     return true;
   } catch (...) {
-    services::HandleExceptionAt(kExecuteCode);
+    base::HandleExceptionAt(kExecuteCode);
     return false;
   }
 }
@@ -205,19 +205,19 @@ bool insertKind(Kind kind, const QString& table, const DatabaseRecord& record) {
     const bool connected = connectWrapper(kind);
     std::shared_ptr<Database> db = objectOf(kind);
     if (!connected) {
-      if (db && db->error()) services::ShowMessage(failedStatementText(*db, tag));
+      if (db && db->error()) base::ShowMessage(failedStatementText(*db, tag));
       return false;
     }
     if (kind == Kind::Job) {
-      if (services::JobState* job = services::JobState::currentOrNull()) job->JobModified = true;
+      if (base::JobState* job = base::JobState::currentOrNull()) job->JobModified = true;
     }
     if (!db->insertRecord(table, record)) {
-      services::ShowMessage(failedStatementText(*db, tag));
+      base::ShowMessage(failedStatementText(*db, tag));
       return false;
     }
     return db->commit();
   } catch (...) {
-    services::HandleExceptionAt(QString::fromLatin1(info(kind).insertCode));
+    base::HandleExceptionAt(QString::fromLatin1(info(kind).insertCode));
     return false;
   }
 }
@@ -233,7 +233,7 @@ void CreateDatabaseObject(const QString& kindName) {
       }
     }
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Data Engine-015"));
+    base::HandleExceptionAt(QStringLiteral("Data Engine-015"));
   }
 }
 
@@ -275,12 +275,12 @@ void CloseAllDatabases() {
       const std::shared_ptr<Database>& db = objectOf(kind);
       if (!db) continue;
       if (db->isConnected() && !db->commit()) {
-        services::Log::write(QStringLiteral("Commit of %1 failed: %2").arg(db->databaseFile(), db->errorMessage()));
+        base::Log::write(QStringLiteral("Commit of %1 failed: %2").arg(db->databaseFile(), db->errorMessage()));
       }
       db->close();
     }
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Data Engine-004"));
+    base::HandleExceptionAt(QStringLiteral("Data Engine-004"));
   }
 }
 
@@ -290,7 +290,7 @@ void SetJobFile(const QString& file) {
     objectOf(Kind::Job)->setDatabaseFile(file);
     state().JobFile = file;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Data Engine-016"));
+    base::HandleExceptionAt(QStringLiteral("Data Engine-016"));
   }
 }
 
@@ -301,11 +301,10 @@ QByteArray PictureToJPEGText(const QImage& picture) {
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(75);
-    if (!writer.write(picture))
-      throw services::IOException("JPEG encoding failed: " + writer.errorString().toStdString());
+    if (!writer.write(picture)) throw base::IOException("JPEG encoding failed: " + writer.errorString().toStdString());
     return data;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Data Engine-013"));
+    base::HandleExceptionAt(QStringLiteral("Data Engine-013"));
     return QByteArray();
   }
 }
@@ -315,7 +314,7 @@ QImage JPEGTextToPicture(const QByteArray& text) {
     if (text.isEmpty()) return QImage();
     return QImage::fromData(text, "JPEG");
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Data Engine-018"));
+    base::HandleExceptionAt(QStringLiteral("Data Engine-018"));
     return QImage();
   }
 }

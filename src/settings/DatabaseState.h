@@ -28,7 +28,7 @@ class DatabaseState {
   // The open job's work file; empty while no job is open.
   QString JobFile;
 
-  // JobModified is the open job's (services::JobState), which an insert into
+  // JobModified is the open job's (base::JobState), which an insert into
   // the job database sets.
   bool DatabaseFailed = false;
   bool QuitRequested = false;

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "services/ErrorReporting.h"
-#include "services/Exceptions.h"
+#include "base/ErrorReporting.h"
+#include "base/Exceptions.h"
 #include "settings/Store.h"
 
 namespace settings {
@@ -190,7 +190,7 @@ bool WriteDictionaryText(const Dictionary* dictionary, QByteArray& out) {
     out += text.toUtf8();
     return true;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Dict Engine-001"));
+    base::HandleExceptionAt(QStringLiteral("Dict Engine-001"));
     return false;
   }
 }
@@ -209,7 +209,7 @@ bool ReadDictionaryText(Dictionary* dictionary, const QByteArray& text) {
     }
     return true;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Dict Engine-011"));
+    base::HandleExceptionAt(QStringLiteral("Dict Engine-011"));
     return false;
   }
 }
@@ -217,8 +217,8 @@ bool ReadDictionaryText(Dictionary* dictionary, const QByteArray& text) {
 std::optional<QByteArray> CompressText(const QByteArray& text) {
   try {
     if (text.size() > MaxDictionaryTextBytes) {
-      throw services::OutOfBoundsException("dictionary text of " + std::to_string(text.size()) +
-                                           " bytes is beyond the stored limit");
+      throw base::OutOfBoundsException("dictionary text of " + std::to_string(text.size()) +
+                                       " bytes is beyond the stored limit");
     }
     const uLong sourceLength = static_cast<uLong>(text.size());
     uLongf length = compressBound(sourceLength);
@@ -230,11 +230,11 @@ std::optional<QByteArray> CompressText(const QByteArray& text) {
     out[3] = char(n & 0xFF);
     const int rc = compress2(reinterpret_cast<Bytef*>(out.data() + 4), &length,
                              reinterpret_cast<const Bytef*>(text.constData()), sourceLength, 9);
-    if (rc != Z_OK) throw services::IOException("zlib compression failed with code " + std::to_string(rc));
+    if (rc != Z_OK) throw base::IOException("zlib compression failed with code " + std::to_string(rc));
     out.truncate(static_cast<qsizetype>(4 + length));
     return out;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Zip Engine-001"));
+    base::HandleExceptionAt(QStringLiteral("Zip Engine-001"));
     return std::nullopt;
   }
 }
@@ -294,10 +294,10 @@ QByteArray DecompressText(const QByteArray& compressed) {
   try {
     std::string why;
     const std::optional<QByteArray> text = inflateText(compressed, false, why);
-    if (!text) throw services::UnsupportedFormatException(why);
+    if (!text) throw base::UnsupportedFormatException(why);
     return *text;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Zip Engine-002"));
+    base::HandleExceptionAt(QStringLiteral("Zip Engine-002"));
     return QByteArray();
   }
 }
@@ -353,7 +353,7 @@ QString EncodeDictionary(const Dictionary* dictionary) {
     if (!compressed) return QString();
     return Base64Lines(*compressed);
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Gen Engine-001"));
+    base::HandleExceptionAt(QStringLiteral("Gen Engine-001"));
     return QString();
   }
 }
@@ -368,7 +368,7 @@ QString EncodeDicData(const QString& name) {
     const DictionaryRef dictionary = *ref;
     return EncodeDictionary(dictionary.get());
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Gen Engine-001"));
+    base::HandleExceptionAt(QStringLiteral("Gen Engine-001"));
     return QString();
   }
 }
@@ -391,7 +391,7 @@ DictionaryRef DecodeStoredDicData(const QString& text, QString* damage) {
       return damaged(QStringLiteral("its text holds no entries"));
     return dictionary;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Gen Engine-002"));
+    base::HandleExceptionAt(QStringLiteral("Gen Engine-002"));
     return damaged(QStringLiteral("it cannot be decoded"));
   }
 }
@@ -406,7 +406,7 @@ DictionaryRef DecodeDicData(const QString& text) {
     ReadDictionaryText(dictionary.get(), DecompressText(compressed));
     return dictionary;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Gen Engine-002"));
+    base::HandleExceptionAt(QStringLiteral("Gen Engine-002"));
     return nullptr;
   }
 }

@@ -5,17 +5,17 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "services/ErrorReporting.h"
-#include "services/Exceptions.h"
-#include "services/FileUtilities.h"
-#include "services/JobState.h"
-#include "services/Log.h"
-#include "services/MessageService.h"
+#include "base/ErrorReporting.h"
+#include "base/Exceptions.h"
+#include "base/JobState.h"
+#include "base/Log.h"
+#include "base/MessageService.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/DicData.h"
 #include "settings/JobDatabaseSchema.h"
 #include "settings/SettingsRows.h"
 #include "settings/Store.h"
+#include "settings/SupportFolders.h"
 #include "settings/TableList.h"
 #include "settings/Units.h"
 
@@ -38,7 +38,7 @@ TablesResult createJobTables(const QString& names, bool existingFileAllowed) {
   Store& store = Store::current();
   const QString file = store.databases.JobFile;
   if (file.isEmpty()) {
-    services::ShowMessage(QStringLiteral("Unknown error"));
+    base::ShowMessage(QStringLiteral("Unknown error"));
     return TablesResult::Failed;
   }
   SetJobFile(file);
@@ -47,12 +47,12 @@ TablesResult createJobTables(const QString& names, bool existingFileAllowed) {
   if (!existed && !createExclusively(file)) {
     if (QFileInfo::exists(file) && !existingFileAllowed) return TablesResult::NameTaken;
     if (!QFileInfo::exists(file)) {
-      services::ShowMessage(QStringLiteral("The Database couldn't be opened. (Item Database)"));
+      base::ShowMessage(QStringLiteral("The Database couldn't be opened. (Item Database)"));
       return TablesResult::Failed;
     }
   }
   if (!ConnectJobDatabase()) {
-    services::ShowMessage(QStringLiteral("The Database couldn't be opened. (Item Database)"));
+    base::ShowMessage(QStringLiteral("The Database couldn't be opened. (Item Database)"));
     CloseAllDatabases();
     return TablesResult::Failed;
   }
@@ -68,18 +68,18 @@ TablesResult createJobTables(const QString& names, bool existingFileAllowed) {
 
 DictionaryRef& dictionary(DictionaryRef Store::*member) {
   DictionaryRef& ref = Store::current().*member;
-  if (!ref) throw services::NilObjectException("settings dictionary missing");
+  if (!ref) throw base::NilObjectException("settings dictionary missing");
   return ref;
 }
 
 QString encodedOrThrow(const QString& name) {
   const QString text = EncodeDicData(name);
-  if (text.isEmpty()) throw services::IOException("settings could not be encoded: " + name.toStdString());
+  if (text.isEmpty()) throw base::IOException("settings could not be encoded: " + name.toStdString());
   return text;
 }
 
 QString currentJobName() {
-  services::JobState* job = services::JobState::currentOrNull();
+  base::JobState* job = base::JobState::currentOrNull();
   return job ? job->CurrentJobName : QString();
 }
 
@@ -89,7 +89,7 @@ bool CreateJobTables(const QString& names, bool existingFileAllowed) {
   try {
     return createJobTables(names, existingFileAllowed) == TablesResult::Done;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Preferences Engine-002"));
+    base::HandleExceptionAt(QStringLiteral("Preferences Engine-002"));
     return false;
   }
 }
@@ -99,20 +99,19 @@ bool CreateNewJobFile() {
   try {
     Store& store = Store::current();
     const QString temp = store.folders.TempFolder;
-    if (temp.isEmpty()) throw services::NilObjectException("Temp folder not set");
+    if (temp.isEmpty()) throw base::NilObjectException("Temp folder not set");
     // Seven random digits clash now and then with a work file of this or an
     // earlier run; another name is drawn then, also when a file of the name
     // appears between the test and its creation.
     const auto draw = [] {
-      return services::MakeRandomFileName(QStringLiteral("Imposition"), QStringLiteral(".tfdd"));
+      return settings::MakeRandomFileName(QStringLiteral("Imposition"), QStringLiteral(".tfdd"));
     };
     TablesResult tables = TablesResult::NameTaken;
     for (int attempt = 0; attempt < 5 && tables == TablesResult::NameTaken; ++attempt) {
       file = UnusedFileName(temp, draw);
       if (file.isEmpty()) break;
       SetJobFile(file);
-      if (services::JobState* job = services::JobState::currentOrNull())
-        job->CurrentJobName = services::UntitledJobName();
+      if (base::JobState* job = base::JobState::currentOrNull()) job->CurrentJobName = base::UntitledJobName();
       tables = createJobTables(NewJobTableList(), false);
     }
     if (tables == TablesResult::NameTaken) file.clear();  // never ours: leave it alone
@@ -120,12 +119,12 @@ bool CreateNewJobFile() {
                       CopyPreferencesToJob();
     if (made) return true;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Preferences Engine-004"));
+    base::HandleExceptionAt(QStringLiteral("Preferences Engine-004"));
   }
   // A job file without its first rows would open as a broken job.
   CloseAllDatabases();
   if (!file.isEmpty() && QFileInfo::exists(file) && !QFile::remove(file))
-    services::Log::write(QStringLiteral("The unfinished job file %1 could not be removed").arg(file));
+    base::Log::write(QStringLiteral("The unfinished job file %1 could not be removed").arg(file));
   SetJobFile(QString());
   return false;
 }
@@ -155,7 +154,7 @@ bool WriteDefaultDocumentSettings() {
     CloseAllDatabases();
     return inserted;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Preferences Engine-020"));
+    base::HandleExceptionAt(QStringLiteral("Preferences Engine-020"));
     return false;
   }
 }
@@ -171,7 +170,7 @@ bool WriteDefaultJobInfo() {
     CloseAllDatabases();
     return inserted;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Preferences Engine-016"));
+    base::HandleExceptionAt(QStringLiteral("Preferences Engine-016"));
     return false;
   }
 }
@@ -187,7 +186,7 @@ bool CopyPreferencesToJob() {
     LoadUnitGlobals();
     return inserted;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Preferences Engine-017"));
+    base::HandleExceptionAt(QStringLiteral("Preferences Engine-017"));
     return false;
   }
 }
@@ -197,14 +196,14 @@ bool SaveItemSettingsRows(qint32 cellId) {
     DatabaseRecord record;
     record.setInteger(QStringLiteral("ID"), cellId);
     record.setText(QStringLiteral("DicData"), encodedOrThrow(QStringLiteral("MasterItemSettings")));
-    const services::JobState* job = services::JobState::currentOrNull();
+    const base::JobState* job = base::JobState::currentOrNull();
     const bool back = job && job->CurrentSideIsBack != 0;
     const bool inserted =
         InsertJobRecord(back ? QStringLiteral("BackItemSettings") : QStringLiteral("FrontItemSettings"), record);
     CloseAllDatabases();
     return inserted;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Preferences Engine-005"));
+    base::HandleExceptionAt(QStringLiteral("Preferences Engine-005"));
     return false;
   }
 }

@@ -2,10 +2,10 @@
 
 #include <QFileInfo>
 
-#include "services/ErrorReporting.h"
-#include "services/Exceptions.h"
-#include "services/MessageService.h"
-#include "services/StartupWindows.h"
+#include "base/ErrorReporting.h"
+#include "base/Exceptions.h"
+#include "base/MessageService.h"
+#include "base/StartupWindows.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/DicData.h"
 #include "settings/LocalDatabaseSchema.h"
@@ -44,8 +44,8 @@ qint64 rowCount(Database& db, const QString& table, const QString& condition = Q
 
 void insertReported(Database& db, const QString& table, const DatabaseRecord& record) {
   if (db.insertRecord(table, record)) return;
-  services::ShowMessage(failedStatementMessage(db, QStringLiteral("(AddLD)")));
-  throw services::IOException(("insert into " + table + ": " + db.errorMessage()).toStdString());
+  base::ShowMessage(failedStatementMessage(db, QStringLiteral("(AddLD)")));
+  throw base::IOException(("insert into " + table + ": " + db.errorMessage()).toStdString());
 }
 
 // Inside the caller's transaction. Tables that are missing are not made here.
@@ -62,7 +62,7 @@ void insertMissingRows(Database& db, const SettingsRows& rows) {
     const QString table = QString::fromLatin1(row.table);
     if (rowCount(db, table) != 0) continue;
     const QString text = EncodeDictionary(row.dictionary);
-    if (text.isEmpty()) throw services::IOException("factory settings could not be encoded");
+    if (text.isEmpty()) throw base::IOException("factory settings could not be encoded");
     DatabaseRecord record;
     record.setText(QStringLiteral("DicData"), text);
     insertReported(db, table, record);
@@ -87,7 +87,7 @@ bool insertMissingRowsInLocalDatabase(const SettingsRows& rows) {
   try {
     executeOrThrow(*db, QStringLiteral("BEGIN IMMEDIATE"));
     insertMissingRows(*db, rows);
-    if (!db->commit()) throw services::IOException(db->errorMessage().toStdString());
+    if (!db->commit()) throw base::IOException(db->errorMessage().toStdString());
   } catch (...) {
     if (db->isConnected()) db->executeSQL(QStringLiteral("ROLLBACK"));
     CloseAllDatabases();
@@ -99,20 +99,20 @@ bool insertMissingRowsInLocalDatabase(const SettingsRows& rows) {
 
 DictionaryRef& dictionary(DictionaryRef Store::*member) {
   DictionaryRef& ref = Store::current().*member;
-  if (!ref) throw services::NilObjectException("settings dictionary missing");
+  if (!ref) throw base::NilObjectException("settings dictionary missing");
   return ref;
 }
 
 // The first-run unit window: the unit offered is the factory one; the weekly
 // update check is this machine's setting.
 void chooseFirstUnit() {
-  services::UnitChoice offered;
+  base::UnitChoice offered;
   offered.unit = GetGlobalPreference(QStringLiteral("Unit")).toText();
   const DictionaryRef& local = dictionary(&Store::LocalSettings);
   offered.checkUpdateWeekly = local->hasKey(QStringLiteral("CheckUpdateweeklyCheck"))
                                   ? local->value(QStringLiteral("CheckUpdateweeklyCheck")).toBool()
                                   : GetGlobalPreference(QStringLiteral("CheckUpdateweeklyCheck")).toBool();
-  const services::UnitChoice choice = services::StartupWindows::current().chooseUnit(offered);
+  const base::UnitChoice choice = base::StartupWindows::current().chooseUnit(offered);
   SelectUnit(choice.unit, true);
   dictionary(&Store::LocalSettings)->set(QStringLiteral("CheckUpdateweeklyCheck"), choice.checkUpdateWeekly);
   SaveLocalSettings();
@@ -123,7 +123,7 @@ bool CreateLocalTables(const QString& tableList) {
   try {
     const QStringList names = TableListNames(tableList);
     const QString file = Store::current().folders.LocalDatabaseFile;
-    if (file.isEmpty()) throw services::NilObjectException("local database file not set");
+    if (file.isEmpty()) throw base::NilObjectException("local database file not set");
 
     if (!QFileInfo::exists(file)) {
       CloseAllDatabases();
@@ -132,12 +132,12 @@ bool CreateLocalTables(const QString& tableList) {
         CreateKnownTables(db, names, &LocalTableStatement);
         insertMissingRows(db, rows);
       });
-      if (!built) services::ShowMessage(kConnectFailure);
+      if (!built) base::ShowMessage(kConnectFailure);
       return built;
     }
 
     if (!ConnectLocalDatabase()) {
-      services::ShowMessage(kConnectFailure);
+      base::ShowMessage(kConnectFailure);
       return false;
     }
     const std::shared_ptr<Database> db = Store::current().databases.LocalDatabase;
@@ -145,7 +145,7 @@ bool CreateLocalTables(const QString& tableList) {
     CloseAllDatabases();
     return true;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Preferences Engine-003"));
+    base::HandleExceptionAt(QStringLiteral("Preferences Engine-003"));
     return false;
   }
 }
@@ -162,7 +162,7 @@ bool WriteFactoryDefaults() {
     chooseFirstUnit();
     return true;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Preferences Engine-018"));
+    base::HandleExceptionAt(QStringLiteral("Preferences Engine-018"));
     return false;
   }
 }
@@ -171,7 +171,7 @@ bool InsertMissingLocalRows() {
   try {
     return insertMissingRowsInLocalDatabase(factoryRows());
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Preferences Engine-018"));
+    base::HandleExceptionAt(QStringLiteral("Preferences Engine-018"));
     return false;
   }
 }

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace settings {
 
@@ -31,7 +31,7 @@ void ProjectFiles::setResourceFolder(const QString& folder) {
 QByteArray ProjectFiles::file(const QString& fileName) {
   if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')) ||
       fileName == QLatin1String(".") || fileName == QLatin1String("..")) {
-    services::Log::write(QStringLiteral("Resource name refused: ") + fileName);
+    base::Log::write(QStringLiteral("Resource name refused: ") + fileName);
     return QByteArray();
   }
   const QString folder = resourceFolder();
@@ -51,14 +51,14 @@ QByteArray ProjectFiles::file(const QString& fileName) {
       }
     }
     if (first) {
-      services::Log::write(QStringLiteral("Resource file not available: %1 (%2)").arg(f.fileName(), f.errorString()));
+      base::Log::write(QStringLiteral("Resource file not available: %1 (%2)").arg(f.fileName(), f.errorString()));
     }
     return QByteArray();
   }
   const qint64 expected = f.size();
   const QByteArray bytes = f.readAll();
   if (f.error() != QFileDevice::NoError || bytes.size() != expected) {
-    services::Log::write(QStringLiteral("Resource file not read whole: %1 (%2)").arg(f.fileName(), f.errorString()));
+    base::Log::write(QStringLiteral("Resource file not read whole: %1 (%2)").arg(f.fileName(), f.errorString()));
     return QByteArray();
   }
   QMutexLocker lock(&mutex_);

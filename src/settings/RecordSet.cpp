@@ -1,6 +1,6 @@
 #include "settings/RecordSet.h"
 
-#include "services/Exceptions.h"
+#include "base/Exceptions.h"
 #include "settings/Database.h"
 
 namespace settings {
@@ -31,22 +31,22 @@ int RecordSet::columnIndex(const QString& name) const {
 
 DatabaseField RecordSet::field(const QString& name) const {
   const int index = columnIndex(name);
-  if (index < 0) throw services::NilObjectException("no column " + name.toStdString() + " in the record set");
-  if (atEnd()) throw services::OutOfBoundsException("record set has no current row");
+  if (index < 0) throw base::NilObjectException("no column " + name.toStdString() + " in the record set");
+  if (atEnd()) throw base::OutOfBoundsException("record set has no current row");
   return DatabaseField(rows_.at(current_).value(index));
 }
 
 void RecordSet::edit() {
-  if (atEnd()) throw services::OutOfBoundsException("record set has no current row to edit");
-  if (!isEditable()) throw services::IOException("the rows of this select cannot be edited");
+  if (atEnd()) throw base::OutOfBoundsException("record set has no current row to edit");
+  if (!isEditable()) throw base::IOException("the rows of this select cannot be edited");
   editing_ = true;
   pending_.clear();
 }
 
 void RecordSet::setField(const QString& name, const QVariant& value) {
   const int index = columnIndex(name);
-  if (index < 0) throw services::NilObjectException("no column " + name.toStdString() + " in the record set");
-  if (!editing_) throw services::IOException("set a field of a row that is not being edited");
+  if (index < 0) throw base::NilObjectException("no column " + name.toStdString() + " in the record set");
+  if (!editing_) throw base::IOException("set a field of a row that is not being edited");
   for (auto& change : pending_) {
     if (change.first == index) {
       change.second = value;
@@ -57,9 +57,9 @@ void RecordSet::setField(const QString& name, const QVariant& value) {
 }
 
 void RecordSet::update() {
-  if (!editing_) throw services::IOException("update of a row that is not being edited");
+  if (!editing_) throw base::IOException("update of a row that is not being edited");
   std::shared_ptr<Database> database = database_.lock();
-  if (!database) throw services::IOException("the record set's database is gone");
+  if (!database) throw base::IOException("the record set's database is gone");
   if (!pending_.empty()) {
     QStringList names;
     QVariantList values;
@@ -68,7 +68,7 @@ void RecordSet::update() {
       values << change.second;
     }
     if (!database->updateRow(table_, rowIds_.at(current_), names, values)) {
-      throw services::IOException("row update failed: " + database->errorMessage().toStdString());
+      throw base::IOException("row update failed: " + database->errorMessage().toStdString());
     }
     QVariantList& row = rows_.at(current_);
     for (const auto& change : pending_) row[change.first] = change.second;

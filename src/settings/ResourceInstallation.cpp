@@ -11,11 +11,11 @@
 #include <memory>
 #include <utility>
 
+#include "base/ErrorReporting.h"
+#include "base/Exceptions.h"
+#include "base/Log.h"
+#include "base/MessageService.h"
 #include "platform/files/CheckedSaveFile.h"
-#include "services/ErrorReporting.h"
-#include "services/Exceptions.h"
-#include "services/Log.h"
-#include "services/MessageService.h"
 #include "settings/Store.h"
 
 namespace settings {
@@ -94,7 +94,7 @@ bool isPlainFileName(const QString& name) {
 
 QStringList listNames(const QByteArray& listText) {
   QString text = QString::fromUtf8(listText);
-  const QString& lineBreak = services::LineBreak();
+  const QString& lineBreak = base::LineBreak();
   text.replace(QChar(10), lineBreak);
   text.replace(QChar(13), lineBreak);
   return text.split(lineBreak);
@@ -116,7 +116,7 @@ void stampEntryDate(const QString& path, time_t mtime) {
   times[0].tv_nsec = 0;
   times[1] = times[0];
   if (::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) != 0)
-    services::Log::write(QStringLiteral("Cannot set the date of %1").arg(path));
+    base::Log::write(QStringLiteral("Cannot set the date of %1").arg(path));
 }
 
 }  // namespace
@@ -167,7 +167,7 @@ bool ResourceInstaller::InstallResources() {
     if (!UnpackArchives()) return false;
     return SetMarkfiles();
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Resources Engine-002"));
+    base::HandleExceptionAt(QStringLiteral("Resources Engine-002"));
     return false;
   }
 }
@@ -209,7 +209,7 @@ void ResourceInstaller::writeAtomically(const QString& path, const QByteArray& b
   platform::CheckedSaveFile file(path);
   if (file.open() && file.write(bytes) && file.commit()) return;
   diskFull_ = diskFull_ || file.diskFull();
-  throw services::IOException("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
+  throw base::IOException("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
 }
 
 bool ResourceInstaller::writeBundleFile(const QString& file, const QString& bundleFile) {
@@ -220,7 +220,7 @@ bool ResourceInstaller::writeBundleFile(const QString& file, const QString& bund
     // leftover of an earlier start goes.
     const QFileInfo info(file);
     if (info.isFile() && info.size() == 0) QFile::remove(file);
-    services::Log::write(QStringLiteral("The bundle lacks %1; it is not installed").arg(bundleFile));
+    base::Log::write(QStringLiteral("The bundle lacks %1; it is not installed").arg(bundleFile));
     return true;
   }
   writeAtomically(file, bytes);
@@ -238,10 +238,10 @@ bool ResourceInstaller::WriteResourceFile(const QString& file, const QString& na
     }
     // An unknown name installs nothing: an empty file would pass for an
     // installed one at every later start.
-    services::Log::write(QStringLiteral("Unknown resource name %1").arg(name));
+    base::Log::write(QStringLiteral("Unknown resource name %1").arg(name));
     return false;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Resources Engine-004"));
+    base::HandleExceptionAt(QStringLiteral("Resources Engine-004"));
     return false;
   }
 }
@@ -250,10 +250,10 @@ bool ResourceInstaller::WriteProfileFile(const QString& file, const QString& nam
   try {
     const QString bundleFile = bundleFileForProfile(name);
     if (!bundleFile.isEmpty()) return writeBundleFile(file, bundleFile);
-    services::Log::write(QStringLiteral("Unknown profile name %1").arg(name));
+    base::Log::write(QStringLiteral("Unknown profile name %1").arg(name));
     return false;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Resources Engine-003"));
+    base::HandleExceptionAt(QStringLiteral("Resources Engine-003"));
     return false;
   }
 }
@@ -278,7 +278,7 @@ bool ResourceInstaller::UnpackArchives() {
     }
     return !failed;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Resources Engine-005"));
+    base::HandleExceptionAt(QStringLiteral("Resources Engine-005"));
     return false;
   }
 }
@@ -286,7 +286,7 @@ bool ResourceInstaller::UnpackArchives() {
 bool ResourceInstaller::UnzipArchive(const QString& archive, const QString& target) {
   try {
     if (archive.isEmpty() || !QFileInfo(archive).isFile() || target.isEmpty() || !QFileInfo(target).isDir()) {
-      services::ReportError(QStringLiteral("Pagination Style Creation Failed"));
+      base::ReportError(QStringLiteral("Pagination Style Creation Failed"));
       return false;
     }
     bool failed = false;
@@ -294,9 +294,8 @@ bool ResourceInstaller::UnzipArchive(const QString& archive, const QString& targ
       int openError = 0;
       std::unique_ptr<zip_t, ZipCloser> zip(zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &openError));
       if (!zip) {
-        services::ReportError(QStringLiteral("Pagination Style Creation Failed"));
-        services::Log::write(
-            QStringLiteral("Cannot open the archive %1 (libzip error %2)").arg(archive).arg(openError));
+        base::ReportError(QStringLiteral("Pagination Style Creation Failed"));
+        base::Log::write(QStringLiteral("Cannot open the archive %1 (libzip error %2)").arg(archive).arg(openError));
         QFile::remove(archive);
         return false;
       }
@@ -312,7 +311,7 @@ bool ResourceInstaller::UnzipArchive(const QString& archive, const QString& targ
         const QString name = QString::fromUtf8(stat.name);
         if (!isSafeEntryName(name)) {
           // Nothing may be written outside the target folder.
-          services::Log::write(QStringLiteral("Refused archive entry \"%1\" in %2").arg(name, archive));
+          base::Log::write(QStringLiteral("Refused archive entry \"%1\" in %2").arg(name, archive));
           failed = true;
           continue;
         }
@@ -325,7 +324,7 @@ bool ResourceInstaller::UnzipArchive(const QString& archive, const QString& targ
           if (!QFileInfo::exists(*item) && !QDir().mkpath(*item)) failed = true;
         } else {
           if ((stat.valid & ZIP_STAT_SIZE) && stat.size > kMaxEntrySize) {
-            services::Log::write(QStringLiteral("Refused oversized archive entry \"%1\"").arg(name));
+            base::Log::write(QStringLiteral("Refused oversized archive entry \"%1\"").arg(name));
             failed = true;
             continue;
           }
@@ -362,7 +361,7 @@ bool ResourceInstaller::UnzipArchive(const QString& archive, const QString& targ
             // half-written file.
             out.cancel();
             diskFull_ = diskFull_ || out.diskFull();
-            services::Log::write(QStringLiteral("Cannot unpack \"%1\" from %2").arg(name, archive));
+            base::Log::write(QStringLiteral("Cannot unpack \"%1\" from %2").arg(name, archive));
             failed = true;
             continue;
           }
@@ -375,26 +374,26 @@ bool ResourceInstaller::UnzipArchive(const QString& archive, const QString& targ
     QFile::remove(archive);
     return !failed;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Resources Engine-005"));
+    base::HandleExceptionAt(QStringLiteral("Resources Engine-005"));
     return false;
   }
 }
 
 std::optional<QString> ResourceInstaller::MakeFolderPath(const QString& base, const QString& path) {
   try {
-    if (base.isEmpty()) throw services::NilObjectException("no base folder");
+    if (base.isEmpty()) throw base::NilObjectException("no base folder");
     QString current = base;
     for (const QString& field : path.split(QLatin1Char('/'))) {
       if (field.isEmpty()) continue;
       if (field == QLatin1String("..") || field == QLatin1String(".") || field.contains(QLatin1Char('\\')))
-        throw services::UnsupportedFormatException("path leaves its folder: " + path.toStdString());
+        throw base::UnsupportedFormatException("path leaves its folder: " + path.toStdString());
       if (!QFileInfo::exists(current) && !QDir().mkdir(current))
-        throw services::IOException("cannot create " + current.toStdString());
+        throw base::IOException("cannot create " + current.toStdString());
       current = QDir(current).filePath(field);
     }
     return current;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Resources Engine-006"));
+    base::HandleExceptionAt(QStringLiteral("Resources Engine-006"));
     return std::nullopt;
   }
 }
@@ -411,7 +410,7 @@ bool ResourceInstaller::SetMarkfiles() {
     }
     return true;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Resources Engine-007"));
+    base::HandleExceptionAt(QStringLiteral("Resources Engine-007"));
     return false;
   }
 }
@@ -419,16 +418,16 @@ bool ResourceInstaller::SetMarkfiles() {
 bool ResourceInstaller::CheckFileAvailable(const std::optional<QString>& file) {
   try {
     if (!file) {
-      services::ShowMessage(QStringLiteral("The file 'Nil' not avalable!"));
+      base::ShowMessage(QStringLiteral("The file 'Nil' not avalable!"));
       return false;
     }
     const QFileInfo info(*file);
     // An empty mark file is as good as none: the marks code cannot place it.
     if (info.isFile() && info.size() > 0) return true;
-    services::ShowMessage(QStringLiteral("The file '") + info.fileName() + QStringLiteral("' not avalable"));
+    base::ShowMessage(QStringLiteral("The file '") + info.fileName() + QStringLiteral("' not avalable"));
     return false;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Resources Engine-001"));
+    base::HandleExceptionAt(QStringLiteral("Resources Engine-001"));
     return false;
   }
 }
@@ -446,7 +445,7 @@ ResourceInstall InstallResources(const BundleReader& bundle, const BundleSizer& 
     if (installer.diskFull()) return ResourceInstall::DiskFull;
     return installed ? ResourceInstall::Installed : ResourceInstall::Missing;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Resources Engine-002"));
+    base::HandleExceptionAt(QStringLiteral("Resources Engine-002"));
     return ResourceInstall::Missing;
   }
 }

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "services/ErrorReporting.h"
-#include "services/Exceptions.h"
-#include "services/MessageService.h"
+#include "base/ErrorReporting.h"
+#include "base/Exceptions.h"
+#include "base/MessageService.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/JobDatabaseSchema.h"
 #include "settings/KnownTables.h"
@@ -19,9 +19,9 @@ namespace settings {
 namespace {
 
 // Thrown once the failure has been shown to the user.
-class UpgradeStepFailed : public services::IOException {
+class UpgradeStepFailed : public base::IOException {
  public:
-  using services::IOException::IOException;
+  using base::IOException::IOException;
 };
 
 struct ColumnAddition {
@@ -81,7 +81,7 @@ bool has(const QSet<QString>& names, const char* name) {
 
 void runStatement(Database& db, const QString& sql, const QVariantList& values = {}) {
   if (!db.executeSQL(sql, values)) {
-    services::ShowMessage(failedStatementMessage(db, QStringLiteral("(ExcID)")));
+    base::ShowMessage(failedStatementMessage(db, QStringLiteral("(ExcID)")));
     throw UpgradeStepFailed(sql.toStdString() + ": " + db.errorMessage().toStdString());
   }
 }
@@ -113,7 +113,7 @@ void addMissingColumns(Database& db, const std::vector<ColumnAddition>& addition
 // creation requests of older versions.
 void addMissingTable(Database& db, const QSet<QString>& tables, const char* table, const QString& statement) {
   if (has(tables, table)) return;
-  if (!db.executeSQL(statement)) services::ShowMessage(QStringLiteral("unable to Create Databse"));
+  if (!db.executeSQL(statement)) base::ShowMessage(QStringLiteral("unable to Create Databse"));
 }
 
 void upgradeJob(Database& db) {
@@ -137,7 +137,7 @@ void upgradeLocal(Database& db) {
   // A file with neither table keeps lacking it: the rename is refused and
   // reported, and loading the preferences reports the damaged file.
   if (!db.executeSQL(UpgradeStatements().at(12)))
-    services::ShowMessage(failedStatementMessage(db, QStringLiteral("(ExcID)")));
+    base::ShowMessage(failedStatementMessage(db, QStringLiteral("(ExcID)")));
 }
 
 struct Target {
@@ -194,15 +194,15 @@ bool UpgradeDatabase(const QString& word) {
   try {
     if (target) {
       if (!target->connect()) {
-        services::ShowMessage(QString::fromLatin1(target->connectFailure));
+        base::ShowMessage(QString::fromLatin1(target->connectFailure));
         return false;
       }
       db = Store::current().databases.*(target->database);
-      if (!db || !db->isConnected()) throw services::NilObjectException("database not connected");
+      if (!db || !db->isConnected()) throw base::NilObjectException("database not connected");
       runStatement(*db, QStringLiteral("BEGIN IMMEDIATE"));
       target->upgrade(*db);
       if (!db->commit()) {
-        services::ShowMessage(failedStatementMessage(*db, QStringLiteral("(ExcID)")));
+        base::ShowMessage(failedStatementMessage(*db, QStringLiteral("(ExcID)")));
         throw UpgradeStepFailed("commit failed");
       }
     }
@@ -212,7 +212,7 @@ bool UpgradeDatabase(const QString& word) {
     // Nothing of the failed run may stay: the commit of CloseAllDatabases
     // must not keep half an upgrade.
     if (db && db->isConnected()) db->executeSQL(QStringLiteral("ROLLBACK"));
-    services::HandleExceptionAt(QStringLiteral("Preferences Engine-001.1"));
+    base::HandleExceptionAt(QStringLiteral("Preferences Engine-001.1"));
     CloseAllDatabases();
     return false;
   }

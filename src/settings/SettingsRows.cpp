@@ -1,9 +1,9 @@
 #include "settings/SettingsRows.h"
 
-#include "services/ErrorReporting.h"
-#include "services/Exceptions.h"
-#include "services/Log.h"
-#include "services/MessageService.h"
+#include "base/ErrorReporting.h"
+#include "base/Exceptions.h"
+#include "base/Log.h"
+#include "base/MessageService.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/DicData.h"
 #include "settings/KnownTables.h"
@@ -37,13 +37,13 @@ enum class RowRead { Read, SelectFailed, Missing, Damaged };
 RowRead loadRow(const RecordSetRef& rows, DictionaryRef& target, const QString& table) {
   if (!rows) return RowRead::SelectFailed;  // the select has told the user
   if (rows->recordCount() == 0) {
-    services::Log::write(QStringLiteral("Settings row missing in %1").arg(table));
+    base::Log::write(QStringLiteral("Settings row missing in %1").arg(table));
     return RowRead::Missing;
   }
   QString why;
   DictionaryRef decoded = DecodeStoredDicData(rows->field(kDicData).text(), &why);
   if (!decoded) {
-    services::Log::write(QStringLiteral("Settings row of %1 is damaged: %2").arg(table, why));
+    base::Log::write(QStringLiteral("Settings row of %1 is damaged: %2").arg(table, why));
     return RowRead::Damaged;
   }
   target = decoded;
@@ -57,7 +57,7 @@ bool savingStopped() {
   if (!st.DatabaseFailed) return false;
   if (!st.SavingStoppedShown) {
     st.SavingStoppedShown = true;
-    services::ShowMessageWithExplanation(
+    base::ShowMessageWithExplanation(
         QStringLiteral("Quirebind can no longer save its settings in this session."),
         QStringLiteral("A database failed earlier. Settings changed from now on are kept only until Quirebind quits."));
   }
@@ -70,7 +70,7 @@ bool saveRow(RowDatabase where, const QString& encodeName, const QString& table,
     // An empty text is a failed encoding; written, it would wipe the row.
     const QString text = EncodeDicData(encodeName);
     if (text.isEmpty()) {
-      services::Log::write(QStringLiteral("%1 not saved: its settings could not be encoded").arg(table));
+      base::Log::write(QStringLiteral("%1 not saved: its settings could not be encoded").arg(table));
       return false;
     }
     const QString sql = selectFirstRow(table);
@@ -85,16 +85,16 @@ bool saveRow(RowDatabase where, const QString& encodeName, const QString& table,
       rows->edit();
       rows->setText(kDicData, text);
       rows->update();
-    } catch (const services::IOException&) {
-      services::ShowMessageWithExplanation(QStringLiteral("The settings could not be saved."),
-                                           db ? db->errorMessage() : QString());
+    } catch (const base::IOException&) {
+      base::ShowMessageWithExplanation(QStringLiteral("The settings could not be saved."),
+                                       db ? db->errorMessage() : QString());
       throw;
     }
     db->commit();
     CloseAllDatabases();
     return true;
   } catch (...) {
-    services::HandleExceptionAt(QString::fromLatin1(location));
+    base::HandleExceptionAt(QString::fromLatin1(location));
     CloseAllDatabases();
     return false;
   }
@@ -121,7 +121,7 @@ void mendDamagedRow(Store& store, DictionaryRef& target, const QString& table) {
   }
   target = factory;
   const bool written = saveRow(RowDatabase::Local, encodeName, table, "Dict Engine-010");
-  services::ShowMessageWithExplanation(
+  base::ShowMessageWithExplanation(
       QStringLiteral("The stored %1 were damaged.").arg(what),
       written ? QStringLiteral("Quirebind has reset them to its factory settings.")
               : QStringLiteral("Quirebind uses its factory settings for them in this session."));
@@ -134,7 +134,7 @@ bool LoadSettingsTable(const QString& tableName) {
     Store& store = Store::current();
     DictionaryRef* target = localRowDictionary(store, tableName);
     if (!target) {
-      services::Log::write(QStringLiteral("No settings row is kept in a table named \"%1\"").arg(tableName));
+      base::Log::write(QStringLiteral("No settings row is kept in a table named \"%1\"").arg(tableName));
       return false;
     }
     const QString table = *knownTableName(tableName);
@@ -143,7 +143,7 @@ bool LoadSettingsTable(const QString& tableName) {
     if (read == RowRead::Damaged) mendDamagedRow(store, *target, table);
     return true;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Dict Engine-009"));
+    base::HandleExceptionAt(QStringLiteral("Dict Engine-009"));
     CloseAllDatabases();
     return false;
   }
@@ -152,7 +152,7 @@ bool LoadSettingsTable(const QString& tableName) {
 bool LoadJobPreferences(const QString& tableName) {
   try {
     if (tableName.compare(QLatin1String("Preferences"), Qt::CaseInsensitive) != 0) {
-      services::Log::write(QStringLiteral("No job settings row is kept in a table named \"%1\"").arg(tableName));
+      base::Log::write(QStringLiteral("No job settings row is kept in a table named \"%1\"").arg(tableName));
       return false;
     }
     Store& store = Store::current();
@@ -162,14 +162,14 @@ bool LoadJobPreferences(const QString& tableName) {
     // Without its own preferences the job would print without its marks and
     // slug lines, and a save would store whatever stood in for them.
     if (read == RowRead::Missing || read == RowRead::Damaged) {
-      services::ShowMessageWithExplanation(QStringLiteral("The Job couldn't be Opened."),
-                                           read == RowRead::Missing ? QStringLiteral("Its preferences are missing.")
-                                                                    : QStringLiteral("Its preferences are damaged."));
+      base::ShowMessageWithExplanation(QStringLiteral("The Job couldn't be Opened."),
+                                       read == RowRead::Missing ? QStringLiteral("Its preferences are missing.")
+                                                                : QStringLiteral("Its preferences are damaged."));
       return false;
     }
     return true;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Dict Engine-008"));
+    base::HandleExceptionAt(QStringLiteral("Dict Engine-008"));
     CloseAllDatabases();
     return false;
   }

@@ -9,11 +9,11 @@
 #include <QFileInfo>
 #include <memory>
 
-#include "services/ErrorReporting.h"
-#include "services/JobState.h"
-#include "services/Log.h"
-#include "services/MessageService.h"
-#include "services/StartupWindows.h"
+#include "base/ErrorReporting.h"
+#include "base/JobState.h"
+#include "base/Log.h"
+#include "base/MessageService.h"
+#include "base/StartupWindows.h"
 #include "settings/Store.h"
 
 namespace settings {
@@ -27,7 +27,7 @@ void requestQuit() {
 }
 
 bool quitWithMessage(const QString& message) {
-  services::ShowMessage(message);
+  base::ShowMessage(message);
   Store::current().databases.QuitRequested = true;
   requestQuit();
   return false;
@@ -39,9 +39,9 @@ bool quitWithMessage(const QString& message) {
 bool setAsideUnreadableStore(const QString& file, const QString& what) {
   const QString kept = SetAsideDamagedFile(file);
   if (kept.isEmpty()) return false;
-  services::ShowMessage(QStringLiteral("The %1 could not be read and have been created anew with their factory "
-                                       "settings. The old file was kept as \"%2\".")
-                            .arg(what, kept));
+  base::ShowMessage(QStringLiteral("The %1 could not be read and have been created anew with their factory "
+                                   "settings. The old file was kept as \"%2\".")
+                        .arg(what, kept));
   return true;
 }
 
@@ -63,7 +63,7 @@ void deletePreferenceFile(const QString& file) {
   if (file.isEmpty() || !QFileInfo::exists(file)) return;
   QFile item(file);
   if (!item.remove()) {
-    services::ReportError(QStringLiteral("%1 (%2)").arg(static_cast<int>(item.error())).arg(item.errorString()));
+    base::ReportError(QStringLiteral("%1 (%2)").arg(static_cast<int>(item.error())).arg(item.errorString()));
     return;
   }
   // Leftover journals would be played back into the store built next.
@@ -81,12 +81,12 @@ QString UserTableList() { return QStringLiteral("MachineSettings:MediaSettings:W
 bool InitialisePreferences(StartupSteps& steps) {
   try {
     StartupState& state = Store::current().startup;
-    services::StartupWindows::current().showPlainProgress();
+    base::StartupWindows::current().showPlainProgress();
     if (!steps.SetUpSupportFolders()) return false;
 
     if (steps.ModifierKeyHeld() &&
-        services::AskConfirmation(QStringLiteral("Do you want to Reset Quirebind?"),
-                                  QStringLiteral("This action will reset Quirebind into factory defaults"))) {
+        base::AskConfirmation(QStringLiteral("Do you want to Reset Quirebind?"),
+                              QStringLiteral("This action will reset Quirebind into factory defaults"))) {
       state.ResetRequestedAtStartup = true;
       return false;
     }
@@ -105,7 +105,7 @@ bool InitialisePreferences(StartupSteps& steps) {
     } else {
       steps.SetFirstRunOfVersion();
       if (!steps.CreateLocalTables(LocalTableList())) {
-        services::ShowMessage(QStringLiteral("Unable to create preferences(Error-7)"));
+        base::ShowMessage(QStringLiteral("Unable to create preferences(Error-7)"));
         return false;
       }
       if (!fileExists(steps.LocalDatabaseFile()))
@@ -140,31 +140,31 @@ bool InitialisePreferences(StartupSteps& steps) {
       case ResourceInstall::Installed:
         break;
       case ResourceInstall::Missing:
-        services::ShowMessage(QStringLiteral("One or more resources not found"));
+        base::ShowMessage(QStringLiteral("One or more resources not found"));
         break;
       case ResourceInstall::DiskFull:
-        services::ShowMessageWithExplanation(
+        base::ShowMessageWithExplanation(
             QStringLiteral("The disk is full."),
             QStringLiteral("Quirebind could not install all of its resources. Make room on the disk and start "
                            "Quirebind again."));
         break;
     }
-    services::StartupWindows::current().closePlainProgress();
+    base::StartupWindows::current().closePlainProgress();
     return true;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Preferences Engine-010"));
+    base::HandleExceptionAt(QStringLiteral("Preferences Engine-010"));
     return false;
   }
 }
 
 void RequestReset() {
   try {
-    const services::JobState* job = services::JobState::currentOrNull();
+    const base::JobState* job = base::JobState::currentOrNull();
     if (job && job->JobOpen) {
-      services::ShowMessage(QStringLiteral("Please close the Job to Reset Quirebind"));
+      base::ShowMessage(QStringLiteral("Please close the Job to Reset Quirebind"));
       return;
     }
-    const std::optional<services::ResetChoice> choice = services::StartupWindows::current().askReset();
+    const std::optional<base::ResetChoice> choice = base::StartupWindows::current().askReset();
     if (!choice) return;
     Store& store = Store::current();
     store.startup.ResetOnQuit = true;
@@ -173,7 +173,7 @@ void RequestReset() {
     store.databases.QuitRequested = true;
     requestQuit();
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Preferences Engine-011"));
+    base::HandleExceptionAt(QStringLiteral("Preferences Engine-011"));
   }
 }
 
@@ -188,7 +188,7 @@ void CloseSettingsAtQuit(StartupSteps& steps) {
     } else if (state.LocalSettingsLoaded) {
       steps.SaveLocalSettings();
     } else {
-      services::Log::write(QStringLiteral("LocalSettings were never loaded in this run; the stored ones stay"));
+      base::Log::write(QStringLiteral("LocalSettings were never loaded in this run; the stored ones stay"));
     }
     if (store.databases.DeletePreferencesOnQuit) {
       const QString kind = store.databases.PreferencesKindToDelete;
@@ -197,7 +197,7 @@ void CloseSettingsAtQuit(StartupSteps& steps) {
       if (kind.compare(QLatin1String("User"), Qt::CaseInsensitive) == 0) deletePreferenceFile(steps.UserDatabaseFile());
     }
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Preferences Engine-012"));
+    base::HandleExceptionAt(QStringLiteral("Preferences Engine-012"));
   }
 }
 
@@ -213,7 +213,7 @@ QString SetAsideDamagedFile(const QString& file) {
     if (!QFileInfo::exists(info.dir().filePath(name))) break;
   }
   if (!QFile::rename(file, info.dir().filePath(name))) {
-    services::Log::write(QStringLiteral("Cannot move aside %1").arg(file));
+    base::Log::write(QStringLiteral("Cannot move aside %1").arg(file));
     return {};
   }
   // A journal left beside the damaged file goes with it: SQLite would take
@@ -223,7 +223,7 @@ QString SetAsideDamagedFile(const QString& file) {
     if (QFileInfo::exists(from) && !QFile::rename(from, info.dir().filePath(name) + QLatin1String(companion)))
       QFile::remove(from);
   }
-  services::Log::write(QStringLiteral("Moved the damaged %1 aside as %2").arg(info.fileName(), name));
+  base::Log::write(QStringLiteral("Moved the damaged %1 aside as %2").arg(info.fileName(), name));
   return name;
 }
 

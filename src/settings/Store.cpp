@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "services/ErrorReporting.h"
-#include "services/Exceptions.h"
+#include "base/ErrorReporting.h"
+#include "base/Exceptions.h"
 
 namespace settings {
 
@@ -14,10 +14,10 @@ Value getFrom(DictionaryRef Store::*member, const QString& key, const char* loca
   try {
     Store& store = Store::current();
     const DictionaryRef& dict = store.*member;
-    if (!dict) throw services::NilObjectException("settings dictionary missing");
+    if (!dict) throw base::NilObjectException("settings dictionary missing");
     return dict->value(key);
   } catch (...) {
-    services::HandleExceptionAt(QString::fromLatin1(location));
+    base::HandleExceptionAt(QString::fromLatin1(location));
     return Value();
   }
 }
@@ -32,7 +32,7 @@ Store::~Store() {
 
 Store& Store::current() {
   Store* s = currentStore.load();
-  if (!s) throw services::NilObjectException("no settings store");
+  if (!s) throw base::NilObjectException("no settings store");
   return *s;
 }
 
@@ -50,7 +50,7 @@ void Store::CreateSettingsDictionaries() {
     TempDictionary = makeDictionary();
     VDPObjectSettings = makeDictionary();
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Preferences Engine-008"));
+    base::HandleExceptionAt(QStringLiteral("Preferences Engine-008"));
   }
 }
 
@@ -60,8 +60,8 @@ DictionaryRef* Store::dictionaryByName(const QString& name) {
     DictionaryRef Store::*member;
   };
   static const Named names[] = {
-      {"Preferences", &Store::GlobalPreferences},     {"AdminSettings", &Store::AdminSettings},
-      {"LocalSettings", &Store::LocalSettings},       {"MasterItemSettings", &Store::MasterItemSettings},
+      {"Preferences", &Store::GlobalPreferences},       {"AdminSettings", &Store::AdminSettings},
+      {"LocalSettings", &Store::LocalSettings},         {"MasterItemSettings", &Store::MasterItemSettings},
       {"SignatureSettings", &Store::SignatureSettings}, {"TempDictionary", &Store::TempDictionary},
       {"VDPObjectSettings", &Store::VDPObjectSettings},
   };
@@ -79,15 +79,9 @@ ScopedStore::ScopedStore() : previous_(Store::currentOrNull()) {
 ScopedStore::~ScopedStore() { Store::setCurrent(previous_); }
 
 Value GetLocalSetting(const QString& key) { return getFrom(&Store::LocalSettings, key, "Dict Engine-003"); }
-Value GetMasterItemSetting(const QString& key) {
-  return getFrom(&Store::MasterItemSettings, key, "Dict Engine-004");
-}
-Value GetGlobalPreference(const QString& key) {
-  return getFrom(&Store::GlobalPreferences, key, "Dict Engine-005");
-}
-Value GetSignatureSetting(const QString& key) {
-  return getFrom(&Store::SignatureSettings, key, "Dict Engine-006");
-}
+Value GetMasterItemSetting(const QString& key) { return getFrom(&Store::MasterItemSettings, key, "Dict Engine-004"); }
+Value GetGlobalPreference(const QString& key) { return getFrom(&Store::GlobalPreferences, key, "Dict Engine-005"); }
+Value GetSignatureSetting(const QString& key) { return getFrom(&Store::SignatureSettings, key, "Dict Engine-006"); }
 Value GetTempSetting(const QString& key) { return getFrom(&Store::TempDictionary, key, "Dict Engine-007"); }
 
 }  // namespace settings

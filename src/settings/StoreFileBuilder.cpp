@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "services/Exceptions.h"
-#include "services/Log.h"
+#include "base/Exceptions.h"
+#include "base/Log.h"
 #include "settings/DatabaseRecord.h"
 
 namespace settings {
@@ -16,8 +16,7 @@ void removeScratch(const QString& scratch) {
 }
 
 [[noreturn]] void fail(const Database& db, const QString& what) {
-  throw services::IOException(
-      QStringLiteral("%1: %2 (%3)").arg(what, db.errorMessage()).arg(db.errorCode()).toStdString());
+  throw base::IOException(QStringLiteral("%1: %2 (%3)").arg(what, db.errorMessage()).arg(db.errorCode()).toStdString());
 }
 }  // namespace
 
@@ -37,7 +36,7 @@ bool BuildDatabaseFile(const QString& target, const std::function<void(Database&
   const QString scratch = target + QStringLiteral(".building");
   QString reason;
   try {
-    if (QFileInfo::exists(target)) throw services::IOException("the file exists already");
+    if (QFileInfo::exists(target)) throw base::IOException("the file exists already");
     removeScratch(scratch);
     std::shared_ptr<Database> db = Database::create();
     db->setDatabaseFile(scratch);
@@ -48,7 +47,7 @@ bool BuildDatabaseFile(const QString& target, const std::function<void(Database&
     db->close();
     // rename() refuses an existing target, so a store that appeared in the
     // meantime is kept as it is.
-    if (!QFile::rename(scratch, target)) throw services::IOException("the finished file could not be renamed");
+    if (!QFile::rename(scratch, target)) throw base::IOException("the finished file could not be renamed");
     return true;
   } catch (const std::exception& e) {
     reason = QString::fromStdString(e.what());
@@ -56,7 +55,7 @@ bool BuildDatabaseFile(const QString& target, const std::function<void(Database&
     reason = QStringLiteral("unknown failure");
   }
   removeScratch(scratch);
-  services::Log::write(QStringLiteral("Building %1 failed: %2").arg(target, reason));
+  base::Log::write(QStringLiteral("Building %1 failed: %2").arg(target, reason));
   if (error) *error = reason;
   return false;
 }

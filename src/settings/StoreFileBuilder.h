@@ -15,13 +15,13 @@ namespace settings {
 // file, which the next build replaces, and never a half-built file under the
 // target's name. An existing target is never replaced.
 //
-// fill throws (services::IOException with the database's own message) to
+// fill throws (base::IOException with the database's own message) to
 // abandon the build. False when the build was abandoned or the file could
 // not be put in place; the failure is logged and the reason is returned in
 // error.
 bool BuildDatabaseFile(const QString& target, const std::function<void(Database&)>& fill, QString* error = nullptr);
 
-// Runs one statement and throws services::IOException with the database's
+// Runs one statement and throws base::IOException with the database's
 // message when it fails.
 void executeOrThrow(Database& db, const QString& sql, const QVariantList& values = {});
 void insertOrThrow(Database& db, const QString& table, const class DatabaseRecord& record);

@@ -3,12 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
-#include "services/ErrorReporting.h"
-#include "services/Exceptions.h"
-#include "services/Log.h"
-#include "services/MessageService.h"
+#include "base/ErrorReporting.h"
+#include "base/Exceptions.h"
+#include "base/Log.h"
+#include "base/MessageService.h"
 #include "settings/Store.h"
 
 namespace settings {
@@ -21,7 +22,7 @@ const QString kUserSettingsFolder = QStringLiteral("Quirebind User Settings");
 const QString kPreferencesType = QStringLiteral("PreferencesType");
 
 QString childOf(const QString& folder, const QString& name) {
-  if (folder.isEmpty()) throw services::NilObjectException("folder reference is empty");
+  if (folder.isEmpty()) throw base::NilObjectException("folder reference is empty");
   return QDir(folder).filePath(name);
 }
 
@@ -57,7 +58,7 @@ QString SupportFolders::GetFolder(const QString& key) const {
                                                                       "Icons", "Profiles",    "Help"};
 
   if (isOneOf(key, {"UserMasterFolder"})) {
-    if (ApplicationSupportFolder.isEmpty()) throw services::NilObjectException("version folder not set");
+    if (ApplicationSupportFolder.isEmpty()) throw base::NilObjectException("version folder not set");
     const QFileInfo version(ApplicationSupportFolder);
     return childOf(version.absolutePath(), kUserSettingsFolder);
   }
@@ -75,7 +76,7 @@ QString SupportFolders::GetFolder(const QString& key) const {
   if (isOneOf(key, {"LocalDatabaseFolderMain"}))
     return childOf(ApplicationSupportFolder, QStringLiteral("Preferences"));
   if (isOneOf(key, {"LocalDatabaseFolder"})) {
-    if (PreferencesFolder.isEmpty()) throw services::NilObjectException("preferences folder not set");
+    if (PreferencesFolder.isEmpty()) throw base::NilObjectException("preferences folder not set");
     return PreferencesFolder;
   }
   return QString();
@@ -92,7 +93,7 @@ bool SupportFolders::EnsureFolder(const QString& folder, const QString& kind) {
     // A folder the program cannot have stops the caller: going on would
     // scatter its files into places that do not exist.
     if (info.exists()) {
-      services::ShowMessageWithExplanation(
+      base::ShowMessageWithExplanation(
           QStringLiteral("Unable to create ") + kind + QStringLiteral(" (") + number + QStringLiteral(")-CF1"),
           QStringLiteral("A file stands where the folder \"%1\" belongs. Move or rename it and start again.")
               .arg(shown));
@@ -101,13 +102,13 @@ bool SupportFolders::EnsureFolder(const QString& folder, const QString& kind) {
     QDir().mkdir(folder);
     info.refresh();
     if (info.exists() && info.isDir()) return true;
-    services::ShowMessageWithExplanation(
+    base::ShowMessageWithExplanation(
         QStringLiteral("Unable to create ") + kind + QStringLiteral(" (") + number + QStringLiteral(")-CF0"),
         QStringLiteral("The folder \"%1\" could not be created. Check that its parent folder can be written to.")
             .arg(shown));
     return false;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Preferences Engine-006"));
+    base::HandleExceptionAt(QStringLiteral("Preferences Engine-006"));
     return false;
   }
 }
@@ -120,7 +121,7 @@ void SupportFolders::EmptyFolder(const QString& folder) {
         dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::Reversed);
     for (const QString& name : files) QFile::remove(dir.filePath(name));
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Preferences Engine-001"));
+    base::HandleExceptionAt(QStringLiteral("Preferences Engine-001"));
   }
 }
 
@@ -177,7 +178,7 @@ bool SupportFolders::SetUpSupportFolders() {
   LocalDatabaseFile = childOf(PreferencesFolder, QStringLiteral("QBPreferences.tfpf"));
   UserDatabaseFile = childOf(UserFolder, QStringLiteral("TFUserPreferences.tfpf"));
 
-  services::Log::setLogFile(logFilePath());
+  base::Log::setLogFile(logFilePath());
   return true;
 }
 
@@ -196,7 +197,7 @@ bool EnsureFolder(const QString& folder, const QString& kind) {
   try {
     return Store::current().folders.EnsureFolder(folder, kind);
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Preferences Engine-006"));
+    base::HandleExceptionAt(QStringLiteral("Preferences Engine-006"));
     return false;
   }
 }
@@ -205,7 +206,18 @@ void EmptyFolder(const QString& folder) {
   try {
     Store::current().folders.EmptyFolder(folder);
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Preferences Engine-001"));
+    base::HandleExceptionAt(QStringLiteral("Preferences Engine-001"));
+  }
+}
+
+QString MakeRandomFileName(const QString& prefix, const QString& suffix) {
+  try {
+    // bounded() excludes its upper end: 1000000 .. 9999999, always seven digits.
+    const quint32 number = QRandomGenerator::global()->bounded(1000000u, 10000000u);
+    return prefix + QString::number(number) + suffix;
+  } catch (...) {
+    base::HandleExceptionAt(QStringLiteral("Global Engine-008"));
+    return QString();
   }
 }
 

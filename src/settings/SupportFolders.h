@@ -52,6 +52,10 @@ class SupportFolders {
   // Deletes the files directly inside the folder; sub-folders stay.
   void EmptyFolder(const QString& folder);
 
+  // prefix + seven random digits (1000000 to 9999999) + suffix: names of
+  // scratch files in the Temp folder. Empty text on failure.
+  QString MakeRandomFileName(const QString& prefix, const QString& suffix);
+
   // Walks the tree, creating what is missing and setting the references.
   // Stops with False at the first folder that cannot be made. On success the
   // program's log is written into the version folder from then on.
@@ -69,5 +73,9 @@ bool SetUpSupportFolders();
 QString GetFolder(const QString& key);
 bool EnsureFolder(const QString& folder, const QString& kind);
 void EmptyFolder(const QString& folder);
+
+// prefix + seven random digits (1000000 to 9999999) + suffix: names of
+// scratch files in the Temp folder. Empty text on failure.
+QString MakeRandomFileName(const QString& prefix, const QString& suffix);
 
 }  // namespace settings

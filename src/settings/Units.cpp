@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "services/ErrorReporting.h"
-#include "services/Exceptions.h"
+#include "base/ErrorReporting.h"
+#include "base/Exceptions.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/SettingsRows.h"
 #include "settings/Store.h"
@@ -112,7 +112,7 @@ double PointsToUnit(double points) {
   try {
     return points / Store::current().units.effectiveRate();
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Gen Engine-007"));
+    base::HandleExceptionAt(QStringLiteral("Gen Engine-007"));
     return 0;
   }
 }
@@ -145,7 +145,7 @@ double ParseMeasurement(const QString& text) {
     }
     return number * GetGlobalPreference(rateKey).toDouble();
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Gen Engine-013"));
+    base::HandleExceptionAt(QStringLiteral("Gen Engine-013"));
     return 0;
   }
 }
@@ -170,7 +170,7 @@ QString FormatMeasurement(double points) {
   try {
     return formatNumber(points) + QLatin1Char(' ') + Store::current().units.effectiveShortname();
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Gen Engine-011"));
+    base::HandleExceptionAt(QStringLiteral("Gen Engine-011"));
     return QString();
   }
 }
@@ -179,7 +179,7 @@ QString FormatMeasurementNumber(double points) {
   try {
     return formatNumber(points);
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Gen Engine-009"));
+    base::HandleExceptionAt(QStringLiteral("Gen Engine-009"));
     return QString();
   }
 }
@@ -192,14 +192,14 @@ void LoadUnitGlobals() {
     units.CurrentUnitRate = GetGlobalPreference(QStringLiteral("UnitRate")).toDouble();
     units.CurrentUnitShortname = GetGlobalPreference(QStringLiteral("UnitShortname")).toText();
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Preferences Engine-009"));
+    base::HandleExceptionAt(QStringLiteral("Preferences Engine-009"));
   }
 }
 
 void ApplyUnitRow(const std::optional<UnitRow>& row) {
   if (!row) return;
   Store& store = Store::current();
-  if (!store.GlobalPreferences) throw services::NilObjectException("GlobalPreferences missing");
+  if (!store.GlobalPreferences) throw base::NilObjectException("GlobalPreferences missing");
   Dictionary& prefs = *store.GlobalPreferences;
   prefs.set(QStringLiteral("Unit"), row->Name);
   prefs.set(QStringLiteral("UnitFormat"), row->Format);
@@ -228,7 +228,7 @@ bool SelectUnit(const QString& unitName, bool toDefaults) {
     CloseAllDatabases();
     return toDefaults ? SaveGlobalPreferences() : SaveJobPreferences();
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Preferences Engine-019"));
+    base::HandleExceptionAt(QStringLiteral("Preferences Engine-019"));
     CloseAllDatabases();
     return false;
   }

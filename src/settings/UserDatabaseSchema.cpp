@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "services/ErrorReporting.h"
-#include "services/Log.h"
+#include "base/ErrorReporting.h"
+#include "base/Log.h"
 #include "settings/SettingsValue.h"
 #include "settings/TableList.h"
 
@@ -252,7 +252,7 @@ QList<DatabaseRecord> PressRows(const QString& pressList) {
   QList<DatabaseRecord> rows;
   const QStringList lines = listRows(pressList);
   for (int i = 0; i < lines.size(); ++i) {
-    const QStringList f = lines.at(i).split(services::TabText());
+    const QStringList f = lines.at(i).split(base::TabText());
     const auto plate = sizePair(field(f, 6), QStringLiteral("x"));
     const auto sheet = sizePair(field(f, 7), QStringLiteral("x"));
     DatabaseRecord r;
@@ -299,7 +299,7 @@ QList<DatabaseRecord> PaginationLayoutRows(const QByteArray& resourceText) {
   if (decoded.isEmpty()) return rows;
   const QStringList lines = decoded.split(QChar(13));
   for (int i = 0; i < lines.size(); ++i) {
-    const QStringList f = lines.at(i).split(services::TabText());
+    const QStringList f = lines.at(i).split(base::TabText());
     const qint32 id = integerField(f, 1);
     if (leadingNumber(field(f, 1)) == 0) {
       DatabaseRecord empty;
@@ -311,14 +311,14 @@ QList<DatabaseRecord> PaginationLayoutRows(const QByteArray& resourceText) {
     const qint32 columns = integerField(f, 8);
     const qint32 rowCount = integerField(f, 9);
     if (!inGridRange(columns) || !inGridRange(rowCount)) {
-      services::Log::write(
+      base::Log::write(
           QStringLiteral("Pagination layout %1 skipped: a grid of %2 x %3 cells").arg(id).arg(columns).arg(rowCount));
       continue;
     }
     QString details;
     const QString detailsField = field(f, 18);
     if (!detailsField.isEmpty()) {
-      for (const QString& piece : detailsField.split(QLatin1Char('*'))) details += piece + services::LineBreak();
+      for (const QString& piece : detailsField.split(QLatin1Char('*'))) details += piece + base::LineBreak();
     }
     DatabaseRecord r;
     r.setInteger(QStringLiteral("ID"), id);

@@ -2,10 +2,10 @@
 
 #include <QFileInfo>
 
-#include "services/ErrorReporting.h"
-#include "services/Exceptions.h"
-#include "services/Log.h"
-#include "services/MessageService.h"
+#include "base/ErrorReporting.h"
+#include "base/Exceptions.h"
+#include "base/Log.h"
+#include "base/MessageService.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/Store.h"
 #include "settings/StoreFileBuilder.h"
@@ -42,8 +42,8 @@ void insertMissingDefaultRows(Database& db, const QByteArray& paginationResource
     if (rowCount(db, table) != 0) continue;  // filled, or missing
     for (const DatabaseRecord& row : defaultRows(table, paginationResource)) {
       if (db.insertRecord(table, row)) continue;
-      services::ShowMessage(failedStatementMessage(db, QStringLiteral("(AddUD)")));
-      throw services::IOException(("insert into " + table + ": " + db.errorMessage()).toStdString());
+      base::ShowMessage(failedStatementMessage(db, QStringLiteral("(AddUD)")));
+      throw base::IOException(("insert into " + table + ": " + db.errorMessage()).toStdString());
     }
   }
 }
@@ -53,7 +53,7 @@ bool CreateUserTables(const QString& tableList, const QByteArray& paginationReso
   try {
     const QStringList names = TableListNames(tableList);
     const QString file = Store::current().folders.UserDatabaseFile;
-    if (file.isEmpty()) throw services::NilObjectException("user database file not set");
+    if (file.isEmpty()) throw base::NilObjectException("user database file not set");
 
     if (!QFileInfo::exists(file)) {
       CloseAllDatabases();
@@ -66,14 +66,14 @@ bool CreateUserTables(const QString& tableList, const QByteArray& paginationReso
           },
           &reason);
       if (!built) {
-        services::ShowMessage(kConnectFailure);
+        base::ShowMessage(kConnectFailure);
         return false;
       }
       return true;
     }
 
     if (!ConnectUserDatabase()) {
-      services::ShowMessage(kConnectFailure);
+      base::ShowMessage(kConnectFailure);
       return false;
     }
     const std::shared_ptr<Database> db = Store::current().databases.UserDatabase;
@@ -81,7 +81,7 @@ bool CreateUserTables(const QString& tableList, const QByteArray& paginationReso
     CloseAllDatabases();
     return true;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Preferences Engine-007"));
+    base::HandleExceptionAt(QStringLiteral("Preferences Engine-007"));
     return false;
   }
 }
@@ -90,18 +90,18 @@ bool WriteDefaultUserRows(const QByteArray& paginationResource) {
   std::shared_ptr<Database> db;
   try {
     if (!ConnectUserDatabase()) {
-      services::ShowMessage(kConnectFailure);
+      base::ShowMessage(kConnectFailure);
       return false;
     }
     db = Store::current().databases.UserDatabase;
     executeOrThrow(*db, QStringLiteral("BEGIN IMMEDIATE"));
     insertMissingDefaultRows(*db, paginationResource);
-    if (!db->commit()) throw services::IOException(db->errorMessage().toStdString());
+    if (!db->commit()) throw base::IOException(db->errorMessage().toStdString());
     CloseAllDatabases();
     return true;
   } catch (...) {
     if (db && db->isConnected()) db->executeSQL(QStringLiteral("ROLLBACK"));
-    services::HandleExceptionAt(QStringLiteral("Preferences Engine-021"));
+    base::HandleExceptionAt(QStringLiteral("Preferences Engine-021"));
     CloseAllDatabases();
     return false;
   }

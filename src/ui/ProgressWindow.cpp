@@ -4,7 +4,7 @@
 
 namespace ui {
 
-ProgressWindow::ProgressWindow(services::ProgressService& service, QWidget* parent)
+ProgressWindow::ProgressWindow(base::ProgressService& service, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), service_(service) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QString());
@@ -58,7 +58,7 @@ void ProgressWindow::keyPressEvent(QKeyEvent* event) {
 
 void ProgressWindow::PushButton1_Action() { service_.cancelFromWindow(); }
 
-QtProgressView::QtProgressView(services::ProgressService& service) : service_(service) { service_.setView(this); }
+QtProgressView::QtProgressView(base::ProgressService& service) : service_(service) { service_.setView(this); }
 
 QtProgressView::~QtProgressView() {
   service_.setView(nullptr);

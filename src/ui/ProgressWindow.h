@@ -5,8 +5,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "base/Progress.h"
 #include "controls/ProgressCanvasClass.h"
-#include "services/Progress.h"
 
 namespace ui {
 
@@ -16,7 +16,7 @@ namespace ui {
 class ProgressWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit ProgressWindow(services::ProgressService& service, QWidget* parent = nullptr);
+  explicit ProgressWindow(base::ProgressService& service, QWidget* parent = nullptr);
 
   QLabel* ProgressmessageText() const { return label_; }
   QPushButton* PushButton1() const { return button_; }
@@ -37,7 +37,7 @@ class ProgressWindow : public QDialog {
  private:
   void PushButton1_Action();
 
-  services::ProgressService& service_;
+  base::ProgressService& service_;
   QLabel* label_;
   QPushButton* button_;
   controls::ProgressCanvasClass* canvas_;
@@ -45,10 +45,10 @@ class ProgressWindow : public QDialog {
 
 // The progress window behind the service: one window at a time, created on
 // first use and gone when closed.
-class QtProgressView : public services::ProgressView {
+class QtProgressView : public base::ProgressView {
  public:
   // Becomes the service's view for its lifetime.
-  explicit QtProgressView(services::ProgressService& service);
+  explicit QtProgressView(base::ProgressService& service);
   ~QtProgressView() override;
 
   void showWindow(int mode) override;
@@ -61,7 +61,7 @@ class QtProgressView : public services::ProgressView {
  private:
   ProgressWindow* ensureWindow();
 
-  services::ProgressService& service_;
+  base::ProgressService& service_;
   QPointer<ProgressWindow> window_;
 };
 

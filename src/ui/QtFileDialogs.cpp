@@ -14,11 +14,11 @@ QtFileDialogs::QtFileDialogs() {
 }
 
 QtFileDialogs::~QtFileDialogs() {
-  if (&services::FileDialogs::current() == this) install(nullptr);
+  if (&base::FileDialogs::current() == this) install(nullptr);
 }
 
 std::optional<QString> QtFileDialogs::openFile(const QString& title, const QString& startFolder,
-                                               const services::FileType& type) {
+                                               const base::FileType& type) {
   const QString chosen =
       QFileDialog::getOpenFileName(QApplication::activeWindow(), title, startFolder, type.filterText());
   if (chosen.isEmpty()) return std::nullopt;
@@ -26,7 +26,7 @@ std::optional<QString> QtFileDialogs::openFile(const QString& title, const QStri
 }
 
 std::optional<QStringList> QtFileDialogs::openFiles(const QString& title, const QString& startFolder,
-                                                    const services::FileType& type) {
+                                                    const base::FileType& type) {
   const QStringList chosen =
       QFileDialog::getOpenFileNames(QApplication::activeWindow(), title, startFolder, type.filterText());
   if (chosen.isEmpty()) return std::nullopt;
@@ -40,7 +40,7 @@ std::optional<QString> QtFileDialogs::chooseFolder(const QString& title, const Q
 }
 
 std::optional<QString> QtFileDialogs::saveFile(const QString& title, const QString& startFolder,
-                                               const QString& suggestedName, const services::FileType& type) {
+                                               const QString& suggestedName, const base::FileType& type) {
   const QString start = startFolder.isEmpty() ? suggestedName : QDir(startFolder).filePath(suggestedName);
   QString chosen = QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start, type.filterText());
   if (chosen.isEmpty()) return std::nullopt;

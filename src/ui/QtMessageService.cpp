@@ -8,7 +8,7 @@ namespace ui {
 QtMessageService::QtMessageService() { install(this); }
 
 QtMessageService::~QtMessageService() {
-  if (&services::MessageService::current() == this) install(nullptr);
+  if (&base::MessageService::current() == this) install(nullptr);
 }
 
 void QtMessageService::prepare(QMessageBox& box, const QString& message, const QString& explanation) {

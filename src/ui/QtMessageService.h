@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-#include "services/MessageService.h"
+#include "base/MessageService.h"
 
 namespace ui {
 
@@ -10,7 +10,7 @@ namespace ui {
 // on every one, the message as the main text and the explanation as the
 // smaller text below it, OK as the default button and Cancel (where there is
 // one) answering Escape. Installs itself for its lifetime.
-class QtMessageService : public services::MessageService {
+class QtMessageService : public base::MessageService {
  public:
   QtMessageService();
   ~QtMessageService() override;

@@ -3,7 +3,7 @@
 #include <QPalette>
 #include <QWidget>
 
-#include "services/Colors.h"
+#include "base/Colors.h"
 
 namespace ui {
 
@@ -12,7 +12,7 @@ void ApplyWindowAppearance(QWidget* window) {
     if (!window) return;
     window->setAutoFillBackground(true);
     QPalette palette = window->palette();
-    palette.setColor(QPalette::Window, services::AppColors().WindowBackColor);
+    palette.setColor(QPalette::Window, base::AppColors().WindowBackColor);
     window->setPalette(palette);
   } else {
     (void)window;

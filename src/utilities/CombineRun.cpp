@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "services/ErrorReporting.h"
+#include "base/ErrorReporting.h"
 #include "services/JobFileCopy.h"
 #include "settings/Units.h"
 #include "utilities/UtilityFiles.h"
@@ -36,7 +36,7 @@ std::optional<QVector<CombinePageRow>> ReadCombinePageRows(const QString& file) 
     engine.FreePDF();
     return rows;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Link W Engine-003"));
+    base::HandleExceptionAt(QStringLiteral("Link W Engine-003"));
     return std::nullopt;
   }
 }
@@ -126,11 +126,10 @@ RunResult CombinePDFFile(const CombineParameters& parameters, RunControl& contro
         return result;
       }
     }
-    return FinishRunFile(engine, std::move(result), parameters.destination,
-                         QStringLiteral("No page could be combined"),
+    return FinishRunFile(engine, std::move(result), parameters.destination, QStringLiteral("No page could be combined"),
                          QStringLiteral("The combined PDF file could not be written"));
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Rotation Engine-005"));
+    base::HandleExceptionAt(QStringLiteral("Rotation Engine-005"));
     result.outcome = RunResult::Outcome::Failed;
     result.failure = UserMessage{QStringLiteral("The PDF files could not be combined"), QString()};
     return result;

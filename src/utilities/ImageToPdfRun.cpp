@@ -3,8 +3,8 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "base/ErrorReporting.h"
 #include "platform/pdf/ImageReader.h"
-#include "services/ErrorReporting.h"
 #include "services/PdfQueries.h"
 #include "utilities/UtilityFiles.h"
 
@@ -102,7 +102,7 @@ RunResult CreatePDFFile(const QString& image, RunControl&) {
     result.outputFiles << destination;
     return result;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Image Engine-001"));
+    base::HandleExceptionAt(QStringLiteral("Image Engine-001"));
     result.outcome = RunResult::Outcome::Failed;
     result.failure = UserMessage{QStringLiteral("The image could not be converted"), name};
     return result;

@@ -3,7 +3,8 @@
 #include <QFileInfo>
 #include <cmath>
 
-#include "services/ErrorReporting.h"
+#include "base/ErrorReporting.h"
+#include "services/PdfQueries.h"
 #include "utilities/UtilityFiles.h"
 
 namespace utilities {
@@ -63,15 +64,6 @@ std::optional<PageRangeProblem> CheckPagenumberLogics(const QString& pdfFile, do
   if (to < from)
     return PageRangeProblem{QStringLiteral("Please enter valid page numbers"), QStringLiteral("ToTextField")};
   return std::nullopt;
-}
-
-std::optional<int> ReadPdfPageCount(const QString& file) {
-  RunPdfDocument engine;
-  engine.CreateNewPDF();
-  if (engine.OpenImportFile(file, 0, QString()) < 0) return std::nullopt;
-  const int count = engine.GetInPageCount();
-  if (count <= 0) return std::nullopt;
-  return count;
 }
 
 bool RenderPDFtoImagefileDynaPDF(const DynaExportImagePropertiyClass& p, QString* error) {
@@ -162,7 +154,7 @@ RunResult ConvertPdfToImages(const PdfToImageParameters& p, RunControl& control)
     for (int i = 0; i < count; ++i) {
       // A file whose pages cannot be counted would otherwise be run through
       // the range of the file before it.
-      const std::optional<int> pages = ReadPdfPageCount(files[i]);
+      const std::optional<int> pages = services::ReadPdfPageCount(files[i]);
       if (!pages) {
         result.skipped
             << QStringLiteral("%1: the PDF file cannot be read; it was skipped").arg(QFileInfo(files[i]).fileName());
@@ -177,7 +169,7 @@ RunResult ConvertPdfToImages(const PdfToImageParameters& p, RunControl& control)
     }
     return result;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-00s1"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-00s1"));
     result.outcome = RunResult::Outcome::Failed;
     result.failure = UserMessage{QStringLiteral("The PDF file could not be converted"), QString()};
     return result;

@@ -53,9 +53,6 @@ struct PageRangeProblem {
 };
 std::optional<PageRangeProblem> CheckPagenumberLogics(const QString& pdfFile, double from, double to, int maximumPage);
 
-// The page count of a PDF file, or nothing when it cannot be read.
-std::optional<int> ReadPdfPageCount(const QString& file);
-
 // Renders one page into its image file, sized from the page's media box.
 // False, with the reason in `error`, when no image was written.
 bool RenderPDFtoImagefileDynaPDF(const DynaExportImagePropertiyClass& properties, QString* error = nullptr);

@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "services/ErrorReporting.h"
+#include "base/ErrorReporting.h"
 #include "utilities/UtilityFiles.h"
 
 namespace utilities {
@@ -85,7 +85,7 @@ RunResult RotatePDFFile(const RotateParameters& p, RunControl& control) {
                          QStringLiteral("No page of the PDF file could be rotated"),
                          QStringLiteral("The rotated PDF file could not be written"));
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Rotation Engine-005"));
+    base::HandleExceptionAt(QStringLiteral("Rotation Engine-005"));
     return fail({QStringLiteral("The PDF file could not be rotated"), QString()});
   }
 }

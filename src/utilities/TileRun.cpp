@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <cmath>
 
-#include "services/ErrorReporting.h"
+#include "base/ErrorReporting.h"
 #include "settings/LocalDatabaseSchema.h"
 #include "utilities/UtilityFiles.h"
 
@@ -86,7 +86,7 @@ void MakeRegistrationMarks(RunPdfDocument& engine, const TileParameters& p, cons
     engine.SetFont(font.isEmpty() ? QStringLiteral("Arial") : font, 0, 5, true, 39);
     engine.WriteText(layout.slugX, layout.slugY, TileSlugText(tileIndex, p.splitCount, page));
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("PDF Engine-1-027"));
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-027"));
   }
 }
 
@@ -163,7 +163,7 @@ RunResult SplitPDFFile(const TileParameters& p, RunControl& control) {
                          QStringLiteral("No page of the PDF file could be split"),
                          QStringLiteral("The split PDF file could not be written"));
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Split Engine-005"));
+    base::HandleExceptionAt(QStringLiteral("Split Engine-005"));
     return fail({QStringLiteral("The PDF file could not be split"), QString()});
   }
 }

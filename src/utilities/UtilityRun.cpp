@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 
-#include "services/Log.h"
-#include "services/Progress.h"
+#include "base/Log.h"
+#include "base/Progress.h"
 
 namespace utilities {
 
@@ -28,7 +28,7 @@ QString PdfErrorText(const pdf::PdfError& error) {
 void RunPdfDocument::onError(const pdf::PdfError& error) {
   const QString text = PdfErrorText(error);
   errors_ << text;
-  services::Log::write(QStringLiteral("PDF utility: ") + text);
+  base::Log::write(QStringLiteral("PDF utility: ") + text);
 }
 
 QString RunPdfDocument::lastErrorText(const QString& fallback) const {
@@ -41,8 +41,8 @@ RunResult FailedRun(RunResult result, UserMessage message) {
   return result;
 }
 
-RunResult FinishRunFile(RunPdfDocument& engine, RunResult result, const QString& destination,
-                        const QString& noPages, const QString& notWritten) {
+RunResult FinishRunFile(RunPdfDocument& engine, RunResult result, const QString& destination, const QString& noPages,
+                        const QString& notWritten) {
   if (engine.GetPageCount() == 0) {
     engine.FreePDF();
     const QString skipped = result.skipped.join(QLatin1Char('\n'));
@@ -59,13 +59,13 @@ class RunWorker::Control : public RunControl {
  public:
   Control(RunWorker& worker) : worker_(worker) {}
   bool cancelled() const override {
-    return worker_.cancel_.load() || (worker_.useProgressWindow_ && services::ProgressCancelled());
+    return worker_.cancel_.load() || (worker_.useProgressWindow_ && base::ProgressCancelled());
   }
   void progress(int value, int maximum, const QString& message) override {
     if (worker_.useProgressWindow_) {
-      services::SetProgressMessage(message);
-      services::SetProgressMaximum(maximum);
-      services::UpdateProgress(value);
+      base::SetProgressMessage(message);
+      base::SetProgressMaximum(maximum);
+      base::UpdateProgress(value);
     }
     // Emitted on the worker object's (GUI) thread, so that every receiver,
     // also one connected without a context, runs there.
@@ -99,7 +99,7 @@ bool RunWorker::start() {
   if (isRunning()) return false;
   if (thread_) thread_->wait();
   cancel_.store(false);
-  if (useProgressWindow_) services::ShowProgress(cancelMode_);
+  if (useProgressWindow_) base::ShowProgress(cancelMode_);
   auto result = std::make_shared<RunResult>();
   pending_ = result;
   thread_.reset(QThread::create([this, result] {
@@ -108,7 +108,7 @@ bool RunWorker::start() {
       *result = run_(control);
     } catch (...) {
       // The runs catch their own failures; this is the last line.
-      services::Log::write(QStringLiteral("PDF utility: the run ended with an unexpected failure."));
+      base::Log::write(QStringLiteral("PDF utility: the run ended with an unexpected failure."));
       result->outcome = RunResult::Outcome::Failed;
       result->failure = UserMessage{QStringLiteral("The conversion failed."), QString()};
     }
@@ -122,7 +122,7 @@ void RunWorker::onThreadFinished() {
   if (!pending_) return;
   lastResult_ = *pending_;
   pending_.reset();
-  if (useProgressWindow_) services::CloseProgress();
+  if (useProgressWindow_) base::CloseProgress();
   emit finished(*lastResult_);
 }
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "base/ErrorReporting.h"
 #include "engine/CellPlacement.h"
 #include "engine/Creep.h"
 #include "engine/ImposeTestCell.h"
-#include "services/ErrorReporting.h"
 
 using namespace engine;
 
@@ -39,13 +39,13 @@ TEST(Creep, SpreadNumbers) {
     layout.SectionCountPopupmenu = c.sectionIndex;
     EXPECT_EQ(CreepSpreadNumber(layout, c.link, c.page), c.spread);
   }
-  services::ErrorLocation().clear();
+  base::ErrorLocation().clear();
   SpreadLayout odd;
   odd.BindingMethod = 1;
   odd.TotalLinksinaSignatureSet = 30;
   odd.SectionCountPopupmenu = 3;
   EXPECT_EQ(CreepSpreadNumber(odd, 1, 30), 0);
-  EXPECT_EQ(services::ErrorLocation(), QStringLiteral("PDF Engine-1-016"));
+  EXPECT_EQ(base::ErrorLocation(), QStringLiteral("PDF Engine-1-016"));
 }
 
 namespace {
@@ -156,7 +156,7 @@ TEST(Creep, MoveTowardsTheBindingSide) {
 }
 
 TEST(Creep, BindingSideNotSetOnlyWithCreepOnAndPageShiftAlways) {
-  const QString note = services::LineBreak() + services::LineBreak() + QStringLiteral("Binding Side Not Set");
+  const QString note = base::LineBreak() + base::LineBreak() + QStringLiteral("Binding Side Not Set");
   for (qint32 method : {CreepShrink, CreepMove}) {
     for (bool on : {false, true}) {
       SCOPED_TRACE(testing::Message() << "method " << method << (on ? " creep on" : " creep off"));

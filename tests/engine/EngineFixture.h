@@ -8,9 +8,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <functional>
 
+#include "base/JobState.h"
 #include "engine/MyDynapdfMBS.h"
-#include "services/JobState.h"
 #include "services/LinkFinder.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/DicData.h"
@@ -19,6 +20,15 @@
 #include "support/TempSupportFolders.h"
 
 namespace enginetest {
+
+// An engine whose side is the given steps instead of the imposition core, to
+// drive the engine's own steps without a whole side.
+struct ScriptedEngine : engine::MyDynapdfMBS {
+  using Side = std::function<bool(engine::MyDynapdfMBS&, engine::ImpositionRun&)>;
+  explicit ScriptedEngine(Side steps) : side(std::move(steps)) {}
+  bool ImposeSide(engine::ImpositionRun& run) override { return side(*this, run); }
+  Side side;
+};
 
 struct LinkRow {
   int number = 1;
@@ -37,9 +47,9 @@ struct LinkRow {
 
 struct EngineFixture : ::testing::Test {
   testsupport::TempSupportFolders support;
-  services::ScopedJobState state;
+  base::ScopedJobState state;
   QString jobFolder;
-  services::ImpositionRun run = services::ImpositionRun::preview();
+  engine::ImpositionRun run = engine::ImpositionRun::preview();
 
   EngineFixture() {
     jobFolder = QDir(support.root.path()).filePath("Jobs");

@@ -123,7 +123,7 @@ TEST(PageToLink, MapsMasterPagesToBookPages) {
       {1, 0, 8, 8, 1, 9, 0},
   };
   for (const Case& c : cases) {
-    services::ScopedJobState state;
+    base::ScopedJobState state;
     state->CurrentSignatureNumber = c.signature;
     MyDynapdfMBS engine;
     engine.PaginationStyle = c.style;
@@ -162,7 +162,7 @@ TEST(PageToLink, MapsMasterPagesToBookPages) {
 }
 
 TEST(PageToLink, CellWithoutPageNumberAndUserBlanks) {
-  services::ScopedJobState state;
+  base::ScopedJobState state;
   state->CurrentSignatureNumber = 1;
   MyDynapdfMBS engine;
   engine.CropedWidthMain = 300;
@@ -192,14 +192,14 @@ TEST(PageToLink, CellWithoutPageNumberAndUserBlanks) {
   engine.MyLinkList->entries = {blank, blank};
   engine.TempMyPDFdata->SymbolicPageNumber = 2;
   // Output runs carry no thumbnail reference.
-  services::ImpositionRun output = services::ImpositionRun::output(false);
+  ImpositionRun output = ImpositionRun::output(false);
   engine.Run = &output;
   ASSERT_TRUE(engine.CalculateLinks());
   EXPECT_TRUE(engine.TempMyPDFdata->BlankPageUser);
   EXPECT_TRUE(engine.TempMyPDFdata->PDFFile.isEmpty());
   EXPECT_EQ(engine.TempMyPDFdata->DynamicPageNumber, 2);
   EXPECT_EQ(engine.TempMyPDFdata->LinkPreviewID, -1);
-  services::ImpositionRun preview = services::ImpositionRun::preview();
+  ImpositionRun preview = ImpositionRun::preview();
   engine.Run = &preview;
   ASSERT_TRUE(engine.CalculateLinks());
   EXPECT_EQ(engine.TempMyPDFdata->LinkPreviewID, 7);
@@ -406,7 +406,7 @@ TEST_F(LinkLoading, BatchViewsOfTheLinks) {
   EXPECT_EQ(layout(*engine.MyLinkList), "L4,L3");
 
   engine.PageOrder = 0;
-  run.Links = services::BatchLinks();
+  run.Links = BatchLinks();
   run.Links.SourceFile = source;
   ASSERT_TRUE(engine.LoadLinkSettings());
   ASSERT_EQ(engine.MyLinkList->entries.size(), 2u);

@@ -3,7 +3,7 @@
 using namespace engine;
 
 namespace {
-using Message = services::ImpositionRun::Message;
+using Message = ImpositionRun::Message;
 }
 
 TEST(EngineObject, ErrorKindsBecomeMessages) {
@@ -91,33 +91,25 @@ TEST(EngineObject, NewEngineAndMemoryMode) {
 TEST(EngineObject, DoImposeRunsTheCoreAndHandsOverItsMessages) {
   settings::ScopedStore store;
   store->CreateSettingsDictionaries();
-  services::ImpositionRun run = services::ImpositionRun::output(false);
-  {
-    MyDynapdfMBS engine;
-    // Without an imposition core nothing is imposed.
-    EXPECT_FALSE(engine.DoImpose(run));
-    EXPECT_TRUE(run.SideFailed);
-  }
   int calls = 0;
-  SetImposeSideFunction([&](MyDynapdfMBS& e, services::ImpositionRun& r) {
+  ImpositionRun run = ImpositionRun::output(false);
+  enginetest::ScriptedEngine engine([&](MyDynapdfMBS& e, ImpositionRun& r) {
     ++calls;
     EXPECT_EQ(e.Run, &r);
     e.pdf::PdfDocument::CreateNewPDF();
     e.Event_Error(0, "broken", 0x20000000);
     return true;
   });
-  run = services::ImpositionRun::output(false);
-  MyDynapdfMBS engine;
   // A fatal error fails the side, drops its document and stops the run.
   EXPECT_FALSE(engine.DoImpose(run));
   EXPECT_EQ(calls, 1);
   EXPECT_FALSE(engine.HaveOpenDoc());
+  EXPECT_TRUE(run.SideFailed);
   EXPECT_TRUE(run.StopOutputFlag);
   ASSERT_EQ(run.Messages.size(), 1);
   EXPECT_EQ(run.Messages[0].message, "Fatal error: ");
-  services::FakeMessageService shown;
-  services::ShowRunMessages(run);
+  base::FakeMessageService shown;
+  ShowRunMessages(run);
   EXPECT_EQ(shown.messages().size(), 1);
   EXPECT_TRUE(run.Messages.isEmpty());
-  SetImposeSideFunction(nullptr);
 }

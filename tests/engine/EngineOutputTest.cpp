@@ -5,9 +5,9 @@
 #include <set>
 
 #include "EngineFixture.h"
+#include "base/MessageService.h"
+#include "output/ImposeJob.h"
 #include "platform/PdfTestSupport.h"
-#include "services/ImposeJob.h"
-#include "services/MessageService.h"
 #include "services/PdfQueries.h"
 
 using namespace engine;
@@ -55,12 +55,12 @@ std::vector<double> boxOf(QPDFObjectHandle page, const char* key) {
 
 struct OutputFixture : EngineFixture {
   QString outFolder;
-  services::FakeMessageService shown;
+  base::FakeMessageService shown;
   OutputFixture() {
     support.s().CreateSettingsDictionaries();
     outFolder = QDir(support.root.path()).filePath("Out");
     QDir().mkpath(outFolder);
-    run = services::ImpositionRun::output(false);
+    run = ImpositionRun::output(false);
     run.OutputFolder = outFolder;
   }
   // A cell whose visible area is its page, upright at (x, y).
@@ -261,7 +261,7 @@ TEST_F(OutputFixture, OneFileRunStopsAtTheFailedSideAndLeavesNoFile) {
   const QString source = QDir(support.root.path()).filePath("book.pdf");
   writePdf(source, 1);
   int imposed = 0;
-  SetImposeSideFunction([&](MyDynapdfMBS& e, services::ImpositionRun&) {
+  const ScriptedEngine::Side steps = [&](MyDynapdfMBS& e, ImpositionRun&) {
     ++imposed;
     e.PlateWidth = 600;
     e.PlateHeight = 400;
@@ -272,31 +272,29 @@ TEST_F(OutputFixture, OneFileRunStopsAtTheFailedSideAndLeavesNoFile) {
     e.FinishPage();
     e.MyData = nullptr;
     return true;
-  });
-  InstallImpositionEngine();
-  services::ImpositionRun output = services::ImpositionRun::output(true);
-  output.OutputPDFFile = QDir(outFolder).filePath("Whole job.pdf");
-  services::BeginOutputRun(output);
+  };
+  ImpositionRun oneFile = ImpositionRun::output(true);
+  oneFile.makeEngine = [&steps] { return std::make_unique<ScriptedEngine>(steps); };
+  oneFile.OutputPDFFile = QDir(outFolder).filePath("Whole job.pdf");
+  output::BeginOutputRun(oneFile);
   QList<bool> results;
-  for (int side = 1; side <= 5 && !output.StopOutputFlag; ++side) {
-    output.FirstSideFlag = side == 1;
-    output.LastSideFlag = side == 5;
-    results << services::ImposeJob(output, side, 0, side);
+  for (int side = 1; side <= 5 && !oneFile.StopOutputFlag; ++side) {
+    oneFile.FirstSideFlag = side == 1;
+    oneFile.LastSideFlag = side == 5;
+    results << output::ImposeJob(oneFile, side, 0, side);
   }
-  services::EndOutputRun(output);
-  SetImposeSideFunction(nullptr);
-  services::SetImpositionEngineFactory(nullptr);
+  output::EndOutputRun(oneFile);
 
   EXPECT_EQ(results, QList<bool>({true, true, false}));
   EXPECT_EQ(imposed, 3);
-  EXPECT_TRUE(output.StopOutputFlag);
-  EXPECT_TRUE(output.SideFailed);
-  EXPECT_FALSE(QFileInfo::exists(output.OutputPDFFile));
+  EXPECT_TRUE(oneFile.StopOutputFlag);
+  EXPECT_TRUE(oneFile.SideFailed);
+  EXPECT_FALSE(QFileInfo::exists(oneFile.OutputPDFFile));
   EXPECT_TRUE(QDir(outFolder).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(OutputFixture, PreviewRunSummarisesAndRemovesItsBlankFiles) {
-  run = services::ImpositionRun::preview();
+  run = ImpositionRun::preview();
   MyDynapdfMBS engine;
   engine.Run = &run;
   engine.CropedWidthMain = 100;

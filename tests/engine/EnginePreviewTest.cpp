@@ -2,8 +2,8 @@
 #include <limits>
 
 #include "EngineFixture.h"
+#include "base/Colors.h"
 #include "engine/PictureWithStringDraw.h"
-#include "services/Colors.h"
 
 using namespace engine;
 using namespace enginetest;
@@ -15,7 +15,7 @@ struct PreviewFixture : EngineFixture {
   QTemporaryDir resources;
   PreviewFixture() {
     support.s().CreateSettingsDictionaries();
-    services::SetupColors();
+    base::SetupColors();
     run.SheetPreviewPicture = QImage(400, 300, QImage::Format_ARGB32_Premultiplied);
     run.SheetPreviewPicture.fill(Qt::white);
     run.ShowPreviewFlag = false;
@@ -30,7 +30,7 @@ struct PreviewFixture : EngineFixture {
     icon.save(QDir(resources.path()).filePath("Filemodified_big_Red.png"));
     support.s().projectFiles.setResourceFolder(resources.path());
   }
-  ~PreviewFixture() override { services::AppColors() = services::Colors(); }
+  ~PreviewFixture() override { base::AppColors() = base::Colors(); }
 
   // A cell whose page of 100 x 100 has 5 points of bleed round it.
   PlacePDFData cell(double x, double y, LinkDisplayColor code) {
@@ -83,7 +83,7 @@ TEST_F(PreviewFixture, FramesColoursDimmingAndIcons) {
   expectNear(at(330, 70), dimmed(204), dimmed(204), dimmed(204));
   // The visible area framed red, the trimmed page in the guide colour.
   expectNear(at(15, 60), 255, 0, 0, 0);
-  const QColor guide = services::AppColors().PageFrameColor;
+  const QColor guide = base::AppColors().PageFrameColor;
   expectNear(at(20, 60), guide.red(), guide.green(), guide.blue(), 0);
   // Outside every cell the sheet is untouched.
   expectNear(at(140, 60), 255, 255, 255, 0);
@@ -171,7 +171,7 @@ TEST_F(PreviewFixture, HeadArrowStandsAtTheEdgeItPointsTo) {
   run.SheetPreviewPicture = QImage(600, 700, QImage::Format_ARGB32_Premultiplied);
   engine.CropedWidthMain = 420;
   engine.CropedHeightMain = 595;
-  const QColor guide = services::AppColors().PageFrameColor;
+  const QColor guide = base::AppColors().PageFrameColor;
   struct Case {
     int angle;
     QRect arrow;  // Q = 140 from the corner the geometry gives
@@ -205,7 +205,7 @@ TEST_F(PreviewFixture, HeadArrowStandsAtTheEdgeItPointsTo) {
   page.SymbolicPageNumber = 3;
   page.DynamicPageNumber = 7;
   place(page);
-  const QColor orange = services::AppColors().TextShapeOrange;
+  const QColor orange = base::AppColors().TextShapeOrange;
   int orangePixels = 0;
   for (int y = 0; y < 700; ++y)
     for (int x = 0; x < 600; ++x) orangePixels += at(x, y) == orange ? 1 : 0;

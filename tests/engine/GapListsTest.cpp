@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "base/ErrorReporting.h"
 #include "engine/GapLists.h"
 #include "model/ModelFixture.h"
-#include "services/ErrorReporting.h"
 
 using namespace engine;
 
@@ -55,7 +55,7 @@ TEST(GapLists, LoadFailuresAndTheirMessages) {
   // Fewer rows than gap lines fail the side instead of reading past the end.
   f.folding(FV, {0, 0}, {0, 0});
   EXPECT_FALSE(LoadFoldingValues(false, 2, 1));
-  EXPECT_EQ(services::ErrorLocation(), QStringLiteral("PDF Engine-1-022"));
+  EXPECT_EQ(base::ErrorLocation(), QStringLiteral("PDF Engine-1-022"));
 
   f.probe().exec("DROP TABLE FoldingSettingsHorizontal");
   f.t.messages.clear();
@@ -64,8 +64,7 @@ TEST(GapLists, LoadFailuresAndTheirMessages) {
 }
 
 TEST(GapLists, FrontBackComparisonOfInnerGaps) {
-  const QString h =
-      QStringLiteral("Front & Back Signature's 'Horizontal Gaps' are not matched") + services::LineBreak();
+  const QString h = QStringLiteral("Front & Back Signature's 'Horizontal Gaps' are not matched") + base::LineBreak();
   const QString v = QStringLiteral("Front & Back Signature's 'Vertical Gaps' are not matched");
   const QString both = QStringLiteral("Front & Back Signature's 'Vertical & Horizontal Gaps' are not matched");
   using Rows = std::optional<std::vector<double>>;

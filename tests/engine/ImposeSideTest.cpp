@@ -2,12 +2,12 @@
 #include <cmath>
 
 #include "EngineFixture.h"
+#include "base/ErrorReporting.h"
+#include "base/MessageService.h"
 #include "engine/ImposeSide.h"
+#include "engine/ImpositionRun.h"
 #include "model/SignatureModel.h"
 #include "platform/PdfTestSupport.h"
-#include "services/ErrorReporting.h"
-#include "services/ImposeJob.h"
-#include "services/MessageService.h"
 #include "services/PdfQueries.h"
 
 using namespace engine;
@@ -59,7 +59,7 @@ Found findMarker(const QImage& image, double x0, double y0, double x1, double y1
 struct ImposeSideFixture : EngineFixture {
   QString pages;
   QString outFolder;
-  services::FakeMessageService shown;
+  base::FakeMessageService shown;
 
   ImposeSideFixture() {
     support.s().CreateSettingsDictionaries();
@@ -105,9 +105,7 @@ struct ImposeSideFixture : EngineFixture {
     // No ink names or info line beside the block: they would pass for markers.
     support.s().GlobalPreferences->set("DonotAddSeparationCheck", settings::Value(true));
     support.s().GlobalPreferences->set("DoNotShowAppInfoCheckBox", settings::Value(true));
-    SetImposeSideFunction(ImposeSide);
   }
-  ~ImposeSideFixture() override { SetImposeSideFunction(nullptr); }
 
   void sig(const char* key, const settings::Value& v) { support.s().SignatureSettings->set(key, v); }
   void gaps(const char* table, const QList<double>& values) {
@@ -133,14 +131,14 @@ struct ImposeSideFixture : EngineFixture {
 
   // The output side, rasterised at one pixel per point.
   QImage output() {
-    services::ImpositionRun out = services::ImpositionRun::output(false);
+    ImpositionRun out = ImpositionRun::output(false);
     out.OutputFolder = outFolder;
     MyDynapdfMBS engine;
     EXPECT_TRUE(engine.DoImpose(out));
     return renderPage(out.OutputPDFFile);
   }
   QImage preview() {
-    services::ImpositionRun view = services::ImpositionRun::preview();
+    ImpositionRun view = ImpositionRun::preview();
     MyDynapdfMBS engine;
     EXPECT_TRUE(engine.DoImpose(view));
     return view.SheetPreviewPicture;
@@ -216,7 +214,7 @@ TEST_F(ImposeSideFixture, ShrinkCreepNarrowsInnerSheetsFromTheBindingEdge) {
 }
 
 TEST_F(ImposeSideFixture, PreviewRecordsEachCellForPicking) {
-  services::ImpositionRun view = services::ImpositionRun::preview();
+  ImpositionRun view = ImpositionRun::preview();
   MyDynapdfMBS engine;
   ASSERT_TRUE(engine.DoImpose(view));
   const DataObjectListClass& lists = *engine.EditableObjectList;
@@ -239,19 +237,19 @@ TEST_F(ImposeSideFixture, PreviewRecordsEachCellForPicking) {
 TEST_F(ImposeSideFixture, ASideWithoutItsGapsFailsAndTheNextSideStartsClean) {
   settings::ExecuteJobDatabase("DELETE FROM FoldingSettingsVertical WHERE ID = 3");
   settings::CloseAllDatabases();
-  services::ImpositionRun out = services::ImpositionRun::output(false);
+  ImpositionRun out = ImpositionRun::output(false);
   out.OutputFolder = outFolder;
   MyDynapdfMBS engine;
   EXPECT_FALSE(engine.DoImpose(out));
   EXPECT_TRUE(out.SideFailed);
   EXPECT_FALSE(QFileInfo::exists(out.OutputPDFFile));
-  EXPECT_EQ(services::ErrorLocation(), QStringLiteral("PDF Engine-1-022"));
+  EXPECT_EQ(base::ErrorLocation(), QStringLiteral("PDF Engine-1-022"));
 
   // The same engine imposes the next side from a clean start.
   gaps("FoldingSettingsVertical", {});
   settings::ExecuteJobDatabase("INSERT INTO FoldingSettingsVertical (ID, FoldingType, FoldingValue) VALUES (3, -1, 0)");
   settings::CloseAllDatabases();
-  services::ImpositionRun view = services::ImpositionRun::preview();
+  ImpositionRun view = ImpositionRun::preview();
   ASSERT_TRUE(engine.DoImpose(view));
   const Found f = findMarker(view.SheetPreviewPicture, 89, 90, 299, 400);
   EXPECT_EQ(f.page, 1);
@@ -285,7 +283,7 @@ TEST_F(ImposeSideFixture, TheBottomCellOfAOneColumnBookGetsNoFoldMark) {
   support.s().GlobalPreferences->set("FoldingMarklengthField", settings::Value(10.0));
   ASSERT_TRUE(model::RebuildSignature(book));
 
-  services::ImpositionRun view = services::ImpositionRun::preview();
+  ImpositionRun view = ImpositionRun::preview();
   MyDynapdfMBS engine;
   ASSERT_TRUE(engine.DoImpose(view));
   const DataObjectListClass& lists = *engine.EditableObjectList;

@@ -7,11 +7,11 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "EngineFixture.h"
+#include "base/MessageService.h"
 #include "engine/ImposeSide.h"
+#include "engine/ImpositionRun.h"
 #include "platform/MediaTestSupport.h"
 #include "platform/PdfTestSupport.h"
-#include "services/ImposeJob.h"
-#include "services/MessageService.h"
 #include "services/PdfQueries.h"
 
 using namespace engine;
@@ -58,7 +58,7 @@ QPDFObjectHandle rect(const QRectF& r) {
 struct PlacementFixture : EngineFixture {
   QString source;
   QString outFolder;
-  services::FakeMessageService shown;
+  base::FakeMessageService shown;
   int columns = 1, rows = 1;
   double width = 0, height = 0;
 
@@ -74,9 +74,7 @@ struct PlacementFixture : EngineFixture {
     // No ink names or info line beside the block.
     support.s().GlobalPreferences->set("DonotAddSeparationCheck", settings::Value(true));
     support.s().GlobalPreferences->set("DoNotShowAppInfoCheckBox", settings::Value(true));
-    SetImposeSideFunction(ImposeSide);
   }
-  ~PlacementFixture() override { SetImposeSideFunction(nullptr); }
 
   void sig(const char* key, const settings::Value& v) { support.s().SignatureSettings->set(key, v); }
   void gaps(const char* table, int count, double gap) {
@@ -125,7 +123,7 @@ struct PlacementFixture : EngineFixture {
              boxCode});
   }
   QString output() {
-    services::ImpositionRun out = services::ImpositionRun::output(false);
+    ImpositionRun out = ImpositionRun::output(false);
     out.OutputFolder = outFolder;
     MyDynapdfMBS engine;
     EXPECT_TRUE(engine.DoImpose(out));
@@ -133,7 +131,7 @@ struct PlacementFixture : EngineFixture {
     return out.OutputPDFFile;
   }
   QImage preview() {
-    services::ImpositionRun view = services::ImpositionRun::preview();
+    ImpositionRun view = ImpositionRun::preview();
     MyDynapdfMBS engine;
     EXPECT_TRUE(engine.DoImpose(view));
     return view.SheetPreviewPicture;

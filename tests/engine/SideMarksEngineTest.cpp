@@ -39,7 +39,7 @@ TEST_F(SideMarksEngine, TakesTheEnginesSheetTargetsAndPickList) {
   MakeEditableObject(preview.EditableMarkList.get(), 1, 2, 3, 4, markkind::Slugline);
   EXPECT_EQ(engine.EditableMarkList->Marks.size(), 1u);
 
-  services::ImpositionRun output = services::ImpositionRun::output(false);
+  ImpositionRun output = ImpositionRun::output(false);
   SideMarks out = SideMarks::forEngine(engine, output, false);
   EXPECT_EQ(out.pdf, &engine);
   EXPECT_EQ(out.preview, nullptr);

@@ -9,10 +9,10 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include "base/Colors.h"
 #include "engine/SideMarks.h"
 #include "platform/PdfTestSupport.h"
 #include "platform/pdf/PdfDocument.h"
-#include "services/Colors.h"
 #include "services/PdfQueries.h"
 #include "settings/Store.h"
 
@@ -70,7 +70,7 @@ bool anyIn(const QImage& image, QRect r, Match match) {
 class SideMarksFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    services::SetupColors();
+    base::SetupColors();
     path = folder.filePath("side.pdf");
     ASSERT_TRUE(doc.CreateNewPDF(path));
     ASSERT_TRUE(doc.Append());
@@ -438,7 +438,7 @@ TEST(MarkTemplates, ImportsEachArtworkOnceAndSkipsFailures) {
 }
 
 TEST(ColourStrip, EndsWhenNothingCanBeDrawnOrThereIsNoRoom) {
-  services::SetupColors();
+  base::SetupColors();
   pdf::PdfDocument doc;
   ASSERT_TRUE(doc.CreateNewPDF());
   ASSERT_TRUE(doc.Append());

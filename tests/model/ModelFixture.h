@@ -9,8 +9,8 @@
 #include <QList>
 #include <QVariant>
 
+#include "base/JobState.h"
 #include "model/ModelState.h"
-#include "services/JobState.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/DicData.h"
 #include "settings/JobDatabaseSetup.h"
@@ -116,7 +116,7 @@ struct ModelFixture {
   }
 
   testsupport::TempSupportFolders t;
-  services::ScopedJobState job;
+  base::ScopedJobState job;
   model::ScopedModelState state;
 };
 

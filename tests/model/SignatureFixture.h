@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/JobState.h"
+#include "base/JobWindows.h"
+#include "base/Progress.h"
 #include "model/SignatureModel.h"
-#include "services/JobState.h"
 #include "services/JobStoreOps.h"
-#include "services/JobWindows.h"
-#include "services/Progress.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/DicData.h"
 #include "settings/JobDatabaseSchema.h"
@@ -128,7 +128,7 @@ class FakeView : public model::BookSettingsView {
   void closeWindow() override { closed = true; }
 };
 
-class FakeMainWindow : public services::MainWindowHooks {
+class FakeMainWindow : public base::MainWindowHooks {
  public:
   QStringList calls;
   void DisplayJob(bool impose) override { calls << QStringLiteral("DisplayJob %1").arg(impose); }
@@ -138,8 +138,8 @@ class FakeMainWindow : public services::MainWindowHooks {
 
 struct JobFixture : ::testing::Test {
   testsupport::TempSupportFolders support{false};
-  services::ScopedJobState state;
-  services::ScopedProgressService progress;
+  base::ScopedJobState state;
+  base::ScopedProgressService progress;
   DicDataOps ops;
   FakeGaps gaps;
   FakeNumbering numbering;
@@ -148,9 +148,9 @@ struct JobFixture : ::testing::Test {
 
   JobFixture() {
     services::JobStoreOps::install(&ops);
-    services::JobWindows windows;
+    base::JobWindows windows;
     windows.mainWindow = &mainWindow;
-    windowsScope = std::make_unique<services::ScopedJobWindows>(windows);
+    windowsScope = std::make_unique<base::ScopedJobWindows>(windows);
     model::SignatureNeighbours neighbours;
     neighbours.gaps = &gaps;
     neighbours.numbering = &numbering;
@@ -209,7 +209,7 @@ struct JobFixture : ::testing::Test {
     return out.join(',');
   }
 
-  std::unique_ptr<services::ScopedJobWindows> windowsScope;
+  std::unique_ptr<base::ScopedJobWindows> windowsScope;
   std::unique_ptr<model::ScopedSignatureNeighbours> neighboursScope;
 };
 

@@ -1,6 +1,6 @@
 #include "OutputFixture.h"
+#include "base/ErrorReporting.h"
 #include "output/BatchOutput.h"
-#include "services/ErrorReporting.h"
 
 namespace outputtest {
 namespace {
@@ -67,7 +67,7 @@ TEST_F(BatchTest, SectionsMoveInMemoryAndLeaveTheJobAsItWas) {
   EXPECT_EQ(linkRows(), before);
 
   // The view the third run gets: rows 33 to 40 only, numbered as they stand.
-  services::BatchLinks third{32, 16, QString()};
+  engine::BatchLinks third{32, 16, QString()};
   bool linked = true;
   qint32 number = 0;
   QString path;
@@ -106,7 +106,7 @@ TEST_F(BatchTest, FolderRunsTakeEachGoodPdfAndListTheRest) {
   EXPECT_EQ(sources, (QStringList{"B.PDF", "a.pdf"}));
   QFile errors(QDir(folder).filePath("Batch Errors.text"));
   ASSERT_TRUE(errors.open(QIODevice::ReadOnly));
-  EXPECT_EQ(QString::fromUtf8(errors.readAll()), source.filePath("c short.pdf") + services::LineBreak());
+  EXPECT_EQ(QString::fromUtf8(errors.readAll()), source.filePath("c short.pdf") + base::LineBreak());
   EXPECT_TRUE(files().contains("001 Book (1-1) B.pdf")) << files().join("|").toStdString();
   EXPECT_TRUE(files().contains("002 Book (1-1) a.pdf"));
   EXPECT_EQ(linkRows(), before);

@@ -1,6 +1,6 @@
 #include "OutputFixture.h"
+#include "base/ErrorReporting.h"
 #include "output/CollectArchive.h"
-#include "services/ErrorReporting.h"
 
 namespace outputtest {
 namespace {
@@ -57,7 +57,7 @@ TEST_F(ArchiveTest, GathersTheJobAndItsPdfsWithAReport) {
   EXPECT_EQ(paths(support.databases().JobFile), before);
   EXPECT_EQ(support.databases().JobFile, support.root.filePath("work.tfdd"));
 
-  const QString LE = services::LineBreak();
+  const QString LE = base::LineBreak();
   const QString SEP = "\t  ";
   const QString text = readReport();
   EXPECT_TRUE(text.startsWith(LE + "Link" + SEP + "Page" + SEP + "Status" + SEP + "File" + LE + QString(66, '-') + LE +

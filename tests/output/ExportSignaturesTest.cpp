@@ -1,6 +1,6 @@
 #include "OutputFixture.h"
+#include "base/ErrorReporting.h"
 #include "output/ExportSignatures.h"
-#include "services/ErrorReporting.h"
 
 namespace outputtest {
 namespace {
@@ -99,8 +99,7 @@ TEST_F(ExportTest, FailedSideShowsItsCauseAndTheRunGoesOn) {
   ASSERT_EQ(support.messages.shown.size(), 2);
   EXPECT_EQ(support.messages.shown[0].message, script.failReason);
   EXPECT_EQ(support.messages.shown[1].message, "Error on Imposition");
-  EXPECT_EQ(support.messages.shown[1].explanation, "Side 2 (form 1 Back) could not be imposed." +
-                                                       services::LineBreak() +
+  EXPECT_EQ(support.messages.shown[1].explanation, "Side 2 (form 1 Back) could not be imposed." + base::LineBreak() +
                                                        "The other side of form 1 was not written either.");
 }
 
@@ -130,8 +129,7 @@ TEST_F(ExportTest, AFailedSideTakesItsWholeFormOutOfAPerSideRun) {
   for (int side = 5; side <= 8; ++side) opened << QDir(folder).filePath(QStringLiteral("side %1.pdf").arg(side));
   EXPECT_EQ(launches.launched, opened);
   ASSERT_EQ(support.messages.shown.size(), 4);
-  EXPECT_EQ(support.messages.shown[3].explanation, "Side 3 (form 2 Front) could not be imposed." +
-                                                       services::LineBreak() +
+  EXPECT_EQ(support.messages.shown[3].explanation, "Side 3 (form 2 Front) could not be imposed." + base::LineBreak() +
                                                        "The other side of form 2 was not written either.");
 }
 
@@ -176,7 +174,7 @@ TEST_F(ExportTest, MemoryShortageAndIncompleteSidesAreReportedInOrder) {
   EXPECT_EQ(support.messages.shown[1].message, "One or More Singnatures are incomplete");
   EXPECT_EQ(support.messages.shown[1].explanation,
             "Please use a different layout with fewer number of pages to output these signatures (5,7)" +
-                services::LineBreak() + services::LineBreak() + "Gaps differ");
+                base::LineBreak() + base::LineBreak() + "Gaps differ");
 }
 
 TEST_F(ExportTest, OpeningSkipsFilesThatAreGone) {

@@ -63,13 +63,12 @@ struct EndToEndTest : OutputFixture {
     for (const auto& [key, value] : values) book.set(key, value);
     support.s().GlobalPreferences->set("DonotAddSeparationCheck", settings::Value(true));
     support.s().GlobalPreferences->set("DoNotShowAppInfoCheckBox", settings::Value(true));
-    engine::SetImposeSideFunction(engine::ImposeSide);
-    services::SetImpositionEngineFactory([] { return std::make_unique<engine::MyDynapdfMBS>(); });
+    // The program's own engine, not the fixture's fake.
+    out->makeEngine = {};
     window.sides(4, true);
     out->FirstSignature = 1;
     out->LastSignature = 4;
   }
-  ~EndToEndTest() override { engine::SetImposeSideFunction(nullptr); }
 
   void gaps(const QString& table, const QList<double>& values) {
     for (int i = 0; i < values.size(); ++i)
@@ -249,26 +248,26 @@ TEST_F(EndToEndTest, AFailingLinkLeavesNoHalfFormPerSide) {
 
 TEST_F(EndToEndTest, CancelAndReadOnlyFolderLeaveNoMisleadingFile) {
   out->OneFileOutputMode = true;
-  services::SetProgressCancelled(false);
+  base::SetProgressCancelled(false);
   // Cancel comes while the second side is imposed.
   int sides = 0;
-  services::SetImpositionEngineFactory([&sides] {
+  out->makeEngine = [&sides] {
     struct Counting : engine::MyDynapdfMBS {
       int& n;
       explicit Counting(int& count) : n(count) {}
-      bool DoImpose(services::ImpositionRun& run) override {
-        if (++n == 2) services::SetProgressCancelled(true);
+      bool DoImpose(engine::ImpositionRun& run) override {
+        if (++n == 2) base::SetProgressCancelled(true);
         return engine::MyDynapdfMBS::DoImpose(run);
       }
     };
     return std::make_unique<Counting>(sides);
-  });
+  };
   output::ExportSignatures(out.state());
   EXPECT_TRUE(files().isEmpty()) << files().join("|").toStdString();
   EXPECT_EQ(messages(), QStringList{"Output cancelled"});
 
   support.messages.clear();
-  services::SetImpositionEngineFactory([] { return std::make_unique<engine::MyDynapdfMBS>(); });
+  out->makeEngine = {};
   QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
   output::ExportSignatures(out.state());
   QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

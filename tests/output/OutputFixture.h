@@ -11,14 +11,14 @@
 #include <QFileInfo>
 #include <qpdf/QPDF.hh>
 
+#include "base/FileDialogs.h"
+#include "base/JobState.h"
+#include "base/JobWindows.h"
+#include "base/Progress.h"
+#include "engine/ImpositionRun.h"
 #include "output/OutputLauncher.h"
 #include "output/OutputState.h"
 #include "platform/MediaTestSupport.h"
-#include "services/FileDialogs.h"
-#include "services/ImposeJob.h"
-#include "services/JobState.h"
-#include "services/JobWindows.h"
-#include "services/Progress.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/JobDatabaseSetup.h"
 #include "settings/Store.h"
@@ -36,7 +36,7 @@ inline QString writePdf(const QString& path, int pages) {
   return path;
 }
 
-class FakeMainWindow : public services::MainWindowHooks {
+class FakeMainWindow : public base::MainWindowHooks {
  public:
   QList<SignatureRow> rows;
   QString layoutErrors;
@@ -51,7 +51,7 @@ class FakeMainWindow : public services::MainWindowHooks {
   }
 };
 
-class FakeLinkStatus : public services::LinkStatusHooks {
+class FakeLinkStatus : public base::LinkStatusHooks {
  public:
   int status = 0;
   bool loads = true;
@@ -61,7 +61,7 @@ class FakeLinkStatus : public services::LinkStatusHooks {
   void showModal() override { calls << "status shown"; }
 };
 
-class FakeLinkWindow : public services::LinkWindowHooks {
+class FakeLinkWindow : public base::LinkWindowHooks {
  public:
   QStringList calls;
   void show() override { calls << "links shown"; }
@@ -90,11 +90,11 @@ struct EngineScript {
   int abandoned = 0;
 };
 
-class FakeEngine : public services::ImpositionEngineDocument {
+class FakeEngine : public engine::ImpositionEngineDocument {
  public:
   explicit FakeEngine(EngineScript& script) : script_(script) {}
-  bool DoImpose(services::ImpositionRun& run) override {
-    services::JobState& job = services::JobState::current();
+  bool DoImpose(engine::ImpositionRun& run) override {
+    base::JobState& job = base::JobState::current();
     const int side = job.CurrentSideSequence;
     script_.calls << EngineScript::Call{side,
                                         job.CurrentSideIsBack,
@@ -103,11 +103,11 @@ class FakeEngine : public services::ImpositionEngineDocument {
                                         run.Links.SectionOffset,
                                         run.Links.SectionCount,
                                         run.Links.SourceFile};
-    if (script_.cancelAtSide == side) services::SetProgressCancelled(true);
+    if (script_.cancelAtSide == side) base::SetProgressCancelled(true);
     if (script_.blankSides.contains(side)) run.IncompleteSideList << QString::number(side) << QString::number(side);
     if (script_.outOfMemorySide == side) run.OutOfMemoryFlag = true;
     if (script_.failSides.contains(side)) {
-      run.Messages << services::ImpositionRun::Message{script_.failReason, QString()};
+      run.Messages << engine::ImpositionRun::Message{script_.failReason, QString()};
       return false;
     }
     ++pages_;
@@ -136,17 +136,17 @@ class FakeEngine : public services::ImpositionEngineDocument {
 
 struct OutputWorld {
   testsupport::TempSupportFolders support;
-  services::ScopedJobState job;
+  base::ScopedJobState job;
   output::ScopedOutputState out;
-  services::ScopedProgressService progress;
-  services::FakeFileDialogs dialogs;
+  base::ScopedProgressService progress;
+  base::FakeFileDialogs dialogs;
   output::ScopedLaunchRecorder launches;
   FakeMainWindow window;
   FakeLinkStatus linkStatus;
   FakeLinkWindow linkWindow;
-  services::ScopedJobWindows windows{services::JobWindows{&window, &linkStatus, &linkWindow, nullptr}};
+  base::ScopedJobWindows windows{base::JobWindows{&window, &linkStatus, &linkWindow, nullptr}};
   EngineScript script;
-  services::ImpositionEngineFactory engine = [this] { return std::make_unique<FakeEngine>(script); };
+  engine::ImpositionEngineFactory engine = [this] { return std::make_unique<FakeEngine>(script); };
   QString folder;
 
   OutputWorld() {
@@ -163,12 +163,9 @@ struct OutputWorld {
     folder = support.root.filePath(QStringLiteral("Out"));
     QDir().mkpath(folder);
     out->OutputFolder = folder;
-    services::SetImpositionEngineFactory(engine);
+    out->makeEngine = engine;
   }
-  virtual ~OutputWorld() {
-    services::SetImpositionEngineFactory({});
-    settings::CloseAllDatabases();
-  }
+  virtual ~OutputWorld() { settings::CloseAllDatabases(); }
 
   testsupport::SqliteProbe probe() { return testsupport::SqliteProbe(support.databases().JobFile); }
   void link(int number, bool linked, const QString& name, const QString& path, int page = 1, int blank = 0) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "services/FileDialogs.h"
+#include "base/FileDialogs.h"
+#include "services/FileSelection.h"
 #include "settings/Store.h"
 
+using namespace base;
 using namespace services;
 
 namespace {

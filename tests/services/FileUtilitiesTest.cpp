@@ -7,11 +7,13 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include "base/JobState.h"
+#include "base/MessageService.h"
 #include "services/FileUtilities.h"
-#include "services/JobState.h"
-#include "services/MessageService.h"
 #include "settings/Store.h"
+#include "settings/SupportFolders.h"
 
+using namespace base;
 using namespace services;
 
 namespace {
@@ -27,10 +29,11 @@ class UrlRecorder : public QObject {
 TEST(FileUtilities, RandomNameHasSevenDigitsNotStartingWithZero) {
   const QRegularExpression pattern(QStringLiteral("^Imposition[1-9][0-9]{6}\\.tfdd$"));
   for (int i = 0; i < 200; ++i) {
-    const QString name = MakeRandomFileName(QStringLiteral("Imposition"), QStringLiteral(".tfdd"));
+    const QString name = settings::MakeRandomFileName(QStringLiteral("Imposition"), QStringLiteral(".tfdd"));
     ASSERT_TRUE(pattern.match(name).hasMatch()) << name.toStdString();
   }
-  EXPECT_TRUE(pattern.match(MakeRandomFileName(QStringLiteral("Imposition"), QStringLiteral(".tfdd"))).hasMatch());
+  EXPECT_TRUE(
+      pattern.match(settings::MakeRandomFileName(QStringLiteral("Imposition"), QStringLiteral(".tfdd"))).hasMatch());
 }
 
 TEST(FileUtilities, CleanFileName) {

@@ -13,6 +13,7 @@
 #include "services/WorkCopyRecovery.h"
 #include "support/TempSupportFolders.h"
 
+using namespace base;
 using namespace services;
 
 namespace {

@@ -10,11 +10,11 @@
 #include <QFile>
 #include <QImage>
 
-#include "services/FileDialogs.h"
-#include "services/JobState.h"
+#include "base/FileDialogs.h"
+#include "base/JobState.h"
+#include "base/JobWindows.h"
+#include "base/Progress.h"
 #include "services/JobStoreOps.h"
-#include "services/JobWindows.h"
-#include "services/Progress.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/Store.h"
 #include "support/TempSupportFolders.h"
@@ -198,7 +198,7 @@ class FakeOps : public services::JobStoreOps {
   }
 };
 
-class FakeMainWindow : public services::MainWindowHooks {
+class FakeMainWindow : public base::MainWindowHooks {
  public:
   int closingAsked = 0;
   bool cancelClose = false;
@@ -216,7 +216,7 @@ class FakeMainWindow : public services::MainWindowHooks {
   void SetGuides(bool show) override { calls << (show ? "guides on" : "guides off"); }
 };
 
-class FakeLinkStatus : public services::LinkStatusHooks {
+class FakeLinkStatus : public base::LinkStatusHooks {
  public:
   int status = 0;
   bool loads = true;
@@ -233,7 +233,7 @@ class FakeLinkStatus : public services::LinkStatusHooks {
   void close() override { calls << "close"; }
 };
 
-class FakeWizard : public services::WizardHooks {
+class FakeWizard : public base::WizardHooks {
  public:
   bool create = true;
   QStringList calls;
@@ -245,7 +245,7 @@ class FakeWizard : public services::WizardHooks {
     settings::DictionaryRef book = bookSettings();
     settings::DictionaryRef& current = settings::Store::current().SignatureSettings;
     for (int i = 0; i < book->count(); ++i) current->set(book->keyAt(i), book->valueAt(i));
-    services::JobState::current().NewDocumentCreated = true;
+    base::JobState::current().NewDocumentCreated = true;
   }
   void OKPressed() override {
     calls << "ok";
@@ -258,7 +258,7 @@ class FakeWizard : public services::WizardHooks {
   void ShowWizardInfoWindow() override { calls << "info"; }
 };
 
-class FakeLinkWindow : public services::LinkWindowHooks {
+class FakeLinkWindow : public base::LinkWindowHooks {
  public:
   bool accept = true;
   QStringList calls;
@@ -270,15 +270,15 @@ class FakeLinkWindow : public services::LinkWindowHooks {
 
 struct JobFixture : ::testing::Test {
   testsupport::TempSupportFolders support;
-  services::ScopedJobState state;
-  services::ScopedProgressService progress;
-  services::FakeFileDialogs dialogs;
+  base::ScopedJobState state;
+  base::ScopedProgressService progress;
+  base::FakeFileDialogs dialogs;
   FakeOps ops;
   FakeMainWindow window;
   FakeLinkStatus linkStatus;
   FakeLinkWindow linkWindow;
   FakeWizard wizard;
-  services::ScopedJobWindows windows{services::JobWindows{&window, &linkStatus, &linkWindow, &wizard}};
+  base::ScopedJobWindows windows{base::JobWindows{&window, &linkStatus, &linkWindow, &wizard}};
   QString jobs;
 
   JobFixture() {

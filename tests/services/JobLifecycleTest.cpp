@@ -6,6 +6,7 @@
 #include "services/JobDocument.h"
 #include "services/PageCellSettings.h"
 
+using namespace base;
 using namespace services;
 using namespace jobtest;
 

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "services/Exceptions.h"
+#include "base/Exceptions.h"
+#include "base/JobState.h"
 #include "services/FileUtilities.h"
-#include "services/JobState.h"
 
+using namespace base;
 using namespace services;
 
 TEST(JobState, FreshStateIsNoJob) {

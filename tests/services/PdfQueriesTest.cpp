@@ -3,10 +3,11 @@
 #include <QTemporaryDir>
 #include <qpdf/QPDF.hh>
 
+#include "base/JobState.h"
 #include "platform/pdf/PdfDocument.h"
-#include "services/JobState.h"
 #include "services/PdfQueries.h"
 
+using namespace base;
 using namespace services;
 
 namespace {

@@ -4,13 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "services/FileDialogs.h"
+#include "base/FileDialogs.h"
+#include "base/JobState.h"
+#include "base/JobWindows.h"
+#include "base/Progress.h"
 #include "services/JobDocument.h"
-#include "services/JobState.h"
 #include "services/JobTitle.h"
-#include "services/JobWindows.h"
 #include "services/PageCellSettings.h"
-#include "services/Progress.h"
 #include "services/SettingsJobStoreOps.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/DicData.h"
@@ -21,6 +21,7 @@
 #include "support/SqliteProbe.h"
 #include "support/TempSupportFolders.h"
 
+using namespace base;
 using namespace services;
 
 namespace {
@@ -238,12 +239,18 @@ TEST_F(RealStore, DamagedStoredDictionariesRefuseTheJob) {
   };
   std::vector<Case> cases;
   for (const testsupport::DicDataDamage& damage : testsupport::damagedForms(sound)) {
-    cases.push_back({std::string("book settings: ") + damage.name, QStringLiteral("UPDATE DocumentSettings SET DicData = ?"),
-                     {damage.text}, QStringLiteral("Its book settings are damaged.")});
-    cases.push_back({std::string("preferences: ") + damage.name, QStringLiteral("UPDATE Preferences SET DicData = ?"),
-                     {damage.text}, QStringLiteral("Its preferences are damaged.")});
+    cases.push_back({std::string("book settings: ") + damage.name,
+                     QStringLiteral("UPDATE DocumentSettings SET DicData = ?"),
+                     {damage.text},
+                     QStringLiteral("Its book settings are damaged.")});
+    cases.push_back({std::string("preferences: ") + damage.name,
+                     QStringLiteral("UPDATE Preferences SET DicData = ?"),
+                     {damage.text},
+                     QStringLiteral("Its preferences are damaged.")});
   }
-  cases.push_back({"deleted preferences row", QStringLiteral("DELETE FROM Preferences"), {},
+  cases.push_back({"deleted preferences row",
+                   QStringLiteral("DELETE FROM Preferences"),
+                   {},
                    QStringLiteral("Its preferences are missing.")});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,10 +5,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "services/MessageService.h"
+#include "base/MessageService.h"
 #include "services/WorkCopyRecovery.h"
 #include "support/TempSupportFolders.h"
 
+using namespace base;
 using namespace services;
 
 namespace {
@@ -95,8 +96,9 @@ TEST_F(RecoveryFixture, EachDocumentKeepsOneRecoveredCopy) {
     ASSERT_EQ(kept, QStringList{QDir(docs).filePath(QStringLiteral("Book (recovered).tfdd"))});
     EXPECT_EQ(rowsOf(kept[0]), crash + 1);
     ASSERT_FALSE(messages.shown.isEmpty());
-    EXPECT_EQ(messages.shown[0].explanation.contains(QStringLiteral("replace the recovered copy \"Book (recovered).tfdd\"")),
-              crash > 1);
+    EXPECT_EQ(
+        messages.shown[0].explanation.contains(QStringLiteral("replace the recovered copy \"Book (recovered).tfdd\"")),
+        crash > 1);
   }
   EXPECT_EQ(QDir(docs).entryList(QDir::Files | QDir::Hidden),
             (QStringList{QStringLiteral("Book (recovered).tfdd"), QStringLiteral("Book.tfdd")}));

@@ -6,9 +6,9 @@
 #include <QImage>
 #include <QPainter>
 
-#include "services/ErrorReporting.h"
-#include "services/Exceptions.h"
-#include "services/JobState.h"
+#include "base/ErrorReporting.h"
+#include "base/Exceptions.h"
+#include "base/JobState.h"
 #include "settings/DatabaseAccess.h"
 #include "support/TempSupportFolders.h"
 
@@ -60,7 +60,7 @@ TEST(DatabaseAccess, InsertSelectEditAndReadBack) {
   EXPECT_EQ(rows->field("SHORTNAME").text(), "mm");
   EXPECT_DOUBLE_EQ(rows->field("value").doubleValue(), 2.834645);
   EXPECT_EQ(rows->field("Value").integerValue(), 2);
-  EXPECT_THROW(rows->field("NoSuchColumn"), services::NilObjectException);
+  EXPECT_THROW(rows->field("NoSuchColumn"), base::NilObjectException);
 
   rows->edit();
   rows->setText("Format", "-##0.0");
@@ -91,7 +91,7 @@ TEST(DatabaseAccess, InsertSelectEditAndReadBack) {
   RecordSetRef count = SelectLocalDatabase("select count(*) AS n from UnitSettings");
   ASSERT_TRUE(count);
   EXPECT_EQ(count->field("N").integerValue(), 2);
-  EXPECT_THROW(count->edit(), services::IOException);
+  EXPECT_THROW(count->edit(), base::IOException);
   CloseAllDatabases();
   EXPECT_TRUE(t.messages.shown.isEmpty());
   EXPECT_FALSE(t.databases().DatabaseFailed);
@@ -190,7 +190,7 @@ TEST(DatabaseAccess, ReadOnlySettingsFileIsNotConnected) {
 
 TEST(DatabaseAccess, JobDatabaseConnectAndStatementFailures) {
   TempSupportFolders t;
-  services::ScopedJobState jobState;
+  base::ScopedJobState jobState;
   // No job open.
   EXPECT_FALSE(SelectJobDatabase("select * from LinkSettings"));
   EXPECT_FALSE(t.databases().JobRecordSet);
@@ -210,7 +210,7 @@ TEST(DatabaseAccess, JobDatabaseConnectAndStatementFailures) {
   EXPECT_FALSE(jobState->JobModified);
   ASSERT_EQ(t.messages.shown.size(), 2);
   EXPECT_EQ(t.messages.shown[0].message,
-            "Error Code 14" + services::LineBreak() + "Error Message unable to open database file");
+            "Error Code 14" + base::LineBreak() + "Error Message unable to open database file");
   EXPECT_EQ(t.messages.shown[1].message, "Error 14 - unable to open database file(AddID)");
   t.messages.clear();
 

@@ -4,7 +4,7 @@
 #include <QDateTime>
 #include <random>
 
-#include "services/Log.h"
+#include "base/Log.h"
 #include "settings/DicData.h"
 #include "settings/Store.h"
 
@@ -235,12 +235,12 @@ TEST(DicData, HostileTextsGiveAnEmptyDictionary) {
       {"padding in the middle", b64(bigEndian(qint32(good.size())) + stream).insert(4, QLatin1Char('=')), true},
   };
   for (const Case& c : cases) {
-    services::Log::write(QStringLiteral("marker"));
+    base::Log::write(QStringLiteral("marker"));
     const DictionaryRef back = DecodeDicData(c.text);
     ASSERT_TRUE(back) << c.name;
     EXPECT_TRUE(back->isEmpty()) << c.name;
     if (c.logged) {
-      EXPECT_TRUE(services::Log::lastEntry().contains(QLatin1String("Zip Engine-002"))) << c.name;
+      EXPECT_TRUE(base::Log::lastEntry().contains(QLatin1String("Zip Engine-002"))) << c.name;
     }
   }
   // The undamaged form of the same data reads.
@@ -307,7 +307,7 @@ TEST(DicData, TooLongATextIsNotEncoded) {
   Dictionary d;
   d.set("Big", QString(int(MaxDictionaryTextBytes), QLatin1Char('x')));
   EXPECT_EQ(EncodeDictionary(&d), QString());
-  EXPECT_TRUE(services::Log::lastEntry().contains(QLatin1String("Zip Engine-001")));
+  EXPECT_TRUE(base::Log::lastEntry().contains(QLatin1String("Zip Engine-001")));
 }
 
 TEST(DicData, EncodeByName) {
@@ -327,6 +327,6 @@ TEST(DicData, EncodeByName) {
   Store* previous = Store::currentOrNull();
   Store::setCurrent(nullptr);
   EXPECT_EQ(EncodeDicData("Preferences"), QString());
-  EXPECT_TRUE(services::Log::lastEntry().contains(QLatin1String("Gen Engine-001")));
+  EXPECT_TRUE(base::Log::lastEntry().contains(QLatin1String("Gen Engine-001")));
   Store::setCurrent(previous);
 }

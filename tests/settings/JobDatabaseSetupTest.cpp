@@ -4,8 +4,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "services/JobState.h"
-#include "services/StartupWindows.h"
+#include "base/JobState.h"
+#include "base/StartupWindows.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/DicData.h"
 #include "settings/JobDatabaseSchema.h"
@@ -27,8 +27,8 @@ struct JobFixture {
     EXPECT_TRUE(WriteFactoryDefaults());
   }
   TempSupportFolders t;
-  services::FakeStartupWindows windows;
-  services::ScopedJobState job;
+  base::FakeStartupWindows windows;
+  base::ScopedJobState job;
 };
 
 QString jobFile(TempSupportFolders& t) { return t.databases().JobFile; }

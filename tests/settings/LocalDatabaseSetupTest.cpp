@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "services/StartupWindows.h"
+#include "base/StartupWindows.h"
 #include "settings/DicData.h"
 #include "settings/LocalDatabaseSchema.h"
 #include "settings/LocalDatabaseSetup.h"
@@ -25,8 +25,8 @@ DictionaryRef storedRow(const QString& file, const QString& table) {
 
 TEST(LocalDatabaseSetup, NewFileGetsTablesFactoryRowsAndTheChosenUnit) {
   TempSupportFolders t;
-  services::FakeStartupWindows windows;
-  windows.unitAnswer = services::UnitChoice{"Points", false};
+  base::FakeStartupWindows windows;
+  windows.unitAnswer = base::UnitChoice{"Points", false};
   const QString file = t.folders().LocalDatabaseFile;
   ASSERT_TRUE(CreateLocalTables(LocalTableList()));
   EXPECT_EQ(QFileInfo(file).dir().entryList(QDir::Files), QStringList({QFileInfo(file).fileName()}));
@@ -65,7 +65,7 @@ TEST(LocalDatabaseSetup, NewFileGetsTablesFactoryRowsAndTheChosenUnit) {
 
 TEST(LocalDatabaseSetup, ASecondCreationChangesNothing) {
   TempSupportFolders t;
-  services::FakeStartupWindows windows;
+  base::FakeStartupWindows windows;
   const QString file = t.folders().LocalDatabaseFile;
   ASSERT_TRUE(CreateLocalTables(LocalTableList()));
   ASSERT_TRUE(WriteFactoryDefaults());
@@ -109,7 +109,7 @@ TEST(LocalDatabaseSetup, MissingRowsOfAHalfBuiltFileAreWritten) {
 
 TEST(LocalDatabaseSetup, WithoutAConnectionTheDictionariesStillGetTheirDefaults) {
   TempSupportFolders t;
-  services::FakeStartupWindows windows;
+  base::FakeStartupWindows windows;
   t.folders().LocalDatabaseFile = t.root.filePath("no such folder/QBPreferences.tfpf");
   EXPECT_TRUE(WriteFactoryDefaults());
   EXPECT_EQ(t.s().GlobalPreferences->value("UnitRate").toDouble(), 2.834645669291339);

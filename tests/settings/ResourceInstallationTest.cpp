@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "services/MessageService.h"
+#include "base/MessageService.h"
 #include "settings/ResourceInstallation.h"
 #include "support/FullDisk.h"
 
@@ -111,7 +111,7 @@ class ResourceInstallationTest : public testing::Test {
   QDir root;
   ResourceFolders folders;
   QMap<QString, QByteArray> bundle;
-  services::FakeMessageService messages;
+  base::FakeMessageService messages;
 };
 
 TEST_F(ResourceInstallationTest, FirstStartInstallsEveryGroupAndUnpacksTheArchives) {
@@ -322,7 +322,7 @@ TEST(ShippedResources, EveryListedFileInstallsFromTheBundle) {
              root.filePath("Help"),  root.filePath("Paginations"),
              root.filePath("ET"),    root.filePath("ER"),
              root.filePath("Temp"),  true};
-  services::FakeMessageService messages;
+  base::FakeMessageService messages;
   ResourceInstaller run(folders, [&](const QString& name) { return readAll(bundleDir.filePath(name)); });
   run.InstallResources();
 

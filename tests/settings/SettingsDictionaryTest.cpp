@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "services/Log.h"
+#include "base/Log.h"
 #include "settings/SettingsDictionary.h"
 #include "settings/Store.h"
 
@@ -55,7 +55,7 @@ TEST(SettingsStore, GettersAndMissingDictionary) {
   const Value missing = GetTempSetting("Anything");
   EXPECT_TRUE(missing.isNone());
   EXPECT_EQ(missing.toInt(), 0);
-  EXPECT_TRUE(services::Log::lastEntry().startsWith(QStringLiteral("Dict Engine-007")));
+  EXPECT_TRUE(base::Log::lastEntry().startsWith(QStringLiteral("Dict Engine-007")));
 }
 
 TEST(SettingsStore, DicDataNames) {

@@ -9,10 +9,10 @@
 #include <QTemporaryDir>
 #include <stdexcept>
 
-#include "services/JobState.h"
-#include "services/Log.h"
-#include "services/MessageService.h"
-#include "services/StartupWindows.h"
+#include "base/JobState.h"
+#include "base/Log.h"
+#include "base/MessageService.h"
+#include "base/StartupWindows.h"
 #include "settings/Startup.h"
 #include "settings/Store.h"
 
@@ -97,9 +97,9 @@ class StartupTest : public testing::Test {
   FakeSteps steps{tmp.path()};
   settings::ScopedStore store;
   StartupState& state = store->startup;
-  services::FakeMessageService messages;
-  services::FakeStartupWindows windows;
-  services::ScopedJobState job;
+  base::FakeMessageService messages;
+  base::FakeStartupWindows windows;
+  base::ScopedJobState job;
 
   QStringList otherFiles() const {
     QStringList names = QDir(tmp.path()).entryList(QDir::Files);
@@ -238,7 +238,7 @@ TEST_F(StartupTest, UnreadableStoresAreKeptAsideAndRebuilt) {
 TEST_F(StartupTest, AnExceptionEndsStartUpWithFalse) {
   steps.throwing.insert(QStringLiteral("EmptyTempFolder"));
   EXPECT_FALSE(settings::InitialisePreferences(steps));
-  EXPECT_TRUE(services::Log::lastEntry().contains(QStringLiteral("Preferences Engine-010")));
+  EXPECT_TRUE(base::Log::lastEntry().contains(QStringLiteral("Preferences Engine-010")));
 }
 
 TEST_F(StartupTest, ModifierKeyOffersTheReset) {
@@ -272,7 +272,7 @@ TEST_F(StartupTest, RequestReset) {
   EXPECT_FALSE(state.ResetOnQuit);
   EXPECT_FALSE(store->databases.QuitRequested);
 
-  windows.resetAnswer = services::ResetChoice{false, true};
+  windows.resetAnswer = base::ResetChoice{false, true};
   settings::RequestReset();
   EXPECT_TRUE(state.ResetOnQuit);
   EXPECT_FALSE(state.ResetLocalDatabaseOnQuit);
@@ -315,7 +315,7 @@ TEST_F(StartupTest, FileThatFailedASelectIsDeletedAtQuit) {
 
 TEST_F(StartupTest, ResetAcrossQuitAndNextStart) {
   ASSERT_TRUE(settings::InitialisePreferences(steps));
-  windows.resetAnswer = services::ResetChoice{true, true};
+  windows.resetAnswer = base::ResetChoice{true, true};
   settings::RequestReset();
   settings::CloseSettingsAtQuit(steps);
   EXPECT_FALSE(QFileInfo::exists(steps.localPath()));

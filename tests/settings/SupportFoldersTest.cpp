@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "services/Exceptions.h"
-#include "services/Log.h"
+#include "base/Exceptions.h"
+#include "base/Log.h"
 #include "settings/SupportFolders.h"
 #include "support/TempSupportFolders.h"
 
@@ -62,8 +62,8 @@ TEST(SupportFolders, FreshTreeHasEveryFolderAndReference) {
   EXPECT_TRUE(t.messages.shown.isEmpty());
 
   // The log now lands in the version folder.
-  EXPECT_EQ(services::Log::logFile(), v.filePath("Quirebind.log"));
-  services::Log::write(QStringLiteral("support folder log check"));
+  EXPECT_EQ(base::Log::logFile(), v.filePath("Quirebind.log"));
+  base::Log::write(QStringLiteral("support folder log check"));
   EXPECT_TRUE(QFileInfo(v.filePath("Quirebind.log")).size() > 0);
 }
 
@@ -125,8 +125,8 @@ TEST(SupportFolders, EnsureFolderResultsAndCounter) {
 TEST(SupportFolders, GetFolderKeys) {
   TempSupportFolders t(false);
   settings::SupportFolders& f = t.folders();
-  EXPECT_THROW(f.GetFolder("Temp"), services::NilObjectException);  // nothing walked yet
-  EXPECT_THROW(f.GetFolder("UserMasterFolder"), services::NilObjectException);
+  EXPECT_THROW(f.GetFolder("Temp"), base::NilObjectException);  // nothing walked yet
+  EXPECT_THROW(f.GetFolder("UserMasterFolder"), base::NilObjectException);
   ASSERT_TRUE(f.SetUpSupportFolders());
   EXPECT_EQ(f.GetFolder("temp"), f.TempFolder);
   EXPECT_EQ(f.GetFolder("TEMP"), f.GetFolder("Temp"));

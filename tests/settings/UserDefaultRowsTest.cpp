@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "services/ErrorReporting.h"
+#include "base/ErrorReporting.h"
 #include "settings/UserDatabaseSchema.h"
 
 using namespace settings;
@@ -91,7 +91,7 @@ TEST(UserDefaultRows, PaginationRowsFromTheResourceText) {
   EXPECT_EQ(column(r, "FrontNumbers").toString(), "5,4:8,1");
   EXPECT_EQ(column(r, "PDFPage").toString(), "16");
   EXPECT_EQ(column(r, "DefaultItem").toInt(), 1);
-  const QString lb = services::LineBreak();
+  const QString lb = base::LineBreak();
   EXPECT_EQ(column(r, "Details").toString(), "one" + lb + "two" + lb + "three" + lb);
   for (int i : {1, 2, 3}) {  // "0", an empty row, no number: an ID 0 row and nothing else
     EXPECT_EQ(rows.at(i).count(), 2) << i;

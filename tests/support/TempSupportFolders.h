@@ -2,8 +2,8 @@
 
 #include <QTemporaryDir>
 
-#include "services/Log.h"
-#include "services/MessageService.h"
+#include "base/Log.h"
+#include "base/MessageService.h"
 #include "settings/Store.h"
 
 namespace testsupport {
@@ -17,7 +17,7 @@ class TempSupportFolders {
     store->folders.dataRoot = root.path();
     if (walk) walked = settings::SetUpSupportFolders();
   }
-  ~TempSupportFolders() { services::Log::setLogFile(QString()); }
+  ~TempSupportFolders() { base::Log::setLogFile(QString()); }
 
   settings::Store& s() { return store.store(); }
   settings::SupportFolders& folders() { return store->folders; }
@@ -25,7 +25,7 @@ class TempSupportFolders {
 
   QTemporaryDir root;
   settings::ScopedStore store;
-  services::FakeMessageService messages;
+  base::FakeMessageService messages;
   bool walked = false;
 };
 

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QByteArray>
 
-#include "services/Log.h"
+#include "base/Log.h"
 
 // Every test program runs inside a QApplication on the offscreen platform, so
 // widget tests and QPainter-based tests share one entry point.
@@ -18,6 +18,6 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
   // Tests provoke failures on purpose; the log goes to stderr only when asked.
-  services::Log::setEchoToStderr(qEnvironmentVariableIsSet("QB_TEST_LOG"));
+  base::Log::setEchoToStderr(qEnvironmentVariableIsSet("QB_TEST_LOG"));
   return RUN_ALL_TESTS();
 }

@@ -3,11 +3,11 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-#include "services/Progress.h"
+#include "base/Progress.h"
 #include "ui/ProgressWindow.h"
 #include "ui/WindowAppearance.h"
 
-using namespace services;
+using namespace base;
 
 namespace {
 struct WindowFixture : ::testing::Test {

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "services/MessageService.h"
+#include "base/MessageService.h"
 #include "ui/QtMessageService.h"
 
 namespace {
@@ -68,11 +68,11 @@ void pressEscape(QMessageBox& box) {
 
 TEST(QtMessageService, MessagesAndQuestionsAsTheyAreShown) {
   ui::QtMessageService service;
-  ASSERT_EQ(&services::MessageService::current(), &service);
+  ASSERT_EQ(&base::MessageService::current(), &service);
 
   Answer shown;
   shown.on([](QMessageBox& box) { clickButton(box, QStringLiteral("OK")); });
-  services::ShowMessage(QStringLiteral("First line\nsecond line <b>not bold</b>"));
+  base::ShowMessage(QStringLiteral("First line\nsecond line <b>not bold</b>"));
   ASSERT_TRUE(shown.seen->found);
   EXPECT_EQ(shown.seen->text, QStringLiteral("First line\nsecond line <b>not bold</b>"));
   EXPECT_EQ(shown.seen->informative, QString());
@@ -81,7 +81,7 @@ TEST(QtMessageService, MessagesAndQuestionsAsTheyAreShown) {
 
   Answer explained;
   explained.on([](QMessageBox& box) { pressEscape(box); });
-  services::ShowMessageWithExplanation(QStringLiteral("Message"), QStringLiteral("  Explanation as passed "));
+  base::ShowMessageWithExplanation(QStringLiteral("Message"), QStringLiteral("  Explanation as passed "));
   ASSERT_TRUE(explained.seen->found);
   EXPECT_EQ(explained.seen->informative, QStringLiteral("  Explanation as passed "));
 
@@ -98,8 +98,7 @@ TEST(QtMessageService, MessagesAndQuestionsAsTheyAreShown) {
   for (const Case& c : confirmations) {
     Answer asked;
     asked.on(c.act);
-    EXPECT_EQ(services::AskConfirmation(QStringLiteral("Remove links?"), QStringLiteral("Cannot be undone.")),
-              c.confirmed)
+    EXPECT_EQ(base::AskConfirmation(QStringLiteral("Remove links?"), QStringLiteral("Cannot be undone.")), c.confirmed)
         << c.name;
     EXPECT_EQ(asked.seen->buttons, QStringList({QStringLiteral("Cancel"), QStringLiteral("OK")})) << c.name;
     EXPECT_EQ(asked.seen->defaultButton, QStringLiteral("OK")) << c.name;
@@ -113,10 +112,10 @@ TEST(QtMessageService, MessagesAndQuestionsAsTheyAreShown) {
   for (const Case& c : buttons) {
     Answer asked;
     asked.on(c.act);
-    EXPECT_EQ(services::AskWithButtons(QStringLiteral("Please Select the PDF file You want to Make the Book"),
-                                       QStringLiteral("Later"), QStringLiteral("Select PDF"),
-                                       QStringLiteral("Select PDF Later")),
-              c.confirmed ? 1 : 0)
+    EXPECT_EQ(
+        base::AskWithButtons(QStringLiteral("Please Select the PDF file You want to Make the Book"),
+                             QStringLiteral("Later"), QStringLiteral("Select PDF"), QStringLiteral("Select PDF Later")),
+        c.confirmed ? 1 : 0)
         << c.name;
     EXPECT_EQ(asked.seen->buttons, QStringList({QStringLiteral("Cancel"), QStringLiteral("Select PDF")})) << c.name;
   }

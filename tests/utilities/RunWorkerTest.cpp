@@ -4,7 +4,7 @@
 #include <QThread>
 #include <QTimer>
 
-#include "services/Progress.h"
+#include "base/Progress.h"
 #include "utilities/UtilityRun.h"
 
 using namespace utilities;
@@ -30,7 +30,7 @@ RunResult countingRun(RunControl& control, int steps, Qt::HANDLE* thread) {
 }  // namespace
 
 TEST(RunWorker, RunsOffTheGuiThreadAndDeliversProgressAndResultThere) {
-  services::ScopedProgressService progress;
+  base::ScopedProgressService progress;
   Qt::HANDLE runThread = nullptr;
   RunWorker worker([&](RunControl& c) { return countingRun(c, 5, &runThread); }, true);
   int progressed = 0;
@@ -56,21 +56,21 @@ TEST(RunWorker, RunsOffTheGuiThreadAndDeliversProgressAndResultThere) {
   EXPECT_TRUE(worker.lastResult()->done());
   EXPECT_EQ(worker.lastResult()->outputFiles, QStringList{"done"});
   // The progress service saw the run and its window was closed at the end.
-  EXPECT_EQ(services::ProgressMessage(), QStringLiteral("step 5"));
-  EXPECT_EQ(services::ProgressMaximum(), 5);
-  EXPECT_EQ(services::ProgressValue(), 0);
+  EXPECT_EQ(base::ProgressMessage(), QStringLiteral("step 5"));
+  EXPECT_EQ(base::ProgressMaximum(), 5);
+  EXPECT_EQ(base::ProgressValue(), 0);
 }
 
 TEST(RunWorker, CancelFlagAndProgressWindowCancelBothStopTheRun) {
   for (bool fromWindow : {false, true}) {
     SCOPED_TRACE(fromWindow ? "progress window" : "cancel flag");
-    services::ScopedProgressService progress;
+    base::ScopedProgressService progress;
     Qt::HANDLE runThread = nullptr;
     RunWorker worker([&](RunControl& c) { return countingRun(c, 100000, &runThread); }, true);
     ASSERT_TRUE(worker.start());
     EXPECT_FALSE(worker.start());  // one run at a time
     if (fromWindow)
-      services::SetProgressCancelled(true);
+      base::SetProgressCancelled(true);
     else
       worker.cancel();
     ASSERT_TRUE(worker.wait(10000));

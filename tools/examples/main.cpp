@@ -16,8 +16,8 @@
 #include <stdexcept>
 
 #include "ToolSupport.h"
-#include "services/JobState.h"
-#include "services/Log.h"
+#include "base/JobState.h"
+#include "base/Log.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/DatabaseRecord.h"
 #include "settings/DefaultFont.h"
@@ -88,7 +88,7 @@ QByteArray exampleJob(const QByteArray& pdf) {
   if (!home.isValid()) throw std::runtime_error("no temporary folder");
   settings::ScopedStore store;
   store->folders.dataRoot = home.path();
-  services::ScopedJobState job;
+  base::ScopedJobState job;
   settings::DefaultFontName() = settings::FindDefaultFontName();
   if (!settings::SetUpSupportFolders()) throw std::runtime_error("cannot lay out the support folders");
   if (!settings::CreateLocalTables(settings::LocalTableList()) || !settings::WriteFactoryDefaults())
@@ -130,7 +130,7 @@ QByteArray exampleJob(const QByteArray& pdf) {
   const QByteArray bytes = file.readAll();
   file.close();
   settings::SetJobFile(QString());
-  services::Log::setLogFile(QString());
+  base::Log::setLogFile(QString());
   return bytes;
 }
 

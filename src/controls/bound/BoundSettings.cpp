@@ -1,7 +1,7 @@
 #include "controls/bound/BoundSettings.h"
 
-#include "services/ErrorReporting.h"
-#include "services/Exceptions.h"
+#include "base/ErrorReporting.h"
+#include "base/Exceptions.h"
 #include "settings/Store.h"
 
 namespace controls {
@@ -38,11 +38,11 @@ bool writeBound(BoundDictionary dictionary, const QString& key, const settings::
         ref = &store.MasterItemSettings;
         break;
     }
-    if (!ref || !*ref) throw services::NilObjectException("settings dictionary missing");
+    if (!ref || !*ref) throw base::NilObjectException("settings dictionary missing");
     (*ref)->set(key, value);
     return true;
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Cont Engine-010"));
+    base::HandleExceptionAt(QStringLiteral("Cont Engine-010"));
     return false;
   }
 }

@@ -1,6 +1,6 @@
 #include "controls/bound/PopupBindingCore.h"
 
-#include "services/ErrorReporting.h"
+#include "base/ErrorReporting.h"
 
 namespace controls {
 
@@ -230,7 +230,7 @@ void PopupBindingCore::loadMachineList() {
       }
     }
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("00-00"));
+    base::HandleExceptionAt(QStringLiteral("00-00"));
   }
   rebuilding_ = false;
 }

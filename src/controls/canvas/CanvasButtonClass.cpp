@@ -5,8 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "base/ErrorReporting.h"
 #include "controls/canvas/ResourcePictures.h"
-#include "services/ErrorReporting.h"
 
 namespace controls {
 
@@ -209,7 +209,7 @@ void CanvasButtonClass::Enabled(bool state) {
 }
 
 bool CanvasButtonClass::Event_ContextualMenuAction(const QString& itemText) {
-  services::ReportError(itemText);
+  base::ReportError(itemText);
   return false;
 }
 

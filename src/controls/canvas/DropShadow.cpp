@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
+#include "controls/FramedBox.h"
 #include "controls/canvas/ResourcePictures.h"
-#include "services/FramedBox.h"
 
 namespace controls {
 
@@ -20,7 +20,7 @@ ShadowSet ShadowSet::load(bool small) {
       s.corner.isNull()) {
     // A set with a missing file is drawn whole by our own code: pieces of
     // two different thicknesses would not meet.
-    const services::ShadowImages drawn = services::ShadowImages::standard(small ? 5 : 8);
+    const controls::ShadowImages drawn = controls::ShadowImages::standard(small ? 5 : 8);
     s.rightTop = drawn.rightTop;
     s.rightStrip = drawn.rightStrip;
     s.bottomLeft = drawn.bottomLeft;

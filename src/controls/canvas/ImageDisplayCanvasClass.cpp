@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
+#include "controls/FramedBox.h"
 #include "controls/canvas/DropShadow.h"
-#include "services/FramedBox.h"
 
 namespace controls {
 
@@ -78,7 +78,7 @@ void ImageDisplayCanvasClass::MakePreview(const QImage& pic, bool dropShadow, bo
       mask.fill(Qt::white);
       QPainter m(&mask);
       m.fillRect(preview, Qt::black);
-      if (dropShadow) services::DrawFramedBox(m, PreviewX, PreviewY, picWidth_, picHeight_);
+      if (dropShadow) controls::DrawFramedBox(m, PreviewX, PreviewY, picWidth_, picHeight_);
       m.end();
       setBackdrop(withMask(p, mask));
     } else {

@@ -2,8 +2,8 @@
 
 #include <QKeyEvent>
 
-#include "services/ErrorReporting.h"
-#include "services/Exceptions.h"
+#include "base/ErrorReporting.h"
+#include "base/Exceptions.h"
 
 namespace controls {
 
@@ -39,12 +39,12 @@ void OKCancelControl::setRoles(bool swapped) {
 
 void OKCancelControl::SetCaptions(const QString& okCaption, const QString& cancelCaption, int mode) {
   try {
-    if (!ok_ || !cancel_) throw services::NilObjectException("button missing");
+    if (!ok_ || !cancel_) throw base::NilObjectException("button missing");
     ok_->setText(okCaption);
     cancel_->setText(cancelCaption);
     setRoles(mode == 1);
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("Cont Engine-002"));
+    base::HandleExceptionAt(QStringLiteral("Cont Engine-002"));
   }
 }
 

@@ -12,9 +12,9 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include "base/ErrorReporting.h"
+#include "base/Log.h"
 #include "platform/pdf/RasterRenderer.h"
-#include "services/ErrorReporting.h"
-#include "services/Log.h"
 
 namespace controls {
 
@@ -67,10 +67,10 @@ QImage PdfPageRenderer::render(const QString& file, int page, QSize target) {
     if (size.isEmpty()) return QImage();
     return pdf::RasterRenderer::render(document, page - 1, pdf::RasterBox::Media, 0, size).image;
   } catch (const pdf::RasterError& e) {
-    services::Log::write(QStringLiteral("Page picker: ") + QString::fromStdString(e.what()));
+    base::Log::write(QStringLiteral("Page picker: ") + QString::fromStdString(e.what()));
     return QImage();
   } catch (...) {
-    services::HandleExceptionAt(QStringLiteral("TF_Drawing_Engine-001"));
+    base::HandleExceptionAt(QStringLiteral("TF_Drawing_Engine-001"));
     return QImage();
   }
 }

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -38,14 +38,14 @@ void ProgressBarWindowPlain::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-UnitSelectionWindow::UnitSelectionWindow(const services::UnitChoice& offered, QWidget* parent) : QDialog(parent) {
+UnitSelectionWindow::UnitSelectionWindow(const base::UnitChoice& offered, QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Welcome to Quirebind"));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(QStringLiteral("Choose the unit of measure for lengths:"), this));
   unitPopup_ = new QComboBox(this);
   unitPopup_->setObjectName(QStringLiteral("MeasurementUnitPopup"));
-  unitPopup_->addItems(services::UnitSelectionUnits());
-  const int offeredIndex = services::UnitSelectionUnits().indexOf(offered.unit);
+  unitPopup_->addItems(base::UnitSelectionUnits());
+  const int offeredIndex = base::UnitSelectionUnits().indexOf(offered.unit);
   unitPopup_->setCurrentIndex(offeredIndex >= 0 ? offeredIndex : 0);
   layout->addWidget(unitPopup_);
   updateCheck_ = new QCheckBox(QStringLiteral("Check for updates weekly"), this);
@@ -61,9 +61,7 @@ UnitSelectionWindow::UnitSelectionWindow(const services::UnitChoice& offered, QW
   connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-services::UnitChoice UnitSelectionWindow::choice() const {
-  return {unitPopup_->currentText(), updateCheck_->isChecked()};
-}
+base::UnitChoice UnitSelectionWindow::choice() const { return {unitPopup_->currentText(), updateCheck_->isChecked()}; }
 
 QuirebindResetMASWindow::QuirebindResetMASWindow(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Reset Quirebind Settings"));
@@ -92,17 +90,17 @@ QuirebindResetMASWindow::QuirebindResetMASWindow(QWidget* parent) : QDialog(pare
   connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-services::ResetChoice QuirebindResetMASWindow::choice() const {
+base::ResetChoice QuirebindResetMASWindow::choice() const {
   return {localCheck_->isChecked(), userCheck_->isChecked()};
 }
 
-QtStartupWindows::QtStartupWindows() : previous_(&services::StartupWindows::current()) {
-  services::StartupWindows::install(this);
+QtStartupWindows::QtStartupWindows() : previous_(&base::StartupWindows::current()) {
+  base::StartupWindows::install(this);
 }
 
 QtStartupWindows::~QtStartupWindows() {
   delete progress_.data();
-  services::StartupWindows::install(previous_);
+  base::StartupWindows::install(previous_);
 }
 
 void QtStartupWindows::showPlainProgress() {
@@ -118,14 +116,14 @@ void QtStartupWindows::closePlainProgress() {
   }
 }
 
-services::UnitChoice QtStartupWindows::chooseUnit(const services::UnitChoice& offered) {
+base::UnitChoice QtStartupWindows::chooseUnit(const base::UnitChoice& offered) {
   UnitSelectionWindow window(offered);
   window.exec();
   // The window has a single button: closing it by other means keeps what it shows.
   return window.choice();
 }
 
-std::optional<services::ResetChoice> QtStartupWindows::askReset() {
+std::optional<base::ResetChoice> QtStartupWindows::askReset() {
   QuirebindResetMASWindow window;
   if (window.exec() != QDialog::Accepted) return std::nullopt;
   return window.choice();

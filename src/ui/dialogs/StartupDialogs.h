@@ -8,7 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "services/StartupWindows.h"
+#include "base/StartupWindows.h"
 
 namespace ui {
 
@@ -34,8 +34,8 @@ class ProgressBarWindowPlain : public QDialog {
 class UnitSelectionWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit UnitSelectionWindow(const services::UnitChoice& offered, QWidget* parent = nullptr);
-  services::UnitChoice choice() const;
+  explicit UnitSelectionWindow(const base::UnitChoice& offered, QWidget* parent = nullptr);
+  base::UnitChoice choice() const;
   QComboBox* MeasurementUnitPopup() const { return unitPopup_; }
   QCheckBox* CheckUpdateweeklyCheck() const { return updateCheck_; }
   QPushButton* OKButton() const { return okButton_; }
@@ -52,7 +52,7 @@ class QuirebindResetMASWindow : public QDialog {
  public:
   explicit QuirebindResetMASWindow(QWidget* parent = nullptr);
   // The ticks, valid after OK.
-  services::ResetChoice choice() const;
+  base::ResetChoice choice() const;
   QCheckBox* ApplicationSettingsCheck() const { return localCheck_; }
   QCheckBox* UserSettingsCheck() const { return userCheck_; }
   QPushButton* OKButton() const { return okButton_; }
@@ -67,21 +67,21 @@ class QuirebindResetMASWindow : public QDialog {
 
 // The Qt windows behind the start-up window interface; installs itself for
 // its lifetime.
-class QtStartupWindows : public services::StartupWindows {
+class QtStartupWindows : public base::StartupWindows {
  public:
   QtStartupWindows();
   ~QtStartupWindows() override;
 
   void showPlainProgress() override;
   void closePlainProgress() override;
-  services::UnitChoice chooseUnit(const services::UnitChoice& offered) override;
-  std::optional<services::ResetChoice> askReset() override;
+  base::UnitChoice chooseUnit(const base::UnitChoice& offered) override;
+  std::optional<base::ResetChoice> askReset() override;
 
   ProgressBarWindowPlain* progressWindow() const { return progress_.data(); }
 
  private:
   QPointer<ProgressBarWindowPlain> progress_;
-  services::StartupWindows* previous_;
+  base::StartupWindows* previous_;
 };
 
 }  // namespace ui

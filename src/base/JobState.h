@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+namespace base {
+
+// The open job: which document it is, whether it has a file of its own and
+// whether it holds unsaved changes, with the flags of the new-book wizard
+// beside it. One JobState is current at a time: the application owns one for
+// its run, a test builds a fresh one (ScopedJobState).
+//
+// Files are absolute paths; an empty path means "no file".
+class JobState {
+ public:
+  JobState() = default;
+  ~JobState();
+  JobState(const JobState&) = delete;
+  JobState& operator=(const JobState&) = delete;
+
+  // The current state; throws NilObjectException when none is installed.
+  static JobState& current();
+  static JobState* currentOrNull();
+  // Installs a state (not owned); null uninstalls.
+  static void setCurrent(JobState* state);
+
+  // A job is open.
+  bool JobOpen = false;
+  // The job has no document file of its own yet, so saving asks for one.
+  // The example job has a DocumentFile and is still untitled: saving it must
+  // never overwrite the shipped example.
+  bool UntitledJob = false;
+  // The job changed since it was last saved.
+  bool JobModified = false;
+  // Counts every job opened, created or closed this run, so that what a
+  // module keeps for one job (kept page numbers) is never used for another.
+  quint64 JobSerial = 0;
+  // The job document on disk that the job was opened from or last saved to.
+  QString DocumentFile;
+  // "Untitled Imposition*" while untitled, else the document's file name.
+  QString CurrentJobName;
+
+  // New-book wizard.
+  bool NewDocumentCreated = false;
+  bool WizardLinksDone = false;
+  bool WizardSignatureDone = false;
+
+  // A document handed over by the desktop or at launch is being opened.
+  bool OpeningDocument = false;
+  QString OpeningDocumentFile;
+
+  // Results of the link checks, shown behind the main window's layout-error
+  // signal: the last link status (0 to 3) and its message, and the verdict of
+  // the whole-print-form check (empty when the links fill whole forms).
+  qint32 LinkCheckStatus = 0;
+  QString LinkCheckMessage;
+  QString LinkCountMessage;
+
+  // The side imposed last: kept after each imposition, it selects the front
+  // or back page-cell rows for the page-cell loads, saves and copies.
+  qint32 CurrentSideSequence = 0;
+  qint32 CurrentSideIsBack = 0;
+  qint32 CurrentSignatureNumber = 0;
+  // A side is being imposed: the signature list and the keys wait.
+  bool ImpositionRunning = false;
+  // Left by the imposition's comparison of the front and back gaps: they
+  // differ, and which of them do.
+  bool GapMismatch = false;
+  QString GapMismatchMessage;
+
+  // The file chosen in the last save dialog; empty after a cancel.
+  QString SaveTargetFile;
+  // The next save dialog saves a copy into the User Templates folder.
+  bool SaveCopyToTemplates = false;
+  // The shipped example the open job came from: never written over.
+  QString ExampleDocumentFile;
+
+  // The preview's rulers and the custom colour bar of the job's preferences.
+  qint32 RulerCoordinateIndex = 0;
+  QString CustomColorBarFile;
+  QImage CustomColorBarPicture;
+
+  // Main window: the signature list matches the job; the preview's selection.
+  bool SignatureListCurrent = false;
+  bool ItemSelected = false;
+  qint32 SelectedItemIndex = -1;
+  // The lookup cache of moved linked files: names looked up, paths found.
+  QStringList LinkFileCacheNames;
+  QStringList LinkFileCachePaths;
+
+  // Unsaved changes that are not in a document file yet: an untitled job
+  // always counts as modified.
+  bool IsJobModified() const { return JobOpen && (JobModified || UntitledJob); }
+};
+
+// Makes a fresh JobState current for its lifetime and restores the previous one.
+class ScopedJobState {
+ public:
+  ScopedJobState();
+  ~ScopedJobState();
+  JobState& state() { return state_; }
+  JobState* operator->() { return &state_; }
+
+ private:
+  JobState state_;
+  JobState* previous_;
+};
+
+// The display name of a job that has no document file yet.
+QString UntitledJobName();
+
+}  // namespace base

@@ -1,0 +1,104 @@
+#include "base/MessageService.h"
+
+#include <atomic>
+
+#include "base/ErrorReporting.h"
+#include "base/Log.h"
+
+namespace base {
+
+namespace {
+
+class HeadlessMessageService : public MessageService {
+ public:
+  void showMessage(const QString& message, const QString& explanation) override {
+    Log::write(QStringLiteral("Message: ") + message +
+               (explanation.isEmpty() ? QString() : QStringLiteral(" (") + explanation + QStringLiteral(")")));
+  }
+  bool askConfirmation(const QString& message, const QString& explanation) override {
+    showMessage(message, explanation);
+    return false;
+  }
+  int askWithButtons(const QString& message, const QString& explanation, const QString&, const QString&) override {
+    showMessage(message, explanation);
+    return 0;
+  }
+};
+
+HeadlessMessageService& headless() {
+  static HeadlessMessageService service;
+  return service;
+}
+
+std::atomic<MessageService*> installed{nullptr};
+
+}  // namespace
+
+MessageService& MessageService::current() {
+  MessageService* s = installed.load();
+  return s ? *s : headless();
+}
+
+void MessageService::install(MessageService* service) { installed.store(service); }
+
+void ShowMessage(const QString& message) {
+  try {
+    MessageService::current().showMessage(message, QString());
+  } catch (...) {
+    HandleExceptionAt(QStringLiteral("Global Engine-010"));
+  }
+}
+
+void ShowMessageWithExplanation(const QString& message, const QString& explanation) {
+  try {
+    MessageService::current().showMessage(message, explanation);
+  } catch (...) {
+    HandleExceptionAt(QStringLiteral("Global Engine-011"));
+  }
+}
+
+bool AskConfirmation(const QString& message, const QString& explanation) {
+  try {
+    return MessageService::current().askConfirmation(message, explanation);
+  } catch (...) {
+    HandleExceptionAt(QStringLiteral("Global Engine-017"));
+    return false;
+  }
+}
+
+int AskWithButtons(const QString& message, const QString& explanation, const QString& actionCaption,
+                   const QString& secondCaption) {
+  try {
+    return MessageService::current().askWithButtons(message, explanation, actionCaption, secondCaption);
+  } catch (...) {
+    HandleExceptionAt(QStringLiteral("Global Engine-018"));
+    return 0;
+  }
+}
+
+FakeMessageService::FakeMessageService() : previous_(installed.load()) { install(this); }
+
+FakeMessageService::~FakeMessageService() { install(previous_); }
+
+void FakeMessageService::showMessage(const QString& message, const QString& explanation) {
+  shown.append({message, explanation});
+}
+
+bool FakeMessageService::askConfirmation(const QString& message, const QString& explanation) {
+  shown.append({message, explanation});
+  return confirmAnswer;
+}
+
+int FakeMessageService::askWithButtons(const QString& message, const QString& explanation, const QString&,
+                                       const QString&) {
+  shown.append({message, explanation});
+  return buttonsAnswer;
+}
+
+QStringList FakeMessageService::messages() const {
+  QStringList list;
+  for (const Shown& s : shown) list << s.message;
+  return list;
+}
+
+}  // namespace base

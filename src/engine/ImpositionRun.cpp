@@ -1,0 +1,36 @@
+#include "engine/ImpositionRun.h"
+
+#include "base/ErrorReporting.h"
+#include "base/MessageService.h"
+
+namespace engine {
+
+ImpositionRun::~ImpositionRun() {
+  // An engine still held here belongs to a run that never reached its last
+  // side: its document is unfinished and must not be written.
+  try {
+    dropEngine();
+  } catch (...) {
+    base::HandleExceptionAt(QStringLiteral("Imposition Engine-010"));
+  }
+}
+
+void ImpositionRun::dropEngine() {
+  if (!ImpositionEngine) return;
+  ImpositionEngine->AbandonFile();
+  ImpositionEngine->FreePDF();
+  ImpositionEngine.reset();
+}
+
+void ShowRunMessages(ImpositionRun& run) {
+  const QList<ImpositionRun::Message> messages = std::move(run.Messages);
+  run.Messages.clear();
+  for (const ImpositionRun::Message& m : messages) {
+    if (m.explanation.isEmpty())
+      base::ShowMessage(m.message);
+    else
+      base::ShowMessageWithExplanation(m.message, m.explanation);
+  }
+}
+
+}  // namespace engine

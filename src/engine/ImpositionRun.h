@@ -1,0 +1,150 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace engine {
+
+struct ImpositionRun;
+
+// How a batch run sees the job's page links. A batch never writes the job's
+// LinkSettings: a crash or a cancel in the middle must leave the job as it
+// was, so the engine applies this to the rows it reads instead.
+struct BatchLinks {
+  // Sections: the rows numbered SectionOffset + 1 to SectionOffset +
+  // SectionCount, counting every row in stored order from 1, take part, each
+  // with its count as its link number; no other row does. Off when
+  // SectionCount is 0.
+  qint32 SectionOffset = 0;
+  qint32 SectionCount = 0;
+  // Folder runs: every link points at this PDF. Off when empty.
+  QString SourceFile;
+
+  bool active() const { return SectionCount > 0 || !SourceFile.isEmpty(); }
+  // Applies the batch view to one row, the storedIndex-th (from 1) of all
+  // rows in stored order.
+  void apply(int storedIndex, bool& linked, qint32& linkNumber, QString& filePath) const {
+    if (SectionCount > 0) {
+      linked = storedIndex > SectionOffset && storedIndex <= SectionOffset + SectionCount;
+      if (linked) linkNumber = storedIndex;
+    }
+    if (!SourceFile.isEmpty()) filePath = SourceFile;
+  }
+};
+
+// The PDF engine object as the imposition call drives it: the program's
+// engine (MyDynapdfMBS) implements it; tests use fakes.
+class ImpositionEngineDocument {
+ public:
+  virtual ~ImpositionEngineDocument() = default;
+  // Imposes the side described by the job state's CurrentSide* values under
+  // the run's modes. False when the side failed, including when the output
+  // file could not be written (a full disk); the engine also reports why.
+  virtual bool DoImpose(ImpositionRun& run) = 0;
+  // Drops an unfinished output document without writing it, so that no
+  // complete-looking PDF is left behind; nothing when the document was
+  // already written and closed.
+  virtual void AbandonFile() = 0;
+  // Releases the document and everything the engine holds for it.
+  virtual void FreePDF() = 0;
+};
+
+using ImpositionEngineFactory = std::function<std::unique_ptr<ImpositionEngineDocument>()>;
+
+// The state of one imposition run: one preview, or one output run over a
+// range of sides. The output command owns it for the length of its run.
+struct ImpositionRun {
+  bool WritePDFMode = false;
+  bool DrawPreviewMode = true;
+  bool OneFileOutputMode = false;
+  bool FirstSideFlag = false;
+  bool LastSideFlag = false;
+  // The remaining sides are not imposed: a side of a one-file run failed, or
+  // the user cancelled.
+  bool StopOutputFlag = false;
+  // Set by the output routine when the user cancelled.
+  bool Cancelled = false;
+  // A side of the run failed.
+  bool SideFailed = false;
+  // The batch run's view of the page links; inactive outside a batch.
+  BatchLinks Links;
+  // The engine kept from the first side of a one-file run to its last.
+  std::unique_ptr<ImpositionEngineDocument> ImpositionEngine;
+  // Makes a new engine; when empty the imposition call makes the program's
+  // own. Tests set it to drive the call with a fake engine.
+  ImpositionEngineFactory makeEngine;
+
+  // Output: where the sides go and what was written.
+  QString OutputFolder;
+  // The file of the current output document: named per side, or by the
+  // output command before the first side of a one-file run.
+  QString OutputPDFFile;
+  QStringList ExportedFiles;
+  bool ProofOutputFlag = false;
+  bool BatchOutputMode = false;
+  // The name of the batch part being written; keeps the files of different
+  // parts of a batch apart.
+  QString BatchPartName;
+  // The side sequence numbers of sides that got automatic blank pages, one
+  // entry per blank cell.
+  QStringList IncompleteSideList;
+  // A page import ran out of memory.
+  bool OutOfMemoryFlag = false;
+  // What the engine had to tell the user during the run, collected so that
+  // the program shows each message once, on the GUI thread.
+  struct Message {
+    QString message;
+    QString explanation;
+    bool operator==(const Message& o) const { return message == o.message && explanation == o.explanation; }
+  };
+  QList<Message> Messages;
+
+  // Preview: the main window's view switches and canvas size.
+  bool ShowPagesFlag = true;
+  bool ShowPreviewFlag = true;
+  bool ShowGuidesFlag = false;
+  // The main window's Show Marks switch.
+  bool ShowMarksFlag = true;
+  // The side imposed last shows a press plate with the paper on it.
+  bool PlatePreviewMode = false;
+  qint32 EditModeFlag = 1;
+  qint32 PreviewCanvasWidth = 0;
+  qint32 PreviewCanvasHeight = 0;
+  // The sheet of the side imposed last, one pixel per point.
+  QImage SheetPreviewPicture;
+  // The job summary of the last preview side, row by row, and the ruler origins.
+  QStringList InfoListLabels;
+  QStringList InfoListValues;
+  double RulerTotalCropHeight = 0;
+  double RulerStartingX = 0;
+  double RulerStartingYPreview = 0;
+  double RulerMediaX = 0;
+  double RulerMediaYPreview = 0;
+  double RulerMediaHeight = 0;
+
+  static ImpositionRun preview() { return ImpositionRun(); }
+  static ImpositionRun output(bool oneFile) {
+    ImpositionRun run;
+    run.WritePDFMode = true;
+    run.DrawPreviewMode = false;
+    run.OneFileOutputMode = oneFile;
+    return run;
+  }
+  ~ImpositionRun();
+  // Drops the engine held for a one-file run without writing its unfinished
+  // document; nothing when none is held.
+  void dropEngine();
+  ImpositionRun() = default;
+  ImpositionRun(ImpositionRun&&) = default;
+  ImpositionRun& operator=(ImpositionRun&&) = default;
+};
+
+// Shows the messages the engine collected during the run, each once, and
+// empties the list. Call on the GUI thread; the imposition call does after
+// each side.
+void ShowRunMessages(ImpositionRun& run);
+
+}  // namespace engine

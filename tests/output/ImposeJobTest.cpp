@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include "base/JobState.h"
+#include "base/JobWindows.h"
+#include "base/Log.h"
+#include "output/ImposeJob.h"
+#include "output/OutputState.h"
+
+using namespace base;
+using namespace engine;
+using namespace output;
+
+namespace {
+
+// Records each engine's life: what it imposed and how its file ended.
+struct EngineLog {
+  int made = 0;
+  QStringList events;
+  QList<bool> results;  // what DoImpose answers, in order; true when empty
+};
+
+class FakeEngine : public ImpositionEngineDocument {
+ public:
+  FakeEngine(EngineLog& log, int id) : log_(log), id_(id) {}
+  bool DoImpose(ImpositionRun&) override {
+    const JobState& s = JobState::current();
+    log_.events << QStringLiteral("e%1 impose %2/%3").arg(id_).arg(s.CurrentSideSequence).arg(s.CurrentSideIsBack);
+    EXPECT_TRUE(s.ImpositionRunning);
+    return log_.results.isEmpty() ? true : log_.results.takeFirst();
+  }
+  void AbandonFile() override { log_.events << QStringLiteral("e%1 abandon").arg(id_); }
+  void FreePDF() override { log_.events << QStringLiteral("e%1 free").arg(id_); }
+
+ private:
+  EngineLog& log_;
+  int id_;
+};
+
+class FakeMainWindow : public MainWindowHooks {
+ public:
+  int refreshes = 0;
+  QString title;
+  void refreshPreview() override { ++refreshes; }
+  void setTitle(const QString& t) override { title = t; }
+};
+
+struct ImposeFixture : ::testing::Test {
+  ScopedJobState state;
+  ScopedOutputState out;
+  EngineLog log;
+  FakeMainWindow window;
+  ScopedJobWindows windows{JobWindows{&window, nullptr, nullptr, nullptr}};
+  ImposeFixture() {
+    state->JobOpen = true;
+    state->CurrentJobName = QStringLiteral("Book.tfdd");
+  }
+
+  // A run whose engines are fakes that write into the log.
+  ImpositionRun fake(ImpositionRun run) {
+    run.makeEngine = [this] { return std::make_unique<FakeEngine>(log, ++log.made); };
+    return run;
+  }
+
+  bool side(ImpositionRun& run, int seq, bool first, bool last) {
+    run.FirstSideFlag = first;
+    run.LastSideFlag = last;
+    return ImposeJob(run, seq, seq % 2, (seq + 1) / 2);
+  }
+};
+
+}  // namespace
+
+TEST_F(ImposeFixture, NoJobOpenChangesNothing) {
+  state->JobOpen = false;
+  state->CurrentSideIsBack = 1;
+  ImpositionRun run = fake(ImpositionRun::preview());
+  EXPECT_FALSE(ImposeJob(run, 4, 0, 2));
+  EXPECT_EQ(state->CurrentSideIsBack, 1);
+  EXPECT_EQ(state->CurrentSideSequence, 0);
+  EXPECT_EQ(log.made, 0);
+}
+
+TEST_F(ImposeFixture, PreviewUsesItsOwnEngineAndKeepsTheSide) {
+  ImpositionRun run = fake(ImpositionRun::preview());
+  EXPECT_TRUE(ImposeJob(run, 3, 1, 2));
+  EXPECT_EQ(log.made, 1);
+  EXPECT_FALSE(run.ImpositionEngine);
+  EXPECT_EQ(state->CurrentSideIsBack, 1);
+  EXPECT_EQ(state->CurrentSideSequence, 3);
+  EXPECT_EQ(state->CurrentSignatureNumber, 2);
+  EXPECT_FALSE(state->ImpositionRunning);
+  EXPECT_EQ(window.refreshes, 1);
+  EXPECT_EQ(window.title, QStringLiteral("Book.tfdd"));
+}
+
+TEST_F(ImposeFixture, OneFileRunKeepsOneEngineFromFirstToLast) {
+  ImpositionRun run = fake(ImpositionRun::output(true));
+  BeginOutputRun(run);
+  EXPECT_TRUE(side(run, 1, true, false));
+  EXPECT_TRUE(run.ImpositionEngine);
+  EXPECT_TRUE(side(run, 2, false, false));
+  EXPECT_TRUE(side(run, 3, false, true));
+  EXPECT_FALSE(run.ImpositionEngine);
+  EndOutputRun(run);
+  EXPECT_EQ(log.made, 1);
+  EXPECT_EQ(log.events, (QStringList{"e1 impose 1/1", "e1 impose 2/0", "e1 impose 3/1", "e1 free"}));
+  EXPECT_EQ(window.refreshes, 0);  // output draws no preview
+
+  // A run of one side: made, imposed and freed.
+  log.events.clear();
+  ImpositionRun single = fake(ImpositionRun::output(true));
+  EXPECT_TRUE(side(single, 1, true, true));
+  EXPECT_FALSE(single.ImpositionEngine);
+  EXPECT_EQ(log.events, (QStringList{"e2 impose 1/1", "e2 free"}));
+}
+
+TEST_F(ImposeFixture, OneFilePerSideMakesAnEngineEachSide) {
+  ImpositionRun run = fake(ImpositionRun::output(false));
+  for (int s = 1; s <= 3; ++s) EXPECT_TRUE(side(run, s, s == 1, s == 3));
+  EXPECT_EQ(log.made, 3);
+  EXPECT_FALSE(run.ImpositionEngine);
+}
+
+TEST_F(ImposeFixture, CancelledOneFileRunLeavesNoFile) {
+  ImpositionRun run = fake(ImpositionRun::output(true));
+  BeginOutputRun(run);
+  EXPECT_TRUE(side(run, 1, true, false));
+  run.Cancelled = run.StopOutputFlag = true;  // the user cancelled
+  EXPECT_FALSE(side(run, 2, false, false));
+  EXPECT_EQ(log.events, (QStringList{"e1 impose 1/1", "e1 abandon", "e1 free"}));
+  EXPECT_FALSE(run.ImpositionEngine);
+  // With one file per side the same call finds no engine and only declines.
+  ImpositionRun perSide = fake(ImpositionRun::output(false));
+  perSide.StopOutputFlag = true;
+  EXPECT_FALSE(side(perSide, 1, true, false));
+  EndOutputRun(run);
+}
+
+TEST_F(ImposeFixture, FailedSideStopsTheOneFileRunAndIsReported) {
+  ImpositionRun run = fake(ImpositionRun::output(true));
+  BeginOutputRun(run);
+  log.results = {true, false};
+  EXPECT_TRUE(side(run, 1, true, false));
+  EXPECT_FALSE(side(run, 2, false, false));  // the failure is the result
+  EXPECT_TRUE(run.StopOutputFlag);
+  EXPECT_TRUE(run.SideFailed);
+  EXPECT_FALSE(run.ImpositionEngine);
+  EXPECT_TRUE(log.events.contains(QStringLiteral("e1 abandon")));
+  EXPECT_FALSE(side(run, 3, false, true));
+  EndOutputRun(run);
+
+  // A failed preview is False too, and redraws nothing.
+  log.results = {false};
+  ImpositionRun preview = fake(ImpositionRun::preview());
+  EXPECT_FALSE(ImposeJob(preview, 1, 0, 1));
+  EXPECT_EQ(window.refreshes, 0);
+}
+
+TEST_F(ImposeFixture, LaterSideWithoutEngineFailsCleanly) {
+  ImpositionRun run = fake(ImpositionRun::output(true));
+  EXPECT_FALSE(side(run, 2, false, false));
+  EXPECT_FALSE(state->ImpositionRunning);
+  EXPECT_TRUE(Log::lastEntry().startsWith(QStringLiteral("Imposition Engine-010"))) << Log::lastEntry().toStdString();
+}
+
+TEST_F(ImposeFixture, PreviewCannotRunInsideAnOutputRun) {
+  ImpositionRun run = fake(ImpositionRun::output(true));
+  BeginOutputRun(run);
+  EXPECT_TRUE(side(run, 1, true, false));
+  ImpositionRun preview = fake(ImpositionRun::preview());
+  EXPECT_FALSE(ImposeJob(preview, 5, 0, 3));
+  EXPECT_EQ(state->CurrentSideSequence, 1);
+  EXPECT_TRUE(side(run, 2, false, true));
+  EndOutputRun(run);
+  EXPECT_TRUE(ImposeJob(preview, 5, 0, 3));
+}
+
+TEST_F(ImposeFixture, AnUnfinishedRunDropsItsDocumentWhenItEnds) {
+  {
+    ImpositionRun run = fake(ImpositionRun::output(true));
+    EXPECT_TRUE(side(run, 1, true, false));
+  }
+  EXPECT_EQ(log.events, (QStringList{"e1 impose 1/1", "e1 abandon", "e1 free"}));
+}
