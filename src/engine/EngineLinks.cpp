@@ -13,6 +13,7 @@
 #include "base/Log.h"
 #include "engine/Creep.h"
 #include "engine/MyDynapdfMBS.h"
+#include "services/LinkDates.h"
 #include "services/LinkFinder.h"
 #include "services/PdfQueries.h"
 #include "settings/DatabaseAccess.h"
@@ -113,7 +114,7 @@ bool MyDynapdfMBS::LoadLinkSettings() {
             e.LinkDisplayColorCode = LinkDisplayColor::Linked;
             e.LinkPreviewID = linkNumber;
             if (!(batch && !batch->SourceFile.isEmpty()) && !inExampleFolder(file) &&
-                services::FileModificationSeconds(file) != dateModified)
+                services::LinkFileModified(file, dateModified))
               e.LinkError = linktext::modified();
           } else if (!file.isEmpty()) {
             e.LinkedItemisBlank = true;

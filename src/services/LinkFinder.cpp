@@ -55,15 +55,3 @@ std::optional<QString> FindLinkedPDFFile(const QString& name, bool skipExampleFo
 }
 
 }  // namespace services
-
-#include <QDateTime>
-
-namespace services {
-
-double FileModificationSeconds(const QString& path) {
-  const QFileInfo info(path);
-  if (!info.exists()) return 0;
-  return info.lastModified().toMSecsSinceEpoch() / 1000.0;
-}
-
-}  // namespace services

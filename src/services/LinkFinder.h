@@ -18,11 +18,3 @@ std::optional<QString> FindLinkedPDFFile(const QString& name, bool skipExampleFo
 bool IsBareFileName(const QString& name);
 
 }  // namespace services
-
-namespace services {
-
-// A file's modification time as the links store it in DateModified: seconds,
-// with their fraction, since 1970-01-01 UTC; 0 when the file is missing.
-double FileModificationSeconds(const QString& path);
-
-}  // namespace services

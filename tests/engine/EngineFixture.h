@@ -12,7 +12,7 @@
 
 #include "base/JobState.h"
 #include "engine/MyDynapdfMBS.h"
-#include "services/LinkFinder.h"
+#include "services/LinkDates.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/DicData.h"
 #include "settings/JobDatabaseSetup.h"

@@ -12,7 +12,7 @@
 #include "output/ExportSignatures.h"
 #include "platform/PdfTestSupport.h"
 #include "platform/pdf/PdfDocument.h"
-#include "services/LinkFinder.h"
+#include "services/LinkDates.h"
 #include "settings/DicData.h"
 #include "support/FullDisk.h"
 
