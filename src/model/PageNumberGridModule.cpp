@@ -11,6 +11,7 @@
 #include "base/Progress.h"
 #include "model/ModelState.h"
 #include "model/PageNumberGrid.h"
+#include "services/EditLock.h"
 #include "services/JobTransaction.h"
 #include "settings/Database.h"
 #include "settings/DatabaseAccess.h"
@@ -201,6 +202,7 @@ bool CapturePageNumberGrids() {
 
 bool CopyPageNumberToItems(qint32 itemID, qint32 row, qint32 column, qint32 scope) {
   try {
+    if (services::CheckForfilelock(true)) return false;
     const base::JobState* job = base::JobState::currentOrNull();
     const bool back = job && job->CurrentSideIsBack != 0;
     const QString table = cellTable(back);

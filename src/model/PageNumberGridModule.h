@@ -53,6 +53,7 @@ bool CapturePageNumberGrids();
 // Gives the page number of the cell with that ID (on the side the preview
 // shows) to every cell of the side (scope 0), of its sheet row (1) or of its
 // sheet column (2); row and column count from 0, page repeats included.
+// False, nothing written, while the job is locked (the user is told).
 bool CopyPageNumberToItems(qint32 itemID, qint32 row, qint32 column, qint32 scope);
 
 // Copies a layout's settings into SignatureSettings; userEdited keeps the

@@ -8,6 +8,7 @@
 #include "base/JobState.h"
 #include "base/Log.h"
 #include "base/MessageService.h"
+#include "services/EditLock.h"
 #include "services/JobStoreOps.h"
 #include "services/JobTransaction.h"
 #include "settings/Database.h"
@@ -207,6 +208,7 @@ bool ApplyItemSettingsToCells(int row, int column, int mode, bool keepPageNumber
 
 bool ApplySettingsToOppositeSide(int what, int isBackSide) {
   try {
+    if (CheckForfilelock(true)) return false;
     const Grid grid = sideGrid();
     JobStoreOps& ops = JobStoreOps::current();
     const bool back = isBackSide != 0;

@@ -27,7 +27,9 @@ bool ApplyItemSettingsToCells(int row, int column, int mode, bool keepPageNumber
 bool ApplyItemSettingsToCells(int row, int column, int mode, bool keepPageNumbers);
 // Copies the side's cell settings (what 0 or 1) and folding values (0 or 2)
 // to the other side of the signature in one transaction. The target cells
-// keep their own page numbers.
+// keep their own page numbers. False, nothing written, while the job is
+// locked: the lock message has then been shown, so a caller that reports a
+// failure of its own asks CheckForfilelock(false) before it does.
 bool ApplySettingsToOppositeSide(int what, int isBackSide);
 bool ApplySettingsToOppositeSide(int what);
 

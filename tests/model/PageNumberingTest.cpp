@@ -111,6 +111,13 @@ TEST(PageNumbering, CopyReachesTheCellsOfItsScope) {
   EXPECT_FALSE(CopyPageNumberToItems(9, 0, 0, 0));
   EXPECT_EQ(f.t.messages.messages(), QStringList({"Data Error"}));
   EXPECT_EQ(f.pages(Front), QList<int>({1, 2}));
+
+  // A locked job keeps its page numbers.
+  f.t.messages.clear();
+  f.setPreference("EditLockCheck", true);
+  EXPECT_FALSE(CopyPageNumberToItems(2, 0, 0, 0));
+  EXPECT_EQ(f.t.messages.messages(), QStringList({"This Job is locked"}));
+  EXPECT_EQ(f.pages(Front), QList<int>({1, 2}));
 }
 
 TEST(PageNumbering, LayoutSettingsKeepTheUsersOwnChoices) {

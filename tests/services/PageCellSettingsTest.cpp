@@ -139,6 +139,16 @@ TEST_F(CellFixture, AFailedCopyToTheOppositeSideWritesNothing) {
   EXPECT_FALSE(ApplySettingsToOppositeSide(2, 0));
 }
 
+TEST_F(CellFixture, ALockedJobIsNotCopiedToTheOppositeSide) {
+  exec(jobFile(), "UPDATE FrontItemSettings SET DicData = " + quoted(cell(1, "front")));
+  settings::Store::current().GlobalPreferences->set("EditLockCheck", true);
+  support.messages.clear();
+  EXPECT_FALSE(ApplySettingsToOppositeSide(0, 0));
+  EXPECT_EQ(notes(1), QStringLiteral(",,,,,,,"));
+  EXPECT_EQ(support.messages.messages(), QStringList({"This Job is locked"}));
+  EXPECT_FALSE(state->JobModified);
+}
+
 TEST_F(CellFixture, BookFromAPdfTakesItsPageSize) {
   const QString pdfFile = QDir(jobs).filePath("Book.pdf");
   {
