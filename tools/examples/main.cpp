@@ -1,7 +1,9 @@
 // Writes the example archives: "BookExampleSource.zip" holds the example
 // book's PDF, typeset here, and "BookExample.zip" the example job
-// "Book Example.tfdd", made with the program's own job schema and linked to
-// every page of that PDF.
+// "Book Example.tfdd", made as the program makes a new book: the job schema,
+// the built-in pagination layout that fits a new job's book settings, the
+// page cells and folding rows those settings give, numbered by the layout,
+// and a link to every page of that PDF.
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -18,9 +20,13 @@
 #include "ToolSupport.h"
 #include "base/JobState.h"
 #include "base/Log.h"
+#include "model/BookSettingsLoader.h"
+#include "model/PageNumberGridModule.h"
+#include "model/SignatureModel.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/DatabaseRecord.h"
 #include "settings/DefaultFont.h"
+#include "settings/DicData.h"
 #include "settings/JobDatabaseSetup.h"
 #include "settings/LocalDatabaseSchema.h"
 #include "settings/LocalDatabaseSetup.h"
@@ -29,6 +35,7 @@
 #include "settings/Store.h"
 #include "settings/SupportFolders.h"
 #include "settings/Units.h"
+#include "settings/UserDatabaseSetup.h"
 
 namespace {
 
@@ -80,10 +87,54 @@ QByteArray examplePdf() {
   return file.readAll();
 }
 
+// The built-in layouts in the user database; the first enabled one that
+// fits the book settings of the job is the one the job's pages follow, as
+// when the pagination window opens on a new book.
+qint32 matchingLayout() {
+  settings::RecordSetRef rows =
+      settings::SelectUserDatabase(QStringLiteral("SELECT ID FROM AutoPageNumbers WHERE Enabled = '1' ORDER BY ID"));
+  QList<qint32> ids;
+  for (; rows && !rows->atEnd(); rows->moveNext()) ids << rows->field(QStringLiteral("ID")).integerValue();
+  settings::CloseAllDatabases();
+  model::SetItemsForMatching();
+  const std::optional<int> found = model::SearchForMatchedLayout(ids);
+  if (!found || ids.isEmpty()) throw std::runtime_error("no built-in pagination layout to match");
+  const qint32 id = ids.at(*found);
+  const model::PaginationLayoutLookup layout = model::ReadPaginationLayout(id, true);
+  if (!layout.layout || layout.layout->columnCount != settings::GetSignatureSetting("HorizontalRepeatField").toInt() ||
+      layout.layout->rowCount != settings::GetSignatureSetting("VerticalRepeatField").toInt())
+    throw std::runtime_error("no built-in pagination layout fits a new job");
+  return id;
+}
+
+// The book made as the pagination window's OK makes a new one: the layout
+// goes into the book settings, and the book settings window, opened on them
+// without being shown, applies them. Its apply writes a document row of its
+// own; the job keeps one, holding the settings as they are after the apply.
+void applyBookSettings(qint32 layoutID) {
+  settings::Store& store = settings::Store::current();
+  store.SignatureSettings->set(QStringLiteral("SelectedPaginationID"), settings::Value(layoutID));
+  store.SignatureSettings->set(QStringLiteral("PaginationSelectedForNew"), settings::Value(true));
+  if (!model::LoadPaginationLayoutSettings(layoutID, false)) throw std::runtime_error("cannot load the layout");
+  if (!settings::ExecuteJobDatabase(QStringLiteral("DELETE FROM DocumentSettings")))
+    throw std::runtime_error("cannot replace the document row");
+  model::BookSettingsModel book = model::LoadBookSettingsModel(*store.SignatureSettings);
+  book.NewTemplate = true;
+  book.NewTemplateAuto = true;
+  struct HiddenWindow : model::BookSettingsView {
+    void focusField(const QString&) override {}
+    void closeWindow() override {}
+  } window;
+  if (!model::OkPressed(book, window)) throw std::runtime_error("the book settings were not applied");
+  if (!settings::ExecuteJobDatabase(QStringLiteral("UPDATE DocumentSettings SET DicData = ?"),
+                                    {settings::EncodeDictionary(store.SignatureSettings)}))
+    throw std::runtime_error("cannot store the book settings");
+}
+
 // The example job: a new job file as the program makes one, its book named
 // "Book Example", and one link per page of the example PDF. The PDF is linked
 // by name: the program finds it in the Example Resources folder.
-QByteArray exampleJob(const QByteArray& pdf) {
+QByteArray exampleJob(const QByteArray& pdf, const QByteArray& layouts) {
   QTemporaryDir home;
   if (!home.isValid()) throw std::runtime_error("no temporary folder");
   settings::ScopedStore store;
@@ -97,8 +148,11 @@ QByteArray exampleJob(const QByteArray& pdf) {
     if (!settings::LoadSettingsTable(QLatin1String(table))) throw std::runtime_error("cannot read the local settings");
   settings::LoadUnitGlobals();
   settings::CloseAllDatabases();
+  if (!settings::CreateUserTables(settings::UserTableList(), layouts))
+    throw std::runtime_error("cannot make the user database");
   if (!settings::CreateNewJobFile()) throw std::runtime_error("cannot make the job file");
   const QString jobFile = store->databases.JobFile;
+  applyBookSettings(matchingLayout());
 
   const QString pdfPath = QDir(store->folders.ExampleResourcesFolder).filePath(QString::fromLatin1(kExamplePdfName));
   tools::writeFileAtomically(pdfPath, pdf);
@@ -138,8 +192,10 @@ QByteArray exampleJob(const QByteArray& pdf) {
 
 int main(int argc, char** argv) {
   return tools::runGenerator(argc, argv, "examples", [](const QString& folder) {
+    QFile layouts(folder + QStringLiteral("/paginationresources.text"));
+    if (!layouts.open(QIODevice::ReadOnly)) throw std::runtime_error("the built-in pagination layouts are missing");
     const QByteArray pdf = examplePdf();
-    const QByteArray job = exampleJob(pdf);
+    const QByteArray job = exampleJob(pdf, layouts.readAll());
     tools::writeZipArchive(folder + QStringLiteral("/BookExampleSource.zip"),
                            {{QString::fromLatin1(kExamplePdfName), pdf}});
     tools::writeZipArchive(folder + QStringLiteral("/BookExample.zip"), {{QStringLiteral("Book Example.tfdd"), job}});

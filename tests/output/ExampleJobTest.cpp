@@ -1,0 +1,117 @@
+// The example job as the program ships it: installed from its archives,
+// opened through the job life cycle, its first side imposed by the real
+// engine.
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QDir>
+
+#include "engine/ImposeSide.h"
+#include "engine/MyDynapdfMBS.h"
+#include "platform/PdfTestSupport.h"
+#include "services/ImposeJob.h"
+#include "services/JobDocument.h"
+#include "services/JobState.h"
+#include "services/Progress.h"
+#include "services/SettingsJobStoreOps.h"
+#include "settings/DatabaseAccess.h"
+#include "settings/LocalDatabaseSetup.h"
+#include "settings/ResourceInstallation.h"
+#include "settings/SettingsRows.h"
+#include "settings/Startup.h"
+#include "settings/Store.h"
+#include "settings/Units.h"
+#include "support/TempSupportFolders.h"
+
+namespace {
+
+constexpr int kExamplePages = 16;
+
+// The tint the example PDF gives page n (from 1).
+QColor tintOf(int n) { return QColor::fromHsv((n * 360 / kExamplePages) % 360, 60, 250); }
+
+bool near(const QColor& a, const QColor& b) {
+  return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 && std::abs(a.blue() - b.blue()) <= 3;
+}
+
+// Where page n's tint lies on the image: how many pixels, and their mean column.
+struct Tint {
+  int pixels = 0;
+  double column = -1;
+};
+Tint tintIn(const QImage& image, int n) {
+  const QColor tint = tintOf(n);
+  Tint t;
+  double sum = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (near(image.pixelColor(x, y), tint)) {
+        sum += x;
+        ++t.pixels;
+      }
+  if (t.pixels) t.column = sum / t.pixels;
+  return t;
+}
+
+// The example pages whose tint covers a good part of the image.
+QList<int> tintedPages(const QImage& image) {
+  QList<int> found;
+  for (int n = 1; n <= kExamplePages; ++n)
+    if (tintIn(image, n).pixels > 20000) found << n;
+  return found;
+}
+
+struct ExampleJob : ::testing::Test {
+  testsupport::TempSupportFolders support;
+  services::ScopedJobState job;
+  services::ScopedProgressService progress;
+  services::SettingsJobStoreOps ops;
+
+  void SetUp() override {
+    ASSERT_TRUE(support.walked);
+    ASSERT_TRUE(settings::CreateLocalTables(settings::LocalTableList()));
+    ASSERT_TRUE(settings::WriteFactoryDefaults());
+    for (const char* table : {"LocalSettings", "AdminSettings", "GlobalPreferences"})
+      ASSERT_TRUE(settings::LoadSettingsTable(QLatin1String(table)));
+    settings::LoadUnitGlobals();
+    settings::CloseAllDatabases();
+    // The example archives, unpacked where start-up puts them.
+    const QDir bundle(qEnvironmentVariable("QB_RESOURCE_DIR"));
+    settings::ResourceInstaller installer(settings::ResourceFolders{}, [](const QString&) { return QByteArray(); });
+    ASSERT_TRUE(installer.UnzipArchive(bundle.filePath("BookExample.zip"), support.folders().ExampleTemplatesFolder));
+    ASSERT_TRUE(
+        installer.UnzipArchive(bundle.filePath("BookExampleSource.zip"), support.folders().ExampleResourcesFolder));
+    engine::SetImposeSideFunction(engine::ImposeSide);
+    services::SetImpositionEngineFactory([] { return std::make_unique<engine::MyDynapdfMBS>(); });
+  }
+  void TearDown() override {
+    services::SetImpositionEngineFactory({});
+    engine::SetImposeSideFunction(nullptr);
+    settings::CloseAllDatabases();
+  }
+};
+
+}  // namespace
+
+TEST_F(ExampleJob, OpensAndItsFirstSideImposes) {
+  const QString example = QDir(support.folders().ExampleTemplatesFolder).filePath("Book Example.tfdd");
+  ASSERT_TRUE(services::OpenJobDocument(example));
+  ASSERT_TRUE(job->JobOpen);
+  EXPECT_EQ(settings::GetSignatureSetting("HorizontalRepeatField").toInt(), 2);
+  EXPECT_EQ(settings::GetSignatureSetting("VerticalRepeatField").toInt(), 1);
+  EXPECT_EQ(settings::GetSignatureSetting("SignaturePerFormPopup").toInt(), 1);
+
+  // The front of the first form of a saddle-stitched book of sixteen pages:
+  // the last page on the left, the first on the right.
+  services::ImpositionRun run = services::ImpositionRun::output(false);
+  run.OutputFolder = support.root.filePath("Out");
+  ASSERT_TRUE(QDir().mkpath(run.OutputFolder));
+  ASSERT_TRUE(services::ImposeJob(run, 1, 0, 1));
+  ASSERT_TRUE(QFileInfo::exists(run.OutputPDFFile));
+  EXPECT_TRUE(qpdfCheckClean(run.OutputPDFFile));
+  const QImage sheet = renderPage(run.OutputPDFFile);
+  EXPECT_EQ(tintedPages(sheet), QList<int>({1, 16}));
+  EXPECT_LT(tintIn(sheet, 16).column, tintIn(sheet, 1).column);
+  EXPECT_TRUE(support.messages.shown.isEmpty()) << support.messages.messages().join(" | ").toStdString();
+}
