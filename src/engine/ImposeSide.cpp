@@ -277,6 +277,9 @@ void NeutarliseValues(MyDynapdfMBS& e) {
 }
 
 bool ImposeSide(MyDynapdfMBS& e, ImpositionRun& run) {
+  // The picking lists belong to the picture this side draws anew.
+  run.EditableObjectList.reset();
+  run.EditableMarkList.reset();
   try {
     // A side of a kept engine starts clean even when the previous side ended early.
     NeutarliseValues(e);
@@ -433,6 +436,12 @@ bool ImposeSide(MyDynapdfMBS& e, ImpositionRun& run) {
     }
     const bool imposed = !e.ErrorFound;
     NeutarliseValues(e);
+    // The lists outlive the engine, which the imposition call frees after a
+    // preview; the next side's set-up gives the engine new ones.
+    if (imposed && run.DrawPreviewMode) {
+      run.EditableObjectList = e.EditableObjectList;
+      run.EditableMarkList = e.EditableMarkList;
+    }
     return imposed;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-007"));

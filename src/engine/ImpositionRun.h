@@ -6,6 +6,9 @@
 #include <functional>
 #include <memory>
 
+#include "engine/DataObjectListClass.h"
+#include "engine/DataObjectListMiscClass.h"
+
 namespace engine {
 
 struct ImpositionRun;
@@ -115,6 +118,12 @@ struct ImpositionRun {
   qint32 PreviewCanvasHeight = 0;
   // The sheet of the side imposed last, one pixel per point.
   QImage SheetPreviewPicture;
+  // What that picture shows where, for picking in it: its page cells (their
+  // frames, pick rectangles and gap strips) and its printer's marks. Set by
+  // a preview side that imposed; empty after one that failed, and outside a
+  // preview.
+  std::shared_ptr<const DataObjectListClass> EditableObjectList;
+  std::shared_ptr<const DataObjectListMiscClass> EditableMarkList;
   // The job summary of the last preview side, row by row, and the ruler origins.
   QStringList InfoListLabels;
   QStringList InfoListValues;

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QDir>
 
+#include "engine/DataObjectListMiscClass.h"
 #include "engine/ImposeSide.h"
 #include "engine/MyDynapdfMBS.h"
 #include "platform/PdfTestSupport.h"
@@ -76,14 +77,22 @@ struct ExampleJob : ::testing::Test {
       ASSERT_TRUE(settings::LoadSettingsTable(QLatin1String(table)));
     settings::LoadUnitGlobals();
     settings::CloseAllDatabases();
-    // The example archives, unpacked where start-up puts them.
+    // The example archives, unpacked where start-up puts them. Unpacking
+    // removes the archive: each is unpacked from a copy.
     const QDir bundle(qEnvironmentVariable("QB_RESOURCE_DIR"));
     settings::ResourceInstaller installer(settings::ResourceFolders{}, [](const QString&) { return QByteArray(); });
-    ASSERT_TRUE(installer.UnzipArchive(bundle.filePath("BookExample.zip"), support.folders().ExampleTemplatesFolder));
-    ASSERT_TRUE(
-        installer.UnzipArchive(bundle.filePath("BookExampleSource.zip"), support.folders().ExampleResourcesFolder));
+    for (const auto& [archive, folder] :
+         {std::pair{"BookExample.zip", support.folders().ExampleTemplatesFolder},
+          std::pair{"BookExampleSource.zip", support.folders().ExampleResourcesFolder}}) {
+      const QString copy = support.root.filePath(QString::fromLatin1(archive));
+      ASSERT_TRUE(QFile::copy(bundle.filePath(QString::fromLatin1(archive)), copy)) << archive;
+      ASSERT_TRUE(installer.UnzipArchive(copy, folder)) << archive;
+    }
     engine::SetImposeSideFunction(engine::ImposeSide);
     services::SetImpositionEngineFactory([] { return std::make_unique<engine::MyDynapdfMBS>(); });
+  }
+  QString example() {
+    return QDir(support.folders().ExampleTemplatesFolder).filePath(QStringLiteral("Book Example.tfdd"));
   }
   void TearDown() override {
     services::SetImpositionEngineFactory({});
@@ -95,8 +104,7 @@ struct ExampleJob : ::testing::Test {
 }  // namespace
 
 TEST_F(ExampleJob, OpensAndItsFirstSideImposes) {
-  const QString example = QDir(support.folders().ExampleTemplatesFolder).filePath("Book Example.tfdd");
-  ASSERT_TRUE(services::OpenJobDocument(example));
+  ASSERT_TRUE(services::OpenJobDocument(example()));
   ASSERT_TRUE(job->JobOpen);
   EXPECT_EQ(settings::GetSignatureSetting("HorizontalRepeatField").toInt(), 2);
   EXPECT_EQ(settings::GetSignatureSetting("VerticalRepeatField").toInt(), 1);
@@ -114,4 +122,39 @@ TEST_F(ExampleJob, OpensAndItsFirstSideImposes) {
   EXPECT_EQ(tintedPages(sheet), QList<int>({1, 16}));
   EXPECT_LT(tintIn(sheet, 16).column, tintIn(sheet, 1).column);
   EXPECT_TRUE(support.messages.shown.isEmpty()) << support.messages.messages().join(" | ").toStdString();
+}
+
+// A preview hands out where it drew the page cells and the marks, for the
+// main window to pick in, and a side that fails hands out none.
+TEST_F(ExampleJob, APreviewKeepsWhatItDrewForPicking) {
+  ASSERT_TRUE(services::OpenJobDocument(example()));
+  services::ImpositionRun preview = services::ImpositionRun::preview();
+  ASSERT_TRUE(services::ImposeJob(preview, 1, 0, 1));
+  ASSERT_TRUE(preview.EditableObjectList);
+  ASSERT_TRUE(preview.EditableMarkList);
+  const engine::DataObjectListClass& cells = *preview.EditableObjectList;
+  ASSERT_EQ(cells.Cells.size(), 2u);
+  EXPECT_EQ(cells.Cells[0].PageLinkID, 16);
+  EXPECT_EQ(cells.Cells[1].PageLinkID, 1);
+  ASSERT_EQ(cells.PagePick.size(), 2u);
+  ASSERT_EQ(cells.PagePreview.size(), 2u);
+  const QRect sheet = preview.SheetPreviewPicture.rect();
+  for (size_t i = 0; i < 2; ++i) {
+    const engine::PreviewRect& page = cells.PagePreview[i];
+    const engine::PreviewRect& pick = cells.PagePick[i];
+    EXPECT_TRUE(sheet.contains(QRect(page.X, page.Y, page.W, page.H))) << i;
+    EXPECT_EQ(QRect(pick.X, pick.Y, pick.W, pick.H), QRect(page.X, page.Y, page.W, page.H).adjusted(20, 20, -20, -20));
+  }
+  EXPECT_LT(cells.PagePick[0].X, cells.PagePick[1].X);
+  int cropMarks = 0;
+  for (const engine::EditableMark& mark : preview.EditableMarkList->Marks)
+    if (mark.Name == QLatin1String("CropMark")) ++cropMarks;
+  EXPECT_GT(cropMarks, 0);
+
+  // Without its page cells the side cannot be imposed: nothing is left to pick.
+  ASSERT_TRUE(settings::ExecuteJobDatabase(QStringLiteral("DELETE FROM FrontItemSettings")));
+  settings::CloseAllDatabases();
+  EXPECT_FALSE(services::ImposeJob(preview, 1, 0, 1));
+  EXPECT_FALSE(preview.EditableObjectList);
+  EXPECT_FALSE(preview.EditableMarkList);
 }
