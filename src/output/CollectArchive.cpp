@@ -63,6 +63,18 @@ QString gatheredName(const QString& folder, const QString& name, const QString& 
   }
 }
 
+// A copy of a linked file that the links of the archived job still find
+// unchanged: it keeps the modification time of the file it copies.
+bool copyLinkedFile(const QString& source, const QString& target) {
+  if (!QFile::copy(source, target)) return false;
+  QFile copy(target);
+  if (!copy.open(QIODevice::ReadWrite) ||
+      !copy.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime))
+    services::Log::write(
+        QStringLiteral("The copy %1 keeps no modification time: its links will read modified").arg(target));
+  return true;
+}
+
 // Gives the job database back to the open job on every way out.
 class KeptJobFile {
  public:
@@ -141,7 +153,7 @@ bool CollectArchive() {
           if (target.isEmpty()) {
             bool copyNeeded = false;
             target = gatheredName(links, services::SafeOutputFileName(name), *found, copyNeeded);
-            if (copyNeeded && !QFile::copy(*found, QDir(links).filePath(target))) {
+            if (copyNeeded && !copyLinkedFile(*found, QDir(links).filePath(target))) {
               failedCopies << *found;
               target.clear();
             }

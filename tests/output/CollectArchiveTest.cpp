@@ -1,6 +1,7 @@
 #include "OutputFixture.h"
 #include "base/ErrorReporting.h"
 #include "output/CollectArchive.h"
+#include "services/LinkDates.h"
 
 namespace outputtest {
 namespace {
@@ -36,6 +37,12 @@ TEST_F(ArchiveTest, GathersTheJobAndItsPdfsWithAReport) {
   ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
   junk.write("not a pdf");
   junk.close();
+  // Linked long ago: a copy made now would read as a changed file.
+  for (const QString& pdf : {a, sameName}) {
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2020, 3, 4), QTime(5, 6, 7)), QFileDevice::FileModificationTime));
+  }
   for (int page = 1; page <= 3; ++page) link(page, true, "a.pdf", a, page);
   link(4, true, "a.pdf", sameName, 2);
   link(5, true, "a.pdf", sameName, 3);             // beyond its two pages
@@ -51,6 +58,11 @@ TEST_F(ArchiveTest, GathersTheJobAndItsPdfsWithAReport) {
   EXPECT_EQ(QDir(archive().filePath("PDF Links")).entryList(QDir::Files, QDir::Name),
             (QStringList{"PDF Link Information.text", "a (2).pdf", "a.pdf"}));
   EXPECT_EQ(QFileInfo(archive().filePath("PDF Links/a (2).pdf")).size(), QFileInfo(sameName).size());
+  // The archived job's links find their gathered files unchanged.
+  for (const auto& [copy, source] : {std::pair{"a.pdf", a}, std::pair{"a (2).pdf", sameName}})
+    EXPECT_FALSE(services::LinkFileModified(archive().filePath(QStringLiteral("PDF Links/") + copy),
+                                            services::FileModificationSeconds(source)))
+        << copy;
   // The copy names the gathered files; the open job is as it was.
   EXPECT_EQ(paths(archive().filePath("Book 1.tfdd")), (QStringList{"a.pdf", "a.pdf", "a.pdf", "a (2).pdf", "a (2).pdf",
                                                                    "gone.pdf", "text.pdf", "blank", "evil.pdf"}));
