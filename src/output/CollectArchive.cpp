@@ -70,7 +70,7 @@ bool copyLinkedFile(const QString& source, const QString& target) {
   QFile copy(target);
   if (!copy.open(QIODevice::ReadWrite) ||
       !copy.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime))
-    services::Log::write(
+    base::Log::write(
         QStringLiteral("The copy %1 keeps no modification time: its links will read modified").arg(target));
   return true;
 }

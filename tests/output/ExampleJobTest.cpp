@@ -7,14 +7,12 @@
 #include <QColor>
 #include <QDir>
 
+#include "base/JobState.h"
+#include "base/Progress.h"
 #include "engine/DataObjectListMiscClass.h"
-#include "engine/ImposeSide.h"
-#include "engine/MyDynapdfMBS.h"
+#include "output/ImposeJob.h"
 #include "platform/PdfTestSupport.h"
-#include "services/ImposeJob.h"
 #include "services/JobDocument.h"
-#include "services/JobState.h"
-#include "services/Progress.h"
 #include "services/SettingsJobStoreOps.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/LocalDatabaseSetup.h"
@@ -65,8 +63,8 @@ QList<int> tintedPages(const QImage& image) {
 
 struct ExampleJob : ::testing::Test {
   testsupport::TempSupportFolders support;
-  services::ScopedJobState job;
-  services::ScopedProgressService progress;
+  base::ScopedJobState job;
+  base::ScopedProgressService progress;
   services::SettingsJobStoreOps ops;
 
   void SetUp() override {
@@ -88,17 +86,11 @@ struct ExampleJob : ::testing::Test {
       ASSERT_TRUE(QFile::copy(bundle.filePath(QString::fromLatin1(archive)), copy)) << archive;
       ASSERT_TRUE(installer.UnzipArchive(copy, folder)) << archive;
     }
-    engine::SetImposeSideFunction(engine::ImposeSide);
-    services::SetImpositionEngineFactory([] { return std::make_unique<engine::MyDynapdfMBS>(); });
   }
   QString example() {
     return QDir(support.folders().ExampleTemplatesFolder).filePath(QStringLiteral("Book Example.tfdd"));
   }
-  void TearDown() override {
-    services::SetImpositionEngineFactory({});
-    engine::SetImposeSideFunction(nullptr);
-    settings::CloseAllDatabases();
-  }
+  void TearDown() override { settings::CloseAllDatabases(); }
 };
 
 }  // namespace
@@ -112,10 +104,10 @@ TEST_F(ExampleJob, OpensAndItsFirstSideImposes) {
 
   // The front of the first form of a saddle-stitched book of sixteen pages:
   // the last page on the left, the first on the right.
-  services::ImpositionRun run = services::ImpositionRun::output(false);
+  engine::ImpositionRun run = engine::ImpositionRun::output(false);
   run.OutputFolder = support.root.filePath("Out");
   ASSERT_TRUE(QDir().mkpath(run.OutputFolder));
-  ASSERT_TRUE(services::ImposeJob(run, 1, 0, 1));
+  ASSERT_TRUE(output::ImposeJob(run, 1, 0, 1));
   ASSERT_TRUE(QFileInfo::exists(run.OutputPDFFile));
   EXPECT_TRUE(qpdfCheckClean(run.OutputPDFFile));
   const QImage sheet = renderPage(run.OutputPDFFile);
@@ -128,8 +120,8 @@ TEST_F(ExampleJob, OpensAndItsFirstSideImposes) {
 // main window to pick in, and a side that fails hands out none.
 TEST_F(ExampleJob, APreviewKeepsWhatItDrewForPicking) {
   ASSERT_TRUE(services::OpenJobDocument(example()));
-  services::ImpositionRun preview = services::ImpositionRun::preview();
-  ASSERT_TRUE(services::ImposeJob(preview, 1, 0, 1));
+  engine::ImpositionRun preview = engine::ImpositionRun::preview();
+  ASSERT_TRUE(output::ImposeJob(preview, 1, 0, 1));
   ASSERT_TRUE(preview.EditableObjectList);
   ASSERT_TRUE(preview.EditableMarkList);
   const engine::DataObjectListClass& cells = *preview.EditableObjectList;
@@ -154,7 +146,7 @@ TEST_F(ExampleJob, APreviewKeepsWhatItDrewForPicking) {
   // Without its page cells the side cannot be imposed: nothing is left to pick.
   ASSERT_TRUE(settings::ExecuteJobDatabase(QStringLiteral("DELETE FROM FrontItemSettings")));
   settings::CloseAllDatabases();
-  EXPECT_FALSE(services::ImposeJob(preview, 1, 0, 1));
+  EXPECT_FALSE(output::ImposeJob(preview, 1, 0, 1));
   EXPECT_FALSE(preview.EditableObjectList);
   EXPECT_FALSE(preview.EditableMarkList);
 }
