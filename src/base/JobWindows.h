@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QImage>
-#include <QList>
 #include <QString>
+
+// The link status service's result, which the status window shows.
+namespace services {
+struct LinkStatusReport;
+}
 
 namespace base {
 
@@ -42,31 +46,20 @@ class MainWindowHooks {
   // The template window: closed when a job opens.
   virtual void closeTemplateWindow() {}
 
-  // One row of the signature list: a side in output order.
-  struct SignatureRow {
-    qint32 isBack = 0;           // 0 front, 1 back
-    qint32 sideSequence = 0;     // the row's number from 1
-    qint32 signatureNumber = 0;  // the form the side belongs to, from 1
-  };
-  // The signature list's rows as the list shows them.
-  virtual QList<SignatureRow> SignatureRows() const { return {}; }
   // The layout problems found by the last layout check; empty for none.
   virtual QString LayoutErrorText() const { return QString(); }
 };
 
-// The link status window (created on first use, unseen unless shown).
+// The link status window (created on first use, unseen unless shown). The
+// check itself is the link status service's: the window shows its rows.
 class LinkStatusHooks {
  public:
   virtual ~LinkStatusHooks() = default;
   virtual void setVisible(bool visible) { (void)visible; }
-  // Fills the window's list from the job's linked rows; False when the
-  // select failed.
-  virtual bool LoadLinkSettings() { return true; }
-  // 0 all present and unchanged, 1 no links, 2 missing, 3 modified; also
-  // stores the status and its message.
-  virtual int CheckLinks() { return 1; }
   virtual void setOpenedWhileOpen(bool value) { (void)value; }
-  virtual void showModal() {}
+  // Shows the rows of the report modally; a report that is not Loaded shows
+  // the window without rows.
+  virtual void showModal(const services::LinkStatusReport& report) { (void)report; }
   virtual void close() {}
 };
 
@@ -75,7 +68,9 @@ class LinkWindowHooks {
  public:
   virtual ~LinkWindowHooks() = default;
   virtual void AutoImport(const QString& pdf) { (void)pdf; }
-  // True when the links were accepted and saved.
+  // Checks that the links fill whole print forms and saves them; True when
+  // they were accepted and saved. The caller then checks the saved links
+  // (CheckSavedLinks).
   virtual bool OKPressed() { return false; }
   virtual void show() {}
   virtual void close() {}

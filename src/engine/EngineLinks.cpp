@@ -1,7 +1,6 @@
 // Links and page cells of one side: the link list, its arrangement by
 // imposing style, the link of each page cell and the side's page cells.
 
-#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
@@ -13,8 +12,7 @@
 #include "base/Log.h"
 #include "engine/Creep.h"
 #include "engine/MyDynapdfMBS.h"
-#include "services/LinkDates.h"
-#include "services/LinkFinder.h"
+#include "services/LinkFileTest.h"
 #include "services/PdfQueries.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/DicData.h"
@@ -23,14 +21,6 @@
 namespace engine {
 
 namespace {
-
-QString samePathKey(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).toCaseFolded(); }
-
-bool inExampleFolder(const QString& file) {
-  settings::Store* store = settings::Store::currentOrNull();
-  if (!store || store->folders.ExampleResourcesFolder.isEmpty()) return false;
-  return samePathKey(QFileInfo(file).absolutePath()) == samePathKey(store->folders.ExampleResourcesFolder);
-}
 
 // A page cell with no page to place: blank, at its own size.
 void blankCell(PlacePDFData& cell, const QString& why, LinkDisplayColor color, qint32 boundingBox, double width,
@@ -104,21 +94,17 @@ bool MyDynapdfMBS::LoadLinkSettings() {
           e.LinkPreviewID = -1;
           e.LinkDisplayColorCode = LinkDisplayColor::BlankByUser;
         } else {
-          QString file;
-          if (!stored.isEmpty() && QFileInfo(stored).isAbsolute() && QFileInfo(stored).isFile())
-            file = QFileInfo(stored).absoluteFilePath();
-          else if (std::optional<QString> found = services::FindLinkedPDFFile(e.LinkedFolderItemName, false))
-            file = *found;
-          if (!file.isEmpty() && QFileInfo(file).isFile()) {
-            e.LinkedFolderItem = file;
+          const bool batchSource = batch && !batch->SourceFile.isEmpty();
+          const services::LinkFileTest test =
+              services::TestLinkFile(stored, e.LinkedFolderItemName, dateModified, !batchSource);
+          if (test.found()) {
+            e.LinkedFolderItem = test.file;
             e.LinkDisplayColorCode = LinkDisplayColor::Linked;
             e.LinkPreviewID = linkNumber;
-            if (!(batch && !batch->SourceFile.isEmpty()) && !inExampleFolder(file) &&
-                services::LinkFileModified(file, dateModified))
-              e.LinkError = linktext::modified();
-          } else if (!file.isEmpty()) {
+            if (test.kind == services::LinkFileTest::Modified) e.LinkError = linktext::modified();
+          } else if (test.kind == services::LinkFileTest::Vanished) {
             e.LinkedItemisBlank = true;
-            e.LinkError = linktext::fileNotFound(QFileInfo(file).fileName());
+            e.LinkError = linktext::fileNotFound(QFileInfo(test.file).fileName());
             e.LinkDisplayColorCode = LinkDisplayColor::FileVanished;
             e.LinkPreviewID = -1;
           } else {

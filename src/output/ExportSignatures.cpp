@@ -15,6 +15,7 @@
 #include "base/Log.h"
 #include "base/MessageService.h"
 #include "base/Progress.h"
+#include "model/SidePlan.h"
 #include "output/ImposeJob.h"
 #include "output/OutputFolders.h"
 #include "output/OutputLauncher.h"
@@ -30,7 +31,7 @@ void yieldToEventLoop() {
   if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }
 
-QString sideText(const base::MainWindowHooks::SignatureRow& row) {
+QString sideText(const model::SignatureSide& row) {
   return QStringLiteral("Side %1 (form %2 %3)")
       .arg(row.sideSequence)
       .arg(row.signatureNumber)
@@ -146,6 +147,10 @@ void ExportSignatures(OutputState& state, const engine::BatchLinks& links,
     state.ExportedFiles.clear();
     const QString sizeSuffix = OutputSizeSuffix();
     if (!outputFolderUsable(state.OutputFolder)) return;
+    // The sides in output order; the database layer has said why when the
+    // job cannot be read.
+    const std::optional<model::SidePlan> plan = model::SidePlan::ofJob();
+    if (!plan) return;
     output::BeginOutputRun(run);
     if (state.OneFileOutputMode || state.BatchOutput) {
       NameOutputPDFFile(state, sizeSuffix);
@@ -157,7 +162,7 @@ void ExportSignatures(OutputState& state, const engine::BatchLinks& links,
       if (state.BatchOutput) run.BatchPartName = QFileInfo(state.OutputPDFFile).completeBaseName();
     }
 
-    const QList<base::MainWindowHooks::SignatureRow> rows = base::JobWindows::MainWindow().SignatureRows();
+    const QList<model::SignatureSide>& rows = plan->rows;
     const int total = state.LastSignature - state.FirstSignature + 1;
     base::SetProgressMaximum(total);
     base::SetProgressMessage(QStringLiteral("Preparing for Output.."));
@@ -176,7 +181,7 @@ void ExportSignatures(OutputState& state, const engine::BatchLinks& links,
     HeldForm form(state.OutputFolder);
     std::optional<int> failedForm;
     const auto rowAt = [&rows](int r) {
-      return r >= 0 && r < rows.size() ? rows[r] : base::MainWindowHooks::SignatureRow{0, r + 1, r + 1};
+      return r >= 0 && r < rows.size() ? rows[r] : model::SignatureSide{0, r + 1, r + 1, QString(), QString()};
     };
     int counter = 1;
     for (int r = state.FirstSignature - 1; r <= state.LastSignature - 1; ++r, ++counter) {
@@ -189,7 +194,7 @@ void ExportSignatures(OutputState& state, const engine::BatchLinks& links,
       state.LastSideFlag = run.LastSideFlag = (r == state.LastSignature - 1);
       state.FirstSideFlag = run.FirstSideFlag = (r == state.FirstSignature - 1);
 
-      const base::MainWindowHooks::SignatureRow row = rowAt(r);
+      const model::SignatureSide row = rowAt(r);
       // The other side of a form that failed is not imposed.
       const bool skipped = perSide && failedForm == row.signatureNumber;
       const bool formGoesOn =

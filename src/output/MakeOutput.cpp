@@ -10,11 +10,14 @@
 #include "base/JobWindows.h"
 #include "base/MessageService.h"
 #include "engine/GapLists.h"
+#include "model/SidePlan.h"
 #include "output/BatchOutput.h"
 #include "output/ExportSignatures.h"
 #include "output/OutputLauncher.h"
 #include "output/OutputSettingsDialog.h"
+#include "output/OutputSettingsLogic.h"
 #include "output/OutputState.h"
+#include "services/LinkStatusCheck.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/DicData.h"
 #include "settings/Store.h"
@@ -84,40 +87,43 @@ bool CheckItemPageNumbers(int* damagedCells) {
 }
 
 bool CheckLinksForOutput() {
-  base::LinkStatusHooks& status = base::JobWindows::LinkStatusWindow();
-  status.setVisible(false);
-  if (!status.LoadLinkSettings()) {
+  base::LinkStatusHooks& window = base::JobWindows::LinkStatusWindow();
+  window.setVisible(false);
+  const services::LinkStatusReport report = services::CheckJobLinks();
+  if (!report.Loaded) {
     base::ShowMessage(QStringLiteral("Error on link setup"));
-    status.showModal();
+    window.showModal(report);
     return false;
   }
-  switch (status.CheckLinks()) {
-    case 1:
+  // The user stopped the check: nothing is vouched for, and nothing needs saying.
+  if (report.Cancelled) return false;
+  switch (report.Status) {
+    case services::kLinksOK:
+      if (report.ok()) return true;
+      break;
+    case services::kNoLinks:
       base::ShowMessageWithExplanation(QStringLiteral("There is no PDF links assigned"),
                                        QStringLiteral("Please add PDF files to impose"));
       base::JobWindows::LinkWindow().show();
       return false;
-    case 2:
-      base::ShowMessageWithExplanation(QStringLiteral("One or more Errors found"),
-                                       QStringLiteral("One or more links are not available and.."));
-      status.showModal();
-      return false;
-    case 3:
+    case services::kLinksModified:
       base::ShowMessageWithExplanation(QStringLiteral("One or more Errors found"),
                                        QStringLiteral("One or more links are modified till you update and.."));
-      status.showModal();
+      window.showModal(report);
       return false;
     default:
-      return true;
+      break;
   }
+  base::ShowMessageWithExplanation(QStringLiteral("One or more Errors found"),
+                                   QStringLiteral("One or more links are not available and.."));
+  window.showModal(report);
+  return false;
 }
 
 bool MakeOutput(OutputState& state) {
   if (!jobOpen()) return false;
   try {
     base::MainWindowHooks& window = base::JobWindows::MainWindow();
-    state.FirstSignature = 1;
-    state.LastSignature = qMax(1, static_cast<int>(window.SignatureRows().size()));
 
     int damagedCells = 0;
     const bool numbered = CheckItemPageNumbers(&damagedCells);
@@ -146,15 +152,24 @@ bool MakeOutput(OutputState& state) {
       return stop(state);
     }
     if (!CheckLinksForOutput()) return stop(state);
+    const std::optional<model::SidePlan> plan = model::SidePlan::ofJob();
+    if (!plan) return stop(state);
+    state.FirstSignature = 1;
+    state.LastSignature = qMax(1, plan->count());
 
     state.OutputFolder = settings::GetLocalSetting(QStringLiteral("InitialOutputFolder")).toText();
     state.BatchSourceFolder = settings::GetGlobalPreference(QStringLiteral("BatchPDFSourceFolder")).toText();
 
     state.OutputCancelled = false;
-    if (OutputSettingsDialog* dialog = OutputSettingsDialog::installed())
+    if (OutputSettingsDialog* dialog = OutputSettingsDialog::installed()) {
       dialog->ShowModal(state);
-    else
-      state.OutputCancelled = true;
+    } else {
+      // Without a window (a headless run) the settings go as the window
+      // would open with them, through the same checks as its OK.
+      OutputSettingsLogic logic(state);
+      logic.open();
+      if (!logic.OKPressed()) logic.cancelAction();
+    }
     if (state.OutputCancelled) return stop(state);
 
     state.BatchMode = settings::GetGlobalPreference(QStringLiteral("BatchPopupMenu")).toInt();

@@ -7,7 +7,8 @@ class OutputState;
 // The output settings window as the output command sees it: shown modally,
 // it leaves the user's choices in the output state (OutputCancelled after a
 // cancel). The application installs the Qt window; tests install fakes. With
-// none installed the dialog counts as cancelled.
+// none installed, Make Output takes the settings as the window opens with
+// them, checked as its OK checks them.
 class OutputSettingsDialog {
  public:
   virtual ~OutputSettingsDialog() = default;

@@ -6,8 +6,8 @@
 #include "base/ErrorReporting.h"
 #include "base/FileDialogs.h"
 #include "base/JobState.h"
-#include "base/JobWindows.h"
 #include "base/MessageService.h"
+#include "model/SidePlan.h"
 #include "output/OutputFolders.h"
 #include "output/OutputState.h"
 #include "services/FileSelection.h"
@@ -42,9 +42,10 @@ void writePreference(const QString& key, const settings::Value& value) {
   if (prefs) prefs->set(key, value);
 }
 
-// The rows of the signature list, the upper bound of the range.
+// The job's sides, the upper bound of the range.
 qint32 signatureListCount(qint32 fallback) {
-  const int rows = static_cast<int>(base::JobWindows::MainWindow().SignatureRows().size());
+  const std::optional<model::SidePlan> plan = model::SidePlan::ofJob();
+  const qint32 rows = plan ? plan->count() : 0;
   return rows > 0 ? rows : qMax(1, fallback);
 }
 }  // namespace

@@ -30,8 +30,13 @@ void AddRecentFile();
 // The open job's linked pages fill whole print forms; the verdict goes to
 // the job state's LinkCountMessage.
 void CheckLinkCount();
-// Runs the link status check without showing the link status window.
+// Runs the link status check without showing the link status window; its
+// status and message stay in the job state for the layout-error signal.
 void CheckLinksSilently();
+// The check of the links just saved from the page links window: a missing
+// file is said at once. False when the links cannot be read back ("Error on
+// link setup", and the status window is shown).
+bool CheckSavedLinks();
 
 // Starts a new untitled job through the new-book wizard. A modified open job
 // is offered for saving first; a cancel there keeps it open.

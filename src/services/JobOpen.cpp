@@ -11,6 +11,7 @@
 #include "services/JobDocument.h"
 #include "services/JobFileCopy.h"
 #include "services/JobStoreOps.h"
+#include "services/LinkStatusCheck.h"
 #include "services/PageRasteriser.h"
 #include "services/WorkCopyRecovery.h"
 #include "settings/DatabaseAccess.h"
@@ -32,31 +33,22 @@ bool isPlainFileName(const QString& name) {
          !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
 }
 
-void checkLinksWhileOpening(base::JobState& state) {
+void checkLinksWhileOpening() {
   base::LinkStatusHooks& window = base::JobWindows::LinkStatusWindow();
   window.setVisible(false);
-  if (!window.LoadLinkSettings()) {
+  const LinkStatusReport report = CheckJobLinks();
+  if (!report.Loaded) {
     base::ShowMessage(QStringLiteral("Error on link setup"));
-    window.showModal();
+    window.showModal(report);
+  } else if (report.Status == kLinksMissing || report.Status == kLinksModified) {
+    base::ShowMessageWithExplanation(QStringLiteral("One or more Errors found"),
+                                     report.Status == kLinksMissing
+                                         ? QStringLiteral("One or more links are not available and..")
+                                         : QStringLiteral("One or more links are modified till you update and.."));
+    window.setOpenedWhileOpen(true);
+    window.showModal(report);
   } else {
-    state.LinkCheckStatus = window.CheckLinks();
-    switch (state.LinkCheckStatus) {
-      case 2:
-        base::ShowMessageWithExplanation(QStringLiteral("One or more Errors found"),
-                                         QStringLiteral("One or more links are not available and.."));
-        window.setOpenedWhileOpen(true);
-        window.showModal();
-        break;
-      case 3:
-        base::ShowMessageWithExplanation(QStringLiteral("One or more Errors found"),
-                                         QStringLiteral("One or more links are modified till you update and.."));
-        window.setOpenedWhileOpen(true);
-        window.showModal();
-        break;
-      default:
-        window.close();
-        break;
-    }
+    window.close();
   }
   CheckLinkCount();
 }
@@ -131,7 +123,7 @@ bool LoadJob(const QString& file) {
       if (!ops.UpgradeFoldingTypes()) return closeAndFail(QStringLiteral("the conversion failed"));
     }
 
-    checkLinksWhileOpening(state);
+    checkLinksWhileOpening();
 
     if (!ops.LoadJobPreferences()) return closeAndFail(QStringLiteral("the job's preferences could not be read"));
     state.RulerCoordinateIndex = settings::GetGlobalPreference(QStringLiteral("RulerCoordinatePopupMenu")).toInt();

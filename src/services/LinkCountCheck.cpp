@@ -1,8 +1,10 @@
 #include "base/ErrorReporting.h"
 #include "base/JobState.h"
 #include "base/JobWindows.h"
+#include "base/MessageService.h"
 #include "services/JobDocument.h"
 #include "services/LinkChecks.h"
+#include "services/LinkStatusCheck.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/Store.h"
 
@@ -38,14 +40,17 @@ void CheckLinkCount() {
   }
 }
 
-void CheckLinksSilently() {
-  base::LinkStatusHooks& window = base::JobWindows::LinkStatusWindow();
-  window.setVisible(false);
-  if (window.LoadLinkSettings()) {
-    const int status = window.CheckLinks();
-    if (base::JobState* state = base::JobState::currentOrNull()) state->LinkCheckStatus = status;
+void CheckLinksSilently() { CheckJobLinks(); }
+
+bool CheckSavedLinks() {
+  const LinkStatusReport report = CheckJobLinks();
+  if (!report.Loaded) {
+    base::ShowMessage(QStringLiteral("Error on link setup"));
+    base::JobWindows::LinkStatusWindow().showModal(report);
+    return false;
   }
-  window.close();
+  if (report.Status == kLinksMissing) base::ShowMessage(QStringLiteral("One or more links are not available"));
+  return true;
 }
 
 }  // namespace services

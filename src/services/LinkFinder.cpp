@@ -15,6 +15,21 @@ bool IsBareFileName(const QString& name) {
   return !name.contains(QLatin1String("..")) && !name.contains(QChar(0));
 }
 
+void ForgetMissedLinkLookups() {
+  base::JobState* state = base::JobState::currentOrNull();
+  if (!state) return;
+  QStringList names;
+  QStringList paths;
+  for (int i = 0; i < state->LinkFileCacheNames.size(); ++i) {
+    const QString path = state->LinkFileCachePaths.value(i);
+    if (path.isEmpty()) continue;
+    names << state->LinkFileCacheNames[i];
+    paths << path;
+  }
+  state->LinkFileCacheNames = names;
+  state->LinkFileCachePaths = paths;
+}
+
 std::optional<QString> FindLinkedPDFFile(const QString& name, bool skipExampleFolder) {
   if (!IsBareFileName(name)) return std::nullopt;
   base::JobState* state = base::JobState::currentOrNull();
@@ -30,7 +45,10 @@ std::optional<QString> FindLinkedPDFFile(const QString& name, bool skipExampleFo
   }
 
   QStringList folders;
-  if (state && state->JobOpen && !state->DocumentFile.isEmpty()) {
+  // The places beside the job count as soon as the job has a document file:
+  // the check while a job is being opened runs before the job counts as open,
+  // and a moved job must find its files there.
+  if (state && !state->DocumentFile.isEmpty()) {
     const QDir job = QFileInfo(state->DocumentFile).dir();
     folders << job.path() << job.filePath(QStringLiteral("PDF Links")) << job.filePath(QStringLiteral("Links"));
   }

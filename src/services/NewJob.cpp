@@ -89,7 +89,7 @@ void NewJob(bool manual, bool fromPDF) {
       base::LinkWindowHooks& links = base::JobWindows::LinkWindow();
       if (!store.databases.JobFile.isEmpty()) {
         links.AutoImport(pdf);
-        state.WizardLinksDone = links.OKPressed();
+        state.WizardLinksDone = links.OKPressed() && CheckSavedLinks();
         if (!window.SettingControlBehaviours()) window.SetControlBehaviours();
       }
       if (state.WizardLinksDone) {

@@ -7,7 +7,7 @@ namespace {
 
 struct BatchWorld : OutputWorld {
   BatchWorld() {
-    window.sides(10, false);
+    // A one-sided job: side r of a run is form r.
     out->BatchOutput = true;
     out->OneFileOutputMode = true;
   }

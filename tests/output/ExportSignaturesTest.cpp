@@ -7,7 +7,7 @@ namespace {
 
 struct ExportTest : OutputFixture {
   ExportTest() {
-    window.sides(8, true);
+    sides(8, true);
     out->FirstSignature = 1;
     out->LastSignature = 8;
   }

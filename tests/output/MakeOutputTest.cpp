@@ -31,7 +31,7 @@ struct MakeOutputWorld : OutputWorld {
   FakeDialog dialog;
   MakeOutputWorld() {
     output::OutputSettingsDialog::install(&dialog);
-    window.sides(2, false);
+    sides(2, false);
     cell("FrontItemSettings", 1);
     support.s().LocalSettings->set("InitialOutputFolder", settings::Value(folder));
   }
@@ -95,10 +95,18 @@ TEST_F(MakeOutputTest, StopsBeforeTheDialogWithItsReason) {
       {"empty back", [](MakeOutputWorld& t) { t.support.s().SignatureSettings->set("SignaturePerFormPopup", 1); },
        "Page Numbers are not assigned"},
       {"gaps", [](MakeOutputWorld& t) { t.twoSided(12); }, ""},
-      {"no links", [](MakeOutputWorld& t) { t.linkStatus.status = 1; }, "There is no PDF links assigned"},
-      {"missing links", [](MakeOutputWorld& t) { t.linkStatus.status = 2; }, "One or more Errors found"},
-      {"modified links", [](MakeOutputWorld& t) { t.linkStatus.status = 3; }, "One or more Errors found"},
-      {"link table", [](MakeOutputWorld& t) { t.linkStatus.loads = false; }, "Error on link setup"},
+      {"no links", [](MakeOutputWorld& t) { t.probe().exec("DELETE FROM LinkSettings"); },
+       "There is no PDF links assigned"},
+      {"missing links",
+       [](MakeOutputWorld& t) {
+         t.probe().exec("UPDATE LinkSettings SET Name = 'gone.pdf', FilePath = '/gone/gone.pdf' WHERE LinkNumber = 2");
+       },
+       "One or more Errors found"},
+      {"modified links",
+       [](MakeOutputWorld& t) { t.probe().exec("UPDATE LinkSettings SET DateModified = DateModified + 1"); },
+       "One or more Errors found"},
+      // The database says what failed, then the check that it cannot go on.
+      {"link table", [](MakeOutputWorld& t) { t.probe().exec("DROP TABLE LinkSettings"); }, "Error on link setup"},
   };
   for (const Case& c : cases) {
     MakeOutputWorld t;
@@ -110,7 +118,9 @@ TEST_F(MakeOutputTest, StopsBeforeTheDialogWithItsReason) {
       EXPECT_EQ(t.support.messages.shown[0].explanation,
                 "Please edit the Vertical/Horizontal gaps to match the signatures");
     } else {
-      EXPECT_EQ(t.messages(), QStringList{c.message}) << c.name;
+      ASSERT_FALSE(t.messages().isEmpty()) << c.name;
+      EXPECT_EQ(t.messages().last(), c.message) << c.name;
+      EXPECT_EQ(t.messages().size(), c.message == "Error on link setup" ? 2 : 1) << c.name;
     }
     EXPECT_EQ(t.dialog.shown, 0) << c.name;
     EXPECT_TRUE(t.window.calls.isEmpty()) << c.name;
@@ -118,7 +128,6 @@ TEST_F(MakeOutputTest, StopsBeforeTheDialogWithItsReason) {
   // The back table with a number lets a two-sided job pass.
   MakeOutputWorld t;
   t.twoSided(10);
-  t.linkStatus.status = 7;
   EXPECT_TRUE(output::MakeOutput(t.out.state()));
 }
 
@@ -142,7 +151,6 @@ TEST_F(MakeOutputTest, DamagedPageCellsStopTheOutput) {
   MakeOutputWorld t;
   settings::Dictionary empty;
   t.probe().exec("INSERT INTO FrontItemSettings (ID, DicData) VALUES (2, ?)", {settings::EncodeDictionary(&empty)});
-  t.linkStatus.status = 7;
   EXPECT_TRUE(output::MakeOutput(t.out.state()));
 }
 

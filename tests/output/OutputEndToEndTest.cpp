@@ -65,7 +65,6 @@ struct EndToEndTest : OutputFixture {
     support.s().GlobalPreferences->set("DoNotShowAppInfoCheckBox", settings::Value(true));
     // The program's own engine, not the fixture's fake.
     out->makeEngine = {};
-    window.sides(4, true);
     out->FirstSignature = 1;
     out->LastSignature = 4;
   }
@@ -279,7 +278,6 @@ TEST_F(EndToEndTest, CancelAndReadOnlyFolderLeaveNoMisleadingFile) {
 // a blank page and a call for another layout.
 TEST_F(EndToEndTest, DamagedPageCellSaysSo) {
   probe().exec("UPDATE FrontItemSettings SET DicData = substr(DicData, 1, 20) WHERE ID = 3");
-  window.sides(1, false);
   out->LastSignature = 1;
   output::ExportSignatures(out.state());
   EXPECT_TRUE(messages().contains("The page cells of this job are damaged.")) << messages().join(" | ").toStdString();
@@ -320,7 +318,6 @@ TEST_F(EndToEndTest, HostileNumbersAreRefusedOrWrittenSoundly) {
       {Where::Marks, "CropMarkOffsetField"}, {Where::Marks, "CropMarklengthField"},
   };
   support.s().GlobalPreferences->set("DoCropMarkCheckBox", settings::Value(true));
-  window.sides(1, false);
   out->LastSignature = 1;
   const QVariantList cells = probe().values("FrontItemSettings", "DicData");
   for (const auto& [where, key] : settingsTried) {

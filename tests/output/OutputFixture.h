@@ -19,6 +19,9 @@
 #include "output/OutputLauncher.h"
 #include "output/OutputState.h"
 #include "platform/MediaTestSupport.h"
+#include "services/LinkDates.h"
+#include "services/LinkFinder.h"
+#include "services/LinkStatusCheck.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/JobDatabaseSetup.h"
 #include "settings/Store.h"
@@ -38,27 +41,16 @@ inline QString writePdf(const QString& path, int pages) {
 
 class FakeMainWindow : public base::MainWindowHooks {
  public:
-  QList<SignatureRow> rows;
   QString layoutErrors;
   QStringList calls;
-  QList<SignatureRow> SignatureRows() const override { return rows; }
   QString LayoutErrorText() const override { return layoutErrors; }
   void DisplayJob(bool keep) override { calls << (keep ? "DisplayJob(true)" : "DisplayJob(false)"); }
-  // n fronts, or n forms of front and back.
-  void sides(int n, bool twoSided) {
-    rows.clear();
-    for (int i = 1; i <= n; ++i) rows << SignatureRow{twoSided ? (i + 1) % 2 : 0, i, twoSided ? (i + 1) / 2 : i};
-  }
 };
 
 class FakeLinkStatus : public base::LinkStatusHooks {
  public:
-  int status = 0;
-  bool loads = true;
   QStringList calls;
-  bool LoadLinkSettings() override { return loads; }
-  int CheckLinks() override { return status; }
-  void showModal() override { calls << "status shown"; }
+  void showModal(const services::LinkStatusReport&) override { calls << "status shown"; }
 };
 
 class FakeLinkWindow : public base::LinkWindowHooks {
@@ -168,6 +160,26 @@ struct OutputWorld {
   virtual ~OutputWorld() { settings::CloseAllDatabases(); }
 
   testsupport::SqliteProbe probe() { return testsupport::SqliteProbe(support.databases().JobFile); }
+  // n sides in output order: n fronts of one page cell, or n / 2 forms of
+  // front and back, each page linked to a page of one present PDF.
+  void sides(int n, bool twoSided) {
+    settings::Dictionary& book = *support.s().SignatureSettings;
+    book.set(QStringLiteral("HorizontalRepeatField"), settings::Value(1));
+    book.set(QStringLiteral("VerticalRepeatField"), settings::Value(1));
+    book.set(QStringLiteral("SignaturePerFormPopup"), settings::Value(twoSided ? 1 : 0));
+    book.set(QStringLiteral("ImposingStylePopup"), settings::Value(0));
+    linkPages(n);
+  }
+  // n linked page slots, unchanged since they were linked.
+  void linkPages(int n) {
+    const QString pdf = support.root.filePath(QStringLiteral("pages.pdf"));
+    writePdf(pdf, qMax(1, n));
+    probe().exec(QStringLiteral("DELETE FROM LinkSettings"));
+    for (int i = 1; i <= n; ++i)
+      probe().exec(QStringLiteral("INSERT INTO LinkSettings (LinkNumber, Linked, Name, FilePath, PageNumber, "
+                                  "Blankpage, DateModified) VALUES (?, '1', 'pages.pdf', ?, ?, 0, ?)"),
+                   {i, pdf, i, services::FileModificationSeconds(pdf)});
+  }
   void link(int number, bool linked, const QString& name, const QString& path, int page = 1, int blank = 0) {
     probe().exec(QStringLiteral("INSERT INTO LinkSettings (LinkNumber, Linked, Name, FilePath, PageNumber, Blankpage) "
                                 "VALUES (?, ?, ?, ?, ?, ?)"),

@@ -7,7 +7,7 @@ namespace {
 struct SettingsWorld : OutputWorld {
   output::OutputSettingsLogic logic{out.state()};
   SettingsWorld() {
-    window.sides(20, false);
+    sides(20, false);
     out->FirstSignature = 1;
     out->LastSignature = 20;
   }
@@ -161,6 +161,7 @@ TEST_F(SettingsLogicTest, BatchChecks) {
 }
 
 TEST_F(SettingsLogicTest, SectionsShowTheLinkedCountOnce) {
+  probe().exec("DELETE FROM LinkSettings");
   link(1, true, "a.pdf", "/a.pdf");
   link(2, true, "a.pdf", "/a.pdf");
   link(3, false, "a.pdf", "/a.pdf");

@@ -8,15 +8,22 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <qpdf/QPDF.hh>
 
 #include "base/FileDialogs.h"
 #include "base/JobState.h"
 #include "base/JobWindows.h"
 #include "base/Progress.h"
+#include "platform/MediaTestSupport.h"
 #include "services/JobStoreOps.h"
+#include "services/LinkDates.h"
+#include "services/LinkFinder.h"
+#include "services/LinkStatusCheck.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/Store.h"
+#include "support/SqliteProbe.h"
 #include "support/TempSupportFolders.h"
 
 namespace jobtest {
@@ -93,7 +100,8 @@ inline void createJobTables(const QString& file) {
        "CREATE TABLE FoldingSettingsVertical (ID INTEGER, FoldingType INTEGER, FoldingValue DOUBLE);"
        "CREATE TABLE BackFoldingSettingsHorizontal (ID INTEGER, FoldingType INTEGER, FoldingValue DOUBLE);"
        "CREATE TABLE BackFoldingSettingsVertical (ID INTEGER, FoldingType INTEGER, FoldingValue DOUBLE);"
-       "CREATE TABLE LinkSettings (ID INTEGER, Linked INTEGER, FileName TEXT, ThumbNail BLOB);");
+       "CREATE TABLE LinkSettings (ID INTEGER, LinkNumber INTEGER, Linked INTEGER, Name TEXT, FilePath TEXT, "
+       "PageNumber INTEGER, Blankpage INTEGER, DateModified DOUBLE, FileName TEXT, ThumbNail BLOB);");
 }
 
 // Book settings with enough entries to be saved: a 4 x 2 book, two sides.
@@ -121,7 +129,9 @@ inline QString cell(int page, const QString& extra = QString()) {
   return encode(d);
 }
 
-// A job document of 8 cells a side and 5 + 3 folding rows a side.
+// A job document of 8 cells a side and 5 + 3 folding rows a side, its
+// linked pages those of a PDF beside it named after it, unchanged since they
+// were linked.
 inline void makeJobDocument(const QString& file, const settings::Dictionary& book, int linked = 16) {
   createJobTables(file);
   settings::Dictionary prefs;
@@ -145,8 +155,17 @@ inline void makeJobDocument(const QString& file, const settings::Dictionary& boo
     exec(file, QStringLiteral("INSERT INTO FoldingSettingsVertical VALUES (%1, 0, %2)").arg(id).arg(10 * id));
     exec(file, QStringLiteral("INSERT INTO BackFoldingSettingsVertical VALUES (%1, 0, 0)").arg(id));
   }
-  for (int i = 0; i < linked; ++i)
-    exec(file, QStringLiteral("INSERT INTO LinkSettings VALUES (%1, 1, 'a.pdf', randomblob(2000))").arg(i + 1));
+  if (linked <= 0) return;
+  const QString name = QFileInfo(file).completeBaseName() + QStringLiteral(".pdf");
+  const QString pdf = QFileInfo(file).dir().filePath(name);
+  QPDF pages;
+  pages.emptyPDF();
+  for (int i = 0; i < linked; ++i) mediatest::addPage(pages, 100, 100, "0 g 10 10 20 20 re f\n");
+  mediatest::writePdf(pages, pdf);
+  testsupport::SqliteProbe probe(file);
+  for (int i = 1; i <= linked; ++i)
+    probe.exec(QStringLiteral("INSERT INTO LinkSettings VALUES (?, ?, 1, ?, ?, ?, 0, ?, ?, randomblob(2000))"),
+               {i, i, name, pdf, i, services::FileModificationSeconds(pdf), name});
 }
 
 class FakeOps : public services::JobStoreOps {
@@ -218,18 +237,12 @@ class FakeMainWindow : public base::MainWindowHooks {
 
 class FakeLinkStatus : public base::LinkStatusHooks {
  public:
-  int status = 0;
-  bool loads = true;
   QStringList calls;
-  bool LoadLinkSettings() override {
-    calls << "load";
-    return loads;
+  qint32 shownStatus = -1;
+  void showModal(const services::LinkStatusReport& report) override {
+    calls << "modal";
+    shownStatus = report.Status;
   }
-  int CheckLinks() override {
-    calls << "check";
-    return status;
-  }
-  void showModal() override { calls << "modal"; }
   void close() override { calls << "close"; }
 };
 

@@ -162,28 +162,44 @@ TEST_F(JobFixture, CancelledSaveQuestionKeepsTheOpenJob) {
 
 TEST_F(JobFixture, LinkProblemsShowTheStatusWindowAndTheJobOpens) {
   const QString doc = document("Links.tfdd", 10);
-  linkStatus.status = 2;
+  exec(doc, "UPDATE LinkSettings SET Name = 'gone.pdf', FilePath = '/gone/gone.pdf' WHERE LinkNumber = 3");
   ASSERT_TRUE(OpenJobDocument(doc));
   EXPECT_TRUE(support.messages.messages().contains(QStringLiteral("One or more Errors found")));
   EXPECT_TRUE(linkStatus.calls.contains("modal"));
+  EXPECT_EQ(linkStatus.shownStatus, 2);
   EXPECT_EQ(state->LinkCheckStatus, 2);
+  EXPECT_EQ(state->LinkCheckMessage, QStringLiteral("PDF Link Error: One or more links are not available."));
   EXPECT_EQ(state->LinkCountMessage,
             QStringLiteral("Imported PDF Links are not sufficient to make a complete print form!"));
 
   // With no links at all: the count check says so.
   const QString none = document("None.tfdd", 0);
-  linkStatus.status = 1;
   linkStatus.calls.clear();
   ASSERT_TRUE(OpenJobDocument(none));
   EXPECT_FALSE(linkStatus.calls.contains("modal"));
+  EXPECT_EQ(state->LinkCheckStatus, 1);
   EXPECT_EQ(state->LinkCountMessage, QStringLiteral("No PDF files are available for Output"));
 
-  linkStatus.calls.clear();
-  linkStatus.loads = false;
+  // A link table that cannot be read leaves the last status as it was.
+  exec(jobFile(), "DROP TABLE LinkSettings");
   state->LinkCheckStatus = 3;
   CheckLinksSilently();
-  EXPECT_EQ(linkStatus.calls, (QStringList{"load", "close"}));
   EXPECT_EQ(state->LinkCheckStatus, 3);
+}
+
+// A job moved together with its PDF: the check while it opens finds the
+// file beside it, although the job does not count as open yet.
+TEST_F(JobFixture, AMovedJobFindsItsFilesWhenItOpens) {
+  const QString doc = document("Moved.tfdd", 4);
+  const QString moved = support.root.filePath("Elsewhere");
+  ASSERT_TRUE(QDir().mkpath(moved));
+  ASSERT_TRUE(QFile::rename(doc, QDir(moved).filePath("Moved.tfdd")));
+  ASSERT_TRUE(QFile::rename(QDir(jobs).filePath("Moved.pdf"), QDir(moved).filePath("Moved.pdf")));
+  support.messages.clear();
+  ASSERT_TRUE(OpenJobDocument(QDir(moved).filePath("Moved.tfdd")));
+  EXPECT_EQ(state->LinkCheckStatus, 0);
+  EXPECT_FALSE(linkStatus.calls.contains("modal"));
+  EXPECT_TRUE(support.messages.messages().isEmpty()) << support.messages.messages().join("|").toStdString();
 }
 
 TEST_F(JobFixture, ColourBarNamesStayInTheirFolder) {

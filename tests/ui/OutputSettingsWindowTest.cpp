@@ -11,7 +11,7 @@ namespace {
 
 struct OutputWindowTest : ::testing::Test, outputtest::OutputWorld {
   OutputWindowTest() {
-    window.sides(4, false);
+    sides(4, false);
     out->FirstSignature = 1;
     out->LastSignature = 4;
     // The accepted window saves the preferences into a store that has them.

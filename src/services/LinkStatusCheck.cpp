@@ -1,0 +1,195 @@
+#include "services/LinkStatusCheck.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <algorithm>
+
+#include "base/ErrorReporting.h"
+#include "base/JobState.h"
+#include "base/Progress.h"
+#include "services/LinkFileTest.h"
+#include "services/LinkFinder.h"
+#include "services/PdfQueries.h"
+#include "settings/DatabaseAccess.h"
+#include "settings/SettingsValue.h"
+
+namespace services {
+
+namespace {
+
+const QString kGreen = QStringLiteral("Ok_icon_Green_List.png");
+const QString kYellow = QStringLiteral("warning_icons_yellow.png");
+const QString kRed = QStringLiteral("warning_icons_red.png");
+
+void yieldToEventLoop() {
+  if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+void mark(LinkStatusRow& row, const QString& status, const QString& picture, qint32 code) {
+  row.Status = status;
+  row.Picture = picture;
+  row.Code = code;
+}
+
+// A file that cannot be read counts no pages, so every row of it reads as a
+// page beyond the file.
+qint32 pageCountOf(const QString& file) { return ReadPdfPageCount(file).value_or(0); }
+
+void store(const LinkStatusReport& report) {
+  if (base::JobState* state = base::JobState::currentOrNull()) {
+    state->LinkCheckStatus = report.Status;
+    state->LinkCheckMessage = report.Message;
+  }
+}
+
+// A check that did not reach its last row vouches for nothing after it.
+void endUnfinished(LinkStatusReport& report) {
+  const qint32 found = report.Status;
+  report.Status = std::max<qint32>(found, kLinksMissing);
+  report.Message = found >= kLinksMissing ? LinkStatusMessage(found)
+                                          : QStringLiteral("PDF Link Error: The links were not all checked.");
+}
+
+}  // namespace
+
+QString LinkStatusMessage(qint32 status) {
+  switch (status) {
+    case kNoLinks:
+      return QStringLiteral("PDF Link Error: There is no PDF links assigned.");
+    case kLinksMissing:
+      return QStringLiteral("PDF Link Error: One or more links are not available.");
+    case kLinksModified:
+      return QStringLiteral("PDF Link Error: One or more links are modified till you update.");
+    default:
+      return QString();
+  }
+}
+
+bool LoadLinkStatusRows(QList<LinkStatusRow>& rows) {
+  try {
+    settings::RecordSetRef records = settings::SelectJobDatabase(
+        QStringLiteral("SELECT LinkNumber, Linked, Name, FilePath, PageNumber, Blankpage, DateModified FROM "
+                       "LinkSettings WHERE Linked = '1'"));
+    if (!records) {
+      settings::CloseAllDatabases();
+      return false;
+    }
+    QList<LinkStatusRow> loaded;
+    for (records->moveFirst(); !records->atEnd(); records->moveNext()) {
+      LinkStatusRow row;
+      row.LinkNumber = records->field(QStringLiteral("LinkNumber")).integerValue();
+      row.Linked = records->field(QStringLiteral("Linked")).booleanValue();
+      row.Name = records->field(QStringLiteral("Name")).text();
+      row.FilePath = records->field(QStringLiteral("FilePath")).text();
+      row.PageNumber = records->field(QStringLiteral("PageNumber")).text();
+      row.Blankpage = records->field(QStringLiteral("Blankpage")).integerValue();
+      row.DateModified = records->field(QStringLiteral("DateModified")).doubleValue();
+      loaded << row;
+    }
+    settings::CloseAllDatabases();
+    rows = loaded;
+    return true;
+  } catch (...) {
+    settings::CloseAllDatabases();
+    base::HandleExceptionAt(QStringLiteral("PDF Link S Engine-1-002"));
+    return false;
+  }
+}
+
+LinkStatusReport CheckLinkStatusRows(QList<LinkStatusRow> rows) {
+  LinkStatusReport report;
+  report.Loaded = true;
+  report.Rows = std::move(rows);
+  ForgetMissedLinkLookups();
+  if (report.Rows.isEmpty()) {
+    report.Status = kNoLinks;
+    report.Message = LinkStatusMessage(kNoLinks);
+    store(report);
+    return report;
+  }
+
+  base::SetProgressMessage(QStringLiteral("Checking PDF links.."));
+  base::SetProgressCancelled(false);
+  base::ShowProgress(0);
+  base::UpdateProgress(0);
+  base::SetProgressMaximum(0);
+
+  report.Status = kLinksOK;
+  try {
+    // Set by a modified file and cleared by the built-in example: the rows
+    // after a changed file are checked for their pages too.
+    bool pageCheck = false;
+    // Each file is opened once per check however its rows are spread.
+    QHash<QString, qint32> pageCounts;
+    for (LinkStatusRow& row : report.Rows) {
+      row.Code = kLinksOK;
+      row.File.clear();
+      row.Example = false;
+      if (row.FilePath.isEmpty()) {
+        mark(row, QStringLiteral("Blank"), kGreen, kLinksOK);
+      } else {
+        const LinkFileTest test = TestLinkFile(row.FilePath, row.Name, row.DateModified);
+        if (test.kind == LinkFileTest::Missing) {
+          if (row.Blankpage != 0)
+            mark(row, QStringLiteral("Blank"), kGreen, kLinksOK);
+          else
+            mark(row, QStringLiteral("PDF Link Missing"), kRed, kLinksMissing);
+        } else if (test.kind == LinkFileTest::Vanished) {
+          mark(row, QStringLiteral("PDF Link File missing"), kRed, kLinksMissing);
+        } else {
+          row.File = test.file;
+          row.Example = test.example;
+          if (test.example) {
+            pageCheck = false;
+          } else if (test.kind == LinkFileTest::Modified) {
+            mark(row, QStringLiteral("Modified"), kYellow, kLinksModified);
+            row.ModifiedMark = true;
+            report.AnyModified = true;
+            pageCheck = true;
+          }
+          bool pageMissing = false;
+          if (pageCheck) {
+            auto known = pageCounts.constFind(test.file);
+            if (known == pageCounts.constEnd()) known = pageCounts.insert(test.file, pageCountOf(test.file));
+            pageMissing = settings::truncateToInt(settings::leadingNumber(row.PageNumber)) > *known;
+          }
+          if (pageMissing)
+            mark(row, QStringLiteral("No Page ") + row.PageNumber + QStringLiteral(" in PDF"), kRed, kLinksMissing);
+          else if (row.Code == kLinksOK)
+            mark(row, QStringLiteral("OK"), kGreen, kLinksOK);
+        }
+      }
+      base::UpdateProgress(base::ProgressValue() + 1);
+      if (base::ProgressCancelled()) {
+        report.Cancelled = true;
+        break;
+      }
+      ++report.CheckedRows;
+      report.Status = std::max(report.Status, row.Code);
+      yieldToEventLoop();
+    }
+  } catch (...) {
+    report.Failed = true;
+    base::HandleExceptionAt(QStringLiteral("PDF Link S Engine-1-001"));
+  }
+  base::CloseProgress();
+  if (report.Cancelled || report.Failed)
+    endUnfinished(report);
+  else
+    report.Message = LinkStatusMessage(report.Status);
+  store(report);
+  return report;
+}
+
+LinkStatusReport CheckJobLinks() {
+  QList<LinkStatusRow> rows;
+  if (!LoadLinkStatusRows(rows)) {
+    LinkStatusReport report;
+    report.Loaded = false;
+    report.Status = kNoLinks;
+    return report;
+  }
+  return CheckLinkStatusRows(std::move(rows));
+}
+
+}  // namespace services

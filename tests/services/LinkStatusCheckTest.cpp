@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <qpdf/QPDF.hh>
+
+#include "base/JobState.h"
+#include "base/Progress.h"
+#include "platform/MediaTestSupport.h"
+#include "services/LinkDates.h"
+#include "services/LinkFinder.h"
+#include "services/LinkStatusCheck.h"
+#include "settings/DatabaseAccess.h"
+#include "settings/JobDatabaseSetup.h"
+#include "support/SqliteProbe.h"
+#include "support/TempSupportFolders.h"
+
+namespace {
+
+using services::LinkStatusReport;
+
+// A job with the program's link table, its document in "Jobs".
+struct LinkStatusCheckTest : ::testing::Test {
+  testsupport::TempSupportFolders support;
+  base::ScopedJobState job;
+  base::ScopedProgressService progress;
+  QDir jobs;
+
+  LinkStatusCheckTest() {
+    jobs = QDir(support.root.filePath("Jobs"));
+    QDir().mkpath(jobs.path());
+    support.databases().JobFile = support.root.filePath("work.tfdd");
+    EXPECT_TRUE(settings::CreateJobTables(QStringLiteral("LinkSettings"), true));
+    settings::CloseAllDatabases();
+    support.s().CreateSettingsDictionaries();
+    job->DocumentFile = jobs.filePath("Book.tfdd");
+    job->JobOpen = true;
+  }
+  ~LinkStatusCheckTest() override { settings::CloseAllDatabases(); }
+
+  QString pdf(const QString& path, int pages) {
+    QPDF doc;
+    doc.emptyPDF();
+    for (int i = 0; i < pages; ++i) mediatest::addPage(doc, 100, 100, "0 g 10 10 20 20 re f\n");
+    mediatest::writePdf(doc, path);
+    return path;
+  }
+  // A linked slot; the recorded time is the file's own unless told.
+  void link(const QString& path, int page, double date = -1, int blank = 0) {
+    static int number = 0;
+    const QString name = QFileInfo(path).fileName();
+    testsupport::SqliteProbe(support.databases().JobFile)
+        .exec(
+            "INSERT INTO LinkSettings (LinkNumber, Linked, Name, FilePath, PageNumber, Blankpage, DateModified) "
+            "VALUES (?, '1', ?, ?, ?, ?, ?)",
+            {++number, name, path, page, blank, date < 0 ? services::FileModificationSeconds(path) : date});
+  }
+  QStringList statuses(const LinkStatusReport& report) {
+    QStringList list;
+    for (const services::LinkStatusRow& row : report.Rows) list << row.Status;
+    return list;
+  }
+};
+
+TEST_F(LinkStatusCheckTest, NoLinkedSlot) {
+  testsupport::SqliteProbe(support.databases().JobFile)
+      .exec("INSERT INTO LinkSettings (LinkNumber, Linked) VALUES (1, '0')");
+  const LinkStatusReport report = services::CheckJobLinks();
+  EXPECT_TRUE(report.Loaded);
+  EXPECT_EQ(report.Status, 1);
+  EXPECT_FALSE(report.ok());
+  EXPECT_EQ(job->LinkCheckStatus, 1);
+  EXPECT_EQ(job->LinkCheckMessage, "PDF Link Error: There is no PDF links assigned.");
+}
+
+// Unchanged files are not opened: a file no reader could count passes as
+// long as its time is the recorded one.
+TEST_F(LinkStatusCheckTest, PresentAndUnchangedIsOkWithoutOpeningAFile) {
+  const QString a = pdf(jobs.filePath("a.pdf"), 2);
+  const QString junk = jobs.filePath("junk.pdf");
+  mediatest::writeAll(junk, "not a PDF");
+  link(a, 1);
+  link(a, 2);
+  link(junk, 7);
+  link(QString(), 1);  // a slot without a file
+  job->LinkCheckStatus = 3;
+  const LinkStatusReport report = services::CheckJobLinks();
+  EXPECT_TRUE(report.ok());
+  EXPECT_EQ(statuses(report), (QStringList{"OK", "OK", "OK", "Blank"}));
+  for (const services::LinkStatusRow& row : report.Rows) EXPECT_EQ(row.Picture, "Ok_icon_Green_List.png");
+  EXPECT_EQ(report.Rows[0].File, a);
+  EXPECT_EQ(job->LinkCheckStatus, 0);
+  EXPECT_TRUE(job->LinkCheckMessage.isEmpty());
+}
+
+// A changed file: its rows are modified, and from then on each row's page is
+// checked against its file's pages, each file counted once.
+TEST_F(LinkStatusCheckTest, ModifiedFilesAndTheirPages) {
+  const QString a = pdf(jobs.filePath("a.pdf"), 3);
+  const QString b = pdf(jobs.filePath("b.pdf"), 2);
+  const double old = services::FileModificationSeconds(b) - 60;
+  link(a, 9);       // before any change: no page check
+  link(b, 1, old);  // modified
+  link(b, 4, old);  // modified, and short of the page
+  link(a, 3);       // unchanged, checked: a has 3 pages
+  link(a, 4);       // unchanged, beyond a's pages
+  link(jobs.filePath("gone.pdf"), 1);
+  link(jobs.filePath("blank.pdf"), 1, 0, 1);
+  const LinkStatusReport report = services::CheckJobLinks();
+  EXPECT_EQ(statuses(report),
+            (QStringList{"OK", "Modified", "No Page 4 in PDF", "OK", "No Page 4 in PDF", "PDF Link Missing", "Blank"}));
+  const QList<int> codes = {0, 3, 2, 0, 2, 2, 0};
+  for (int i = 0; i < codes.size(); ++i) EXPECT_EQ(report.Rows[i].Code, codes[i]) << i;
+  EXPECT_EQ(report.Rows[1].Picture, "warning_icons_yellow.png");
+  EXPECT_EQ(report.Rows[2].Picture, "warning_icons_red.png");
+  EXPECT_TRUE(report.Rows[1].ModifiedMark);
+  EXPECT_TRUE(report.Rows[2].ModifiedMark);
+  EXPECT_TRUE(report.AnyModified);
+  EXPECT_EQ(report.Status, 3);
+  EXPECT_EQ(job->LinkCheckMessage, "PDF Link Error: One or more links are modified till you update.");
+
+  // Every modified row short of its page: missing wins.
+  testsupport::SqliteProbe(support.databases().JobFile).exec("DELETE FROM LinkSettings WHERE PageNumber = 1");
+  EXPECT_EQ(services::CheckJobLinks().Status, 2);
+  EXPECT_EQ(job->LinkCheckMessage, "PDF Link Error: One or more links are not available.");
+}
+
+// A file linked twice, the first time unchanged: its page count is its own,
+// not the count of the file before it.
+TEST_F(LinkStatusCheckTest, APageCountBelongsToItsFile) {
+  const QString a = pdf(jobs.filePath("a.pdf"), 3);
+  link(a, 1);
+  link(a, 2, services::FileModificationSeconds(a) - 1);
+  const LinkStatusReport report = services::CheckJobLinks();
+  EXPECT_EQ(statuses(report), (QStringList{"OK", "Modified"}));
+  EXPECT_EQ(report.Status, 3);
+}
+
+// Moved files are found by name beside the job; the built-in example is
+// found in its folder and never taken for modified.
+TEST_F(LinkStatusCheckTest, FilesFoundByName) {
+  pdf(jobs.filePath("moved.pdf"), 1);
+  const QString example = pdf(QDir(support.folders().ExampleResourcesFolder).filePath("example.pdf"), 1);
+  link("/elsewhere/moved.pdf", 1, services::FileModificationSeconds(jobs.filePath("moved.pdf")));
+  link("/elsewhere/example.pdf", 1, 12345);
+  const LinkStatusReport report = services::CheckJobLinks();
+  EXPECT_EQ(statuses(report), (QStringList{"OK", "OK"}));
+  EXPECT_EQ(report.Rows[0].File, jobs.filePath("moved.pdf"));
+  EXPECT_EQ(report.Rows[1].File, example);
+  EXPECT_TRUE(report.Rows[1].Example);
+  EXPECT_TRUE(report.ok());
+}
+
+// A file put back after a check is found by the next one: a check never
+// trusts an earlier "not found".
+TEST_F(LinkStatusCheckTest, AMissAnswersOnlyUntilTheNextCheck) {
+  link("/elsewhere/late.pdf", 1, 0);
+  EXPECT_EQ(services::CheckJobLinks().Status, 2);
+  EXPECT_FALSE(services::FindLinkedPDFFile("late.pdf", false));  // the miss stands between checks
+  const QString late = pdf(jobs.filePath("late.pdf"), 1);
+  testsupport::SqliteProbe(support.databases().JobFile)
+      .exec("UPDATE LinkSettings SET DateModified = ?", {services::FileModificationSeconds(late)});
+  const LinkStatusReport report = services::CheckJobLinks();
+  EXPECT_TRUE(report.ok()) << statuses(report).join("|").toStdString();
+  EXPECT_EQ(report.Rows[0].File, late);
+}
+
+// Cancel after the first row: the rows checked say OK, the job does not.
+TEST_F(LinkStatusCheckTest, ACancelledCheckIsNeverOk) {
+  struct CancelAtSecondRow : base::ProgressView {
+    base::ProgressService& service;
+    explicit CancelAtSecondRow(base::ProgressService& s) : service(s) {}
+    void showWindow(int) override {}
+    void updateWindow(const QString&, int, int value) override {
+      if (value == 2) service.setCancelled(true);
+    }
+    void closeWindow() override {}
+  } view(progress.service());
+  progress.service().setView(&view);
+  const QString a = pdf(jobs.filePath("a.pdf"), 3);
+  for (int page = 1; page <= 3; ++page) link(a, page);
+  const LinkStatusReport report = services::CheckJobLinks();
+  progress.service().setView(nullptr);
+  EXPECT_TRUE(report.Cancelled);
+  EXPECT_EQ(report.CheckedRows, 1);
+  EXPECT_EQ(statuses(report), (QStringList{"OK", "OK", ""}));
+  EXPECT_FALSE(report.ok());
+  EXPECT_NE(report.Status, 0);
+  EXPECT_NE(job->LinkCheckStatus, 0);
+  EXPECT_FALSE(job->LinkCheckMessage.isEmpty());
+}
+
+TEST_F(LinkStatusCheckTest, AnUnreadableTableIsNotLoaded) {
+  testsupport::SqliteProbe(support.databases().JobFile).exec("DROP TABLE LinkSettings");
+  job->LinkCheckStatus = 3;
+  const LinkStatusReport report = services::CheckJobLinks();
+  EXPECT_FALSE(report.Loaded);
+  EXPECT_FALSE(report.ok());
+  EXPECT_EQ(job->LinkCheckStatus, 3);
+}
+
+}  // namespace
