@@ -21,6 +21,7 @@
 #include "settings/Startup.h"
 #include "settings/Store.h"
 #include "settings/Units.h"
+#include "support/FirstStartStores.h"
 #include "support/TempSupportFolders.h"
 
 namespace {
@@ -69,12 +70,7 @@ struct ExampleJob : ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(support.walked);
-    ASSERT_TRUE(settings::CreateLocalTables(settings::LocalTableList()));
-    ASSERT_TRUE(settings::WriteFactoryDefaults());
-    for (const char* table : {"LocalSettings", "AdminSettings", "GlobalPreferences"})
-      ASSERT_TRUE(settings::LoadSettingsTable(QLatin1String(table)));
-    settings::LoadUnitGlobals();
-    settings::CloseAllDatabases();
+    ASSERT_TRUE(testsupport::WriteFirstStartStores());
     // The example archives, unpacked where start-up puts them. Unpacking
     // removes the archive: each is unpacked from a copy.
     const QDir bundle(qEnvironmentVariable("QB_RESOURCE_DIR"));

@@ -27,11 +27,8 @@
 #include "settings/DatabaseRecord.h"
 #include "settings/DefaultFont.h"
 #include "settings/JobDatabaseSetup.h"
-#include "settings/LocalDatabaseSetup.h"
-#include "settings/SettingsRows.h"
-#include "settings/Startup.h"
 #include "settings/Store.h"
-#include "settings/Units.h"
+#include "support/FirstStartStores.h"
 #include "support/TempSupportFolders.h"
 
 namespace {
@@ -61,12 +58,7 @@ struct HeadlessOutputTest : ::testing::Test {
   // The program's stores as a first start leaves them.
   void startUp() {
     settings::DefaultFontName() = settings::FindDefaultFontName();
-    ASSERT_TRUE(settings::CreateLocalTables(settings::LocalTableList()));
-    ASSERT_TRUE(settings::WriteFactoryDefaults());
-    for (const char* table : {"LocalSettings", "AdminSettings", "GlobalPreferences"})
-      ASSERT_TRUE(settings::LoadSettingsTable(QLatin1String(table)));
-    settings::LoadUnitGlobals();
-    settings::CloseAllDatabases();
+    ASSERT_TRUE(testsupport::WriteFirstStartStores());
     support.s().LocalSettings->set("InitialOutputFolder", settings::Value(outFolder.path()));
   }
 
