@@ -20,6 +20,7 @@
 #include <qpdf/QPDFWriter.hh>
 #include <string>
 
+#include "base/AppContext.h"
 #include "platform/MediaTestSupport.h"
 #include "platform/pdf/PdfDocument.h"
 #include "services/PageRasteriser.h"
@@ -123,6 +124,7 @@ int render(const QString& in) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  base::ScopedContext context;
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "make" && argc == 5) return make(argv[2], argv[3], std::stoul(argv[4]));
   if (mode == "import" && argc == 4) return import(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));

@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <memory>
 
-#include "base/JobState.h"
+#include "base/AppContext.h"
 #include "base/Progress.h"
 #include "model/FoldingGapModule.h"
 #include "services/SettingsJobStoreOps.h"
@@ -20,6 +20,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quirebind"));
   QApplication::setOrganizationName(QStringLiteral("Quirebind"));
+  // Everything the program keeps lives in this context: the store, the job,
+  // the model and output state, progress, the installed services and windows,
+  // the log. It outlives every window below, which uninstall themselves.
+  base::ScopedContext context;
   // For tests and scripts: start up without any window (messages go to the
   // log, questions are declined, the first-run unit stays as offered), then
   // quit.
@@ -31,17 +35,12 @@ int main(int argc, char** argv) {
     startupWindows = std::make_unique<ui::QtStartupWindows>();
   }
 
-  settings::Store store;
-  settings::Store::setCurrent(&store);
+  settings::Store& store = settings::Store::current();
   store.CreateSettingsDictionaries();
   // Before the factory preferences can be written, which name it.
   settings::DefaultFontName() = settings::FindDefaultFontName();
 
-  base::JobState jobState;
-  base::JobState::setCurrent(&jobState);
-  base::ProgressService progress;
-  base::ProgressService::install(&progress);
-  ui::QtProgressView progressWindow(progress);
+  ui::QtProgressView progressWindow(base::ProgressService::current());
   ui::QtFileDialogs fileDialogs;
   ui::QtOutputSettingsDialog outputSettingsDialog;
   output::OutputSettingsDialog::install(&outputSettingsDialog);

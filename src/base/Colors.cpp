@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include "base/AppContext.h"
 #include "base/ErrorReporting.h"
 
 namespace base {
@@ -26,10 +27,7 @@ QColor Colors::LinkDisplayColor(int code) const {
   return LinkDisplayColors[size_t(code + 1)];
 }
 
-Colors& AppColors() {
-  static Colors colors;
-  return colors;
-}
+Colors& AppColors() { return AppContext::current().slot<Colors>().get(); }
 
 void SetupColors() {
   SetupInterfaceColors();

@@ -66,7 +66,8 @@ struct Colors {
   QColor LinkDisplayColor(int code) const;
 };
 
-// The program's colours. Written once at start-up by SetupColors, read after.
+// The program's colours, kept in the application context. Written once at
+// start-up by SetupColors, read after.
 Colors& AppColors();
 
 void SetupColors();

@@ -1,6 +1,6 @@
 #include "base/FileDialogs.h"
 
-#include <atomic>
+#include "base/AppContext.h"
 
 namespace base {
 
@@ -18,22 +18,17 @@ class HeadlessFileDialogs : public FileDialogs {
   }
 };
 
-HeadlessFileDialogs& headless() {
-  static HeadlessFileDialogs dialogs;
-  return dialogs;
+ContextSlot<FileDialogs, HeadlessFileDialogs>& slot() {
+  return AppContext::current().slot<FileDialogs, HeadlessFileDialogs>();
 }
-
-std::atomic<FileDialogs*> installed{nullptr};
 
 }  // namespace
 
-FileDialogs& FileDialogs::current() {
-  FileDialogs* d = installed.load();
-  return d ? *d : headless();
-}
+FileDialogs& FileDialogs::current() { return slot().get(); }
 
-void FileDialogs::install(FileDialogs* dialogs) { installed.store(dialogs); }
-FakeFileDialogs::FakeFileDialogs() : previous_(installed.load()) { install(this); }
+void FileDialogs::install(FileDialogs* dialogs) { slot().install(dialogs); }
+
+FakeFileDialogs::FakeFileDialogs() : previous_(slot().install(this)) {}
 
 FakeFileDialogs::~FakeFileDialogs() { install(previous_); }
 

@@ -1,33 +1,31 @@
 #include "base/JobState.h"
 
-#include <atomic>
-
-#include "base/Exceptions.h"
+#include "base/AppContext.h"
 
 namespace base {
 
 namespace {
-std::atomic<JobState*> currentState{nullptr};
+using JobSlot = ContextSlot<JobState>;
 }
 
 JobState::~JobState() {
-  JobState* self = this;
-  currentState.compare_exchange_strong(self, nullptr);
+  // A state installed by hand and destroyed first must not stay installed.
+  if (AppContext* context = AppContext::currentOrNull())
+    if (JobSlot* slot = context->findPart<JobSlot>(); slot && slot->installed() == this) slot->install(nullptr);
 }
 
-JobState& JobState::current() {
-  JobState* s = currentState.load();
-  if (!s) throw NilObjectException("no job-document state");
-  return *s;
+JobState& JobState::current() { return AppContext::current().slot<JobState>().get(); }
+
+JobState* JobState::currentOrNull() {
+  AppContext* context = AppContext::currentOrNull();
+  return context ? &context->slot<JobState>().get() : nullptr;
 }
 
-JobState* JobState::currentOrNull() { return currentState.load(); }
+void JobState::setCurrent(JobState* state) { AppContext::current().slot<JobState>().install(state); }
 
-void JobState::setCurrent(JobState* state) { currentState.store(state); }
+ScopedJobState::ScopedJobState() : previous_(AppContext::current().slot<JobState>().install(&state_)) {}
 
-ScopedJobState::ScopedJobState() : previous_(JobState::currentOrNull()) { JobState::setCurrent(&state_); }
-
-ScopedJobState::~ScopedJobState() { JobState::setCurrent(previous_); }
+ScopedJobState::~ScopedJobState() { AppContext::current().slot<JobState>().install(previous_); }
 
 QString UntitledJobName() { return QStringLiteral("Untitled Imposition*"); }
 

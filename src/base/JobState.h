@@ -8,8 +8,8 @@ namespace base {
 
 // The open job: which document it is, whether it has a file of its own and
 // whether it holds unsaved changes, with the flags of the new-book wizard
-// beside it. One JobState is current at a time: the application owns one for
-// its run, a test builds a fresh one (ScopedJobState).
+// beside it. The application context holds the current one; a test may
+// install a fresh one over it (ScopedJobState).
 //
 // Files are absolute paths; an empty path means "no file".
 class JobState {
@@ -19,10 +19,11 @@ class JobState {
   JobState(const JobState&) = delete;
   JobState& operator=(const JobState&) = delete;
 
-  // The current state; throws NilObjectException when none is installed.
+  // The context's state, or the one installed over it; throws
+  // NilObjectException outside every context (currentOrNull: null).
   static JobState& current();
   static JobState* currentOrNull();
-  // Installs a state (not owned); null uninstalls.
+  // Installs a state (not owned) over the context's own; null goes back to it.
   static void setCurrent(JobState* state);
 
   // A job is open.
@@ -94,7 +95,7 @@ class JobState {
   bool IsJobModified() const { return JobOpen && (JobModified || UntitledJob); }
 };
 
-// Makes a fresh JobState current for its lifetime and restores the previous one.
+// Installs a fresh JobState for its lifetime and restores the previous one.
 class ScopedJobState {
  public:
   ScopedJobState();

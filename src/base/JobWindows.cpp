@@ -1,35 +1,48 @@
 #include "base/JobWindows.h"
 
+#include "base/AppContext.h"
+
 namespace base {
 
 namespace {
-JobWindows windows;
-}
+// The registry and the do-nothing windows that stand in for those not
+// installed.
+struct Registry : ContextPart {
+  JobWindows windows;
+  MainWindowHooks mainWindow;
+  LinkStatusHooks linkStatus;
+  LinkWindowHooks linkWindow;
+  WizardHooks wizard;
+};
+Registry& registry() { return AppContext::current().part<Registry>(); }
+}  // namespace
 
-JobWindows& JobWindows::installed() { return windows; }
+JobWindows& JobWindows::installed() { return registry().windows; }
 
 MainWindowHooks& JobWindows::MainWindow() {
-  static MainWindowHooks fallback;
-  return windows.mainWindow ? *windows.mainWindow : fallback;
+  Registry& r = registry();
+  return r.windows.mainWindow ? *r.windows.mainWindow : r.mainWindow;
 }
 
 LinkStatusHooks& JobWindows::LinkStatusWindow() {
-  static LinkStatusHooks fallback;
-  return windows.linkStatus ? *windows.linkStatus : fallback;
+  Registry& r = registry();
+  return r.windows.linkStatus ? *r.windows.linkStatus : r.linkStatus;
 }
 
 LinkWindowHooks& JobWindows::LinkWindow() {
-  static LinkWindowHooks fallback;
-  return windows.linkWindow ? *windows.linkWindow : fallback;
+  Registry& r = registry();
+  return r.windows.linkWindow ? *r.windows.linkWindow : r.linkWindow;
 }
 
 WizardHooks& JobWindows::AutoPageinationWindow() {
-  static WizardHooks fallback;
-  return windows.wizard ? *windows.wizard : fallback;
+  Registry& r = registry();
+  return r.windows.wizard ? *r.windows.wizard : r.wizard;
 }
 
-ScopedJobWindows::ScopedJobWindows(const JobWindows& w) : previous_(windows) { windows = w; }
+ScopedJobWindows::ScopedJobWindows(const JobWindows& w) : previous_(JobWindows::installed()) {
+  JobWindows::installed() = w;
+}
 
-ScopedJobWindows::~ScopedJobWindows() { windows = previous_; }
+ScopedJobWindows::~ScopedJobWindows() { JobWindows::installed() = previous_; }
 
 }  // namespace base

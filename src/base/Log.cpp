@@ -6,19 +6,18 @@
 #include <QMutexLocker>
 #include <cstdio>
 
+#include "base/AppContext.h"
+
 namespace base {
 
 namespace {
-struct LogState {
+struct LogState : ContextPart {
   QMutex mutex;
   QString path;
   QString last;
   bool echo = true;
 };
-LogState& state() {
-  static LogState s;
-  return s;
-}
+LogState& state() { return AppContext::current().part<LogState>(); }
 }  // namespace
 
 void Log::setLogFile(const QString& path) {
@@ -43,15 +42,24 @@ QString Log::lastEntry() {
 
 void Log::write(const QString& entry) {
   const QString line = QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + QStringLiteral(" ") + entry;
-  QMutexLocker lock(&state().mutex);
-  state().last = entry;
   const QByteArray bytes = line.toUtf8() + '\n';
-  if (state().echo) {
+  auto echo = [&bytes] {
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
     std::fflush(stderr);
+  };
+  // Outside every context (before main builds one, or after it ends) the
+  // entry still reaches stderr.
+  AppContext* context = AppContext::currentOrNull();
+  if (!context) {
+    echo();
+    return;
   }
-  if (!state().path.isEmpty()) {
-    QFile file(state().path);
+  LogState& s = context->part<LogState>();
+  QMutexLocker lock(&s.mutex);
+  s.last = entry;
+  if (s.echo) echo();
+  if (!s.path.isEmpty()) {
+    QFile file(s.path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Append)) file.write(bytes);
   }
 }

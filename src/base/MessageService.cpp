@@ -1,7 +1,6 @@
 #include "base/MessageService.h"
 
-#include <atomic>
-
+#include "base/AppContext.h"
 #include "base/ErrorReporting.h"
 #include "base/Log.h"
 
@@ -25,21 +24,15 @@ class HeadlessMessageService : public MessageService {
   }
 };
 
-HeadlessMessageService& headless() {
-  static HeadlessMessageService service;
-  return service;
+ContextSlot<MessageService, HeadlessMessageService>& slot() {
+  return AppContext::current().slot<MessageService, HeadlessMessageService>();
 }
-
-std::atomic<MessageService*> installed{nullptr};
 
 }  // namespace
 
-MessageService& MessageService::current() {
-  MessageService* s = installed.load();
-  return s ? *s : headless();
-}
+MessageService& MessageService::current() { return slot().get(); }
 
-void MessageService::install(MessageService* service) { installed.store(service); }
+void MessageService::install(MessageService* service) { slot().install(service); }
 
 void ShowMessage(const QString& message) {
   try {
@@ -76,7 +69,7 @@ int AskWithButtons(const QString& message, const QString& explanation, const QSt
   }
 }
 
-FakeMessageService::FakeMessageService() : previous_(installed.load()) { install(this); }
+FakeMessageService::FakeMessageService() : previous_(slot().install(this)) {}
 
 FakeMessageService::~FakeMessageService() { install(previous_); }
 

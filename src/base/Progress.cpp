@@ -5,15 +5,12 @@
 #include <QMutexLocker>
 #include <QThread>
 
+#include "base/AppContext.h"
+
 namespace base {
 
 namespace {
-std::atomic<ProgressService*> installed{nullptr};
-
-ProgressService& headless() {
-  static ProgressService service;
-  return service;
-}
+ContextSlot<ProgressService>& slot() { return AppContext::current().slot<ProgressService>(); }
 
 bool onGuiThreadNow() {
   QCoreApplication* app = QCoreApplication::instance();
@@ -25,16 +22,16 @@ ProgressService::ProgressService() : alive_(std::make_shared<std::atomic<bool>>(
 
 ProgressService::~ProgressService() {
   alive_->store(false);
-  ProgressService* self = this;
-  installed.compare_exchange_strong(self, nullptr);
+  // A service installed by hand and destroyed first must not stay installed.
+  if (AppContext* context = AppContext::currentOrNull())
+    if (auto* installed = context->findPart<ContextSlot<ProgressService>>();
+        installed && installed->installed() == this)
+      installed->install(nullptr);
 }
 
-ProgressService& ProgressService::current() {
-  ProgressService* s = installed.load();
-  return s ? *s : headless();
-}
+ProgressService& ProgressService::current() { return slot().get(); }
 
-void ProgressService::install(ProgressService* service) { installed.store(service); }
+void ProgressService::install(ProgressService* service) { slot().install(service); }
 
 void ProgressService::setView(ProgressView* view) { view_.store(view); }
 
@@ -125,7 +122,7 @@ void ShowBusyProgress() { ProgressService::current().showBusy(); }
 void UpdateProgress(int value) { ProgressService::current().update(value); }
 void CloseProgress() { ProgressService::current().close(); }
 
-ScopedProgressService::ScopedProgressService() : previous_(installed.load()) { ProgressService::install(&service_); }
+ScopedProgressService::ScopedProgressService() : previous_(slot().install(&service_)) {}
 
 ScopedProgressService::~ScopedProgressService() { ProgressService::install(previous_); }
 

@@ -38,9 +38,10 @@ class ProgressService {
   ProgressService(const ProgressService&) = delete;
   ProgressService& operator=(const ProgressService&) = delete;
 
-  // The installed service, or a headless one without a window.
+  // The installed service, or the context's own (headless until the
+  // application gives it a window).
   static ProgressService& current();
-  // Installs a service (not owned); null restores the headless one.
+  // Installs a service (not owned) over the context's own; null goes back to it.
   static void install(ProgressService* service);
 
   // The window (not owned); null for none.

@@ -1,7 +1,6 @@
 #include "base/StartupWindows.h"
 
-#include <atomic>
-
+#include "base/AppContext.h"
 #include "base/Log.h"
 
 namespace base {
@@ -22,17 +21,15 @@ class HeadlessStartupWindows : public StartupWindows {
   }
 };
 
-HeadlessStartupWindows headless;
-std::atomic<StartupWindows*> installed{nullptr};
+ContextSlot<StartupWindows, HeadlessStartupWindows>& slot() {
+  return AppContext::current().slot<StartupWindows, HeadlessStartupWindows>();
+}
 
 }  // namespace
 
-StartupWindows& StartupWindows::current() {
-  StartupWindows* windows = installed.load();
-  return windows ? *windows : headless;
-}
+StartupWindows& StartupWindows::current() { return slot().get(); }
 
-void StartupWindows::install(StartupWindows* windows) { installed.store(windows); }
+void StartupWindows::install(StartupWindows* windows) { slot().install(windows); }
 
 const QStringList& UnitSelectionUnits() {
   static const QStringList units{QStringLiteral("Points"), QStringLiteral("Inches Decimal"),
@@ -40,7 +37,7 @@ const QStringList& UnitSelectionUnits() {
   return units;
 }
 
-FakeStartupWindows::FakeStartupWindows() : previous_(installed.load()) { install(this); }
+FakeStartupWindows::FakeStartupWindows() : previous_(slot().install(this)) {}
 
 FakeStartupWindows::~FakeStartupWindows() { install(previous_); }
 

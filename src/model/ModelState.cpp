@@ -1,13 +1,12 @@
 #include "model/ModelState.h"
 
-#include <atomic>
-
+#include "base/AppContext.h"
 #include "base/JobState.h"
 
 namespace model {
 
 namespace {
-std::atomic<ModelState*> installed{nullptr};
+base::ContextSlot<ModelState>& slot() { return base::AppContext::current().slot<ModelState>(); }
 
 quint64 currentJobSerial() {
   const base::JobState* job = base::JobState::currentOrNull();
@@ -15,13 +14,9 @@ quint64 currentJobSerial() {
 }
 }  // namespace
 
-ModelState& ModelState::current() {
-  if (ModelState* state = installed.load()) return *state;
-  static ModelState process;
-  return process;
-}
+ModelState& ModelState::current() { return slot().get(); }
 
-void ModelState::setCurrent(ModelState* state) { installed.store(state); }
+void ModelState::setCurrent(ModelState* state) { slot().install(state); }
 
 bool ModelState::gridsCurrent() const { return gridsJob_ == currentJobSerial(); }
 
@@ -34,7 +29,7 @@ void ModelState::setNumberGrids(const QString& front, const QString& back) {
   gridsJob_ = currentJobSerial();
 }
 
-ScopedModelState::ScopedModelState() : previous_(installed.load()) { ModelState::setCurrent(&state_); }
-ScopedModelState::~ScopedModelState() { ModelState::setCurrent(previous_); }
+ScopedModelState::ScopedModelState() : previous_(slot().install(&state_)) {}
+ScopedModelState::~ScopedModelState() { slot().install(previous_); }
 
 }  // namespace model

@@ -6,13 +6,13 @@
 namespace model {
 
 // What the creep, folding-gap and page-numbering routines keep between calls.
-// One ModelState is current at a time: the application uses the process one,
-// a test builds a fresh one (ScopedModelState).
+// The application context holds the current one; a test may install a fresh
+// one over it (ScopedModelState).
 class ModelState {
  public:
-  // The installed state, or the process one when none is installed.
+  // The installed state, or the context's own.
   static ModelState& current();
-  // Installs a state (not owned); null goes back to the process one.
+  // Installs a state (not owned) over the context's own; null goes back to it.
   static void setCurrent(ModelState* state);
 
   // Binding-gap widths of the two front tables, from the last sum.

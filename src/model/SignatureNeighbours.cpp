@@ -1,24 +1,30 @@
 #include "model/SignatureNeighbours.h"
 
+#include "base/AppContext.h"
 #include "model/ModelServices.h"
 
 namespace model {
 
-SignatureNeighbours& SignatureNeighbours::installed() {
-  static SignatureNeighbours neighbours;
-  return neighbours;
-}
+namespace {
+// The installed services and the model's own that stand in for them.
+struct Neighbours : base::ContextPart {
+  SignatureNeighbours installed;
+  ModelFoldingGapService gaps;
+  ModelPageNumberingService numbering;
+};
+Neighbours& neighbours() { return base::AppContext::current().part<Neighbours>(); }
+}  // namespace
+
+SignatureNeighbours& SignatureNeighbours::installed() { return neighbours().installed; }
 
 FoldingGapService& SignatureNeighbours::Gaps() {
-  static ModelFoldingGapService fallback;
-  FoldingGapService* gaps = installed().gaps;
-  return gaps ? *gaps : fallback;
+  Neighbours& n = neighbours();
+  return n.installed.gaps ? *n.installed.gaps : n.gaps;
 }
 
 PageNumberingService& SignatureNeighbours::Numbering() {
-  static ModelPageNumberingService fallback;
-  PageNumberingService* numbering = installed().numbering;
-  return numbering ? *numbering : fallback;
+  Neighbours& n = neighbours();
+  return n.installed.numbering ? *n.installed.numbering : n.numbering;
 }
 
 ScopedSignatureNeighbours::ScopedSignatureNeighbours(const SignatureNeighbours& neighbours)

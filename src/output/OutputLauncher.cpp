@@ -3,15 +3,17 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include "base/AppContext.h"
 #include "base/Log.h"
 
 namespace output {
 
 namespace {
-std::function<void(const QString&)>& launcher() {
-  static std::function<void(const QString&)> installed;
-  return installed;
-}
+// Where files go instead of the desktop while a test records them.
+struct Launcher : base::ContextPart {
+  std::function<void(const QString&)> recorder;
+};
+std::function<void(const QString&)>& launcher() { return base::AppContext::current().part<Launcher>().recorder; }
 }  // namespace
 
 void LaunchFile(const QString& path) {

@@ -1,13 +1,18 @@
 #include "output/OutputSettingsDialog.h"
 
+#include "base/AppContext.h"
+
 namespace output {
 
 namespace {
-OutputSettingsDialog* current = nullptr;
-}
+struct InstalledDialog : base::ContextPart {
+  OutputSettingsDialog* dialog = nullptr;
+};
+InstalledDialog& installedDialog() { return base::AppContext::current().part<InstalledDialog>(); }
+}  // namespace
 
-OutputSettingsDialog* OutputSettingsDialog::installed() { return current; }
+OutputSettingsDialog* OutputSettingsDialog::installed() { return installedDialog().dialog; }
 
-void OutputSettingsDialog::install(OutputSettingsDialog* dialog) { current = dialog; }
+void OutputSettingsDialog::install(OutputSettingsDialog* dialog) { installedDialog().dialog = dialog; }
 
 }  // namespace output

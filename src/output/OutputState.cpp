@@ -1,20 +1,19 @@
 #include "output/OutputState.h"
 
+#include "base/AppContext.h"
+
 namespace output {
 
 namespace {
-OutputState* installed = nullptr;
-}
+base::ContextSlot<OutputState>& slot() { return base::AppContext::current().slot<OutputState>(); }
+}  // namespace
 
-OutputState& OutputState::current() {
-  static OutputState process;
-  return installed ? *installed : process;
-}
+OutputState& OutputState::current() { return slot().get(); }
 
-void OutputState::setCurrent(OutputState* state) { installed = state; }
+void OutputState::setCurrent(OutputState* state) { slot().install(state); }
 
-ScopedOutputState::ScopedOutputState() : previous_(installed) { installed = &state_; }
+ScopedOutputState::ScopedOutputState() : previous_(slot().install(&state_)) {}
 
-ScopedOutputState::~ScopedOutputState() { installed = previous_; }
+ScopedOutputState::~ScopedOutputState() { slot().install(previous_); }
 
 }  // namespace output

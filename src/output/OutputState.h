@@ -8,14 +8,14 @@
 namespace output {
 
 // The choices of the current output and the bookkeeping of its runs. Folders
-// and files are absolute paths; the empty text is "none". One OutputState is
-// current at a time: the application uses the process one, a test builds a
-// fresh one (ScopedOutputState).
+// and files are absolute paths; the empty text is "none". The application
+// context holds the current one; a test may install a fresh one over it
+// (ScopedOutputState).
 class OutputState {
  public:
-  // The installed state, or the process one when none is installed.
+  // The installed state, or the context's own.
   static OutputState& current();
-  // Installs a state (not owned); null goes back to the process one.
+  // Installs a state (not owned) over the context's own; null goes back to it.
   static void setCurrent(OutputState* state);
 
   // Run choices and range.
@@ -60,7 +60,7 @@ class OutputState {
   qint32 MaxLinkedPageNumber = 0;
 };
 
-// Makes a fresh OutputState current for its lifetime and restores the previous one.
+// Installs a fresh OutputState for its lifetime and restores the previous one.
 class ScopedOutputState {
  public:
   ScopedOutputState();

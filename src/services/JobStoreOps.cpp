@@ -1,7 +1,6 @@
 #include "services/JobStoreOps.h"
 
-#include <atomic>
-
+#include "base/AppContext.h"
 #include "base/Exceptions.h"
 
 namespace services {
@@ -23,16 +22,14 @@ class Unavailable : public JobStoreOps {
   bool UpgradeFoldingTypes() override { fail(); }
 };
 
-std::atomic<JobStoreOps*> installed{nullptr};
+base::ContextSlot<JobStoreOps, Unavailable>& slot() {
+  return base::AppContext::current().slot<JobStoreOps, Unavailable>();
+}
 
 }  // namespace
 
-JobStoreOps& JobStoreOps::current() {
-  static Unavailable unavailable;
-  JobStoreOps* ops = installed.load();
-  return ops ? *ops : unavailable;
-}
+JobStoreOps& JobStoreOps::current() { return slot().get(); }
 
-void JobStoreOps::install(JobStoreOps* ops) { installed.store(ops); }
+void JobStoreOps::install(JobStoreOps* ops) { slot().install(ops); }
 
 }  // namespace services

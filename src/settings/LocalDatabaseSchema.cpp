@@ -1,5 +1,6 @@
 #include "settings/LocalDatabaseSchema.h"
 
+#include "base/AppContext.h"
 #include "settings/TableList.h"
 
 namespace settings {
@@ -46,10 +47,14 @@ const std::vector<UnitRow>& FactoryUnitRows() {
   return rows;
 }
 
-QString& DefaultFontName() {
-  static QString name = QStringLiteral("Arial");
-  return name;
-}
+namespace {
+// The font chosen at start-up, kept in the application context.
+struct DefaultFont : base::ContextPart {
+  QString name = QStringLiteral("Arial");
+};
+}  // namespace
+
+QString& DefaultFontName() { return base::AppContext::current().part<DefaultFont>().name; }
 
 void SetFactoryGlobalPreferences(Dictionary& p) {
   p.set(QStringLiteral("Unit"), QStringLiteral("Millimeters"));

@@ -1,14 +1,14 @@
 #include "settings/Store.h"
 
-#include <atomic>
-
+#include "base/AppContext.h"
 #include "base/ErrorReporting.h"
 #include "base/Exceptions.h"
 
 namespace settings {
 
 namespace {
-std::atomic<Store*> currentStore{nullptr};
+using StoreSlot = base::ContextSlot<Store>;
+StoreSlot& slot() { return base::AppContext::current().slot<Store>(); }
 
 Value getFrom(DictionaryRef Store::*member, const QString& key, const char* location) {
   try {
@@ -26,19 +26,20 @@ Value getFrom(DictionaryRef Store::*member, const QString& key, const char* loca
 Store::Store() = default;
 
 Store::~Store() {
-  Store* self = this;
-  currentStore.compare_exchange_strong(self, nullptr);
+  // A store installed by hand and destroyed first must not stay installed.
+  if (base::AppContext* context = base::AppContext::currentOrNull())
+    if (StoreSlot* installed = context->findPart<StoreSlot>(); installed && installed->installed() == this)
+      installed->install(nullptr);
 }
 
-Store& Store::current() {
-  Store* s = currentStore.load();
-  if (!s) throw base::NilObjectException("no settings store");
-  return *s;
+Store& Store::current() { return slot().get(); }
+
+Store* Store::currentOrNull() {
+  base::AppContext* context = base::AppContext::currentOrNull();
+  return context ? &context->slot<Store>().get() : nullptr;
 }
 
-Store* Store::currentOrNull() { return currentStore.load(); }
-
-void Store::setCurrent(Store* store) { currentStore.store(store); }
+void Store::setCurrent(Store* store) { slot().install(store); }
 
 void Store::CreateSettingsDictionaries() {
   try {
@@ -71,12 +72,12 @@ DictionaryRef* Store::dictionaryByName(const QString& name) {
   return nullptr;
 }
 
-ScopedStore::ScopedStore() : previous_(Store::currentOrNull()) {
+ScopedStore::ScopedStore() {
   store_.CreateSettingsDictionaries();
-  Store::setCurrent(&store_);
+  previous_ = slot().install(&store_);
 }
 
-ScopedStore::~ScopedStore() { Store::setCurrent(previous_); }
+ScopedStore::~ScopedStore() { slot().install(previous_); }
 
 Value GetLocalSetting(const QString& key) { return getFrom(&Store::LocalSettings, key, "Dict Engine-003"); }
 Value GetMasterItemSetting(const QString& key) { return getFrom(&Store::MasterItemSettings, key, "Dict Engine-004"); }

@@ -14,8 +14,8 @@ namespace settings {
 
 // The settings store: the seven settings dictionaries and, with them, the
 // state that the settings code keeps process-wide (folders, databases, flags).
-// One Store is current at a time: the application owns one for its run, a
-// test builds a fresh one in a temporary folder.
+// The application context holds the current one; a test may install a fresh
+// one over it (ScopedStore), in a temporary folder.
 class Store {
  public:
   Store();
@@ -23,10 +23,11 @@ class Store {
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
 
-  // The current store; throws NilObjectException when none is installed.
+  // The context's store, or the one installed over it; throws
+  // NilObjectException outside every context (currentOrNull: null).
   static Store& current();
   static Store* currentOrNull();
-  // Installs a store (not owned); null uninstalls.
+  // Installs a store (not owned) over the context's own; null goes back to it.
   static void setCurrent(Store* store);
 
   // Gives each of the seven references a new, empty dictionary.
@@ -55,7 +56,8 @@ class Store {
   MarkFiles marks;
 };
 
-// Makes a fresh store current for its lifetime and restores the previous one.
+// Installs a fresh store, with its dictionaries, for its lifetime and restores
+// the previous one.
 class ScopedStore {
  public:
   ScopedStore();
@@ -65,7 +67,7 @@ class ScopedStore {
 
  private:
   Store store_;
-  Store* previous_;
+  Store* previous_ = nullptr;
 };
 
 // The getters: the stored value, the empty text for an absent key, and None

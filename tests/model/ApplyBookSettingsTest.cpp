@@ -252,8 +252,9 @@ TEST_F(ApplyFixture, AppliedSettingsAndFoldingValues) {
     EXPECT_TRUE(settings::GetSignatureSetting("SignatureCreated").toBool());
     EXPECT_FALSE(settings::GetSignatureSetting("FoldingSettingsPopupMenu").isNumber());
     const bool rebuilt = m.differs("HorizontalRepeatField");
-    EXPECT_EQ(mainWindow.calls.join(' '), rebuilt ? QStringLiteral("Outline 0 SetGuides 1 DisplayJob 1")
-                                                  : QStringLiteral("Outline 0 DisplayJob 1"));
+    EXPECT_EQ(mainWindow.calls.join(' '),
+              rebuilt ? QStringLiteral("SetDoPagePreviewBoarder(false) SetGuides(true) DisplayJob(true)")
+                      : QStringLiteral("SetDoPagePreviewBoarder(false) DisplayJob(true)"));
     // Without a rebuild every cell keeps its own settings.
     EXPECT_EQ(probe().count("FrontItemSettings"), rebuilt ? 8 : 4);
     EXPECT_EQ(cell(false, 1)->value(services::PageNumberKey()).toInt(), rebuilt ? 0 : 5);
@@ -282,7 +283,7 @@ TEST_F(ApplyFixture, NewJobAndReset) {
   EXPECT_EQ(probe().count("FrontItemSettings"), 8);
   EXPECT_EQ(foldings("FoldingSettingsVertical"), QStringLiteral("-1:0 1:12 0:18 1:12 -1:0"));
   EXPECT_TRUE(numbering.calls.isEmpty());
-  EXPECT_EQ(mainWindow.calls.join(' '), QStringLiteral("Outline 0"));
+  EXPECT_EQ(mainWindow.calls.join(' '), QStringLiteral("SetDoPagePreviewBoarder(false)"));
   EXPECT_EQ(gaps.calls.join(' '), QStringLiteral("CheckSignatureSize"));
 
   // Reset with a changed setting explains itself and does nothing.

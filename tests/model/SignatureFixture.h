@@ -19,6 +19,7 @@
 #include "settings/DicData.h"
 #include "settings/JobDatabaseSchema.h"
 #include "settings/Store.h"
+#include "support/FakeWindows.h"
 #include "support/SqliteProbe.h"
 #include "support/TempSupportFolders.h"
 
@@ -128,14 +129,6 @@ class FakeView : public model::BookSettingsView {
   void closeWindow() override { closed = true; }
 };
 
-class FakeMainWindow : public base::MainWindowHooks {
- public:
-  QStringList calls;
-  void DisplayJob(bool impose) override { calls << QStringLiteral("DisplayJob %1").arg(impose); }
-  void SetGuides(bool show) override { calls << QStringLiteral("SetGuides %1").arg(show); }
-  void SetDoPagePreviewBoarder(bool on) override { calls << QStringLiteral("Outline %1").arg(on); }
-};
-
 struct JobFixture : ::testing::Test {
   testsupport::TempSupportFolders support{false};
   base::ScopedJobState state;
@@ -143,7 +136,7 @@ struct JobFixture : ::testing::Test {
   DicDataOps ops;
   FakeGaps gaps;
   FakeNumbering numbering;
-  FakeMainWindow mainWindow;
+  testsupport::FakeMainWindow mainWindow;
   QString jobFile;
 
   JobFixture() {

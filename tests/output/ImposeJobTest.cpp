@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "output/ImposeJob.h"
 #include "output/OutputState.h"
+#include "support/FakeWindows.h"
 
 using namespace base;
 using namespace engine;
@@ -36,19 +37,11 @@ class FakeEngine : public ImpositionEngineDocument {
   int id_;
 };
 
-class FakeMainWindow : public MainWindowHooks {
- public:
-  int refreshes = 0;
-  QString title;
-  void refreshPreview() override { ++refreshes; }
-  void setTitle(const QString& t) override { title = t; }
-};
-
 struct ImposeFixture : ::testing::Test {
   ScopedJobState state;
   ScopedOutputState out;
   EngineLog log;
-  FakeMainWindow window;
+  testsupport::FakeMainWindow window;
   ScopedJobWindows windows{JobWindows{&window, nullptr, nullptr, nullptr}};
   ImposeFixture() {
     state->JobOpen = true;

@@ -25,6 +25,7 @@
 #include "settings/DatabaseAccess.h"
 #include "settings/JobDatabaseSetup.h"
 #include "settings/Store.h"
+#include "support/FakeWindows.h"
 #include "support/SqliteProbe.h"
 #include "support/TempSupportFolders.h"
 
@@ -38,26 +39,6 @@ inline QString writePdf(const QString& path, int pages) {
   mediatest::writePdf(pdf, path);
   return path;
 }
-
-class FakeMainWindow : public base::MainWindowHooks {
- public:
-  QString layoutErrors;
-  QStringList calls;
-  QString LayoutErrorText() const override { return layoutErrors; }
-  void DisplayJob(bool keep) override { calls << (keep ? "DisplayJob(true)" : "DisplayJob(false)"); }
-};
-
-class FakeLinkStatus : public base::LinkStatusHooks {
- public:
-  QStringList calls;
-  void showModal(const services::LinkStatusReport&) override { calls << "status shown"; }
-};
-
-class FakeLinkWindow : public base::LinkWindowHooks {
- public:
-  QStringList calls;
-  void show() override { calls << "links shown"; }
-};
 
 // What the engine was asked, and what it does: a side fails, runs out of
 // memory, fills a blank page, or the user presses Cancel while it works.
@@ -133,9 +114,9 @@ struct OutputWorld {
   base::ScopedProgressService progress;
   base::FakeFileDialogs dialogs;
   output::ScopedLaunchRecorder launches;
-  FakeMainWindow window;
-  FakeLinkStatus linkStatus;
-  FakeLinkWindow linkWindow;
+  testsupport::FakeMainWindow window;
+  testsupport::FakeLinkStatus linkStatus;
+  testsupport::FakeLinkWindow linkWindow;
   base::ScopedJobWindows windows{base::JobWindows{&window, &linkStatus, &linkWindow, nullptr}};
   EngineScript script;
   engine::ImpositionEngineFactory engine = [this] { return std::make_unique<FakeEngine>(script); };

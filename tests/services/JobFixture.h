@@ -23,6 +23,7 @@
 #include "services/LinkStatusCheck.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/Store.h"
+#include "support/FakeWindows.h"
 #include "support/SqliteProbe.h"
 #include "support/TempSupportFolders.h"
 
@@ -217,41 +218,10 @@ class FakeOps : public services::JobStoreOps {
   }
 };
 
-class FakeMainWindow : public base::MainWindowHooks {
- public:
-  int closingAsked = 0;
-  bool cancelClose = false;
-  QString title;
-  QImage preview;
-  QStringList calls;
-  bool ClosingDocument() override {
-    ++closingAsked;
-    return cancelClose;
-  }
-  void CloseDocument() override { calls << "CloseDocument"; }
-  void DisplayJob(bool) override { calls << "DisplayJob"; }
-  void setTitle(const QString& t) override { title = t; }
-  QImage DocumentPreviewPicture() const override { return preview; }
-  void SetGuides(bool show) override { calls << (show ? "guides on" : "guides off"); }
-};
-
-class FakeLinkStatus : public base::LinkStatusHooks {
- public:
-  QStringList calls;
-  qint32 shownStatus = -1;
-  void showModal(const services::LinkStatusReport& report) override {
-    calls << "modal";
-    shownStatus = report.Status;
-  }
-  void close() override { calls << "close"; }
-};
-
-class FakeWizard : public base::WizardHooks {
+// The pagination window; its OK and its modal run create the book's document.
+class FakeWizard : public testsupport::FakeWizard {
  public:
   bool create = true;
-  QStringList calls;
-  void OpenWindow(bool, bool hidden) override { calls << (hidden ? "open hidden" : "open"); }
-  void SetPageSizes(double w, double h) override { calls << QStringLiteral("size %1 x %2").arg(w).arg(h); }
   // The book settings create the document.
   void created() {
     if (!create) return;
@@ -261,24 +231,13 @@ class FakeWizard : public base::WizardHooks {
     base::JobState::current().NewDocumentCreated = true;
   }
   void OKPressed() override {
-    calls << "ok";
+    testsupport::FakeWizard::OKPressed();
     created();
   }
   void ShowModal() override {
-    calls << "modal";
+    testsupport::FakeWizard::ShowModal();
     created();
   }
-  void ShowWizardInfoWindow() override { calls << "info"; }
-};
-
-class FakeLinkWindow : public base::LinkWindowHooks {
- public:
-  bool accept = true;
-  QStringList calls;
-  void AutoImport(const QString& pdf) override { calls << "import " + QFileInfo(pdf).fileName(); }
-  bool OKPressed() override { return accept; }
-  void show() override { calls << "show"; }
-  void close() override { calls << "close"; }
 };
 
 struct JobFixture : ::testing::Test {
@@ -287,9 +246,9 @@ struct JobFixture : ::testing::Test {
   base::ScopedProgressService progress;
   base::FakeFileDialogs dialogs;
   FakeOps ops;
-  FakeMainWindow window;
-  FakeLinkStatus linkStatus;
-  FakeLinkWindow linkWindow;
+  testsupport::FakeMainWindow window;
+  testsupport::FakeLinkStatus linkStatus;
+  testsupport::FakeLinkWindow linkWindow;
   FakeWizard wizard;
   base::ScopedJobWindows windows{base::JobWindows{&window, &linkStatus, &linkWindow, &wizard}};
   QString jobs;

@@ -28,7 +28,7 @@ TEST_F(JobFixture, OpenEditSaveReopenKeepsEverySetting) {
   EXPECT_EQ(jobFile(), QDir(support.folders().TempFolder).filePath("Book.tfdd"));
   EXPECT_EQ(settings::GetSignatureSetting("HorizontalRepeatField").toInt(), 4);
   EXPECT_EQ(settings::GetGlobalPreference("Unit").toText(), QStringLiteral("mm"));
-  EXPECT_TRUE(window.calls.contains("DisplayJob"));
+  EXPECT_TRUE(!window.callsTo("DisplayJob").isEmpty());
   EXPECT_EQ(scalar(support.folders().LocalDatabaseFile, "SELECT FileName FROM RecentFiles"),
             QStringLiteral("Book.tfdd"));
   EXPECT_TRUE(state->LinkCountMessage.isEmpty());  // 16 linked pages, 16 per form
@@ -165,8 +165,9 @@ TEST_F(JobFixture, LinkProblemsShowTheStatusWindowAndTheJobOpens) {
   exec(doc, "UPDATE LinkSettings SET Name = 'gone.pdf', FilePath = '/gone/gone.pdf' WHERE LinkNumber = 3");
   ASSERT_TRUE(OpenJobDocument(doc));
   EXPECT_TRUE(support.messages.messages().contains(QStringLiteral("One or more Errors found")));
-  EXPECT_TRUE(linkStatus.calls.contains("modal"));
-  EXPECT_EQ(linkStatus.shownStatus, 2);
+  EXPECT_TRUE(linkStatus.called("showModal()"));
+  ASSERT_TRUE(linkStatus.shown);
+  EXPECT_EQ(linkStatus.shown->Status, 2);
   EXPECT_EQ(state->LinkCheckStatus, 2);
   EXPECT_EQ(state->LinkCheckMessage, QStringLiteral("PDF Link Error: One or more links are not available."));
   EXPECT_EQ(state->LinkCountMessage,
@@ -176,7 +177,7 @@ TEST_F(JobFixture, LinkProblemsShowTheStatusWindowAndTheJobOpens) {
   const QString none = document("None.tfdd", 0);
   linkStatus.calls.clear();
   ASSERT_TRUE(OpenJobDocument(none));
-  EXPECT_FALSE(linkStatus.calls.contains("modal"));
+  EXPECT_FALSE(linkStatus.called("showModal()"));
   EXPECT_EQ(state->LinkCheckStatus, 1);
   EXPECT_EQ(state->LinkCountMessage, QStringLiteral("No PDF files are available for Output"));
 
@@ -363,8 +364,8 @@ TEST_F(JobFixture, NewJobAsksToSaveFirstAndStopsWhenTheFileFails) {
   // A book from a PDF whose links fill whole forms.
   store().LocalSettings->set("DoNotShowWizardInfoWindowCheckBox", settings::Value(true));
   NewJob(false, false);
-  EXPECT_FALSE(wizard.calls.contains("info"));
-  EXPECT_TRUE(window.calls.contains("guides on"));
+  EXPECT_FALSE(wizard.called("ShowWizardInfoWindow()"));
+  EXPECT_TRUE(window.called("SetGuides(true)"));
 }
 
 TEST_F(JobFixture, AFailedWriteIntoTheWorkCopyIsShown) {

@@ -166,8 +166,8 @@ TEST_F(CellFixture, BookFromAPdfTakesItsPageSize) {
   dialogs.answer(pdfFile);
   NewJob(false, true);
   ASSERT_TRUE(state->JobOpen);
-  EXPECT_TRUE(wizard.calls.contains("size 420 x 595"));
-  EXPECT_EQ(linkWindow.calls, (QStringList{"import Book.pdf", "close"}));
+  EXPECT_TRUE(wizard.called("SetPageSizes(420, 595)"));
+  EXPECT_EQ(linkWindow.calls, (QStringList{"AutoImport(" + pdfFile + ")", "OKPressed()", "close()"}));
   EXPECT_TRUE(state->WizardLinksDone);
   EXPECT_TRUE(settings::GetSignatureSetting("TrimOutputPDFCheck").toBool());
   EXPECT_TRUE(support.messages.messages().contains(QStringLiteral("Your Book may be Ready for Printing!")));
@@ -177,7 +177,7 @@ TEST_F(CellFixture, BookFromAPdfTakesItsPageSize) {
   linkWindow.calls.clear();
   dialogs.answer(pdfFile);
   NewJob(false, true);
-  EXPECT_TRUE(linkWindow.calls.contains("show"));
+  EXPECT_TRUE(linkWindow.called("show()"));
   EXPECT_FALSE(state->WizardLinksDone);
 }
 
@@ -202,7 +202,7 @@ TEST_F(CellFixture, BookFromAPdfWithAnAbsurdPageSizeIsRefused) {
   dialogs.answer(huge);
   NewJob(false, true);
   EXPECT_FALSE(state->JobOpen);
-  for (const QString& call : wizard.calls) EXPECT_FALSE(call.startsWith("size")) << call.toStdString();
+  for (const QString& call : wizard.calls) EXPECT_FALSE(call.startsWith("SetPageSizes")) << call.toStdString();
   const QStringList shown = support.messages.messages();
   ASSERT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
   EXPECT_TRUE(shown[0].contains("Huge.pdf") && shown[0].contains("14400")) << shown[0].toStdString();

@@ -18,6 +18,7 @@
 #include "settings/LocalDatabaseSchema.h"
 #include "settings/Store.h"
 #include "support/DamagedDicData.h"
+#include "support/FakeWindows.h"
 #include "support/SqliteProbe.h"
 #include "support/TempSupportFolders.h"
 
@@ -105,9 +106,11 @@ TEST_F(RealStore, OpenEditSaveReopenWithTheProgramsOwnStore) {
 }
 
 namespace {
-class BookWizard : public WizardHooks {
+// The pagination window's modal run creates the book's document.
+class BookWizard : public testsupport::FakeWizard {
  public:
   void ShowModal() override {
+    testsupport::FakeWizard::ShowModal();
     settings::Dictionary book;
     settings::SetDefaultDocumentSettings(book, 12, 12);
     book.set(QStringLiteral("VersionInfoField"), settings::Value(QB_VERSION_MAJOR));
@@ -137,12 +140,6 @@ TEST_F(RealStore, NewJobSavedAsAndReopened) {
 }
 
 namespace {
-class TitleWindow : public MainWindowHooks {
- public:
-  QString title;
-  void setTitle(const QString& t) override { title = t; }
-};
-
 settings::Dictionary jobPreferences(const QString& unit) {
   settings::Dictionary prefs;
   settings::SetFactoryGlobalPreferences(prefs);
@@ -198,7 +195,7 @@ TEST_F(RealStore, OpeningAndSavingKeepTheStoresTablesUpToDate) {
 // work copy, and takes the document's name once saved as one.
 TEST_F(RealStore, UntitledJobIsTitledAsSuchUntilSavedAsADocument) {
   BookWizard wizard;
-  TitleWindow window;
+  testsupport::FakeMainWindow window;
   ScopedJobWindows windows(JobWindows{&window, nullptr, nullptr, &wizard});
   NewJob(false, false);
   ASSERT_TRUE(state->JobOpen);

@@ -324,9 +324,6 @@ TEST(DicData, EncodeByName) {
     EXPECT_EQ(EncodeDicData("SignatureSettings"), QString());
     EXPECT_EQ(EncodeDictionary(DictionaryRef()), QString());
   }
-  Store* previous = Store::currentOrNull();
-  Store::setCurrent(nullptr);
+  // The context's own store has no dictionaries until start-up makes them.
   EXPECT_EQ(EncodeDicData("Preferences"), QString());
-  EXPECT_TRUE(base::Log::lastEntry().contains(QLatin1String("Gen Engine-001")));
-  Store::setCurrent(previous);
 }

@@ -2,8 +2,25 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <memory>
 
+#include "base/AppContext.h"
 #include "base/Log.h"
+
+namespace {
+// Every test runs in a fresh application context, so that no state one test
+// leaves behind (a store, a job, an installed window, the log's file) reaches
+// the next. A test may still build its own ScopedContext inside.
+class FreshContextPerTest : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo&) override {
+    context_ = std::make_unique<base::ScopedContext>();
+    // Tests provoke failures on purpose; the log goes to stderr only when asked.
+    base::Log::setEchoToStderr(qEnvironmentVariableIsSet("QB_TEST_LOG"));
+  }
+  void OnTestEnd(const testing::TestInfo&) override { context_.reset(); }
+  std::unique_ptr<base::ScopedContext> context_;
+};
+}  // namespace
 
 // Every test program runs inside a QApplication on the offscreen platform, so
 // widget tests and QPainter-based tests share one entry point.
@@ -17,7 +34,9 @@ int main(int argc, char** argv) {
 #endif
   testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
-  // Tests provoke failures on purpose; the log goes to stderr only when asked.
+  // The suites' own set-up runs outside any test, in the program's context.
+  base::ScopedContext programContext;
   base::Log::setEchoToStderr(qEnvironmentVariableIsSet("QB_TEST_LOG"));
+  testing::UnitTest::GetInstance()->listeners().Append(new FreshContextPerTest);
   return RUN_ALL_TESTS();
 }

@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "ToolSupport.h"
+#include "base/AppContext.h"
 #include "base/JobState.h"
 #include "base/Log.h"
 #include "model/BookSettingsLoader.h"
@@ -192,6 +193,7 @@ QByteArray exampleJob(const QByteArray& pdf, const QByteArray& layouts) {
 
 int main(int argc, char** argv) {
   return tools::runGenerator(argc, argv, "examples", [](const QString& folder) {
+    base::ScopedContext context;
     QFile layouts(folder + QStringLiteral("/paginationresources.text"));
     if (!layouts.open(QIODevice::ReadOnly)) throw std::runtime_error("the built-in pagination layouts are missing");
     const QByteArray pdf = examplePdf();

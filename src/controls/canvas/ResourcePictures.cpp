@@ -6,17 +6,17 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include "base/AppContext.h"
+
 namespace controls {
 
 namespace {
-QMutex& cacheMutex() {
-  static QMutex m;
-  return m;
-}
-QHash<QString, QImage>& cache() {
-  static QHash<QString, QImage> c;
-  return c;
-}
+// The pictures read so far, kept in the application context.
+struct PictureCache : base::ContextPart {
+  QMutex mutex;
+  QHash<QString, QImage> pictures;
+};
+PictureCache& pictureCache() { return base::AppContext::current().part<PictureCache>(); }
 bool isShadowPiece(const QString& name) {
   return name.contains(QLatin1String("Shadow"), Qt::CaseSensitive) || name.startsWith(QLatin1String("cornerShadow"));
 }
@@ -41,19 +41,21 @@ QImage ResourcePictures::greyToMasked(const QImage& grey) {
 }
 
 QImage ResourcePictures::picture(const QString& name) {
-  QMutexLocker lock(&cacheMutex());
-  auto it = cache().constFind(name);
-  if (it != cache().constEnd()) return *it;
+  PictureCache& cache = pictureCache();
+  QMutexLocker lock(&cache.mutex);
+  auto it = cache.pictures.constFind(name);
+  if (it != cache.pictures.constEnd()) return *it;
   QImage image(QDir(folder()).absoluteFilePath(name + QStringLiteral(".png")));
   if (image.isNull()) return QImage();
   image = isShadowPiece(name) ? greyToMasked(image) : image.convertToFormat(QImage::Format_ARGB32);
-  cache().insert(name, image);
+  cache.pictures.insert(name, image);
   return image;
 }
 
 void ResourcePictures::clear() {
-  QMutexLocker lock(&cacheMutex());
-  cache().clear();
+  PictureCache& cache = pictureCache();
+  QMutexLocker lock(&cache.mutex);
+  cache.pictures.clear();
 }
 
 }  // namespace controls

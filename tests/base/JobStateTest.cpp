@@ -37,8 +37,9 @@ TEST(JobState, IsJobModifiedTable) {
 }
 
 TEST(JobState, ScopesNestAndRestore) {
-  EXPECT_EQ(JobState::currentOrNull(), nullptr);
-  EXPECT_THROW(JobState::current(), NilObjectException);
+  JobState* own = JobState::currentOrNull();
+  ASSERT_NE(own, nullptr);
+  own->CurrentJobName = QStringLiteral("context");
   {
     ScopedJobState outer;
     outer->CurrentJobName = QStringLiteral("outer");
@@ -48,5 +49,6 @@ TEST(JobState, ScopesNestAndRestore) {
     }
     EXPECT_EQ(JobState::current().CurrentJobName, QStringLiteral("outer"));
   }
-  EXPECT_EQ(JobState::currentOrNull(), nullptr);
+  EXPECT_EQ(JobState::currentOrNull(), own);
+  EXPECT_EQ(JobState::current().CurrentJobName, QStringLiteral("context"));
 }
