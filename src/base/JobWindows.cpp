@@ -13,6 +13,7 @@ struct Registry : ContextPart {
   LinkStatusHooks linkStatus;
   LinkWindowHooks linkWindow;
   WizardHooks wizard;
+  NoteWindowHooks noteWindow;
 };
 Registry& registry() { return AppContext::current().part<Registry>(); }
 }  // namespace
@@ -37,6 +38,11 @@ LinkWindowHooks& JobWindows::LinkWindow() {
 WizardHooks& JobWindows::AutoPageinationWindow() {
   Registry& r = registry();
   return r.windows.wizard ? *r.windows.wizard : r.wizard;
+}
+
+NoteWindowHooks& JobWindows::NoteWindow() {
+  Registry& r = registry();
+  return r.windows.noteWindow ? *r.windows.noteWindow : r.noteWindow;
 }
 
 ScopedJobWindows::ScopedJobWindows(const JobWindows& w) : previous_(JobWindows::installed()) {

@@ -12,6 +12,9 @@ namespace services {
 
 void CloseJob() {
   try {
+    // The note goes into the job's preferences while they are still the
+    // loaded ones: the defaults put back below must not get it.
+    base::JobWindows::NoteWindow().Close();
     base::JobState& state = base::JobState::current();
     state.CurrentJobName.clear();
     UpdateJobTitle();

@@ -57,6 +57,22 @@ TEST_F(JobFixture, OpenEditSaveReopenKeepsEverySetting) {
   EXPECT_EQ(scalar(support.folders().LocalDatabaseFile, "SELECT COUNT(*) FROM RecentFiles"), QStringLiteral("1"));
 }
 
+TEST_F(JobFixture, ClosingAJobPutsItsNoteIntoItsOwnPreferencesNotTheDefaults) {
+  ASSERT_TRUE(OpenJobDocument(document("Noted.tfdd")));
+  testsupport::FakeNoteWindow notes;
+  notes.note = QStringLiteral("Call the printer");
+  JobWindows windows = JobWindows::installed();
+  windows.noteWindow = &notes;
+  ScopedJobWindows withNotes(windows);
+  const settings::DictionaryRef jobPreferences = store().GlobalPreferences;
+
+  CloseJob();
+  EXPECT_EQ(notes.calls, QStringList{"Close()"});
+  EXPECT_EQ(jobPreferences->value("StickynotesTexts").toText(), notes.note);
+  EXPECT_NE(store().GlobalPreferences, jobPreferences);
+  EXPECT_FALSE(store().GlobalPreferences->hasKey("StickynotesTexts"));
+}
+
 TEST_F(JobFixture, SaveOntoAFullOrMissingTargetKeepsTheOldDocument) {
   const QString doc = document("Book.tfdd", 200);
   ASSERT_TRUE(OpenJobDocument(doc));

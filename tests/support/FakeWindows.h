@@ -8,6 +8,7 @@
 
 #include "base/JobWindows.h"
 #include "services/LinkStatusCheck.h"
+#include "settings/Store.h"
 
 namespace testsupport {
 
@@ -34,6 +35,8 @@ class FakeMainWindow : public base::MainWindowHooks, public CallLog {
  public:
   // Answers.
   bool cancelClose = false;
+  bool spreadsAvailable = false;
+  bool keyTaken = false;
   QImage preview;
   QString layoutErrors;
   // What it was told.
@@ -60,6 +63,21 @@ class FakeMainWindow : public base::MainWindowHooks, public CallLog {
   void refreshPreview() override { ++refreshes; }
   void closeTemplateWindow() override { record(QStringLiteral("closeTemplateWindow")); }
   QString LayoutErrorText() const override { return layoutErrors; }
+  void DisplayBlank() override { record(QStringLiteral("DisplayBlank")); }
+  void PopulateSignaturelist() override { record(QStringLiteral("PopulateSignaturelist")); }
+  void OpenSignaturesettings() override { record(QStringLiteral("OpenSignaturesettings")); }
+  void OpenPreferencesSettings() override { record(QStringLiteral("OpenPreferencesSettings")); }
+  void EditMasterItemSettings() override { record(QStringLiteral("EditMasterItemSettings")); }
+  void CopySettingsTo(int scope) override { record(QStringLiteral("CopySettingsTo"), QString::number(scope)); }
+  bool CheckSpreadtoPageAvailable() override {
+    record(QStringLiteral("CheckSpreadtoPageAvailable"));
+    return spreadsAvailable;
+  }
+  void ShowLinkStatus() override { record(QStringLiteral("ShowLinkStatus")); }
+  bool KeyPressed(const QString& key) override {
+    record(QStringLiteral("KeyPressed"), key);
+    return keyTaken;
+  }
 };
 
 class FakeLinkStatus : public base::LinkStatusHooks, public CallLog {
@@ -99,6 +117,18 @@ class FakeWizard : public base::WizardHooks, public CallLog {
   void OKPressed() override { record(QStringLiteral("OKPressed")); }
   void ShowModal() override { record(QStringLiteral("ShowModal")); }
   void ShowWizardInfoWindow() override { record(QStringLiteral("ShowWizardInfoWindow")); }
+};
+
+// Writes its note into the preferences as it closes, as the notes window does.
+class FakeNoteWindow : public base::NoteWindowHooks, public CallLog {
+ public:
+  QString note;
+  void Show() override { record(QStringLiteral("Show")); }
+  void Close() override {
+    record(QStringLiteral("Close"));
+    settings::DictionaryRef& preferences = settings::Store::current().GlobalPreferences;
+    if (preferences && !note.isEmpty()) preferences->set(QStringLiteral("StickynotesTexts"), settings::Value(note));
+  }
 };
 
 }  // namespace testsupport

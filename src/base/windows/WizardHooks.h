@@ -1,0 +1,24 @@
+#pragma once
+
+namespace base {
+
+// The automatic pagination window and the wizard's next-steps window.
+class WizardHooks {
+ public:
+  virtual ~WizardHooks() = default;
+  virtual void OpenWindow(bool forNew, bool hidden) {
+    (void)forNew;
+    (void)hidden;
+  }
+  virtual void Hide() {}
+  virtual void SetPageSizes(double width, double height) {
+    (void)width;
+    (void)height;
+  }
+  // Applies the layout; for a new book this creates the job's document.
+  virtual void OKPressed() {}
+  virtual void ShowModal() {}
+  virtual void ShowWizardInfoWindow() {}
+};
+
+}  // namespace base
