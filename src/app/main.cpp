@@ -2,8 +2,10 @@
 #include <memory>
 
 #include "base/AppContext.h"
+#include "base/JobState.h"
 #include "base/Progress.h"
 #include "model/FoldingGapModule.h"
+#include "services/JobDocument.h"
 #include "services/SettingsJobStoreOps.h"
 #include "services/StoreStartupSteps.h"
 #include "settings/DefaultFont.h"
@@ -15,6 +17,7 @@
 #include "ui/QtMessageService.h"
 #include "ui/dialogs/OutputSettingsWindow.h"
 #include "ui/dialogs/StartupDialogs.h"
+#include "ui/main/MainWindow.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -56,9 +59,23 @@ int main(int argc, char** argv) {
   base::StartupWindows::current().closePlainProgress();
   store.startup.StartupComplete = started;
 
-  // Until the main window exists the program quits once its stores are in
-  // place; the quit handler closes the stores or carries out a reset.
+  int exitCode = 0;
+  if (started && !quitAfterStartup) {
+    ui::MainWindow mainWindow;
+    mainWindow.show();
+    // Job files named on the command line (the desktop's "open with").
+    const QStringList arguments = app.arguments().mid(1);
+    for (const QString& file : arguments) {
+      if (file.startsWith(QLatin1Char('-'))) continue;
+      base::JobState::current().OpeningDocument = true;
+      services::OpenJobDocument(file);
+      base::JobState::current().OpeningDocument = false;
+    }
+    mainWindow.EnableMenuItems();
+    exitCode = app.exec();
+  }
+  // The quit handler closes the stores or carries out a reset.
   settings::CloseSettingsAtQuit(steps);
   const bool resetting = store.startup.ResetOnQuit || store.startup.ResetRequestedAtStartup;
-  return started || resetting ? 0 : 1;
+  return started || resetting ? exitCode : 1;
 }
