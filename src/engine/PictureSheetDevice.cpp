@@ -1,0 +1,90 @@
+#include "engine/PictureSheetDevice.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+// Qt sizes fonts in whole pixels: the glyphs are drawn at this size and
+// scaled to the run's, so small type keeps its exact size.
+constexpr int kFontPixels = 100;
+
+}  // namespace
+
+PictureSheetDevice::PictureSheetDevice(QImage& picture, const QTransform& sheetToPixels)
+    : painter_(&picture), sheetToPixels_(sheetToPixels) {
+  painter_.setRenderHint(QPainter::Antialiasing, true);
+  painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  painter_.setRenderHint(QPainter::TextAntialiasing, true);
+  painter_.setTransform(sheetToPixels_);
+}
+
+QTransform PictureSheetDevice::sheetTransform(double plateHeight, double scale, QPointF offset) {
+  return QTransform(scale, 0, 0, -scale, offset.x(), offset.y() + plateHeight * scale);
+}
+
+QPen PictureSheetDevice::strokePen() const {
+  QPen pen(state().stroke.screenColor());
+  // A hairline on the press still shows on the screen: a stroke thinner than
+  // a pixel is drawn one pixel wide.
+  const double scale = std::sqrt(std::abs(sheetToPixels_.determinant()));
+  if (state().lineWidth * scale < 1) {
+    pen.setCosmetic(true);
+    pen.setWidthF(1);
+  } else {
+    pen.setWidthF(state().lineWidth);
+  }
+  pen.setCapStyle(Qt::FlatCap);
+  pen.setJoinStyle(Qt::MiterJoin);
+  return pen;
+}
+
+bool PictureSheetDevice::drawLine(const QLineF& line) {
+  painter_.setPen(strokePen());
+  painter_.drawLine(line);
+  return true;
+}
+
+bool PictureSheetDevice::drawRectangle(const QRectF& rect, Paint paint) {
+  painter_.setPen(paint == Paint::Fill ? QPen(Qt::NoPen) : strokePen());
+  painter_.setBrush(paint == Paint::Stroke ? QBrush(Qt::NoBrush) : QBrush(state().fill.screenColor()));
+  painter_.drawRect(rect);
+  return true;
+}
+
+bool PictureSheetDevice::drawPlacement(const Placement& placement) {
+  const QImage& picture = placement.picture;
+  if (picture.isNull() || placement.box.isEmpty()) return true;
+  painter_.save();
+  if (placement.clip) painter_.setClipRect(*placement.clip, Qt::IntersectClip);
+  // The picture is upright in the turned frame: its first row at the box's top.
+  const QRectF& b = placement.box;
+  QTransform local(b.width() / picture.width(), 0, 0, -b.height() / picture.height(), b.left(), b.bottom());
+  painter_.setTransform(local * SheetRotation(placement.rotation) * sheetToPixels_);
+  painter_.drawImage(QPointF(0, 0), picture);
+  painter_.restore();
+  return true;
+}
+
+bool PictureSheetDevice::drawText(const TextRun& run) {
+  if (run.text.isEmpty() || run.size <= 0) return true;
+  QFont font(run.font);
+  font.setPixelSize(kFontPixels);
+  const double natural = QFontMetricsF(font).horizontalAdvance(run.text);
+  const double size = run.size / kFontPixels;
+  const double stretch = run.width > 0 && natural > 0 ? run.width / (natural * size) : 1.0;
+  painter_.save();
+  // Upright glyphs: y runs down in the text's own frame.
+  const QTransform local(size * stretch, 0, 0, -size, run.origin.x(), run.origin.y());
+  painter_.setTransform(local * SheetRotation(run.rotation, run.origin) * sheetToPixels_);
+  painter_.setFont(font);
+  painter_.setPen(state().fill.screenColor());
+  painter_.drawText(QPointF(0, 0), run.text);
+  painter_.restore();
+  return true;
+}
+
+}  // namespace engine
