@@ -1,26 +1,17 @@
 #include "services/JobTransaction.h"
 
-#include "base/Exceptions.h"
-#include "settings/Database.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/Store.h"
 
 namespace services {
 
-JobTransaction::JobTransaction() {
-  if (!settings::ConnectJobDatabase()) throw base::IOException("the job database cannot be connected");
-  db_ = settings::Store::current().databases.ItemDatabase;
-  if (!db_ || !db_->executeSQL(QStringLiteral("BEGIN IMMEDIATE"))) throw base::IOException("no transaction");
+namespace {
+std::shared_ptr<settings::Database> connectedJobDatabase() {
+  if (!settings::ConnectJobDatabase()) return nullptr;
+  return settings::Store::current().databases.ItemDatabase;
 }
+}  // namespace
 
-JobTransaction::~JobTransaction() {
-  if (db_ && !done_) db_->executeSQL(QStringLiteral("ROLLBACK"));
-  settings::CloseAllDatabases();
-}
-
-bool JobTransaction::commit() {
-  done_ = db_->executeSQL(QStringLiteral("COMMIT"));
-  return done_;
-}
+JobTransaction::JobTransaction() : DatabaseTransaction(&connectedJobDatabase) {}
 
 }  // namespace services
