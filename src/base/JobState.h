@@ -85,6 +85,9 @@ class JobState {
   // Main window: the signature list matches the job; the preview's selection.
   bool SignatureListCurrent = false;
   bool ItemSelected = false;
+  // The page item editor was cancelled: the main window puts its own copy
+  // of the cell back.
+  bool MasterItemSettingsCancelled = false;
   qint32 SelectedItemIndex = -1;
   // The lookup cache of moved linked files: names looked up, paths found.
   QStringList LinkFileCacheNames;

@@ -156,6 +156,10 @@ int GetHighestSymbolicPageNumber() {
 }
 
 bool ApplyItemSettingsToCells(int row, int column, int mode, bool keepPageNumbers, int isBackSide) {
+  return ApplyItemSettingsToCells(row, column, mode, keepPageNumbers, isBackSide, 0);
+}
+
+bool ApplyItemSettingsToCells(int row, int column, int mode, bool keepPageNumbers, int isBackSide, int editedItemID) {
   try {
     settings::Store& store = settings::Store::current();
     if (!store.MasterItemSettings) return false;
@@ -182,7 +186,7 @@ bool ApplyItemSettingsToCells(int row, int column, int mode, bool keepPageNumber
         const int id = k + 1;
         if (!selected || !byId.contains(id)) continue;
         QString text = shared;
-        if (keepPageNumbers) {
+        if (keepPageNumbers && id != editedItemID) {
           edited.set(PageNumberKey(), settings::Value(pageNumberOf(byId.value(id))));
           text = ops.EncodeDicData(edited);
           if (text.isEmpty()) return false;

@@ -24,6 +24,9 @@ int GetHighestSymbolicPageNumber();
 // (mode 2) or the whole side (mode 3) in one transaction; keepPageNumbers
 // keeps each cell's own page number.
 bool ApplyItemSettingsToCells(int row, int column, int mode, bool keepPageNumbers, int isBackSide);
+// The same; the cell of row ID editedItemID takes the edited page number even
+// when keepPageNumbers keeps the others' (0: no such cell).
+bool ApplyItemSettingsToCells(int row, int column, int mode, bool keepPageNumbers, int isBackSide, int editedItemID);
 bool ApplyItemSettingsToCells(int row, int column, int mode, bool keepPageNumbers);
 // Copies the side's cell settings (what 0 or 1) and folding values (0 or 2)
 // to the other side of the signature in one transaction. The target cells

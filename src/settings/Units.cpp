@@ -221,6 +221,47 @@ std::optional<UnitRow> FindUnitSetting(const QString& name) {
   return row;
 }
 
+bool PreviewUnit(const QString& unitName) {
+  try {
+    const std::optional<UnitRow> row = FindUnitSetting(unitName);
+    CloseAllDatabases();
+    ApplyUnitRow(row);
+    return row.has_value();
+  } catch (...) {
+    base::HandleExceptionAt(QStringLiteral("Preferences Engine-019"));
+    CloseAllDatabases();
+    return false;
+  }
+}
+
+UnitGlobalsSnapshot UnitGlobalsSnapshot::take() {
+  UnitGlobalsSnapshot s;
+  const Store& store = Store::current();
+  for (const char* name : {"Unit", "UnitFormat", "UnitRate", "UnitShortname"}) {
+    Key key{QString::fromLatin1(name), false, Value()};
+    if (store.GlobalPreferences && store.GlobalPreferences->hasKey(key.name)) {
+      key.present = true;
+      key.value = store.GlobalPreferences->value(key.name);
+    }
+    s.keys_.push_back(key);
+  }
+  s.units_ = store.units;
+  return s;
+}
+
+void UnitGlobalsSnapshot::restore() const {
+  Store& store = Store::current();
+  if (store.GlobalPreferences) {
+    for (const Key& key : keys_) {
+      if (key.present)
+        store.GlobalPreferences->set(key.name, key.value);
+      else
+        store.GlobalPreferences->remove(key.name);
+    }
+  }
+  store.units = units_;
+}
+
 bool SelectUnit(const QString& unitName, bool toDefaults) {
   try {
     const std::optional<UnitRow> row = FindUnitSetting(unitName);

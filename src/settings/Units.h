@@ -3,8 +3,10 @@
 #include <QLocale>
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "settings/LocalDatabaseSchema.h"
+#include "settings/SettingsValue.h"
 
 namespace settings {
 
@@ -62,6 +64,29 @@ void ApplyUnitRow(const std::optional<UnitRow>& row);
 // The UnitSettings row of that name from the local database; none when no
 // row has it or the select failed.
 std::optional<UnitRow> FindUnitSetting(const QString& name);
+
+// Makes the named unit current in memory only, the job and the defaults
+// untouched until the window that picked it saves; false when the local
+// database has no such unit, which then changes nothing.
+bool PreviewUnit(const QString& unitName);
+
+// The current unit as it stands: the four GlobalPreferences keys and the
+// store's unit. A window that changes the unit in memory takes one when it
+// opens and restores it on Cancel.
+class UnitGlobalsSnapshot {
+ public:
+  static UnitGlobalsSnapshot take();
+  void restore() const;
+
+ private:
+  struct Key {
+    QString name;
+    bool present = false;
+    Value value;
+  };
+  std::vector<Key> keys_;
+  Units units_;
+};
 
 // Makes the named UnitSettings row of the local database the current unit
 // (a name without a row changes nothing), then saves the preferences: to the

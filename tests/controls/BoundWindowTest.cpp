@@ -5,8 +5,10 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <functional>
+#include <stdexcept>
 
 #include "WidgetInput.h"
+#include "base/ErrorReporting.h"
 #include "controls/bound/CheckBoxBindings.h"
 #include "controls/bound/LengthFieldBindings.h"
 #include "controls/bound/PopupBindings.h"
@@ -210,4 +212,44 @@ TEST(BoundWidgets, SilentValueOnARealCheckBox) {
   box.click();
   EXPECT_EQ(actions, 1);
   EXPECT_EQ(store->GlobalPreferences->value(QStringLiteral("ShowGuideToggleCheck")), Value(false));
+}
+
+namespace {
+
+// A binding whose commit throws, as a control that fails mid-commit would.
+class ThrowingBinding : public Binding {
+ public:
+  using Binding::Binding;
+  void Event_Open() override {}
+  void UpdateDictionary() override { throw std::runtime_error("commit failed"); }
+};
+
+}  // namespace
+
+TEST(BoundWindow, ACommitThatFailsReportsItAndStops) {
+  WindowStore ws;
+  {
+    TestSettingsWindow w;
+    w.repeat->setText(QStringLiteral("4"));
+    EXPECT_TRUE(Binding::updateAll(&w, {BindingKind::SignatureIntegerFieldClass}));
+    // Without the dictionary the control writes into, the commit says so.
+    ws.store->SignatureSettings = nullptr;
+    EXPECT_FALSE(Binding::updateAll(&w, {BindingKind::SignatureIntegerFieldClass}));
+  }
+  ws.store->SignatureSettings = std::make_shared<settings::Dictionary>();
+  settings::Dictionary& sig = *ws.store->SignatureSettings;
+  TestSettingsWindow w;
+  // A binding that throws between two fields: the field before it is
+  // committed, the one after it is not, and the failure is logged under the
+  // caller's code.
+  new ThrowingBinding(named<QLineEdit>(&w, "Broken"), BindingKind::SignatureIntegerFieldClass);
+  auto* later = named<QLineEdit>(&w, "HorizontalRepeatField");
+  new SignatureIntegerFieldClass(later);
+  w.repeat->setText(QStringLiteral("6"));
+  later->setText(QStringLiteral("7"));
+  EXPECT_FALSE(
+      Binding::updateAll(&w, {BindingKind::SignatureIntegerFieldClass}, QStringLiteral("Signature P Engine-004")));
+  EXPECT_EQ(base::ErrorLocation(), QStringLiteral("Signature P Engine-004"));
+  EXPECT_EQ(sig.value(QStringLiteral("VerticalRepeatField")), Value(6));
+  EXPECT_FALSE(sig.hasKey(QStringLiteral("HorizontalRepeatField")));
 }

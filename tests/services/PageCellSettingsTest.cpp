@@ -1,6 +1,7 @@
 #include "JobFixture.h"
 #include "platform/PdfTestSupport.h"
 #include "platform/pdf/PdfDocument.h"
+#include "services/ItemEditCommit.h"
 #include "services/JobDocument.h"
 #include "services/PageCellSettings.h"
 
@@ -93,6 +94,87 @@ TEST_F(CellFixture, ApplyToRowColumnAndSide) {
     EXPECT_EQ(settings::GetMasterItemSetting(PageNumberKey()).toInt(), 5);  // the editor's cell is unchanged
     EXPECT_EQ(notes(1), QStringLiteral(",,,,,,,"));                         // the other side is not touched
   }
+}
+
+// The editor's OK: the cell of ID 2 (row 0, column 1) opened with page 2.
+TEST_F(CellFixture, TheEditorsCommitWritesItsScopeAndThenSetsTheFlags) {
+  struct Case {
+    int scope;
+    bool keep;
+    int chosen;
+    const char* notes;
+    const char* pages;
+    bool numbersEdited;
+  } cases[] = {
+      {0, false, 2, ",x,,,,,,", "1,2,3,4,5,6,7,8", false},
+      {0, false, 7, ",x,,,,,,", "1,7,3,4,5,6,7,8", true},
+      {1, false, 7, "x,x,x,x,,,,", "7,7,7,7,5,6,7,8", true},
+      // The others keep their numbers; the number just chosen still applies
+      // to the edited cell.
+      {1, true, 7, "x,x,x,x,,,,", "1,7,3,4,5,6,7,8", true},
+      {2, true, 2, ",x,,,,x,,", "1,2,3,4,5,6,7,8", true},
+      {3, true, 6, "x,x,x,x,x,x,x,x", "1,6,3,4,5,6,7,8", true},
+  };
+  for (const Case& c : cases) {
+    exec(jobFile(), "DELETE FROM FrontItemSettings");
+    for (int id = 1; id <= 8; ++id)
+      exec(jobFile(), QStringLiteral("INSERT INTO FrontItemSettings VALUES (%1, %2)").arg(id).arg(quoted(cell(id))));
+    store().MasterItemSettings = decode(cell(c.chosen, "x"));
+    store().SignatureSettings->set("PageNumberEditedByUser", settings::Value(false));
+    state->JobModified = false;
+    state->MasterItemSettingsCancelled = true;
+    ASSERT_TRUE(CommitItemEdit({2, 0, 1, c.scope, c.keep, 2, 0})) << c.scope;
+    EXPECT_EQ(notes(0).toStdString(), c.notes) << c.scope << c.keep;
+    EXPECT_EQ(pages(0).toStdString(), c.pages) << c.scope << c.keep;
+    EXPECT_EQ(settings::GetSignatureSetting("PageNumberEditedByUser").toBool(), c.numbersEdited) << c.scope;
+    EXPECT_TRUE(state->JobModified);
+    EXPECT_FALSE(state->MasterItemSettingsCancelled);
+  }
+}
+
+TEST_F(CellFixture, AFailedCommitIsShownAndSetsNoFlag) {
+  exec(jobFile(), "DROP TABLE FrontItemSettings");
+  for (int scope : {0, 1, 3}) {
+    store().MasterItemSettings = decode(cell(7, "x"));
+    store().SignatureSettings->set("PageNumberEditedByUser", settings::Value(false));
+    state->JobModified = false;
+    state->MasterItemSettingsCancelled = true;
+    support.messages.clear();
+    EXPECT_FALSE(CommitItemEdit({2, 0, 1, scope, false, 2, 0})) << scope;
+    EXPECT_TRUE(support.messages.messages().contains("The page settings could not be saved")) << scope;
+    EXPECT_FALSE(settings::GetSignatureSetting("PageNumberEditedByUser").toBool()) << scope;
+    EXPECT_FALSE(state->JobModified) << scope;
+    EXPECT_TRUE(state->MasterItemSettingsCancelled) << scope;
+  }
+}
+
+TEST(PageNumberChoices, TheLayoutsNumbersAndAStoredNumberOutOfRange) {
+  settings::ScopedStore s;
+  struct Case {
+    int style, columns, rows, sides, links, required;
+  } cases[] = {
+      {0, 2, 2, 1, 0, 8},
+      {0, 0, 2, 1, 0, 0},
+      {1, 2, 2, 1, 0, 1},
+      {1, 2, 2, 1, 12, 12},
+      {0, 100000, 100000, 1, 0, 10000},
+  };
+  for (const Case& c : cases) {
+    settings::Dictionary& sig = *s->SignatureSettings;
+    sig.set("ImposingStylePopup", settings::Value(c.style));
+    sig.set("HorizontalRepeatField", settings::Value(c.columns));
+    sig.set("VerticalRepeatField", settings::Value(c.rows));
+    sig.set("SignaturePerFormPopup", settings::Value(c.sides));
+    sig.set("LinksPerFormField", settings::Value(c.links));
+    EXPECT_EQ(RequiredPageLinks(), c.required) << c.style << " " << c.columns;
+  }
+  // A cell stored with 12 while 8 are offered keeps 12 unless another is picked.
+  EXPECT_TRUE(PageNumberAccepted(12, 8, 12));
+  EXPECT_TRUE(PageNumberAccepted(0, 8, 12));
+  EXPECT_FALSE(PageNumberAccepted(9, 8, 12));
+  EXPECT_FALSE(PageNumberAccepted(-1, 8, 2));
+  EXPECT_TRUE(OutOfRangePageNumberWarning(8, 8).isEmpty());
+  EXPECT_TRUE(OutOfRangePageNumberWarning(12, 8).contains("12"));
 }
 
 TEST_F(CellFixture, RowsAreAddressedByIdWhateverTheirStoredOrder) {

@@ -33,6 +33,19 @@ struct UnitStore {
   ScopedStore store;
 };
 
+// The factory unit rows in the local database's UnitSettings.
+void writeFactoryUnitRows() {
+  ASSERT_TRUE(ExecuteLocalDatabase(LocalTableStatement("UnitSettings")));
+  for (const UnitRow& row : FactoryUnitRows()) {
+    DatabaseRecord r;
+    r.setText("Name", row.Name);
+    r.setText("Shortname", row.Shortname);
+    r.setText("Format", row.Format);
+    r.setDouble("Value", row.Value);
+    ASSERT_TRUE(InsertLocalRecord("UnitSettings", r));
+  }
+}
+
 }  // namespace
 
 TEST(Units, NumberMasks) {
@@ -155,15 +168,7 @@ TEST(Units, LoadUnitGlobalsAndApplyRow) {
 
 TEST(Units, FindUnitSettingReadsTheLocalRow) {
   testsupport::TempSupportFolders t;
-  ASSERT_TRUE(ExecuteLocalDatabase(LocalTableStatement("UnitSettings")));
-  for (const UnitRow& row : FactoryUnitRows()) {
-    DatabaseRecord r;
-    r.setText("Name", row.Name);
-    r.setText("Shortname", row.Shortname);
-    r.setText("Format", row.Format);
-    r.setDouble("Value", row.Value);
-    ASSERT_TRUE(InsertLocalRecord("UnitSettings", r));
-  }
+  writeFactoryUnitRows();
   const std::optional<UnitRow> cm = FindUnitSetting("Centimeters");
   ASSERT_TRUE(cm);
   EXPECT_EQ(cm->Shortname, QStringLiteral("cm"));
@@ -176,16 +181,8 @@ TEST(Units, FindUnitSettingReadsTheLocalRow) {
 
 TEST(Units, SelectUnitMakesTheRowCurrentAndSavesThePreferences) {
   testsupport::TempSupportFolders t;
-  ASSERT_TRUE(ExecuteLocalDatabase(LocalTableStatement("UnitSettings")));
   ASSERT_TRUE(ExecuteLocalDatabase(LocalTableStatement("GlobalPreferences")));
-  for (const UnitRow& row : FactoryUnitRows()) {
-    DatabaseRecord r;
-    r.setText("Name", row.Name);
-    r.setText("Shortname", row.Shortname);
-    r.setText("Format", row.Format);
-    r.setDouble("Value", row.Value);
-    ASSERT_TRUE(InsertLocalRecord("UnitSettings", r));
-  }
+  writeFactoryUnitRows();
   SetFactoryGlobalPreferences(*t.s().GlobalPreferences);
   DatabaseRecord prefs;
   prefs.setText("DicData", EncodeDicData("Preferences"));
@@ -213,4 +210,36 @@ TEST(Units, SelectUnitMakesTheRowCurrentAndSavesThePreferences) {
   EXPECT_FALSE(SelectUnit("Points", false));
   EXPECT_EQ(t.s().units.CurrentUnitShortname, QStringLiteral("pt"));
   EXPECT_EQ(storedRate(), 28.346);
+}
+
+TEST(Units, APreviewedUnitStaysInMemoryAndTheSnapshotPutsItBack) {
+  testsupport::TempSupportFolders t;
+  writeFactoryUnitRows();
+  SetFactoryGlobalPreferences(*t.s().GlobalPreferences);
+  t.s().units.locale = QLocale::c();
+  ApplyUnitRow(factoryRow("Millimeters"));
+  ASSERT_TRUE(ExecuteLocalDatabase(LocalTableStatement("GlobalPreferences")));
+  DatabaseRecord prefs;
+  prefs.setText("DicData", EncodeDicData("Preferences"));
+  ASSERT_TRUE(InsertLocalRecord("GlobalPreferences", prefs));
+  CloseAllDatabases();
+  t.s().GlobalPreferences->remove("UnitShortname");  // a key the store lacks comes back lacking
+  const Dictionary before = *t.s().GlobalPreferences;
+  const UnitGlobalsSnapshot snapshot = UnitGlobalsSnapshot::take();
+
+  ASSERT_TRUE(PreviewUnit("Inches Decimal"));
+  EXPECT_EQ(GetGlobalPreference("Unit").toText(), QStringLiteral("Inches Decimal"));
+  EXPECT_EQ(FormatMeasurement(72), QStringLiteral("1 in"));
+  // Nothing was written: the stored defaults still have millimetres.
+  const RecordSetRef rows = SelectLocalDatabase("select DicData from GlobalPreferences");
+  ASSERT_TRUE(rows && rows->recordCount() == 1);
+  EXPECT_EQ(DecodeDicData(rows->field("DicData").text())->value("Unit").toText(), QStringLiteral("Millimeters"));
+  CloseAllDatabases();
+  EXPECT_FALSE(PreviewUnit("Furlongs"));
+  EXPECT_EQ(t.s().units.CurrentUnitName, QStringLiteral("Inches Decimal"));
+
+  snapshot.restore();
+  EXPECT_TRUE(*t.s().GlobalPreferences == before);
+  EXPECT_EQ(t.s().units.CurrentUnitName, QStringLiteral("Millimeters"));
+  EXPECT_EQ(FormatMeasurement(28.346), QStringLiteral("10 mm"));
 }

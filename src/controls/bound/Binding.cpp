@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <atomic>
 
+#include "base/ErrorReporting.h"
+#include "controls/bound/BoundSettings.h"
+
 namespace controls {
 
 namespace {
@@ -30,10 +33,19 @@ void Binding::closeAll(const QWidget* window) {
   for (Binding* b : bindingsOf(window)) b->Event_Close();
 }
 
-void Binding::updateAll(const QWidget* window, std::initializer_list<Kind> kinds) {
+bool Binding::updateAll(const QWidget* window, std::initializer_list<Kind> kinds, const QString& location) {
   for (Binding* b : bindingsOf(window)) {
-    if (std::find(kinds.begin(), kinds.end(), b->kind()) != kinds.end()) b->UpdateDictionary();
+    if (std::find(kinds.begin(), kinds.end(), b->kind()) == kinds.end()) continue;
+    const quint64 failedBefore = boundWriteFailures();
+    try {
+      b->UpdateDictionary();
+    } catch (...) {
+      base::HandleExceptionAt(location);
+      return false;
+    }
+    if (boundWriteFailures() != failedBefore) return false;
   }
+  return true;
 }
 
 Binding* Binding::of(const QWidget* control) {

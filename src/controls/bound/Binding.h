@@ -38,8 +38,12 @@ class Binding : public QObject {
   static QList<Binding*> bindingsOf(const QWidget* window);
   static void openAll(const QWidget* window);
   static void closeAll(const QWidget* window);
-  // UpdateDictionary on every binding of the given kinds.
-  static void updateAll(const QWidget* window, std::initializer_list<Kind> kinds);
+  // UpdateDictionary on every binding of the given kinds, in creation order.
+  // False when one failed (a write that found no dictionary, or an exception,
+  // reported under the location code): the bindings after it are not
+  // committed, so the window keeps itself open instead of saving half.
+  static bool updateAll(const QWidget* window, std::initializer_list<Kind> kinds,
+                        const QString& location = QStringLiteral("Cont Engine-010"));
   // The binding of a control, if it has one.
   static Binding* of(const QWidget* control);
 

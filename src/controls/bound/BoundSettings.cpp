@@ -6,6 +6,12 @@
 
 namespace controls {
 
+namespace {
+thread_local quint64 failedWrites = 0;
+}
+
+quint64 boundWriteFailures() { return failedWrites; }
+
 settings::Value readBound(BoundDictionary dictionary, const QString& key) {
   switch (dictionary) {
     case BoundDictionary::LocalSettings:
@@ -42,6 +48,7 @@ bool writeBound(BoundDictionary dictionary, const QString& key, const settings::
     (*ref)->set(key, value);
     return true;
   } catch (...) {
+    ++failedWrites;
     base::HandleExceptionAt(QStringLiteral("Cont Engine-010"));
     return false;
   }

@@ -18,5 +18,8 @@ settings::Value readBound(BoundDictionary dictionary, const QString& key);
 // store or dictionary is reported and the write skipped: a control event must
 // never take the program down. Returns whether the value was stored.
 bool writeBound(BoundDictionary dictionary, const QString& key, const settings::Value& value);
+// How many writes have failed so far on this thread. The bindings' commit
+// returns nothing, so the window's commit compares this count around each one.
+quint64 boundWriteFailures();
 
 }  // namespace controls
