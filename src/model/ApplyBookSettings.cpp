@@ -6,6 +6,7 @@
 #include "base/JobWindows.h"
 #include "base/MessageService.h"
 #include "base/Progress.h"
+#include "model/ControlBehaviour.h"
 #include "model/SignatureModel.h"
 #include "services/PageCellSettings.h"
 #include "settings/DatabaseAccess.h"
@@ -86,13 +87,28 @@ bool CreateNewDocument(BookSettingsModel& model) {
     }
     settings::CloseAllDatabases();
     base::JobState& state = base::JobState::current();
-    settings::DatabaseRecord record;
-    record.setText(QStringLiteral("JobName"), state.CurrentJobName);
-    record.setInteger(QStringLiteral("DefaultItem"), 0);
-    record.setText(QStringLiteral("DicData"), settings::EncodeDictionary(store.SignatureSettings));
-    const bool inserted = settings::InsertJobRecord(QStringLiteral("DocumentSettings"), record);
+    const QString dicData = settings::EncodeDictionary(store.SignatureSettings);
+    // The job is read from its first document row, which the new job file
+    // already holds with the defaults: the settings go into that row, never
+    // into a second one that nothing reads.
+    const settings::RecordSetRef rows =
+        settings::SelectJobDatabase(QStringLiteral("SELECT rowid FROM DocumentSettings"));
+    bool written = false;
+    if (rows && rows->recordCount() > 0) {
+      written = settings::ExecuteJobDatabase(
+          QStringLiteral("UPDATE DocumentSettings SET JobName = ?, DefaultItem = ?, DicData = ? WHERE rowid = "
+                         "(SELECT rowid FROM DocumentSettings ORDER BY rowid LIMIT 1)"),
+          {state.CurrentJobName, false, dicData});
+      if (written) state.JobModified = true;
+    } else if (rows) {
+      settings::DatabaseRecord record;
+      record.setText(QStringLiteral("JobName"), state.CurrentJobName);
+      record.setInteger(QStringLiteral("DefaultItem"), 0);
+      record.setText(QStringLiteral("DicData"), dicData);
+      written = settings::InsertJobRecord(QStringLiteral("DocumentSettings"), record);
+    }
     settings::CloseAllDatabases();
-    if (!inserted) return false;
+    if (!written) return false;
     state.NewDocumentCreated = true;
     return true;
   } catch (...) {
@@ -117,7 +133,11 @@ bool OkPressed(BookSettingsModel& m, BookSettingsView& view) {
     if (!store || !before) throw base::NilObjectException("no book settings");
     FoldingGapService& gaps = SignatureNeighbours::Gaps();
 
-    view.SetControlBehaviour(m);
+    RunControlBehaviour(m, view);
+    if (m.ControlbehaviourErrorFound) return stop();
+    // The press's paper maximum and the plate centre hold whatever field the
+    // user left last.
+    CheckValuesareOK(m);
     FindIllegalSettings(m);
     settings::DictionaryRef applied = std::make_shared<settings::Dictionary>(*before);
     m.UpdateControltoDictionary(*applied);

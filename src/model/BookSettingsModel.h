@@ -65,6 +65,10 @@ class BookSettingsModel {
   bool RemoveOverLap = false;
   bool ValueChecking = false;
   bool WindowOpened = false;
+  // Re-entry guard of the control rules, and whether their last run failed
+  // (OK then stops).
+  bool SetControlBehaviourRunning = false;
+  bool ControlbehaviourErrorFound = false;
 
  private:
   struct Control {

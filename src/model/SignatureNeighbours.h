@@ -5,6 +5,7 @@
 namespace model {
 
 class BookSettingsModel;
+struct ControlBehaviourState;
 
 // What the signature model needs of the creep and folding-gap services and
 // their reset question. The defaults here do nothing (the paper check
@@ -65,9 +66,9 @@ class PageNumberingService {
 class BookSettingsView {
  public:
   virtual ~BookSettingsView() = default;
-  // Sets the dependent controls from the current settings and brings the
-  // model up to date with them.
-  virtual void SetControlBehaviour(BookSettingsModel& model) { (void)model; }
+  // Shows the enabled state, visibility and rows the control rules worked
+  // out; the values they force are already in the model.
+  virtual void showControlBehaviour(const ControlBehaviourState& state) { (void)state; }
   // Brings the tab that holds the control to the front and focuses it.
   virtual void focusField(const QString& name) { (void)name; }
   // The apply completed: the window closes itself.

@@ -1,5 +1,6 @@
 #include "SignatureFixture.h"
 #include "services/PageCellSettings.h"
+#include "settings/JobDatabaseSetup.h"
 
 using namespace sigtest;
 
@@ -267,9 +268,14 @@ TEST_F(ApplyFixture, AppliedSettingsAndFoldingValues) {
 }
 
 TEST_F(ApplyFixture, NewJobAndReset) {
-  // A new job: the document row is written and the signature built, but not
-  // numbered or shown.
+  // A new job: the document row the new job file starts with takes the
+  // settings and the signature is built, but not numbered or shown.
   probe().exec("DELETE FROM DocumentSettings");
+  const settings::DictionaryRef book = store().SignatureSettings;
+  ASSERT_TRUE(settings::WriteDefaultDocumentSettings());
+  store().SignatureSettings = book;
+  settings::CloseAllDatabases();
+  ASSERT_EQ(probe().count("DocumentSettings"), 1);
   state->CurrentJobName = "Untitled Imposition*";
   model::BookSettingsModel m = openedWindow(bookControls(), {{"HorizontalRepeatField", Value(4)}});
   m.NewTemplate = true;

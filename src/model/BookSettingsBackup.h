@@ -1,0 +1,24 @@
+#pragma once
+
+#include "settings/SettingsDictionary.h"
+
+namespace model {
+
+// The book settings and the preferences as they stood when the book settings
+// window opened. Its controls write into both while the user works, so a
+// window shown without waiting for it (from the sheet preview) keeps this
+// and puts it back when the user cancels.
+class BookSettingsBackup {
+ public:
+  // Copies both dictionaries of the current store; an absent one stays absent.
+  BookSettingsBackup();
+  // Replaces both dictionaries by fresh copies of the backups, so that a
+  // second restore still gives the opened state.
+  void restore() const;
+
+ private:
+  settings::DictionaryRef signature_;
+  settings::DictionaryRef preferences_;
+};
+
+}  // namespace model
