@@ -5,6 +5,7 @@
 #include "base/JobState.h"
 #include "base/Progress.h"
 #include "model/FoldingGapModule.h"
+#include "model/SignatureNeighbours.h"
 #include "services/JobDocument.h"
 #include "services/SettingsJobStoreOps.h"
 #include "services/StoreStartupSteps.h"
@@ -16,6 +17,7 @@
 #include "ui/QtFileDialogs.h"
 #include "ui/QtMessageService.h"
 #include "ui/dialogs/OutputSettingsWindow.h"
+#include "ui/dialogs/ResetWindow.h"
 #include "ui/dialogs/StartupDialogs.h"
 #include "ui/main/MainWindow.h"
 
@@ -33,9 +35,14 @@ int main(int argc, char** argv) {
   const bool quitAfterStartup = app.arguments().contains(QStringLiteral("--quit-after-startup"));
   std::unique_ptr<ui::QtMessageService> messages;
   std::unique_ptr<ui::QtStartupWindows> startupWindows;
+  ui::ResetQuestionService resetQuestion;
+  std::unique_ptr<model::ScopedSignatureNeighbours> signatureNeighbours;
   if (!quitAfterStartup) {
     messages = std::make_unique<ui::QtMessageService>();
     startupWindows = std::make_unique<ui::QtStartupWindows>();
+    model::SignatureNeighbours neighbours;
+    neighbours.gaps = &resetQuestion;
+    signatureNeighbours = std::make_unique<model::ScopedSignatureNeighbours>(neighbours);
   }
 
   settings::Store& store = settings::Store::current();

@@ -81,6 +81,18 @@ class BookSettingsModel {
   std::vector<Control> controls_;
 };
 
+// Holds a re-entry flag of the window raised for its own lifetime.
+class ReentryGuard {
+ public:
+  explicit ReentryGuard(bool& flag) : flag_(flag) { flag_ = true; }
+  ~ReentryGuard() { flag_ = false; }
+  ReentryGuard(const ReentryGuard&) = delete;
+  ReentryGuard& operator=(const ReentryGuard&) = delete;
+
+ private:
+  bool& flag_;
+};
+
 // Two values of a control are the same value: numbers by their number,
 // Booleans by their truth, anything else by its text.
 bool sameControlValue(const settings::Value& a, const settings::Value& b);

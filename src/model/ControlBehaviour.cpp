@@ -178,11 +178,7 @@ ControlBehaviourResult ControlBehaviourRules(const BookSettingsModel& model, int
 
 bool RunControlBehaviour(BookSettingsModel& m, BookSettingsView& view) {
   if (!m.WindowOpened || m.SetControlBehaviourRunning) return true;
-  struct Guard {
-    bool& flag;
-    ~Guard() { flag = false; }
-  } guard{m.SetControlBehaviourRunning};
-  m.SetControlBehaviourRunning = true;
+  const ReentryGuard guard(m.SetControlBehaviourRunning);
   try {
     const int stored = settings::GetSignatureSetting(QStringLiteral("ImposingStylePopup")).toInt();
     const ControlBehaviourResult result = ControlBehaviourRules(m, stored);

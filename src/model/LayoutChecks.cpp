@@ -74,11 +74,7 @@ bool ShowNewSettingsMessage(const BookSettingsModel& m) {
 
 void CheckValuesareOK(BookSettingsModel& m) {
   if (!m.WindowOpened || m.ValueChecking) return;
-  struct Guard {
-    bool& flag;
-    ~Guard() { flag = false; }
-  } guard{m.ValueChecking};
-  m.ValueChecking = true;
+  const ReentryGuard guard(m.ValueChecking);
   try {
     if (m.index(QStringLiteral("GripperTypePopup")) == 1)
       m.setValue(QStringLiteral("PlatePerfectingCenterField"), settings::Value(CalculatePlateCenter(m)));

@@ -5,6 +5,7 @@
 #include "model/BookSettingsBackup.h"
 #include "model/ControlBehaviour.h"
 #include "model/PageSizeFromLink.h"
+#include "model/PaperFields.h"
 #include "platform/pdf/PdfDocument.h"
 
 using namespace sigtest;
@@ -296,4 +297,25 @@ TEST_F(RunFixture, PageSizeFromTheFirstLinkFoundByName) {
   probe().exec(insert, {4, true, "Pages.pdf", pdfFile, 0, 1});
   EXPECT_EQ(model::PageSizeFromFirstLink(), QSizeF(420, 700));
   EXPECT_TRUE(support.messages.messages().isEmpty());
+}
+
+TEST_F(RunFixture, ChosenPaperAndRotation) {
+  model::BookSettingsModel m = openedWindow(bookControls());
+  // A paper chosen for printing goes in long side first; a page as it stands.
+  model::TakeChosenPaper(m, model::SizeFields::PrintingPaper, 1190.0, 1684.0);
+  EXPECT_EQ(m.baseValue("MediaWidthField"), 1684.0);
+  EXPECT_EQ(m.baseValue("MediaHeightField"), 1190.0);
+  EXPECT_EQ(settings::GetSignatureSetting("MediaWidthField").toDouble(), 1684.0);
+  model::TakeChosenPaper(m, model::SizeFields::Page, 612.0, 396.0);
+  EXPECT_EQ(m.baseValue("PageCropWidthField"), 612.0);
+  EXPECT_EQ(m.baseValue("PageCropHeightField"), 396.0);
+
+  model::RotateSize(m, model::SizeFields::Page);
+  EXPECT_EQ(m.baseValue("PageCropWidthField"), 396.0);
+  EXPECT_EQ(m.baseValue("PageCropHeightField"), 612.0);
+  EXPECT_EQ(settings::GetSignatureSetting("PageCropHeightField").toDouble(), 612.0);
+  EXPECT_EQ(m.baseValue("MediaWidthField"), 1684.0) << "the paper is not turned with the page";
+  model::RotateSize(m, model::SizeFields::PrintingPaper);
+  EXPECT_EQ(m.baseValue("MediaWidthField"), 1190.0);
+  EXPECT_EQ(m.baseValue("MediaHeightField"), 1684.0);
 }

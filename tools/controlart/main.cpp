@@ -131,6 +131,31 @@ QImage triangle(int w, int h, const QPolygonF& shape, const QColor& colour) {
   return im;
 }
 
+// The warning sign of the layout reset question: a rounded amber triangle
+// with an exclamation mark.
+QImage resetWarning() {
+  QImage im(85, 80, QImage::Format_ARGB32);
+  im.fill(Qt::transparent);
+  QPainter p(&im);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath sign;
+  sign.moveTo(42.5, 6);
+  sign.lineTo(80, 72);
+  sign.lineTo(5, 72);
+  sign.closeSubpath();
+  QLinearGradient fill(0, 6, 0, 72);
+  fill.setColorAt(0, QColor(255, 214, 80));
+  fill.setColorAt(1, QColor(236, 160, 20));
+  p.setPen(QPen(QColor(150, 95, 10), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(fill);
+  p.drawPath(sign);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(40, 30, 10));
+  p.drawRoundedRect(QRectF(38.5, 26, 8, 28), 4, 4);
+  p.drawEllipse(QPointF(42.5, 62), 4.5, 4.5);
+  return im;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,5 +170,6 @@ int main(int argc, char** argv) {
          triangle(16, 16, QPolygonF({{11, 3}, {11, 13}, {4, 8}}), QColor(70, 70, 70)));
     save(QStringLiteral("right_button_icon"),
          triangle(16, 16, QPolygonF({{5, 3}, {5, 13}, {12, 8}}), QColor(70, 70, 70)));
+    save(QStringLiteral("signature_reset_warning"), resetWarning());
   });
 }
