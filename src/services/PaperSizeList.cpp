@@ -27,7 +27,7 @@ bool addPapers(QVector<PaperRow>& rows, const QString& sql) {
 
 }  // namespace
 
-QVector<PaperRow> LoadPaperList(int sizeType) {
+QVector<PaperRow> LoadPaperPopupRows(int sizeType) {
   QVector<PaperRow> rows;
   try {
     const QString word = sizeType == 0 ? QStringLiteral("Paper") : QStringLiteral("Page");
@@ -46,24 +46,6 @@ QVector<PaperRow> LoadPaperList(int sizeType) {
     base::HandleExceptionAt(QStringLiteral("Paper Engine-007"));
   }
   return rows;
-}
-
-std::optional<Paper> LoadPaper(qint32 id) {
-  try {
-    const settings::RecordSetRef rows =
-        settings::SelectUserDatabase(QStringLiteral("SELECT * FROM MediaSettings WHERE ID = ?"), {id});
-    std::optional<Paper> paper;
-    if (rows && !rows->atEnd())
-      paper = Paper{rows->field(QStringLiteral("MediaWidth")).doubleValue(),
-                    rows->field(QStringLiteral("MediaHeight")).doubleValue(),
-                    rows->field(QStringLiteral("Name")).text(), rows->field(QStringLiteral("Shortname")).text()};
-    settings::CloseAllDatabases();
-    return paper;
-  } catch (...) {
-    base::HandleExceptionAt(QStringLiteral("Paper Engine-006"));
-    settings::CloseAllDatabases();
-    return std::nullopt;
-  }
 }
 
 PaperMatch MatchPaper(double linkedWidth, double linkedHeight) {

@@ -8,7 +8,8 @@ namespace services {
 
 // The rows of a paper-size pop-up, read from the user database's
 // MediaSettings, and the matching of a width and height against its papers.
-// The pop-up widget shows the rows and raises its host's events.
+// The pop-up widget shows the rows and raises its host's events; a chosen
+// paper is read with LoadPaper of the paper table.
 
 // What a row stands for: a paper row carries the paper's ID.
 constexpr qint32 PaperTitleRow = 0;  // also separators and rows that do nothing
@@ -25,16 +26,7 @@ struct PaperRow {
 // and the built-in ones, each paper by its short name and tagged with its
 // ID; a paper named "-" is a separator. sizeType 0 words the list for
 // papers, any other value for pages. A failed select ends the list there.
-QVector<PaperRow> LoadPaperList(int sizeType);
-
-struct Paper {
-  double W = 0;
-  double H = 0;
-  QString N;
-  QString SN;
-};
-// The paper with that ID; none when there is no such row.
-std::optional<Paper> LoadPaper(qint32 id);
+QVector<PaperRow> LoadPaperPopupRows(int sizeType);
 
 struct PaperMatch {
   // The ID of the first paper, in the table's order, whose sides each lie

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "services/PaperSizeList.h"
+#include "services/PaperTable.h"
 #include "settings/UserDatabaseSchema.h"
 #include "support/SqliteProbe.h"
 #include "support/TempSupportFolders.h"
@@ -36,11 +37,11 @@ QStringList texts(const QVector<PaperRow>& rows) {
 }  // namespace
 
 TEST_F(PaperListTest, ListGroupsAndWording) {
-  EXPECT_EQ(texts(LoadPaperList(0)).join(' '),
+  EXPECT_EQ(texts(LoadPaperPopupRows(0)).join(' '),
             "Select Paper Size:0 -- Setup Paper Sizes..:-2 Custom Size:-1 -- Letter:3 Poster:5 -- A4:1 -- Letter:3 "
             "A4:4");
-  EXPECT_EQ(LoadPaperList(1).value(0).text, "Select Page Size");
-  EXPECT_EQ(LoadPaperList(1).value(2).text, "Setup Page Sizes..");
+  EXPECT_EQ(LoadPaperPopupRows(1).value(0).text, "Select Page Size");
+  EXPECT_EQ(LoadPaperPopupRows(1).value(2).text, "Setup Page Sizes..");
 }
 
 TEST_F(PaperListTest, MatchingFindsThePaperByItsID) {
@@ -54,7 +55,7 @@ TEST_F(PaperListTest, MatchingFindsThePaperByItsID) {
       {611, 792, 0, false, false},  // a whole point off is no match
       {0, 792, 0, false, false},   {1400, 1000, 5, false, true},
   };
-  const QVector<PaperRow> rows = LoadPaperList(0);
+  const QVector<PaperRow> rows = LoadPaperPopupRows(0);
   for (const Case& c : cases) {
     SCOPED_TRACE(QStringLiteral("%1 x %2").arg(c.w).arg(c.h).toStdString());
     const PaperMatch m = MatchPaper(c.w, c.h);
@@ -69,9 +70,10 @@ TEST_F(PaperListTest, MatchingFindsThePaperByItsID) {
   EXPECT_EQ(PaperRowIndex(rows, 0), -1);
   EXPECT_EQ(PaperRowIndex(rows, 99), -1);
 
-  const std::optional<Paper> poster = LoadPaper(5);
+  // The chosen paper as the pop-up hands it on.
+  ASSERT_EQ(PaperRowIndex(rows, 5), 6);
+  const std::optional<PaperEntry> poster = LoadPaper(rows[6].tag);
   ASSERT_TRUE(poster);
-  EXPECT_EQ(poster->W, 1000.0);
-  EXPECT_EQ(poster->SN, "Poster");
-  EXPECT_FALSE(LoadPaper(42));
+  EXPECT_EQ(poster->width, 1000.0);
+  EXPECT_EQ(poster->shortname, "Poster");
 }
