@@ -66,6 +66,12 @@ qint32 pageNumberOf(const QString& dicData) {
 
 }  // namespace
 
+CellPlace PlaceOfCell(int index) {
+  const Grid grid = sideGrid();
+  if (index < 0 || index >= grid.cells()) return CellPlace();
+  return CellPlace{index + 1, index / grid.columns, index % grid.columns};
+}
+
 QString PageNumberKey() { return QStringLiteral("SymbolicPageNumberPopuprowtag"); }
 
 bool LoadItemSettings(int itemID, int isBackSide) {

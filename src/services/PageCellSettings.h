@@ -36,6 +36,16 @@ bool ApplyItemSettingsToCells(int row, int column, int mode, bool keepPageNumber
 bool ApplySettingsToOppositeSide(int what, int isBackSide);
 bool ApplySettingsToOppositeSide(int what);
 
+// Where the cell at a position of its side's grid (counted from 0, row by
+// row) is: its row ID, row and column; itemID 0 when the position is outside
+// the grid the book settings give.
+struct CellPlace {
+  int itemID = 0;
+  int row = 0;
+  int column = 0;
+};
+CellPlace PlaceOfCell(int index);
+
 // The page-number key of a cell.
 QString PageNumberKey();
 

@@ -22,6 +22,7 @@
 #include "services/MainMenus.h"
 #include "services/SaveQuestion.h"
 #include "settings/Store.h"
+#include "ui/dialogs/ItemEditWindow.h"
 
 namespace ui {
 
@@ -143,8 +144,14 @@ void MainWindow::buildMenus() {
     DoZoomPreview(1);
     return true;
   });
+  bind(QStringLiteral("SetupPageProperties"), [this] {
+    EditMasterItemSettings();
+    return true;
+  });
   connect(menuItem(QStringLiteral("FileQuit")), &QAction::triggered, this, [this] { close(); });
 }
+
+void MainWindow::EditMasterItemSettings() { EditSelectedPageCell(this); }
 
 QAction* MainWindow::menuItem(const QString& name) const { return items_.value(name.toCaseFolded()); }
 

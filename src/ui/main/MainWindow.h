@@ -53,6 +53,7 @@ class MainWindow : public QMainWindow, public base::MainWindowHooks {
   QImage DocumentPreviewPicture() const override { return picture_; }
   void refreshPreview() override;
   void DisplayBlank() override;
+  void EditMasterItemSettings() override;
 
   // The file commands.
   bool FileOpenAction();
