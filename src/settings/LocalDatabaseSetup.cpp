@@ -113,6 +113,10 @@ void chooseFirstUnit() {
                                   ? local->value(QStringLiteral("CheckUpdateweeklyCheck")).toBool()
                                   : GetGlobalPreference(QStringLiteral("CheckUpdateweeklyCheck")).toBool();
   const base::UnitChoice choice = base::StartupWindows::current().chooseUnit(offered);
+  // The unit pop-up of the preferences shows the stored index, so it is
+  // written with the unit before the preferences are saved as the default.
+  const int index = base::UnitSelectionUnits().indexOf(choice.unit);
+  if (index >= 0) dictionary(&Store::GlobalPreferences)->set(QStringLiteral("MeasurementUnitPopup"), index);
   SelectUnit(choice.unit, true);
   dictionary(&Store::LocalSettings)->set(QStringLiteral("CheckUpdateweeklyCheck"), choice.checkUpdateWeekly);
   SaveLocalSettings();

@@ -45,6 +45,7 @@ TEST(LocalDatabaseSetup, NewFileGetsTablesFactoryRowsAndTheChosenUnit) {
   const DictionaryRef preferences = storedRow(file, "GlobalPreferences");
   ASSERT_TRUE(preferences);
   EXPECT_EQ(preferences->value("Unit").toText(), "Points");  // the choice was saved over the factory unit
+  EXPECT_EQ(preferences->value("MeasurementUnitPopup").toInt(), 0);
   EXPECT_EQ(preferences->value("PageNudgeField").toDouble(), 2.83464566929134);
   EXPECT_EQ(preferences->value("CropMarkOffsetField").toDouble(), 8.5039370078832);
   EXPECT_EQ(preferences->value("SlugTextSizeField").kind(), Value::Kind::Text);
@@ -69,6 +70,10 @@ TEST(LocalDatabaseSetup, ASecondCreationChangesNothing) {
   const QString file = t.folders().LocalDatabaseFile;
   ASSERT_TRUE(CreateLocalTables(LocalTableList()));
   ASSERT_TRUE(WriteFactoryDefaults());
+  const DictionaryRef preferences = storedRow(file, "GlobalPreferences");
+  ASSERT_TRUE(preferences);
+  EXPECT_EQ(preferences->value("Unit").toText(), "Millimeters");
+  EXPECT_EQ(preferences->value("MeasurementUnitPopup").toInt(), 2);
   const QStringList schema = SqliteProbe(file).schemaText();
   ASSERT_TRUE(CreateLocalTables(LocalTableList()));
   ASSERT_TRUE(InsertMissingLocalRows());
