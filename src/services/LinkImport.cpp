@@ -1,0 +1,210 @@
+#include "services/LinkImport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "base/Log.h"
+#include "platform/pdf/PdfDocument.h"
+#include "services/LinkDates.h"
+#include "services/PdfQueries.h"
+
+namespace services {
+
+namespace {
+
+struct BoxName {
+  const char* label;
+  const char* missing;
+};
+const BoxName kBoxNames[] = {
+    {"Art", "Art Box"}, {"Bleed", "Bleed Box"}, {"Crop", "Crop Box"}, {"Media", nullptr}, {"Trim", "Trim Box"}};
+
+// A rectangle as two corners in any order, as PDF allows.
+pdf::PdfRect normalized(const pdf::PdfRect& r) {
+  pdf::PdfRect n;
+  n.Left = std::min(r.Left, r.Right);
+  n.Right = std::max(r.Left, r.Right);
+  n.Bottom = std::min(r.Bottom, r.Top);
+  n.Top = std::max(r.Bottom, r.Top);
+  return n;
+}
+
+QString errorText(const pdf::PdfError& e, const QString& file) {
+  if (e.code == pdf::codes::kPasswordRequired)
+    return QStringLiteral("\"%1\" is protected by a password and cannot be imported.").arg(QFileInfo(file).fileName());
+  return QStringLiteral("\"%1\" cannot be read as a PDF file: %2").arg(QFileInfo(file).fileName(), e.message);
+}
+
+// Opens the file for import; the reason in `problem` when it cannot be.
+bool openImport(pdf::PdfDocument& doc, const QString& file, QString& problem) {
+  std::optional<pdf::PdfError> error;
+  doc.setErrorHandler([&error](const pdf::PdfError& e) {
+    if (!error) error = e;
+    base::Log::write(QStringLiteral("Link import: ") + e.message);
+  });
+  doc.CreateNewPDF();
+  if (!QFileInfo(file).isFile()) {
+    problem = QStringLiteral("The PDF file \"%1\" was not found.").arg(QDir::toNativeSeparators(file));
+    return false;
+  }
+  const int handle = doc.OpenImportFile(file, 0, QString());
+  if (handle < 0) {
+    pdf::PdfError e = error.value_or(pdf::PdfError{});
+    if (handle == pdf::codes::kPasswordRequired) e.code = handle;
+    problem = errorText(e, file);
+    return false;
+  }
+  return true;
+}
+
+// Binds a row to a measured page of the file.
+void bind(LinkRecord& row, const QFileInfo& file, double date, const PageBoxMeasurer::Measure& m, qint32 boxCode) {
+  row.Name = file.fileName();
+  row.FilePath = file.absoluteFilePath();
+  row.DateModified = date;
+  row.PageWidth = m.rect.width();
+  row.PageHeight = m.rect.height();
+  row.BBoxName = m.name;
+  row.BBox = boxCode;
+}
+
+// One file open for measuring its pages; freed when the run ends.
+struct ImportRun {
+  pdf::PdfDocument doc;
+  QFileInfo info;
+  double date = 0;
+  int count = 0;
+  PageBoxMeasurer measurer;
+
+  bool open(const QString& file, qint32 boxCode, QString& problem) {
+    if (!openImport(doc, file, problem)) return false;
+    count = doc.GetInPageCount();
+    info = QFileInfo(file);
+    date = FileModificationSeconds(info.absoluteFilePath());
+    measurer.boxCode = boxCode;
+    return true;
+  }
+  ~ImportRun() { doc.FreePDF(); }
+};
+
+}  // namespace
+
+std::optional<PageBoxMeasurer::Measure> PageBoxMeasurer::measure(const pdf::PdfDocument& doc, int page) {
+  const std::optional<pdf::PdfRect> media = doc.GetInBBox(page, pdf::kMediaBox);
+  if (!media) return std::nullopt;
+  Measure m{normalized(*media), QString()};
+  if (boxCode == kMediaBoxCode) {
+    m.name = QStringLiteral("Media");
+  } else if (boxCode < 0 || boxCode > 4) {
+    m.name = QStringLiteral("MediaBox");
+  } else {
+    const BoxName& names = kBoxNames[boxCode];
+    const std::optional<pdf::PdfRect> box = doc.GetInBBox(page, *LibraryPageBox(boxCode));
+    if (!box) {
+      errorMessage =
+          QStringLiteral("The bounding box '%1' not available in the file").arg(QLatin1String(names.missing)) +
+          QLatin1Char('\n') + QStringLiteral("Using 'Media Box' instead");
+      errorFound = true;
+      m.name = QStringLiteral("*MediaBox");
+    } else if (normalized(*box).width() < 1.0) {
+      m.name = QStringLiteral("*Error*");
+    } else {
+      m.rect = normalized(*box);
+      m.name = QLatin1String(names.label);
+    }
+  }
+  if (errorFound) boxCode = kMediaBoxCode;
+  return m;
+}
+
+bool IsImportablePdfName(const QString& path) {
+  const QFileInfo info(path);
+  return info.exists() && !info.isDir() && !info.isHidden() &&
+         info.fileName().endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+}
+
+QStringList ImportablePdfFilesIn(const QString& folder) {
+  QStringList files;
+  const QFileInfoList items = QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                                                         QDir::Name | QDir::IgnoreCase);
+  for (const QFileInfo& item : items)
+    if (IsImportablePdfName(item.absoluteFilePath())) files << item.absoluteFilePath();
+  return files;
+}
+
+std::optional<int> ImportPageCount(const QString& file, QString* problem) {
+  pdf::PdfDocument doc;
+  QString why;
+  if (!openImport(doc, file, why)) {
+    if (problem) *problem = why;
+    doc.FreePDF();
+    return std::nullopt;
+  }
+  const int n = doc.GetInPageCount();
+  doc.FreePDF();
+  return std::max(0, n);
+}
+
+LinkImportResult ImportLinkPages(const QString& file, int first, int last, qint32 boxCode, const QString& remark) {
+  LinkImportResult result;
+  ImportRun run;
+  if (!run.open(file, boxCode, result.problem)) {
+    result.failed = true;
+    return result;
+  }
+  for (int page = std::max(1, first); page <= std::min(last, run.count); ++page) {
+    const std::optional<PageBoxMeasurer::Measure> m = run.measurer.measure(run.doc, page);
+    if (!m) {
+      result.problem = QStringLiteral("Page %1 of \"%2\" has no page size.").arg(page).arg(run.info.fileName());
+      continue;
+    }
+    LinkRecord r;
+    r.Linked = true;
+    r.PageNumber = page;
+    r.Comments = remark;
+    bind(r, run.info, run.date, *m, run.measurer.boxCode);
+    result.rows << r;
+  }
+  if (run.measurer.errorFound) result.boxMessage = run.measurer.errorMessage;
+  result.boxCode = run.measurer.boxCode;
+  return result;
+}
+
+RelinkResult RelinkRows(QList<LinkRecord>& rows, const QList<int>& selected, const QString& file, qint32 boxCode) {
+  RelinkResult result;
+  ImportRun run;
+  if (!run.open(file, boxCode, result.problem)) {
+    result.failed = true;
+    return result;
+  }
+  for (int index : selected) {
+    if (index < 0 || index >= rows.size()) continue;
+    LinkRecord& row = rows[index];
+    // A blank page has no file to move to another.
+    if (row.isBlank()) continue;
+    const std::optional<PageBoxMeasurer::Measure> m = row.PageNumber >= 1 && row.PageNumber <= run.count
+                                                          ? run.measurer.measure(run.doc, row.PageNumber)
+                                                          : std::nullopt;
+    if (!m) {
+      result.tooFewPages = true;
+      continue;
+    }
+    bind(row, run.info, run.date, *m, run.measurer.boxCode);
+    ++result.relinked;
+  }
+  if (run.measurer.errorFound) result.boxMessage = run.measurer.errorMessage;
+  result.boxCode = run.measurer.boxCode;
+  return result;
+}
+
+bool IsOpenableLinkedPdf(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.isFile() || !info.fileName().endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) return false;
+  QFile f(info.absoluteFilePath());
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  return f.read(5) == QByteArrayLiteral("%PDF-");
+}
+
+}  // namespace services

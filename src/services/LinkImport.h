@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "platform/pdf/PdfTypes.h"
+#include "services/LinkRecords.h"
+
+namespace pdf {
+class PdfDocument;
+}
+
+namespace services {
+
+// Measures the chosen page box of the pages of one import run. A page that
+// lacks the box is measured on its media box, and so is every later page of
+// the run: the box code becomes 3 and one message tells the user after the
+// run. A box narrower than 1 point is measured on the media box too, named
+// "*Error*", without a message.
+struct PageBoxMeasurer {
+  qint32 boxCode = 3;  // 0 art, 1 bleed, 2 crop, 3 media, 4 trim
+  bool errorFound = false;
+  QString errorMessage;
+
+  struct Measure {
+    pdf::PdfRect rect;
+    QString name;
+  };
+  // The box of page `page` (from 1) of the document's open import file;
+  // nothing when the page has no media box.
+  std::optional<Measure> measure(const pdf::PdfDocument& doc, int page);
+};
+
+// Whether a file may be imported as page links: a visible file, no folder,
+// whose name ends in ".pdf" in any case.
+bool IsImportablePdfName(const QString& path);
+// The importable PDF files directly in a folder, by name.
+QStringList ImportablePdfFilesIn(const QString& folder);
+
+// The page count of a PDF about to be imported; nothing, with the reason in
+// `problem`, for a file that cannot be read (damaged, password-protected,
+// no PDF).
+std::optional<int> ImportPageCount(const QString& file, QString* problem);
+
+// The rows for pages `first` to `last` of a PDF, measured on the box:
+// "File import", linked, no shifts, the file's date. `boxMessage` receives
+// the one message of a missing box. Nothing, with `problem`, when the file
+// cannot be read; an empty list for a range outside the file.
+struct LinkImportResult {
+  QList<LinkRecord> rows;
+  QString problem;
+  QString boxMessage;
+  qint32 boxCode = 3;  // the code the run ended with
+  bool failed = false;
+};
+LinkImportResult ImportLinkPages(const QString& file, int first, int last, qint32 boxCode,
+                                 const QString& remark = kFileImportRemark);
+
+// Whether a linked file may be handed to the desktop to open: a regular file
+// ending in ".pdf" whose data starts with "%PDF-".
+bool IsOpenableLinkedPdf(const QString& path);
+
+}  // namespace services
+
+namespace services {
+
+// Points the chosen rows to the same page numbers of another PDF file: name,
+// path, date, size and box are measured anew, page number, Linked flag,
+// remark and shifts stay. Blank rows and rows whose page the new file lacks
+// keep their binding; `tooFewPages` then tells the user. Nothing changes
+// for a file that cannot be read (`failed`, `problem`).
+struct RelinkResult {
+  qint32 relinked = 0;
+  bool tooFewPages = false;
+  bool failed = false;
+  QString problem;
+  QString boxMessage;
+  qint32 boxCode = 3;
+};
+RelinkResult RelinkRows(QList<LinkRecord>& rows, const QList<int>& selected, const QString& file, qint32 boxCode);
+
+inline const QString kRelinkTooFewPagesMessage = QStringLiteral(
+    "The PDF File you selected does not contain required number of pages as the previous file. Some links may not "
+    "be relinked");
+
+}  // namespace services

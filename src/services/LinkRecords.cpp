@@ -1,0 +1,242 @@
+#include "services/LinkRecords.h"
+
+#include <QFileInfo>
+
+#include "base/ErrorReporting.h"
+#include "base/Exceptions.h"
+#include "base/JobState.h"
+#include "base/MessageService.h"
+#include "base/Progress.h"
+#include "services/JobTransaction.h"
+#include "services/LinkDates.h"
+#include "services/LinkFinder.h"
+#include "services/PageRasteriser.h"
+#include "settings/Database.h"
+#include "settings/DatabaseAccess.h"
+#include "settings/Store.h"
+
+namespace services {
+
+namespace {
+
+const QStringList& columns() {
+  static const QStringList names = {
+      QStringLiteral("LinkNumber"), QStringLiteral("Linked"),     QStringLiteral("Name"),
+      QStringLiteral("FilePath"),   QStringLiteral("Blankpage"),  QStringLiteral("PageNumber"),
+      QStringLiteral("PageWidth"),  QStringLiteral("PageHeight"), QStringLiteral("DateModified"),
+      QStringLiteral("BBox"),       QStringLiteral("PageShiftX"), QStringLiteral("PageShiftY"),
+      QStringLiteral("BBoxName"),   QStringLiteral("Comments"),   QStringLiteral("ThumbNail")};
+  return names;
+}
+
+QVariantList values(const LinkRecord& r) {
+  return {QVariant(qint64(r.LinkNumber)),
+          QVariant(qint64(r.Linked ? 1 : 0)),
+          QVariant(r.Name),
+          QVariant(r.FilePath),
+          QVariant(r.Blankpage),
+          QVariant(qint64(r.PageNumber)),
+          QVariant(r.PageWidth),
+          QVariant(r.PageHeight),
+          QVariant(r.DateModified),
+          QVariant(qint64(r.BBox)),
+          QVariant(r.PageShiftX),
+          QVariant(r.PageShiftY),
+          QVariant(r.BBoxName),
+          QVariant(r.Comments),
+          QVariant(r.ThumbNail)};
+}
+
+// A stored Blankpage as the list keeps it: 1 stays "1", anything else that
+// was written reads as "0" and an empty value stays empty.
+QString blankFlag(const settings::DatabaseField& f) {
+  const QString text = f.text().trimmed();
+  if (text.isEmpty()) return QString();
+  return f.integerValue() == 1 ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+void warnAboutEmptyBook(const QList<LinkRecord>& rows) {
+  if (rows.isEmpty()) {
+    base::ShowMessageWithExplanation(QStringLiteral("No PDF links available for output"),
+                                     QStringLiteral("Please Import the PDF files which you want to make output"));
+    return;
+  }
+  for (const LinkRecord& r : rows)
+    if (r.Linked) return;
+  base::ShowMessageWithExplanation(
+      QStringLiteral("No PDF files are available for output"),
+      QStringLiteral("Please enable the PDF links using the checkboxes on right side of the list"));
+}
+
+void writeRows(const QList<LinkRecord>& rows) {
+  JobTransaction tx;
+  settings::Database& db = tx.db();
+  if (!db.executeSQL(QStringLiteral("DELETE FROM LinkSettings")))
+    throw base::IOException(("the links could not be replaced: " + db.errorMessage()).toStdString());
+  const QString insert = QStringLiteral("INSERT INTO LinkSettings (") + columns().join(QStringLiteral(", ")) +
+                         QStringLiteral(") VALUES (?") + QStringLiteral(", ?").repeated(columns().size() - 1) +
+                         QStringLiteral(")");
+  for (const LinkRecord& r : rows)
+    if (!db.executeSQL(insert, values(r)))
+      throw base::IOException(("a link could not be written: " + db.errorMessage()).toStdString());
+  if (!tx.commit()) throw base::IOException(("the links could not be committed: " + db.errorMessage()).toStdString());
+}
+
+}  // namespace
+
+LinkRecord BlankLinkRecord(const QString& remark) {
+  LinkRecord r;
+  r.Linked = true;
+  r.Name = kBlankPageName;
+  r.Blankpage = QStringLiteral("1");
+  r.BBoxName = QStringLiteral("-");
+  r.Comments = remark;
+  return r;
+}
+
+qint32 RenumberLinks(QList<LinkRecord>& rows) {
+  qint32 n = 0;
+  for (LinkRecord& r : rows) r.LinkNumber = r.Linked ? ++n : 0;
+  return n;
+}
+
+QString PageCountText(qint32 pages) { return QString::number(pages) + QStringLiteral(" Pages in the Book"); }
+
+QString LinkNumberText(const LinkRecord& row) {
+  return row.Linked && row.LinkNumber > 0 ? QString::number(row.LinkNumber) : QStringLiteral("-");
+}
+
+bool LoadLinkRecords(QList<LinkRecord>& rows) {
+  try {
+    settings::RecordSetRef set =
+        settings::SelectJobDatabase(QStringLiteral("SELECT * FROM LinkSettings ORDER BY rowid"));
+    if (!set || set->recordCount() == 0) {
+      settings::CloseAllDatabases();
+      return false;
+    }
+    QList<LinkRecord> loaded;
+    for (set->moveFirst(); !set->atEnd(); set->moveNext()) {
+      LinkRecord r;
+      r.Linked = set->field(QStringLiteral("Linked")).booleanValue();
+      r.Name = set->field(QStringLiteral("Name")).text();
+      r.FilePath = set->field(QStringLiteral("FilePath")).text();
+      r.Blankpage = blankFlag(set->field(QStringLiteral("Blankpage")));
+      r.PageNumber = set->field(QStringLiteral("PageNumber")).integerValue();
+      r.PageWidth = set->field(QStringLiteral("PageWidth")).doubleValue();
+      r.PageHeight = set->field(QStringLiteral("PageHeight")).doubleValue();
+      r.DateModified = set->field(QStringLiteral("DateModified")).doubleValue();
+      r.BBox = set->field(QStringLiteral("BBox")).integerValue();
+      r.PageShiftX = set->field(QStringLiteral("PageShiftX")).doubleValue();
+      r.PageShiftY = set->field(QStringLiteral("PageShiftY")).doubleValue();
+      r.BBoxName = set->field(QStringLiteral("BBoxName")).text();
+      r.Comments = set->field(QStringLiteral("Comments")).text();
+      r.ThumbNail = set->field(QStringLiteral("ThumbNail")).bytes();
+      loaded << r;
+    }
+    settings::CloseAllDatabases();
+    rows << loaded;
+    RenumberLinks(rows);
+    return true;
+  } catch (...) {
+    settings::CloseAllDatabases();
+    base::HandleExceptionAt(QStringLiteral("Link W Engine-005"));
+    return false;
+  }
+}
+
+bool SaveLinkRecords(QList<LinkRecord>& rows, const LinkSaveSources& sources) {
+  try {
+    warnAboutEmptyBook(rows);
+    QList<LinkRecord> written = rows;
+    RenumberLinks(written);
+
+    base::SetProgressMessage(QStringLiteral("Please Wait.."));
+    base::SetProgressCancelled(false);
+    base::ShowProgress(0);
+    base::UpdateProgress(0);
+    base::SetProgressMaximum(int(written.size()));
+    // The files are asked before the transaction starts, so the job
+    // database is held only for the writes.
+    for (int i = 0; i < written.size(); ++i) {
+      LinkRecord& r = written[i];
+      base::UpdateProgress(i);
+      base::SetProgressMessage(QStringLiteral("Checking Pages ") + QString::number(i + 1));
+      if (sources.renderThumbnails) {
+        const QImage picture = sources.preview ? sources.preview(r) : QImage();
+        r.ThumbNail = picture.isNull() ? QByteArray() : settings::PictureToJPEGText(picture);
+      }
+      r.DateModified = sources.modifiedDate ? sources.modifiedDate(r) : 0.0;
+    }
+    writeRows(written);
+    base::CloseProgress();
+    rows = written;
+    if (base::JobState* job = base::JobState::currentOrNull()) job->SignatureListCurrent = false;
+    VacuumLinkDatabase();
+    settings::CloseAllDatabases();
+    return true;
+  } catch (...) {
+    base::CloseProgress();
+    settings::CloseAllDatabases();
+    QString why;
+    try {
+      throw;
+    } catch (const std::exception& e) {
+      why = QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    base::HandleExceptionAt(QStringLiteral("Link W Engine-007"));
+    // The window stays open with the edits, so the user may try again.
+    base::ShowMessageWithExplanation(QStringLiteral("The page links could not be saved"),
+                                     QStringLiteral("The job keeps the links it had. ") + why);
+    return false;
+  }
+}
+
+QString LinkedFileOf(const LinkRecord& row) {
+  if (row.isBlank() || row.FilePath.trimmed().isEmpty()) return QString();
+  const QFileInfo stored(row.FilePath);
+  if (stored.isFile()) return stored.absoluteFilePath();
+  const std::optional<QString> found = FindLinkedPDFFile(row.Name, false);
+  return found ? *found : QString();
+}
+
+double LinkModifiedDate(const LinkRecord& row) {
+  const QString file = LinkedFileOf(row);
+  return file.isEmpty() ? 0.0 : FileModificationSeconds(file);
+}
+
+QImage LinkPagePreview(const LinkRecord& row, bool onlyLinked) {
+  if (onlyLinked && !row.Linked) return QImage();
+  if (row.PageNumber < 1) return QImage();
+  const QString file = LinkedFileOf(row);
+  if (file.isEmpty()) return QImage();
+  return RenderPDFPageToPicture(file, row.PageNumber);
+}
+
+LinkSaveSources FileLinkSaveSources(bool linksChanged, bool fastImport) {
+  LinkSaveSources s;
+  s.renderThumbnails = linksChanged;
+  if (!fastImport) s.preview = [](const LinkRecord& r) { return LinkPagePreview(r, true); };
+  s.modifiedDate = [](const LinkRecord& r) { return LinkModifiedDate(r); };
+  return s;
+}
+
+bool VacuumLinkDatabase() {
+  bool ran = false;
+  try {
+    if (!settings::ConnectJobDatabase()) {
+      base::ShowMessageWithExplanation(QStringLiteral("Can not Optimize Link database"), QStringLiteral("Optimize"));
+    } else if (std::shared_ptr<settings::Database> db = settings::Store::current().databases.ItemDatabase) {
+      ran = db->executeSQL(QStringLiteral("VACUUM"));
+      if (!ran)
+        base::ShowMessage(QStringLiteral("Error ") + QString::number(db->errorCode()) + QStringLiteral(" - ") +
+                          db->errorMessage() + QStringLiteral("(Optimize)"));
+    }
+  } catch (...) {
+    base::HandleExceptionAt(QStringLiteral("Link W Engine-010"));
+  }
+  settings::CloseAllDatabases();
+  return ran;
+}
+
+}  // namespace services

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <qpdf/QPDF.hh>
+
+#include "base/JobState.h"
+#include "base/Progress.h"
+#include "platform/MediaTestSupport.h"
+#include "services/LinkDates.h"
+#include "services/LinkRecords.h"
+#include "settings/DatabaseAccess.h"
+#include "settings/JobDatabaseSetup.h"
+#include "support/SqliteProbe.h"
+#include "support/TempSupportFolders.h"
+
+namespace {
+
+using services::LinkRecord;
+
+// A job with the program's link table.
+struct LinkRecordsTest : ::testing::Test {
+  testsupport::TempSupportFolders support;
+  base::ScopedJobState job;
+  base::ScopedProgressService progress;
+  QDir jobs;
+
+  LinkRecordsTest() {
+    jobs = QDir(support.root.filePath("Jobs"));
+    QDir().mkpath(jobs.path());
+    support.databases().JobFile = support.root.filePath("work.tfdd");
+    EXPECT_TRUE(settings::CreateJobTables(QStringLiteral("LinkSettings"), true));
+    settings::CloseAllDatabases();
+    job->DocumentFile = jobs.filePath("Book.tfdd");
+    job->JobOpen = true;
+  }
+  ~LinkRecordsTest() override { settings::CloseAllDatabases(); }
+
+  testsupport::SqliteProbe probe() { return testsupport::SqliteProbe(support.databases().JobFile); }
+
+  QString pdf(const QString& name, int pages) {
+    QPDF doc;
+    doc.emptyPDF();
+    for (int i = 0; i < pages; ++i) mediatest::addPage(doc, 100, 120, "0 g 10 10 20 20 re f\n");
+    const QString path = jobs.filePath(name);
+    mediatest::writePdf(doc, path);
+    return path;
+  }
+  static LinkRecord page(const QString& path, int number, bool linked = true) {
+    LinkRecord r;
+    r.Linked = linked;
+    r.Name = QFileInfo(path).fileName();
+    r.FilePath = path;
+    r.PageNumber = number;
+    r.PageWidth = 100;
+    r.PageHeight = 120;
+    r.BBox = 3;
+    r.BBoxName = "Media";
+    r.Comments = services::kFileImportRemark;
+    return r;
+  }
+  QVariantList column(const QString& name) { return probe().values("LinkSettings", name); }
+  static services::LinkSaveSources sources(bool changed) { return services::FileLinkSaveSources(changed, false); }
+};
+
+// The numbers come from the Linked flags whatever the rows carried, are
+// stored that way, and a reader selecting "Linked = '1'" gets the linked rows.
+TEST_F(LinkRecordsTest, SaveLoadRoundTripRenumbers) {
+  const QString a = pdf("a.pdf", 3);
+  QList<LinkRecord> rows = {page(a, 1), page(a, 2, false), page(a, 3), services::BlankLinkRecord("Inserted")};
+  rows[0].LinkNumber = 7;  // stale numbers of an earlier run
+  rows[2].LinkNumber = 7;
+  rows[2].PageShiftX = 2.75;  // shifts are no whole points
+  rows[2].PageShiftY = -0.125;
+  ASSERT_TRUE(services::SaveLinkRecords(rows, sources(true)));
+
+  EXPECT_EQ(column("LinkNumber"), (QVariantList{1, 0, 2, 3}));
+  EXPECT_EQ(column("Linked"), (QVariantList{1, 0, 1, 1}));
+  EXPECT_EQ(column("Blankpage"), (QVariantList{"", "", "", 1}));
+  EXPECT_EQ(probe().count("LinkSettings WHERE Linked = '1'"), 3);
+  EXPECT_EQ(probe().count("LinkSettings WHERE length(ThumbNail) > 0"), 2);  // linked pages of a file
+  EXPECT_EQ(probe().count("LinkSettings WHERE typeof(ThumbNail) != 'blob'"), 0);
+  const QVariantList dates = column("DateModified");
+  EXPECT_EQ(dates[0].toDouble(), services::FileModificationSeconds(a));
+  EXPECT_EQ(dates[3].toDouble(), 0.0);
+  EXPECT_EQ(rows[2].LinkNumber, 2);
+  EXPECT_EQ(services::LinkNumberText(rows[1]), "-");
+
+  QList<LinkRecord> loaded;
+  ASSERT_TRUE(services::LoadLinkRecords(loaded));
+  ASSERT_EQ(loaded.size(), 4);
+  EXPECT_EQ(loaded[1].Linked, false);
+  EXPECT_EQ(loaded[2].LinkNumber, 2);
+  EXPECT_EQ(loaded[2].PageShiftX, 2.75);
+  EXPECT_EQ(loaded[2].PageShiftY, -0.125);
+  EXPECT_TRUE(loaded[3].isBlank());
+  EXPECT_EQ(loaded[3].Name, "<<< Blank page >>>");
+  EXPECT_FALSE(loaded[0].isBlank());
+  EXPECT_EQ(loaded[0].Blankpage, "");
+  EXPECT_FALSE(loaded[0].ThumbNail.isEmpty());
+  EXPECT_FALSE(settings::JPEGTextToPicture(loaded[0].ThumbNail).isNull());
+  EXPECT_FALSE(job->SignatureListCurrent);
+
+  // Unchanged links keep their thumbnails; the dates are asked again.
+  loaded[1].Linked = true;
+  probe().exec("UPDATE LinkSettings SET DateModified = 5");
+  ASSERT_TRUE(services::SaveLinkRecords(loaded, sources(false)));
+  EXPECT_EQ(column("LinkNumber"), (QVariantList{1, 2, 3, 4}));
+  EXPECT_EQ(probe().count("LinkSettings WHERE typeof(ThumbNail) = 'blob' AND length(ThumbNail) > 0"), 2);
+  EXPECT_EQ(column("DateModified")[1].toDouble(), services::FileModificationSeconds(a));
+}
+
+// Rows written by the output's batch runs or by earlier builds come back in
+// table order, numbered anew.
+TEST_F(LinkRecordsTest, LoadReadsTableOrderAndRenumbers) {
+  auto p = probe();
+  p.exec("INSERT INTO LinkSettings (LinkNumber, Linked, Name, Blankpage) VALUES (9, 1, 'x.pdf', '0')");
+  p.exec("INSERT INTO LinkSettings (LinkNumber, Linked, Name, Blankpage) VALUES (4, 0, 'y.pdf', NULL)");
+  p.exec("INSERT INTO LinkSettings (LinkNumber, Linked, Name, Blankpage) VALUES (1, 1, 'z.pdf', 1)");
+  QList<LinkRecord> rows;
+  ASSERT_TRUE(services::LoadLinkRecords(rows));
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_EQ(rows[0].Name, "x.pdf");
+  EXPECT_EQ(rows[2].Name, "z.pdf");
+  EXPECT_EQ(rows[0].LinkNumber, 1);
+  EXPECT_EQ(rows[1].LinkNumber, 0);
+  EXPECT_EQ(rows[2].LinkNumber, 2);
+  EXPECT_EQ(rows[0].Blankpage, "0");
+  EXPECT_EQ(rows[1].Blankpage, "");
+  EXPECT_TRUE(rows[2].isBlank());
+}
+
+TEST_F(LinkRecordsTest, EmptyTableOrUnreadableTableLoadsNothing) {
+  QList<LinkRecord> rows = {services::BlankLinkRecord("Inserted")};
+  EXPECT_FALSE(services::LoadLinkRecords(rows));
+  EXPECT_EQ(rows.size(), 1);
+  probe().exec("DROP TABLE LinkSettings");
+  EXPECT_FALSE(services::LoadLinkRecords(rows));
+  EXPECT_EQ(rows.size(), 1);
+}
+
+// Saving fewer rows than the table holds leaves exactly the list; an empty
+// list empties the table, with a warning, and still saves.
+TEST_F(LinkRecordsTest, SaveReplacesEveryRowAndWarns) {
+  const QString a = pdf("a.pdf", 1);
+  QList<LinkRecord> six;
+  for (int i = 0; i < 6; ++i) six << page(a, 1);
+  ASSERT_TRUE(services::SaveLinkRecords(six, sources(false)));
+  QList<LinkRecord> two = {page(a, 1, false), page(a, 1, false)};
+  support.messages.clear();
+  ASSERT_TRUE(services::SaveLinkRecords(two, sources(false)));
+  EXPECT_EQ(column("LinkNumber"), (QVariantList{0, 0}));
+  EXPECT_EQ(support.messages.messages(), QStringList{"No PDF files are available for output"});
+
+  QList<LinkRecord> none;
+  support.messages.clear();
+  ASSERT_TRUE(services::SaveLinkRecords(none, sources(false)));
+  EXPECT_EQ(probe().count("LinkSettings"), 0);
+  EXPECT_EQ(support.messages.messages(), QStringList{"No PDF links available for output"});
+}
+
+// A write that fails half-way leaves the table as it was and says so; the
+// rows in memory keep the user's edits.
+TEST_F(LinkRecordsTest, FailedSaveRollsBack) {
+  const QString a = pdf("a.pdf", 2);
+  QList<LinkRecord> first = {page(a, 1), page(a, 2)};
+  ASSERT_TRUE(services::SaveLinkRecords(first, sources(false)));
+  probe().exec(
+      "CREATE TRIGGER refuse BEFORE INSERT ON LinkSettings WHEN NEW.Name = 'bad.pdf' "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  QList<LinkRecord> edited = {page(a, 2), page(a, 1), page(a, 1)};
+  edited[2].Name = "bad.pdf";
+  // The failure is told with the progress window gone.
+  struct OpenWindow : base::ProgressView {
+    bool open = false;
+    void showWindow(int) override { open = true; }
+    void updateWindow(const QString&, int, int) override {}
+    void closeWindow() override { open = false; }
+  } view;
+  progress.service().setView(&view);
+  support.messages.clear();
+  EXPECT_FALSE(services::SaveLinkRecords(edited, sources(false)));
+  progress.service().setView(nullptr);
+  EXPECT_FALSE(view.open);
+  EXPECT_EQ(column("PageNumber"), (QVariantList{1, 2}));
+  EXPECT_EQ(edited[2].Name, "bad.pdf");
+  EXPECT_EQ(support.messages.messages(), QStringList{"The page links could not be saved"});
+
+  // Another save works once the cause is gone.
+  probe().exec("DROP TRIGGER refuse");
+  EXPECT_TRUE(services::SaveLinkRecords(edited, sources(false)));
+  EXPECT_EQ(column("PageNumber"), (QVariantList{2, 1, 1}));
+}
+
+TEST_F(LinkRecordsTest, SaveOfAJobWhoseDatabaseIsGoneFails) {
+  QList<LinkRecord> rows = {services::BlankLinkRecord("Inserted")};
+  QFile::remove(support.databases().JobFile);
+  QDir().mkpath(support.databases().JobFile);  // a folder in place of the file
+  EXPECT_FALSE(services::SaveLinkRecords(rows, sources(false)));
+  EXPECT_EQ(rows.size(), 1);
+}
+
+// A preview needs a linked row with a file that has the page.
+TEST_F(LinkRecordsTest, PreviewAndDateOfARow) {
+  const QString a = pdf("a.pdf", 2);
+  EXPECT_EQ(services::LinkPagePreview(page(a, 2)).size(), QSize(100, 120));
+  EXPECT_TRUE(services::LinkPagePreview(page(a, 3)).isNull());
+  EXPECT_TRUE(services::LinkPagePreview(page(a, 1, false)).isNull());
+  EXPECT_FALSE(services::LinkPagePreview(page(a, 1, false), false).isNull());
+  EXPECT_TRUE(services::LinkPagePreview(services::BlankLinkRecord("Inserted")).isNull());
+  LinkRecord moved = page(jobs.filePath("elsewhere/a.pdf"), 1);  // found by name in the job's folder
+  EXPECT_EQ(services::LinkModifiedDate(moved), services::FileModificationSeconds(a));
+  LinkRecord gone = page(jobs.filePath("gone.pdf"), 1);
+  EXPECT_EQ(services::LinkModifiedDate(gone), 0.0);
+}
+
+}  // namespace
