@@ -15,7 +15,9 @@
 #include "services/ItemEditCommit.h"
 #include "services/PageCellSettings.h"
 #include "settings/Store.h"
+#include "ui/SlotGuard.h"
 #include "ui/WindowAppearance.h"
+#include "ui/dialogs/MarkAndBleedWindow.h"
 
 namespace ui {
 
@@ -31,16 +33,6 @@ QLabel* rightLabel(const QString& text) {
   auto* label = new QLabel(text);
   label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   return label;
-}
-
-// A slot must not let an exception out: Qt would end the program.
-template <typename F>
-void guarded(const char* location, F&& f) {
-  try {
-    f();
-  } catch (...) {
-    base::HandleExceptionAt(QString::fromLatin1(location));
-  }
 }
 
 }  // namespace
@@ -80,8 +72,6 @@ ItemEditWindow::ItemEditWindow(QWidget* parent) : QDialog(parent) {
   asOnSignature->setFont(small);
   marksButton_ = named("BevelButton1", new QPushButton(QStringLiteral("Crop Mark && Bleed Setup..")));
   marksButton_->setMinimumWidth(235);
-  // The marks and bleed window is not part of this build yet.
-  marksButton_->setEnabled(false);
   warning_ = named("PageNumberWarning", new QLabel);
   warning_->setWordWrap(true);
   warning_->setStyleSheet(QStringLiteral("color: #a04000;"));
@@ -143,6 +133,13 @@ ItemEditWindow::ItemEditWindow(QWidget* parent) : QDialog(parent) {
           [this] { guarded("Signature P Engine-005", [this] { ApplyOrientationImages(); }); });
   connect(scope_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
     if (windowOpened_) keepNumbers_->setEnabled(index != 0);
+  });
+  connect(marksButton_, &QPushButton::clicked, this, [this] {
+    guarded("Signature P Engine-007", [this] {
+      MarkAndBleedWindow marks(this);
+      marks.CheckFineTuning();
+      marks.exec();
+    });
   });
   connect(okCancel_, &controls::OKCancelControl::OKAction, this,
           [this] { guarded("Signature P Engine-006", [this] { OKAction(); }); });

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "base/JobState.h"
+#include "settings/LocalDatabaseSchema.h"
+#include "settings/Store.h"
+#include "settings/Units.h"
+#include "ui/dialogs/MarkAndBleedWindow.h"
+
+using settings::Value;
+
+namespace {
+
+struct MarksTest : ::testing::Test {
+  MarksTest() {
+    settings::SetFactoryGlobalPreferences(*store->GlobalPreferences);
+    store->units.locale = QLocale::c();
+    settings::ApplyUnitRow(settings::UnitRow{"Points", "pt", "-##0.##", 1});
+    store->MasterItemSettings = settings::makeDictionary();
+    state->JobModified = false;
+  }
+  settings::Dictionary& cell() { return *store->MasterItemSettings; }
+  settings::ScopedStore store;
+  base::ScopedJobState state;
+};
+
+}  // namespace
+
+TEST_F(MarksTest, TheAllBoxesFollowTheirGroupsAndSwitchThem) {
+  struct Case {
+    int cropsOn, foldsOn, cropState, foldState;
+  } cases[] = {{8, 4, 1, 1}, {0, 0, 0, 0}, {3, 1, 2, 2}};
+  for (const Case& c : cases) {
+    cell().clear();
+    for (int i = 0; i < c.cropsOn; ++i)
+      cell().set(QStringLiteral("%1CropMarkCheck%2").arg(i < 4 ? "Vertical" : "Horizontal").arg(i % 4), Value(true));
+    for (int i = 0; i < c.foldsOn; ++i) cell().set(QStringLiteral("FoldingMarkCheck%1").arg(i), Value(true));
+    ui::MarkAndBleedWindow w;
+    w.CheckFineTuning();
+    w.show();
+    EXPECT_EQ(w.CropAllCheckBox()->state(), c.cropState) << c.cropsOn;
+    EXPECT_EQ(w.FoldAllCheckBox()->state(), c.foldState) << c.foldsOn;
+    EXPECT_FALSE(w.PagePanel1()->isEnabled());  // "Custom Marks" is off at every opening
+  }
+
+  cell().clear();
+  ui::MarkAndBleedWindow w;
+  w.show();
+  w.FineTuneCheckBox1()->click();
+  ASSERT_TRUE(w.PagePanel1()->isEnabled());
+  w.FoldAllCheckBox()->click();
+  for (int e = 0; e < 4; ++e) EXPECT_EQ(cell().value(QStringLiteral("FoldingMarkCheck%1").arg(e)), Value(true));
+  EXPECT_FALSE(cell().hasKey("VerticalCropMarkCheck0"));
+  w.CropAllCheckBox()->click();
+  EXPECT_EQ(w.CropAllCheckBox()->state(), 1);
+  w.HorizontalCropMarkCheck(0)->click();
+  EXPECT_EQ(w.CropAllCheckBox()->state(), 2);
+  EXPECT_EQ(cell().value("HorizontalCropMarkCheck0"), Value(false));
+  w.HorizontalCropMarkCheck(0)->click();
+  EXPECT_EQ(w.CropAllCheckBox()->state(), 1);
+}
+
+TEST_F(MarksTest, CustomBleedFollowsTheStoredBleed) {
+  for (double top : {0.0, 5.0, -2.0}) {
+    cell().clear();
+    cell().set("PageBleedAdjustmentField1", Value(top));
+    ui::MarkAndBleedWindow w;
+    w.CheckFineTuning();
+    EXPECT_EQ(w.FineTuneCheckBox()->isChecked(), top != 0) << top;
+    EXPECT_EQ(w.GroupBox1()->isEnabled(), top != 0) << top;
+  }
+  // The top row's field is edge 1, the right row's edge 2.
+  cell().clear();
+  ui::MarkAndBleedWindow w;
+  w.show();
+  w.FineTuneCheckBox()->click();
+  w.PageBleedAdjustmentField(1)->setText("7");
+  w.PageBleedAdjustmentField(2)->setText("3");
+  EXPECT_EQ(cell().value("PageBleedAdjustmentField1").toDouble(), 7.0);
+  EXPECT_EQ(cell().value("PageBleedAdjustmentField2").toDouble(), 3.0);
+}
+
+TEST_F(MarksTest, OKStoresAllSixteenKeysAndCancelPutsTheCellBack) {
+  cell().set("FoldingMarkCheck2", Value(true));
+  {
+    ui::MarkAndBleedWindow w;
+    w.show();
+    w.OKCancelControlSmall1()->OKButton()->click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+  }
+  EXPECT_EQ(cell().count(), 16);
+  EXPECT_EQ(cell().value("VerticalCropMarkCheck3"), Value(false));
+  EXPECT_EQ(cell().value("FoldingMarkCheck2"), Value(true));
+  EXPECT_EQ(cell().value("PageBleedAdjustmentField3").toDouble(), 0.0);
+  EXPECT_FALSE(state->MasterItemSettingsCancelled);
+  EXPECT_FALSE(state->JobModified);  // nothing was saved yet
+
+  const settings::Dictionary before = cell();
+  ui::MarkAndBleedWindow w;
+  w.show();
+  w.FineTuneCheckBox1()->click();
+  w.FineTuneCheckBox()->click();
+  w.FoldAllCheckBox()->click();
+  w.PageBleedAdjustmentField(0)->setText("9");
+  EXPECT_FALSE(cell() == before);
+  w.OKCancelControlSmall1()->CancelButton()->click();
+  EXPECT_TRUE(cell() == before);
+  EXPECT_TRUE(state->MasterItemSettingsCancelled);
+  EXPECT_FALSE(state->JobModified);
+}
