@@ -23,6 +23,7 @@
 #include "services/SaveQuestion.h"
 #include "settings/Store.h"
 #include "ui/dialogs/ItemEditWindow.h"
+#include "ui/dialogs/PaperWindow.h"
 
 namespace ui {
 
@@ -132,6 +133,11 @@ void MainWindow::buildMenus() {
   bind(QStringLiteral("FileClose"), [this] { return FileCloseAction(); });
   bind(QStringLiteral("FileNew"), [this] { return FileNewAction(false); });
   bind(QStringLiteral("FileCreateBookfromPDF"), [this] { return FileNewAction(true); });
+  bind(QStringLiteral("SetupMediaSetup"), [this] {
+    PaperWindow window(this);
+    window.exec();
+    return true;
+  });
   bind(QStringLiteral("ViewZoomIn"), [this] {
     DoZoomPreview(zoom_ * 1.25);
     return true;

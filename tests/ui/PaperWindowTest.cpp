@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include "settings/DatabaseAccess.h"
+#include "settings/LocalDatabaseSchema.h"
+#include "settings/Startup.h"
+#include "settings/Units.h"
+#include "settings/UserDatabaseSetup.h"
+#include "support/SqliteProbe.h"
+#include "support/TempSupportFolders.h"
+#include "ui/dialogs/PaperEditWindow.h"
+#include "ui/dialogs/PaperWindow.h"
+
+namespace {
+
+// The first start's user database, lengths shown in millimetres.
+struct PaperWindows : ::testing::Test {
+  PaperWindows() {
+    t.s().units.locale = QLocale::c();
+    settings::ApplyUnitRow(settings::UnitRow{"Millimeters", "mm", "-##0.#", 2.834645669291339});
+    EXPECT_TRUE(settings::CreateUserTables(settings::UserTableList()));
+    t.messages.clear();
+  }
+  testsupport::SqliteProbe probe() { return testsupport::SqliteProbe(t.folders().UserDatabaseFile); }
+  settings::RecordSetRef row(qint32 id) { return probe().select("SELECT * FROM MediaSettings WHERE ID = ?", {id}); }
+  QStringList messages() const {
+    QStringList list;
+    for (const auto& m : t.messages.shown) list << m.message;
+    return list;
+  }
+  int rowOfId(ui::PaperWindow& w, qint32 id) {
+    for (int r = 0; r < w.PaperListbox()->topLevelItemCount(); ++r)
+      if (w.PaperListbox()->topLevelItem(r)->data(0, Qt::UserRole + 1).toInt() == id) return r;
+    return -1;
+  }
+  void select(ui::PaperWindow& w, int row) { w.PaperListbox()->setCurrentItem(w.PaperListbox()->topLevelItem(row)); }
+
+  testsupport::TempSupportFolders t;
+};
+
+}  // namespace
+
+TEST_F(PaperWindows, AddsACopyEditsItAndRemovesIt) {
+  ui::PaperWindow w;
+  QTreeWidget* list = w.PaperListbox();
+  ASSERT_EQ(list->topLevelItemCount(), 98);
+  EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
+  EXPECT_TRUE(w.EditButton()->isEnabled());
+  const int a4 = rowOfId(w, 5);
+  EXPECT_EQ(list->topLevelItem(a4)->text(2), "210 mm");
+
+  // Add with A4 selected: a copy under a new name, stored with the next ID.
+  select(w, a4);
+  QString caption;
+  w.showEditWindow = [&](ui::PaperEditWindow& e) {
+    caption = e.OKCancelControlSmallLargeOk1()->OKButton()->text();
+    EXPECT_EQ(e.NameField()->text(), "ISO / DIN A4 Copy");
+    e.OKAction();  // the short name is A4's own: refused, the window stays
+    EXPECT_EQ(e.result(), 0);
+    e.ShortNameField()->setText("A4c");
+    e.MediaWidthField()->setText("100");
+    e.OKAction();
+    return e.result();
+  };
+  w.NewButton()->click();
+  EXPECT_EQ(caption, "Add Paper");
+  EXPECT_EQ(messages(), QStringList{"There is an old item in the database with the Short Name 'A4'"});
+  ASSERT_TRUE(w.PaperSaved);
+  settings::RecordSetRef added = row(99);
+  ASSERT_EQ(added->recordCount(), 1);
+  EXPECT_EQ(added->field("Name").text(), "ISO / DIN A4 Copy");
+  EXPECT_NEAR(added->field("MediaWidth").doubleValue(), 283.46, 0.01);
+  EXPECT_FALSE(added->field("DefaultItem").booleanValue());
+  // The user paper leads the list, then a divider.
+  ASSERT_EQ(list->topLevelItemCount(), 100);
+  EXPECT_EQ(rowOfId(w, 99), 0);
+  EXPECT_EQ(list->topLevelItem(1)->data(0, Qt::UserRole).toString(), "Divider");
+
+  // Favourite box of a default paper is stored at once.
+  list->topLevelItem(rowOfId(w, 5))->setCheckState(4, Qt::Checked);
+  EXPECT_TRUE(row(5)->field("FavouriteItem").booleanValue());
+
+  // Edit the user paper.
+  select(w, 0);
+  w.showEditWindow = [&](ui::PaperEditWindow& e) {
+    caption = e.OKCancelControlSmallLargeOk1()->OKButton()->text();
+    e.NameField()->setText("Poster");
+    e.OKAction();
+    return e.result();
+  };
+  w.EditButton()->click();
+  EXPECT_EQ(caption, "Edit Paper");
+  EXPECT_EQ(row(99)->field("Name").text(), "Poster");
+  EXPECT_EQ(row(99)->field("Shortname").text(), "A4c");
+
+  // A default paper is shown only; removing it is refused.
+  select(w, rowOfId(w, 5));
+  bool okEnabled = true;
+  w.showEditWindow = [&](ui::PaperEditWindow& e) {
+    caption = e.OKCancelControlSmallLargeOk1()->OKButton()->text();
+    okEnabled = e.OKCancelControlSmallLargeOk1()->OKButton()->isEnabled();
+    e.CancelAction();
+    return e.result();
+  };
+  w.EditButton()->click();
+  EXPECT_EQ(caption, "OK");
+  EXPECT_FALSE(okEnabled);
+  EXPECT_FALSE(w.PaperSaved);
+  t.messages.clear();
+  w.RemoveButton()->click();
+  EXPECT_EQ(messages(), QStringList{"Default Paper Items could not be Deleted"});
+  EXPECT_EQ(probe().count("MediaSettings"), 99);
+
+  // Removing the only user paper takes its divider too.
+  select(w, 0);
+  w.RemoveButton()->click();
+  EXPECT_EQ(probe().count("MediaSettings"), 98);
+  EXPECT_EQ(list->topLevelItemCount(), 98);
+  EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
+
+  // A divider disables Edit and Remove.
+  const int divider = rowOfId(w, 0);
+  ASSERT_GT(divider, 0);
+  select(w, divider);
+  EXPECT_FALSE(w.EditButton()->isEnabled());
+  EXPECT_FALSE(w.RemoveButton()->isEnabled());
+}
+
+TEST_F(PaperWindows, AnUnreadableTableRefusesAddAndIsReportedOnOpen) {
+  ASSERT_TRUE(probe().exec("DROP TABLE MediaSettings"));
+  ui::PaperWindow w;
+  EXPECT_TRUE(messages().contains("There is error in the Paper database(Error LNK -01)"));
+  bool shown = false;
+  w.showEditWindow = [&](ui::PaperEditWindow&) {
+    shown = true;
+    return 0;
+  };
+  w.NewButton()->click();
+  EXPECT_FALSE(shown);
+}
+
+TEST_F(PaperWindows, EditWindowRefusesShortEntriesAndFocusesThem) {
+  ui::PaperEditWindow e;
+  e.show();
+  e.activateWindow();
+  e.NameField()->setText("P");
+  e.ShortNameField()->setText("PP");
+  e.MediaWidthField()->setText("100");
+  e.MediaHeightField()->setText("100");
+  e.OKAction();
+  EXPECT_EQ(e.result(), 0);
+  EXPECT_EQ(messages(), QStringList{"Please Set the Paper Size Name"});
+  EXPECT_EQ(e.focusWidget(), e.NameField());
+  e.NameField()->setText("PP");
+  e.MediaHeightField()->setText("7");  // 7 mm is below 20 points
+  e.OKAction();
+  EXPECT_EQ(e.result(), 0);
+  EXPECT_EQ(e.focusWidget(), e.MediaHeightField());
+  EXPECT_EQ(probe().count("MediaSettings"), 98);
+  e.MediaHeightField()->setText("8");
+  e.OKAction();
+  EXPECT_EQ(e.result(), QDialog::Accepted);
+  EXPECT_EQ(e.savedID(), 99);
+}
