@@ -88,8 +88,12 @@ void QtProgressView::closeWindow() {
   // A closed window is gone: the next call builds a fresh one, even before
   // the deferred delete has run.
   if (ProgressWindow* w = window_.data()) {
+    // Hidden, not closed: a dialog's close goes through its reject, which
+    // this window ignores, so a closed progress window would stay on the
+    // screen and keep the program behind it modal.
     window_.clear();
-    w->close();
+    w->hide();
+    w->deleteLater();
   }
 }
 

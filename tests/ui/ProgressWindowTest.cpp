@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 
 #include "base/Progress.h"
 #include "ui/ProgressWindow.h"
@@ -34,9 +35,12 @@ TEST_F(WindowFixture, ShowUpdateAndClose) {
   w->SetWindowProperties(7);  // neither 0 nor 1: unchanged
   EXPECT_TRUE(w->PushButton1()->isEnabled());
 
+  QPointer<ui::ProgressWindow> shown(w);
   CloseProgress();
   EXPECT_EQ(view.window(), nullptr);
   EXPECT_EQ(ProgressValue(), 0);
+  // Off the screen, not only forgotten: it would keep the program modal.
+  EXPECT_TRUE(shown.isNull() || !shown->isVisible());
 }
 
 TEST_F(WindowFixture, BusyBarIsIndeterminateWithCancelDisabled) {
