@@ -361,7 +361,10 @@ void MainWindow::setTitle(const QString& title) { setWindowTitle(title); }
 
 void MainWindow::clearJobDisplay() { DisplayBlank(); }
 
-void MainWindow::refreshPreview() { DisplayJob(true); }
+// The preview run calls this when it has drawn the side; the display that
+// asked for the side shows the picture once the source returns it. Imposing
+// again from here would run the display for ever.
+void MainWindow::refreshPreview() {}
 
 void MainWindow::DisplayBlank() {
   try {

@@ -13,8 +13,11 @@ namespace {
 
 struct FakePreview : output::PreviewSource {
   int calls = 0;
+  // What the engine's preview run does when it has drawn the side.
+  base::MainWindowHooks* notify = nullptr;
   QImage sidePicture(int, int, int, QSize) override {
     ++calls;
+    if (notify) notify->refreshPreview();
     QImage sheet(300, 200, QImage::Format_ARGB32_Premultiplied);
     sheet.fill(Qt::white);
     return sheet;
@@ -61,6 +64,14 @@ TEST_F(MainWindowTest, ADisplayAskedForWhileOneRunsRunsOnceMore) {
   EXPECT_EQ(nested, 2);
   EXPECT_FALSE(window.PreviewCanvas()->pixmap().isNull());
   EXPECT_EQ(window.DocumentPreviewPicture().size(), QSize(300, 200));
+}
+
+// The preview run's own notice that it drew the side asks for no new display.
+TEST_F(MainWindowTest, ThePreviewRunsNoticeImposesNothingMore) {
+  job->JobOpen = true;
+  preview.notify = &window;
+  window.DisplayJob(true);
+  EXPECT_EQ(preview.calls, 1);
 }
 
 TEST_F(MainWindowTest, ClosingAModifiedJobAsksAndACancelKeepsTheWindow) {
