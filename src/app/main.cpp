@@ -16,6 +16,7 @@
 #include "ui/ProgressWindow.h"
 #include "ui/QtFileDialogs.h"
 #include "ui/QtMessageService.h"
+#include "ui/dialogs/LinkWindow.h"
 #include "ui/dialogs/OutputSettingsWindow.h"
 #include "ui/dialogs/ResetWindow.h"
 #include "ui/dialogs/StartupDialogs.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
 
   int exitCode = 0;
   if (started && !quitAfterStartup) {
+    ui::QtLinkWindowHooks linkWindow;
     ui::MainWindow mainWindow;
     mainWindow.show();
     // Job files named on the command line (the desktop's "open with").

@@ -154,6 +154,10 @@ void MainWindow::buildMenus() {
     EditMasterItemSettings();
     return true;
   });
+  bind(QStringLiteral("SetupLinksSetup"), [] {
+    base::JobWindows::LinkWindow().show();
+    return true;
+  });
   connect(menuItem(QStringLiteral("FileQuit")), &QAction::triggered, this, [this] { close(); });
 }
 

@@ -1,0 +1,470 @@
+#include "ui/dialogs/LinkWindow.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QTreeWidgetItem>
+#include <QUrl>
+#include <algorithm>
+
+#include "base/ErrorReporting.h"
+#include "base/JobState.h"
+#include "base/JobWindows.h"
+#include "base/MessageService.h"
+#include "services/FileSelection.h"
+#include "services/LinkChecks.h"
+#include "services/LinkFormFill.h"
+#include "services/LinkImport.h"
+#include "services/LinkStatusCheck.h"
+#include "settings/Store.h"
+#include "settings/Units.h"
+#include "ui/WindowAppearance.h"
+
+namespace ui {
+
+namespace {
+
+const char* const kHeadings[] = {"Link", "File Name", "Page",   "Width",  "Height",
+                                 "Crop", "Remarks",   "XShift", "YShift", "On"};
+const int kColumnWidths[] = {44, 190, 44, 70, 70, 60, 90, 56, 56, 30};
+
+QString length(double points) { return settings::FormatMeasurement(points); }
+
+controls::CanvasButtonClass* button(const QString& caption, int x, int width, QWidget* parent) {
+  auto* b = new controls::CanvasButtonClass(parent);
+  b->setGeometry(x, 460, width, 24);
+  QObject::connect(b, &controls::CanvasButtonClass::Open, b, [b, caption] { b->Caption = caption; });
+  b->Event_Open();
+  return b;
+}
+
+bool preference(const char* key, bool fallback) {
+  const settings::Value v = settings::GetGlobalPreference(QString::fromLatin1(key));
+  return v.isNone() ? fallback : v.toBool();
+}
+
+}  // namespace
+
+template <typename F>
+void LinkWindow::guarded(const char* location, F f) {
+  try {
+    f();
+  } catch (...) {
+    base::HandleExceptionAt(QString::fromLatin1(location));
+  }
+}
+
+LinkWindow::LinkWindow(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("PDF Link Setup"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setFixedSize(973, 534);
+
+  list_ = new controls::QuolmListBoxOSX(this);
+  list_->setObjectName(QStringLiteral("LinkListbox"));
+  list_->setGeometry(0, 0, 710, 460);
+  list_->setColumnCount(10);
+  QStringList headings;
+  for (const char* h : kHeadings) headings << QString::fromLatin1(h);
+  list_->setHeaderLabels(headings);
+  for (int c = 0; c < 10; ++c) list_->setColumnWidth(c, kColumnWidths[c]);
+  list_->setRootIsDecorated(false);
+  list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list_->setAllColumnsShowFocus(true);
+
+  preview_ = new controls::ImageDisplayCanvasClass(this);
+  preview_->setGeometry(723, 17, 234, 273);
+  preview_->Event_Open();
+
+  showPreview_ = new QCheckBox(QStringLiteral("Show Page Preview"), this);
+  showPreview_->setGeometry(730, 304, 156, 20);
+  showPreview_->setChecked(true);
+  fastImport_ = new QCheckBox(QStringLiteral("Fast PDF Page Import"), this);
+  fastImport_->setGeometry(730, 329, 185, 20);
+  autoFill_ = new QCheckBox(QStringLiteral("Add Empty Pages If Required"), this);
+  autoFill_->setObjectName(QStringLiteral("AutoFormBreakupCheck"));
+  autoFill_->setToolTip(QStringLiteral("Check and Add links to complete the book."));
+  autoFill_->setGeometry(730, 374, 224, 20);
+  autoFill_->setChecked(preference("AutoFormBreakupCheck", true));
+  breakPopup_ = new QComboBox(this);
+  breakPopup_->addItems({QStringLiteral("In the beginning"), QStringLiteral("In the Middle")});
+  breakPopup_->setVisible(false);
+
+  totalLabel_ = new QLabel(this);
+  totalLabel_->setObjectName(QStringLiteral("TotalPageLabel"));
+  totalLabel_->setGeometry(730, 404, 224, 20);
+
+  removeButton_ = button(QStringLiteral("Remove"), 0, 70, this);
+  upButton_ = button(QStringLiteral("Up"), 69, 46, this);
+  downButton_ = button(QStringLiteral("Down"), 114, 61, this);
+  relinkButton_ = button(QStringLiteral("Relink.."), 270, 58, this);
+  auto* emptyButton = button(QStringLiteral("Blank Page"), 327, 77, this);
+  auto* folderButton = button(QStringLiteral("PDF Folder.."), 403, 83, this);
+  insertButton_ = button(QStringLiteral("Insert PDF.."), 485, 87, this);
+  auto* importButton = button(QStringLiteral("Import PDF.."), 571, 112, this);
+
+  pathLabel_ = new QLabel(QStringLiteral("No PDF link Selected"), this);
+  QFont small = pathLabel_->font();
+  small.setPixelSize(11);
+  pathLabel_->setFont(small);
+  pathLabel_->setGeometry(20, 499, 579, 20);
+
+  okCancel_ = new controls::OKCancelControlSmallMediumOk(this);
+  okCancel_->setGeometry(737, 494, 220, 22);
+  okCancel_->SetCaptions(QStringLiteral("Save/Update"), QStringLiteral("Cancel"), 0);
+
+  connect(removeButton_, &controls::CanvasButtonClass::Action, this,
+          [this] { guarded("Link W Engine-004", [this] { DeleteLinks(); }); });
+  connect(upButton_, &controls::CanvasButtonClass::Action, this,
+          [this] { guarded("Link W Engine-004", [this] { MoveSelected(-1); }); });
+  connect(downButton_, &controls::CanvasButtonClass::Action, this,
+          [this] { guarded("Link W Engine-004", [this] { MoveSelected(1); }); });
+  connect(emptyButton, &controls::CanvasButtonClass::Action, this, [this] {
+    guarded("Link W Engine-004", [this] {
+      const int row = selectedRow();
+      InsertEmpty(row < 0 ? 0 : row + 1);
+    });
+  });
+  connect(importButton, &controls::CanvasButtonClass::Action, this, [this] {
+    guarded("Link W Engine-003", [this] {
+      const std::optional<QStringList> files =
+          services::SelectPDFDocuments(QStringLiteral("Select one or more Source PDF files to Import into the layout"),
+                                       QString(), QStringLiteral("Dialog_Select_PDFFile_LinkWindow"));
+      if (!files) return;
+      checkingBreakups_ = true;
+      for (const QString& f : *files)
+        if (services::IsImportablePdfName(f)) ImportFile(f);
+      checkingBreakups_ = false;
+      CheckBreakups();
+    });
+  });
+  connect(insertButton_, &controls::CanvasButtonClass::Action, this, [this] {
+    guarded("Link W Engine-003", [this] {
+      const std::optional<QString> file =
+          services::SelectPDFDocument(QStringLiteral("Select a PDF Document to Import as Page Links"), QString(),
+                                      QStringLiteral("Dialog_Select_PDFFile_LinkWindow"));
+      if (file && services::IsImportablePdfName(*file)) InsertFile(*file);
+    });
+  });
+  connect(folderButton, &controls::CanvasButtonClass::Action, this, [this] {
+    guarded("Link W Engine-003", [this] {
+      const std::optional<QString> folder =
+          services::SelectFolder(QStringLiteral("Select a folder containing PDF files"), QString(),
+                                 QStringLiteral("Dialog_SelectFolder_LinkWindowPDFSelection"));
+      if (folder) {
+        services::FlagGuard guard(checkingBreakups_);
+        for (const QString& f : services::ImportablePdfFilesIn(*folder)) ImportFile(f);
+      }
+      CheckBreakups();
+    });
+  });
+  connect(relinkButton_, &controls::CanvasButtonClass::Action, this, [this] {
+    guarded("Link W Engine-003", [this] {
+      const QList<int> chosen = selectedRows();
+      if (chosen.isEmpty()) return;
+      const QString title = chosen.size() > 1 ? QStringLiteral("Select the PDF file to Relink Selected Items")
+                                              : QStringLiteral("Select the PDF file to Relink '") +
+                                                    rows_[chosen.first()].Name + QStringLiteral("'");
+      const std::optional<QString> file =
+          services::SelectPDFDocument(title, QString(), QStringLiteral("Dialog_Select_PDFFile_LinkWindow"));
+      if (file) RelinkSelected(*file);
+    });
+  });
+  connect(list_, &QTreeWidget::itemSelectionChanged, this,
+          [this] { guarded("Link W Engine-008", [this] { updatePreview(); }); });
+  connect(list_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+    guarded("Link W Engine-008", [this, item, column] {
+      if (redrawing_ || column != 9) return;
+      const int row = list_->indexOfTopLevelItem(item);
+      if (row < 0 || row >= rows_.size()) return;
+      rows_[row].Linked = item->checkState(9) == Qt::Checked;
+      previousListCount_ = -1;
+      setChanged();
+      CheckBreakups();
+    });
+  });
+  connect(list_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
+    guarded("Link W Engine-008", [this, item] {
+      const int row = list_->indexOfTopLevelItem(item);
+      if (row < 0 || row >= rows_.size()) return;
+      // Only a real PDF goes to the desktop, never a program or a script.
+      const QString file = services::LinkedFileOf(rows_[row]);
+      if (services::IsOpenableLinkedPdf(file)) QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    });
+  });
+  connect(autoFill_, &QCheckBox::toggled, this, [this](bool) {
+    guarded("Link W Engine-001.1", [this] {
+      previousListCount_ = -1;
+      CheckBreakups();
+    });
+  });
+  connect(okCancel_, &controls::OKCancelControl::OKAction, this, [this] {
+    guarded("Link W Engine-003", [this] {
+      if (OKPressed()) accept();
+    });
+  });
+  connect(okCancel_, &controls::OKCancelControl::CancelAction, this, [this] { reject(); });
+  ApplyWindowAppearance(this);
+  redraw();
+}
+
+void LinkWindow::closeEvent(QCloseEvent* event) {
+  // The close box is Cancel: the edits are dropped, the job keeps its links.
+  event->accept();
+  reject();
+}
+
+void LinkWindow::Event_Open() {
+  {
+    services::FlagGuard guard(checkingBreakups_);
+    services::LoadLinkRecords(rows_);
+  }
+  previousListCount_ = -1;
+  CheckBreakups();
+}
+
+int LinkWindow::selectedRow() const {
+  const QList<int> rows = selectedRows();
+  return rows.isEmpty() ? -1 : rows.first();
+}
+
+QList<int> LinkWindow::selectedRows() const {
+  QList<int> rows;
+  for (QTreeWidgetItem* item : list_->selectedItems()) rows << list_->indexOfTopLevelItem(item);
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void LinkWindow::renumber() {
+  const qint32 pages = services::RenumberLinks(rows_);
+  totalLabel_->setText(services::PageCountText(pages));
+}
+
+void LinkWindow::redraw() {
+  renumber();
+  const QList<int> chosen = selectedRows();
+  redrawing_ = true;
+  list_->clear();
+  for (const services::LinkRecord& r : rows_) {
+    auto* item = new QTreeWidgetItem(list_);
+    const bool blank = r.isBlank();
+    item->setText(0, services::LinkNumberText(r));
+    item->setText(1, r.Name);
+    item->setText(2, blank ? QStringLiteral("-") : QString::number(r.PageNumber));
+    item->setText(3, blank ? QStringLiteral("-") : length(r.PageWidth));
+    item->setText(4, blank ? QStringLiteral("-") : length(r.PageHeight));
+    item->setText(5, r.BBoxName);
+    item->setText(6, r.Comments);
+    item->setText(7, length(r.PageShiftX));
+    item->setText(8, length(r.PageShiftY));
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(9, r.Linked ? Qt::Checked : Qt::Unchecked);
+  }
+  for (int row : chosen)
+    if (row >= 0 && row < list_->topLevelItemCount()) list_->topLevelItem(row)->setSelected(true);
+  redrawing_ = false;
+  updatePreview();
+}
+
+void LinkWindow::setChanged() { changed_ = true; }
+
+void LinkWindow::updatePreview() {
+  const QList<int> chosen = selectedRows();
+  const bool one = chosen.size() == 1;
+  removeButton_->Enabled(!chosen.isEmpty());
+  relinkButton_->Enabled(!chosen.isEmpty());
+  upButton_->Enabled(one);
+  downButton_->Enabled(one);
+  if (one && chosen.first() < rows_.size()) {
+    const services::LinkRecord& r = rows_[chosen.first()];
+    const QImage picture = showPreview_->isChecked() ? services::LinkPagePreview(r, false) : QImage();
+    if (picture.isNull())
+      preview_->MakeBlank();
+    else
+      preview_->MakePreview(picture, true, true, false, false, true);
+    const QString file = services::LinkedFileOf(r);
+    pathLabel_->setText(file.isEmpty() ? QString() : file);
+  } else {
+    preview_->MakeBlank();
+    pathLabel_->setText(chosen.isEmpty() ? QStringLiteral("No PDF link Selected") : QString());
+  }
+}
+
+void LinkWindow::showProblem(const QString& problem) {
+  if (!problem.isEmpty()) base::ShowMessage(problem);
+}
+
+void LinkWindow::ImportFile(const QString& file, int first, int last, int boxCode) {
+  if (first == 0 && last == 0) {
+    first = 1;
+    last = services::ImportPageCount(file, nullptr).value_or(0);
+  }
+  const services::LinkImportResult r = services::ImportLinkPages(file, first, last, boxCode);
+  showProblem(r.problem);
+  if (r.rows.isEmpty()) return;
+  rows_ << r.rows;
+  showProblem(r.boxMessage);
+  setChanged();
+  redraw();
+}
+
+void LinkWindow::InsertFile(const QString& file, int first, int last, int boxCode) {
+  if (first == 0 && last == 0) {
+    first = 1;
+    last = services::ImportPageCount(file, nullptr).value_or(0);
+  }
+  const services::LinkImportResult r = services::ImportLinkPages(file, first, last, boxCode, services::kInsertedRemark);
+  showProblem(r.problem);
+  if (r.rows.isEmpty()) return;
+  const int selected = selectedRow();
+  const int at = selected < 0 ? int(rows_.size()) : selected;
+  for (int i = 0; i < r.rows.size(); ++i) rows_.insert(at + i, r.rows[i]);
+  showProblem(r.boxMessage);
+  setChanged();
+  redraw();
+}
+
+void LinkWindow::InsertEmpty(int row) {
+  row = std::clamp(row, 0, int(rows_.size()));
+  rows_.insert(row, services::BlankLinkRecord(services::kInsertedRemark));
+  setChanged();
+  redraw();
+  list_->clearSelection();
+  list_->topLevelItem(row)->setSelected(true);
+}
+
+void LinkWindow::DeleteLinks() {
+  {
+    services::FlagGuard guard(checkingBreakups_);
+    QList<int> chosen = selectedRows();
+    std::sort(chosen.rbegin(), chosen.rend());
+    for (int row : chosen)
+      if (row >= 0 && row < rows_.size()) rows_.removeAt(row);
+    if (!chosen.isEmpty()) setChanged();
+    list_->clearSelection();
+  }
+  CheckBreakups();
+  redraw();
+}
+
+void LinkWindow::MoveSelected(int step) {
+  const int row = selectedRow();
+  const int to = row + step;
+  if (row < 0 || to < 0 || to >= rows_.size()) return;
+  rows_.move(row, to);
+  setChanged();
+  list_->clearSelection();
+  redraw();
+  list_->topLevelItem(to)->setSelected(true);
+}
+
+void LinkWindow::RelinkSelected(const QString& file) {
+  const services::RelinkResult r = services::RelinkRows(rows_, selectedRows(), file, 3);
+  showProblem(r.problem);
+  if (r.failed) return;
+  showProblem(r.boxMessage);
+  if (r.relinked > 0) setChanged();
+  redraw();
+  if (r.tooFewPages) base::ShowMessage(services::kRelinkTooFewPagesMessage);
+}
+
+void LinkWindow::CheckBreakups() {
+  if (checkingBreakups_) return;
+  services::FlagGuard guard(checkingBreakups_);
+  const services::FormFillOutcome out = services::FillPrintForms(
+      rows_, services::JobFormFillSettings(autoFill_->isChecked(), breakPopup_->currentIndex()), previousListCount_);
+  if (out.inserted > 0) setChanged();
+  breakPopup_->setEnabled(!out.lessThanOneForm);
+  redraw();
+}
+
+bool LinkWindow::CheckBlindBreakups() {
+  qint64 linked = 0;
+  for (const services::LinkRecord& r : rows_)
+    if (r.Linked) ++linked;
+  const services::PrintFormVerdict v = services::JudgePrintForms(services::JobPrintFormLayout(), linked, rows_.size());
+  base::JobState* job = base::JobState::currentOrNull();
+  if (job && !v.keepMessage) job->LinkCountMessage = v.message;
+  switch (v.kind) {
+    case services::PrintFormVerdict::Pass:
+      return true;
+    case services::PrintFormVerdict::AskUnlinked:
+    case services::PrintFormVerdict::AskTooFew:
+      return base::AskConfirmation(v.question, v.explanation);
+    case services::PrintFormVerdict::Incompatible:
+      return base::AskConfirmation(v.message, QStringLiteral("Do you want to Continue with current settings?"));
+  }
+  return true;
+}
+
+bool LinkWindow::OKPressed() {
+  previousListCount_ = -1;
+  if (!CheckBlindBreakups()) return false;
+  if (!services::SaveLinkRecords(rows_, services::FileLinkSaveSources(changed_, fastImport_->isChecked())))
+    return false;
+  base::JobState* job = base::JobState::currentOrNull();
+  if (job) {
+    job->JobModified = true;
+    job->SignatureListCurrent = false;
+  }
+  if (rows_.isEmpty()) {
+    base::JobWindows::MainWindow().DisplayJob(true);
+    return true;
+  }
+  const services::LinkStatusReport report = services::CheckJobLinks();
+  if (!report.Loaded) {
+    base::ShowMessage(QStringLiteral("Error on link setup"));
+    hide();
+    base::JobWindows::LinkStatusWindow().showModal(report);
+    show();
+    return false;
+  }
+  if (report.Status == services::kLinksMissing)
+    base::ShowMessage(QStringLiteral("One or more links are not available"));
+  else
+    base::JobWindows::MainWindow().DisplayJob(true);
+  return true;
+}
+
+QtLinkWindowHooks::QtLinkWindowHooks() {
+  previous_ = base::JobWindows::installed().linkWindow;
+  base::JobWindows::installed().linkWindow = this;
+}
+
+QtLinkWindowHooks::~QtLinkWindowHooks() {
+  close();
+  base::JobWindows::installed().linkWindow = previous_;
+}
+
+LinkWindow& QtLinkWindowHooks::window() {
+  if (!window_) {
+    window_ = new LinkWindow();
+    window_->setAttribute(Qt::WA_DeleteOnClose, false);
+    window_->Event_Open();
+  }
+  return *window_;
+}
+
+void QtLinkWindowHooks::AutoImport(const QString& pdf) {
+  try {
+    if (services::IsImportablePdfName(pdf)) window().ImportFile(pdf);
+    window().CheckBreakups();
+  } catch (...) {
+    base::HandleExceptionAt(QStringLiteral("Link W Engine-003"));
+  }
+}
+
+bool QtLinkWindowHooks::OKPressed() { return window().OKPressed(); }
+
+// A window that was confirmed or cancelled is done: the next opening
+// loads the job's links afresh.
+void QtLinkWindowHooks::show() {
+  window().exec();
+  close();
+}
+
+void QtLinkWindowHooks::close() {
+  delete window_;
+  window_ = nullptr;
+}
+
+}  // namespace ui

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QList>
+
+#include "base/windows/LinkWindowHooks.h"
+#include "controls/canvas/CanvasButtonClass.h"
+#include "controls/canvas/ImageDisplayCanvasClass.h"
+#include "controls/containers/OKCancelControl.h"
+#include "controls/lists/QuolmListBox.h"
+#include "services/LinkRecords.h"
+
+namespace ui {
+
+// "PDF Link Setup": the book's page slots, one row a link, bound to pages of
+// PDF files or to blank pages. The rows live in services::LinkRecord form;
+// the list only shows them, and the services load, fill, import, relink and
+// save them.
+class LinkWindow : public QDialog {
+  Q_OBJECT
+ public:
+  explicit LinkWindow(QWidget* parent = nullptr);
+
+  controls::QuolmListBoxOSX* LinkListbox() const { return list_; }
+  QLabel* TotalPageLabel() const { return totalLabel_; }
+  QLabel* PathLabel() const { return pathLabel_; }
+  QCheckBox* AutoFormBreakupCheck() const { return autoFill_; }
+  QCheckBox* DonotUsePagePreviewCheckbox() const { return fastImport_; }
+  QCheckBox* ShowPreviewCheckBox() const { return showPreview_; }
+  controls::OKCancelControlSmallMediumOk* OKCancelControlSmallMediumOk1() const { return okCancel_; }
+
+  const QList<services::LinkRecord>& rows() const { return rows_; }
+  bool linkSettingsChanged() const { return changed_; }
+
+  // Loads the job's links and completes the print forms; the window stays hidden.
+  void Event_Open();
+  // Appends pages `first`..`last` of the file (all of them for 0, 0).
+  void ImportFile(const QString& file, int first = 0, int last = 0, int boxCode = 3);
+  // Puts pages of the file in the place of the selected row (at the end
+  // when none is selected).
+  void InsertFile(const QString& file, int first = 0, int last = 0, int boxCode = 3);
+  void InsertEmpty(int row);
+  void DeleteLinks();
+  void MoveSelected(int step);
+  void RelinkSelected(const QString& file);
+  void CheckBreakups();
+  bool CheckBlindBreakups();
+  // Saves the list into the job and checks the saved links; False keeps the
+  // window open with the edits.
+  bool OKPressed();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void redraw();
+  void renumber();
+  void setChanged();
+  void updatePreview();
+  int selectedRow() const;
+  QList<int> selectedRows() const;
+  void showProblem(const QString& problem);
+  // Runs a handler of the window, reporting what it throws.
+  template <typename F>
+  void guarded(const char* location, F f);
+
+  QList<services::LinkRecord> rows_;
+  bool changed_ = false;
+  bool checkingBreakups_ = false;
+  qint32 previousListCount_ = 0;
+  bool redrawing_ = false;
+
+  controls::QuolmListBoxOSX* list_ = nullptr;
+  controls::ImageDisplayCanvasClass* preview_ = nullptr;
+  QLabel* totalLabel_ = nullptr;
+  QLabel* pathLabel_ = nullptr;
+  QCheckBox* showPreview_ = nullptr;
+  QCheckBox* fastImport_ = nullptr;
+  QCheckBox* autoFill_ = nullptr;
+  QComboBox* breakPopup_ = nullptr;
+  controls::CanvasButtonClass* removeButton_ = nullptr;
+  controls::CanvasButtonClass* upButton_ = nullptr;
+  controls::CanvasButtonClass* downButton_ = nullptr;
+  controls::CanvasButtonClass* relinkButton_ = nullptr;
+  controls::CanvasButtonClass* insertButton_ = nullptr;
+  controls::OKCancelControlSmallMediumOk* okCancel_ = nullptr;
+};
+
+// The registry's page links window: created on first use, closed with the job.
+class QtLinkWindowHooks : public base::LinkWindowHooks {
+ public:
+  QtLinkWindowHooks();
+  ~QtLinkWindowHooks() override;
+  LinkWindow& window();
+  void AutoImport(const QString& pdf) override;
+  bool OKPressed() override;
+  void show() override;
+  void close() override;
+
+ private:
+  LinkWindow* window_ = nullptr;
+  base::LinkWindowHooks* previous_ = nullptr;
+};
+
+}  // namespace ui
