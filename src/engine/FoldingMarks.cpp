@@ -1,9 +1,6 @@
-#include <QPainter>
-
 #include "base/Colors.h"
 #include "base/ErrorReporting.h"
 #include "engine/SideMarks.h"
-#include "platform/pdf/PdfDocument.h"
 #include "settings/SettingsValue.h"
 
 namespace engine {
@@ -11,20 +8,20 @@ namespace engine {
 void SideMarks::DraWWhiteSafeAreas(const PlacePDFData& cell) {
   try {
     const double e = settings.CropMarkOffset;
-    if (pdf) {
-      pdf->SetFillColorSpace(pdf::kDeviceCMYK);
-      pdf->SetFillColor(base::PackCMYK(0, 0, 0, 0));
-      pdf->SetLineWidth(0);
-      pdf->Rectangle(cell.CropX - e, cell.CropY - e, cell.CropedWidth + 2 * e, cell.CropedHeight + 2 * e,
-                     pdf::kPathFill);
-    }
-    if (preview) {
-      QPainter painter(preview);
-      using settings::truncateToPixel;
-      painter.fillRect(truncateToPixel(cell.CropX - e), truncateToPixel(cell.CropYPreview - e),
-                       truncateToPixel(2 * e + cell.CropedWidth), truncateToPixel(2 * e + cell.CropedHeight),
-                       base::CMYColor(0.07, 0.06, 0.05));
-    }
+    const QRectF area(cell.CropX - e, cell.CropY - e, cell.CropedWidth + 2 * e, cell.CropedHeight + 2 * e);
+    // White on the press; on the screen a faint tint, so that the band the
+    // marks keep clear shows against the paper, even when marks are hidden.
+    const QColor tint = base::CMYColor(0.07, 0.06, 0.05);
+    drawMarks(
+        [&](SheetDevice& device) {
+          device.setAudience(Audience::Press);
+          device.setFillInk(Ink::cmyk(0, 0, 0, 0));
+          device.rectangle(area, Paint::Fill);
+          device.setAudience(Audience::Preview);
+          device.setFillInk(Ink::rgb(tint.red(), tint.green(), tint.blue()));
+          device.rectangle(area, Paint::Fill);
+        },
+        false);
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-0311"));
   }
@@ -33,30 +30,12 @@ void SideMarks::DraWWhiteSafeAreas(const PlacePDFData& cell) {
 void SideMarks::DrawFoldingMarks(const DataObjectListClass& f) {
   try {
     if (!settings.FoldingEnabled) return;
-    if (pdf) {
-      strokeAsMarks(settings.FoldingMarklineWidth);
-      for (const VerticalFoldingMark& m : f.FoldingMarksVertical) {
-        pdf->MoveTo(m.X, m.Y);
-        pdf->LineTo(m.X, m.Y2);
-        pdf->StrokePath();
-      }
-      for (const HorizontalFoldingMark& m : f.FoldingMarksHorizontal) {
-        pdf->MoveTo(m.X, m.Y);
-        pdf->LineTo(m.X2, m.Y);
-        pdf->StrokePath();
-      }
-    }
-    if (preview && showMarks) {
-      QPainter painter(preview);
-      painter.setPen(QPen(Qt::black, 1));
-      using settings::truncateToPixel;
-      for (const VerticalFoldingMark& m : f.FoldingMarksVertical)
-        painter.drawLine(truncateToPixel(m.X - 1), truncateToPixel(m.YPreview - 1), truncateToPixel(m.X - 1),
-                         truncateToPixel(m.YPreview2 - 1));
-      for (const HorizontalFoldingMark& m : f.FoldingMarksHorizontal)
-        painter.drawLine(truncateToPixel(m.X - 1), truncateToPixel(m.YPreview - 1), truncateToPixel(m.X2 - 1),
-                         truncateToPixel(m.YPreview - 1));
-    }
+    drawMarks([&](SheetDevice& device) {
+      device.setLineWidth(settings.FoldingMarklineWidth);
+      device.setStrokeInk(markInk());
+      for (const VerticalFoldingMark& m : f.FoldingMarksVertical) device.line(QLineF(m.X, m.Y, m.X, m.Y2));
+      for (const HorizontalFoldingMark& m : f.FoldingMarksHorizontal) device.line(QLineF(m.X, m.Y, m.X2, m.Y));
+    });
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-011"));
   }
@@ -65,24 +44,28 @@ void SideMarks::DrawFoldingMarks(const DataObjectListClass& f) {
 void SideMarks::MakeFoldingCrossMarks(const DataObjectListClass& f) {
   try {
     if (!settings.FoldingEnabled) return;
-    if (pdf) {
-      double w = 0, h = 0;
-      const int handle = templates->ImportResourcePDFAsTemplate(*pdf, artwork.FoldingMarksFile, 1, w, h);
-      if (handle >= 0) {
-        const double r = w / 2;
-        for (const FoldingCross& c : f.FoldingCrosses) pdf->PlaceTemplateEx(handle, c.X - r, c.Y - r, w, h);
-      }
-    }
-    if (preview && showMarks && !artwork.FoldingMarkImage.isNull()) {
-      QPainter painter(preview);
-      const int s = artwork.FoldingMarkImage.width();
-      const double r = s / 2.0;
+    // The cross is as large on the sheet as its PDF artwork; without one, as
+    // its picture at one pixel a point.
+    double w = 0, h = 0;
+    const int handle = pdf ? templates->ImportResourcePDFAsTemplate(*pdf, artwork.FoldingMarksFile, 1, w, h) : -1;
+    if (handle < 0) w = artwork.FoldingMarkImage.width(), h = artwork.FoldingMarkImage.height();
+    const double r = w / 2;
+    drawMarks([&](SheetDevice& device) {
       for (const FoldingCross& c : f.FoldingCrosses) {
-        const double px = c.X - r, py = c.YPreview - r;
+        Placement cross;
+        cross.box = QRectF(c.X - r, c.Y - r, w, h);
+        cross.pdfTemplate = handle;
+        cross.picture = artwork.FoldingMarkImage;
+        device.place(cross);
+      }
+    });
+    if (preview && showMarks && !artwork.FoldingMarkImage.isNull()) {
+      const int s = artwork.FoldingMarkImage.width();
+      for (const FoldingCross& c : f.FoldingCrosses) {
+        const double px = c.X - s / 2.0, py = c.YPreview - s / 2.0;
         using settings::truncateToPixel;
-        painter.drawImage(truncateToPixel(px), truncateToPixel(py), artwork.FoldingMarkImage);
-        MakeEditableObject(EditableMarkList.get(), truncateToPixel(px - r), truncateToPixel(py - r), 2 * s, 2 * s,
-                           markkind::FoldingMark);
+        MakeEditableObject(EditableMarkList.get(), truncateToPixel(px - s / 2.0), truncateToPixel(py - s / 2.0), 2 * s,
+                           2 * s, markkind::FoldingMark);
       }
     }
   } catch (...) {

@@ -28,6 +28,9 @@ class RecordingSheetDevice : public SheetDevice {
  public:
   const std::vector<DeviceCall>& calls() const { return calls_; }
   void clear() { calls_.clear(); }
+  void append(const RecordingSheetDevice& other) {
+    calls_.insert(calls_.end(), other.calls_.begin(), other.calls_.end());
+  }
 
   // Plays the calls on `target` in their order with their states; a call not
   // for the target's audience is skipped there. False when a call failed.

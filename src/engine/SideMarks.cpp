@@ -8,6 +8,9 @@
 #include "base/JobState.h"
 #include "engine/ImpositionRun.h"
 #include "engine/MyDynapdfMBS.h"
+#include "engine/PdfSheetDevice.h"
+#include "engine/PictureSheetDevice.h"
+#include "engine/RecordingSheetDevice.h"
 #include "platform/pdf/PdfDocument.h"
 #include "settings/LocalDatabaseSchema.h"
 #include "settings/Store.h"
@@ -197,15 +200,26 @@ void SideMarks::startSide(bool newDocument) {
   slugEndKnown_ = false;
 }
 
-void SideMarks::strokeAsMarks(double lineWidth) {
-  pdf->SetLineWidth(lineWidth);
-  if (settings.ColorMode == 2) {
-    pdf->SetColorSpace(pdf::kDeviceGray);
-    pdf->SetStrokeColor(0);
-  } else {
-    pdf->SetExtColorSpace(RegistrationColorHandle);
-    pdf->SetStrokeColor(255);
+void SideMarks::drawMarks(const std::function<void(SheetDevice&)>& draw, bool hiddenWithMarks) {
+  RecordingSheetDevice marks;
+  draw(marks);
+  if (pdf) {
+    PdfSheetDevice page(*pdf, RegistrationColorHandle);
+    marks.replay(page);
   }
+  if (preview && (showMarks || !hiddenWithMarks)) {
+    PictureSheetDevice picture(*preview, PictureSheetDevice::sheetTransform(sheet.PlateHeight, 1));
+    marks.replay(picture);
+  }
+  if (recording) recording->append(marks);
+}
+
+Ink SideMarks::markInk() const { return settings.ColorMode == 2 ? Ink::gray(0) : Ink::registration(255); }
+
+Ink SideMarks::paperInk() const {
+  if (settings.ColorMode == 1) return Ink::cmyk(0, 0, 0, 0);
+  if (settings.ColorMode == 2) return Ink::gray(255);
+  return Ink::registration(0);
 }
 
 void SideMarks::selectRegistration(double tint) {

@@ -11,8 +11,11 @@
 // each step draws into every target that is set.
 //
 // Coordinates: the PDF page is bottom-up in points; the preview has one pixel
-// per point with y running down from the plate's top edge. Doubles become
-// whole pixels by truncation toward zero, only where they are drawn.
+// per point with y running down from the plate's top edge. The cell and fold
+// marks draw once, in sheet coordinates, through the drawing device, which
+// takes them to both targets and to the side's recording; the steps that do
+// not yet draw so make whole pixels by truncation toward zero, only where
+// they are drawn.
 //
 // The preview's Show Marks switch (`showMarks`) hides marks in the preview
 // only; the output page always carries what the preferences ask for.
@@ -30,6 +33,7 @@
 #include <QStringList>
 #include <QVector>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "engine/DataObjectListClass.h"
@@ -38,6 +42,7 @@
 #include "engine/MarkTemplates.h"
 #include "engine/PlacePDFData.h"
 #include "engine/SeparationsListClass.h"
+#include "engine/SheetDevice.h"
 
 namespace pdf {
 class PdfDocument;
@@ -152,6 +157,7 @@ CollatingPage GetCollattingPageDetails(const QVector<CollatingCellRow>& front, c
                                        int signaturePerFormPopup, int previousRotation = 0);
 
 class MyDynapdfMBS;
+class RecordingSheetDevice;
 
 class SideMarks {
  public:
@@ -174,6 +180,9 @@ class SideMarks {
   bool showMarks = true;             // the preview's Show Marks switch
   bool showPreview = true;           // the preview's Show Preview switch
   int RegistrationColorHandle = -1;  // the "All" separation of `pdf`
+  // When set, every mark drawn through the drawing device is kept here too,
+  // whatever the targets and view switches.
+  RecordingSheetDevice* recording = nullptr;
 
   // What the steps keep for the side.
   std::shared_ptr<DataObjectListMiscClass> EditableMarkList = std::make_shared<DataObjectListMiscClass>();
@@ -228,9 +237,14 @@ class SideMarks {
   int slugPosition() const;
   void slugAnchor(double& x, double& y) const;
   void selectRegistration(double tint);
-  // Lines from here on stroke as marks print: `lineWidth` wide, black on a
-  // gray sheet, else in the registration colour.
-  void strokeAsMarks(double lineWidth);
+  // Draws marks once, in sheet coordinates, into every target that is set:
+  // the output page, the preview (unless marks are hidden there and
+  // `hiddenWithMarks`), the recording.
+  void drawMarks(const std::function<void(SheetDevice&)>& draw, bool hiddenWithMarks = true);
+  // The ink marks print in (black on a gray sheet, else the registration
+  // colour) and the white of the paper in the sheet's colour mode.
+  Ink markInk() const;
+  Ink paperInk() const;
   bool slugEndKnown_ = false;
   QString companyInfoPictureFile_;
   QImage companyInfoPicture_;

@@ -10,6 +10,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "base/Colors.h"
+#include "engine/RecordingSheetDevice.h"
 #include "engine/SideMarks.h"
 #include "platform/PdfTestSupport.h"
 #include "platform/pdf/PdfDocument.h"
@@ -675,4 +676,126 @@ TEST_F(SideMarksFixture, RegistrationMarksMeasureHeightsWithTheArtworksHeight) {
   EXPECT_NEAR(placed[1].x(), 100 - (O + w), 0.01);
   EXPECT_NEAR(placed[3].y(), 100 - (O + h), 0.01);  // bottom middle
   EXPECT_NEAR(placed[3].x(), 100 + 200 - w / 2, 0.01);
+}
+
+namespace {
+
+// The calls the marks drew, one line a call: kind, audience, ink, width and
+// geometry, so that a table can hold them exactly.
+QStringList described(const std::vector<DeviceCall>& calls) {
+  QStringList out;
+  auto ink = [](const Ink& i) {
+    static const char* spaces[] = {"gray", "rgb", "cmyk", "reg", "sep"};
+    return QStringLiteral("%1 %2").arg(spaces[int(i.space)]).arg(i.value, 0, 16);
+  };
+  auto audience = [](Audience a) { return a == Audience::Both ? "both" : a == Audience::Press ? "press" : "preview"; };
+  for (const DeviceCall& c : calls) {
+    const QRectF b = c.sheetBounds();
+    switch (c.kind) {
+      case DeviceCall::Kind::Line:
+        out << QStringLiteral("line %1 %2 w%3 %4,%5 %6,%7")
+                   .arg(audience(c.state.audience), ink(c.state.stroke))
+                   .arg(c.state.lineWidth)
+                   .arg(c.line.x1())
+                   .arg(c.line.y1())
+                   .arg(c.line.x2())
+                   .arg(c.line.y2());
+        break;
+      case DeviceCall::Kind::Rectangle:
+        out << QStringLiteral("fill %1 %2 %3,%4 %5x%6")
+                   .arg(audience(c.state.audience), ink(c.state.fill))
+                   .arg(b.x())
+                   .arg(b.y())
+                   .arg(b.width())
+                   .arg(b.height());
+        break;
+      case DeviceCall::Kind::Place:
+        out << QStringLiteral("place %1 t%2 %3,%4 %5x%6")
+                   .arg(audience(c.state.audience))
+                   .arg(c.placement.pdfTemplate >= 0 ? "pdf" : "none")
+                   .arg(b.x())
+                   .arg(b.y())
+                   .arg(b.width())
+                   .arg(b.height());
+        break;
+      case DeviceCall::Kind::Text:
+        out << QStringLiteral("text %1").arg(c.text.text);
+        break;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// Each cell and fold mark is drawn once with its exact geometry, ink and
+// width: the white underlay of the crop marks only on the press, the safe
+// area's screen tint only in the preview.
+TEST_F(SideMarksFixture, CellAndFoldMarksDrawTheirExactGeometry) {
+  RecordingSheetDevice recording;
+  marks.recording = &recording;
+  marks.pdf = nullptr;
+  marks.preview = nullptr;
+  cell.CropMarkVertical = {true, false, true, true};
+  cell.CropMarkHorizontal = {true, true, false, true};
+  marks.settings.CropMarklineWidth = 0.5;
+  struct Case {
+    int colorMode;
+    const char* paper;
+    const char* mark;
+  };
+  for (const Case& c : {Case{1, "cmyk 0", "reg ff"}, Case{2, "gray ff", "gray 0"}, Case{0, "reg 0", "reg ff"}}) {
+    SCOPED_TRACE(c.colorMode);
+    recording.clear();
+    marks.settings.ColorMode = c.colorMode;
+    marks.DraWWhiteSafeAreas(cell);
+    marks.DrawCropMarks(cell);
+    marks.DrawFoldingMarks(folds);
+    const QString paper = c.paper, mark = c.mark;
+    // Cell at (100, 100) 200 x 125; offset 10, length 15.
+    const QStringList crop = {"line %1 w%2 100,90 100,75", "line %1 w%2 300,235 300,250",
+                              "line %1 w%2 300,90 300,75", "line %1 w%2 90,100 75,100",
+                              "line %1 w%2 90,225 75,225", "line %1 w%2 310,100 325,100"};
+    // The safe area's tint as the device packs RGB: red in the low bits.
+    const QColor t = base::CMYColor(0.07, 0.06, 0.05);
+    QStringList expected = {QStringLiteral("fill press cmyk 0 90,90 220x145"),
+                            QStringLiteral("fill preview rgb %1 90,90 220x145")
+                                .arg(quint32(t.red()) | quint32(t.green()) << 8 | quint32(t.blue()) << 16, 0, 16)};
+    for (const QString& l : crop) expected << l.arg("press " + paper).arg(1);
+    for (const QString& l : crop) expected << l.arg("both " + mark).arg(0.5);
+    expected << QStringLiteral("line both %1 w1 400,95 400,83").arg(mark);
+    EXPECT_EQ(described(recording.calls()).join('\n').toStdString(), expected.join('\n').toStdString());
+  }
+}
+
+// The press and the preview show the cell and fold marks on the same pixels:
+// no mark is drawn a pixel aside on the screen.
+TEST_F(SideMarksFixture, CellAndFoldMarksLandOnTheSamePixelsOnPressAndPreview) {
+  marks.settings.CropMarklineWidth = 2;
+  marks.settings.FoldingMarklineWidth = 2;
+  marks.startSide(true);
+  marks.DrawCropMarks(cell);
+  marks.DrawFoldingMarks(folds);
+  marks.MakeFoldingCrossMarks(folds);
+  write();
+  const QImage page = renderPage(path);
+  struct Probe {
+    const char* mark;
+    QRect area;  // preview pixels around the mark, nothing else inside
+  };
+  const Probe probes[] = {
+      {"crop mark below the lower-left corner", QRect(95, 408, 10, 20)},
+      {"crop mark right of the upper-right corner", QRect(305, 270, 25, 10)},
+      {"fold mark below the block", QRect(395, 400, 10, 25)},
+      {"folding cross", QRect(280, 255, 40, 40)},
+  };
+  for (const Probe& p : probes) {
+    SCOPED_TRACE(p.mark);
+    const QRect press = grayRegion(page.copy(p.area), 0, 128), screen = grayRegion(picture.copy(p.area), 0, 128);
+    ASSERT_FALSE(press.isEmpty());
+    // The marks lie on whole points here: their edges are pixel edges, and
+    // both rasterisers must fill the same pixels.
+    EXPECT_EQ(press, screen) << press.x() << "," << press.y() << " " << press.width() << "x" << press.height() << " / "
+                             << screen.x() << "," << screen.y() << " " << screen.width() << "x" << screen.height();
+  }
 }
