@@ -175,7 +175,7 @@ bool OkPressed(BookSettingsModel& m, BookSettingsView& view) {
       }
     }
 
-    const bool changed = CheckSignatureChanged(m);
+    const bool changed = !m.DoNotShowResetMessage && CheckSignatureChanged(m);
 
     if (m.index(QStringLiteral("ImposingStylePopup")) > 0 && !m.differs(QStringLiteral("SignaturePerFormPopup"))) {
       const int highest = services::GetHighestSymbolicPageNumber();

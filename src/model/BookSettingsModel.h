@@ -46,6 +46,8 @@ class BookSettingsModel {
   bool NewTemplate = false;
   bool NewTemplateAuto = false;
   bool ForceReset = false;
+  // The apply then takes the layout for unchanged and asks no reset question.
+  bool DoNotShowResetMessage = false;
   bool UserEdited = false;
   qint32 UserPaperRurningMethod = 0;
 

@@ -319,3 +319,13 @@ TEST_F(RunFixture, ChosenPaperAndRotation) {
   EXPECT_EQ(m.baseValue("MediaWidthField"), 1190.0);
   EXPECT_EQ(m.baseValue("MediaHeightField"), 1684.0);
 }
+
+TEST_F(RunFixture, NoResetMessageTakesTheLayoutForUnchanged) {
+  model::BookSettingsModel m = openedWindow(bookControls(), {{"HorizontalRepeatField", Value(4)}});
+  const int cells = probe().count("FrontItemSettings");
+  m.DoNotShowResetMessage = true;
+  ASSERT_TRUE(model::OkPressed(m, view));
+  EXPECT_FALSE(gaps.calls.contains("Reset?"));
+  EXPECT_EQ(probe().count("FrontItemSettings"), cells);
+  EXPECT_TRUE(numbering.calls.isEmpty());
+}
