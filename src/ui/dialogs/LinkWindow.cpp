@@ -33,7 +33,11 @@ QString length(double points) { return settings::FormatMeasurement(points); }
 controls::CanvasButtonClass* button(const QString& caption, int x, int width, QWidget* parent) {
   auto* b = new controls::CanvasButtonClass(parent);
   b->setGeometry(x, 460, width, 24);
-  QObject::connect(b, &controls::CanvasButtonClass::Open, b, [b, caption] { b->Caption = caption; });
+  // The row's captions fit their Part widths at the small button size.
+  QObject::connect(b, &controls::CanvasButtonClass::Open, b, [b, caption] {
+    b->Caption = caption;
+    b->Textsize = 9;
+  });
   b->Event_Open();
   return b;
 }
