@@ -8,6 +8,7 @@
 #include "base/MessageService.h"
 #include "services/FileUtilities.h"
 #include "services/PaperTable.h"
+#include "ui/GuardedSlot.h"
 #include "ui/WindowAppearance.h"
 #include "ui/dialogs/PaperEditWindow.h"
 
@@ -19,14 +20,6 @@ namespace {
 constexpr int IdRole = Qt::UserRole + 1;
 constexpr int FavouriteColumn = 4;
 
-template <typename F>
-void guarded(const char* location, F&& f) {
-  try {
-    f();
-  } catch (...) {
-    base::HandleExceptionAt(QLatin1String(location));
-  }
-}
 }  // namespace
 
 PaperWindow::PaperWindow(QWidget* parent) : QDialog(parent) {

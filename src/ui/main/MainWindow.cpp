@@ -24,6 +24,7 @@
 #include "settings/Store.h"
 #include "ui/dialogs/ItemEditWindow.h"
 #include "ui/dialogs/PaperWindow.h"
+#include "ui/dialogs/RotatePDFWindow.h"
 
 namespace ui {
 
@@ -133,6 +134,13 @@ void MainWindow::buildMenus() {
   bind(QStringLiteral("FileClose"), [this] { return FileCloseAction(); });
   bind(QStringLiteral("FileNew"), [this] { return FileNewAction(false); });
   bind(QStringLiteral("FileCreateBookfromPDF"), [this] { return FileNewAction(true); });
+  bind(QStringLiteral("UtilitiesRotatePDFFile"), [] {
+    RotatePDFWindow& window = RotatePDFWindow::instance();
+    window.show();
+    window.raise();
+    window.activateWindow();
+    return true;
+  });
   bind(QStringLiteral("SetupMediaSetup"), [this] {
     PaperWindow window(this);
     window.exec();

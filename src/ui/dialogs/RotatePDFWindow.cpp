@@ -1,0 +1,224 @@
+#include "ui/dialogs/RotatePDFWindow.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "base/ErrorReporting.h"
+#include "base/MessageService.h"
+#include "output/OutputLauncher.h"
+#include "services/FileSelection.h"
+#include "services/PdfQueries.h"
+#include "ui/GuardedSlot.h"
+#include "ui/WindowAppearance.h"
+#include "utilities/UtilityFiles.h"
+
+namespace ui {
+
+namespace {
+QPointer<RotatePDFWindow>& openWindow() {
+  static QPointer<RotatePDFWindow> window;
+  return window;
+}
+
+}  // namespace
+
+RotatePDFWindow& RotatePDFWindow::instance() {
+  QPointer<RotatePDFWindow>& window = openWindow();
+  if (!window) {
+    window = new RotatePDFWindow;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  return *window;
+}
+
+RotatePDFWindow::RotatePDFWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setWindowTitle(QStringLiteral("Rotate PDF"));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+  picker_ = new controls::PDFPageSelectionContainer(this);
+  picker_->setObjectName(QStringLiteral("PDFPageSelectionContainer1"));
+  picker_->setFixedSize(249, 307);
+
+  group_ = new QGroupBox(this);
+  auto* groupLayout = new QHBoxLayout(group_);
+  groupLayout->setContentsMargins(7, 18, 30, 18);
+  auto* label = new QLabel(QStringLiteral("Rotation:"), group_);
+  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  label->setMinimumWidth(109);
+  rotation_ = new QComboBox(group_);
+  rotation_->setObjectName(QStringLiteral("RotateMenuMenu"));
+  rotation_->addItems(
+      {QStringLiteral("Rotate Right"), QStringLiteral("Rotate Left"), QStringLiteral("Rotate 180") + QChar(0x02DA)});
+  rotation_->setMinimumWidth(150);
+  groupLayout->addWidget(label);
+  groupLayout->addWidget(rotation_);
+
+  status_ = new QLabel(QStringLiteral("File(s)"), this);
+  QFont small = status_->font();
+  small.setPixelSize(11);
+  status_->setFont(small);
+  status_->hide();
+  bar_ = new QProgressBar(this);
+  bar_->setRange(0, 100);
+  bar_->setValue(0);
+  bar_->setTextVisible(false);
+  bar_->hide();
+
+  select_ = new QPushButton(QStringLiteral("Select PDF File to Rotate.."), this);
+  select_->setFont(small);
+  select_->setAutoDefault(false);
+  rotate_ = new QPushButton(QStringLiteral("Rotate"), this);
+  cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+  cancel_->hide();
+  for (QPushButton* b : {rotate_, cancel_}) b->setMinimumWidth(107);
+
+  auto* left = new QVBoxLayout;
+  left->addWidget(picker_);
+  left->addWidget(select_);
+  auto* right = new QVBoxLayout;
+  right->addSpacing(7);
+  right->addWidget(group_);
+  right->addStretch();
+  right->addWidget(status_);
+  auto* foot = new QHBoxLayout;
+  foot->addWidget(bar_, 1);
+  foot->addWidget(rotate_);
+  foot->addWidget(cancel_);
+  right->addLayout(foot);
+  auto* outer = new QHBoxLayout(this);
+  outer->setContentsMargins(11, 14, 19, 18);
+  outer->setSpacing(11);
+  outer->addLayout(left);
+  outer->addLayout(right, 1);
+  setFixedSize(595, 365);
+
+  picker_->Event_Open();
+  ApplyWindowAppearance(this);
+
+  connect(select_, &QPushButton::clicked, this, [this] { guarded("Rotate Window-001", [this] { SelectPDFFile(); }); });
+  connect(rotate_, &QPushButton::clicked, this,
+          [this] { guarded("Rotate Window-002", [this] { PushButton1_Action(); }); });
+  connect(cancel_, &QPushButton::clicked, this,
+          [this] { guarded("Rotate Window-003", [this] { CancelButton_Action(); }); });
+}
+
+RotatePDFWindow::~RotatePDFWindow() {
+  // A window destroyed by its owner mid-run waits for the worker, which
+  // never touches it.
+  if (worker_) {
+    worker_->cancel();
+    worker_->wait();
+  }
+}
+
+bool RotatePDFWindow::running() const { return running_; }
+
+bool RotatePDFWindow::SelectPDFFile() {
+  const std::optional<QString> file =
+      services::SelectPDFDocument(QStringLiteral("Select a PDF Document to Rotate"), QString(),
+                                  QStringLiteral("Dialog_Select_PDFFile_RotatePDFWindow"));
+  if (!file || !utilities::IsUtilityPdfFile(*file, true)) return false;
+  PDFFile = *file;
+  GetPDFFileDetails(*file);
+  return true;
+}
+
+void RotatePDFWindow::GetPDFFileDetails(const QString& file) {
+  const std::optional<int> pages = services::ReadPdfPageCount(file);
+  if (!pages || *pages <= 0) return;
+  MinimumPage = 1;
+  MaximumPage = *pages;
+  PDFFile = file;
+  UpdateValues();
+}
+
+void RotatePDFWindow::UpdateValues() {
+  picker_->setPDFFile(PDFFile);
+  picker_->setMinimumPage(MinimumPage);
+  picker_->setMaximumPage(MaximumPage);
+  picker_->LoadImages(1);
+}
+
+void RotatePDFWindow::setRunning(bool on) {
+  running_ = on;
+  rotate_->setVisible(!on);
+  cancel_->setVisible(on);
+  status_->setVisible(on);
+  bar_->setVisible(on);
+  group_->setEnabled(!on);
+  select_->setEnabled(!on);
+  if (on) cancel_->setFocus();
+}
+
+void RotatePDFWindow::PushButton1_Action() {
+  if (running()) return;
+  if (PDFFile.isEmpty() || !QFileInfo(PDFFile).isFile()) {
+    base::ShowMessageWithExplanation(QStringLiteral("No PDF File Selected"),
+                                     QStringLiteral("Please select a PDF file to convert"));
+    return;
+  }
+  if (!utilities::IsUtilityPdfFile(PDFFile, true)) {
+    base::ShowMessageWithExplanation(QStringLiteral("You don't have enough access previlege to the file"),
+                                     QStringLiteral("Please make sure you have enough acces to the location"));
+    return;
+  }
+  utilities::RotateParameters parameters{PDFFile, rotation_->currentIndex()};
+  if (std::optional<utilities::UserMessage> problem = utilities::CheckRotate(parameters)) {
+    base::ShowMessageWithExplanation(problem->message, problem->explanation);
+    return;
+  }
+  worker_ = std::make_unique<utilities::RunWorker>(
+      [parameters](utilities::RunControl& control) { return utilities::RotatePDFFile(parameters, control); }, false);
+  connect(worker_.get(), &utilities::RunWorker::progressed, this,
+          [this](int value, int maximum, const QString& message) {
+            bar_->setMaximum(std::max(maximum, 1));
+            bar_->setValue(value);
+            status_->setText(message);
+          });
+  connect(worker_.get(), &utilities::RunWorker::finished, this,
+          [this](const utilities::RunResult& result) { guarded("Rotate Window-004", [&] { runEnded(result); }); });
+  bar_->setValue(0);
+  status_->setText(QStringLiteral("File(s)"));
+  setRunning(true);
+  if (!worker_->start()) setRunning(false);
+}
+
+void RotatePDFWindow::runEnded(const utilities::RunResult& result) {
+  setRunning(false);
+  if (result.failed() && result.failure) {
+    base::ShowMessageWithExplanation(result.failure->message, result.failure->explanation);
+    return;
+  }
+  if (!result.skipped.isEmpty())
+    base::ShowMessageWithExplanation(QStringLiteral("Some pages could not be rotated"),
+                                     result.skipped.join(QLatin1Char('\n')));
+  if (result.done())
+    for (const QString& file : result.outputFiles) output::LaunchFile(file);
+}
+
+void RotatePDFWindow::CancelButton_Action() {
+  if (worker_) worker_->cancel();
+}
+
+void RotatePDFWindow::closeEvent(QCloseEvent* event) {
+  // The run writes beside its source; it is stopped only through Cancel.
+  if (running()) {
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
+}
+
+void RotatePDFWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && cancel_->isVisible()) {
+    CancelButton_Action();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+}  // namespace ui

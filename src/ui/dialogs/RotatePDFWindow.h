@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QWidget>
+#include <memory>
+
+#include "controls/containers/PDFPageSelectionContainer.h"
+#include "utilities/RotateRun.h"
+
+namespace ui {
+
+// The utility window that turns every page of one PDF file and writes the
+// result beside it. The run is utilities::RotatePDFFile on a worker; the
+// window shows its progress, stops it on Cancel and refuses to close while
+// it runs.
+class RotatePDFWindow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit RotatePDFWindow(QWidget* parent = nullptr);
+  ~RotatePDFWindow() override;
+
+  // The window the Utilities menu shows, made on first use and discarded
+  // when closed.
+  static RotatePDFWindow& instance();
+
+  QString PDFFile;
+  int MinimumPage = 0;
+  int MaximumPage = 0;
+
+  bool SelectPDFFile();
+  void GetPDFFileDetails(const QString& file);
+  void UpdateValues();
+  void PushButton1_Action();
+  void CancelButton_Action();
+  bool running() const;  // a run is started and its end not yet shown
+  utilities::RunWorker* worker() const { return worker_.get(); }
+
+  controls::PDFPageSelectionContainer* PDFPageSelectionContainer1() const { return picker_; }
+  QComboBox* RotateMenuMenu() const { return rotation_; }
+  QLabel* ProgressStaticText() const { return status_; }
+  QProgressBar* ProgressBar1() const { return bar_; }
+  QPushButton* BevelButton1() const { return select_; }
+  QPushButton* PushButton1() const { return rotate_; }
+  QPushButton* CancelButton() const { return cancel_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void setRunning(bool on);
+  void runEnded(const utilities::RunResult& result);
+
+  controls::PDFPageSelectionContainer* picker_;
+  QGroupBox* group_;
+  QComboBox* rotation_;
+  QLabel* status_;
+  QProgressBar* bar_;
+  QPushButton* select_;
+  QPushButton* rotate_;
+  QPushButton* cancel_;
+  std::unique_ptr<utilities::RunWorker> worker_;
+  // From the start until the window has taken the run's end.
+  bool running_ = false;
+};
+
+}  // namespace ui

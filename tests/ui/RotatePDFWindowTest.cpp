@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include "../utilities/UtilityTestSupport.h"
+#include "base/FileDialogs.h"
+#include "output/OutputLauncher.h"
+#include "support/TempSupportFolders.h"
+#include "ui/dialogs/RotatePDFWindow.h"
+
+using namespace utiltest;
+
+namespace {
+
+// Waits on the GUI thread until the window's run has ended and its end has
+// been delivered.
+void waitForRun(ui::RotatePDFWindow& w) {
+  ASSERT_TRUE(w.worker());
+  w.worker()->wait();
+  for (int i = 0; i < 500 && w.running(); ++i)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+}  // namespace
+
+TEST(RotatePDFWindow, RotatesTheChosenFileBesideItAndOpensIt) {
+  testsupport::TempSupportFolders t;
+  base::FakeFileDialogs dialogs;
+  output::ScopedLaunchRecorder launched;
+  QTemporaryDir dir;
+  const QString source = writeArtPdf(dir.filePath("Brochure.pdf"), {{200, 300}, {300, 180, 0, 0, 0, 1}});
+  ui::RotatePDFWindow w;
+  w.show();
+  EXPECT_EQ(w.RotateMenuMenu()->itemText(2), QString("Rotate 180") + QChar(0x02DA));
+  EXPECT_EQ(w.RotateMenuMenu()->currentIndex(), 0);
+
+  // Rotate without a file explains and runs nothing.
+  w.PushButton1()->click();
+  ASSERT_EQ(t.messages.shown.size(), 1);
+  EXPECT_EQ(t.messages.shown[0].message, "No PDF File Selected");
+  EXPECT_FALSE(w.worker());
+
+  dialogs.answer(source);
+  w.BevelButton1()->click();
+  EXPECT_EQ(w.PDFFile, source);
+  EXPECT_EQ(w.MaximumPage, 2);
+  EXPECT_EQ(w.PDFPageSelectionContainer1()->MaximumPage(), 2);
+
+  w.RotateMenuMenu()->setCurrentIndex(2);
+  w.PushButton1()->click();
+  EXPECT_FALSE(w.PushButton1()->isVisible());
+  EXPECT_TRUE(w.CancelButton()->isVisible());
+  EXPECT_FALSE(w.BevelButton1()->isEnabled());
+  waitForRun(w);
+  EXPECT_TRUE(w.PushButton1()->isVisible());
+  EXPECT_FALSE(w.ProgressBar1()->isVisible());
+  const QString out = dir.filePath("Brochure Rotated.pdf");
+  EXPECT_EQ(launched.launched, QStringList{out});
+  EXPECT_TRUE(mediatest::qpdfCheckClean(out));
+  // What the run's own test expects: the same pages as qpdf's half turn.
+  const QString reference = dir.filePath("reference.pdf");
+  runTool("qpdf", {source, "--rotate=+180", reference});
+  const std::vector<QImage> ours = rasterPages(out), theirs = rasterPages(reference);
+  ASSERT_EQ(ours.size(), 2u);
+  ASSERT_EQ(theirs.size(), 2u);
+  for (size_t i = 0; i < ours.size(); ++i) {
+    EXPECT_EQ(ours[i].size(), theirs[i].size());
+    EXPECT_LT(differingShare(ours[i], theirs[i]), 0.01);
+  }
+}
+
+TEST(RotatePDFWindow, CloseIsRefusedWhileTheRunGoesOn) {
+  testsupport::TempSupportFolders t;
+  output::ScopedLaunchRecorder launched;
+  QTemporaryDir dir;
+  std::vector<PageSpec> pages(40, PageSpec{200, 300});
+  const QString source = writeArtPdf(dir.filePath("Long.pdf"), pages);
+  ui::RotatePDFWindow w;
+  w.show();
+  w.GetPDFFileDetails(source);
+  w.PushButton1()->click();
+  ASSERT_TRUE(w.running());
+  QCloseEvent refused;
+  QCoreApplication::sendEvent(&w, &refused);
+  EXPECT_FALSE(refused.isAccepted());
+  w.CancelButton()->click();
+  waitForRun(w);
+  QCloseEvent accepted;
+  QCoreApplication::sendEvent(&w, &accepted);
+  EXPECT_TRUE(accepted.isAccepted());
+}
