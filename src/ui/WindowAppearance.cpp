@@ -1,6 +1,8 @@
 #include "ui/WindowAppearance.h"
 
+#include <QGuiApplication>
 #include <QPalette>
+#include <QScreen>
 #include <QWidget>
 
 #include "base/Colors.h"
@@ -16,6 +18,14 @@ void ApplyWindowAppearance(QWidget* window) {
     window->setPalette(palette);
   } else {
     (void)window;
+  }
+}
+
+void CentreOnMainScreen(QWidget* window) {
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect r = window->frameGeometry();
+    r.moveCenter(screen->availableGeometry().center());
+    window->move(r.topLeft());
   }
 }
 

@@ -12,4 +12,7 @@ constexpr bool UseWindowBackColor = false;
 // leaves the window exactly as the window defines it.
 void ApplyWindowAppearance(QWidget* window);
 
+// Places a window, frame included, in the middle of the main screen.
+void CentreOnMainScreen(QWidget* window);
+
 }  // namespace ui

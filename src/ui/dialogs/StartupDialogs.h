@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -31,16 +32,29 @@ class ProgressBarWindowPlain : public QDialog {
 };
 
 // The first-run choice of the unit of measure and of the weekly update check.
+// Its controls are bound to the preferences (the pop-up's index) and to the
+// local settings (the check box); OK is the only way out.
 class UnitSelectionWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit UnitSelectionWindow(const base::UnitChoice& offered, QWidget* parent = nullptr);
+  explicit UnitSelectionWindow(QWidget* parent = nullptr);
   base::UnitChoice choice() const;
+  QGroupBox* GroupBox1() const { return groupBox_; }
   QComboBox* MeasurementUnitPopup() const { return unitPopup_; }
   QCheckBox* CheckUpdateweeklyCheck() const { return updateCheck_; }
+  QPushButton* PushButton1() const { return okButton_; }
   QPushButton* OKButton() const { return okButton_; }
 
+ public slots:
+  // Escape and the frame do not close it.
+  void reject() override {}
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
  private:
+  QGroupBox* groupBox_;
   QComboBox* unitPopup_;
   QCheckBox* updateCheck_;
   QPushButton* okButton_;

@@ -22,6 +22,7 @@
 #include "services/MainMenus.h"
 #include "services/SaveQuestion.h"
 #include "settings/Store.h"
+#include "ui/dialogs/AboutWindow.h"
 #include "ui/dialogs/ItemEditWindow.h"
 #include "ui/dialogs/PaperWindow.h"
 #include "ui/dialogs/RotatePDFWindow.h"
@@ -144,6 +145,10 @@ void MainWindow::buildMenus() {
   bind(QStringLiteral("SetupMediaSetup"), [this] {
     PaperWindow window(this);
     window.exec();
+    return true;
+  });
+  bind(QStringLiteral("FileAboutTrelliform"), [] {
+    AboutWindow::instance()->exec();
     return true;
   });
   bind(QStringLiteral("ViewZoomIn"), [this] {
