@@ -66,6 +66,10 @@ RotatePDFWindow::RotatePDFWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
   bar_->setRange(0, 100);
   bar_->setValue(0);
   bar_->setTextVisible(false);
+  // The hidden bar keeps its room, so Rotate stays at the bar's right.
+  QSizePolicy keepRoom = bar_->sizePolicy();
+  keepRoom.setRetainSizeWhenHidden(true);
+  bar_->setSizePolicy(keepRoom);
   bar_->hide();
 
   select_ = new QPushButton(QStringLiteral("Select PDF File to Rotate.."), this);
