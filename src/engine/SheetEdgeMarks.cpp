@@ -305,7 +305,9 @@ void SideMarks::DrawGripperStrip() {
     const int x = int(sheet.MediaX), y = int(sheet.MediaYPreview + sheet.MediaHeight - sheet.PlateGripper);
     const int w = int(sheet.MediaWidth), h = int(sheet.PlateGripper);
     QPainter painter(preview);
-    painter.fillRect(x, y, w, h, QColor(150, 150, 150, 110));
+    // Gray 160 through a mask of gray 100: the band covers 155 parts in 255,
+    // so the paper and the pages show through it.
+    painter.fillRect(x, y, w, h, QColor(160, 160, 160, 255 - 100));
     MakeEditableObject(EditableMarkList.get(), x, y, w, h, markkind::Gripper);
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-027"));

@@ -200,18 +200,20 @@ void SideMarks::startSide(bool newDocument) {
   slugEndKnown_ = false;
 }
 
-void SideMarks::drawMarks(const std::function<void(SheetDevice&)>& draw, bool hiddenWithMarks) {
+bool SideMarks::drawMarks(const std::function<void(SheetDevice&)>& draw, bool hiddenWithMarks) {
   RecordingSheetDevice marks;
   draw(marks);
+  bool drawn = true;
   if (pdf) {
     PdfSheetDevice page(*pdf, RegistrationColorHandle);
-    marks.replay(page);
+    drawn = marks.replay(page);
   }
   if (preview && (showMarks || !hiddenWithMarks)) {
     PictureSheetDevice picture(*preview, PictureSheetDevice::sheetTransform(sheet.PlateHeight, 1));
     marks.replay(picture);
   }
   if (recording) recording->append(marks);
+  return drawn;
 }
 
 Ink SideMarks::markInk() const { return settings.ColorMode == 2 ? Ink::gray(0) : Ink::registration(255); }

@@ -239,8 +239,9 @@ class SideMarks {
   void selectRegistration(double tint);
   // Draws marks once, in sheet coordinates, into every target that is set:
   // the output page, the preview (unless marks are hidden there and
-  // `hiddenWithMarks`), the recording.
-  void drawMarks(const std::function<void(SheetDevice&)>& draw, bool hiddenWithMarks = true);
+  // `hiddenWithMarks`), the recording. False when the output page refused a
+  // call.
+  bool drawMarks(const std::function<void(SheetDevice&)>& draw, bool hiddenWithMarks = true);
   // The ink marks print in (black on a gray sheet, else the registration
   // colour) and the white of the paper in the sheet's colour mode.
   Ink markInk() const;

@@ -799,3 +799,26 @@ TEST_F(SideMarksFixture, CellAndFoldMarksLandOnTheSamePixelsOnPressAndPreview) {
                              << screen.x() << "," << screen.y() << " " << screen.width() << "x" << screen.height();
   }
 }
+
+// The collating block is one gray fill on both targets; the gripper band
+// shows gray 160 through a mask of gray 100 over the paper.
+TEST_F(SideMarksFixture, CollatingBlockAndGripperBand) {
+  RecordingSheetDevice recording;
+  marks.recording = &recording;
+  marks.DrawCollattingMarks(cell);
+  EXPECT_EQ(described(recording.calls()).join('\n').toStdString(), "fill both gray 60 296,195 8x30");
+  write();
+  const QImage page = renderPage(path);
+  // Collating block at preview y 500 - 225 = 275 to 305.
+  EXPECT_EQ(grayRegion(page, 90, 100), QRect(296, 275, 8, 30));
+  EXPECT_EQ(grayRegion(picture, 90, 100), QRect(296, 275, 8, 30));
+
+  marks.sheet.OutputMethod = 1;
+  marks.sheet.PlateGripper = 20;
+  picture.fill(Qt::white);
+  marks.DrawGripperStrip();
+  // Over white: 255 - 155 / 255 * (255 - 160), about 197.
+  const QRgb band = picture.pixel(300, 20 + 460 - 10);
+  EXPECT_NEAR(qGray(band), 197, 2);
+  EXPECT_EQ(qRed(band), qBlue(band));
+}
