@@ -88,6 +88,8 @@ class JobState {
   // The page item editor was cancelled: the main window puts its own copy
   // of the cell back.
   bool MasterItemSettingsCancelled = false;
+  // The preferences window was cancelled.
+  bool PreferencesCancelled = false;
   qint32 SelectedItemIndex = -1;
   // The lookup cache of moved linked files: names looked up, paths found.
   QStringList LinkFileCacheNames;

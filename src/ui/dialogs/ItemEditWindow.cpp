@@ -16,18 +16,13 @@
 #include "services/PageCellSettings.h"
 #include "settings/Store.h"
 #include "ui/SlotGuard.h"
+#include "ui/WidgetNames.h"
 #include "ui/WindowAppearance.h"
 #include "ui/dialogs/MarkAndBleedWindow.h"
 
 namespace ui {
 
 namespace {
-
-template <typename W>
-W* named(const char* name, W* w) {
-  w->setObjectName(QLatin1String(name));
-  return w;
-}
 
 QLabel* rightLabel(const QString& text) {
   auto* label = new QLabel(text);

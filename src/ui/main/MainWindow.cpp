@@ -25,6 +25,7 @@
 #include "ui/dialogs/AboutWindow.h"
 #include "ui/dialogs/ItemEditWindow.h"
 #include "ui/dialogs/PaperWindow.h"
+#include "ui/dialogs/PreferencesWindow.h"
 #include "ui/dialogs/RotatePDFWindow.h"
 
 namespace ui {
@@ -163,6 +164,10 @@ void MainWindow::buildMenus() {
     DoZoomPreview(1);
     return true;
   });
+  bind(QStringLiteral("SetupJobPreferences"), [this] {
+    OpenPreferencesSettings();
+    return true;
+  });
   bind(QStringLiteral("SetupPageProperties"), [this] {
     EditMasterItemSettings();
     return true;
@@ -175,6 +180,12 @@ void MainWindow::buildMenus() {
 }
 
 void MainWindow::EditMasterItemSettings() { EditSelectedPageCell(this); }
+
+void MainWindow::OpenPreferencesSettings() {
+  // The window saves, puts back on Cancel and displays the job itself.
+  PreferencesWindow window(this);
+  window.exec();
+}
 
 QAction* MainWindow::menuItem(const QString& name) const { return items_.value(name.toCaseFolded()); }
 

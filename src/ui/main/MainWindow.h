@@ -54,6 +54,7 @@ class MainWindow : public QMainWindow, public base::MainWindowHooks {
   void refreshPreview() override;
   void DisplayBlank() override;
   void EditMasterItemSettings() override;
+  void OpenPreferencesSettings() override;
 
   // The file commands.
   bool FileOpenAction();

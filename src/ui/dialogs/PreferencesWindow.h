@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "controls/containers/OKCancelControl.h"
+#include "settings/SettingsDictionary.h"
+#include "settings/Units.h"
+
+namespace ui {
+
+// The preferences: unit, nudge step and ruler origin, printer's marks, colour
+// strips, slug line and a few general switches. With a job open OK writes
+// the job's preferences, without one the defaults; "Save this Settings as
+// Default" writes the defaults at any time. A unit picked here stays in
+// memory until then, and Cancel puts the preferences and the unit back.
+class PreferencesWindow : public QDialog {
+  Q_OBJECT
+ public:
+  explicit PreferencesWindow(QWidget* parent = nullptr);
+
+  QTabWidget* TabPanel1() const { return tabs_; }
+  QComboBox* MeasurementUnitPopup() const { return unit_; }
+  QComboBox* SlugFontNameMenu() const { return font_; }
+  QLineEdit* field(const char* name) const;
+  QCheckBox* check(const char* name) const;
+  QPushButton* BevelButton2() const { return saveDefaults_; }
+  controls::OKCancelControlSmall* OKCancelControlSmall1() const { return okCancel_; }
+  // The number of times OK displayed the job again.
+  int displays() const { return displays_; }
+
+  void OKAction();
+  void CancelAction();
+  void SaveAsDefaultAction();
+  void SetControlBehaviour();
+
+ protected:
+  void reject() override;
+
+ private:
+  bool commit();
+  void focusCheck(int failed);
+
+  QTabWidget* tabs_;
+  QComboBox* unit_;
+  QComboBox* font_;
+  QPushButton* saveDefaults_;
+  controls::OKCancelControlSmall* okCancel_;
+  settings::Dictionary snapshot_;
+  settings::UnitGlobalsSnapshot units_;
+  bool windowOpened_ = false;
+  bool rulesRunning_ = false;
+  int displays_ = 0;
+};
+
+}  // namespace ui
