@@ -1,4 +1,5 @@
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLocale>
@@ -230,8 +231,15 @@ void SideMarks::slugLinePreview() {
 }
 
 QString SideMarks::companyInfoBarFile() const {
+  // The path comes from the job, which may come from someone else: only a
+  // readable regular file that is a PDF is taken; a folder, a device or any
+  // other file falls back to the default artwork.
   const QString chosen = settings.CompanyInfoImagePathfield;
-  if (!chosen.isEmpty() && QFileInfo(chosen).isAbsolute() && QFileInfo(chosen).isFile()) return chosen;
+  const QFileInfo info(chosen);
+  if (!chosen.isEmpty() && info.isAbsolute() && info.isFile() && info.isReadable()) {
+    QFile file(chosen);
+    if (file.open(QIODevice::ReadOnly) && file.read(5) == "%PDF-") return chosen;
+  }
   if (!artwork.CompanyInfoBarFile.isEmpty() && QFileInfo(artwork.CompanyInfoBarFile).isFile())
     return artwork.CompanyInfoBarFile;
   return QString();

@@ -633,6 +633,20 @@ TEST_F(SideMarksFixture, MarksAroundTheBlockFollowTheirSwitches) {
 // A chosen company bar whose file is gone: output and preview both fall back
 // to the default artwork, at the same place.
 TEST_F(SideMarksFixture, CompanyBarFallsBackAlikeInBothTargets) {
+  // A job's logo path is taken only when it names a readable PDF file.
+  {
+    QFile text(folder.filePath("logo.pdf"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a PDF");
+  }
+  for (const QString& chosen : {folder.filePath("logo.pdf"), folder.path(), QStringLiteral("/dev/zero")}) {
+    marks.settings.CompanyInfoImagePathfield = chosen;
+    EXPECT_EQ(marks.companyInfoBarFile(), marks.artwork.CompanyInfoBarFile) << chosen.toStdString();
+  }
+  const QString real = folder.filePath("real.pdf");
+  ASSERT_TRUE(QFile::copy(marks.artwork.CompanyInfoBarFile, real));
+  marks.settings.CompanyInfoImagePathfield = real;
+  EXPECT_EQ(marks.companyInfoBarFile(), real);
   marks.settings.CompanyInfoImagePathfield = folder.filePath("gone.pdf");
   EXPECT_EQ(marks.companyInfoBarFile(), marks.artwork.CompanyInfoBarFile);
   drawSide(false, false);
