@@ -11,6 +11,7 @@
 #include "services/LinkRecords.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/JobDatabaseSetup.h"
+#include "support/OpenLinkJob.h"
 #include "support/SqliteProbe.h"
 #include "support/TempSupportFolders.h"
 
@@ -19,22 +20,8 @@ namespace {
 using services::LinkRecord;
 
 // A job with the program's link table.
-struct LinkRecordsTest : ::testing::Test {
-  testsupport::TempSupportFolders support;
-  base::ScopedJobState job;
-  base::ScopedProgressService progress;
-  QDir jobs;
-
-  LinkRecordsTest() {
-    jobs = QDir(support.root.filePath("Jobs"));
-    QDir().mkpath(jobs.path());
-    support.databases().JobFile = support.root.filePath("work.tfdd");
-    EXPECT_TRUE(settings::CreateJobTables(QStringLiteral("LinkSettings"), true));
-    settings::CloseAllDatabases();
-    job->DocumentFile = jobs.filePath("Book.tfdd");
-    job->JobOpen = true;
-  }
-  ~LinkRecordsTest() override { settings::CloseAllDatabases(); }
+struct LinkRecordsTest : ::testing::Test, testsupport::OpenLinkJob {
+  LinkRecordsTest() : OpenLinkJob(false) {}
 
   testsupport::SqliteProbe probe() { return testsupport::SqliteProbe(support.databases().JobFile); }
 

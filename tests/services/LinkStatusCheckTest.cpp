@@ -12,6 +12,7 @@
 #include "services/LinkStatusCheck.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/JobDatabaseSetup.h"
+#include "support/OpenLinkJob.h"
 #include "support/SqliteProbe.h"
 #include "support/TempSupportFolders.h"
 
@@ -20,23 +21,8 @@ namespace {
 using services::LinkStatusReport;
 
 // A job with the program's link table, its document in "Jobs".
-struct LinkStatusCheckTest : ::testing::Test {
-  testsupport::TempSupportFolders support;
-  base::ScopedJobState job;
-  base::ScopedProgressService progress;
-  QDir jobs;
-
-  LinkStatusCheckTest() {
-    jobs = QDir(support.root.filePath("Jobs"));
-    QDir().mkpath(jobs.path());
-    support.databases().JobFile = support.root.filePath("work.tfdd");
-    EXPECT_TRUE(settings::CreateJobTables(QStringLiteral("LinkSettings"), true));
-    settings::CloseAllDatabases();
-    support.s().CreateSettingsDictionaries();
-    job->DocumentFile = jobs.filePath("Book.tfdd");
-    job->JobOpen = true;
-  }
-  ~LinkStatusCheckTest() override { settings::CloseAllDatabases(); }
+struct LinkStatusCheckTest : ::testing::Test, testsupport::OpenLinkJob {
+  LinkStatusCheckTest() : OpenLinkJob(true) {}
 
   QString pdf(const QString& path, int pages) {
     QPDF doc;

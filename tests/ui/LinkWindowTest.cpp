@@ -9,6 +9,7 @@
 #include "services/LinkImport.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/JobDatabaseSetup.h"
+#include "support/OpenLinkJob.h"
 #include "support/SqliteProbe.h"
 #include "support/TempSupportFolders.h"
 #include "ui/dialogs/LinkWindow.h"
@@ -16,29 +17,16 @@
 namespace {
 
 // An open job whose links are two pages of a.pdf.
-struct LinkWindowTest : ::testing::Test {
-  testsupport::TempSupportFolders support;
-  base::ScopedJobState job;
-  base::ScopedProgressService progress;
-  QDir jobs;
+struct LinkWindowTest : ::testing::Test, testsupport::OpenLinkJob {
   QString a, b;
 
-  LinkWindowTest() {
-    jobs = QDir(support.root.filePath("Jobs"));
-    QDir().mkpath(jobs.path());
-    support.databases().JobFile = support.root.filePath("work.tfdd");
-    EXPECT_TRUE(settings::CreateJobTables(QStringLiteral("LinkSettings"), true));
-    settings::CloseAllDatabases();
-    support.s().CreateSettingsDictionaries();
-    job->DocumentFile = jobs.filePath("Book.tfdd");
-    job->JobOpen = true;
+  LinkWindowTest() : OpenLinkJob(true) {
     a = pdf("a.pdf", 2);
     b = pdf("b.pdf", 3);
     QList<services::LinkRecord> rows = services::ImportLinkPages(a, 1, 2, 3).rows;
     EXPECT_TRUE(services::SaveLinkRecords(rows, services::FileLinkSaveSources(true, true)));
     support.messages.clear();
   }
-  ~LinkWindowTest() override { settings::CloseAllDatabases(); }
 
   QString pdf(const QString& name, int pages) {
     QPDF doc;
