@@ -16,34 +16,27 @@ struct Registry : ContextPart {
   NoteWindowHooks noteWindow;
 };
 Registry& registry() { return AppContext::current().part<Registry>(); }
+
+// The window registered in `slot`, or the stand-in kept in `fallback`.
+template <class Hooks>
+Hooks& hooks(Hooks* JobWindows::*slot, Hooks Registry::*fallback) {
+  Registry& r = registry();
+  Hooks* w = r.windows.*slot;
+  return w ? *w : r.*fallback;
+}
 }  // namespace
 
 JobWindows& JobWindows::installed() { return registry().windows; }
 
-MainWindowHooks& JobWindows::MainWindow() {
-  Registry& r = registry();
-  return r.windows.mainWindow ? *r.windows.mainWindow : r.mainWindow;
-}
+MainWindowHooks& JobWindows::MainWindow() { return hooks(&JobWindows::mainWindow, &Registry::mainWindow); }
 
-LinkStatusHooks& JobWindows::LinkStatusWindow() {
-  Registry& r = registry();
-  return r.windows.linkStatus ? *r.windows.linkStatus : r.linkStatus;
-}
+LinkStatusHooks& JobWindows::LinkStatusWindow() { return hooks(&JobWindows::linkStatus, &Registry::linkStatus); }
 
-LinkWindowHooks& JobWindows::LinkWindow() {
-  Registry& r = registry();
-  return r.windows.linkWindow ? *r.windows.linkWindow : r.linkWindow;
-}
+LinkWindowHooks& JobWindows::LinkWindow() { return hooks(&JobWindows::linkWindow, &Registry::linkWindow); }
 
-WizardHooks& JobWindows::AutoPageinationWindow() {
-  Registry& r = registry();
-  return r.windows.wizard ? *r.windows.wizard : r.wizard;
-}
+WizardHooks& JobWindows::AutoPageinationWindow() { return hooks(&JobWindows::wizard, &Registry::wizard); }
 
-NoteWindowHooks& JobWindows::NoteWindow() {
-  Registry& r = registry();
-  return r.windows.noteWindow ? *r.windows.noteWindow : r.noteWindow;
-}
+NoteWindowHooks& JobWindows::NoteWindow() { return hooks(&JobWindows::noteWindow, &Registry::noteWindow); }
 
 ScopedJobWindows::ScopedJobWindows(const JobWindows& w) : previous_(JobWindows::installed()) {
   JobWindows::installed() = w;
