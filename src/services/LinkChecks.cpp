@@ -2,7 +2,24 @@
 
 #include <algorithm>
 
+#include "settings/Store.h"
+
 namespace services {
+
+namespace {
+qint32 setting(const char* key) { return settings::GetSignatureSetting(QString::fromLatin1(key)).toInt(); }
+}  // namespace
+
+PrintFormLayout JobPrintFormLayout() {
+  PrintFormLayout l;
+  l.jobType = setting("JobTypePopup");
+  l.imposingStyle = setting("ImposingStylePopup");
+  l.columns = setting("HorizontalRepeatField");
+  l.rows = setting("VerticalRepeatField");
+  l.signaturePerForm = setting("SignaturePerFormPopup");
+  l.linksPerForm = setting("LinksPerFormField");
+  return l;
+}
 
 qint64 PagesPerForm(const PrintFormLayout& layout) {
   if (layout.imposingStyle != 0) return layout.linksPerForm;

@@ -14,6 +14,9 @@ struct PrintFormLayout {
   qint32 linksPerForm = 0;      // LinksPerFormField, for manual imposition
 };
 
+// The layout of the open job's book settings.
+PrintFormLayout JobPrintFormLayout();
+
 // Pages per print form: columns × rows × sides, or the user's figure for a
 // manual imposition. Computed in 64 bits and clamped, so that values from a
 // damaged job cannot overflow.

@@ -15,14 +15,8 @@ void CheckLinkCount() {
   try {
     if (!state) return;
     state->LinkCountMessage.clear();
-    PrintFormLayout layout;
-    layout.jobType = settings::GetSignatureSetting(QStringLiteral("JobTypePopup")).toInt();
+    const PrintFormLayout layout = JobPrintFormLayout();
     if (layout.jobType != 0) return;
-    layout.imposingStyle = settings::GetSignatureSetting(QStringLiteral("ImposingStylePopup")).toInt();
-    layout.columns = settings::GetSignatureSetting(QStringLiteral("HorizontalRepeatField")).toInt();
-    layout.rows = settings::GetSignatureSetting(QStringLiteral("VerticalRepeatField")).toInt();
-    layout.signaturePerForm = settings::GetSignatureSetting(QStringLiteral("SignaturePerFormPopup")).toInt();
-    layout.linksPerForm = settings::GetSignatureSetting(QStringLiteral("LinksPerFormField")).toInt();
 
     settings::RecordSetRef rows = settings::SelectJobDatabase(QStringLiteral("SELECT Linked FROM LinkSettings"));
     if (!rows || rows->recordCount() == 0) {

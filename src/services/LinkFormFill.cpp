@@ -8,22 +8,9 @@ namespace services {
 
 namespace {
 
-qint32 setting(const char* key) { return settings::GetSignatureSetting(QString::fromLatin1(key)).toInt(); }
-
 const QString kContinueQuestion = QStringLiteral("\n\nDo you want to Continue with current settings?");
 
 }  // namespace
-
-PrintFormLayout JobPrintFormLayout() {
-  PrintFormLayout l;
-  l.jobType = setting("JobTypePopup");
-  l.imposingStyle = setting("ImposingStylePopup");
-  l.columns = setting("HorizontalRepeatField");
-  l.rows = setting("VerticalRepeatField");
-  l.signaturePerForm = setting("SignaturePerFormPopup");
-  l.linksPerForm = setting("LinksPerFormField");
-  return l;
-}
 
 FormFillSettings JobFormFillSettings(bool autoFill, qint32 breakPosition) {
   const PrintFormLayout l = JobPrintFormLayout();
@@ -34,7 +21,7 @@ FormFillSettings JobFormFillSettings(bool autoFill, qint32 breakPosition) {
   s.columns = l.columns;
   s.rows = l.rows;
   s.signaturePerForm = l.signaturePerForm;
-  s.bindingMethod = setting("BindingMethodPopup");
+  s.bindingMethod = settings::GetSignatureSetting(QStringLiteral("BindingMethodPopup")).toInt();
   return s;
 }
 

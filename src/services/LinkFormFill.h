@@ -56,8 +56,6 @@ struct PrintFormVerdict {
   QString explanation;
 };
 PrintFormVerdict JudgePrintForms(const PrintFormLayout& layout, qint64 linkedRows, qint64 allRows);
-// The layout of the open job.
-PrintFormLayout JobPrintFormLayout();
 
 // Sets a flag for the scope and puts its old value back, whatever way the
 // scope is left.
