@@ -135,16 +135,13 @@ QStringList ImportablePdfFilesIn(const QString& folder) {
 }
 
 std::optional<int> ImportPageCount(const QString& file, QString* problem) {
-  pdf::PdfDocument doc;
+  ImportRun run;
   QString why;
-  if (!openImport(doc, file, why)) {
+  if (!run.open(file, kMediaBoxCode, why)) {
     if (problem) *problem = why;
-    doc.FreePDF();
     return std::nullopt;
   }
-  const int n = doc.GetInPageCount();
-  doc.FreePDF();
-  return std::max(0, n);
+  return std::max(0, run.count);
 }
 
 LinkImportResult ImportLinkPages(const QString& file, int first, int last, qint32 boxCode, const QString& remark) {
