@@ -77,9 +77,6 @@ void VersionClient::fetchUpdateFile(const QUrl& url, const QString& folder, cons
   expectedSha_ = QByteArray::fromHex(sha256Hex.trimmed().toLatin1());
   if (!sha256Hex.trimmed().isEmpty() && expectedSha_.size() != 32) {
     // A checksum that cannot be read cannot be met either.
-    dropReply();
-    completed_ = false;
-    errorFound_ = false;
     fail(QStringLiteral("Error ! \nThe version text gives a SHA-256 that cannot be read."));
     return;
   }
