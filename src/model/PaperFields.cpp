@@ -1,6 +1,7 @@
 #include "model/PaperFields.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "model/BookSettingsModel.h"
 #include "settings/Store.h"
@@ -9,10 +10,14 @@ namespace model {
 
 namespace {
 
+// The width and height fields the size is kept in.
+std::pair<QString, QString> sizeKeys(SizeFields fields) {
+  if (fields == SizeFields::Page) return {QStringLiteral("PageCropWidthField"), QStringLiteral("PageCropHeightField")};
+  return {QStringLiteral("MediaWidthField"), QStringLiteral("MediaHeightField")};
+}
+
 void setSize(BookSettingsModel& m, SizeFields fields, double width, double height) {
-  const bool page = fields == SizeFields::Page;
-  const QString widthKey = page ? QStringLiteral("PageCropWidthField") : QStringLiteral("MediaWidthField");
-  const QString heightKey = page ? QStringLiteral("PageCropHeightField") : QStringLiteral("MediaHeightField");
+  const auto [widthKey, heightKey] = sizeKeys(fields);
   settings::Dictionary* book = nullptr;
   if (settings::Store* store = settings::Store::currentOrNull()) book = store->SignatureSettings.get();
   for (const auto& [key, value] : {std::pair{widthKey, width}, std::pair{heightKey, height}}) {
@@ -31,9 +36,9 @@ void TakeChosenPaper(BookSettingsModel& m, SizeFields fields, double width, doub
 }
 
 void RotateSize(BookSettingsModel& m, SizeFields fields) {
-  const bool page = fields == SizeFields::Page;
-  const double width = m.baseValue(page ? QStringLiteral("PageCropWidthField") : QStringLiteral("MediaWidthField"));
-  const double height = m.baseValue(page ? QStringLiteral("PageCropHeightField") : QStringLiteral("MediaHeightField"));
+  const auto [widthKey, heightKey] = sizeKeys(fields);
+  const double width = m.baseValue(widthKey);
+  const double height = m.baseValue(heightKey);
   setSize(m, fields, height, width);
 }
 
