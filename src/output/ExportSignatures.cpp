@@ -23,6 +23,7 @@
 #include "output/OutputState.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/Store.h"
+#include "utilities/UtilityFiles.h"
 
 namespace output {
 
@@ -48,7 +49,7 @@ bool outputFolderUsable(const QString& folder) {
         QStringLiteral("Please Select a folder to save output PDF files"));
     return false;
   }
-  if (!IsFolderWriteable(info.absoluteFilePath())) {
+  if (!utilities::IsWriteableFolder(info.absoluteFilePath())) {
     base::ShowMessageWithExplanation(
         QStringLiteral("The folder ") + info.fileName() + QStringLiteral(" not  accessible"),
         QStringLiteral("Please Select a folder to save output PDF files with write access"));

@@ -15,6 +15,7 @@
 #include "settings/SettingsRows.h"
 #include "settings/SettingsValue.h"
 #include "settings/Store.h"
+#include "utilities/UtilityFiles.h"
 
 namespace output {
 
@@ -224,7 +225,7 @@ bool OutputSettingsLogic::OKPressed() {
       base::ShowMessageWithExplanation(
           QStringLiteral("The folder ") + folderName(folder) + QStringLiteral(" Not found"),
           QStringLiteral("Please Select a folder to save output PDF files"));
-    } else if (!IsFolderWriteable(folder)) {
+    } else if (!utilities::IsWriteableFolder(folder)) {
       base::ShowMessageWithExplanation(
           QStringLiteral("The folder ") + folderName(folder) + QStringLiteral(" not  accessible"),
           QStringLiteral("Please Select a folder to save output PDF files with write access"));
