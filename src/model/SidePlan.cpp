@@ -5,8 +5,8 @@
 
 #include "base/ErrorReporting.h"
 #include "base/Log.h"
+#include "services/LinkFormFill.h"
 #include "settings/DatabaseAccess.h"
-#include "settings/Store.h"
 
 namespace model {
 
@@ -49,13 +49,8 @@ SignatureSide side(qint32 isBack, qint32 sequence, qint32 form, const QString& c
 }  // namespace
 
 SidePlanLayout SidePlanLayout::ofJob() {
-  SidePlanLayout layout;
-  layout.columns = settings::GetSignatureSetting(QStringLiteral("HorizontalRepeatField")).toInt();
-  layout.rows = settings::GetSignatureSetting(QStringLiteral("VerticalRepeatField")).toInt();
-  layout.signaturePerForm = settings::GetSignatureSetting(QStringLiteral("SignaturePerFormPopup")).toInt();
-  layout.imposingStyle = settings::GetSignatureSetting(QStringLiteral("ImposingStylePopup")).toInt();
-  layout.linksPerFormField = settings::GetSignatureSetting(QStringLiteral("LinksPerFormField")).toInt();
-  return layout;
+  const services::PrintFormLayout l = services::JobPrintFormLayout();
+  return SidePlanLayout{l.columns, l.rows, l.signaturePerForm, l.imposingStyle, l.linksPerForm};
 }
 
 SidePlan SidePlan::build(const SidePlanLayout& layout, qint64 linkedCount) {
