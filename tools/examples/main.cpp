@@ -110,15 +110,13 @@ qint32 matchingLayout() {
 
 // The book made as the pagination window's OK makes a new one: the layout
 // goes into the book settings, and the book settings window, opened on them
-// without being shown, applies them. Its apply writes a document row of its
-// own; the job keeps one, holding the settings as they are after the apply.
+// without being shown, applies them. Its apply writes the settings into the
+// job's document row; the row then takes them as they are after the apply.
 void applyBookSettings(qint32 layoutID) {
   settings::Store& store = settings::Store::current();
   store.SignatureSettings->set(QStringLiteral("SelectedPaginationID"), settings::Value(layoutID));
   store.SignatureSettings->set(QStringLiteral("PaginationSelectedForNew"), settings::Value(true));
   if (!model::LoadPaginationLayoutSettings(layoutID, false)) throw std::runtime_error("cannot load the layout");
-  if (!settings::ExecuteJobDatabase(QStringLiteral("DELETE FROM DocumentSettings")))
-    throw std::runtime_error("cannot replace the document row");
   model::BookSettingsModel book = model::LoadBookSettingsModel(*store.SignatureSettings);
   book.NewTemplate = true;
   book.NewTemplateAuto = true;
