@@ -18,6 +18,7 @@
 #include "services/LinkStatusCheck.h"
 #include "settings/Store.h"
 #include "settings/Units.h"
+#include "ui/SlotGuard.h"
 #include "ui/WindowAppearance.h"
 
 namespace ui {
@@ -48,15 +49,6 @@ bool preference(const char* key, bool fallback) {
 }
 
 }  // namespace
-
-template <typename F>
-void LinkWindow::guarded(const char* location, F f) {
-  try {
-    f();
-  } catch (...) {
-    base::HandleExceptionAt(QString::fromLatin1(location));
-  }
-}
 
 LinkWindow::LinkWindow(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("PDF Link Setup"));

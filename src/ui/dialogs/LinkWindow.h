@@ -63,9 +63,6 @@ class LinkWindow : public QDialog {
   int selectedRow() const;
   QList<int> selectedRows() const;
   void showProblem(const QString& problem);
-  // Runs a handler of the window, reporting what it throws.
-  template <typename F>
-  void guarded(const char* location, F f);
 
   QList<services::LinkRecord> rows_;
   bool changed_ = false;

@@ -8,7 +8,7 @@
 #include "base/MessageService.h"
 #include "services/FileUtilities.h"
 #include "services/PaperTable.h"
-#include "ui/GuardedSlot.h"
+#include "ui/SlotGuard.h"
 #include "ui/WindowAppearance.h"
 #include "ui/dialogs/PaperEditWindow.h"
 

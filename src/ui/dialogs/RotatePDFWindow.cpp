@@ -12,7 +12,7 @@
 #include "output/OutputLauncher.h"
 #include "services/FileSelection.h"
 #include "services/PdfQueries.h"
-#include "ui/GuardedSlot.h"
+#include "ui/SlotGuard.h"
 #include "ui/WindowAppearance.h"
 #include "utilities/UtilityFiles.h"
 
