@@ -290,29 +290,22 @@ void LinkWindow::showProblem(const QString& problem) {
 }
 
 void LinkWindow::ImportFile(const QString& file, int first, int last, int boxCode) {
-  if (first == 0 && last == 0) {
-    first = 1;
-    last = services::ImportPageCount(file, nullptr).value_or(0);
-  }
-  const services::LinkImportResult r = services::ImportLinkPages(file, first, last, boxCode);
-  showProblem(r.problem);
-  if (r.rows.isEmpty()) return;
-  rows_ << r.rows;
-  showProblem(r.boxMessage);
-  setChanged();
-  redraw();
+  addFilePages(file, first, last, boxCode, services::kFileImportRemark, int(rows_.size()));
 }
 
 void LinkWindow::InsertFile(const QString& file, int first, int last, int boxCode) {
+  const int selected = selectedRow();
+  addFilePages(file, first, last, boxCode, services::kInsertedRemark, selected < 0 ? int(rows_.size()) : selected);
+}
+
+void LinkWindow::addFilePages(const QString& file, int first, int last, int boxCode, const QString& remark, int at) {
   if (first == 0 && last == 0) {
     first = 1;
     last = services::ImportPageCount(file, nullptr).value_or(0);
   }
-  const services::LinkImportResult r = services::ImportLinkPages(file, first, last, boxCode, services::kInsertedRemark);
+  const services::LinkImportResult r = services::ImportLinkPages(file, first, last, boxCode, remark);
   showProblem(r.problem);
   if (r.rows.isEmpty()) return;
-  const int selected = selectedRow();
-  const int at = selected < 0 ? int(rows_.size()) : selected;
   for (int i = 0; i < r.rows.size(); ++i) rows_.insert(at + i, r.rows[i]);
   showProblem(r.boxMessage);
   setChanged();

@@ -63,6 +63,8 @@ class LinkWindow : public QDialog {
   int selectedRow() const;
   QList<int> selectedRows() const;
   void showProblem(const QString& problem);
+  // Puts pages `first`..`last` of the file (all of them for 0, 0) in at row `at`.
+  void addFilePages(const QString& file, int first, int last, int boxCode, const QString& remark, int at);
 
   QList<services::LinkRecord> rows_;
   bool changed_ = false;
