@@ -264,7 +264,8 @@ void PreferencesWindow::OKAction() {
 
 void PreferencesWindow::SaveAsDefaultAction() {
   if (!commit()) return;
-  services::SaveEditedPreferences(services::PreferencesTarget::Defaults, font_->currentIndex() >= 0);
+  focusCheck(
+      services::SaveEditedPreferences(services::PreferencesTarget::Defaults, font_->currentIndex() >= 0).failedCheck);
 }
 
 void PreferencesWindow::CancelAction() {
