@@ -4,6 +4,7 @@
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 #include "base/Colors.h"
 
@@ -19,6 +20,10 @@ void ApplyWindowAppearance(QWidget* window) {
   } else {
     (void)window;
   }
+}
+
+void ResizeToFit(QWidget* window, int width, int height) {
+  window->resize(width, std::max(height, window->sizeHint().height()));
 }
 
 void CentreOnMainScreen(QWidget* window) {

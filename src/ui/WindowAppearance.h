@@ -12,6 +12,10 @@ constexpr bool UseWindowBackColor = false;
 // leaves the window exactly as the window defines it.
 void ApplyWindowAppearance(QWidget* window);
 
+// Gives a window its initial size, taller where its text needs more room
+// with this platform's fonts.
+void ResizeToFit(QWidget* window, int width, int height);
+
 // Places a window, frame included, in the middle of the main screen.
 void CentreOnMainScreen(QWidget* window);
 

@@ -145,8 +145,7 @@ ItemEditWindow::ItemEditWindow(QWidget* parent) : QDialog(parent) {
   ApplyWindowAppearance(this);
   ApplyOrientationImages();
   windowOpened_ = true;
-  resize(561, 316);
-  if (sizeHint().height() > 316) resize(561, sizeHint().height());
+  ResizeToFit(this, 561, 316);
 }
 
 void ItemEditWindow::LoadComboLinks() {

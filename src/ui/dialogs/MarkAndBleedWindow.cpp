@@ -202,8 +202,7 @@ MarkAndBleedWindow::MarkAndBleedWindow(QWidget* parent) : QDialog(parent) {
   ApplyWindowAppearance(this);
   windowOpened_ = true;
   SetAllCropStatus();
-  resize(560, 376);
-  if (sizeHint().height() > 376) resize(560, sizeHint().height());
+  ResizeToFit(this, 560, 376);
 }
 
 QList<QCheckBox*> MarkAndBleedWindow::cropGroup() const {

@@ -189,8 +189,7 @@ PreferencesWindow::PreferencesWindow(QWidget* parent) : QDialog(parent), units_(
   if (base::JobState* state = base::JobState::currentOrNull()) state->PreferencesCancelled = false;
   windowOpened_ = true;
   SetControlBehaviour();
-  resize(519, 365);
-  if (sizeHint().height() > 365) resize(519, sizeHint().height());
+  ResizeToFit(this, 519, 365);
 }
 
 QLineEdit* PreferencesWindow::field(const char* name) const { return findChild<QLineEdit*>(QLatin1String(name)); }
