@@ -66,13 +66,13 @@ MainWindow::~MainWindow() {
   if (windows.mainWindow == this) windows.mainWindow = previousHooks_;
 }
 
-void MainWindow::bind(const QString& name, std::function<bool()> handler) {
+void MainWindow::bind(const QString& name, std::function<void()> handler) {
   QAction* action = menuItem(name);
   if (!action) return;
   connect(action, &QAction::triggered, this, [this, name, handler] { run(name, handler); });
 }
 
-void MainWindow::run(const QString& where, const std::function<bool()>& command) {
+void MainWindow::run(const QString& where, const std::function<void()>& command) {
   try {
     command();
   } catch (...) {
@@ -117,65 +117,37 @@ void MainWindow::buildMenus() {
   // Qt has no enabling step before a shortcut is matched: the states are
   // also recomputed after every command and every job change.
   for (QMenu* m : menus)
-    connect(m, &QMenu::aboutToShow, this, [this] {
-      run(QStringLiteral("Engine-008"), [this] {
-        EnableMenuItems();
-        return true;
-      });
-    });
+    connect(m, &QMenu::aboutToShow, this, [this] { run(QStringLiteral("Engine-008"), [this] { EnableMenuItems(); }); });
   connect(recentMenu_, &QMenu::aboutToShow, this, [this] { fillRecentMenu(); });
   connect(windowsMenu_, &QMenu::aboutToShow, this, [this] { fillWindowsMenu(); });
 
-  bind(QStringLiteral("Fileopen"), [this] { return FileOpenAction(); });
-  bind(QStringLiteral("FileShowExample"), [this] { return FileShowExampleAction(); });
-  bind(QStringLiteral("FileSave"), [this] { return FileSaveAction(); });
-  bind(QStringLiteral("FileSaveAs"), [this] { return FileSaveAsAction(); });
-  bind(QStringLiteral("FileSaveForEmail"), [this] { return FileSaveForEmailAction(); });
-  bind(QStringLiteral("FileSavewithoutPreview"), [this] { return FileSavewithoutPreviewAction(); });
-  bind(QStringLiteral("FileMakeOutput"), [this] { return FileMakeOutputAction(); });
-  bind(QStringLiteral("FileClose"), [this] { return FileCloseAction(); });
-  bind(QStringLiteral("FileNew"), [this] { return FileNewAction(false); });
-  bind(QStringLiteral("FileCreateBookfromPDF"), [this] { return FileNewAction(true); });
+  bind(QStringLiteral("Fileopen"), [this] { FileOpenAction(); });
+  bind(QStringLiteral("FileShowExample"), [this] { FileShowExampleAction(); });
+  bind(QStringLiteral("FileSave"), [this] { FileSaveAction(); });
+  bind(QStringLiteral("FileSaveAs"), [this] { FileSaveAsAction(); });
+  bind(QStringLiteral("FileSaveForEmail"), [this] { FileSaveForEmailAction(); });
+  bind(QStringLiteral("FileSavewithoutPreview"), [this] { FileSavewithoutPreviewAction(); });
+  bind(QStringLiteral("FileMakeOutput"), [this] { FileMakeOutputAction(); });
+  bind(QStringLiteral("FileClose"), [this] { FileCloseAction(); });
+  bind(QStringLiteral("FileNew"), [this] { FileNewAction(false); });
+  bind(QStringLiteral("FileCreateBookfromPDF"), [this] { FileNewAction(true); });
   bind(QStringLiteral("UtilitiesRotatePDFFile"), [] {
     RotatePDFWindow& window = RotatePDFWindow::instance();
     window.show();
     window.raise();
     window.activateWindow();
-    return true;
   });
   bind(QStringLiteral("SetupMediaSetup"), [this] {
     PaperWindow window(this);
     window.exec();
-    return true;
   });
-  bind(QStringLiteral("FileAboutTrelliform"), [] {
-    AboutWindow::instance()->exec();
-    return true;
-  });
-  bind(QStringLiteral("ViewZoomIn"), [this] {
-    DoZoomPreview(zoom_ * 1.25);
-    return true;
-  });
-  bind(QStringLiteral("ViewZoomOut"), [this] {
-    DoZoomPreview(zoom_ / 1.25);
-    return true;
-  });
-  bind(QStringLiteral("ViewScaledtofit"), [this] {
-    DoZoomPreview(1);
-    return true;
-  });
-  bind(QStringLiteral("SetupJobPreferences"), [this] {
-    OpenPreferencesSettings();
-    return true;
-  });
-  bind(QStringLiteral("SetupPageProperties"), [this] {
-    EditMasterItemSettings();
-    return true;
-  });
-  bind(QStringLiteral("SetupLinksSetup"), [] {
-    base::JobWindows::LinkWindow().show();
-    return true;
-  });
+  bind(QStringLiteral("FileAboutTrelliform"), [] { AboutWindow::instance()->exec(); });
+  bind(QStringLiteral("ViewZoomIn"), [this] { DoZoomPreview(zoom_ * 1.25); });
+  bind(QStringLiteral("ViewZoomOut"), [this] { DoZoomPreview(zoom_ / 1.25); });
+  bind(QStringLiteral("ViewScaledtofit"), [this] { DoZoomPreview(1); });
+  bind(QStringLiteral("SetupJobPreferences"), [this] { OpenPreferencesSettings(); });
+  bind(QStringLiteral("SetupPageProperties"), [this] { EditMasterItemSettings(); });
+  bind(QStringLiteral("SetupLinksSetup"), [] { base::JobWindows::LinkWindow().show(); });
   connect(menuItem(QStringLiteral("FileQuit")), &QAction::triggered, this, [this] { close(); });
 }
 
@@ -234,65 +206,42 @@ void MainWindow::fillWindowsMenu() {
 
 void MainWindow::openRecent(const QString& file) {
   run(QStringLiteral("Engine-005"), [&] {
-    const bool opened = services::OpenJobDocument(file);
-    if (opened) {
+    if (services::OpenJobDocument(file)) {
       raise();
       activateWindow();
     }
-    return opened;
   });
 }
 
-bool MainWindow::FileOpenAction() {
+void MainWindow::FileOpenAction() {
   const std::optional<QString> file = base::FileDialogs::current().openFile(
       QStringLiteral("Open Book Layout File"), settings::Store::current().folders.ExampleTemplatesFolder,
       base::FileTypeTrelliformDocumentAll());
-  if (!file) return true;
+  if (!file) return;
   services::OpenJobDocument(*file);
-  return true;
 }
 
-bool MainWindow::FileShowExampleAction() {
-  if (ClosingDocument()) return true;
+void MainWindow::FileShowExampleAction() {
+  if (ClosingDocument()) return;
   CloseDocument();
   services::OpenExampleJob(exampleJobFile());
-  return true;
 }
 
-bool MainWindow::FileSaveAction() {
-  services::SaveJobCommand();
-  return true;
-}
+void MainWindow::FileSaveAction() { services::SaveJobCommand(); }
 
-bool MainWindow::FileSaveAsAction() {
-  services::SaveJobAsCommand();
-  return true;
-}
+void MainWindow::FileSaveAsAction() { services::SaveJobAsCommand(); }
 
-bool MainWindow::FileSaveForEmailAction() {
-  services::SaveForEmailCommand();
-  return true;
-}
+void MainWindow::FileSaveForEmailAction() { services::SaveForEmailCommand(); }
 
-bool MainWindow::FileSavewithoutPreviewAction() {
-  services::SaveWithoutPreviewCommand();
-  return true;
-}
+void MainWindow::FileSavewithoutPreviewAction() { services::SaveWithoutPreviewCommand(); }
 
-bool MainWindow::FileNewAction(bool fromPDF) {
-  services::NewJob(true, fromPDF);
-  return true;
-}
+void MainWindow::FileNewAction(bool fromPDF) { services::NewJob(true, fromPDF); }
 
-bool MainWindow::FileCloseAction() {
+void MainWindow::FileCloseAction() {
   if (base::JobState::current().JobOpen && !ClosingDocument()) CloseDocument();
-  return true;
 }
 
-bool MainWindow::FileMakeOutputAction() {
-  output::MakeOutput(output::OutputState::current());
-  return true;
-}
+void MainWindow::FileMakeOutputAction() { output::MakeOutput(output::OutputState::current()); }
 
 bool MainWindow::ClosingDocument() { return services::AskSaveBeforeClose(windowTitle()); }
 

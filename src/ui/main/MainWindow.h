@@ -57,15 +57,15 @@ class MainWindow : public QMainWindow, public base::MainWindowHooks {
   void OpenPreferencesSettings() override;
 
   // The file commands.
-  bool FileOpenAction();
-  bool FileShowExampleAction();
-  bool FileSaveAction();
-  bool FileSaveAsAction();
-  bool FileCloseAction();
-  bool FileMakeOutputAction();
-  bool FileSaveForEmailAction();
-  bool FileSavewithoutPreviewAction();
-  bool FileNewAction(bool fromPDF);
+  void FileOpenAction();
+  void FileShowExampleAction();
+  void FileSaveAction();
+  void FileSaveAsAction();
+  void FileCloseAction();
+  void FileMakeOutputAction();
+  void FileSaveForEmailAction();
+  void FileSavewithoutPreviewAction();
+  void FileNewAction(bool fromPDF);
   void openRecent(const QString& file);
 
  protected:
@@ -74,12 +74,12 @@ class MainWindow : public QMainWindow, public base::MainWindowHooks {
 
  private:
   void buildMenus();
-  void bind(const QString& name, std::function<bool()> handler);
+  void bind(const QString& name, std::function<void()> handler);
   void fillRecentMenu();
   void fillWindowsMenu();
   void showPicture();
   // Runs a command, reporting what it throws, then refreshes the menus.
-  void run(const QString& where, const std::function<bool()>& command);
+  void run(const QString& where, const std::function<void()>& command);
 
   QHash<QString, QAction*> items_;
   QMenu* recentMenu_ = nullptr;
