@@ -41,18 +41,18 @@ class CropsPicture : public QWidget {
   }
 };
 
-QCheckBox* markBox(const QString& name, QWidget* parent, int left, int top, const QString& tip = QString()) {
+QCheckBox* markBox(const QString& name, QWidget* parent, QPoint place, const QString& tip = QString()) {
   auto* box = new QCheckBox(parent);
   box->setObjectName(name);
-  box->setGeometry(left, top, 20, 20);
+  box->setGeometry(QRect(place, QSize(20, 20)));
   box->setToolTip(tip);
   new controls::MasterItemCheckBoxClass(box);
   return box;
 }
 
-QCheckBox* placeholder(QWidget* parent, int left, int top, const QString& tip) {
+QCheckBox* placeholder(QWidget* parent, QPoint place, const QString& tip) {
   auto* box = new QCheckBox(parent);
-  box->setGeometry(left, top, 20, 20);
+  box->setGeometry(QRect(place, QSize(20, 20)));
   box->setToolTip(tip);
   box->setEnabled(false);
   return box;
@@ -74,14 +74,14 @@ MarkAndBleedWindow::MarkAndBleedWindow(QWidget* parent) : QDialog(parent) {
   markArea_->setObjectName(QStringLiteral("PagePanel1"));
   markArea_->setFixedSize(201, 282);
   auto at = [](int left, int top) { return QPoint(left - 36, top - 57); };
-  fold_[0] = markBox(QStringLiteral("FoldingMarkCheck0"), markArea_, at(41, 101).x(), at(41, 101).y(),
-                     QStringLiteral("Top Left Folding Mark"));
-  fold_[1] = markBox(QStringLiteral("FoldingMarkCheck1"), markArea_, at(178, 62).x(), at(178, 62).y(),
-                     QStringLiteral("Top Right Folding Mark"));
-  fold_[3] = markBox(QStringLiteral("FoldingMarkCheck3"), markArea_, at(178, 258).x(), at(178, 258).y(),
+  fold_[0] =
+      markBox(QStringLiteral("FoldingMarkCheck0"), markArea_, at(41, 101), QStringLiteral("Top Left Folding Mark"));
+  fold_[1] =
+      markBox(QStringLiteral("FoldingMarkCheck1"), markArea_, at(178, 62), QStringLiteral("Top Right Folding Mark"));
+  fold_[3] = markBox(QStringLiteral("FoldingMarkCheck3"), markArea_, at(178, 258),
                      QStringLiteral("Bottom Right Folding Mark"));
-  fold_[2] = markBox(QStringLiteral("FoldingMarkCheck2"), markArea_, at(217, 101).x(), at(217, 101).y(),
-                     QStringLiteral("Right Top Folding Mark"));
+  fold_[2] =
+      markBox(QStringLiteral("FoldingMarkCheck2"), markArea_, at(217, 101), QStringLiteral("Right Top Folding Mark"));
   auto* picture = new CropsPicture(markArea_);
   picture->setObjectName(QStringLiteral("Canvas1"));
   picture->setGeometry(QRect(at(57, 81), QSize(160, 180)));
@@ -94,8 +94,7 @@ MarkAndBleedWindow::MarkAndBleedWindow(QWidget* parent) : QDialog(parent) {
     const QString name = QStringLiteral("%1CropMarkCheck%2")
                              .arg(c.vertical ? QStringLiteral("Vertical") : QStringLiteral("Horizontal"))
                              .arg(c.corner);
-    (c.vertical ? vertical_ : horizontal_)[size_t(c.corner)] =
-        markBox(name, markArea_, at(c.left, c.top).x(), at(c.left, c.top).y());
+    (c.vertical ? vertical_ : horizontal_)[size_t(c.corner)] = markBox(name, markArea_, at(c.left, c.top));
   }
   auto* pageLabel = new QLabel(QStringLiteral("Page"), markArea_);
   pageLabel->setObjectName(QStringLiteral("StaticText7"));
@@ -108,7 +107,7 @@ MarkAndBleedWindow::MarkAndBleedWindow(QWidget* parent) : QDialog(parent) {
   for (const auto& [left, top, tip] :
        {std::tuple{78, 62, "Setup Using Left Page"}, std::tuple{78, 258, "Setup Using Left Page"},
         std::tuple{41, 220, "Setup Using Bottom Page"}, std::tuple{217, 220, "Setup Using Bottom Page"}})
-    placeholder(markArea_, at(left, top).x(), at(left, top).y(), QString::fromLatin1(tip));
+    placeholder(markArea_, at(left, top), QString::fromLatin1(tip));
   cropAll_ = new controls::TriStateCheckBox(QStringLiteral("All Crop Marks"), markArea_);
   cropAll_->setObjectName(QStringLiteral("CropAllCheckBox"));
   cropAll_->setGeometry(QRect(at(49, 296), QSize(162, 20)));
