@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace controls {
 
@@ -35,6 +36,18 @@ QuolmListBox::QuolmListBox(ListBoxStyle style, QWidget* parent) : QTreeWidget(pa
   setRootIsDecorated(false);
   setItemDelegate(new CellDelegate(this));
   connect(this, &QTreeWidget::itemSelectionChanged, this, [this] { emit Change(); });
+}
+
+QList<int> QuolmListBox::selectedRows() const {
+  QList<int> rows;
+  for (QTreeWidgetItem* item : selectedItems()) rows << indexOfTopLevelItem(item);
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+int QuolmListBox::selectedRow() const {
+  const QList<int> rows = selectedRows();
+  return rows.isEmpty() ? -1 : rows.first();
 }
 
 QColor QuolmListBox::cellBackground(int row) const {

@@ -21,6 +21,10 @@ class QuolmListBox : public QTreeWidget {
   bool focused() const { return focused_; }
   // Raises Change as a selection change would, selection unchanged.
   void ClickOnSelection() { emit Change(); }
+  // The indexes of the selected rows, in list order.
+  QList<int> selectedRows() const;
+  // The first selected row; -1 when none is.
+  int selectedRow() const;
   // The background a cell of the row gets now.
   QColor cellBackground(int row) const;
 

@@ -116,7 +116,7 @@ LinkWindow::LinkWindow(QWidget* parent) : QDialog(parent) {
           [this] { guarded("Link W Engine-004", [this] { MoveSelected(1); }); });
   connect(emptyButton, &controls::CanvasButtonClass::Action, this, [this] {
     guarded("Link W Engine-004", [this] {
-      const int row = selectedRow();
+      const int row = list_->selectedRow();
       InsertEmpty(row < 0 ? 0 : row + 1);
     });
   });
@@ -155,7 +155,7 @@ LinkWindow::LinkWindow(QWidget* parent) : QDialog(parent) {
   });
   connect(relinkButton_, &controls::CanvasButtonClass::Action, this, [this] {
     guarded("Link W Engine-003", [this] {
-      const QList<int> chosen = selectedRows();
+      const QList<int> chosen = list_->selectedRows();
       if (chosen.isEmpty()) return;
       const QString title = chosen.size() > 1 ? QStringLiteral("Select the PDF file to Relink Selected Items")
                                               : QStringLiteral("Select the PDF file to Relink '") +
@@ -218,18 +218,6 @@ void LinkWindow::Event_Open() {
   CheckBreakups();
 }
 
-int LinkWindow::selectedRow() const {
-  const QList<int> rows = selectedRows();
-  return rows.isEmpty() ? -1 : rows.first();
-}
-
-QList<int> LinkWindow::selectedRows() const {
-  QList<int> rows;
-  for (QTreeWidgetItem* item : list_->selectedItems()) rows << list_->indexOfTopLevelItem(item);
-  std::sort(rows.begin(), rows.end());
-  return rows;
-}
-
 void LinkWindow::renumber() {
   const qint32 pages = services::RenumberLinks(rows_);
   totalLabel_->setText(services::PageCountText(pages));
@@ -237,7 +225,7 @@ void LinkWindow::renumber() {
 
 void LinkWindow::redraw() {
   renumber();
-  const QList<int> chosen = selectedRows();
+  const QList<int> chosen = list_->selectedRows();
   redrawing_ = true;
   list_->clear();
   for (const services::LinkRecord& r : rows_) {
@@ -264,7 +252,7 @@ void LinkWindow::redraw() {
 void LinkWindow::setChanged() { changed_ = true; }
 
 void LinkWindow::updatePreview() {
-  const QList<int> chosen = selectedRows();
+  const QList<int> chosen = list_->selectedRows();
   const bool one = chosen.size() == 1;
   removeButton_->Enabled(!chosen.isEmpty());
   relinkButton_->Enabled(!chosen.isEmpty());
@@ -294,7 +282,7 @@ void LinkWindow::ImportFile(const QString& file, int first, int last, int boxCod
 }
 
 void LinkWindow::InsertFile(const QString& file, int first, int last, int boxCode) {
-  const int selected = selectedRow();
+  const int selected = list_->selectedRow();
   addFilePages(file, first, last, boxCode, services::kInsertedRemark, selected < 0 ? int(rows_.size()) : selected);
 }
 
@@ -324,7 +312,7 @@ void LinkWindow::InsertEmpty(int row) {
 void LinkWindow::DeleteLinks() {
   {
     services::FlagGuard guard(checkingBreakups_);
-    QList<int> chosen = selectedRows();
+    QList<int> chosen = list_->selectedRows();
     std::sort(chosen.rbegin(), chosen.rend());
     for (int row : chosen)
       if (row >= 0 && row < rows_.size()) rows_.removeAt(row);
@@ -336,7 +324,7 @@ void LinkWindow::DeleteLinks() {
 }
 
 void LinkWindow::MoveSelected(int step) {
-  const int row = selectedRow();
+  const int row = list_->selectedRow();
   const int to = row + step;
   if (row < 0 || to < 0 || to >= rows_.size()) return;
   rows_.move(row, to);
@@ -347,7 +335,7 @@ void LinkWindow::MoveSelected(int step) {
 }
 
 void LinkWindow::RelinkSelected(const QString& file) {
-  const services::RelinkResult r = services::RelinkRows(rows_, selectedRows(), file, 3);
+  const services::RelinkResult r = services::RelinkRows(rows_, list_->selectedRows(), file, 3);
   showProblem(r.problem);
   if (r.failed) return;
   showProblem(r.boxMessage);

@@ -60,8 +60,6 @@ class LinkWindow : public QDialog {
   void renumber();
   void setChanged();
   void updatePreview();
-  int selectedRow() const;
-  QList<int> selectedRows() const;
   void showProblem(const QString& problem);
   // Puts pages `first`..`last` of the file (all of them for 0, 0) in at row `at`.
   void addFilePages(const QString& file, int first, int last, int boxCode, const QString& remark, int at);

@@ -105,7 +105,7 @@ PaperWindow::PaperWindow(QWidget* parent) : QDialog(parent) {
           [this] { guarded("Paper Window-002", [this] { listChanged(); }); });
   connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] {
     guarded("Paper Window-003", [this] {
-      if (selectedRow() >= 0) EditPaper();
+      if (list_->selectedRow() >= 0) EditPaper();
     });
   });
   connect(list_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
@@ -126,11 +126,6 @@ PaperWindow::PaperWindow(QWidget* parent) : QDialog(parent) {
 qint32 PaperWindow::tagOf(int row) const {
   const QTreeWidgetItem* item = row >= 0 && row < list_->topLevelItemCount() ? list_->topLevelItem(row) : nullptr;
   return item ? item->data(0, IdRole).toInt() : 0;
-}
-
-int PaperWindow::selectedRow() const {
-  const QList<QTreeWidgetItem*> selected = list_->selectedItems();
-  return selected.isEmpty() ? -1 : list_->indexOfTopLevelItem(selected.first());
 }
 
 void PaperWindow::selectRow(int row) {
@@ -181,7 +176,7 @@ bool PaperWindow::LoadPaperList() {
 }
 
 void PaperWindow::listChanged() {
-  const int row = selectedRow();
+  const int row = list_->selectedRow();
   const bool paper = row >= 0 && tagOf(row) != 0;
   edit_->setEnabled(paper);
   remove_->setEnabled(paper);
@@ -207,7 +202,7 @@ void PaperWindow::NewButton_Action() {
   PaperEditWindow window(this);
   window.PaperID = max + 1;
   window.OKCancelControlSmallLargeOk1()->OKButton()->setText(QStringLiteral("Add Paper"));
-  const qint32 selected = tagOf(selectedRow());
+  const qint32 selected = tagOf(list_->selectedRow());
   if (selected != 0 && window.LoadPaper(selected))
     window.NameField()->setText(window.NameField()->text() + QStringLiteral(" Copy"));
   window.EditPaper = false;
@@ -218,7 +213,7 @@ void PaperWindow::NewButton_Action() {
 void PaperWindow::EditButton_Action() { EditPaper(); }
 
 void PaperWindow::EditPaper() {
-  const int row = selectedRow();
+  const int row = list_->selectedRow();
   const qint32 id = tagOf(row);
   if (id == 0) return;
   CurrentPaperListIndex = row;
@@ -243,7 +238,7 @@ void PaperWindow::EditPaper() {
 }
 
 void PaperWindow::RemoveButton_Action() {
-  const int row = selectedRow();
+  const int row = list_->selectedRow();
   if (row < 0) return;
   CurrentPaperListIndex = row;
   CurrentPaperID = tagOf(row);

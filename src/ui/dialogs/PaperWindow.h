@@ -45,7 +45,6 @@ class PaperWindow : public QDialog {
 
  private:
   qint32 tagOf(int row) const;
-  int selectedRow() const;
   void selectRow(int row);
   void listChanged();
   void addRow(qint32 id, const QStringList& cells, bool favourite);
