@@ -126,10 +126,11 @@ LinkWindow::LinkWindow(QWidget* parent) : QDialog(parent) {
           services::SelectPDFDocuments(QStringLiteral("Select one or more Source PDF files to Import into the layout"),
                                        QString(), QStringLiteral("Dialog_Select_PDFFile_LinkWindow"));
       if (!files) return;
-      checkingBreakups_ = true;
-      for (const QString& f : *files)
-        if (services::IsImportablePdfName(f)) ImportFile(f);
-      checkingBreakups_ = false;
+      {
+        services::FlagGuard guard(checkingBreakups_);
+        for (const QString& f : *files)
+          if (services::IsImportablePdfName(f)) ImportFile(f);
+      }
       CheckBreakups();
     });
   });
