@@ -31,9 +31,7 @@ constexpr double kDefaultPageHeight = 841.89;
 // Import files kept open at once; further ones are reopened on every read so
 // that a book linking thousands of files does not run out of descriptors.
 constexpr size_t kMaxOpenSources = 64;
-// Bound on page contents that must be decoded to be merged into one form:
-// a compression bomb stops here instead of filling memory.
-constexpr size_t kMaxMergedContent = size_t(256) << 20;
+constexpr size_t kMaxMergedContent = kMaxPageContentBytes;
 
 // Page contents decoded into one string, stopping at kMaxMergedContent. The
 // stream data comes straight from the decoder, so nothing larger than the

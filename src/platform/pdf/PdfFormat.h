@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <string>
 
 #include "platform/pdf/PdfError.h"
@@ -10,6 +11,11 @@ namespace pdf {
 
 // The largest page side a PDF may have without a user unit, in points.
 constexpr double kMaxPageSide = 14400.0;
+
+// Bytes of decoded page contents one page may take, whether they are merged
+// into a form for import or drawn by the renderer: a compression bomb stops
+// here instead of filling memory.
+constexpr size_t kMaxPageContentBytes = size_t(256) << 20;
 
 // The largest magnitude a number written into a PDF may have. A whole number
 // is written as an integer, and 2^31 - 1 is the largest integer that PDF

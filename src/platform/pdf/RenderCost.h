@@ -17,13 +17,14 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <set>
 
+#include "platform/pdf/PdfFormat.h"
+
 namespace pdf {
 
 class RenderCost {
  public:
-  // Bytes a page may cost the renderer; the same bound as page contents that
-  // are decoded for import.
-  static constexpr double kDefaultLimit = double(256u << 20);
+  // Bytes a page may cost the renderer.
+  static constexpr double kDefaultLimit = double(kMaxPageContentBytes);
 
   explicit RenderCost(double limit = kDefaultLimit) : limit_(limit) {}
 
