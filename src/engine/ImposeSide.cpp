@@ -27,9 +27,7 @@ namespace {
 settings::Value sig(const char* key) { return settings::GetSignatureSetting(QString::fromLatin1(key)); }
 settings::Value pref(const char* key) { return settings::GetGlobalPreference(QString::fromLatin1(key)); }
 
-// A grid beyond this is a damaged job, not a sheet (the signature model
-// refuses to write one).
-constexpr qint64 kMaxCells = 10000;
+constexpr qint64 kMaxCells = kMaxCellsPerSide;
 
 bool isBackSide() {
   const base::JobState* state = base::JobState::currentOrNull();

@@ -13,9 +13,6 @@ namespace engine {
 namespace {
 
 constexpr double kPage = pdf::kMaxPageSide;
-// A sheet with more page cells is a damaged job (the signature model refuses
-// to write one).
-constexpr double kMaxCellsPerSide = 10000;
 
 enum class Unit { Points, Percent, Count };
 

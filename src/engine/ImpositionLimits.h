@@ -17,6 +17,10 @@ namespace engine {
 class MyDynapdfMBS;
 struct SheetLayout;
 
+// A side with more page cells is a damaged job, not a sheet (the signature
+// model refuses to write one).
+constexpr int kMaxCellsPerSide = 10000;
+
 // A value out of bounds, as the user is told.
 struct LimitProblem {
   QString message;
