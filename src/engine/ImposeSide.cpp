@@ -161,7 +161,14 @@ bool SetBasicValues(MyDynapdfMBS& e, ImpositionRun& run) {
     const qint64 columns = qint64(sig("HorizontalRepeatField").toInt()) * e.MultiRepeatValueHor;
     const qint64 rows = qint64(sig("VerticalRepeatField").toInt()) * e.MultiRepeatValueVer;
     if (columns < 1 || rows < 1 || columns * rows > kMaxCells) {
-      base::Log::write(QStringLiteral("The sheet has no usable grid of page cells"));
+      // Each count may be sound and the grid they make, with the page
+      // repeats, still too large: the user must be told why the side failed.
+      e.record(QStringLiteral("The sheet would have %1 x %2 page cells; a side holds at most %3.")
+                   .arg(columns)
+                   .arg(rows)
+                   .arg(kMaxCells),
+               QStringLiteral("Correct the number of pages across and down, or the page repeats, in the book "
+                              "settings."));
       e.ErrorFound = true;
       return false;
     }

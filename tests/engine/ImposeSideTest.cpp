@@ -257,6 +257,22 @@ TEST_F(ImposeSideFixture, ASideWithoutItsGapsFailsAndTheNextSideStartsClean) {
   EXPECT_EQ(engine.VerticalFoldingSpace.size(), 0u);  // reset at the end of the completed side
 }
 
+// Counts each within bounds can still make a grid too large for a side; the
+// side fails with a message, not silently.
+TEST_F(ImposeSideFixture, AGridOfTooManyCellsFailsTheSideWithAMessage) {
+  sig("HorizontalRepeatField", 200);
+  sig("VerticalRepeatField", 100);
+  ImpositionRun out = ImpositionRun::output(false);
+  out.OutputFolder = outFolder;
+  MyDynapdfMBS engine;
+  EXPECT_FALSE(engine.DoImpose(out));
+  EXPECT_TRUE(out.SideFailed);
+  ASSERT_EQ(out.Messages.size(), 1);
+  EXPECT_TRUE(out.Messages[0].message.contains(QStringLiteral("200 x 100 page cells")))
+      << out.Messages[0].message.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(out.OutputPDFFile));
+}
+
 // A book of one column: its cells as the book settings make them, imposed.
 // The bottom cell has no fold mark beside it; the one above it has.
 TEST_F(ImposeSideFixture, TheBottomCellOfAOneColumnBookGetsNoFoldMark) {
