@@ -8,8 +8,19 @@
 
 namespace ui {
 
+QString DefaultDialogFolder() {
+  // Many desktops here have no Desktop folder; a dialog started in a folder
+  // that does not exist opens somewhere arbitrary.
+  for (QStandardPaths::StandardLocation location :
+       {QStandardPaths::DesktopLocation, QStandardPaths::DocumentsLocation}) {
+    const QString folder = QStandardPaths::writableLocation(location);
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
+  }
+  return QDir::homePath();
+}
+
 QtFileDialogs::QtFileDialogs() {
-  LastDialogFolder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+  LastDialogFolder = DefaultDialogFolder();
   install(this);
 }
 

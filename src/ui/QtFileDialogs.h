@@ -4,8 +4,12 @@
 
 namespace ui {
 
+// Where the dialogs start before any folder was chosen: the Desktop where
+// this platform has one, else the user's documents folder, else home.
+QString DefaultDialogFolder();
+
 // The file and folder dialogs on Qt's modal dialogs. Installs itself for its
-// lifetime and starts the dialogs on the Desktop.
+// lifetime and starts the dialogs in DefaultDialogFolder().
 class QtFileDialogs : public base::FileDialogs {
  public:
   QtFileDialogs();

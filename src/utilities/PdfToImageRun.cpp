@@ -66,7 +66,7 @@ std::optional<PageRangeProblem> CheckPagenumberLogics(const QString& pdfFile, do
   return std::nullopt;
 }
 
-bool RenderPDFtoImagefileDynaPDF(const DynaExportImagePropertiyClass& p, QString* error) {
+bool RenderPDFtoImagefileDynaPDF(const DynaExportImagePropertiyClass& p, QString* error, QStringList* notes) {
   RunPdfDocument engine;
   auto failed = [&]() {
     if (error) *error = engine.lastErrorText(QStringLiteral("the page could not be rendered"));
@@ -90,6 +90,17 @@ bool RenderPDFtoImagefileDynaPDF(const DynaExportImagePropertiyClass& p, QString
                                 p.PictureFormat))
     return failed();
   engine.FreePDF();
+  if (notes) {
+    // The page is rendered from a one-page copy, so the renderer's warning
+    // names page 1 of the copy; the user knows the page of the source.
+    const QString copyPage = QStringLiteral("Page 1 ");
+    const QString sourcePage =
+        QStringLiteral("Page %1 of %2 ").arg(p.PageNumber).arg(QFileInfo(p.SourcePDFFile).fileName());
+    for (QString warning : engine.warnings()) {
+      if (warning.startsWith(copyPage)) warning.replace(0, copyPage.size(), sourcePage);
+      if (!notes->contains(warning)) *notes << warning;
+    }
+  }
   return true;
 }
 
@@ -123,7 +134,7 @@ bool convertPages(const QString& pdfFile, int from, int to, const PdfToImageOpti
     properties.DestinationImageFile = PdfImageOutputPath(pdfFile, page, properties.PictureFormat);
     properties.PageNumber = page;
     QString error;
-    if (RenderPDFtoImagefileDynaPDF(properties, &error))
+    if (RenderPDFtoImagefileDynaPDF(properties, &error, &result.notes))
       result.outputFiles << properties.DestinationImageFile;
     else
       result.skipped << QStringLiteral("Page %1 of %2: %3").arg(page).arg(name, error);

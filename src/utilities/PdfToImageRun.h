@@ -54,8 +54,11 @@ struct PageRangeProblem {
 std::optional<PageRangeProblem> CheckPagenumberLogics(const QString& pdfFile, double from, double to, int maximumPage);
 
 // Renders one page into its image file, sized from the page's media box.
-// False, with the reason in `error`, when no image was written.
-bool RenderPDFtoImagefileDynaPDF(const DynaExportImagePropertiyClass& properties, QString* error = nullptr);
+// False, with the reason in `error`, when no image was written. What the
+// user should know of a written image (its page rendered smaller than
+// asked, its file repaired while read) goes into `notes`.
+bool RenderPDFtoImagefileDynaPDF(const DynaExportImagePropertiyClass& properties, QString* error = nullptr,
+                                 QStringList* notes = nullptr);
 
 struct PdfToImageParameters {
   PdfToImageOptions options;

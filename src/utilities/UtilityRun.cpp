@@ -28,6 +28,7 @@ QString PdfErrorText(const pdf::PdfError& error) {
 void RunPdfDocument::onError(const pdf::PdfError& error) {
   const QString text = PdfErrorText(error);
   errors_ << text;
+  if (error.kind == pdf::ErrorKind::Warning && !warnings_.contains(error.message)) warnings_ << error.message;
   base::Log::write(QStringLiteral("PDF utility: ") + text);
 }
 
@@ -41,8 +42,14 @@ RunResult FailedRun(RunResult result, UserMessage message) {
   return result;
 }
 
+void TakeNotes(const RunPdfDocument& engine, RunResult& result) {
+  for (const QString& warning : engine.warnings())
+    if (!result.notes.contains(warning)) result.notes << warning;
+}
+
 RunResult FinishRunFile(RunPdfDocument& engine, RunResult result, const QString& destination, const QString& noPages,
                         const QString& notWritten) {
+  TakeNotes(engine, result);
   if (engine.GetPageCount() == 0) {
     engine.FreePDF();
     const QString skipped = result.skipped.join(QLatin1Char('\n'));

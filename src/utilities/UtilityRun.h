@@ -38,6 +38,10 @@ struct RunResult {
   // PDF that could not be read), one line each, for the closing message.
   QStringList skipped;
   std::optional<UserMessage> failure;
+  // What the user should know of the files written: a source that was
+  // damaged and repaired while it was read, a page rendered smaller than
+  // asked. The window shows them when the run ends.
+  QStringList notes;
 
   bool done() const { return outcome == Outcome::Done; }
   bool cancelled() const { return outcome == Outcome::Cancelled; }
@@ -86,9 +90,12 @@ class RunPdfDocument : public pdf::PdfDocument {
   const QStringList& errorTexts() const { return errors_; }
   // The last error's text, or `fallback` when none came.
   QString lastErrorText(const QString& fallback = QString()) const;
+  // The warnings among them, without their kind, each once.
+  const QStringList& warnings() const { return warnings_; }
 
  private:
   QStringList errors_;
+  QStringList warnings_;
 };
 
 // The user-facing text of a library error, with its kind in front.
@@ -97,12 +104,15 @@ QString PdfErrorText(const pdf::PdfError& error);
 // `result` marked failed for `message`.
 RunResult FailedRun(RunResult result, UserMessage message);
 
+// Adds the document's warnings to the run's notes, each once.
+void TakeNotes(const RunPdfDocument& engine, RunResult& result);
+
 // Ends a run that built its pages in `engine` for `destination`. With no
 // page made the document is dropped and the run fails with `noPages` (the
 // skipped lines as its explanation); a file that cannot be written fails
 // with `notWritten`. Otherwise `destination` joins the output files.
-RunResult FinishRunFile(RunPdfDocument& engine, RunResult result, const QString& destination,
-                        const QString& noPages, const QString& notWritten);
+RunResult FinishRunFile(RunPdfDocument& engine, RunResult result, const QString& destination, const QString& noPages,
+                        const QString& notWritten);
 
 using RunFunction = std::function<RunResult(RunControl&)>;
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLocale>
+#include <QMouseEvent>
 
 #include "settings/DatabaseAccess.h"
 #include "settings/LocalDatabaseSchema.h"
@@ -33,6 +35,14 @@ struct PaperWindows : ::testing::Test {
     for (int r = 0; r < w.PaperListbox()->topLevelItemCount(); ++r)
       if (w.PaperListbox()->topLevelItem(r)->data(0, Qt::UserRole + 1).toInt() == id) return r;
     return -1;
+  }
+  // A press and release of the left button, as a click on the list gives.
+  static void click(QWidget* w, QPoint at) {
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(w, &e);
+    }
   }
   void select(ui::PaperWindow& w, int row) { w.PaperListbox()->setCurrentItem(w.PaperListbox()->topLevelItem(row)); }
 
@@ -125,6 +135,24 @@ TEST_F(PaperWindows, AddsACopyEditsItAndRemovesIt) {
   select(w, divider);
   EXPECT_FALSE(w.EditButton()->isEnabled());
   EXPECT_FALSE(w.RemoveButton()->isEnabled());
+}
+
+TEST_F(PaperWindows, TheFavouriteBoxSitsInTheMiddleOfItsColumn) {
+  ui::PaperWindow w;
+  w.show();
+  QTreeWidget* list = w.PaperListbox();
+  const int a4 = rowOfId(w, 5);
+  QTreeWidgetItem* item = list->topLevelItem(a4);
+  list->scrollToItem(item);
+  const QRect cell = list->visualRect(list->model()->index(a4, 4));
+  ASSERT_GT(cell.width(), 40);
+  // The left end of the cell, where the style would put the box, is empty.
+  click(list->viewport(), QPoint(cell.left() + 6, cell.center().y()));
+  EXPECT_EQ(item->checkState(4), Qt::Unchecked);
+  EXPECT_FALSE(row(5)->field("FavouriteItem").booleanValue());
+  click(list->viewport(), cell.center());
+  EXPECT_EQ(item->checkState(4), Qt::Checked);
+  EXPECT_TRUE(row(5)->field("FavouriteItem").booleanValue());
 }
 
 TEST_F(PaperWindows, AnUnreadableTableRefusesAddAndIsReportedOnOpen) {

@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include "../utilities/UtilityTestSupport.h"
@@ -19,8 +21,7 @@ namespace {
 void waitForRun(ui::RotatePDFWindow& w) {
   ASSERT_TRUE(w.worker());
   w.worker()->wait();
-  for (int i = 0; i < 500 && w.running(); ++i)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  for (int i = 0; i < 500 && w.running(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 }  // namespace
@@ -90,4 +91,29 @@ TEST(RotatePDFWindow, CloseIsRefusedWhileTheRunGoesOn) {
   QCloseEvent accepted;
   QCoreApplication::sendEvent(&w, &accepted);
   EXPECT_TRUE(accepted.isAccepted());
+}
+
+TEST(RotatePDFWindow, OpensCentredAndTellsOfASourceRepairedWhileRead) {
+  testsupport::TempSupportFolders t;
+  output::ScopedLaunchRecorder launched;
+  QTemporaryDir dir;
+  const QString source = writeRepairablePdf(dir.filePath("Damaged.pdf"), {{200, 300}, {300, 180}});
+  ui::RotatePDFWindow w;
+  w.show();
+  const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
+  // Placed before the window system adds its frame: within the frame's width.
+  EXPECT_LE((w.frameGeometry().center() - middle).manhattanLength(), 8);
+  w.GetPDFFileDetails(source);
+  ASSERT_EQ(w.MaximumPage, 2);
+  t.messages.clear();
+  w.PushButton1()->click();
+  waitForRun(w);
+  ASSERT_EQ(t.messages.shown.size(), 1);
+  EXPECT_EQ(t.messages.shown[0].message, "Please check the PDF file that was written");
+  EXPECT_TRUE(t.messages.shown[0].explanation.contains("\"Damaged.pdf\" is damaged and was repaired"));
+  EXPECT_TRUE(t.messages.shown[0].explanation.contains("Check the pages taken from it."));
+  // The pages are written and the file is opened all the same.
+  const QString out = dir.filePath("Damaged Rotated.pdf");
+  EXPECT_EQ(launched.launched, QStringList{out});
+  EXPECT_EQ(pageBoxes(out).size(), 2);
 }

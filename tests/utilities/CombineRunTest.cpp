@@ -121,6 +121,24 @@ TEST_F(CombineFixture, PagesThatCannotBeTakenAreSkippedAndListed) {
   EXPECT_TRUE(result.failed());
 }
 
+TEST_F(CombineFixture, ASourceRepairedWhileReadIsNotedOnceForTheUser) {
+  const QString damaged = writeRepairablePdf(path("damaged.pdf"), {{200, 300}, {300, 200}});
+  CombineParameters p;
+  p.pages = {{a, 1}, {damaged, 2}, {damaged, 1}, {b, 1}};
+  p.destination = path("out.pdf");
+  DirectRunControl control;
+  RunResult result = CombinePDFFile(p, control);
+  ASSERT_TRUE(result.done());
+  EXPECT_TRUE(result.skipped.isEmpty()) << result.skipped.join('\n').toStdString();
+  ASSERT_EQ(result.notes.size(), 1) << result.notes.join('\n').toStdString();
+  EXPECT_TRUE(result.notes[0].startsWith("The PDF file \"damaged.pdf\" is damaged and was repaired while reading"));
+  EXPECT_TRUE(result.notes[0].endsWith("Check the pages taken from it."));
+  EXPECT_EQ(pageBoxes(p.destination).size(), 4);
+
+  p.pages = {{a, 1}, {b, 1}};
+  EXPECT_TRUE(CombinePDFFile(p, control).notes.isEmpty());
+}
+
 TEST_F(CombineFixture, RefusesADestinationThatIsOneOfTheSources) {
   const QByteArray before = mediatest::readAll(b);
   QFile::link(b, path("link.pdf"));

@@ -175,6 +175,25 @@ TEST(PdfToImage, MatchesPdftoppm) {
   }
 }
 
+TEST(PdfToImage, APageRenderedSmallerThanAskedIsNamedByItsSourcePage) {
+  QTemporaryDir dir;
+  // At 600 dpi the strip would be 116,667 pixels wide.
+  const QString pdf = writeArtPdf(dir.filePath("strip.pdf"), {{144, 216}, {14000, 12}});
+  PdfToImageParameters p;
+  p.options = options(0, 7, 0, 2);
+  p.pdfFile = pdf;
+  p.fromPage = 1;
+  p.toPage = 2;
+  DirectRunControl control;
+  RunResult result = ConvertPdfToImages(p, control);
+  ASSERT_TRUE(result.done());
+  ASSERT_EQ(result.outputFiles.size(), 2);
+  EXPECT_LE(QImage(result.outputFiles[1]).width(), 32000);
+  ASSERT_EQ(result.notes.size(), 1) << result.notes.join('\n').toStdString();
+  EXPECT_TRUE(result.notes[0].startsWith("Page 2 of strip.pdf is too large to render at that size"))
+      << result.notes[0].toStdString();
+}
+
 TEST(PdfToImage, FolderRunSkipsUnreadableFilesAndCancelStopsAtThePage) {
   QTemporaryDir dir;
   writeArtPdf(dir.filePath("x.pdf"), {{72, 72}, {72, 72}});

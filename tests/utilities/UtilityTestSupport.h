@@ -69,6 +69,22 @@ inline QString writeArtPdf(const QString& path, const std::vector<PageSpec>& pag
   return path;
 }
 
+// A PDF whose cross-reference table cannot be found, so that a reader has
+// to rebuild it: sound pages in a damaged file.
+inline QString writeRepairablePdf(const QString& path, const std::vector<PageSpec>& pages) {
+  // A plain cross-reference table and trailer, which a reader can find by
+  // scanning the file.
+  const QString sound = path + QStringLiteral(".sound");
+  writeArtPdf(sound, pages);
+  runTool(QStringLiteral("qpdf"), {QStringLiteral("--object-streams=disable"), sound, path});
+  QFile::remove(sound);
+  QByteArray bytes = mediatest::readAll(path);
+  bytes.truncate(bytes.lastIndexOf("startxref"));
+  bytes += "startxref\n999999\n%%EOF\n";
+  mediatest::writeAll(path, bytes);
+  return path;
+}
+
 // pdftoppm's rendering of every page of a file at `dpi`, as pictures in page
 // order (pdftoppm shows the crop box with the page's rotation applied).
 inline std::vector<QImage> rasterPages(const QString& pdf, int dpi = 72, const QStringList& extra = {}) {

@@ -1,5 +1,6 @@
 #include "controls/lists/QuolmListBox.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -12,6 +13,26 @@ class CellDelegate : public QStyledItemDelegate {
  public:
   explicit CellDelegate(QuolmListBox* list) : QStyledItemDelegate(list), list_(list) {}
 
+  // A cell that holds only a check box shows it in the middle of the cell:
+  // the style puts it at the left, so it is given a cell as wide as the box.
+  QStyleOptionViewItem cellOption(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem cell(option);
+    if (!index.data(Qt::CheckStateRole).isValid() || !index.data(Qt::DisplayRole).toString().isEmpty() ||
+        !index.data(Qt::DecorationRole).isNull())
+      return cell;
+    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, option.widget) + 1;
+    const int width = style->pixelMetric(QStyle::PM_IndicatorWidth, &option, option.widget) + 2 * margin;
+    if (width < option.rect.width())
+      cell.rect = QRect(option.rect.center().x() - width / 2, option.rect.y(), width, option.rect.height());
+    return cell;
+  }
+
+  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+    return QStyledItemDelegate::editorEvent(event, model, cellOption(option, index), index);
+  }
+
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const bool selected = option.state & QStyle::State_Selected;
     painter->fillRect(option.rect, list_->cellBackground(index.row()));
@@ -19,7 +40,7 @@ class CellDelegate : public QStyledItemDelegate {
       painter->setPen(ListBoxColours::verticalLine());
       painter->drawLine(option.rect.topLeft(), option.rect.bottomLeft());
     }
-    QStyleOptionViewItem plain(option);
+    QStyleOptionViewItem plain = cellOption(option, index);
     // The background is ours; the text is drawn by the style in our colour.
     plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
     plain.palette.setColor(QPalette::Text, ListBoxColours::text(selected));

@@ -14,6 +14,7 @@
 #include "services/PdfQueries.h"
 #include "ui/SlotGuard.h"
 #include "ui/WindowAppearance.h"
+#include "ui/dialogs/UtilityRunEnd.h"
 #include "utilities/UtilityFiles.h"
 
 namespace ui {
@@ -102,6 +103,7 @@ RotatePDFWindow::RotatePDFWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
 
   picker_->Event_Open();
   ApplyWindowAppearance(this);
+  CentreOnMainScreen(this);
 
   connect(select_, &QPushButton::clicked, this, [this] { guarded("Rotate Window-001", [this] { SelectPDFFile(); }); });
   connect(rotate_, &QPushButton::clicked, this,
@@ -193,14 +195,7 @@ void RotatePDFWindow::PushButton1_Action() {
 
 void RotatePDFWindow::runEnded(const utilities::RunResult& result) {
   setRunning(false);
-  if (result.failed() && result.failure) {
-    base::ShowMessageWithExplanation(result.failure->message, result.failure->explanation);
-    return;
-  }
-  if (!result.skipped.isEmpty())
-    base::ShowMessageWithExplanation(QStringLiteral("Some pages could not be rotated"),
-                                     result.skipped.join(QLatin1Char('\n')));
-  if (result.done())
+  if (ReportUtilityRunEnd(result, QStringLiteral("Some pages could not be rotated")))
     for (const QString& file : result.outputFiles) output::LaunchFile(file);
 }
 
