@@ -4,14 +4,11 @@
 
 namespace output {
 
-QImage EnginePreviewSource::sidePicture(int sideSequenceNumber, int isBackSide, int signatureNumber, QSize canvas) {
-  engine::ImpositionRun run;
+bool EnginePreviewSource::imposeSide(engine::ImpositionRun& run, int sideSequenceNumber, int isBackSide,
+                                     int signatureNumber) {
   run.DrawPreviewMode = true;
   run.WritePDFMode = false;
-  run.PreviewCanvasWidth = canvas.width();
-  run.PreviewCanvasHeight = canvas.height();
-  if (!ImposeJob(run, sideSequenceNumber, isBackSide, signatureNumber)) return QImage();
-  return run.SheetPreviewPicture;
+  return ImposeJob(run, sideSequenceNumber, isBackSide, signatureNumber);
 }
 
 }  // namespace output

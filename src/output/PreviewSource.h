@@ -1,24 +1,25 @@
 #pragma once
 
-#include <QImage>
-#include <QSize>
+#include "engine/ImpositionRun.h"
 
 namespace output {
 
-// Where the main window gets the picture of a signature side. The program's
-// own imposes the side in preview mode with the current engine; a drawing
-// device can take its place without the window changing.
+// Where the main window gets a signature side drawn for the preview. The
+// window fills the run's view switches and canvas size; the source imposes
+// the side into the run, whose sheet picture, pick lists, information rows
+// and ruler origins the window then shows. The program's own imposes with
+// the current engine; tests put a fake in its place.
 class PreviewSource {
  public:
   virtual ~PreviewSource() = default;
-  // The side's sheet, one pixel per point; null when it could not be
-  // imposed (the reason has been shown or logged).
-  virtual QImage sidePicture(int sideSequenceNumber, int isBackSide, int signatureNumber, QSize canvas) = 0;
+  // False when the side could not be imposed (the reason has been shown or
+  // logged).
+  virtual bool imposeSide(engine::ImpositionRun& run, int sideSequenceNumber, int isBackSide, int signatureNumber) = 0;
 };
 
 class EnginePreviewSource : public PreviewSource {
  public:
-  QImage sidePicture(int sideSequenceNumber, int isBackSide, int signatureNumber, QSize canvas) override;
+  bool imposeSide(engine::ImpositionRun& run, int sideSequenceNumber, int isBackSide, int signatureNumber) override;
 };
 
 }  // namespace output

@@ -1,32 +1,57 @@
 #include "ui/main/MainWindow.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMenuBar>
-#include <QStatusBar>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "base/ErrorReporting.h"
 #include "base/FileDialogs.h"
 #include "base/FileTypes.h"
 #include "base/JobState.h"
 #include "base/JobWindows.h"
+#include "base/MessageService.h"
+#include "base/Progress.h"
+#include "base/windows/LinkStatusHooks.h"
+#include "base/windows/LinkWindowHooks.h"
+#include "base/windows/NoteWindowHooks.h"
 #include "controls/WindowsOpenedMenuItem.h"
+#include "controls/canvas/CanvasButtonClass.h"
+#include "controls/canvas/CanvasIconClass.h"
+#include "controls/canvas/ResourcePictures.h"
+#include "controls/lists/QuolmListBox.h"
+#include "model/LayoutCommands.h"
+#include "model/SidePlan.h"
 #include "output/MakeOutput.h"
 #include "output/OutputState.h"
+#include "services/EditLock.h"
 #include "services/JobDocument.h"
 #include "services/JobTitle.h"
+#include "services/LinkStatusCheck.h"
 #include "services/MainMenus.h"
+#include "services/PageCellSettings.h"
 #include "services/SaveQuestion.h"
 #include "settings/Store.h"
+#include "settings/Units.h"
+#include "ui/SlotGuard.h"
 #include "ui/dialogs/AboutWindow.h"
 #include "ui/dialogs/ItemEditWindow.h"
 #include "ui/dialogs/PaperWindow.h"
 #include "ui/dialogs/PreferencesWindow.h"
 #include "ui/dialogs/RotatePDFWindow.h"
+#include "ui/main/ZoomCanvas.h"
 
 namespace ui {
 
@@ -36,29 +61,54 @@ QString exampleJobFile() {
   return QDir(settings::Store::current().folders.ExampleTemplatesFolder).filePath(QStringLiteral("Book Example.tfdd"));
 }
 
+QImage resource(const QString& name) { return controls::ResourcePictures::picture(name); }
+
+bool preference(const char* key) { return settings::GetGlobalPreference(QString::fromLatin1(key)).toBool(); }
+
+void setPreference(const char* key, const settings::Value& value) {
+  if (settings::DictionaryRef prefs = settings::Store::current().GlobalPreferences)
+    prefs->set(QString::fromLatin1(key), value);
+}
+
+// The side a signature list row names, kept in its first cell.
+enum SideRole { IsBackRole = Qt::UserRole + 1, SequenceRole, SignatureRole };
+
+struct ToolbarButton {
+  const char* name;
+  const char* caption;
+  const char* icon;
+  int shiftX, shiftY, captionShift;
+  bool bold;
+};
+
+const ToolbarButton kToolbar[] = {
+    {"CreateNewButton", "New from PDF..", "createnewSideIcon", 2, 0, 2, true},
+    {"SignatureButton", "Book Settings..", "icon_Signature_Settings_gray", 3, 1, 4, false},
+    {"LinkButton", "PDF Link Setup..", "icon_pdf", 2, 0, 4, false},
+    {"MasterItemEditButton", "Page Properties..", "icon_Item_Settings", 3, 0, 4, false},
+    {"PreferenceButton", "Preferences..", "icon_preferences", 4, 0, 5, false},
+    {"LinkStatusButton", "PDF Link Status..", "link_Status Icon_Yellow", 2, 0, 4, false},
+    {"OutpotPushButton", "Make Print PDF..", "printericonimage", 4, -2, 4, true},
+};
+
+const char* const kRulerOrigins[] = {"Crop Down Left Corner", "Crop Top  Left Corner",  "Paper Down Left Corner",
+                                     "Paper Top Left Corner", "Plate Down Left Corner", "Plate Top Left Corner"};
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("MainWindow"));
-  preview_ = new QLabel;
-  preview_->setObjectName(QStringLiteral("PreviewCanvas"));
-  preview_->setAlignment(Qt::AlignCenter);
-  preview_->setBackgroundRole(QPalette::Dark);
-  scroll_ = new QScrollArea;
-  scroll_->setBackgroundRole(QPalette::Dark);
-  scroll_->setWidget(preview_);
-  scroll_->setWidgetResizable(true);
-  scroll_->setAlignment(Qt::AlignCenter);
-  setCentralWidget(scroll_);
-  info_ = new QLabel;
-  statusBar()->addWidget(info_, 1);
+  buildControls();
   buildMenus();
-  resize(1000, 720);
+  resize(975, 694);
+  setMinimumSize(800, 600);
+  setMaximumSize(2000, 1200);
   previousHooks_ = base::JobWindows::installed().mainWindow;
   base::JobWindows::installed().mainWindow = this;
+  preview_->ZoomEnabled = true;
   DisplayBlank();
   services::UpdateJobTitle();
-  EnableMenuItems();
+  SetControlBehaviours();
 }
 
 MainWindow::~MainWindow() {
@@ -66,10 +116,375 @@ MainWindow::~MainWindow() {
   if (windows.mainWindow == this) windows.mainWindow = previousHooks_;
 }
 
+QWidget* MainWindow::control(const QString& name) const { return controls_.value(name); }
+
+void MainWindow::setIcon(QLabel* label, const QString& picture) {
+  const QImage image = resource(picture);
+  label->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
+}
+
+void MainWindow::buildControls() {
+  auto* central = new QWidget;
+  central->setObjectName(QStringLiteral("MainWindowArea"));
+  central->setAutoFillBackground(true);
+  QPalette pal = central->palette();
+  pal.setColor(QPalette::Window, QColor(175, 186, 207));
+  central->setPalette(pal);
+  auto* columns = new QHBoxLayout(central);
+  columns->setContentsMargins(0, 0, 0, 0);
+  columns->setSpacing(0);
+
+  // The left panel: logo and toolbar, the signature list, the job
+  // information and the view switches.
+  auto* left = new QWidget;
+  left->setFixedWidth(155);
+  auto* leftColumn = new QVBoxLayout(left);
+  leftColumn->setContentsMargins(3, 0, 0, 2);
+  leftColumn->setSpacing(2);
+
+  auto* brush = new QWidget;
+  brush->setObjectName(QStringLiteral("BrushCanvas"));
+  controls_.insert(brush->objectName(), brush);
+  auto* toolbar = new QVBoxLayout(brush);
+  toolbar->setContentsMargins(1, 12, 0, 4);
+  toolbar->setSpacing(1);
+  auto* logo = new QLabel;
+  logo->setObjectName(QStringLiteral("Canvas1"));
+  logo->setFixedSize(55, 58);
+  logo->setCursor(Qt::PointingHandCursor);
+  setIcon(logo, QStringLiteral("Quirebind55"));
+  logo->installEventFilter(this);
+  controls_.insert(logo->objectName(), logo);
+  auto* name = new QLabel;
+  name->setObjectName(QStringLiteral("Canvas2"));
+  name->setFixedSize(80, 15);
+  setIcon(name, QStringLiteral("quirebindname80"));
+  toolbar->addWidget(logo, 0, Qt::AlignHCenter);
+  toolbar->addWidget(name, 0, Qt::AlignHCenter);
+  toolbar->addSpacing(24);
+  for (const ToolbarButton& t : kToolbar) {
+    auto* b = new controls::CanvasButtonClass;
+    b->setObjectName(QString::fromLatin1(t.name));
+    b->setFixedSize(149, 24);
+    connect(b, &controls::CanvasButtonClass::Open, b, [b, t] {
+      b->Caption = QString::fromLatin1(t.caption);
+      b->Icon = resource(QString::fromLatin1(t.icon));
+      b->IconShift_X = t.shiftX;
+      b->IconShift_Y = t.shiftY;
+      b->CaptionXShift = t.captionShift;
+      b->Bold = t.bold;
+      b->Textsize = 9;
+      b->Transperant = true;
+    });
+    b->Event_Open();
+    toolbar->addWidget(b);
+    controls_.insert(b->objectName(), b);
+  }
+  leftColumn->addWidget(brush);
+  createNewButton_ = static_cast<controls::CanvasButtonClass*>(control(QStringLiteral("CreateNewButton")));
+  masterItemButton_ = static_cast<controls::CanvasButtonClass*>(control(QStringLiteral("MasterItemEditButton")));
+  for (const char* n : {"SignatureButton", "LinkButton", "LinkStatusButton", "OutpotPushButton"})
+    jobButtons_ << static_cast<controls::CanvasButtonClass*>(control(QString::fromLatin1(n)));
+
+  // Both lists are plain: no heading, no border, no sideways scrolling.
+  const auto plainList = [this](controls::QuolmListBox* list, const char* objectName, int columns, int pixels) {
+    list->setObjectName(QString::fromLatin1(objectName));
+    list->setColumnCount(columns);
+    list->setHeaderHidden(true);
+    list->setRootIsDecorated(false);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setFrameShape(QFrame::NoFrame);
+    QFont font = list->font();
+    font.setPixelSize(pixels);
+    list->setFont(font);
+    controls_.insert(list->objectName(), list);
+  };
+  signatureList_ = new controls::QuolmListBoxOSXPlainSignaturelist;
+  plainList(signatureList_, "Signaturelistbox", 1, 10);
+  signatureList_->setSelectionMode(QAbstractItemView::SingleSelection);
+  signatureList_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  signatureList_->setIconSize(QSize(16, 16));
+  signatureList_->setMinimumHeight(60);
+  leftColumn->addWidget(signatureList_, 1);
+
+  infoList_ = new controls::QuolmListBoxOSXPlain;
+  plainList(infoList_, "InfoListbox", 2, 9);
+  infoList_->setSelectionMode(QAbstractItemView::NoSelection);
+  infoList_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  infoList_->setFixedHeight(144);
+  infoList_->setFocusPolicy(Qt::NoFocus);
+  // The captions take what they need; the values the rest.
+  infoList_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  infoList_->header()->setStretchLastSection(true);
+  infoList_->setIndentation(0);
+  leftColumn->addWidget(infoList_);
+
+  auto* switches = new QGridLayout;
+  switches->setContentsMargins(2, 2, 0, 0);
+  switches->setHorizontalSpacing(4);
+  switches->setVerticalSpacing(1);
+  const auto check = [this](const char* objectName, const char* caption) {
+    auto* c = new QCheckBox(QString::fromLatin1(caption));
+    c->setObjectName(QString::fromLatin1(objectName));
+    QFont f = c->font();
+    f.setPixelSize(9);
+    c->setFont(f);
+    c->setChecked(true);
+    controls_.insert(c->objectName(), c);
+    return c;
+  };
+  const auto icon = [this](const char* objectName, const char* picture, const char* pressed) {
+    auto* i = new controls::CanvasIconClass;
+    i->setObjectName(QString::fromLatin1(objectName));
+    i->setFixedSize(20, 20);
+    connect(i, &controls::CanvasIconClass::Open, i, [i, picture, pressed] {
+      const QImage up = resource(QString::fromLatin1(picture)), down = resource(QString::fromLatin1(pressed));
+      if (!up.isNull()) i->Icon = up;
+      if (!down.isNull()) i->IconPressed = down;
+    });
+    i->Event_Open();
+    controls_.insert(i->objectName(), i);
+    return i;
+  };
+  notes_ = icon("Notebutton", "Noteicon", "Noteiconpressed");
+  notes_->Clickonly = true;
+  lock_ = icon("EditLockCheck", "unlockpic", "lockpic");
+  showPages_ = check("ShowPageCheck", "Pages");
+  showPreview_ = check("ShowPreviewCheck", "Preview");
+  showMarks_ = check("ShowMarkCheck", "Marks");
+  showGuides_ = check("ShowGuideToggleCheck", "Details");
+  showGuides_->setChecked(preference("ShowGuideToggleCheck"));
+  switches->addWidget(notes_, 0, 0);
+  switches->addWidget(showPages_, 0, 1);
+  switches->addWidget(showPreview_, 0, 2);
+  switches->addWidget(lock_, 1, 0);
+  switches->addWidget(showMarks_, 1, 1);
+  switches->addWidget(showGuides_, 1, 2);
+  switches->setColumnStretch(2, 1);
+  leftColumn->addLayout(switches);
+  columns->addWidget(left);
+
+  // The preview column: the zoom and close buttons above the canvas, the
+  // status strip below it.
+  auto* right = new QWidget;
+  auto* rightColumn = new QVBoxLayout(right);
+  rightColumn->setContentsMargins(0, 0, 0, 0);
+  rightColumn->setSpacing(0);
+  auto* top = new QHBoxLayout;
+  top->setContentsMargins(8, 0, 11, 0);
+  top->setSpacing(1);
+  top->addStretch(1);
+  const auto zoomButton = [this, top](const char* objectName, const char* tip, const char* picture,
+                                      const char* fallback) {
+    auto* b = new QToolButton;
+    b->setObjectName(QString::fromLatin1(objectName));
+    b->setToolTip(QString::fromLatin1(tip));
+    b->setAutoRaise(true);
+    b->setFixedSize(16, 16);
+    const QImage pic = resource(QString::fromLatin1(picture));
+    if (pic.isNull()) {
+      b->setText(QString::fromUtf8(fallback));
+    } else {
+      b->setIcon(QPixmap::fromImage(pic));
+    }
+    top->addWidget(b);
+    controls_.insert(b->objectName(), b);
+    return b;
+  };
+  QToolButton* zoomIn = zoomButton("SignatureButton111", "Zoom In", "zoomin", "+");
+  QToolButton* zoomOut = zoomButton("SignatureButton11", "Zoom Out", "ZoomOut", "−");
+  QToolButton* zoomFit = zoomButton("SignatureButton1", "Zoom to Screen", "Zoomfit", "□");
+  top->addSpacing(12);
+  closeButton_ = new QLabel;
+  closeButton_->setObjectName(QStringLiteral("ClosingButton"));
+  closeButton_->setFixedSize(16, 16);
+  closeButton_->setToolTip(QStringLiteral("Close"));
+  closeButton_->installEventFilter(this);
+  controls_.insert(closeButton_->objectName(), closeButton_);
+  top->addWidget(closeButton_);
+  auto* topStrip = new QWidget;
+  topStrip->setFixedHeight(33);
+  topStrip->setLayout(top);
+  rightColumn->addWidget(topStrip);
+
+  preview_ = new ZoomCanvas;
+  preview_->setMinimumSize(200, 200);
+  preview_->setContextMenuPolicy(Qt::PreventContextMenu);
+  controls_.insert(preview_->objectName(), preview_);
+  rightColumn->addWidget(preview_, 1);
+
+  auto* bottom = new QHBoxLayout;
+  bottom->setContentsMargins(11, 0, 4, 0);
+  bottom->setSpacing(6);
+  errorSignal_ = new QLabel;
+  errorSignal_->setObjectName(QStringLiteral("ErrorSignalCanvas"));
+  errorSignal_->setFixedSize(10, 10);
+  controls_.insert(errorSignal_->objectName(), errorSignal_);
+  workAndTurn_ = new QLabel;
+  workAndTurn_->setObjectName(QStringLiteral("WorkAndTurnCanvas"));
+  workAndTurn_->setFixedSize(30, 20);
+  controls_.insert(workAndTurn_->objectName(), workAndTurn_);
+  coordinateMenu_ = new QToolButton;
+  coordinateMenu_->setObjectName(QStringLiteral("CoordinateMenu"));
+  coordinateMenu_->setToolTip(QStringLiteral("Select Ruler Coordinates"));
+  coordinateMenu_->setArrowType(Qt::DownArrow);
+  coordinateMenu_->setAutoRaise(true);
+  coordinateMenu_->setFixedSize(14, 14);
+  coordinateMenu_->setPopupMode(QToolButton::InstantPopup);
+  controls_.insert(coordinateMenu_->objectName(), coordinateMenu_);
+  auto* origins = new QMenu(coordinateMenu_);
+  for (int i = 0; i < 6; ++i) {
+    QAction* a = origins->addAction(QString::fromLatin1(kRulerOrigins[i]));
+    a->setData(i);
+    a->setCheckable(true);
+    connect(a, &QAction::triggered, this, [this, i] {
+      guarded("MW Engine-009", [&] {
+        preview_->UpdateCoordinates(i);
+        base::JobState::current().RulerCoordinateIndex = i;
+        setPreference("RulerCoordinatePopupMenu", settings::Value(qint32(i)));
+      });
+    });
+  }
+  connect(origins, &QMenu::aboutToShow, this, [this, origins] {
+    const bool plate = preview_->PlateOutputMode;
+    for (QAction* a : origins->actions()) {
+      a->setVisible(a->data().toInt() < 4 || plate);
+      a->setChecked(a->data().toInt() == preview_->rulerMode());
+    }
+  });
+  coordinateMenu_->setMenu(origins);
+  const auto ruler = [this](const char* objectName, int width) {
+    auto* l = new QLabel;
+    l->setObjectName(QString::fromLatin1(objectName));
+    l->setMinimumWidth(width);
+    QFont f = l->font();
+    f.setPixelSize(10);
+    l->setFont(f);
+    controls_.insert(l->objectName(), l);
+    return l;
+  };
+  rulerX_ = ruler("RulerLabelX", 73);
+  rulerY_ = ruler("RulerLabelY", 69);
+  rulerX_->setText(QStringLiteral("X: 787 mm"));
+  rulerY_->setText(QStringLiteral("Y: 787 mm"));
+  bottom->addWidget(errorSignal_);
+  bottom->addWidget(workAndTurn_);
+  bottom->addWidget(coordinateMenu_);
+  bottom->addWidget(rulerX_);
+  bottom->addWidget(rulerY_);
+  bottom->addStretch(1);
+  auto* bottomStrip = new QWidget;
+  bottomStrip->setFixedHeight(20);
+  bottomStrip->setLayout(bottom);
+  rightColumn->addWidget(bottomStrip);
+  columns->addWidget(right, 1);
+  setCentralWidget(central);
+
+  // The toolbar: each button does what its menu command does, then brings
+  // the controls up to date.
+  const auto onButton = [this](const char* objectName, const QString& where, std::function<void()> action) {
+    auto* b = static_cast<controls::CanvasButtonClass*>(control(QString::fromLatin1(objectName)));
+    connect(b, &controls::CanvasButtonClass::Action, this, [this, where, action] { run(where, action); });
+  };
+  onButton("CreateNewButton", QStringLiteral("Engine-020"), [this] { FileNewAction(true); });
+  onButton("SignatureButton", QStringLiteral("Engine-021"), [this] {
+    if (services::CheckForfilelock(true)) return;
+    OpenSignaturesettings();
+    refreshControls();
+  });
+  onButton("LinkButton", QStringLiteral("Engine-022"), [this] {
+    if (base::JobState::current().JobOpen) base::JobWindows::LinkWindow().show();
+    refreshControls();
+  });
+  onButton("MasterItemEditButton", QStringLiteral("Engine-023"), [this] {
+    if (services::CheckForfilelock(true)) return;
+    EditMasterItemSettings();
+    refreshControls();
+  });
+  onButton("PreferenceButton", QStringLiteral("Engine-024"), [this] {
+    if (services::CheckForfilelock(true)) return;
+    OpenPreferencesSettings();
+    refreshControls();
+  });
+  onButton("LinkStatusButton", QStringLiteral("Engine-025"), [this] { ShowLinkStatus(); });
+  onButton("OutpotPushButton", QStringLiteral("Engine-026"), [this] {
+    FileMakeOutputAction();
+    refreshControls();
+  });
+
+  connect(signatureList_, &QTreeWidget::itemSelectionChanged, this, [this] {
+    if (populatingSignatureList_) return;
+    run(QStringLiteral("Engine-007"), [this] { DisplayJob(true); });
+  });
+  connect(zoomIn, &QToolButton::clicked, this,
+          [this] { run(QStringLiteral("Engine-027"), [this] { DoZoomPreview(1.2); }); });
+  connect(zoomOut, &QToolButton::clicked, this,
+          [this] { run(QStringLiteral("Engine-027"), [this] { DoZoomPreview(0.8); }); });
+  connect(zoomFit, &QToolButton::clicked, this,
+          [this] { run(QStringLiteral("Engine-027"), [this] { ViewScaledtofitAction(); }); });
+  connect(preview_, &ZoomCanvas::RulerValuesUpdated, this, [this](double x, double y) { showRulers(x, y); });
+  connect(lock_, &controls::CanvasIconClass::Action, this, [this] {
+    run(QStringLiteral("Engine-028"), [this] {
+      if (!base::JobState::current().JobOpen) {
+        lock_->Value = false;
+        lock_->update();
+        return;
+      }
+      setPreference("EditLockCheck", settings::Value(lock_->Value));
+      base::JobState::current().JobModified = true;
+      refreshControls();
+    });
+  });
+  connect(notes_, &controls::CanvasIconClass::Action, this,
+          [this] { run(QStringLiteral("Engine-029"), [] { base::JobWindows::NoteWindow().Show(); }); });
+  for (QCheckBox* box : {showPages_, showPreview_, showMarks_})
+    connect(box, &QCheckBox::toggled, this,
+            [this] { run(QStringLiteral("Engine-030"), [this] { viewSwitchChanged(); }); });
+  connect(showGuides_, &QCheckBox::toggled, this, [this](bool on) {
+    run(QStringLiteral("Engine-030"), [this, on] {
+      SetGuides(on);
+      DisplayJob(true);
+    });
+  });
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (watched == control(QStringLiteral("Canvas1"))) {
+      run(QStringLiteral("Engine-031"), [] { AboutWindow::instance()->show(); });
+      return true;
+    }
+    if (watched == closeButton_) {
+      // With a job open the button closes it; with none it quits.
+      run(QStringLiteral("Engine-001"), [this] {
+        if (base::JobState::current().JobOpen) {
+          FileCloseAction();
+        } else {
+          close();
+        }
+      });
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::viewSwitchChanged() {
+  if (showPages_->isEnabled()) showPreview_->setEnabled(showPages_->isChecked());
+  DisplayJob(true);
+}
+
 void MainWindow::bind(const QString& name, std::function<void()> handler) {
   QAction* action = menuItem(name);
   if (!action) return;
   connect(action, &QAction::triggered, this, [this, name, handler] { run(name, handler); });
+}
+
+void MainWindow::bindLocked(const QString& name, std::function<void()> handler) {
+  bind(name, [handler] {
+    if (services::CheckForfilelock(true)) return;
+    handler();
+  });
 }
 
 void MainWindow::run(const QString& where, const std::function<void()>& command) {
@@ -83,6 +498,10 @@ void MainWindow::run(const QString& where, const std::function<void()>& command)
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("MW Engine-008"));
   }
+}
+
+void MainWindow::refreshControls() {
+  if (!settingControls_) SetControlBehaviours();
 }
 
 void MainWindow::buildMenus() {
@@ -125,30 +544,73 @@ void MainWindow::buildMenus() {
   bind(QStringLiteral("FileShowExample"), [this] { FileShowExampleAction(); });
   bind(QStringLiteral("FileSave"), [this] { FileSaveAction(); });
   bind(QStringLiteral("FileSaveAs"), [this] { FileSaveAsAction(); });
+  bind(QStringLiteral("FileSaveSignatureasimage"), [this] { FileSaveSignatureasimageAction(); });
   bind(QStringLiteral("FileSaveForEmail"), [this] { FileSaveForEmailAction(); });
   bind(QStringLiteral("FileSavewithoutPreview"), [this] { FileSavewithoutPreviewAction(); });
   bind(QStringLiteral("FileMakeOutput"), [this] { FileMakeOutputAction(); });
   bind(QStringLiteral("FileClose"), [this] { FileCloseAction(); });
   bind(QStringLiteral("FileNew"), [this] { FileNewAction(false); });
   bind(QStringLiteral("FileCreateBookfromPDF"), [this] { FileNewAction(true); });
+  bind(QStringLiteral("FileAboutTrelliform"), [] { AboutWindow::instance()->exec(); });
+  connect(menuItem(QStringLiteral("FileQuit")), &QAction::triggered, this, [this] { close(); });
+
+  bind(QStringLiteral("ViewZoomIn"), [this] { DoZoomPreview(1.2); });
+  bind(QStringLiteral("ViewZoomOut"), [this] { DoZoomPreview(0.8); });
+  bind(QStringLiteral("ViewScaledtofit"), [this] { ViewScaledtofitAction(); });
+  bind(QStringLiteral("ViewOriginalSize"), [this] { ViewOriginalSizeAction(); });
+  bind(QStringLiteral("ViewShowAllElements"), [this] { ViewShowAllElementsAction(); });
+
+  bindLocked(QStringLiteral("SetupSignatureSetup"), [this] { OpenSignaturesettings(); });
+  bind(QStringLiteral("SetupLinksSetup"), [] {
+    if (base::JobState::current().JobOpen) base::JobWindows::LinkWindow().show();
+  });
+  bindLocked(QStringLiteral("SetupPageProperties"), [this] { EditMasterItemSettings(); });
+  bindLocked(QStringLiteral("SetupJobPreferences"), [this] { OpenPreferencesSettings(); });
+  bind(QStringLiteral("SetupLinksStatus"), [this] { ShowLinkStatus(); });
+  bind(QStringLiteral("SetupNotes"), [] { base::JobWindows::NoteWindow().Show(); });
+  bind(QStringLiteral("SetupMediaSetup"), [this] {
+    PaperWindow window(this);
+    window.exec();
+  });
   bind(QStringLiteral("UtilitiesRotatePDFFile"), [] {
     RotatePDFWindow& window = RotatePDFWindow::instance();
     window.show();
     window.raise();
     window.activateWindow();
   });
-  bind(QStringLiteral("SetupMediaSetup"), [this] {
-    PaperWindow window(this);
-    window.exec();
+
+  // The commands that change the layout wait for the lock like the rest.
+  bindLocked(QStringLiteral("CommandsSetPageSizesfromPDFLink"), [this] {
+    if (!model::SetPageSizesFromPDFLink()) return;
+    preview_->setZoomedto(0);
+    DisplayJob(true);
   });
-  bind(QStringLiteral("FileAboutTrelliform"), [] { AboutWindow::instance()->exec(); });
-  bind(QStringLiteral("ViewZoomIn"), [this] { DoZoomPreview(zoom_ * 1.25); });
-  bind(QStringLiteral("ViewZoomOut"), [this] { DoZoomPreview(zoom_ / 1.25); });
-  bind(QStringLiteral("ViewScaledtofit"), [this] { DoZoomPreview(1); });
-  bind(QStringLiteral("SetupJobPreferences"), [this] { OpenPreferencesSettings(); });
-  bind(QStringLiteral("SetupPageProperties"), [this] { EditMasterItemSettings(); });
-  bind(QStringLiteral("SetupLinksSetup"), [] { base::JobWindows::LinkWindow().show(); });
-  connect(menuItem(QStringLiteral("FileQuit")), &QAction::triggered, this, [this] { close(); });
+  bindLocked(QStringLiteral("CommandsChangePaperTurningStyle"), [this] {
+    if (model::SwapPaperTurningStyle()) DisplayJob(true);
+  });
+  bindLocked(QStringLiteral("CommandsResetCurrentPagePosition"), [] {
+    if (base::JobState::current().SelectedItemIndex < 0)
+      base::ShowMessage(QStringLiteral("Please Select a Page first to Reset"));
+  });
+  bindLocked(QStringLiteral("CommandsMoveIndividualPages"), [] {
+    if (base::JobState::current().SelectedItemIndex < 0)
+      base::ShowMessage(QStringLiteral("Please Select a Page first to Move"));
+  });
+  bindLocked(QStringLiteral("UtilitiesConvertSpreadstoPages"), [this] { CheckSpreadtoPageAvailable(); });
+  const struct {
+    const char* item;
+    int what;
+  } opposite[] = {{"ApplySettingstoOppositSideAllSettings", 0},
+                  {"ApplySettingstoOppositSidePageSettings", 1},
+                  {"ApplySettingstoOppositSideFoldingValues", 2}};
+  for (const auto& o : opposite) {
+    const int what = o.what;
+    bind(QString::fromLatin1(o.item), [what] {
+      // A refusal of the lock has said why itself.
+      if (!services::ApplySettingsToOppositeSide(what) && !services::CheckForfilelock(false))
+        base::ShowMessageWithExplanation(QStringLiteral("Error!"), QStringLiteral("Unable to apply the settings"));
+    });
+  }
 }
 
 void MainWindow::EditMasterItemSettings() { EditSelectedPageCell(this); }
@@ -159,6 +621,32 @@ void MainWindow::OpenPreferencesSettings() {
   window.exec();
 }
 
+bool MainWindow::CheckSpreadtoPageAvailable() { return model::CheckSpreadtoPageAvailable(); }
+
+void MainWindow::ShowLinkStatus() {
+  if (services::CheckForfilelock(true)) return;
+  QList<services::LinkStatusRow> rows;
+  if (!services::LoadLinkStatusRows(rows)) {
+    base::ShowMessage(QStringLiteral("Error on link database"));
+    return;
+  }
+  base::JobWindows::LinkStatusWindow().showModal(services::CheckLinkStatusRows(rows));
+  refreshControls();
+}
+
+void MainWindow::OpenNotes() {
+  if (!settings::GetGlobalPreference(QStringLiteral("StickynotesTexts")).toText().isEmpty())
+    base::JobWindows::NoteWindow().Show();
+}
+
+QString MainWindow::LayoutErrorText() const {
+  const base::JobState& job = base::JobState::current();
+  QStringList problems;
+  for (const QString& text : {job.LinkCheckMessage, job.GapMismatchMessage, job.LinkCountMessage})
+    if (!text.isEmpty()) problems << text;
+  return problems.join(QLatin1Char('\n'));
+}
+
 QAction* MainWindow::menuItem(const QString& name) const { return items_.value(name.toCaseFolded()); }
 
 void MainWindow::EnableMenuItems() {
@@ -166,9 +654,11 @@ void MainWindow::EnableMenuItems() {
   const base::JobState& job = base::JobState::current();
   in.jobOpen = job.JobOpen;
   in.selectedItemIndex = job.SelectedItemIndex;
+  in.selectionBorderDrawn = preview_->SelectionBorderDrawn();
   if (settings::DictionaryRef sig = settings::Store::current().SignatureSettings)
     in.signaturePerFormPopup = sig->value(QStringLiteral("SignaturePerFormPopup")).toInt();
   in.controlHeld = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+  in.guidesShown = showGuides_->isChecked();
   in.saveWithoutPreviewVisible = menuItem(QStringLiteral("FileSavewithoutPreview"))->isVisible();
   for (const auto& [name, state] : services::ComputeMenuStates(in)) {
     QAction* action = menuItem(name);
@@ -235,20 +725,65 @@ void MainWindow::FileSaveForEmailAction() { services::SaveForEmailCommand(); }
 
 void MainWindow::FileSavewithoutPreviewAction() { services::SaveWithoutPreviewCommand(); }
 
+void MainWindow::FileSaveSignatureasimageAction() {
+  const QImage sheet = preview_->sheetPicture();
+  if (sheet.isNull()) return;
+  const base::JobState& job = base::JobState::current();
+  const QString folder = job.DocumentFile.isEmpty() ? QDir::homePath() : QFileInfo(job.DocumentFile).absolutePath();
+  static const base::FileType jpeg{QStringLiteral("JPEG image"), {QStringLiteral(".jpg"), QStringLiteral(".jpeg")}};
+  const std::optional<QString> file = base::FileDialogs::current().saveFile(
+      QStringLiteral("Save Signature as Image"), folder, model::SignatureImageFileName(job.CurrentJobName), jpeg);
+  if (file) model::SaveSignatureImage(sheet, *file);
+}
+
 void MainWindow::FileNewAction(bool fromPDF) { services::NewJob(true, fromPDF); }
 
 void MainWindow::FileCloseAction() {
   if (base::JobState::current().JobOpen && !ClosingDocument()) CloseDocument();
+  refreshControls();
 }
 
 void MainWindow::FileMakeOutputAction() { output::MakeOutput(output::OutputState::current()); }
 
-bool MainWindow::ClosingDocument() { return services::AskSaveBeforeClose(windowTitle()); }
+void MainWindow::ViewScaledtofitAction() {
+  preview_->setZoomedto(0);
+  preview_->MakePreview(false);
+}
+
+void MainWindow::ViewOriginalSizeAction() {
+  preview_->setZoomedto(1.0);
+  preview_->MakePreview(false);
+}
+
+void MainWindow::ViewShowAllElementsAction() {
+  if (!base::JobState::current().JobOpen) return;
+  const bool on = !showGuides_->isChecked();
+  {
+    const QSignalBlocker silent(showGuides_);
+    showGuides_->setChecked(on);
+  }
+  // The view switches redisplay through this one display, not each its own.
+  for (QCheckBox* box : {showPages_, showMarks_, showPreview_}) {
+    const QSignalBlocker silent(box);
+    box->setChecked(true);
+  }
+  SetGuides(on);
+  viewSwitchChanged();
+}
+
+bool MainWindow::ClosingDocument() {
+  const bool cancelled = services::AskSaveBeforeClose(windowTitle());
+  refreshControls();
+  return cancelled;
+}
 
 void MainWindow::CloseDocument() {
   try {
     services::CloseJob();
+    SetGuides(false);
+    base::JobWindows::NoteWindow().Close();
     DisplayBlank();
+    refreshControls();
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("MW Engine-001"));
   }
@@ -269,6 +804,81 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
 }
 
+void MainWindow::wheelEvent(QWheelEvent* event) {
+  // Left to scroll whatever lies under the pointer as well.
+  event->ignore();
+  const int steps = wheel_.add(event->angleDelta().y());
+  if (populatingSignatureList_ || steps == 0) return;
+  const int row = signatureList_->selectedRow();
+  const int next = controls::SignatureRowAfterWheel(row, signatureList_->topLevelItemCount(), steps);
+  if (next != row && next >= 0) signatureList_->setCurrentItem(signatureList_->topLevelItem(next));
+}
+
+void MainWindow::PopulateSignaturelist() {
+  if (populatingSignatureList_) return;
+  populatingSignatureList_ = true;
+  try {
+    const int previous = signatureList_->selectedRow();
+    signatureList_->clear();
+    if (const std::optional<model::SidePlan> plan = model::SidePlan::ofJob()) {
+      for (const model::SignatureSide& side : plan->rows) {
+        auto* item = new QTreeWidgetItem(signatureList_);
+        item->setText(0, side.caption);
+        item->setData(0, IsBackRole, side.isBack);
+        item->setData(0, SequenceRole, side.sideSequence);
+        item->setData(0, SignatureRole, side.signatureNumber);
+        const QImage icon = resource(side.picture);
+        if (!icon.isNull()) item->setIcon(0, QPixmap::fromImage(icon));
+      }
+      const int keep = model::SidePlan::keptSelection(previous, plan->count());
+      if (keep >= 0) signatureList_->setCurrentItem(signatureList_->topLevelItem(keep));
+      base::JobState::current().SignatureListCurrent = true;
+    }
+  } catch (...) {
+    base::HandleExceptionAt(QStringLiteral("MW Engine-007"));
+  }
+  populatingSignatureList_ = false;
+}
+
+void MainWindow::imposeSelectedSide() {
+  QTreeWidgetItem* row = signatureList_->currentItem();
+  if (!row) return;
+  engine::ImpositionRun run = engine::ImpositionRun::preview();
+  run.ShowPagesFlag = showPages_->isChecked();
+  run.ShowPreviewFlag = showPreview_->isChecked() && showPages_->isChecked();
+  run.ShowMarksFlag = showMarks_->isChecked();
+  run.ShowGuidesFlag = showGuides_->isChecked();
+  run.PreviewCanvasWidth = preview_->width();
+  run.PreviewCanvasHeight = preview_->height();
+  output::PreviewSource& source = previewSource_ ? *previewSource_ : engineSource_;
+  ++previewDraws_;
+  const bool imposed = source.imposeSide(run, row->data(0, SequenceRole).toInt(), row->data(0, IsBackRole).toInt(),
+                                         row->data(0, SignatureRole).toInt());
+  if (!imposed) {
+    base::ShowOperationError(QStringLiteral("ImpositionError"), 0);
+    return;
+  }
+  preview_->setSheetPicture(run.SheetPreviewPicture);
+  preview_->PlateOutputMode = run.PlatePreviewMode;
+  preview_->TrimmedOutputMode = settings::GetSignatureSetting(QStringLiteral("OutputMethodPopup")).toInt() == 0 &&
+                                settings::GetSignatureSetting(QStringLiteral("TrimOutputPDFCheck")).toBool();
+  preview_->MediaWidth = settings::GetSignatureSetting(QStringLiteral("MediaWidthField")).toDouble();
+  preview_->MediaHeight = settings::GetSignatureSetting(QStringLiteral("MediaHeightField")).toDouble();
+  preview_->GuidesShown = showGuides_->isChecked();
+  controls::RulerOrigins& o = preview_->Origins;
+  o.startingX = run.RulerStartingX;
+  o.startingYPreview = run.RulerStartingYPreview;
+  o.totalCropHeight = run.RulerTotalCropHeight;
+  o.mediaX = run.RulerMediaX;
+  o.mediaYPreview = run.RulerMediaYPreview;
+  o.mediaHeight = run.RulerMediaHeight;
+  o.plateOutput = run.PlatePreviewMode;
+  infoLabels_ = run.InfoListLabels;
+  infoValues_ = run.InfoListValues;
+  preview_->MakePreview(false);
+  services::UpdateJobTitle();
+}
+
 void MainWindow::DisplayJob(bool impose) {
   // A display asked for while one runs is not lost: it runs once more when
   // this one ends, so the preview never stays behind the job.
@@ -277,66 +887,105 @@ void MainWindow::DisplayJob(bool impose) {
     pendingImpose_ = pendingImpose_ || impose;
     return;
   }
+  if (!base::JobState::current().JobOpen) return;
   previewUpdating_ = true;
   try {
     do {
       displayPending_ = false;
       const bool imposeNow = impose || pendingImpose_;
       pendingImpose_ = false;
-      if (onDisplaying) onDisplaying();
-      const base::JobState& job = base::JobState::current();
-      if (!job.JobOpen) {
-        DisplayBlank();
-      } else if (imposeNow) {
-        output::PreviewSource& source = previewSource_ ? *previewSource_ : engineSource_;
-        picture_ = source.sidePicture(1, 0, 1, scroll_->viewport()->size());
-        ++previewDraws_;
-        showPicture();
-      }
       impose = false;
-    } while (displayPending_);
+      if (!base::JobState::current().SignatureListCurrent) PopulateSignaturelist();
+      if (onDisplaying) onDisplaying();
+      preview_->JobOpen = true;
+      if (imposeNow) {
+        imposeSelectedSide();
+        PopulateInfolistbox();
+      }
+      preview_->SetopeningMouseClick();
+      const bool tumble = settings::GetSignatureSetting(QStringLiteral("PaperTurningPopupMenu")).toInt() != 0;
+      setIcon(workAndTurn_,
+              tumble ? QStringLiteral("RotationIcon_topbottom_small") : QStringLiteral("RotationIcon_leftright_small"));
+      setIcon(closeButton_, QStringLiteral("close_icon"));
+    } while (displayPending_ && base::JobState::current().JobOpen);
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("MW Engine-004"));
   }
   previewUpdating_ = false;
-  EnableMenuItems();
+  base::CloseProgress();
+  refreshControls();
 }
 
-void MainWindow::showPicture() {
-  if (picture_.isNull()) {
-    preview_->setPixmap(QPixmap());
-    info_->clear();
-    return;
+void MainWindow::PopulateInfolistbox() {
+  try {
+    infoList_->clear();
+    for (int i = 0; i < infoLabels_.size(); ++i) {
+      auto* item = new QTreeWidgetItem(infoList_);
+      item->setText(0, infoLabels_[i]);
+      item->setText(1, infoValues_.value(i));
+    }
+  } catch (...) {
+    base::HandleExceptionAt(QStringLiteral("MW Engine-006"));
   }
-  // Zoom 1 fits the sheet into the view; larger factors enlarge it.
-  const QSize view = scroll_->viewport()->size() - QSize(16, 16);
-  QSize size = picture_.size().scaled(view.expandedTo(QSize(16, 16)), Qt::KeepAspectRatio) * zoom_;
-  preview_->setPixmap(QPixmap::fromImage(picture_.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-  info_->setText(QStringLiteral("Sheet %1 x %2 pt").arg(picture_.width()).arg(picture_.height()));
 }
 
-void MainWindow::DoZoomPreview(double factor) {
-  zoom_ = std::clamp(factor, 0.25, 8.0);
-  scroll_->setWidgetResizable(zoom_ <= 1.0);
-  if (zoom_ > 1.0) preview_->adjustSize();
-  showPicture();
-  if (zoom_ > 1.0) preview_->adjustSize();
+void MainWindow::DoZoomPreview(double factor) { preview_->MakePreviewWithZoom(factor); }
+
+void MainWindow::SetGuides(bool show) {
+  setPreference("ShowGuideToggleCheck", settings::Value(show));
+  const QSignalBlocker silent(showGuides_);
+  showGuides_->setChecked(show);
+  preview_->GuidesShown = show;
 }
+
+void MainWindow::SetDoPagePreviewBoarder(bool on) { preview_->DoPagePreviewBoarder = on; }
 
 void MainWindow::SetControlBehaviours() {
   if (settingControls_) return;
   settingControls_ = true;
   try {
+    const base::JobState& job = base::JobState::current();
+    const bool open = job.JobOpen;
+    createNewButton_->setVisible(!open);
+    for (controls::CanvasButtonClass* b : jobButtons_) b->Enabled(open);
+    if (!open) masterItemButton_->Enabled(false);
+    lock_->Value = open && preference("EditLockCheck");
+    lock_->update();
+    setIcon(closeButton_, open ? QStringLiteral("close_icon") : QStringLiteral("close_red_icon"));
+    for (QWidget* w : std::initializer_list<QWidget*>{lock_, showPages_, showMarks_, showPreview_, showGuides_,
+                                                      signatureList_, notes_})
+      w->setEnabled(open);
+    if (showPages_->isEnabled()) showPreview_->setEnabled(showPages_->isChecked());
+    if (open) {
+      setWindowTitle(job.CurrentJobName + (job.JobModified ? QStringLiteral("*") : QString()));
+      setIcon(errorSignal_, LayoutErrorText().isEmpty() ? QStringLiteral("smallroungicongreen")
+                                                        : QStringLiteral("smallroungiconred"));
+    } else {
+      setIcon(errorSignal_, QStringLiteral("smallroungicongray"));
+    }
+    errorSignal_->setToolTip(LayoutErrorText());
     EnableMenuItems();
   } catch (...) {
+    settingControls_ = false;
     base::HandleExceptionAt(QStringLiteral("MW Engine-008"));
   }
   settingControls_ = false;
 }
 
+void MainWindow::showRulers(double x, double y) {
+  rulerX_->setText(QStringLiteral("X: ") + settings::FormatMeasurement(x));
+  rulerY_->setText(QStringLiteral("Y: ") + settings::FormatMeasurement(y));
+}
+
+QString MainWindow::rulerText() const { return rulerX_->text() + QLatin1Char(' ') + rulerY_->text(); }
+
 void MainWindow::setTitle(const QString& title) { setWindowTitle(title); }
 
 void MainWindow::clearJobDisplay() { DisplayBlank(); }
+
+QImage MainWindow::DocumentPreviewPicture() const {
+  return preview_->sheetPicture().isNull() ? QImage() : preview_->DisplayedPreviewPicture();
+}
 
 // The preview run calls this when it has drawn the side; the display that
 // asked for the side shows the picture once the source returns it. Imposing
@@ -345,16 +994,19 @@ void MainWindow::refreshPreview() {}
 
 void MainWindow::DisplayBlank() {
   try {
-    picture_ = QImage();
-    showPicture();
+    preview_->setSheetPicture(QImage());
+    preview_->JobOpen = false;
+    preview_->MakeBlank();
+    {
+      const QSignalBlocker silent(signatureList_);
+      signatureList_->clear();
+    }
+    infoLabels_.clear();
+    infoValues_.clear();
+    infoList_->clear();
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("MW Engine-003"));
   }
-}
-
-void MainWindow::resizeEvent(QResizeEvent* event) {
-  QMainWindow::resizeEvent(event);
-  if (zoom_ <= 1.0) showPicture();
 }
 
 }  // namespace ui

@@ -1,35 +1,71 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QWheelEvent>
 
 #include "base/JobState.h"
 #include "base/JobWindows.h"
-#include "support/TempSupportFolders.h"
+#include "controls/canvas/CanvasButtonClass.h"
+#include "controls/lists/QuolmListBox.h"
+#include "support/OpenLinkJob.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/ZoomCanvas.h"
 
 namespace {
 
 struct FakePreview : output::PreviewSource {
-  int calls = 0;
+  QStringList sides;
   // What the engine's preview run does when it has drawn the side.
   base::MainWindowHooks* notify = nullptr;
-  QImage sidePicture(int, int, int, QSize) override {
-    ++calls;
+  bool fail = false;
+  bool imposeSide(engine::ImpositionRun& run, int sequence, int back, int signature) override {
+    sides << QStringLiteral("%1/%2/%3").arg(sequence).arg(back).arg(signature);
     if (notify) notify->refreshPreview();
-    QImage sheet(300, 200, QImage::Format_ARGB32_Premultiplied);
-    sheet.fill(Qt::white);
-    return sheet;
+    if (fail) return false;
+    run.SheetPreviewPicture = QImage(300, 200, QImage::Format_ARGB32_Premultiplied);
+    run.SheetPreviewPicture.fill(Qt::white);
+    run.InfoListLabels = QStringList{"Open Width-Crop", "Binding Method"};
+    run.InfoListValues = QStringList{"420 mm", "Saddle Stitch"};
+    run.PlatePreviewMode = true;
+    return true;
   }
 };
 
 struct MainWindowTest : ::testing::Test {
-  testsupport::TempSupportFolders support;
-  base::ScopedJobState job;
+  testsupport::OpenLinkJob open{true};
   FakePreview preview;
   ui::MainWindow window;
-  MainWindowTest() { window.setPreviewSource(&preview); }
+  MainWindowTest() {
+    window.setPreviewSource(&preview);
+    window.resize(975, 694);
+    window.PreviewCanvas()->resize(820, 641);
+    job().JobOpen = false;
+    window.SetControlBehaviours();
+  }
+  base::JobState& job() { return base::JobState::current(); }
+  settings::Store& store() { return open.support.s(); }
+  // A two-sided book of two forms: four rows in the signature list.
+  void openJob() {
+    for (const char* key : {"HorizontalRepeatField", "VerticalRepeatField"})
+      store().SignatureSettings->set(key, settings::Value(2));
+    store().SignatureSettings->set("SignaturePerFormPopup", settings::Value(1));
+    for (int i = 1; i <= 16; ++i)
+      settings::ExecuteJobDatabase("INSERT INTO LinkSettings (LinkNumber, Linked, Blankpage) VALUES (?, 1, 0)", {i});
+    settings::CloseAllDatabases();
+    job().JobOpen = true;
+    job().CurrentJobName = "Book.tfdd";
+    window.DisplayJob(true);
+  }
+  template <typename T>
+  T* control(const char* name) {
+    return qobject_cast<T*>(window.control(QString::fromLatin1(name)));
+  }
+  QStringList shown() { return open.support.messages.messages(); }
 };
 
 TEST_F(MainWindowTest, BuildsTheMenuBarAndRegisters) {
@@ -43,14 +79,77 @@ TEST_F(MainWindowTest, BuildsTheMenuBarAndRegisters) {
   EXPECT_TRUE(window.menuItem("FileOpen")->isEnabled());
   EXPECT_FALSE(window.menuItem("FileSave")->isEnabled());
   EXPECT_EQ(window.menuItem("SetupJobPreferences")->text(), "Global Preferences..");
-  job->JobOpen = true;
+  job().JobOpen = true;
   window.EnableMenuItems();
   EXPECT_FALSE(window.menuItem("FileOpen")->isEnabled());
   EXPECT_TRUE(window.menuItem("FileClose")->isEnabled());
 }
 
+TEST_F(MainWindowTest, TheToolbarAndSwitchesFollowTheJob) {
+  auto* createNew = control<controls::CanvasButtonClass>("CreateNewButton");
+  auto* book = control<controls::CanvasButtonClass>("SignatureButton");
+  ASSERT_TRUE(createNew && book);
+  EXPECT_EQ(book->Caption, "Book Settings..");
+  EXPECT_EQ(control<controls::CanvasButtonClass>("OutpotPushButton")->Caption, "Make Print PDF..");
+  EXPECT_FALSE(createNew->isHidden());
+  EXPECT_FALSE(book->isEnabled());
+  EXPECT_FALSE(control<QCheckBox>("ShowPageCheck")->isEnabled());
+
+  openJob();
+  EXPECT_TRUE(createNew->isHidden());
+  EXPECT_TRUE(book->isEnabled());
+  EXPECT_FALSE(control<controls::CanvasButtonClass>("MasterItemEditButton")->isEnabled())
+      << "page properties wait for a selected page";
+  EXPECT_EQ(window.windowTitle(), "Book.tfdd");
+  job().JobModified = true;
+  window.SetControlBehaviours();
+  EXPECT_EQ(window.windowTitle(), "Book.tfdd*");
+  // Pages off: the page previews cannot be shown either.
+  control<QCheckBox>("ShowPageCheck")->setChecked(false);
+  EXPECT_FALSE(control<QCheckBox>("ShowPreviewCheck")->isEnabled());
+  EXPECT_EQ(control<QLabel>("ErrorSignalCanvas")->toolTip(), "");
+  job().LinkCheckMessage = "PDF Link Error: There is no PDF links assigned.";
+  window.SetControlBehaviours();
+  EXPECT_EQ(control<QLabel>("ErrorSignalCanvas")->toolTip(), job().LinkCheckMessage);
+}
+
+TEST_F(MainWindowTest, TheSignatureListShowsTheSidePlanAndImposesTheSelectedSide) {
+  openJob();
+  controls::QuolmListBox* list = window.Signaturelistbox();
+  ASSERT_EQ(list->topLevelItemCount(), 4);
+  EXPECT_EQ(preview.sides.join(" "), "1/0/1") << "the first row is shown";
+  list->setCurrentItem(list->topLevelItem(3));
+  EXPECT_EQ(preview.sides.last(), "4/1/2") << "back of form 2";
+  // The information rows of the side imposed.
+  ASSERT_EQ(window.InfoListbox()->topLevelItemCount(), 2);
+  EXPECT_EQ(window.InfoListbox()->topLevelItem(1)->text(1), "Saddle Stitch");
+  EXPECT_EQ(window.DocumentPreviewPicture().size(), QSize(300, 200));
+
+  // The wheel steps the list by whole steps of 120, within the list.
+  const auto wheel = [&](int delta) {
+    QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&window, &e);
+  };
+  wheel(0);
+  wheel(-120);
+  EXPECT_EQ(list->selectedRow(), 3) << "stays on the last row";
+  wheel(120);
+  wheel(60);
+  EXPECT_EQ(list->selectedRow(), 2);
+  wheel(60);
+  EXPECT_EQ(list->selectedRow(), 1);
+  EXPECT_EQ(preview.sides.last(), "2/1/1");
+
+  // A failed side says so and keeps the window whole.
+  preview.fail = true;
+  window.DisplayJob(true);
+  EXPECT_TRUE(shown().join("|").contains("Error on Imposition")) << shown().join("|").toStdString();
+}
+
 TEST_F(MainWindowTest, ADisplayAskedForWhileOneRunsRunsOnceMore) {
-  job->JobOpen = true;
+  openJob();
+  preview.sides.clear();
   int nested = 0;
   window.onDisplaying = [&] {
     // Two requests meanwhile make one more display, not two, and none is lost.
@@ -60,35 +159,134 @@ TEST_F(MainWindowTest, ADisplayAskedForWhileOneRunsRunsOnceMore) {
     }
   };
   window.DisplayJob(true);
-  EXPECT_EQ(preview.calls, 2);
+  EXPECT_EQ(preview.sides.size(), 2);
   EXPECT_EQ(nested, 2);
-  EXPECT_FALSE(window.PreviewCanvas()->pixmap().isNull());
-  EXPECT_EQ(window.DocumentPreviewPicture().size(), QSize(300, 200));
 }
 
 // The preview run's own notice that it drew the side asks for no new display.
 TEST_F(MainWindowTest, ThePreviewRunsNoticeImposesNothingMore) {
-  job->JobOpen = true;
   preview.notify = &window;
+  openJob();
+  EXPECT_EQ(preview.sides.size(), 1);
+  job().JobOpen = false;
   window.DisplayJob(true);
-  EXPECT_EQ(preview.calls, 1);
+  EXPECT_EQ(preview.sides.size(), 1) << "no job, no display";
+}
+
+TEST_F(MainWindowTest, ViewCommandsZoomWithinTheCanvasLimits) {
+  openJob();
+  ui::ZoomCanvas* canvas = window.PreviewCanvas();
+  const double fit = canvas->Zoomedto();
+  EXPECT_DOUBLE_EQ(fit, std::min((820.0 - 32) / 300, (641.0 - 32) / 200));
+  window.menuItem("ViewOriginalSize")->trigger();
+  EXPECT_EQ(canvas->Zoomedto(), 1.0);
+  for (int i = 0; i < 4; ++i) window.menuItem("ViewZoomIn")->trigger();
+  EXPECT_EQ(canvas->Zoomedto(), 1.4);
+  window.menuItem("ViewScaledtofit")->trigger();
+  EXPECT_DOUBLE_EQ(canvas->Zoomedto(), fit);
+
+  // Details on and off; pages, marks and previews always on afterwards.
+  auto* details = control<QCheckBox>("ShowGuideToggleCheck");
+  control<QCheckBox>("ShowMarkCheck")->setChecked(false);
+  const bool before = details->isChecked();
+  window.menuItem("ViewShowAllElements")->trigger();
+  EXPECT_NE(details->isChecked(), before);
+  EXPECT_EQ(settings::GetGlobalPreference("ShowGuideToggleCheck").toBool(), details->isChecked());
+  EXPECT_TRUE(control<QCheckBox>("ShowMarkCheck")->isChecked());
+  window.EnableMenuItems();
+  EXPECT_EQ(window.menuItem("ViewShowAllElements")->text(),
+            details->isChecked() ? "Hide Page Preview Details" : "Show Page Preview with Details");
+  window.menuItem("ViewShowAllElements")->trigger();
+  EXPECT_EQ(details->isChecked(), before);
+}
+
+TEST_F(MainWindowTest, TheRulersReadThePointerFromTheChosenCorner) {
+  openJob();
+  ui::ZoomCanvas* canvas = window.PreviewCanvas();
+  canvas->UpdateCoordinates(5);
+  const controls::ZoomCanvasGeometry& g = canvas->geometry();
+  const QPointF at(g.PreviewX + 100 * g.PreviewRatio, g.PreviewY + 50 * g.PreviewRatio);
+  QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(canvas, &move);
+  EXPECT_TRUE(window.rulerText().startsWith("X: ")) << window.rulerText().toStdString();
+  EXPECT_EQ(window.rulerText(), "X: " + settings::FormatMeasurement(100) + " Y: " + settings::FormatMeasurement(50));
+}
+
+TEST_F(MainWindowTest, LayoutCommandsWaitForTheLock) {
+  openJob();
+  store().GlobalPreferences->set("EditLockCheck", settings::Value(true));
+  store().SignatureSettings->set("PaperTurningPopupMenu", settings::Value(0));
+  for (const char* item : {"CommandsChangePaperTurningStyle", "SetupPageProperties", "CommandsSetPageSizesfromPDFLink",
+                           "CommandsResetCurrentPagePosition"}) {
+    open.support.messages.clear();
+    window.menuItem(item)->setEnabled(true);
+    window.menuItem(item)->trigger();
+    EXPECT_EQ(shown().join("|").toStdString(), "This Job is locked") << item;
+  }
+  EXPECT_EQ(settings::GetSignatureSetting("PaperTurningPopupMenu").toInt(), 0);
+
+  store().GlobalPreferences->set("EditLockCheck", settings::Value(false));
+  open.support.messages.clear();
+  window.menuItem("CommandsResetCurrentPagePosition")->trigger();
+  EXPECT_EQ(shown().join("|").toStdString(), "Please Select a Page first to Reset");
+  open.support.messages.confirmAnswer = true;
+  window.menuItem("CommandsChangePaperTurningStyle")->trigger();
+  EXPECT_EQ(settings::GetSignatureSetting("PaperTurningPopupMenu").toInt(), 1);
 }
 
 TEST_F(MainWindowTest, ClosingAModifiedJobAsksAndACancelKeepsTheWindow) {
-  job->JobOpen = true;
-  job->JobModified = true;
-  support.messages.buttonsAnswer = 0;
+  openJob();
+  job().JobModified = true;
+  open.support.messages.buttonsAnswer = 0;
   QCloseEvent cancelled;
   QCoreApplication::sendEvent(&window, &cancelled);
   EXPECT_FALSE(cancelled.isAccepted());
-  EXPECT_TRUE(job->JobOpen);
+  EXPECT_TRUE(job().JobOpen);
 
-  support.messages.buttonsAnswer = 2;  // Don't Save
+  open.support.messages.buttonsAnswer = 2;  // Don't Save
   QCloseEvent closing;
   QCoreApplication::sendEvent(&window, &closing);
   EXPECT_TRUE(closing.isAccepted());
-  EXPECT_FALSE(job->JobOpen);
-  EXPECT_EQ(support.messages.shown.size(), 2);
+  EXPECT_FALSE(job().JobOpen);
+  EXPECT_EQ(window.Signaturelistbox()->topLevelItemCount(), 0);
+  EXPECT_TRUE(window.DocumentPreviewPicture().isNull());
+  EXPECT_FALSE(control<QCheckBox>("ShowGuideToggleCheck")->isChecked()) << "the guides go off with the job";
+}
+
+TEST(ZoomCanvasWidget, TheDragBufferFollowsTheCanvasSize) {
+  ui::ZoomCanvas canvas;
+  canvas.resize(400, 300);
+  QImage sheet(600, 400, QImage::Format_ARGB32_Premultiplied);
+  sheet.fill(Qt::white);
+  canvas.setSheetPicture(sheet);
+  canvas.MakePreview(false);
+  const auto drag = [&](QPointF from, QPointF to) {
+    QMouseEvent press(QEvent::MouseButtonPress, from, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, to, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&canvas, &press);
+    QCoreApplication::sendEvent(&canvas, &move);
+    QCoreApplication::sendEvent(&canvas, &release);
+  };
+  int clicks = 0;
+  QObject::connect(&canvas, &ui::ZoomCanvas::SingleClick, [&] { ++clicks; });
+  drag(QPointF(100, 100), QPointF(120, 110));
+  EXPECT_EQ(canvas.dragBufferSize(), QSize(400, 300));
+  EXPECT_EQ(clicks, 1) << "a release after a drag is a click too";
+  const double x = canvas.geometry().PreviewX;
+  canvas.resize(500, 380);
+  drag(QPointF(100, 100), QPointF(130, 100));
+  EXPECT_EQ(canvas.dragBufferSize(), QSize(500, 380));
+  EXPECT_DOUBLE_EQ(canvas.geometry().PreviewX, x + 30);
+  EXPECT_EQ(canvas.backdrop().size(), QSize(500, 380));
+
+  // A Ctrl-press zooms in about the centre; the next drag starts there.
+  const double before = canvas.Zoomedto();
+  QMouseEvent zoom(QEvent::MouseButtonPress, QPointF(50, 50), QPointF(50, 50), Qt::LeftButton, Qt::LeftButton,
+                   Qt::ControlModifier);
+  canvas.ZoomEnabled = true;
+  QCoreApplication::sendEvent(&canvas, &zoom);
+  EXPECT_NEAR(canvas.Zoomedto(), before * 1.2, 1e-9);
 }
 
 }  // namespace

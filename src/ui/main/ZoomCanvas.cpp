@@ -1,0 +1,247 @@
+#include "ui/main/ZoomCanvas.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+#include "base/Colors.h"
+#include "controls/canvas/DropShadow.h"
+
+namespace ui {
+
+namespace {
+
+int whole(double v) { return static_cast<int>(std::lround(v)); }
+
+const QColor kBlankGrey(191, 191, 191);
+const QColor kSurroundGrey(200, 200, 200);
+const QColor kGuideBlue(0, 172, 236);
+
+QColor edgeLine() { return base::CMYColor(0.14, 0.14, 0.13); }
+// The selection box: mid grey at the opacity of a mask of grey 220.
+QColor selectionGrey() {
+  QColor c = base::CMYColor(0.4, 0.4, 0.4);
+  c.setAlpha(255 - 220);
+  return c;
+}
+
+QImage picture(int w, int h, const QColor& fill) {
+  QImage im(std::max(w, 1), std::max(h, 1), QImage::Format_ARGB32_Premultiplied);
+  im.fill(fill);
+  return im;
+}
+
+}  // namespace
+
+QCursor MagnifierCursor(bool larger) {
+  QPixmap pm(24, 24);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(Qt::white, 4));
+  p.drawEllipse(QPointF(9.5, 9.5), 6.5, 6.5);
+  p.drawLine(QPointF(14.5, 14.5), QPointF(21, 21));
+  p.setPen(QPen(Qt::black, 2));
+  p.setBrush(QColor(255, 255, 255, 160));
+  p.drawEllipse(QPointF(9.5, 9.5), 6.5, 6.5);
+  p.setPen(QPen(Qt::black, 3, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(14.5, 14.5), QPointF(21, 21));
+  p.setPen(QPen(Qt::black, 1.6));
+  p.drawLine(QPointF(6.5, 9.5), QPointF(12.5, 9.5));
+  if (larger) p.drawLine(QPointF(9.5, 6.5), QPointF(9.5, 12.5));
+  p.end();
+  return QCursor(pm, 9, 9);
+}
+
+ZoomCanvas::ZoomCanvas(QWidget* parent) : BackdropCanvas(parent) {
+  setObjectName(QStringLiteral("PreviewCanvas"));
+  setMouseTracking(true);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void ZoomCanvas::drawSurround(QImage& target, int w, int h) {
+  QPainter p(&target);
+  // The neighbouring bars cast their shadows on the canvas's top and left.
+  controls::DrawDropShadow(p, -8, -8, w + 16, 8, false);
+  controls::DrawDropShadow(p, -8, -8, 8, h + 16, true);
+  p.setPen(edgeLine());
+  p.drawLine(0, target.height() - 1, target.width(), target.height() - 1);
+}
+
+void ZoomCanvas::MakePreview(bool zooming) {
+  try {
+    selectionBorderDrawn_ = false;
+    copy_ = QImage();
+    if (!sheet_.isNull()) copy_ = sheet_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (copy_.isNull()) {
+      MakeBlank();
+      return;
+    }
+    if (DoPagePreviewBoarder && PagePreviewSelectedW >= 1 && PagePreviewSelectedH >= 1) {
+      // Burnt into the copy in sheet points, so it scales with the sheet and
+      // is part of the thumbnail.
+      selectionBorderDrawn_ = true;
+      QPainter p(&copy_);
+      p.fillRect(QRect(PagePreviewSelectedX, PagePreviewSelectedY, PagePreviewSelectedW, PagePreviewSelectedH),
+                 selectionGrey());
+    }
+    displayed_ = copy_;
+    const int w = width(), h = height();
+    g_.layout(w, h, copy_.width(), copy_.height(), zooming);
+    QImage composed = picture(w, h, kSurroundGrey);
+    {
+      QPainter p(&composed);
+      p.setRenderHint(QPainter::SmoothPixmapTransform);
+      const QRect target(whole(g_.PreviewX), whole(g_.PreviewY), whole(g_.Picwidth), whole(g_.PicHeight));
+      p.drawImage(target, copy_);
+      controls::DrawDropShadow(p, target.x(), target.y(), target.width(), target.height(), false);
+      if (GuidesShown && !PlateOutputMode && TrimmedOutputMode) {
+        p.setPen(kGuideBlue);
+        for (const QLineF& line : controls::PaperOutline(g_, MediaWidth, MediaHeight)) p.drawLine(line);
+      }
+    }
+    drawSurround(composed, w, h);
+    small_ = QImage();
+    setBackdrop(composed);
+  } catch (...) {
+    // A failed redraw keeps the picture the canvas had.
+  }
+}
+
+void ZoomCanvas::MakeBlank() {
+  const QImage blank = picture(width(), height(), kBlankGrey);
+  g_.blank();
+  selectionBorderDrawn_ = false;
+  copy_ = QImage();
+  small_ = QImage();
+  displayed_ = blank;
+  setBackdrop(blank);
+}
+
+void ZoomCanvas::MakePreviewWithZoom(double factor) {
+  g_.zoom(factor);
+  MakePreview(true);
+}
+
+void ZoomCanvas::MakePreviewOnDrag() {
+  try {
+    selectionBorderDrawn_ = false;
+    if (copy_.isNull()) {
+      MakePreview(false);
+      return;
+    }
+    if (small_.isNull())
+      small_ = copy_.scaled(std::max(1, whole(g_.Picwidth)), std::max(1, whole(g_.PicHeight)), Qt::IgnoreAspectRatio,
+                            Qt::SmoothTransformation);
+    // The buffer follows the canvas: one made before a resize would leave
+    // the new part of the canvas unpainted.
+    if (dragBuffer_.size() != size()) dragBuffer_ = picture(width(), height(), kSurroundGrey);
+    dragBuffer_.fill(kSurroundGrey);
+    {
+      QPainter p(&dragBuffer_);
+      p.drawImage(QPoint(whole(g_.PreviewX), whole(g_.PreviewY)), small_);
+      controls::DrawDropShadow(p, whole(g_.PreviewX), whole(g_.PreviewY), whole(g_.Picwidth), whole(g_.PicHeight),
+                               false);
+    }
+    drawSurround(dragBuffer_, width(), height());
+    setBackdrop(dragBuffer_);
+  } catch (...) {
+  }
+}
+
+void ZoomCanvas::cursorForKeys(Qt::KeyboardModifiers keys) {
+  if (keys.testFlag(Qt::AltModifier)) {
+    setCursor(MagnifierCursor(false));
+  } else if (keys.testFlag(Qt::ControlModifier)) {
+    setCursor(MagnifierCursor(true));
+  } else if (!keys.testFlag(Qt::MetaModifier)) {
+    unsetCursor();
+  }
+}
+
+void ZoomCanvas::mousePressEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  g_.press(at.x(), at.y());
+  if (event->button() != Qt::LeftButton) {
+    // The contextual click is the window's.
+    event->ignore();
+    return;
+  }
+  pressed_ = true;
+  if (ZoomEnabled) {
+    const Qt::KeyboardModifiers keys = event->modifiers();
+    if (keys.testFlag(Qt::AltModifier)) {
+      setCursor(MagnifierCursor(false));
+      MakePreviewWithZoom(0.8);
+    } else if (keys.testFlag(Qt::ControlModifier)) {
+      setCursor(MagnifierCursor(true));
+      MakePreviewWithZoom(1.2);
+    } else {
+      setCursor(Qt::OpenHandCursor);
+    }
+  }
+  event->accept();
+}
+
+void ZoomCanvas::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  if (pressed_ && event->buttons().testFlag(Qt::LeftButton)) {
+    setCursor(Qt::OpenHandCursor);
+    if (g_.drag(at.x(), at.y())) {
+      MakePreviewOnDrag();
+      emit UpdatePreview();
+    }
+    return;
+  }
+  if (ZoomEnabled) cursorForKeys(event->modifiers());
+  UpdateRulervalues(at.x(), at.y());
+  emit MouseMove(at.x(), at.y());
+}
+
+void ZoomCanvas::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  pressed_ = false;
+  if (doubleClicked_) {
+    doubleClicked_ = false;
+    return;
+  }
+  g_.release();
+  const QPoint at = event->position().toPoint();
+  emit SingleClick(at.x(), at.y());
+  unsetCursor();
+}
+
+void ZoomCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  doubleClicked_ = true;
+  pressed_ = true;
+  // The keys as they are now, not as they were at the click.
+  const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
+  if (keys & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier)) return;
+  const QPoint at = event->position().toPoint();
+  emit DoubleClick(at.x(), at.y());
+}
+
+void ZoomCanvas::leaveEvent(QEvent* event) {
+  unsetCursor();
+  BackdropCanvas::leaveEvent(event);
+}
+
+void ZoomCanvas::resizeEvent(QResizeEvent* event) {
+  BackdropCanvas::resizeEvent(event);
+  if (copy_.isNull() && sheet_.isNull()) {
+    if (!backdrop().isNull()) MakeBlank();
+  } else {
+    MakePreview(false);
+  }
+}
+
+void ZoomCanvas::UpdateRulervalues(int x, int y) {
+  const controls::RulerReading r = controls::RulerValues(g_, x, y, rulerMode_, Origins, JobOpen);
+  rulerMode_ = r.mode;
+  emit RulerValuesUpdated(r.x, r.y);
+}
+
+}  // namespace ui

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QImage>
+
+#include "controls/canvas/BackdropCanvas.h"
+#include "controls/canvas/ZoomCanvasGeometry.h"
+
+namespace ui {
+
+// The main window's preview of the imposed sheet. The engine draws the side
+// into a picture of one pixel per point; the canvas scales and places a copy
+// of it, burns the selection box into the copy, and composes the grey
+// surround, the shadows and the paper outline into its backdrop. Ctrl-press
+// zooms in, Alt-press zooms out, a drag pans; the pointer's place on the
+// sheet goes to the window's rulers.
+class ZoomCanvas : public controls::BackdropCanvas {
+  Q_OBJECT
+ public:
+  explicit ZoomCanvas(QWidget* parent = nullptr);
+
+  // The side's sheet as the engine drew it; null for none.
+  void setSheetPicture(const QImage& sheet) { sheet_ = sheet; }
+  const QImage& sheetPicture() const { return sheet_; }
+
+  void MakePreview(bool zooming);
+  void MakeBlank();
+  void MakePreviewWithZoom(double factor);
+  void MakePreviewOnDrag();
+  void SetopeningMouseClick() { g_.SetopeningMouseClick(); }
+  void UpdateCoordinates(int mode) { rulerMode_ = mode; }
+  int rulerMode() const { return rulerMode_; }
+
+  controls::ZoomCanvasGeometry& geometry() { return g_; }
+  const controls::ZoomCanvasGeometry& geometry() const { return g_; }
+  double Zoomedto() const { return g_.Zoomedto; }
+  void setZoomedto(double z) { g_.Zoomedto = z; }
+
+  // The copy last shown, with its selection box: the job's thumbnail.
+  const QImage& DisplayedPreviewPicture() const { return displayed_; }
+  bool SelectionBorderDrawn() const { return selectionBorderDrawn_; }
+  // The drag buffer, made at the canvas's size when a drag first needs it.
+  QSize dragBufferSize() const { return dragBuffer_.size(); }
+
+  bool ZoomEnabled = false;
+  bool DoPagePreviewBoarder = false;
+  int PagePreviewSelectedX = 1, PagePreviewSelectedY = 1, PagePreviewSelectedW = 1, PagePreviewSelectedH = 1;
+  bool GuidesShown = false;
+  bool PlateOutputMode = false;
+  bool TrimmedOutputMode = false;
+  double MediaWidth = 0, MediaHeight = 0;
+  bool JobOpen = false;
+  controls::RulerOrigins Origins;
+
+ signals:
+  void SingleClick(int x, int y);
+  void DoubleClick(int x, int y);
+  void MouseMove(int x, int y);
+  void RulerValuesUpdated(double x, double y);
+  void UpdatePreview();
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void drawSurround(QImage& target, int w, int h);
+  void UpdateRulervalues(int x, int y);
+  void cursorForKeys(Qt::KeyboardModifiers keys);
+
+  controls::ZoomCanvasGeometry g_;
+  QImage sheet_;
+  QImage copy_;
+  QImage small_;
+  QImage dragBuffer_;
+  QImage displayed_;
+  bool selectionBorderDrawn_ = false;
+  bool doubleClicked_ = false;
+  bool pressed_ = false;
+  int rulerMode_ = 0;
+};
+
+// The magnifier cursors, drawn here: a lens with a plus or a minus.
+QCursor MagnifierCursor(bool larger);
+
+}  // namespace ui
