@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -27,11 +29,14 @@
 #include "base/windows/LinkStatusHooks.h"
 #include "base/windows/LinkWindowHooks.h"
 #include "base/windows/NoteWindowHooks.h"
+#include "base/windows/WizardHooks.h"
 #include "controls/WindowsOpenedMenuItem.h"
+#include "controls/canvas/BackdropCanvas.h"
 #include "controls/canvas/CanvasButtonClass.h"
 #include "controls/canvas/CanvasIconClass.h"
 #include "controls/canvas/ResourcePictures.h"
 #include "controls/lists/QuolmListBox.h"
+#include "model/BookSettingsBackup.h"
 #include "model/LayoutCommands.h"
 #include "model/SidePlan.h"
 #include "output/MakeOutput.h"
@@ -142,8 +147,9 @@ void MainWindow::buildControls() {
   leftColumn->setContentsMargins(3, 0, 0, 2);
   leftColumn->setSpacing(2);
 
-  auto* brush = new QWidget;
+  auto* brush = new controls::BackdropCanvas;
   brush->setObjectName(QStringLiteral("BrushCanvas"));
+  brush->setBackdrop(resource(QStringLiteral("BrushedMetalleftpanelgraysmallGrayed")));
   controls_.insert(brush->objectName(), brush);
   auto* toolbar = new QVBoxLayout(brush);
   toolbar->setContentsMargins(1, 12, 0, 4);
@@ -596,6 +602,20 @@ void MainWindow::buildMenus() {
     if (base::JobState::current().SelectedItemIndex < 0)
       base::ShowMessage(QStringLiteral("Please Select a Page first to Move"));
   });
+  bindLocked(QStringLiteral("CommandsAutoPageination"), [this] {
+    // The pagination window writes the book settings and the preferences
+    // while it is open; a cancel puts back both as they were.
+    const model::BookSettingsBackup backup;
+    base::JobWindows::installed().SignatureSettingsCancelled = false;
+    base::WizardHooks& window = base::JobWindows::AutoPageinationWindow();
+    window.OpenWindow(false, false);
+    window.ShowModal();
+    if (base::JobWindows::installed().SignatureSettingsCancelled) {
+      backup.restore();
+    } else {
+      preview_->setZoomedto(0);
+    }
+  });
   bindLocked(QStringLiteral("UtilitiesConvertSpreadstoPages"), [this] { CheckSpreadtoPageAvailable(); });
   const struct {
     const char* item;
@@ -657,7 +677,10 @@ void MainWindow::EnableMenuItems() {
   in.selectionBorderDrawn = preview_->SelectionBorderDrawn();
   if (settings::DictionaryRef sig = settings::Store::current().SignatureSettings)
     in.signaturePerFormPopup = sig->value(QStringLiteral("SignaturePerFormPopup")).toInt();
-  in.controlHeld = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+  // The key that reveals Save Without Preview is the one beside Ctrl: Qt's
+  // Meta, as Ctrl itself stands for the command key.
+  in.controlHeld =
+      (keyboardModifiers ? keyboardModifiers() : QGuiApplication::queryKeyboardModifiers()).testFlag(Qt::MetaModifier);
   in.guidesShown = showGuides_->isChecked();
   in.saveWithoutPreviewVisible = menuItem(QStringLiteral("FileSavewithoutPreview"))->isVisible();
   for (const auto& [name, state] : services::ComputeMenuStates(in)) {
@@ -802,6 +825,41 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   } else {
     event->accept();
   }
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  bool taken = false;
+  guarded("MW Engine-010",
+          [&] { taken = KeyPressed(event->text().isEmpty() ? QKeySequence(event->key()).toString() : event->text()); });
+  if (!taken) QMainWindow::keyPressEvent(event);
+}
+
+void MainWindow::keyReleaseEvent(QKeyEvent* event) {
+  // A key may have set the magnifier; the arrow comes back with its release.
+  preview_->unsetCursor();
+  QMainWindow::keyReleaseEvent(event);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange) return;
+  guarded("MW Engine-011", [&] {
+    auto* logo = static_cast<QLabel*>(control(QStringLiteral("Canvas1")));
+    if (isActiveWindow()) {
+      setIcon(logo, QStringLiteral("Quirebind55"));
+      // During an output run only the logo changes.
+      if (output::OutputState::current().ActiveOutputRun) return;
+      refreshControls();
+    } else {
+      setIcon(logo, QStringLiteral("Quirebind55disabled"));
+    }
+  });
+}
+
+void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  QAction* refresh = menu.addAction(QStringLiteral("Refresh"));
+  if (menu.exec(event->globalPos()) == refresh) run(QStringLiteral("Engine-012"), [this] { DisplayJob(true); });
 }
 
 void MainWindow::wheelEvent(QWheelEvent* event) {

@@ -56,6 +56,8 @@ class MainWindow : public QMainWindow, public base::MainWindowHooks {
   // Called inside DisplayJob, before the side is imposed; tests use it to
   // ask for a display while one runs.
   std::function<void()> onDisplaying;
+  // The keys held at a menu update; the platform's when empty (tests set it).
+  std::function<Qt::KeyboardModifiers()> keyboardModifiers;
   // The ruler read-outs' texts.
   QString rulerText() const;
 
@@ -103,6 +105,10 @@ class MainWindow : public QMainWindow, public base::MainWindowHooks {
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void buildControls();

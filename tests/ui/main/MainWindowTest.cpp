@@ -10,6 +10,7 @@
 
 #include "base/JobState.h"
 #include "base/JobWindows.h"
+#include "base/windows/WizardHooks.h"
 #include "controls/canvas/CanvasButtonClass.h"
 #include "controls/lists/QuolmListBox.h"
 #include "support/OpenLinkJob.h"
@@ -232,6 +233,55 @@ TEST_F(MainWindowTest, LayoutCommandsWaitForTheLock) {
   open.support.messages.confirmAnswer = true;
   window.menuItem("CommandsChangePaperTurningStyle")->trigger();
   EXPECT_EQ(settings::GetSignatureSetting("PaperTurningPopupMenu").toInt(), 1);
+}
+
+// The Mac Control key is Qt's Meta: held at a menu update it reveals Save
+// Without Preview, which then stays for the job.
+TEST_F(MainWindowTest, TheKeyBesideCtrlRevealsSaveWithoutPreview) {
+  Qt::KeyboardModifiers held = Qt::NoModifier;
+  window.keyboardModifiers = [&] { return held; };
+  QAction* item = window.menuItem("FileSavewithoutPreview");
+  window.EnableMenuItems();
+  EXPECT_FALSE(item->isVisible());
+  openJob();
+  held = Qt::ControlModifier;
+  window.EnableMenuItems();
+  EXPECT_FALSE(item->isVisible()) << "Ctrl is the command key";
+  held = Qt::MetaModifier;
+  window.EnableMenuItems();
+  EXPECT_TRUE(item->isVisible());
+  EXPECT_TRUE(item->isEnabled());
+  held = Qt::NoModifier;
+  window.EnableMenuItems();
+  EXPECT_TRUE(item->isVisible());
+  job().JobOpen = false;
+  window.EnableMenuItems();
+  EXPECT_FALSE(item->isVisible());
+}
+
+struct CancellingPagination : base::WizardHooks {
+  bool cancel = true;
+  void ShowModal() override {
+    settings::Store::current().SignatureSettings->set("HorizontalRepeatField", settings::Value(7));
+    settings::Store::current().GlobalPreferences->set("PageNudgeField", settings::Value(9));
+    base::JobWindows::installed().SignatureSettingsCancelled = cancel;
+  }
+};
+
+TEST_F(MainWindowTest, ACancelledPaginationPutsBackTheSettings) {
+  openJob();
+  CancellingPagination pagination;
+  base::JobWindows windows = base::JobWindows::installed();
+  windows.wizard = &pagination;
+  base::ScopedJobWindows scope(windows);
+  const settings::Dictionary book = *store().SignatureSettings, prefs = *store().GlobalPreferences;
+  window.menuItem("CommandsAutoPageination")->trigger();
+  EXPECT_EQ(*store().SignatureSettings, book);
+  EXPECT_EQ(*store().GlobalPreferences, prefs);
+  pagination.cancel = false;
+  window.menuItem("CommandsAutoPageination")->trigger();
+  EXPECT_EQ(settings::GetSignatureSetting("HorizontalRepeatField").toInt(), 7);
+  EXPECT_EQ(window.PreviewCanvas()->Zoomedto(), 0) << "the next drawing fits the sheet";
 }
 
 TEST_F(MainWindowTest, ClosingAModifiedJobAsksAndACancelKeepsTheWindow) {
