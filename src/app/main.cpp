@@ -8,11 +8,14 @@
 #include "model/SignatureNeighbours.h"
 #include "services/JobDocument.h"
 #include "services/SettingsJobStoreOps.h"
+#include "services/SingleInstance.h"
 #include "services/StoreStartupSteps.h"
+#include "settings/AppGlobals.h"
 #include "settings/DefaultFont.h"
 #include "settings/LocalDatabaseSchema.h"
 #include "settings/Startup.h"
 #include "settings/Store.h"
+#include "ui/App.h"
 #include "ui/ProgressWindow.h"
 #include "ui/QtFileDialogs.h"
 #include "ui/QtMessageService.h"
@@ -21,6 +24,7 @@
 #include "ui/dialogs/ResetWindow.h"
 #include "ui/dialogs/StartupDialogs.h"
 #include "ui/main/MainWindow.h"
+#include "update/VersionInfo.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -46,10 +50,21 @@ int main(int argc, char** argv) {
     signatureNeighbours = std::make_unique<model::ScopedSignatureNeighbours>(neighbours);
   }
 
+  settings::DebugDictionary() = settings::makeDictionary();
   settings::Store& store = settings::Store::current();
   store.CreateSettingsDictionaries();
+  QApplication::setApplicationVersion(settings::VersionText());
+  update::InitVersionInfo();
   // Before the factory preferences can be written, which name it.
   settings::DefaultFontName() = settings::FindDefaultFontName();
+
+  // One program of this version at a time shares the support folders; a
+  // second start quits before it touches them.
+  services::SingleInstanceLock instanceLock;
+  if (!instanceLock.tryLock()) {
+    base::StartupWindows::current().closePlainProgress();
+    return 0;
+  }
 
   ui::QtProgressView progressWindow(base::ProgressService::current());
   ui::QtFileDialogs fileDialogs;
@@ -70,16 +85,14 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   if (started && !quitAfterStartup) {
     ui::QtLinkWindowHooks linkWindow;
+    ui::App shell;
     ui::MainWindow mainWindow;
+    shell.attachMainWindow(&mainWindow);
     mainWindow.show();
+    mainWindow.SetControlBehaviours();
     // Job files named on the command line (the desktop's "open with").
-    const QStringList arguments = app.arguments().mid(1);
-    for (const QString& file : arguments) {
-      if (file.startsWith(QLatin1Char('-'))) continue;
-      base::JobState::current().OpeningDocument = true;
-      services::OpenJobDocument(file);
-      base::JobState::current().OpeningDocument = false;
-    }
+    for (const QString& file : ui::App::LaunchDocuments(app.arguments())) ui::App::OpenFile(file);
+    ui::App::NewBookPrompt();
     mainWindow.EnableMenuItems();
     exitCode = app.exec();
   }

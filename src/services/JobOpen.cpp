@@ -165,13 +165,12 @@ bool OpenJobDocument(const QString& file) {
       window.CloseDocument();
       // The window's close step ends the job; make sure of it.
       if (state.JobOpen) CloseJob();
-    } else {
-      window.closeTemplateWindow();
     }
     if (!LoadJob(file)) {
       state.OpeningDocument = false;
       return false;
     }
+    window.closeTemplateWindow();
     window.OpenNotes();
     window.DisplayJob(true);
     window.DoZoomPreview(1.0);

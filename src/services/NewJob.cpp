@@ -22,6 +22,13 @@ void NewJob(bool manual, bool fromPDF) {
     base::MainWindowHooks& window = base::JobWindows::MainWindow();
     base::WizardHooks& wizard = base::JobWindows::AutoPageinationWindow();
 
+    // The book is laid out by the pagination window; without one the new job
+    // could only be made and dropped again, after the open job was closed.
+    if (!base::JobWindows::installed().wizard) {
+      base::ShowMessageWithExplanation(QStringLiteral("A new book cannot be created here."),
+                                       QStringLiteral("The book layout window that sets up a new book is missing."));
+      return;
+    }
     // A new job must not silently drop unsaved work.
     if (state.JobOpen && state.IsJobModified() && window.ClosingDocument()) return;
     CloseJob();
@@ -77,6 +84,7 @@ void NewJob(bool manual, bool fromPDF) {
     state.UntitledJob = true;
     state.JobOpen = true;
     ++state.JobSerial;
+    window.closeTemplateWindow();
     base::CloseProgress();
     store.GlobalPreferences->set(QStringLiteral("ShowGuideCheck"), settings::Value(true));
     store.GlobalPreferences->set(QStringLiteral("ShowGuideToggleCheck"), settings::Value(true));

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "services/SingleInstance.h"
+
 // The program itself, started in an empty home: its first start builds the
 // support tree, both settings stores and the resources; a later start
 // changes nothing; a damaged store is kept aside and rebuilt; a factory reset
@@ -183,9 +185,9 @@ TEST_F(StartupRunTest, DamagedSettingsRowIsResetToTheFactorySettings) {
   {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(localDb()).constData(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "update GlobalPreferences set DicData = substr(DicData, 1, 40)", nullptr, nullptr,
-                           nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db, "update GlobalPreferences set DicData = substr(DicData, 1, 40)", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(db);
   }
   const ProgramRun run = start();
@@ -195,6 +197,23 @@ TEST_F(StartupRunTest, DamagedSettingsRowIsResetToTheFactorySettings) {
   const ProgramRun again = start();
   ASSERT_EQ(again.exitCode, 0);
   EXPECT_FALSE(again.output.contains(QStringLiteral("damaged"))) << again.output.toStdString();
+}
+
+// While a program of this version runs on the home, a second start quits
+// before it touches the support folders; once the first is gone, a start
+// goes ahead.
+TEST_F(StartupRunTest, ASecondProgramOfTheVersionQuitsBeforeTouchingTheStores) {
+  {
+    services::SingleInstanceLock running(home.filePath(QStringLiteral("data/Morvanta")));
+    ASSERT_TRUE(running.tryLock());
+    const ProgramRun second = start();
+    EXPECT_EQ(second.exitCode, 0) << second.output.toStdString();
+    EXPECT_TRUE(second.output.contains(QStringLiteral("Another Quirebind"))) << second.output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(versionFolder()));
+  }
+  const ProgramRun alone = start();
+  ASSERT_EQ(alone.exitCode, 0) << alone.output.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(localDb()));
 }
 
 }  // namespace

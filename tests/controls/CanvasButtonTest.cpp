@@ -218,3 +218,68 @@ TEST(IconCanvas, ActionReadsTheStateAndMaskLeavesSharedPicture) {
   EXPECT_EQ(seen, QList<bool>{true});
   EXPECT_FALSE(icon.Value);
 }
+
+// Every picture the layout window names is shipped, by its file name, and
+// a picture that appears after a miss is found on the next call.
+TEST(ResourcePictureFiles, TheLayoutWindowsPicturesAreShippedAndAMissIsTriedAgain) {
+  ResourcePictures::clear();
+  const struct {
+    const char* file;
+    int width, height;
+  } pictures[] = {
+      {"createnewSideIcon.png", 16, 16},
+      {"icon_Signature_Settings_gray.png", 16, 16},
+      {"icon_pdf.png", 16, 16},
+      {"icon_Item_Settings.png", 16, 16},
+      {"icon_preferences.png", 16, 16},
+      {"link_Status Icon_Yellow.png", 16, 16},
+      {"printericonimage.png", 16, 16},
+      {"BrushedMetalleftpanelgraysmallGrayed.bmp", 155, 374},
+      {"quirebindname80.png", 80, 15},
+      {"close_deselect_icon.png", 16, 16},
+      {"close_icon.png", 16, 16},
+      {"close_red_icon.png", 16, 16},
+      {"Quirebind55.png", 55, 58},
+      {"Quirebind55disabled.png", 55, 58},
+      {"unlockpic.png", 20, 22},
+      {"lockpic.png", 20, 22},
+      {"Noteicon.png", 18, 18},
+      {"Noteiconpressed.png", 18, 18},
+      {"RotationIcon_leftright_small.png", 30, 20},
+      {"RotationIcon_topbottom_small.png", 30, 20},
+      {"smallroungicongray.png", 10, 10},
+      {"smallroungiconred.png", 10, 10},
+      {"smallroungicongreen.png", 10, 10},
+      {"icon_signature_list_Icon.png", 16, 16},
+      {"icon_signature_list_Icon_Back.png", 16, 16},
+      {"GraySpaceIcon.bmp", 19, 12},
+      {"colorwarning_icon_error.png", 12, 12},
+      {"Zoomfit.png", 16, 16},
+      {"zoomfitPressed.png", 16, 16},
+      {"ZoomOut.png", 16, 16},
+      {"ZoomOutMousePressed.png", 16, 16},
+      {"zoomin.png", 16, 16},
+      {"zoominPressed.png", 16, 16},
+      {"WorkFlow_In_Out_Icon_Out.png", 32, 32},
+  };
+  for (const auto& p : pictures) {
+    const QImage image = ResourcePictures::pictureFile(QString::fromUtf8(p.file));
+    EXPECT_EQ(image.size(), QSize(p.width, p.height)) << p.file;
+  }
+  EXPECT_EQ(ResourcePictures::picture("Zoomfit").size(), QSize(16, 16));
+  // The strip beside the signature list is drawn into its own mask.
+  EXPECT_TRUE(ResourcePictures::pictureFile("RightShadowStrip.png").hasAlphaChannel());
+  EXPECT_TRUE(ResourcePictures::pictureFile("../share/quirebind/Zoomfit.png").isNull());
+
+  QTemporaryDir folder;
+  const QByteArray previous = qgetenv("QB_RESOURCE_DIR");
+  qputenv("QB_RESOURCE_DIR", folder.path().toUtf8());
+  ResourcePictures::clear();
+  EXPECT_TRUE(ResourcePictures::pictureFile("lockpic.png").isNull());
+  QImage drawn(20, 22, QImage::Format_ARGB32);
+  drawn.fill(Qt::red);
+  ASSERT_TRUE(drawn.save(folder.filePath("lockpic.png")));
+  EXPECT_EQ(ResourcePictures::pictureFile("lockpic.png").size(), QSize(20, 22));
+  qputenv("QB_RESOURCE_DIR", previous);
+  ResourcePictures::clear();
+}

@@ -384,6 +384,24 @@ TEST_F(JobFixture, NewJobAsksToSaveFirstAndStopsWhenTheFileFails) {
   EXPECT_TRUE(window.called("SetGuides(true)"));
 }
 
+TEST_F(JobFixture, WithoutTheLayoutWindowANewBookLeavesTheOpenJobAlone) {
+  const QString doc = document("Book.tfdd");
+  ASSERT_TRUE(OpenJobDocument(doc));
+  const QStringList temp = QDir(store().folders.TempFolder).entryList(QDir::Files);
+  base::JobWindows none = base::JobWindows::installed();
+  none.wizard = nullptr;
+  base::ScopedJobWindows noWizard(none);
+  for (const bool fromPDF : {false, true}) {
+    NewJob(false, fromPDF);
+    EXPECT_TRUE(state->JobOpen);
+    EXPECT_EQ(state->DocumentFile, doc);
+    EXPECT_EQ(window.closingAsked, 0);
+    EXPECT_TRUE(dialogs.requests.isEmpty());
+    EXPECT_EQ(QDir(store().folders.TempFolder).entryList(QDir::Files), temp);
+  }
+  EXPECT_TRUE(support.messages.messages().contains(QStringLiteral("A new book cannot be created here.")));
+}
+
 TEST_F(JobFixture, AFailedWriteIntoTheWorkCopyIsShown) {
   const QString doc = document("Book.tfdd");
   ASSERT_TRUE(OpenJobDocument(doc));

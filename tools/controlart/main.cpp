@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "ShellArt.h"
 #include "ToolSupport.h"
 
 namespace {
@@ -171,5 +172,6 @@ int main(int argc, char** argv) {
     save(QStringLiteral("right_button_icon"),
          triangle(16, 16, QPolygonF({{5, 3}, {5, 13}, {12, 8}}), QColor(70, 70, 70)));
     save(QStringLiteral("signature_reset_warning"), resetWarning());
+    drawShellPictures(folder);
   });
 }

@@ -40,15 +40,22 @@ QImage ResourcePictures::greyToMasked(const QImage& grey) {
   return out;
 }
 
-QImage ResourcePictures::picture(const QString& name) {
+QImage ResourcePictures::picture(const QString& name) { return pictureFile(name + QStringLiteral(".png")); }
+
+QImage ResourcePictures::pictureFile(const QString& fileName) {
+  // Only a plain name of the folder: nothing outside it is read.
+  if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')) ||
+      fileName.startsWith(QLatin1String("..")))
+    return QImage();
   PictureCache& cache = pictureCache();
   QMutexLocker lock(&cache.mutex);
-  auto it = cache.pictures.constFind(name);
+  auto it = cache.pictures.constFind(fileName);
   if (it != cache.pictures.constEnd()) return *it;
-  QImage image(QDir(folder()).absoluteFilePath(name + QStringLiteral(".png")));
+  QImage image(QDir(folder()).absoluteFilePath(fileName));
   if (image.isNull()) return QImage();
-  image = isShadowPiece(name) ? greyToMasked(image) : image.convertToFormat(QImage::Format_ARGB32);
-  cache.pictures.insert(name, image);
+  image = isShadowPiece(QFileInfo(fileName).completeBaseName()) ? greyToMasked(image)
+                                                                : image.convertToFormat(QImage::Format_ARGB32);
+  cache.pictures.insert(fileName, image);
   return image;
 }
 

@@ -13,6 +13,9 @@ namespace controls {
 class ResourcePictures {
  public:
   static QImage picture(const QString& name);
+  // The same by the resource's whole file name ("GraySpaceIcon.bmp",
+  // "link_Status Icon_Yellow.png"), for pictures that are not PNG files.
+  static QImage pictureFile(const QString& fileName);
   // The folder the pictures are read from: $QB_RESOURCE_DIR when set, else
   // share/quirebind beside the program's bin folder.
   static QString folder();

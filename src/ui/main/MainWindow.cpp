@@ -56,6 +56,7 @@
 #include "ui/dialogs/PaperWindow.h"
 #include "ui/dialogs/PreferencesWindow.h"
 #include "ui/dialogs/RotatePDFWindow.h"
+#include "ui/dialogs/TemplateWindow.h"
 #include "ui/main/ZoomCanvas.h"
 
 namespace ui {
@@ -807,6 +808,8 @@ void MainWindow::CloseDocument() {
     base::JobWindows::NoteWindow().Close();
     DisplayBlank();
     refreshControls();
+    // The way to the next job, unless the desktop is handing one over.
+    if (!base::JobState::current().OpeningDocument && isVisible()) TemplateWindow::instance().show();
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("MW Engine-001"));
   }
@@ -1036,6 +1039,7 @@ void MainWindow::showRulers(double x, double y) {
 }
 
 QString MainWindow::rulerText() const { return rulerX_->text() + QLatin1Char(' ') + rulerY_->text(); }
+void MainWindow::closeTemplateWindow() { TemplateWindow::closeOpen(); }
 
 void MainWindow::setTitle(const QString& title) { setWindowTitle(title); }
 

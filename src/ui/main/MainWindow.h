@@ -76,6 +76,7 @@ class MainWindow : public QMainWindow, public base::MainWindowHooks {
   void refreshPreview() override;
   void DisplayBlank() override;
   void PopulateSignaturelist() override;
+  void closeTemplateWindow() override;
   void EditMasterItemSettings() override;
   void OpenPreferencesSettings() override;
   bool CheckSpreadtoPageAvailable() override;

@@ -1,0 +1,106 @@
+#include "ui/App.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QTimer>
+
+#include "base/ErrorReporting.h"
+#include "base/JobState.h"
+#include "base/MessageService.h"
+#include "services/FileUtilities.h"
+#include "services/JobDocument.h"
+#include "settings/Startup.h"
+#include "settings/Store.h"
+#include "ui/SlotGuard.h"
+#include "ui/dialogs/TemplateWindow.h"
+
+namespace ui {
+
+App::App(QObject* parent) : QObject(parent), quitApplication([] { QCoreApplication::quit(); }) {
+  setObjectName(QStringLiteral("App"));
+}
+
+App::~App() {
+  if (mainWindow_) mainWindow_->removeEventFilter(this);
+}
+
+void App::attachMainWindow(QMainWindow* window) {
+  mainWindow_ = window;
+  watched_ = window;
+  window->installEventFilter(this);
+  const auto bindItem = [&](const char* name, void (App::*handler)(), const char* location) {
+    QAction* action = window->findChild<QAction*>(QString::fromLatin1(name));
+    if (!action) return;
+    connect(action, &QAction::triggered, this,
+            [this, handler, location] { guarded(location, [&] { (this->*handler)(); }); });
+  };
+  bindItem("HelpUserGuide", &App::HelpUserGuideAction, "PrefApp Engine-003");
+  bindItem("HelpResetQuirebind", &App::HelpResetQuirebindAction, "PrefApp Engine-004");
+}
+
+bool App::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == watched_ && event->type() == QEvent::Close) {
+    // The window's own close handler decides (it asks about saving); only
+    // after it, with the window gone from the screen, does the quit go on.
+    QTimer::singleShot(0, this, [this] {
+      guarded("PrefApp Engine-001", [&] {
+        if (mainWindow_ && !mainWindow_->isVisible()) quitAfterMainWindow();
+      });
+    });
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void App::quitAfterMainWindow() {
+  bool refused = false;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w == mainWindow_ || !w->isVisible()) continue;
+    if (!w->close()) refused = true;
+  }
+  if (TemplateWindow* t = TemplateWindow::existing()) t->close();
+  if (!refused) quitApplication();
+}
+
+bool App::OpenFile(const QString& file) {
+  base::JobState& state = base::JobState::current();
+  state.OpeningDocument = true;
+  state.OpeningDocumentFile = QFileInfo(file).absoluteFilePath();
+  const bool opened = services::OpenJobDocument(state.OpeningDocumentFile);
+  state.OpeningDocument = false;
+  state.OpeningDocumentFile.clear();
+  return opened;
+}
+
+QStringList App::LaunchDocuments(const QStringList& arguments) {
+  QStringList files;
+  for (const QString& a : arguments.mid(1)) {
+    if (a.startsWith(QLatin1Char('-'))) continue;
+    files.append(a);
+  }
+  return files;
+}
+
+void App::NewBookPrompt() {
+  try {
+    settings::Store& store = settings::Store::current();
+    if (!store.LocalSettings || base::JobState::current().JobOpen) return;
+    if (!settings::GetLocalSetting(QStringLiteral("CreateNewBookonOpenCheck")).toBool()) return;
+    const int offered = settings::GetLocalSetting(QStringLiteral("NooftimesNewDocWizard")).toInt();
+    store.LocalSettings->set(QStringLiteral("NooftimesNewDocWizard"), settings::Value(offered + 1));
+    const int answer = base::AskWithButtons(
+        QStringLiteral("Please Select the PDF file You want to Make the Book"),
+        QStringLiteral("You may Add/Change these PDF files later using the 'PDF Link Setup..' Menu"),
+        QStringLiteral("Select PDF"), QStringLiteral("Select PDF Later"));
+    if (answer == 1) services::NewJob(false, true);
+  } catch (...) {
+    base::HandleExceptionAt(QStringLiteral("PrefApp Engine-005"));
+  }
+}
+
+void App::HelpUserGuideAction() { services::OpenUserGuide(QStringLiteral("UserGuide")); }
+
+void App::HelpResetQuirebindAction() { settings::RequestReset(); }
+
+}  // namespace ui

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+namespace ui {
+
+// The application object's part of the running program: the handlers of
+// the Help items it owns, the files the desktop hands over, the new-book
+// prompt of the start, and the quit that follows the closing of the layout
+// window.
+class App : public QObject {
+  Q_OBJECT
+ public:
+  explicit App(QObject* parent = nullptr);
+  ~App() override;
+
+  // Binds the application's own menu items of the window's bar (the user
+  // guide and the settings reset) and watches the window: once it has
+  // closed, the program quits.
+  void attachMainWindow(QMainWindow* window);
+
+  // The desktop asks to open a job document (named at launch or opened from
+  // the file manager). While it opens, the start window stays away.
+  static bool OpenFile(const QString& file);
+  // The job files among the program's arguments, in their order.
+  static QStringList LaunchDocuments(const QStringList& arguments);
+
+  // At the end of the start, when the preferences ask for it and no job
+  // came with the launch: offers to make a book from a PDF.
+  static void NewBookPrompt();
+
+  void HelpUserGuideAction();
+  void HelpResetQuirebindAction();
+
+  // The layout window has closed (its save question answered): closes every
+  // other window and ends the event loop. A window that refuses to close (a
+  // utility still at work) keeps the program running until it closes.
+  void quitAfterMainWindow();
+  // Ends the event loop; tests replace it.
+  std::function<void()> quitApplication;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QPointer<QMainWindow> mainWindow_;
+  // The same window for comparing only: the filter also sees the events of
+  // a window being destroyed, which a guarded pointer must not cast.
+  const QObject* watched_ = nullptr;
+};
+
+}  // namespace ui

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPointer>
+
+#include "base/JobState.h"
+#include "base/JobWindows.h"
+#include "support/TempSupportFolders.h"
+#include "ui/App.h"
+#include "ui/dialogs/RotatePDFWindow.h"
+#include "ui/dialogs/TemplateWindow.h"
+#include "ui/main/MainWindow.h"
+
+namespace {
+
+void settle() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+struct AppTest : ::testing::Test {
+  testsupport::TempSupportFolders support;
+  base::ScopedJobState job;
+  ui::MainWindow window;
+  ui::App app;
+  int quits = 0;
+  AppTest() {
+    app.quitApplication = [this] { ++quits; };
+    app.attachMainWindow(&window);
+    window.show();
+  }
+  ~AppTest() override {
+    if (ui::TemplateWindow* t = ui::TemplateWindow::existing()) delete t;
+  }
+};
+
+// Quit used to close the layout window alone: an open utility window kept
+// the program running without a window to quit from.
+TEST_F(AppTest, QuitClosesTheUtilityWindowsAndEndsTheProgram) {
+  QPointer<ui::RotatePDFWindow> rotate = &ui::RotatePDFWindow::instance();
+  rotate->show();
+  settle();
+  window.menuItem("FileQuit")->trigger();
+  settle();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_TRUE(!rotate || !rotate->isVisible());
+  EXPECT_EQ(quits, 1);
+}
+
+TEST_F(AppTest, ACancelledSaveQuestionQuitsNothing) {
+  job->JobOpen = true;
+  job->JobModified = true;
+  job->CurrentJobName = "Book.tfdd";
+  QPointer<ui::RotatePDFWindow> rotate = &ui::RotatePDFWindow::instance();
+  rotate->show();
+  support.messages.buttonsAnswer = 0;  // Cancel
+  window.menuItem("FileQuit")->trigger();
+  settle();
+  EXPECT_TRUE(window.isVisible());
+  ASSERT_TRUE(rotate);
+  EXPECT_TRUE(rotate->isVisible());
+  EXPECT_TRUE(job->JobOpen);
+  EXPECT_EQ(quits, 0);
+  rotate->close();
+  settle();
+}
+
+TEST_F(AppTest, TheStartWindowRunsTheMenuCommandsAndStepsAsideForUtilities) {
+  ui::TemplateWindow& start = ui::TemplateWindow::instance();
+  EXPECT_EQ(&ui::TemplateWindow::instance(), &start);
+  // Without a window to step aside for, nothing is hidden.
+  EXPECT_FALSE(ui::TemplateWindow::hideFirstOpen());
+  start.show();
+  EXPECT_TRUE(ui::TemplateWindow::hideFirstOpen());
+  EXPECT_FALSE(start.isVisible());
+  ui::TemplateWindow::showFirstOpen();
+  EXPECT_TRUE(start.isVisible());
+
+  int created = 0;
+  QObject::connect(window.menuItem("FileNew"), &QAction::triggered, [&] { ++created; });
+  start.CreateButton()->click();
+  EXPECT_EQ(created, 1);
+  // A command the menu has off does not run from here either.
+  job->JobOpen = true;
+  window.EnableMenuItems();
+  start.CreateButton()->click();
+  EXPECT_EQ(created, 1);
+  job->JobOpen = false;
+
+  ui::TemplateWindow::closeOpen();
+  settle();
+  EXPECT_EQ(ui::TemplateWindow::existing(), nullptr);
+}
+
+TEST_F(AppTest, ClosingTheJobShowsTheStartWindowUnlessTheDesktopHandsOneOver) {
+  window.CloseDocument();
+  ASSERT_NE(ui::TemplateWindow::existing(), nullptr);
+  EXPECT_TRUE(ui::TemplateWindow::existing()->isVisible());
+  window.closeTemplateWindow();
+  settle();
+  EXPECT_EQ(ui::TemplateWindow::existing(), nullptr);
+
+  job->OpeningDocument = true;
+  window.CloseDocument();
+  EXPECT_EQ(ui::TemplateWindow::existing(), nullptr);
+}
+
+TEST_F(AppTest, TheNewBookPromptIsOfferedWhenThePreferencesAskForIt) {
+  settings::Store& store = support.s();
+  ui::App::NewBookPrompt();
+  EXPECT_TRUE(support.messages.shown.isEmpty());
+
+  store.LocalSettings->set("CreateNewBookonOpenCheck", settings::Value(true));
+  support.messages.buttonsAnswer = 2;  // Select PDF Later
+  ui::App::NewBookPrompt();
+  ASSERT_EQ(support.messages.shown.size(), 1);
+  EXPECT_EQ(support.messages.shown[0].message, "Please Select the PDF file You want to Make the Book");
+  EXPECT_EQ(store.LocalSettings->value("NooftimesNewDocWizard").toInt(), 1);
+  EXPECT_FALSE(job->JobOpen);
+
+  // Select PDF starts the book from a PDF; here no layout window is
+  // registered, which the new job says before it touches anything.
+  support.messages.buttonsAnswer = 1;
+  ui::App::NewBookPrompt();
+  EXPECT_EQ(store.LocalSettings->value("NooftimesNewDocWizard").toInt(), 2);
+  EXPECT_TRUE(support.messages.messages().contains("A new book cannot be created here."));
+
+  // A job that came with the launch is not interrupted.
+  support.messages.clear();
+  job->JobOpen = true;
+  ui::App::NewBookPrompt();
+  EXPECT_TRUE(support.messages.shown.isEmpty());
+}
+
+TEST_F(AppTest, FilesFromTheDesktop) {
+  EXPECT_EQ(ui::App::LaunchDocuments({"quirebind", "--quit-after-startup", "a.tfdd", "b b.tfd3"}),
+            QStringList({"a.tfdd", "b b.tfd3"}));
+  // A file that is not there opens nothing and leaves no half-set flag.
+  EXPECT_FALSE(ui::App::OpenFile(support.root.filePath("missing.tfdd")));
+  EXPECT_FALSE(job->JobOpen);
+  EXPECT_FALSE(job->OpeningDocument);
+  EXPECT_TRUE(job->OpeningDocumentFile.isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// The pictures of the layout window and the application shell: toolbar
+// icons, the panel and logo, the close, lock, note, zoom and signal icons,
+// the signature list's rows and the output button's workflow icon.
+void drawShellPictures(const QString& folder);
