@@ -1,9 +1,12 @@
 #include <QApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <memory>
 
 #include "base/AppContext.h"
 #include "base/JobState.h"
 #include "base/Progress.h"
+#include "controls/canvas/ResourcePictures.h"
 #include "model/FoldingGapModule.h"
 #include "model/SignatureNeighbours.h"
 #include "services/JobDocument.h"
@@ -30,6 +33,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quirebind"));
   QApplication::setOrganizationName(QStringLiteral("Quirebind"));
+  // The desktop's entry and icon of the installed program.
+  QGuiApplication::setDesktopFileName(QStringLiteral("com.morvanta.Quirebind"));
   // Everything the program keeps lives in this context: the store, the job,
   // the model and output state, progress, the installed services and windows,
   // the log. It outlives every window below, which uninstall themselves.
@@ -86,6 +91,8 @@ int main(int argc, char** argv) {
   if (started && !quitAfterStartup) {
     ui::QtLinkWindowHooks linkWindow;
     ui::App shell;
+    const QImage icon = controls::ResourcePictures::pictureFile(QStringLiteral("QuirebindAppIcon256.png"));
+    if (!icon.isNull()) QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
     ui::MainWindow mainWindow;
     shell.attachMainWindow(&mainWindow);
     mainWindow.show();

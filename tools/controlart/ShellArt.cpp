@@ -190,10 +190,9 @@ QImage brushedPanel() {
   return im;
 }
 
-// The product's mark: an open book of folded sheets in a rounded square.
-QImage logo(bool enabled) {
-  QImage im = canvas(55, 58);
-  Painter p(&im);
+// The product's mark: an open book of folded sheets in a rounded square,
+// 50 units wide from (2.5, 3.5).
+void drawLogo(Painter& p, bool enabled) {
   QLinearGradient back(0, 2, 0, 54);
   back.setColorAt(0, enabled ? QColor(70, 140, 225) : QColor(175, 175, 178));
   back.setColorAt(1, enabled ? QColor(25, 75, 160) : QColor(130, 130, 134));
@@ -207,6 +206,22 @@ QImage logo(bool enabled) {
     p.drawPolygon(QPolygonF({{27.5, 16.0 + d}, {10.0 + d, 12.0 + d}, {10.0 + d, 42.0 - d}, {27.5, 46.0 - d}}));
     p.drawPolygon(QPolygonF({{27.5, 16.0 + d}, {45.0 - d, 12.0 + d}, {45.0 - d, 42.0 - d}, {27.5, 46.0 - d}}));
   }
+}
+
+QImage logo(bool enabled) {
+  QImage im = canvas(55, 58);
+  Painter p(&im);
+  drawLogo(p, enabled);
+  return im;
+}
+
+// The program's icon for the desktop, square, the mark filling it.
+QImage appIcon(int size) {
+  QImage im = canvas(size, size);
+  Painter p(&im);
+  p.scale(size / 52.0, size / 52.0);
+  p.translate(-1.5, -2.5);
+  drawLogo(p, true);
   return im;
 }
 
@@ -458,4 +473,5 @@ void drawShellPictures(const QString& folder) {
   png("zoominPressed", zoomButton(Zoom::In, true));
   png("WorkFlow_In_Out_Icon_in", workflow(false));
   png("WorkFlow_In_Out_Icon_Out", workflow(true));
+  for (int size : {48, 128, 256}) write(QStringLiteral("QuirebindAppIcon%1.png").arg(size), appIcon(size), "PNG");
 }
