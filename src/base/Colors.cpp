@@ -22,6 +22,13 @@ QColor CMYColor(double c, double m, double y) {
   return QColor(channel(c), channel(m), channel(y));
 }
 
+QColor CMYKScreenColor(PackedCMYK packed, double tintPercent) {
+  const double f = tintPercent / 100.0 / 255.0;
+  const int k = BlackOf(packed);
+  auto ink = [f, k](int amount) { return qBound(0.0, f * amount + f * k, 1.0); };
+  return CMYColor(ink(CyanOf(packed)), ink(MagentaOf(packed)), ink(YellowOf(packed)));
+}
+
 QColor Colors::LinkDisplayColor(int code) const {
   if (code < -1 || code > 5) code = 5;
   return LinkDisplayColors[size_t(code + 1)];

@@ -20,6 +20,11 @@ int BlackOf(PackedCMYK v);
 // A screen colour given in cyan, magenta and yellow fractions (0 to 1).
 QColor CMYColor(double c, double m, double y);
 
+// What the screen shows for a packed CMYK ink at `tintPercent`: each of cyan,
+// magenta and yellow takes its own amount plus the black, cut at full ink.
+// The preview shows every CMYK ink through this one formula.
+QColor CMYKScreenColor(PackedCMYK packed, double tintPercent = 100);
+
 // The fixed colours of the interface, the sheet preview and the printed
 // marks. Every colour is zero (black on screen, no ink) until SetupColors.
 struct Colors {

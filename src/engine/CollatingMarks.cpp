@@ -6,7 +6,7 @@ namespace engine {
 
 void SideMarks::DrawCollattingMarks(const PlacePDFData& cell) {
   try {
-    const bool drawn = drawMarks([&](SheetDevice& device) {
+    const bool drawn = drawMarks(SheetPart::CollatingMark, [&](SheetDevice& device) {
       device.setFillInk(Ink::gray(96));
       device.rectangle(QRectF(cell.CollatteX, cell.CollatteY, cell.CollatteW, cell.CollatteH), Paint::Fill);
     });

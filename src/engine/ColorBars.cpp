@@ -18,14 +18,6 @@ namespace {
 
 constexpr double kPatchHeight = 13;
 
-QColor cmykPreviewColor(quint32 packed, int tintPercent) {
-  const double f = tintPercent / 100.0 / 255.0;
-  const int k = base::BlackOf(packed);
-  return base::CMYColor(std::min(f * base::CyanOf(packed) + f * k, 1.0),
-                        std::min(f * base::MagentaOf(packed) + f * k, 1.0),
-                        std::min(f * base::YellowOf(packed) + f * k, 1.0));
-}
-
 QString labelFont() {
   const QString name = settings::DefaultFontName();
   return name.isEmpty() ? QStringLiteral("Arial") : name;
@@ -235,9 +227,9 @@ bool SideMarks::DrawSwatchSet(int setKind, double patchWidth, double patchHeight
           if (labelled(patch.color, patch.label)) return true;
         return false;
       case 9:
-        if (labelled(cmykPreviewColor(previewSpotColour, 100), QStringLiteral("100"))) return true;
-        if (labelled(cmykPreviewColor(previewSpotColour, 70), QStringLiteral("70"))) return true;
-        return labelled(cmykPreviewColor(previewSpotColour, 40), QStringLiteral("40"));
+        if (labelled(base::CMYKScreenColor(previewSpotColour, 100), QStringLiteral("100"))) return true;
+        if (labelled(base::CMYKScreenColor(previewSpotColour, 70), QStringLiteral("70"))) return true;
+        return labelled(base::CMYKScreenColor(previewSpotColour, 40), QStringLiteral("40"));
       case 999: {
         const int percents[] = {20, 25, 35, 45, 55, 75};
         for (int i = 0; i < 6; ++i) {

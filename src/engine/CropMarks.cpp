@@ -20,7 +20,7 @@ void SideMarks::DrawCropMarks(const PlacePDFData& cell) {
                                           {X + W + O, Y, X + W + O + L, Y}}};
     auto enabled = [&cell](int i) { return i < 4 ? cell.CropMarkVertical[i] : cell.CropMarkHorizontal[i - 4]; };
 
-    drawMarks([&](SheetDevice& device) {
+    drawMarks(SheetPart::CropMark, [&](SheetDevice& device) {
       // A white underlay twice as wide keeps the marks readable over whatever
       // lies beneath; the screen shows the marks alone.
       device.setAudience(Audience::Press);

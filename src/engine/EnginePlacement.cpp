@@ -1,15 +1,18 @@
-// Placing the current page cell: its page template on the output page, or
-// its picture, frames and page information in the sheet preview. Both use
-// the cell's one geometry (Mask*, Template*, Crop*).
+// Placing the current page cell: its page template on the output page and its
+// picture, frames and page information in the sheet preview, drawn once in
+// sheet points through the drawing device from the cell's one geometry
+// (Mask*, Template*, Crop*), so the preview shows the page where the press
+// puts it.
 
 #include <QFileInfo>
 #include <QPainter>
-#include <QTransform>
 #include <cmath>
 
 #include "base/Colors.h"
 #include "base/ErrorReporting.h"
 #include "engine/MyDynapdfMBS.h"
+#include "engine/PdfSheetDevice.h"
+#include "engine/PictureSheetDevice.h"
 #include "engine/PictureWithStringDraw.h"
 #include "settings/Store.h"
 
@@ -23,104 +26,113 @@ QImage resourcePicture(const QString& name) {
   return QImage::fromData(store->projectFiles.file(name));
 }
 
-QImage newPicture(double width, double height) {
-  const int w = settings::truncateToPixel(width), h = settings::truncateToPixel(height);
-  if (w <= 0 || h <= 0) return QImage();
-  QImage picture(w, h, QImage::Format_ARGB32_Premultiplied);
-  picture.fill(Qt::white);
+QImage filled(const QColor& color) {
+  QImage picture(1, 1, QImage::Format_ARGB32_Premultiplied);
+  picture.fill(color);
   return picture;
 }
 
-// White in the device space the output uses.
-std::uint32_t whiteIn(int colorMode) {
+// Paper white in the device space the output uses.
+Ink whiteIn(int colorMode) {
   switch (colorMode) {
     case pdf::kDeviceRGB:
-      return pdf::PdfRGB(255, 255, 255);
-    case pdf::kDeviceCMYK:
-      return pdf::CMYK(0, 0, 0, 0);
+      return Ink::rgb(255, 255, 255);
+    case pdf::kDeviceGray:
+      return Ink::gray(255);
     default:
-      return 255;
+      return Ink::cmyk(0, 0, 0, 0);
   }
 }
 
+// The page information is set on a picture of the page; a page beyond any
+// screen gets none.
+constexpr qint64 kMaxInfoPixels = qint64(1) << 26;
+
+QRectF maskOf(const PlacePDFData& cell) { return QRectF(cell.MaskX, cell.MaskY, cell.MaskedWidth, cell.MaskedHeight); }
+QRectF cropOf(const PlacePDFData& cell) { return QRectF(cell.CropX, cell.CropY, cell.CropedWidth, cell.CropedHeight); }
+
 }  // namespace
+
+bool MyDynapdfMBS::drawOnSheet(const std::function<void(SheetDevice&)>& draw) {
+  RecordingSheetDevice calls;
+  draw(calls);
+  bool drawn = true;
+  if (writePDF() && HaveOpenDoc()) {
+    PdfSheetDevice page(*this, RegistrationColorHandle);
+    drawn = calls.replay(page);
+  }
+  if (drawPreview() && !Run->SheetPreviewPicture.isNull()) {
+    PictureSheetDevice picture(Run->SheetPreviewPicture, PictureSheetDevice::sheetTransform(PlateHeight, 1));
+    calls.replay(picture);
+  }
+  if (Drawing) Drawing->calls.append(calls);
+  return drawn;
+}
+
+QImage MyDynapdfMBS::pagePicture(const PlacePDFData& cell) {
+  const bool linked = !cell.PDFFile.isEmpty();
+  QImage source;
+  bool final = false;
+  if (Run->ShowPreviewFlag && DonotUsePagePreview) {
+    final = linked;
+  } else if (Run->ShowPreviewFlag && linked) {
+    source = LoadpreviewFromDatabase(cell.LinkPreviewID);
+    final = !source.isNull();
+  }
+  if (!final)
+    source = filled(base::AppColors().LinkDisplayColor(static_cast<int>(cell.LinkDisplayColorCode)));
+  else if (source.isNull())
+    source = filled(Qt::white);
+  const bool modified = cell.Errormessages == linktext::modified();
+  if (cell.LinkDisplayColorCode == LinkDisplayColor::Missing || modified) {
+    source = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter(&source).fillRect(source.rect(), QColor(255, 255, 255, 155));
+  }
+  return source;
+}
 
 bool MyDynapdfMBS::PlaceImage() {
   try {
     if (!MyData) return false;
     const PlacePDFData& cell = *MyData;
+    qint32 handle = -1;
     if (writePDF()) {
-      const qint32 handle = ImportPageAsTemplate();
+      handle = ImportPageAsTemplate();
       if (handle < 0) {
         if (handle == pdf::codes::kOutOfMemory) Run->OutOfMemoryFlag = true;
         ErrorFound = true;
         return false;
       }
-      // The knock-out is paper white whatever colour space the marks left
-      // selected.
-      const int space = ColorMode >= pdf::kDeviceRGB && ColorMode <= pdf::kDeviceGray ? ColorMode : pdf::kDeviceCMYK;
-      SetFillColorSpace(space);
-      SetFillColor(whiteIn(space));
-      SetLineWidth(0);
-      Rectangle(cell.MaskX, cell.MaskY, cell.MaskedWidth, cell.MaskedHeight, pdf::kPathFill);
-      Rectangle(cell.MaskX, cell.MaskY, cell.MaskedWidth, cell.MaskedHeight, pdf::kPathNoPaint);
-      SaveGraphicState();
-      ClipPath(pdf::kClipNonZero, pdf::kPathNoPaint);
-      RotateCoords(cell.RotationAngle, 0, 0);
-      if (!callBool(PlaceTemplateEx(handle, cell.TemplateX, cell.TemplateY, cell.TemplateWidth, cell.TemplateHeight),
-                    QStringLiteral("PDF place failed.")))
-        ErrorFound = true;
-      RestoreGraphicState();
-      ClosePath(pdf::kPathNoPaint);
-      CloseImportFile();
-      if (ErrorFound) return false;
     }
+    const bool showPage = drawPreview() && Run->ShowPagesFlag;
+    Placement page;
+    page.box = QRectF(cell.TemplateX, cell.TemplateY, cell.TemplateWidth, cell.TemplateHeight);
+    page.rotation = cell.RotationAngle;
+    page.clip = maskOf(cell);
+    page.pdfTemplate = handle;
+    if (showPage) page.picture = pagePicture(cell);
 
-    if (drawPreview()) {
-      if (!Run->ShowPagesFlag) return true;
-      QImage& sheet = Run->SheetPreviewPicture;
-      QImage page = newPicture(cell.TemplateWidth, cell.TemplateHeight);
-      if (!page.isNull() && !sheet.isNull()) {
-        const bool linked = !cell.PDFFile.isEmpty();
-        QImage source;
-        bool final = false;
-        if (Run->ShowPreviewFlag && DonotUsePagePreview) {
-          final = linked;
-        } else if (Run->ShowPreviewFlag && linked) {
-          source = LoadpreviewFromDatabase(cell.LinkPreviewID);
-          final = !source.isNull();
-        }
-        if (source.isNull()) source = newPicture(cell.LinkWidth, cell.LinkHeight);
-        if (source.isNull()) source = newPicture(1, 1);
-        if (!final) source.fill(base::AppColors().LinkDisplayColor(static_cast<int>(cell.LinkDisplayColorCode)));
-        {
-          QPainter p(&page);
-          p.drawImage(QRect(0, 0, page.width(), page.height()), source, source.rect());
-        }
-        // Turned as the output turns the page: counter-clockwise, so that at
-        // 90 degrees the head of the page points left.
-        if (cell.RotationAngle != 0) page = page.transformed(QTransform().rotate(-cell.RotationAngle));
-
-        const bool modified = cell.Errormessages == linktext::modified();
-        if (cell.LinkDisplayColorCode == LinkDisplayColor::Missing || modified) {
-          QPainter p(&page);
-          p.fillRect(page.rect(), QColor(255, 255, 255, 155));
-          // A missing icon leaves the page dimmed without it.
-          const QImage icon = resourcePicture(modified ? QStringLiteral("Filemodified_big_Yellow.png")
-                                                       : QStringLiteral("Filemodified_big_Red.png"));
-          if (!icon.isNull())
-            p.drawImage(int((page.width() - icon.width()) / 2.0), int((page.height() - icon.height()) / 2.0), icon);
-        }
-        QPainter p(&sheet);
-        using settings::truncateToPixel;
-        const QRect from(truncateToPixel(cell.MaskXLocal), truncateToPixel(cell.MaskYLocalPreview),
-                         truncateToPixel(cell.MaskedWidth), truncateToPixel(cell.MaskedHeight));
-        const QRect to(truncateToPixel(cell.MaskX), truncateToPixel(cell.MaskYPreview),
-                       truncateToPixel(cell.MaskedWidth), truncateToPixel(cell.MaskedHeight));
-        p.drawImage(to, page, from);
+    const bool placed = drawOnSheet([&](SheetDevice& device) {
+      device.setTag(SheetTag(SheetPart::Page, MyDataCounter));
+      // The knock-out is paper white whatever colour space the marks left
+      // selected; the screen shows it only where it shows the page.
+      device.setAudience(showPage ? Audience::Both : Audience::Press);
+      device.setFillInk(whiteIn(ColorMode));
+      device.rectangle(*page.clip, Paint::Fill);
+      device.setAudience(Audience::Both);
+      device.place(page);
+      device.setAudience(Audience::Preview);
+      if (showPage) missingIcon(device, page);
+      DrawPageinfo(device);
+      MakeBoarder(device);
+    });
+    if (writePDF()) {
+      CloseImportFile();
+      if (!placed) {
+        record(QStringLiteral("PDF place failed."));
+        ErrorFound = true;
+        return false;
       }
-      DrawPageinfo();
-      MakeBoarder();
     }
     return true;
   } catch (...) {
@@ -129,87 +141,89 @@ bool MyDynapdfMBS::PlaceImage() {
   }
 }
 
-void MyDynapdfMBS::MakeBoarder() {
+void MyDynapdfMBS::missingIcon(SheetDevice& device, const Placement& page) {
+  const PlacePDFData& cell = *MyData;
+  const bool modified = cell.Errormessages == linktext::modified();
+  if (cell.LinkDisplayColorCode != LinkDisplayColor::Missing && !modified) return;
+  // A missing icon leaves the page dimmed without it. The icon stands
+  // upright in the middle of the page, one pixel per point.
+  const QImage icon = resourcePicture(modified ? QStringLiteral("Filemodified_big_Yellow.png")
+                                               : QStringLiteral("Filemodified_big_Red.png"));
+  if (icon.isNull()) return;
+  const QPointF centre = SheetRotation(page.rotation).mapRect(page.box).center();
+  Placement mark;
+  mark.box = QRectF(centre.x() - icon.width() / 2.0, centre.y() - icon.height() / 2.0, icon.width(), icon.height());
+  mark.clip = page.clip;
+  mark.picture = icon;
+  device.place(mark);
+}
+
+void MyDynapdfMBS::MakeBoarder(SheetDevice& device) {
   try {
     if (!MyData || !drawPreview() || !Run->ShowGuidesFlag || !Run->ShowPagesFlag) return;
-    QImage& sheet = Run->SheetPreviewPicture;
-    if (sheet.isNull()) return;
     const PlacePDFData& cell = *MyData;
-    QPainter p(&sheet);
-    // Outlines cover whole pixels: the width and height are the pixels spanned.
-    auto outline = [&](double x, double y, double w, double h, const QColor& color) {
-      const int iw = settings::truncateToPixel(std::ceil(w)), ih = settings::truncateToPixel(std::ceil(h));
-      if (iw <= 0 || ih <= 0) return;
-      p.setPen(QPen(color, 1));
-      p.setBrush(Qt::NoBrush);
-      p.drawRect(QRect(settings::truncateToPixel(x), settings::truncateToPixel(y), iw - 1, ih - 1));
-    };
-    outline(cell.MaskX, cell.MaskYPreview, cell.MaskedWidth, cell.MaskedHeight, base::CMYColor(0, 1, 1));
-    outline(cell.CropX, cell.CropYPreview, cell.CropedWidth, cell.CropedHeight, base::AppColors().PageFrameColor);
+    // Hairlines: one pixel at any zoom.
+    device.setLineWidth(0);
+    device.setStrokeInk(Ink::rgb(255, 0, 0));
+    device.rectangle(maskOf(cell), Paint::Stroke);
+    const QColor frame = base::AppColors().PageFrameColor;
+    device.setStrokeInk(Ink::rgb(frame.red(), frame.green(), frame.blue()));
+    device.rectangle(cropOf(cell), Paint::Stroke);
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-024"));
   }
 }
 
-void MyDynapdfMBS::DrawPageinfo() {
+void MyDynapdfMBS::DrawPageinfo(SheetDevice& device) {
   try {
     if (!MyData || !drawPreview() || !Run->ShowGuidesFlag) return;
-    QImage& sheet = Run->SheetPreviewPicture;
-    if (sheet.isNull()) return;
     const PlacePDFData& cell = *MyData;
-
-    // Whole pixels, truncated and held in range whatever the cell's numbers;
-    // an offset is added before that, so that it cannot overflow either.
-    using settings::truncateToPixel;
-    const auto offset = [](double v, int by) { return truncateToPixel(std::trunc(v) + by); };
-    const int q = truncateToPixel(std::min(CropedWidthMain / 3, CropedHeightMain / 3));
+    const QImage& sheet = Run->SheetPreviewPicture;
+    const double q = std::trunc(std::min(CropedWidthMain / 3, CropedHeightMain / 3));
     const double r = q / 200.0;
-    const int s = truncateToPixel(r * CropedWidthMain / 100);
+    const double s = std::trunc(r * CropedWidthMain / 100);
     // Until the main window has told its canvas size the ratio is 1.
     double ratio = 1;
-    if (Run->PreviewCanvasWidth > 0 && Run->PreviewCanvasHeight > 0)
+    if (Run->PreviewCanvasWidth > 0 && Run->PreviewCanvasHeight > 0 && !sheet.isNull())
       ratio =
           std::min(double(sheet.width()) / Run->PreviewCanvasWidth, double(sheet.height()) / Run->PreviewCanvasHeight);
     const double w = std::max(1.0, ratio);
-    const int fontSize = std::max(30, truncateToPixel(30 + 30 * w));
+    const int fontSize = std::max(30, settings::truncateToPixel(30 + 30 * w));
 
+    // The arrow to the head of the page, drawn on a frame of the page's top
+    // edge with y running down, as the shapes below are given.
     static const int arrows[4][16] = {
         {100, 0, 200, 120, 150, 120, 150, 200, 50, 200, 50, 120, 0, 120, 100, 0},
         {0, 100, 120, 0, 120, 50, 200, 50, 200, 150, 120, 150, 120, 200, 0, 100},
         {100, 200, 200, 80, 150, 80, 150, 0, 50, 0, 50, 80, 0, 80, 100, 200},
         {200, 100, 80, 0, 80, 50, 0, 50, 0, 150, 80, 150, 80, 200, 200, 100},
     };
-    int index = -1, a = 0, b = 0;
+    const double left = cell.CropX, top = cell.CropY + cell.CropedHeight;
+    const double width = cell.CropedWidth, height = cell.CropedHeight;
+    int index = -1;
+    double a = 0, b = 0;  // right of the page's left edge, down from its top
     switch (cell.RotationAngle) {
       case 0:
-        index = 0;
-        a = truncateToPixel(cell.CropX + (cell.CropedWidth / 2 - q / 2.0));
-        b = offset(cell.CropYPreview + s, 30);
+        index = 0, a = width / 2 - q / 2, b = s + 30;
         break;
       case 90:
-        index = 1;
-        a = offset(cell.CropX + s, 30);
-        b = truncateToPixel((cell.CropYPreview + cell.CropedHeight / 2) - q / 2.0);
+        index = 1, a = s + 30, b = height / 2 - q / 2;
         break;
       case 180:
-        index = 2;
-        a = truncateToPixel(cell.CropX + (cell.CropedWidth / 2 - q / 2.0));
-        b = offset((cell.CropYPreview + cell.CropedHeight) - (q + s), -30);
+        index = 2, a = width / 2 - q / 2, b = height - (q + s) - 30;
         break;
       case 270:
-        index = 3;
-        a = offset((cell.CropX + cell.CropedWidth) - (q + s), -30);
-        b = truncateToPixel((cell.CropYPreview + cell.CropedHeight / 2) - q / 2.0);
+        index = 3, a = width - (q + s) - 30, b = height / 2 - q / 2;
         break;
     }
     if (index >= 0) {
-      QPolygon arrow;
-      for (int i = 0; i < 16; i += 2)
-        arrow << QPoint(offset(r * arrows[index][i], a), offset(r * arrows[index][i + 1], b));
-      QPainter p(&sheet);
-      p.setPen(QPen(base::AppColors().PageFrameColor, std::max(1, truncateToPixel(r * 4))));
-      p.setBrush(Qt::NoBrush);
-      p.drawPolyline(arrow);
+      const QColor frame = base::AppColors().PageFrameColor;
+      device.setStrokeInk(Ink::rgb(frame.red(), frame.green(), frame.blue()));
+      device.setLineWidth(std::max(1.0, std::trunc(r * 4)));
+      auto point = [&](int i) {
+        return QPointF(left + a + r * arrows[index][i], top - (b + r * arrows[index][i + 1]));
+      };
+      for (int i = 0; i + 3 < 16; i += 2) device.line(QLineF(point(i), point(i + 2)));
     }
 
     if (Run->EditModeFlag != 1) return;
@@ -227,9 +241,18 @@ void MyDynapdfMBS::DrawPageinfo() {
       const QString name = QFileInfo(cell.PDFFile).fileName();
       third += name.right(20) + QStringLiteral(": Page ") + QString::number(cell.PDFPagenumber);
     }
-    PictureWithStringDraw(sheet).DrawStringShape(first, second, third, truncateToPixel(cell.CropX),
-                                                 truncateToPixel(cell.CropYPreview), truncateToPixel(cell.CropedWidth),
-                                                 truncateToPixel(cell.CropedHeight), fontSize, cell.RotationAngle);
+    // The texts are set on a clear picture of the page, one pixel per point,
+    // which the page's place on the sheet then shows.
+    const int pw = settings::truncateToPixel(std::ceil(width)), ph = settings::truncateToPixel(std::ceil(height));
+    if (pw <= 0 || ph <= 0 || qint64(pw) * ph > kMaxInfoPixels) return;
+    QImage texts(pw, ph, QImage::Format_ARGB32_Premultiplied);
+    if (texts.isNull()) return;
+    texts.fill(Qt::transparent);
+    PictureWithStringDraw(texts).DrawStringShape(first, second, third, 0, 0, pw, ph, fontSize, cell.RotationAngle);
+    Placement info;
+    info.box = QRectF(left, top - ph, pw, ph);
+    info.picture = texts;
+    device.place(info);
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-012"));
   }

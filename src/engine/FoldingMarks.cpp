@@ -13,6 +13,7 @@ void SideMarks::DraWWhiteSafeAreas(const PlacePDFData& cell) {
     // marks keep clear shows against the paper, even when marks are hidden.
     const QColor tint = base::CMYColor(0.07, 0.06, 0.05);
     drawMarks(
+        SheetPart::SafeArea,
         [&](SheetDevice& device) {
           device.setAudience(Audience::Press);
           device.setFillInk(Ink::cmyk(0, 0, 0, 0));
@@ -30,7 +31,7 @@ void SideMarks::DraWWhiteSafeAreas(const PlacePDFData& cell) {
 void SideMarks::DrawFoldingMarks(const DataObjectListClass& f) {
   try {
     if (!settings.FoldingEnabled) return;
-    drawMarks([&](SheetDevice& device) {
+    drawMarks(SheetPart::FoldingMark, [&](SheetDevice& device) {
       device.setLineWidth(settings.FoldingMarklineWidth);
       device.setStrokeInk(markInk());
       for (const VerticalFoldingMark& m : f.FoldingMarksVertical) device.line(QLineF(m.X, m.Y, m.X, m.Y2));
@@ -50,7 +51,7 @@ void SideMarks::MakeFoldingCrossMarks(const DataObjectListClass& f) {
     const int handle = pdf ? templates->ImportResourcePDFAsTemplate(*pdf, artwork.FoldingMarksFile, 1, w, h) : -1;
     if (handle < 0) w = artwork.FoldingMarkImage.width(), h = artwork.FoldingMarkImage.height();
     const double r = w / 2;
-    drawMarks([&](SheetDevice& device) {
+    drawMarks(SheetPart::FoldingMark, [&](SheetDevice& device) {
       for (const FoldingCross& c : f.FoldingCrosses) {
         Placement cross;
         cross.box = QRectF(c.X - r, c.Y - r, w, h);

@@ -12,7 +12,9 @@
 #include "engine/ImposeGrid.h"
 #include "engine/ImpositionLimits.h"
 #include "engine/MyDynapdfMBS.h"
+#include "engine/RecordingSheetDevice.h"
 #include "engine/SheetGeometry.h"
+#include "engine/SideDrawing.h"
 #include "engine/SideMarks.h"
 #include "services/PdfQueries.h"
 #include "settings/DatabaseAccess.h"
@@ -75,37 +77,41 @@ PlacementFrame placementFrame(const MyDynapdfMBS& e) {
   return f;
 }
 
-// The placement of one cell for each target of the run, with its crop marks.
-bool PlaceSetup(MyDynapdfMBS& e, const ImpositionRun& run, SideMarks& marks, const PlacementFrame& f,
-                PlacePDFData& cell) {
+// The placement of one cell, the same on every target of the run, with its
+// crop marks.
+bool PlaceSetup(MyDynapdfMBS& e, SideMarks& marks, const PlacementFrame& f, PlacePDFData& cell) {
   try {
-    if (run.WritePDFMode) {
-      SetPDFDatas(cell, f, PlacementTarget::Output);
-      if (e.CropMarkEnabled && marks.pdf) {
-        QImage* preview = marks.preview;
-        marks.preview = nullptr;
-        marks.DrawCropMarks(cell);
-        marks.preview = preview;
-      }
-      e.DrawBleedMarks();
-      SetCoOrdinates(cell, f, PlacementTarget::Output);
-    }
-    if (run.DrawPreviewMode) {
-      SetPDFDatas(cell, f, PlacementTarget::Preview);
-      SetCoOrdinates(cell, f, PlacementTarget::Preview);
-      if (pref("DoCropMarkCheckBox").toBool() && run.ShowMarksFlag && marks.preview) {
-        pdf::PdfDocument* doc = marks.pdf;
-        marks.pdf = nullptr;
-        marks.DrawCropMarks(cell);
-        marks.pdf = doc;
-      }
-      e.DrawBleedMarks();
-    }
+    SetPDFDatas(cell, f, PlacementTarget::Output);
+    if (e.CropMarkEnabled) marks.DrawCropMarks(cell);
+    e.DrawBleedMarks();
+    SetCoOrdinates(cell, f, PlacementTarget::Output);
     return true;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-031"));
     return false;
   }
+}
+
+// The parts of the sheet that pick a cell's page and the gaps beside it.
+void markCellRegions(SideDrawing& drawing, const MyDynapdfMBS& e, const PlacePDFData& cell, int index, int row,
+                     int column, const std::vector<double>& horizontalGaps, const std::vector<double>& verticalGaps) {
+  RecordingSheetDevice& d = drawing.calls;
+  const double x = cell.CropX, y = cell.CropY, w = cell.CropedWidth, h = cell.CropedHeight;
+  d.setTag(SheetTag(SheetPart::Page, index));
+  d.region(QRectF(x, y, w, h));
+  d.setTag(SheetTag(SheetPart::PagePick, index));
+  d.region(QRectF(x + 20, y + 20, w - 40, h - 40));
+  if (row == 0) {
+    const double left = size_t(column) < verticalGaps.size() ? verticalGaps[size_t(column)] : 0;
+    d.setTag(SheetTag(SheetPart::GapVertical, column));
+    d.region(QRectF(x - (left + 20), e.StartingY, left + 40, e.TotalCropHeight));
+  }
+  if (column == 0) {
+    const double lower = size_t(row) < horizontalGaps.size() ? horizontalGaps[size_t(row)] : 0;
+    d.setTag(SheetTag(SheetPart::GapHorizontal, row));
+    d.region(QRectF(e.StartingX, y - (lower + 20), e.TotalCropWidth, lower + 40));
+  }
+  d.setTag(-1);
 }
 
 // A value out of bounds fails the side with its message.
@@ -115,8 +121,6 @@ bool refuseOutOfBounds(MyDynapdfMBS& e, const std::optional<LimitProblem>& probl
   e.ErrorFound = true;
   return true;
 }
-
-PreviewRect previewRect(const GridRect& r) { return PreviewRect{r.X, r.Y, r.W, r.H}; }
 
 // Visits every cell of the side in walk order: rows from the bottom, columns
 // from the left, each made the engine's current cell.
@@ -252,6 +256,19 @@ bool SetBasicValues(MyDynapdfMBS& e, ImpositionRun& run) {
     e.PlateGripper = s.PlateGripper;
     run.PlatePreviewMode = s.PlatePreviewMode;
     if (run.DrawPreviewMode) run.SheetPreviewPicture = MakeSheetPreviewPicture(s, PreviewColors::Standard());
+    if (e.Drawing) {
+      e.Drawing->PlateWidth = s.PlateWidth;
+      e.Drawing->PlateHeight = s.PlateHeight;
+      RecordingSheetDevice& d = e.Drawing->calls;
+      d.setAudience(Audience::Preview);
+      d.setTag(SheetTag(SheetPart::Background));
+      for (const BackgroundFill& fill : SheetBackgroundFills(s, PreviewColors::Standard())) {
+        const QRect& r = fill.Rect;
+        d.setFillInk(Ink::rgb(fill.Color.red(), fill.Color.green(), fill.Color.blue()));
+        d.rectangle(QRectF(r.x(), s.PlateHeight - r.y() - r.height(), r.width(), r.height()), Paint::Fill);
+      }
+      d.setState(DeviceState());
+    }
     return true;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-033"));
@@ -285,6 +302,8 @@ bool ImposeSide(MyDynapdfMBS& e, ImpositionRun& run) {
   // The picking lists belong to the picture this side draws anew.
   run.EditableObjectList.reset();
   run.EditableMarkList.reset();
+  run.Drawing.reset();
+  e.Drawing = std::make_shared<SideDrawing>();
   try {
     // A side of a kept engine starts clean even when the previous side ended early.
     NeutarliseValues(e);
@@ -391,18 +410,13 @@ bool ImposeSide(MyDynapdfMBS& e, ImpositionRun& run) {
     DataObjectListClass& lists = *e.EditableObjectList;
     walkCells(e, [&](PlacePDFData& cell, int r, int c) {
       const GridCellEntries entries = grid.placeCell(cell, r, c);
-      if (run.DrawPreviewMode) {
-        lists.PagePreview.push_back(previewRect(entries.PagePreview));
-        lists.PagePick.push_back(previewRect(entries.PagePick));
-        if (entries.VerticalStrip) lists.FoldingVertical.push_back(previewRect(*entries.VerticalStrip));
-        if (entries.HorizontalStrip) lists.FoldingHorizontal.push_back(previewRect(*entries.HorizontalStrip));
-      }
+      markCellRegions(*e.Drawing, e, cell, e.MyDataCounter, r, c, e.HorizontalFoldingSpace, e.VerticalFoldingSpace);
       for (const GridFoldMarkH& m : entries.FoldMarksH)
         lists.FoldingMarksHorizontal.push_back({m.X, m.X2, m.Y, m.YPreview});
       for (const GridFoldMarkV& m : entries.FoldMarksV)
         lists.FoldingMarksVertical.push_back({m.X, m.Y, m.Y2, m.YPreview, m.YPreview2});
       if (entries.Cross) lists.FoldingCrosses.push_back({entries.Cross->X, entries.Cross->Y, entries.Cross->YPreview});
-      PlaceSetup(e, run, marks, placement, cell);
+      PlaceSetup(e, marks, placement, cell);
       lists.Cells.push_back({cell.DynamicPageNumber, r, c});
     });
     e.HorCounterFolding = e.VerticalRepeat;
@@ -444,9 +458,12 @@ bool ImposeSide(MyDynapdfMBS& e, ImpositionRun& run) {
     // The lists outlive the engine, which the imposition call frees after a
     // preview; the next side's set-up gives the engine new ones.
     if (imposed && run.DrawPreviewMode) {
+      e.Drawing->fillPickLists(*e.EditableObjectList);
       run.EditableObjectList = e.EditableObjectList;
       run.EditableMarkList = e.EditableMarkList;
     }
+    if (imposed) run.Drawing = e.Drawing;
+    e.Drawing.reset();
     return imposed;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-007"));

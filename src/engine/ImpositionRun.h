@@ -8,6 +8,7 @@
 
 #include "engine/DataObjectListClass.h"
 #include "engine/DataObjectListMiscClass.h"
+#include "engine/SideDrawing.h"
 
 namespace engine {
 
@@ -118,6 +119,10 @@ struct ImpositionRun {
   qint32 PreviewCanvasHeight = 0;
   // The sheet of the side imposed last, one pixel per point.
   QImage SheetPreviewPicture;
+  // That side as it was drawn, in sheet points: for a redraw at another
+  // zoom and for picking. Set by a side that imposed, in every mode;
+  // empty after one that failed.
+  std::shared_ptr<const SideDrawing> Drawing;
   // What that picture shows where, for picking in it: its page cells (their
   // frames, pick rectangles and gap strips) and its printer's marks. Set by
   // a preview side that imposed; empty after one that failed, and outside a

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <cmath>
 
+#include "base/Colors.h"
 #include "base/ErrorReporting.h"
 #include "base/Log.h"
 #include "engine/ImposeSide.h"
@@ -161,15 +162,7 @@ QImage MyDynapdfMBS::LoadpreviewFromDatabase(qint32 linkNumber) {
 }
 
 QColor MyDynapdfMBS::CMYK_Color_from_Integer(std::uint32_t packed, qint32 tint) {
-  const double c = pdf::CofCMYK(packed), m = pdf::MofCMYK(packed), y = pdf::YofCMYK(packed), k = pdf::KofCMYK(packed);
-  const double factor = ((tint / 100.0) * 1) / 255.0;
-  const double cyan = std::min(c * factor + k * factor, 1.0);
-  const double magenta = std::min(m * factor + k * factor, 1.0);
-  const double yellow = std::min(y * factor + k * factor, 1.0);
-  // A negative tint would push the channels past white; the screen colour
-  // cannot hold that.
-  return QColor::fromRgbF(float(std::clamp(1 - cyan, 0.0, 1.0)), float(std::clamp(1 - magenta, 0.0, 1.0)),
-                          float(std::clamp(1 - yellow, 0.0, 1.0)));
+  return base::CMYKScreenColor(packed, tint);
 }
 
 void MyDynapdfMBS::FlattenPDFFiles() {

@@ -119,9 +119,17 @@ class MyDynapdfMBS : public pdf::PdfDocument, public ImpositionEngineDocument {
   void DrawBleedMarks() {}
 
   // Placement -----------------------------------------------------------------
+  // Places the current cell's page (MyData) on every target of the run.
   bool PlaceImage();
-  void MakeBoarder();
-  void DrawPageinfo();
+  // The preview's frames of the cell and its page information: the screen only.
+  void MakeBoarder(SheetDevice& device);
+  void DrawPageinfo(SheetDevice& device);
+  // Draws once, in sheet points, onto the side's targets: the output page
+  // while writing, the preview picture while drawing it, and the side's
+  // drawing when there is one. False when the output page refused a call.
+  bool drawOnSheet(const std::function<void(SheetDevice&)>& draw);
+  // The side being drawn, kept for the run when the side is imposed.
+  std::shared_ptr<SideDrawing> Drawing;
 
   // Output document -------------------------------------------------------------
   void NameOutputPDFFile();
@@ -259,6 +267,10 @@ class MyDynapdfMBS : public pdf::PdfDocument, public ImpositionEngineDocument {
   std::shared_ptr<DataObjectListMiscClass> EditableMarkList;
 
  private:
+  // What the preview shows of the cell's page: its thumbnail or its link
+  // colour, dimmed when the link is missing or modified.
+  QImage pagePicture(const PlacePDFData& cell);
+  void missingIcon(SheetDevice& device, const Placement& page);
   qint32 cachedImport(const TemplateKey& key, bool flagsFirst, bool secondFlags);
   bool writeBlankPDF(const QString& file, double width, double height);
   void deleteBlankFiles();

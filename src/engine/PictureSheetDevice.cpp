@@ -12,6 +12,15 @@ namespace {
 // scaled to the run's, so small type keeps its exact size.
 constexpr int kFontPixels = 100;
 
+// Geometry far beyond any picture (a damaged job's numbers) or not a number
+// at all draws nothing instead of reaching the rasteriser.
+constexpr double kFarPixels = 1e7;
+bool drawable(const QRectF& pixels) {
+  for (double v : {pixels.left(), pixels.top(), pixels.right(), pixels.bottom()})
+    if (!std::isfinite(v) || std::abs(v) > kFarPixels) return false;
+  return true;
+}
+
 }  // namespace
 
 PictureSheetDevice::PictureSheetDevice(QImage& picture, const QTransform& sheetToPixels)
@@ -43,12 +52,14 @@ QPen PictureSheetDevice::strokePen() const {
 }
 
 bool PictureSheetDevice::drawLine(const QLineF& line) {
+  if (!drawable(sheetToPixels_.mapRect(QRectF(line.p1(), line.p2())))) return true;
   painter_.setPen(strokePen());
   painter_.drawLine(line);
   return true;
 }
 
 bool PictureSheetDevice::drawRectangle(const QRectF& rect, Paint paint) {
+  if (!drawable(sheetToPixels_.mapRect(rect))) return true;
   painter_.setPen(paint == Paint::Fill ? QPen(Qt::NoPen) : strokePen());
   painter_.setBrush(paint == Paint::Stroke ? QBrush(Qt::NoBrush) : QBrush(state().fill.screenColor()));
   painter_.drawRect(rect);
@@ -58,6 +69,7 @@ bool PictureSheetDevice::drawRectangle(const QRectF& rect, Paint paint) {
 bool PictureSheetDevice::drawPlacement(const Placement& placement) {
   const QImage& picture = placement.picture;
   if (picture.isNull() || placement.box.isEmpty()) return true;
+  if (!drawable(sheetToPixels_.mapRect(placement.sheetBounds()))) return true;
   painter_.save();
   if (placement.clip) painter_.setClipRect(*placement.clip, Qt::IntersectClip);
   // The picture is upright in the turned frame: its first row at the box's top.
@@ -71,6 +83,7 @@ bool PictureSheetDevice::drawPlacement(const Placement& placement) {
 
 bool PictureSheetDevice::drawText(const TextRun& run) {
   if (run.text.isEmpty() || run.size <= 0) return true;
+  if (!drawable(sheetToPixels_.mapRect(run.sheetBounds()))) return true;
   QFont font(run.font);
   font.setPixelSize(kFontPixels);
   const double natural = QFontMetricsF(font).horizontalAdvance(run.text);

@@ -7,6 +7,7 @@ QRectF DeviceCall::sheetBounds() const {
     case Kind::Line:
       return QRectF(line.p1(), line.p2()).normalized();
     case Kind::Rectangle:
+    case Kind::Region:
       return rect.normalized();
     case Kind::Place:
       return placement.sheetBounds();
@@ -45,6 +46,8 @@ bool RecordingSheetDevice::drawText(const TextRun& run) {
   return true;
 }
 
+void RecordingSheetDevice::markRegion(const QRectF& rect) { add(DeviceCall::Kind::Region).rect = rect; }
+
 bool RecordingSheetDevice::replay(SheetDevice& target) const {
   const DeviceState saved = target.state();
   bool ok = true;
@@ -62,6 +65,9 @@ bool RecordingSheetDevice::replay(SheetDevice& target) const {
         break;
       case DeviceCall::Kind::Text:
         ok = target.text(call.text) && ok;
+        break;
+      case DeviceCall::Kind::Region:
+        target.region(call.rect);
         break;
     }
   }

@@ -8,11 +8,11 @@ namespace engine {
 
 // One drawing call with the state it was drawn with.
 struct DeviceCall {
-  enum class Kind { Line, Rectangle, Place, Text };
+  enum class Kind { Line, Rectangle, Place, Text, Region };
   Kind kind = Kind::Line;
   DeviceState state;
   QLineF line;  // Line
-  QRectF rect;  // Rectangle
+  QRectF rect;  // Rectangle, Region
   Paint paint = Paint::Fill;
   Placement placement;  // Place
   TextRun text;         // Text
@@ -45,6 +45,7 @@ class RecordingSheetDevice : public SheetDevice {
   bool drawRectangle(const QRectF& rect, Paint paint) override;
   bool drawPlacement(const Placement& placement) override;
   bool drawText(const TextRun& run) override;
+  void markRegion(const QRectF& rect) override;
 
  private:
   DeviceCall& add(DeviceCall::Kind kind);

@@ -40,11 +40,8 @@ QColor Ink::screenColor() const {
       return QColor(v & 0xFF, v & 0xFF, v & 0xFF);
     case Space::RGB:
       return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
-    case Space::CMYK: {
-      const double k = base::BlackOf(value) / 255.0;
-      auto channel = [k](int c) { return qRound(255 * (1 - c / 255.0) * (1 - k)); };
-      return QColor(channel(base::CyanOf(value)), channel(base::MagentaOf(value)), channel(base::YellowOf(value)));
-    }
+    case Space::CMYK:
+      return base::CMYKScreenColor(value);
     case Space::Registration:
       return tinted(QColor(0, 0, 0), v);
     case Space::Separation:

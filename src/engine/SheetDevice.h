@@ -120,6 +120,9 @@ class SheetDevice {
   bool rectangle(const QRectF& rect, Paint paint) { return !reaches() || drawRectangle(rect, paint); }
   bool place(const Placement& placement) { return !reaches() || drawPlacement(placement); }
   bool text(const TextRun& run) { return !reaches() || drawText(run); }
+  // Names the part of the sheet what carries the current tag covers, for
+  // picking in the preview; draws nothing on the press or the screen.
+  void region(const QRectF& rect) { markRegion(rect); }
 
  protected:
   virtual bool accepts(Audience audience) const = 0;
@@ -127,6 +130,7 @@ class SheetDevice {
   virtual bool drawRectangle(const QRectF& rect, Paint paint) = 0;
   virtual bool drawPlacement(const Placement& placement) = 0;
   virtual bool drawText(const TextRun& run) = 0;
+  virtual void markRegion(const QRectF&) {}
 
  private:
   bool reaches() const { return accepts(state_.audience); }

@@ -161,6 +161,7 @@ SideMarks SideMarks::forEngine(MyDynapdfMBS& e, ImpositionRun& run, bool showMar
   m.showMarks = showMarks;
   m.showPreview = run.ShowPreviewFlag;
   m.RegistrationColorHandle = e.RegistrationColorHandle;
+  m.recording = e.Drawing ? &e.Drawing->calls : nullptr;
   if (!e.EditableMarkList) e.EditableMarkList = std::make_shared<DataObjectListMiscClass>();
   m.EditableMarkList = e.EditableMarkList;
   if (!e.MarkTemplates) e.MarkTemplates = std::make_shared<MarkTemplateCache>();
@@ -200,8 +201,9 @@ void SideMarks::startSide(bool newDocument) {
   slugEndKnown_ = false;
 }
 
-bool SideMarks::drawMarks(const std::function<void(SheetDevice&)>& draw, bool hiddenWithMarks) {
+bool SideMarks::drawMarks(SheetPart part, const std::function<void(SheetDevice&)>& draw, bool hiddenWithMarks) {
   RecordingSheetDevice marks;
+  marks.setTag(SheetTag(part));
   draw(marks);
   bool drawn = true;
   if (pdf) {

@@ -43,6 +43,7 @@
 #include "engine/PlacePDFData.h"
 #include "engine/SeparationsListClass.h"
 #include "engine/SheetDevice.h"
+#include "engine/SideDrawing.h"
 
 namespace pdf {
 class PdfDocument;
@@ -181,7 +182,7 @@ class SideMarks {
   bool showPreview = true;           // the preview's Show Preview switch
   int RegistrationColorHandle = -1;  // the "All" separation of `pdf`
   // When set, every mark drawn through the drawing device is kept here too,
-  // whatever the targets and view switches.
+  // tagged with its part, whatever the targets and view switches.
   RecordingSheetDevice* recording = nullptr;
 
   // What the steps keep for the side.
@@ -241,7 +242,7 @@ class SideMarks {
   // the output page, the preview (unless marks are hidden there and
   // `hiddenWithMarks`), the recording. False when the output page refused a
   // call.
-  bool drawMarks(const std::function<void(SheetDevice&)>& draw, bool hiddenWithMarks = true);
+  bool drawMarks(SheetPart part, const std::function<void(SheetDevice&)>& draw, bool hiddenWithMarks = true);
   // The ink marks print in (black on a gray sheet, else the registration
   // colour) and the white of the paper in the sheet's colour mode.
   Ink markInk() const;

@@ -7,7 +7,10 @@ namespace output {
 // Where the main window gets a signature side drawn for the preview. The
 // window fills the run's view switches and canvas size; the source imposes
 // the side into the run, whose sheet picture, pick lists, information rows
-// and ruler origins the window then shows. The program's own imposes with
+// and ruler origins the window then shows. The run's Drawing is the side as
+// drawn, in sheet points: SideDrawing::draw redraws it at any zoom and
+// offset without imposing again, and its calls carry their part and cell by
+// tag (SheetTag) for SideDrawing::boxes. The program's own imposes with
 // the current engine; tests put a fake in its place.
 class PreviewSource {
  public:

@@ -3,6 +3,7 @@
 
 #include "EngineFixture.h"
 #include "base/Colors.h"
+#include "engine/CellPlacement.h"
 #include "engine/PictureWithStringDraw.h"
 
 using namespace engine;
@@ -22,6 +23,7 @@ struct PreviewFixture : EngineFixture {
     run.ShowGuidesFlag = true;
     run.EditModeFlag = 0;
     engine.Run = &run;
+    engine.PlateHeight = 300;
     engine.CropedWidthMain = 100;
     engine.CropedHeightMain = 100;
     // A blue stand-in for the missing-link icon; no modified-link icon.
@@ -32,26 +34,35 @@ struct PreviewFixture : EngineFixture {
   }
   ~PreviewFixture() override { base::AppColors() = base::Colors(); }
 
-  // A cell whose page of 100 x 100 has 5 points of bleed round it.
-  PlacePDFData cell(double x, double y, LinkDisplayColor code) {
+  // A cell whose page of 100 x 100 has 5 points of bleed round it; `top` is
+  // its top edge counted down from the sheet's, as the picture's rows are.
+  PlacePDFData cell(double x, double top, LinkDisplayColor code) {
     PlacePDFData c;
     c.LinkDisplayColorCode = code;
-    c.CropX = x;
-    c.CropYPreview = y;
     c.CropedWidth = c.CropedHeight = 100;
-    c.MaskX = x - 5;
-    c.MaskYPreview = y - 5;
-    c.MaskedWidth = c.MaskedHeight = 110;
-    c.TemplateWidth = c.TemplateHeight = 110;
+    c.CropX = x;
+    c.CropY = engine.PlateHeight - top - c.CropedHeight;
+    c.Bleed = {5, 5, 5, 5};
     c.LinkWidth = c.LinkHeight = 110;
     return c;
   }
+  // Places the cell as the imposition does: its mask and template from its
+  // crop box, then the page.
   void place(PlacePDFData& c) {
+    SetPDFDatas(c, PlacementFrame(), PlacementTarget::Output);
+    SetCoOrdinates(c, PlacementFrame(), PlacementTarget::Output);
     engine.MyData = &c;
     EXPECT_TRUE(engine.PlaceImage());
   }
   QColor at(int x, int y) const { return run.SheetPreviewPicture.pixelColor(x, y); }
 };
+
+// A hairline centred on a pixel edge covers half of the pixels either side.
+void expectHalfway(const QColor& actual, const QColor& line, const QColor& under) {
+  EXPECT_NEAR(actual.red(), (line.red() + under.red()) / 2.0, 3);
+  EXPECT_NEAR(actual.green(), (line.green() + under.green()) / 2.0, 3);
+  EXPECT_NEAR(actual.blue(), (line.blue() + under.blue()) / 2.0, 3);
+}
 
 int dimmed(int channel) { return channel + (255 - channel) * 155 / 255; }
 
@@ -81,10 +92,13 @@ TEST_F(PreviewFixture, FramesColoursDimmingAndIcons) {
   expectNear(at(200, 70), 0, 0, 255);
   expectNear(at(285, 110), dimmed(204), dimmed(204), dimmed(204));
   expectNear(at(330, 70), dimmed(204), dimmed(204), dimmed(204));
-  // The visible area framed red, the trimmed page in the guide colour.
-  expectNear(at(15, 60), 255, 0, 0, 0);
+  // The visible area framed red, the trimmed page in the guide colour, each
+  // a hairline on the box's edge.
+  const QColor page(192, 223, 213);
+  expectHalfway(at(15, 60), QColor(255, 0, 0), page);
+  expectHalfway(at(14, 60), QColor(255, 0, 0), Qt::white);
   const QColor guide = base::AppColors().PageFrameColor;
-  expectNear(at(20, 60), guide.red(), guide.green(), guide.blue(), 0);
+  expectHalfway(at(20, 60), guide, page);
   // Outside every cell the sheet is untouched.
   expectNear(at(140, 60), 255, 255, 255, 0);
 }
@@ -115,12 +129,12 @@ TEST_F(PreviewFixture, ThumbnailsTurnWithThePage) {
   c.PDFFile = "/a.pdf";
   c.LinkPreviewID = 1;
   c.RotationAngle = 90;
-  c.TemplateWidth = 100;
-  c.TemplateHeight = 60;
-  c.MaskX = 200;
-  c.MaskYPreview = 100;
-  c.MaskedWidth = 60;
-  c.MaskedHeight = 100;
+  c.LinkWidth = 100;
+  c.LinkHeight = 60;
+  c.CropX = 200;
+  c.CropY = 100;
+  c.CropedWidth = 60;
+  c.CropedHeight = 100;
   place(c);
   // At 90 degrees the head points left.
   EXPECT_LT(at(210, 150).lightness(), 60);
@@ -169,6 +183,7 @@ TEST(PictureText, AnchorsOfThePageInformation) {
 // The arrow that points to the head of the page, for an A5-like page.
 TEST_F(PreviewFixture, HeadArrowStandsAtTheEdgeItPointsTo) {
   run.SheetPreviewPicture = QImage(600, 700, QImage::Format_ARGB32_Premultiplied);
+  engine.PlateHeight = 700;
   engine.CropedWidthMain = 420;
   engine.CropedHeightMain = 595;
   const QColor guide = base::AppColors().PageFrameColor;
@@ -180,12 +195,12 @@ TEST_F(PreviewFixture, HeadArrowStandsAtTheEdgeItPointsTo) {
   for (const Case& c : cases) {
     run.SheetPreviewPicture.fill(Qt::white);
     PlacePDFData page = cell(50, 20, LinkDisplayColor::Linked);
-    page.CropedWidth = page.MaskedWidth = page.TemplateWidth = page.LinkWidth = 420;
-    page.CropedHeight = page.MaskedHeight = page.TemplateHeight = page.LinkHeight = 595;
-    page.MaskX = 50;
-    page.MaskYPreview = 20;
+    page.CropedWidth = page.LinkWidth = 420;
+    page.CropedHeight = page.LinkHeight = 595;
+    page.CropY = engine.PlateHeight - 20 - 595;
+    page.Bleed = {};
     page.RotationAngle = c.angle;
-    if (c.angle == 90) std::swap(page.TemplateWidth, page.TemplateHeight);
+    if (c.angle == 90) std::swap(page.LinkWidth, page.LinkHeight);
     place(page);
     QRect found;
     for (int y = 25; y < 610; ++y)
@@ -224,8 +239,7 @@ TEST_F(PreviewFixture, NumbersBeyondAnyPixelDrawNothing) {
     run.SheetPreviewPicture.fill(Qt::white);
     for (int angle : {0, 90, 180, 270}) {
       PlacePDFData c = cell(huge, huge, LinkDisplayColor::Filler);
-      c.CropedWidth = c.CropedHeight = c.MaskedWidth = c.MaskedHeight = huge;
-      c.MaskXLocal = c.MaskYLocalPreview = huge;
+      c.CropedWidth = c.CropedHeight = c.LinkWidth = c.LinkHeight = huge;
       c.RotationAngle = angle;
       c.SymbolicPageNumber = 1;
       place(c);

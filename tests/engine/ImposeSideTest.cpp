@@ -232,6 +232,22 @@ TEST_F(ImposeSideFixture, PreviewRecordsEachCellForPicking) {
   EXPECT_EQ(lists.FoldingVertical.size(), 2u);    // one strip per column
   EXPECT_EQ(lists.FoldingHorizontal.size(), 2u);  // one per row
   EXPECT_TRUE(view.SheetPreviewPicture.size() == QSize(600, 800));
+
+  // The run keeps the side as drawn: each cell's calls under its tag, the
+  // first naming its trimmed page, and a replay that is the preview itself.
+  ASSERT_TRUE(view.Drawing);
+  const SideDrawing& drawing = *view.Drawing;
+  EXPECT_EQ(drawing.PlateWidth, 600);
+  EXPECT_EQ(drawing.PlateHeight, 800);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i + 1);
+    const std::vector<QRectF> boxes = drawing.boxes(SheetTag(SheetPart::Page, i));
+    ASSERT_GE(boxes.size(), 2u);  // the pick region, the knock-out and the page
+    EXPECT_EQ(boxes.front(), cropBox(i));
+  }
+  EXPECT_TRUE(drawing.picture(1) == view.SheetPreviewPicture);
+  const QImage twice = drawing.picture(2);
+  EXPECT_EQ(twice.size(), QSize(1200, 1600));
 }
 
 TEST_F(ImposeSideFixture, ASideWithoutItsGapsFailsAndTheNextSideStartsClean) {

@@ -240,6 +240,9 @@ TEST_F(SheetDeviceTest, InksReachThePressAsTheyAreAndShowAsTheyPrint) {
       {Ink::registration(51), "/CS0 cs 0.2 scn", QColor(204, 204, 204)},
       {Ink::cmyk(255, 0, 0, 0), "1 0 0 0 k", QColor(0, 255, 255)},
       {Ink::cmyk(0, 0, 0, 255), "0 0 0 1 k", QColor(0, 0, 0)},
+      // Black adds to each of cyan, magenta and yellow on the screen, as the
+      // colour bars' patches show it.
+      {Ink::cmyk(102, 0, 0, 102), "0.4 0 0 0.4 k", QColor(51, 153, 153)},
       {Ink::gray(255), "1 g", QColor(255, 255, 255)},
       {Ink::rgb(255, 0, 0), "1 0 0 rg", QColor(255, 0, 0)},
   };

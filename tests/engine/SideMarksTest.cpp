@@ -735,6 +735,9 @@ QStringList described(const std::vector<DeviceCall>& calls) {
       case DeviceCall::Kind::Text:
         out << QStringLiteral("text %1").arg(c.text.text);
         break;
+      case DeviceCall::Kind::Region:
+        out << QStringLiteral("region %1,%2 %3x%4").arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height());
+        break;
     }
   }
   return out;

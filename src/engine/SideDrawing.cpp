@@ -1,0 +1,72 @@
+#include "engine/SideDrawing.h"
+
+#include "engine/PictureSheetDevice.h"
+#include "settings/SettingsValue.h"
+
+namespace engine {
+
+namespace {
+constexpr int kIndexBits = 20;
+constexpr int kIndexMask = (1 << kIndexBits) - 1;
+}  // namespace
+
+int SheetTag(SheetPart part, int index) { return (int(part) << kIndexBits) | (index & kIndexMask); }
+SheetPart PartOfTag(int tag) { return tag < 0 ? SheetPart::None : SheetPart(tag >> kIndexBits); }
+int IndexOfTag(int tag) { return tag < 0 ? 0 : tag & kIndexMask; }
+
+void SideDrawing::draw(QImage& target, const QTransform& sheetToPixels) const {
+  PictureSheetDevice device(target, sheetToPixels);
+  calls.replay(device);
+}
+
+QImage SideDrawing::picture(double scale) const {
+  const int w = settings::truncateToInt(PlateWidth * scale), h = settings::truncateToInt(PlateHeight * scale);
+  if (w <= 0 || h <= 0) return QImage();
+  QImage picture(w, h, QImage::Format_ARGB32_Premultiplied);
+  if (picture.isNull()) return picture;
+  picture.fill(Qt::white);
+  draw(picture, PictureSheetDevice::sheetTransform(PlateHeight, scale));
+  return picture;
+}
+
+std::vector<QRectF> SideDrawing::boxes(int tag) const {
+  std::vector<QRectF> out;
+  for (const DeviceCall& call : calls.calls())
+    if (call.state.tag == tag) out.push_back(call.sheetBounds());
+  return out;
+}
+
+PreviewRect SideDrawing::previewRect(const QRectF& box) const {
+  using settings::truncateToInt;
+  const QRectF b = box.normalized();
+  return PreviewRect{truncateToInt(b.x()), truncateToInt(PlateHeight - b.bottom()), truncateToInt(b.width()),
+                     truncateToInt(b.height())};
+}
+
+void SideDrawing::fillPickLists(DataObjectListClass& lists) const {
+  lists.PagePreview.clear();
+  lists.PagePick.clear();
+  lists.FoldingVertical.clear();
+  lists.FoldingHorizontal.clear();
+  for (const DeviceCall& call : calls.calls()) {
+    if (call.kind != DeviceCall::Kind::Region) continue;
+    switch (PartOfTag(call.state.tag)) {
+      case SheetPart::Page:
+        lists.PagePreview.push_back(previewRect(call.rect));
+        break;
+      case SheetPart::PagePick:
+        lists.PagePick.push_back(previewRect(call.rect));
+        break;
+      case SheetPart::GapVertical:
+        lists.FoldingVertical.push_back(previewRect(call.rect));
+        break;
+      case SheetPart::GapHorizontal:
+        lists.FoldingHorizontal.push_back(previewRect(call.rect));
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace engine

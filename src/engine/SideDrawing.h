@@ -1,0 +1,60 @@
+#pragma once
+
+// A side as it was drawn: every call of the imposition and the marks in sheet
+// points, for a preview that redraws the side at its own zoom and picks in it
+// without imposing again.
+
+#include <QImage>
+#include <QRectF>
+#include <QTransform>
+#include <vector>
+
+#include "engine/DataObjectListClass.h"
+#include "engine/RecordingSheetDevice.h"
+
+namespace engine {
+
+// What a drawing call belongs to. A call's tag carries its part and, for the
+// parts there are many of on a side, an index: the page cell's (walk order,
+// the cell's settings row less 1) or the gap strip's.
+enum class SheetPart : int {
+  None = 0,
+  Background,     // the plate, the paper and the margins of the preview
+  Page,           // a page cell's page, its frames and its information
+  PagePick,       // the part of a page cell that picks the page
+  GapVertical,    // the strip across the gap left of a column
+  GapHorizontal,  // the strip across the gap below a row
+  CropMark,
+  SafeArea,
+  FoldingMark,
+  CollatingMark,
+};
+
+int SheetTag(SheetPart part, int index = 0);
+SheetPart PartOfTag(int tag);
+int IndexOfTag(int tag);
+
+struct SideDrawing {
+  // The plate the side is drawn on, points.
+  double PlateWidth = 0;
+  double PlateHeight = 0;
+  RecordingSheetDevice calls;
+
+  // Plays the side onto `target`, sheet points taken to its pixels by
+  // `sheetToPixels` (PictureSheetDevice::sheetTransform makes one for a zoom
+  // and an offset). What only the press gets is left out.
+  void draw(QImage& target, const QTransform& sheetToPixels) const;
+  // The whole plate at `scale` pixels per point.
+  QImage picture(double scale) const;
+
+  // The sheet boxes of the calls carrying `tag`, in drawing order.
+  std::vector<QRectF> boxes(int tag) const;
+  // A sheet box in the preview's whole units: one per point, y down from the
+  // plate's top edge.
+  PreviewRect previewRect(const QRectF& box) const;
+  // The page and gap pick lists of the side from its regions, in drawing
+  // order; the other lists are left as they are.
+  void fillPickLists(DataObjectListClass& lists) const;
+};
+
+}  // namespace engine
