@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 
 #include "ShellArt.h"
@@ -157,6 +158,68 @@ QImage resetWarning() {
   return im;
 }
 
+// The small icons of a list's button bar, drawn on size x size pixels.
+QImage smallIcon(const std::function<void(QPainter&)>& draw, int size = 14) {
+  QImage im(size, size, QImage::Format_ARGB32);
+  im.fill(Qt::transparent);
+  QPainter p(&im);
+  p.setRenderHint(QPainter::Antialiasing);
+  draw(p);
+  return im;
+}
+
+QImage removeIcon() {
+  return smallIcon([](QPainter& p) {
+    QRadialGradient fill(QPointF(5.5, 5), 8);
+    fill.setColorAt(0, QColor(236, 96, 80));
+    fill.setColorAt(1, QColor(188, 40, 30));
+    p.setPen(QPen(QColor(140, 30, 22), 1));
+    p.setBrush(fill);
+    p.drawEllipse(QRectF(1.5, 1.5, 11, 11));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(4, 6.2, 6, 1.8), 0.8, 0.8);
+  });
+}
+
+// An arrow pointing up, or down when `down`.
+QImage arrowIcon(bool down) {
+  return smallIcon([down](QPainter& p) {
+    if (down) {
+      p.translate(0, 14);
+      p.scale(1, -1);
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(64, 64, 64));
+    p.drawPolygon(QPolygonF({{7, 1.5}, {12.5, 7.5}, {9, 7.5}, {9, 12.5}, {5, 12.5}, {5, 7.5}, {1.5, 7.5}}));
+  });
+}
+
+// A page with a folded corner and a red band: a PDF file.
+QImage pdfIcon() {
+  return smallIcon(
+      [](QPainter& p) {
+        QPainterPath page;
+        page.moveTo(2.5, 0.5);
+        page.lineTo(9.5, 0.5);
+        page.lineTo(13.5, 4.5);
+        page.lineTo(13.5, 15.5);
+        page.lineTo(2.5, 15.5);
+        page.closeSubpath();
+        p.setPen(QPen(QColor(110, 110, 110), 1));
+        p.setBrush(Qt::white);
+        p.drawPath(page);
+        p.setBrush(QColor(225, 225, 225));
+        p.drawPolygon(QPolygonF({{9.5, 0.5}, {9.5, 4.5}, {13.5, 4.5}}));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(200, 30, 30));
+        p.drawRect(QRectF(0.5, 8, 11, 5));
+        p.setBrush(Qt::white);
+        for (double x : {2.0, 5.0, 8.0}) p.drawRect(QRectF(x, 9.5, 2, 2));
+      },
+      16);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -173,5 +236,9 @@ int main(int argc, char** argv) {
          triangle(16, 16, QPolygonF({{5, 3}, {5, 13}, {12, 8}}), QColor(70, 70, 70)));
     save(QStringLiteral("signature_reset_warning"), resetWarning());
     drawShellPictures(folder);
+    save(QStringLiteral("removebuttonIcon_small"), removeIcon());
+    save(QStringLiteral("UpArrowIcon_small"), arrowIcon(false));
+    save(QStringLiteral("DownArrowIcon_small"), arrowIcon(true));
+    save(QStringLiteral("icon_pdf_Plain"), pdfIcon());
   });
 }

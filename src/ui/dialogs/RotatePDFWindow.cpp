@@ -4,7 +4,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include "base/ErrorReporting.h"
@@ -19,24 +18,9 @@
 
 namespace ui {
 
-namespace {
-QPointer<RotatePDFWindow>& openWindow() {
-  static QPointer<RotatePDFWindow> window;
-  return window;
-}
+RotatePDFWindow& RotatePDFWindow::instance() { return SingleWindow<RotatePDFWindow>(); }
 
-}  // namespace
-
-RotatePDFWindow& RotatePDFWindow::instance() {
-  QPointer<RotatePDFWindow>& window = openWindow();
-  if (!window) {
-    window = new RotatePDFWindow;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-  }
-  return *window;
-}
-
-RotatePDFWindow::RotatePDFWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+RotatePDFWindow::RotatePDFWindow(QWidget* parent) : UtilityRunWindow(parent) {
   setWindowTitle(QStringLiteral("Rotate PDF"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
@@ -112,17 +96,6 @@ RotatePDFWindow::RotatePDFWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
           [this] { guarded("Rotate Window-003", [this] { CancelButton_Action(); }); });
 }
 
-RotatePDFWindow::~RotatePDFWindow() {
-  // A window destroyed by its owner mid-run waits for the worker, which
-  // never touches it.
-  if (worker_) {
-    worker_->cancel();
-    worker_->wait();
-  }
-}
-
-bool RotatePDFWindow::running() const { return running_; }
-
 bool RotatePDFWindow::SelectPDFFile() {
   const std::optional<QString> file =
       services::SelectPDFDocument(QStringLiteral("Select a PDF Document to Rotate"), QString(),
@@ -149,8 +122,7 @@ void RotatePDFWindow::UpdateValues() {
   picker_->LoadImages(1);
 }
 
-void RotatePDFWindow::setRunning(bool on) {
-  running_ = on;
+void RotatePDFWindow::showRunning(bool on) {
   rotate_->setVisible(!on);
   cancel_->setVisible(on);
   status_->setVisible(on);
@@ -177,47 +149,20 @@ void RotatePDFWindow::PushButton1_Action() {
     base::ShowMessageWithExplanation(problem->message, problem->explanation);
     return;
   }
-  worker_ = std::make_unique<utilities::RunWorker>(
-      [parameters](utilities::RunControl& control) { return utilities::RotatePDFFile(parameters, control); }, false);
-  connect(worker_.get(), &utilities::RunWorker::progressed, this,
-          [this](int value, int maximum, const QString& message) {
-            bar_->setMaximum(std::max(maximum, 1));
-            bar_->setValue(value);
-            status_->setText(message);
-          });
-  connect(worker_.get(), &utilities::RunWorker::finished, this,
-          [this](const utilities::RunResult& result) { guarded("Rotate Window-004", [&] { runEnded(result); }); });
   bar_->setValue(0);
   status_->setText(QStringLiteral("File(s)"));
-  setRunning(true);
-  if (!worker_->start()) setRunning(false);
+  startRun([parameters](utilities::RunControl& control) { return utilities::RotatePDFFile(parameters, control); },
+           false, 1, "Rotate Window-004", [this](const utilities::RunResult& result) { runEnded(result); },
+           [this](int value, int maximum, const QString& message) {
+             bar_->setMaximum(std::max(maximum, 1));
+             bar_->setValue(value);
+             status_->setText(message);
+           });
 }
 
 void RotatePDFWindow::runEnded(const utilities::RunResult& result) {
-  setRunning(false);
   if (ReportUtilityRunEnd(result, QStringLiteral("Some pages could not be rotated")))
     for (const QString& file : result.outputFiles) output::LaunchFile(file);
-}
-
-void RotatePDFWindow::CancelButton_Action() {
-  if (worker_) worker_->cancel();
-}
-
-void RotatePDFWindow::closeEvent(QCloseEvent* event) {
-  // The run writes beside its source; it is stopped only through Cancel.
-  if (running()) {
-    event->ignore();
-    return;
-  }
-  QWidget::closeEvent(event);
-}
-
-void RotatePDFWindow::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && cancel_->isVisible()) {
-    CancelButton_Action();
-    return;
-  }
-  QWidget::keyPressEvent(event);
 }
 
 }  // namespace ui

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "controls/containers/PDFPageSelectionContainer.h"
+#include "ui/dialogs/UtilityRunWindow.h"
 #include "utilities/RotateRun.h"
 
 namespace ui {
@@ -18,11 +19,10 @@ namespace ui {
 // result beside it. The run is utilities::RotatePDFFile on a worker; the
 // window shows its progress, stops it on Cancel and refuses to close while
 // it runs.
-class RotatePDFWindow : public QWidget {
+class RotatePDFWindow : public UtilityRunWindow {
   Q_OBJECT
  public:
   explicit RotatePDFWindow(QWidget* parent = nullptr);
-  ~RotatePDFWindow() override;
 
   // The window the Utilities menu shows, made on first use and discarded
   // when closed.
@@ -36,9 +36,6 @@ class RotatePDFWindow : public QWidget {
   void GetPDFFileDetails(const QString& file);
   void UpdateValues();
   void PushButton1_Action();
-  void CancelButton_Action();
-  bool running() const;  // a run is started and its end not yet shown
-  utilities::RunWorker* worker() const { return worker_.get(); }
 
   controls::PDFPageSelectionContainer* PDFPageSelectionContainer1() const { return picker_; }
   QComboBox* RotateMenuMenu() const { return rotation_; }
@@ -49,11 +46,10 @@ class RotatePDFWindow : public QWidget {
   QPushButton* CancelButton() const { return cancel_; }
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
+  void showRunning(bool on) override;
+  QPushButton* cancelButton() const override { return cancel_; }
 
  private:
-  void setRunning(bool on);
   void runEnded(const utilities::RunResult& result);
 
   controls::PDFPageSelectionContainer* picker_;
@@ -64,9 +60,6 @@ class RotatePDFWindow : public QWidget {
   QPushButton* select_;
   QPushButton* rotate_;
   QPushButton* cancel_;
-  std::unique_ptr<utilities::RunWorker> worker_;
-  // From the start until the window has taken the run's end.
-  bool running_ = false;
 };
 
 }  // namespace ui

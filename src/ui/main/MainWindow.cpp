@@ -52,6 +52,7 @@
 #include "settings/Units.h"
 #include "ui/SlotGuard.h"
 #include "ui/dialogs/AboutWindow.h"
+#include "ui/dialogs/CombinePDFWindow.h"
 #include "ui/dialogs/ItemEditWindow.h"
 #include "ui/dialogs/PaperWindow.h"
 #include "ui/dialogs/PreferencesWindow.h"
@@ -99,6 +100,13 @@ const ToolbarButton kToolbar[] = {
 
 const char* const kRulerOrigins[] = {"Crop Down Left Corner", "Crop Top  Left Corner",  "Paper Down Left Corner",
                                      "Paper Top Left Corner", "Plate Down Left Corner", "Plate Top Left Corner"};
+
+// A utility window is modeless and single: showing it again brings it up.
+void showUtilityWindow(QWidget& window) {
+  window.show();
+  window.raise();
+  window.activateWindow();
+}
 
 }  // namespace
 
@@ -579,12 +587,8 @@ void MainWindow::buildMenus() {
     PaperWindow window(this);
     window.exec();
   });
-  bind(QStringLiteral("UtilitiesRotatePDFFile"), [] {
-    RotatePDFWindow& window = RotatePDFWindow::instance();
-    window.show();
-    window.raise();
-    window.activateWindow();
-  });
+  bind(QStringLiteral("UtilitiesRotatePDFFile"), [] { showUtilityWindow(RotatePDFWindow::instance()); });
+  bind(QStringLiteral("UtilitiesCombinePDFFiles"), [] { showUtilityWindow(CombinePDFWindow::instance()); });
 
   // The commands that change the layout wait for the lock like the rest.
   bindLocked(QStringLiteral("CommandsSetPageSizesfromPDFLink"), [this] {

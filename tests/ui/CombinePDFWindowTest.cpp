@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <algorithm>
+
+#include "../utilities/UtilityTestSupport.h"
+#include "base/FileDialogs.h"
+#include "output/OutputLauncher.h"
+#include "support/TempSupportFolders.h"
+#include "ui/dialogs/CombinePDFWindow.h"
+
+using namespace utiltest;
+
+namespace {
+
+struct CombineWindow : ::testing::Test {
+  testsupport::TempSupportFolders t;
+  base::FakeFileDialogs dialogs;
+  output::ScopedLaunchRecorder launched;
+  QTemporaryDir dir;
+  QString a, b;
+  ui::CombinePDFWindow w;
+
+  CombineWindow() {
+    a = writeArtPdf(dir.filePath("a.pdf"), {{200, 300}, {300, 200, 0, 0, 0, 1}, {250, 250, 40, 60, 0, 2}});
+    b = writeArtPdf(dir.filePath("b.pdf"), {{180, 240, 0, 0, 90, 3}, {210, 297, 0, 0, 0, 4}});
+    w.show();
+  }
+
+  QStringList column(int c) const {
+    QStringList texts;
+    for (int r = 0; r < w.LinkListbox()->topLevelItemCount(); ++r) texts << w.LinkListbox()->topLevelItem(r)->text(c);
+    return texts;
+  }
+  void select(std::initializer_list<int> rows) {
+    w.LinkListbox()->clearSelection();
+    for (int r : rows) w.LinkListbox()->topLevelItem(r)->setSelected(true);
+  }
+  // Every generated page has strong colours; the blank preview is grey.
+  bool previewShowsAPage() const {
+    const QImage shown = w.PreviewImfoCanvas()->backdrop();
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) {
+        const QRgb p = shown.pixel(x, y);
+        if (std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}) > 120) return true;
+      }
+    return false;
+  }
+  void waitForRun() {
+    ASSERT_TRUE(w.worker());
+    w.worker()->wait();
+    for (int i = 0; i < 500 && w.running(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  QStringList messages() const {
+    QStringList list;
+    for (const auto& m : t.messages.shown) list << m.message;
+    return list;
+  }
+};
+
+}  // namespace
+
+TEST_F(CombineWindow, ListsOrdersAndCombinesThePagesAsQpdfSelectsThem) {
+  EXPECT_EQ(w.windowTitle(), "Combine PDF Files");
+  EXPECT_FALSE(w.RemoveButton()->isEnabled());
+  EXPECT_FALSE(w.UpButton()->isEnabled());
+  EXPECT_FALSE(w.PlainButton()->isEnabled());
+
+  dialogs.answer(a);
+  w.SelectPDFLinkButton_Action();
+  dialogs.answer(b);
+  w.SelectPDFLinkButton_Action();
+  EXPECT_EQ(dialogs.requests[0].title, "Select a PDF Document to Import as Page Links");
+  EXPECT_EQ(column(0), QStringList({"1", "2", "3", "4", "5"}));
+  EXPECT_EQ(column(1), QStringList({"a.pdf", "a.pdf", "a.pdf", "b.pdf", "b.pdf"}));
+  EXPECT_EQ(column(2), QStringList({"1", "2", "3", "1", "2"}));
+  EXPECT_EQ(w.LinkListbox()->topLevelItem(1)->data(3, Qt::UserRole + 1).toDouble(), 300.0);
+
+  // One row: Up, Down and Remove, and its page in the preview.
+  select({3});
+  EXPECT_TRUE(w.UpButton()->isEnabled());
+  EXPECT_TRUE(previewShowsAPage());
+  w.UpButton_Action();  // b1 to the second place
+  w.UpButton_Action();
+  EXPECT_EQ(column(1), QStringList({"a.pdf", "b.pdf", "a.pdf", "a.pdf", "b.pdf"}));
+  EXPECT_EQ(column(0), QStringList({"1", "2", "3", "4", "5"}));
+  EXPECT_EQ(w.LinkListbox()->selectedRows(), QList<int>{1});
+  select({4});
+  w.Downbutton_Action();  // the last row cannot go down
+  EXPECT_EQ(column(2), QStringList({"1", "1", "2", "3", "2"}));
+
+  // Two rows: no moves, a blank preview, and the delete key removes both.
+  select({0, 3});
+  EXPECT_FALSE(w.UpButton()->isEnabled());
+  EXPECT_TRUE(w.RemoveButton()->isEnabled());
+  EXPECT_FALSE(previewShowsAPage());
+  QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+  QCoreApplication::sendEvent(w.LinkListbox(), &letter);
+  EXPECT_EQ(w.pages().count(), 5);
+  QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  QCoreApplication::sendEvent(w.LinkListbox(), &del);
+  EXPECT_EQ(column(0), QStringList({"1", "2", "3"}));
+  EXPECT_EQ(column(1), QStringList({"b.pdf", "a.pdf", "b.pdf"}));
+  EXPECT_EQ(column(2), QStringList({"1", "2", "2"}));
+
+  // A page listed twice is copied twice.
+  dialogs.answer(a);
+  w.SelectPDFLinkButton_Action();
+  const QString out = dir.filePath("Combined Output.pdf");
+  dialogs.answer(out);
+  w.PushButton1()->click();
+  EXPECT_EQ(dialogs.requests.last().suggestedName, "Combined Output.pdf");
+  EXPECT_TRUE(w.CancelButton()->isVisible());
+  EXPECT_FALSE(w.PushButton1()->isVisible());
+  waitForRun();
+  EXPECT_TRUE(w.PushButton1()->isVisible());
+  EXPECT_EQ(launched.launched, QStringList{out});
+  EXPECT_TRUE(mediatest::qpdfCheckClean(out));
+  const QString reference = dir.filePath("reference.pdf");
+  runTool("qpdf", {"--empty", "--pages", b, "1", a, "2", b, "2", a, "1-3", "--", reference});
+  EXPECT_EQ(pageBoxes(out), pageBoxes(reference));
+  const std::vector<QImage> ours = rasterPages(out), theirs = rasterPages(reference);
+  ASSERT_EQ(ours.size(), 6u);
+  ASSERT_EQ(theirs.size(), 6u);
+  for (size_t i = 0; i < ours.size(); ++i) EXPECT_LE(maxDifference(ours[i], theirs[i]), 2) << "page " << i + 1;
+}
+
+TEST_F(CombineWindow, RefusesAnEmptyListACancelledNameAndACloseDuringTheRun) {
+  w.PushButton1()->click();
+  EXPECT_EQ(messages(), QStringList{"No PDF files found in the list"});
+  EXPECT_TRUE(dialogs.requests.isEmpty());
+
+  std::vector<PageSpec> many(60, PageSpec{200, 300});
+  const QString big = writeArtPdf(dir.filePath("big.pdf"), many);
+  dialogs.answer(big);
+  w.SelectPDFLinkButton_Action();
+  dialogs.cancel();
+  w.PushButton1()->click();
+  EXPECT_TRUE(w.PushButton1()->isVisible());
+  EXPECT_FALSE(w.worker());
+
+  // A file that cannot be read adds nothing and says so.
+  mediatest::writeAll(dir.filePath("broken.pdf"), "%PDF-1.4\nnothing here\n");
+  t.messages.clear();
+  EXPECT_FALSE(w.ImportFile(dir.filePath("broken.pdf")));
+  EXPECT_EQ(messages(), QStringList{"The PDF file cannot be read"});
+  EXPECT_EQ(w.pages().count(), 60);
+
+  dialogs.answer(dir.filePath("out.pdf"));
+  w.PushButton1()->click();
+  ASSERT_TRUE(w.running());
+  QCloseEvent refused;
+  QCoreApplication::sendEvent(&w, &refused);
+  EXPECT_FALSE(refused.isAccepted());
+  w.CancelButton()->click();
+  waitForRun();
+  QCloseEvent accepted;
+  QCoreApplication::sendEvent(&w, &accepted);
+  EXPECT_TRUE(accepted.isAccepted());
+}
+
+TEST_F(CombineWindow, OpensARowsFileOrSaysItIsNotFound) {
+  const QString moved = writeArtPdf(dir.filePath("moved.pdf"), {{200, 300}});
+  ASSERT_TRUE(w.ImportFile(moved));
+  select({0});
+  w.OpenSelectedFile(false);
+  EXPECT_EQ(launched.launched, QStringList{moved});
+  ASSERT_TRUE(QFile::remove(moved));
+  w.UpdatePreview();
+  EXPECT_FALSE(previewShowsAPage());
+  w.OpenSelectedFile(true);
+  EXPECT_EQ(messages(), QStringList{"The PDF file you requested not found"});
+}
