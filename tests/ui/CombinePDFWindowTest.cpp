@@ -11,6 +11,7 @@
 #include "output/OutputLauncher.h"
 #include "support/TempSupportFolders.h"
 #include "ui/dialogs/CombinePDFWindow.h"
+#include "ui/dialogs/TemplateWindow.h"
 
 using namespace utiltest;
 
@@ -173,4 +174,18 @@ TEST_F(CombineWindow, OpensARowsFileOrSaysItIsNotFound) {
   EXPECT_FALSE(previewShowsAPage());
   w.OpenSelectedFile(true);
   EXPECT_EQ(messages(), QStringList{"The PDF file you requested not found"});
+}
+
+TEST(CombineWindowOpening, HidesTheStartWindowUntilItCloses) {
+  testsupport::TempSupportFolders t;
+  ui::TemplateWindow& start = ui::TemplateWindow::instance();
+  start.show();
+  {
+    ui::CombinePDFWindow w;
+    w.show();
+    EXPECT_FALSE(start.isVisible());
+    w.close();
+    EXPECT_TRUE(start.isVisible());
+  }
+  start.close();
 }

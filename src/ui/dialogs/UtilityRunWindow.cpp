@@ -1,6 +1,7 @@
 #include "ui/dialogs/UtilityRunWindow.h"
 
 #include "ui/SlotGuard.h"
+#include "ui/dialogs/TemplateWindow.h"
 
 namespace ui {
 
@@ -45,12 +46,23 @@ void UtilityRunWindow::setRunning(bool on) {
   showRunning(on);
 }
 
+void UtilityRunWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (opened_) return;
+  opened_ = true;
+  TemplateWindowHided = TemplateWindow::hideFirstOpen();
+}
+
 void UtilityRunWindow::closeEvent(QCloseEvent* event) {
   if (running()) {
     event->ignore();
     return;
   }
   QWidget::closeEvent(event);
+  if (event->isAccepted() && TemplateWindowHided) {
+    TemplateWindowHided = false;
+    TemplateWindow::showFirstOpen();
+  }
 }
 
 void UtilityRunWindow::keyPressEvent(QKeyEvent* event) {

@@ -40,12 +40,17 @@ class UtilityRunWindow : public QWidget {
   virtual void showRunning(bool on) = 0;
   virtual QPushButton* cancelButton() const = 0;
 
+  // Opening hides the start window, if one is open, and closing shows it
+  // again.
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
   std::unique_ptr<utilities::RunWorker> worker_;
   bool running_ = false;
+  bool opened_ = false;
+  bool TemplateWindowHided = false;
 };
 
 // The single window of a kind that a menu command shows: made on first use
