@@ -41,15 +41,20 @@ bool QtMessageService::askConfirmation(const QString& message, const QString& ex
 }
 
 int QtMessageService::askWithButtons(const QString& message, const QString& explanation, const QString& actionCaption,
-                                     const QString&) {
+                                     const QString& secondCaption) {
   QMessageBox box(QApplication::activeWindow());
   prepare(box, message, explanation);
   QPushButton* action = box.addButton(actionCaption, QMessageBox::AcceptRole);
+  // The alternate answer ("Don't Save") is a button of its own: without it
+  // the question could only be answered by its action or by cancelling.
+  QPushButton* second = secondCaption.isEmpty() ? nullptr : box.addButton(secondCaption, QMessageBox::DestructiveRole);
   QPushButton* cancel = box.addButton(QMessageBox::Cancel);
   box.setDefaultButton(action);
   box.setEscapeButton(cancel);
   box.exec();
-  return box.clickedButton() == action ? 1 : 0;
+  if (box.clickedButton() == action) return 1;
+  if (second && box.clickedButton() == second) return 2;
+  return 0;
 }
 
 }  // namespace ui

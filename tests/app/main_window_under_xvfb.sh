@@ -100,8 +100,42 @@ pages=$(qpdf --show-npages "$pdf")
 qpdf --check "$pdf" >/dev/null || fail "qpdf --check: $pdf"
 echo "output: $(basename "$pdf"), $pages pages"
 
-# Quit, the last item of the File menu.
-file_menu Up
+# Another side from the signature list, then View > Zoom Out (Ctrl+-).
+xdotool mousemove --window "$main" 60 291 click 1
+sleep 0.5
+xdotool key --delay 200 Down Down
+wait_idle
+xdotool key ctrl+minus
+wait_idle
+import -window "$main" "$shots/main-window-zoomed.png"
+
+# The lock icon changes the job, so that quitting asks first.
+xdotool mousemove --window "$main" 13 682 click 1
+wait_idle
+case "$(xdotool getwindowname "$main")" in *'*') ;; *) fail "the lock left the job unchanged" ;; esac
+# Quit, the last item of the File menu: the save question. Cancel keeps the
+# job; then Don't Save quits.
+other() { xdotool search --onlyvisible --class quirebind 2>/dev/null | grep -vx "$main" | head -1 || true; }
+ask_quit() {
+  file_menu Up
+  question=
+  for _ in $(seq 40); do
+    question=$(other)
+    [ -n "$question" ] && break
+    sleep 0.5
+  done
+  [ -n "$question" ] || fail "no save question"
+  wait_idle
+}
+ask_quit
+import -window root "$shots/save-question.png"
+xdotool key Escape
+wait_idle
+kill -0 "$app" 2>/dev/null || fail "Cancel in the save question quit"
+[ -z "$(other)" ] || fail "the save question stays after Cancel"
+ask_quit
+# Save has the focus; the next button is Don't Save.
+xdotool key --delay 200 Tab space
 for _ in $(seq 120); do kill -0 "$app" 2>/dev/null || break; sleep 0.5; done
 kill -0 "$app" 2>/dev/null && fail "the program did not quit"
 wait "$app" || fail "the program quit with an error"

@@ -105,18 +105,28 @@ TEST(QtMessageService, MessagesAndQuestionsAsTheyAreShown) {
     EXPECT_EQ(asked.seen->icon, QMessageBox::Warning) << c.name;
   }
 
-  const Case buttons[] = {
-      {"action", [](QMessageBox& box) { clickButton(box, QStringLiteral("Select PDF")); }, true},
-      {"Escape", pressEscape, false},
+  // The save question: its action, its alternate answer and its cancel.
+  struct Choice {
+    const char* name;
+    std::function<void(QMessageBox&)> act;
+    int answer;
   };
-  for (const Case& c : buttons) {
+  const Choice choices[] = {
+      {"Save", [](QMessageBox& box) { clickButton(box, QStringLiteral("Save")); }, 1},
+      {"Don't Save", [](QMessageBox& box) { clickButton(box, QStringLiteral("Don't Save")); }, 2},
+      {"Cancel", [](QMessageBox& box) { clickButton(box, QStringLiteral("Cancel")); }, 0},
+      {"Escape", pressEscape, 0},
+  };
+  for (const Choice& c : choices) {
     Answer asked;
     asked.on(c.act);
-    EXPECT_EQ(
-        base::AskWithButtons(QStringLiteral("Please Select the PDF file You want to Make the Book"),
-                             QStringLiteral("Later"), QStringLiteral("Select PDF"), QStringLiteral("Select PDF Later")),
-        c.confirmed ? 1 : 0)
+    EXPECT_EQ(base::AskWithButtons(QStringLiteral("Do you want to save changes?"), QStringLiteral("Lost otherwise."),
+                                   QStringLiteral("Save"), QStringLiteral("Don't Save")),
+              c.answer)
         << c.name;
-    EXPECT_EQ(asked.seen->buttons, QStringList({QStringLiteral("Cancel"), QStringLiteral("Select PDF")})) << c.name;
+    EXPECT_EQ(asked.seen->buttons,
+              QStringList({QStringLiteral("Cancel"), QStringLiteral("Don't Save"), QStringLiteral("Save")}))
+        << c.name;
+    EXPECT_EQ(asked.seen->defaultButton, QStringLiteral("Save")) << c.name;
   }
 }
