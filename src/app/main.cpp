@@ -23,9 +23,11 @@
 #include "ui/QtFileDialogs.h"
 #include "ui/QtMessageService.h"
 #include "ui/dialogs/LinkWindow.h"
+#include "ui/dialogs/NoteWindow.h"
 #include "ui/dialogs/OutputSettingsWindow.h"
 #include "ui/dialogs/ResetWindow.h"
 #include "ui/dialogs/StartupDialogs.h"
+#include "ui/dialogs/VersionUpdateWindow.h"
 #include "ui/main/MainWindow.h"
 #include "update/VersionInfo.h"
 
@@ -89,10 +91,12 @@ int main(int argc, char** argv) {
 
   int exitCode = 0;
   if (started && !quitAfterStartup) {
+    base::StartupWindows::current().showSplash();
     ui::QtLinkWindowHooks linkWindow;
     ui::App shell;
     const QImage icon = controls::ResourcePictures::pictureFile(QStringLiteral("QuirebindAppIcon256.png"));
     if (!icon.isNull()) QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+    ui::QtNoteWindowHooks noteWindow;
     ui::MainWindow mainWindow;
     shell.attachMainWindow(&mainWindow);
     mainWindow.show();
@@ -101,6 +105,7 @@ int main(int argc, char** argv) {
     for (const QString& file : ui::App::LaunchDocuments(app.arguments())) ui::App::OpenFile(file);
     ui::App::NewBookPrompt();
     mainWindow.EnableMenuItems();
+    ui::VersionUpdateWindow::Updatecheck();
     exitCode = app.exec();
   }
   // The quit handler closes the stores or carries out a reset.

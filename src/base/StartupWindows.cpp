@@ -19,6 +19,7 @@ class HeadlessStartupWindows : public StartupWindows {
     Log::write(QStringLiteral("No reset window: the reset is cancelled"));
     return std::nullopt;
   }
+  void showSplash() override {}
 };
 
 ContextSlot<StartupWindows, HeadlessStartupWindows>& slot() {

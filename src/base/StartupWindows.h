@@ -20,7 +20,7 @@ struct ResetChoice {
 
 // The small windows that the settings store's start-up and reset open: the
 // plain progress window that stands while the store is set up, the first-run
-// unit window and the settings-reset window. The application installs the Qt
+// unit window, the settings-reset window and the splash. The application installs the Qt
 // windows; tests install FakeStartupWindows; with nothing installed (a
 // headless run) no window appears, the unit stays as offered and a reset is
 // cancelled.
@@ -40,6 +40,10 @@ class StartupWindows {
   // The settings-reset window (QuirebindResetMASWindow), modal: the ticks
   // after "Reset & Quit", or nothing after Cancel.
   virtual std::optional<ResetChoice> askReset() = 0;
+
+  // The splash window (StartupScreenWindow), modal: returns once it has
+  // closed itself, so that the main window comes after it.
+  virtual void showSplash() = 0;
 
   // The installed windows; never null.
   static StartupWindows& current();
@@ -61,11 +65,13 @@ class FakeStartupWindows : public StartupWindows {
   void closePlainProgress() override;
   UnitChoice chooseUnit(const UnitChoice& offered) override;
   std::optional<ResetChoice> askReset() override;
+  void showSplash() override { ++splashShown; }
 
   bool progressVisible = false;
   int progressShown = 0;
   int unitWindowShown = 0;
   int resetWindowShown = 0;
+  int splashShown = 0;
   std::optional<UnitChoice> unitAnswer;    // unset: confirm what is offered
   std::optional<ResetChoice> resetAnswer;  // unset: Cancel
 

@@ -15,6 +15,7 @@
 #include "settings/Store.h"
 #include "ui/SlotGuard.h"
 #include "ui/dialogs/TemplateWindow.h"
+#include "ui/dialogs/VersionUpdateWindow.h"
 
 namespace ui {
 
@@ -38,6 +39,7 @@ void App::attachMainWindow(QMainWindow* window) {
   };
   bindItem("HelpUserGuide", &App::HelpUserGuideAction, "PrefApp Engine-003");
   bindItem("HelpResetQuirebind", &App::HelpResetQuirebindAction, "PrefApp Engine-004");
+  bindItem("HelpCheckforUpdate", &App::HelpCheckforUpdateAction, "PrefApp Engine-007");
 }
 
 bool App::eventFilter(QObject* watched, QEvent* event) {
@@ -102,5 +104,12 @@ void App::NewBookPrompt() {
 void App::HelpUserGuideAction() { services::OpenUserGuide(QStringLiteral("UserGuide")); }
 
 void App::HelpResetQuirebindAction() { settings::RequestReset(); }
+
+void App::HelpCheckforUpdateAction() {
+  // Asked for, so answered: also when a silent weekly check is under way.
+  VersionUpdateWindow* window = VersionUpdateWindow::instance();
+  window->logic().AutoUpdate = false;
+  window->Checkforupdate();
+}
 
 }  // namespace ui

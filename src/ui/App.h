@@ -19,7 +19,7 @@ class App : public QObject {
   ~App() override;
 
   // Binds the application's own menu items of the window's bar (the user
-  // guide and the settings reset) and watches the window: once it has
+  // guide, the settings reset and the version check) and watches the window: once it has
   // closed, the program quits.
   void attachMainWindow(QMainWindow* window);
 
@@ -35,6 +35,7 @@ class App : public QObject {
 
   void HelpUserGuideAction();
   void HelpResetQuirebindAction();
+  void HelpCheckforUpdateAction();
 
   // The layout window has closed (its save question answered): closes every
   // other window and ends the event loop. A window that refuses to close (a

@@ -62,6 +62,9 @@ file_menu() {
 "$program" >"$work/log" 2>&1 &
 app=$!
 for _ in $(seq 120); do [ -n "$(xdotool search --onlyvisible --class quirebind 2>/dev/null || true)" ] && break; sleep 0.5; done
+# The splash (titled with one blank) closes itself before the main window shows.
+for _ in $(seq 60); do [ -z "$(window '^ $')" ] && break; sleep 0.5; done
+sleep 1
 wait_idle
 
 # No job: Create from PDF, Create, Open, Open Recent, Show Example Book.

@@ -14,21 +14,6 @@
 
 namespace {
 
-TEST(StartupDialogs, ResetWindowReportsTheTicksAfterResetAndQuit) {
-  ui::QuirebindResetMASWindow window;
-  EXPECT_EQ(window.OKButton()->text(), QStringLiteral("Reset && Quit"));  // shown with one ampersand
-  window.ApplicationSettingsCheck()->setChecked(false);
-  window.UserSettingsCheck()->setChecked(true);
-  window.OKButton()->click();
-  EXPECT_EQ(window.result(), QDialog::Accepted);
-  EXPECT_FALSE(window.choice().localDatabase);
-  EXPECT_TRUE(window.choice().userDatabase);
-
-  ui::QuirebindResetMASWindow cancelled;
-  cancelled.CancelButton()->click();
-  EXPECT_EQ(cancelled.result(), QDialog::Rejected);
-}
-
 TEST(StartupDialogs, UnitWindowIsBoundToThePreferencesAndTheLocalSettings) {
   settings::ScopedStore store;
   store->GlobalPreferences->set("MeasurementUnitPopup", 2);

@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "ShellArt.h"
+#include "AppPictures.h"
 #include "ToolSupport.h"
 
 namespace {
@@ -240,5 +241,6 @@ int main(int argc, char** argv) {
     save(QStringLiteral("UpArrowIcon_small"), arrowIcon(false));
     save(QStringLiteral("DownArrowIcon_small"), arrowIcon(true));
     save(QStringLiteral("icon_pdf_Plain"), pdfIcon());
+    controlart::drawAppPictures(save);
   });
 }

@@ -13,6 +13,8 @@
 #include "controls/bound/CheckBoxBindings.h"
 #include "controls/bound/PopupBindings.h"
 #include "ui/WindowAppearance.h"
+#include "ui/dialogs/QuirebindResetMASWindow.h"
+#include "ui/dialogs/StartupScreenWindow.h"
 
 namespace ui {
 
@@ -119,37 +121,6 @@ void UnitSelectionWindow::closeEvent(QCloseEvent* event) {
 
 base::UnitChoice UnitSelectionWindow::choice() const { return {unitPopup_->currentText(), updateCheck_->isChecked()}; }
 
-QuirebindResetMASWindow::QuirebindResetMASWindow(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("Reset Quirebind Settings"));
-  auto* layout = new QVBoxLayout(this);
-  auto* intro = new QLabel(
-      QStringLiteral("Choose the settings to reset to their factory values. Quirebind quits, and the next start "
-                     "creates them anew. Your own templates, profiles and colour bars are kept."),
-      this);
-  intro->setWordWrap(true);
-  intro->setMinimumWidth(380);
-  layout->addWidget(intro);
-  localCheck_ = new QCheckBox(QStringLiteral("Application settings"), this);
-  userCheck_ = new QCheckBox(QStringLiteral("User settings (presses, papers and pagination layouts)"), this);
-  localCheck_->setChecked(true);
-  layout->addWidget(localCheck_);
-  layout->addWidget(userCheck_);
-  cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
-  okButton_ = new QPushButton(QStringLiteral("Reset && Quit"), this);
-  okButton_->setDefault(true);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cancelButton_);
-  buttons->addWidget(okButton_);
-  layout->addLayout(buttons);
-  connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-base::ResetChoice QuirebindResetMASWindow::choice() const {
-  return {localCheck_->isChecked(), userCheck_->isChecked()};
-}
-
 QtStartupWindows::QtStartupWindows() : previous_(&base::StartupWindows::current()) {
   base::StartupWindows::install(this);
 }
@@ -183,6 +154,11 @@ std::optional<base::ResetChoice> QtStartupWindows::askReset() {
   QuirebindResetMASWindow window;
   if (window.exec() != QDialog::Accepted) return std::nullopt;
   return window.choice();
+}
+
+void QtStartupWindows::showSplash() {
+  StartupScreenWindow splash;
+  splash.exec();
 }
 
 }  // namespace ui

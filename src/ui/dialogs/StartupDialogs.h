@@ -60,25 +60,6 @@ class UnitSelectionWindow : public QDialog {
   QPushButton* okButton_;
 };
 
-// The choice of what a factory reset deletes at quit.
-class QuirebindResetMASWindow : public QDialog {
-  Q_OBJECT
- public:
-  explicit QuirebindResetMASWindow(QWidget* parent = nullptr);
-  // The ticks, valid after OK.
-  base::ResetChoice choice() const;
-  QCheckBox* ApplicationSettingsCheck() const { return localCheck_; }
-  QCheckBox* UserSettingsCheck() const { return userCheck_; }
-  QPushButton* OKButton() const { return okButton_; }
-  QPushButton* CancelButton() const { return cancelButton_; }
-
- private:
-  QCheckBox* localCheck_;
-  QCheckBox* userCheck_;
-  QPushButton* okButton_;
-  QPushButton* cancelButton_;
-};
-
 // The Qt windows behind the start-up window interface; installs itself for
 // its lifetime.
 class QtStartupWindows : public base::StartupWindows {
@@ -90,6 +71,7 @@ class QtStartupWindows : public base::StartupWindows {
   void closePlainProgress() override;
   base::UnitChoice chooseUnit(const base::UnitChoice& offered) override;
   std::optional<base::ResetChoice> askReset() override;
+  void showSplash() override;
 
   ProgressBarWindowPlain* progressWindow() const { return progress_.data(); }
 
