@@ -14,8 +14,8 @@
 #include <functional>
 #include <stdexcept>
 
-#include "ShellArt.h"
 #include "AppPictures.h"
+#include "ShellArt.h"
 #include "ToolSupport.h"
 
 namespace {
