@@ -5,44 +5,18 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "ShellArt.h"
+
 namespace controlart {
 
 namespace {
 
-// The icon: a stack of three folded sheets, the top one blue, with a stitched
-// spine, drawn into a square of side s at its origin.
-void drawIcon(QPainter& p, qreal s) {
-  p.save();
-  p.setRenderHint(QPainter::Antialiasing);
-  const qreal u = s / 100.0;
-  const QColor sheets[] = {QColor(214, 220, 228), QColor(236, 240, 245), QColor(58, 112, 186)};
-  for (int i = 0; i < 3; ++i) {
-    const qreal off = (2 - i) * 7 * u;
-    QRectF page(14 * u + off, 10 * u + off * 0.6, 62 * u, 76 * u);
-    p.setPen(QPen(QColor(60, 70, 90), 1.6 * u));
-    p.setBrush(sheets[i]);
-    p.drawRoundedRect(page, 4 * u, 4 * u);
-  }
-  // The spine's stitches on the top sheet.
-  const QRectF top(14 * u, 10 * u, 62 * u, 76 * u);
-  p.setPen(QPen(Qt::white, 2.2 * u, Qt::DashLine, Qt::RoundCap));
-  p.drawLine(QPointF(top.left() + 9 * u, top.top() + 8 * u), QPointF(top.left() + 9 * u, top.bottom() - 8 * u));
-  // A "Q" on the cover.
-  QFont f(QStringLiteral("DejaVu Sans"));
-  f.setBold(true);
-  f.setPixelSize(int(44 * u));
-  p.setFont(f);
-  p.setPen(Qt::white);
-  p.drawText(top.adjusted(10 * u, 0, 0, 0), Qt::AlignCenter, QStringLiteral("Q"));
-  p.restore();
-}
+QImage icon(int size) { return ProgramIcon(size); }
 
-QImage icon(int size) {
-  QImage im(size, size, QImage::Format_ARGB32);
-  im.fill(Qt::transparent);
-  QPainter p(&im);
-  drawIcon(p, size);
-  return im;
+// The mark drawn into a square of side s at the painter's origin.
+void drawIcon(QPainter& p, qreal s) {
+  const int side = int(s);
+  p.drawImage(QRectF(0, 0, s, s), ProgramIcon(side));
 }
 
 // The icon with a yellow note on its corner, for the settings-reset window.

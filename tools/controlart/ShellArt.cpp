@@ -435,6 +435,8 @@ QImage workflow(bool out) {
 
 }  // namespace
 
+QImage ProgramIcon(int size) { return appIcon(size); }
+
 void drawShellPictures(const QString& folder) {
   folderOut = folder;
   const auto png = [](const char* name, const QImage& im) { write(QString::fromUtf8(name) + ".png", im, "PNG"); };
