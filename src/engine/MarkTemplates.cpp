@@ -1,12 +1,41 @@
 #include "engine/MarkTemplates.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSizeF>
+#include <optional>
 
 #include "base/ErrorReporting.h"
 #include "base/Log.h"
 #include "platform/pdf/PdfDocument.h"
 
 namespace engine {
+
+bool MarkArtworkSize(const QString& file, double& width, double& height) {
+  static QMutex lock;
+  static QHash<QString, std::optional<QSizeF>> sizes;
+  const QFileInfo info(file);
+  if (file.isEmpty() || !info.isFile()) return false;
+  // A file changed in place is read again.
+  const QString key =
+      info.absoluteFilePath() + QLatin1Char('|') + QString::number(info.lastModified().toMSecsSinceEpoch());
+  QMutexLocker locked(&lock);
+  auto it = sizes.constFind(key);
+  if (it == sizes.constEnd()) {
+    std::optional<QSizeF> size;
+    pdf::PdfDocument probe;
+    probe.setErrorHandler([](const pdf::PdfError&) {});
+    if (probe.CreateNewPDF() && probe.OpenImportFile(file, 0, QString()) >= 0)
+      if (std::optional<pdf::PdfRect> box = probe.GetInBBox(1, pdf::kMediaBox))
+        size = QSizeF(box->width(), box->height());
+    it = sizes.insert(key, size);
+  }
+  if (!*it) return false;
+  width = (*it)->width();
+  height = (*it)->height();
+  return true;
+}
 
 void MarkTemplateCache::clear() {
   entries_.clear();

@@ -20,6 +20,11 @@ namespace engine {
 // with case: two files whose names differ only in case are two files.
 // A failed import is reported once and remembered as failed: it is neither
 // handed out as a handle nor tried again.
+// The size in points of page 1 of a mark artwork PDF, its media box as an
+// import places it, without an output document; read once per file while
+// the program runs. False when the file cannot be read.
+bool MarkArtworkSize(const QString& file, double& width, double& height);
+
 class MarkTemplateCache {
  public:
   struct Entry {

@@ -18,17 +18,6 @@
 
 namespace engine {
 
-namespace {
-
-QFont previewFont(const QString& family, double size) {
-  QFont font(family);
-  font.setPixelSize(std::max(1, int(size)));
-  font.setBold(false);
-  return font;
-}
-
-}  // namespace
-
 int SideMarks::slugPosition() const {
   // The preferences offer 0 to 2 only; anything else stored is read as the
   // first choice rather than drawing the slug nowhere.
@@ -84,25 +73,16 @@ QString SideMarks::GetSluglineDetails(bool forPdf) const {
 
 bool SideMarks::MakeSugAndRegistrationMarks() {
   try {
-    if (pdf) {
-      registrationMarks(true);
-      selectRegistration(255);
-      applicationInfoLine();
-      if (settings.DoSlugCheckBox) {
-        selectRegistration(255);
-        slugLinePdf();
-        companyInfoBar(true);
-        sideLayMarks(true);
-      }
+    if (!pdf && !(preview && showMarks) && !recording) return true;
+    registrationMarks();
+    if (pdf) applicationInfoLine();
+    if (settings.DoSlugCheckBox) {
+      slugLine();
+      companyInfoBar();
     }
-    if (preview && showMarks) {
-      registrationMarks(false);
-      if (settings.DoSlugCheckBox) {
-        slugLinePreview();
-        companyInfoBar(false);
-      }
-      sideLayMarks(false);
-    }
+    // The press gets the side-lay marks with the slug line; the screen
+    // shows them by their own switch.
+    sideLayMarks(settings.DoSlugCheckBox ? Audience::Both : Audience::Preview);
     return true;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-027"));
@@ -110,124 +90,102 @@ bool SideMarks::MakeSugAndRegistrationMarks() {
   }
 }
 
-void SideMarks::registrationMarks(bool toPdf) {
+bool SideMarks::artworkOf(const QString& file, int& handle, double& w, double& h, bool forPress) {
+  handle = -1;
+  if (pdf && forPress) {
+    handle = templates->ImportResourcePDFAsTemplate(*pdf, file, 1, w, h);
+    return handle >= 0;
+  }
+  return MarkArtworkSize(file, w, h);
+}
+
+double SideMarks::textWidth(const QString& font, double size, const QString& text) {
+  // Measured by the press's fonts, also while only the preview is drawn.
+  thread_local pdf::PdfDocument measure;
+  pdf::PdfDocument* by = pdf;
+  if (!by) {
+    if (!measure.HaveOpenDoc()) measure.CreateNewPDF();
+    by = &measure;
+  }
+  if (by->SetFont(font, 0, size, true, 39) < 0) return 0;
+  return by->GetTextWidth(text);
+}
+
+void SideMarks::registrationMarks() {
   if (!settings.DoRegisterMarkCheckBox) return;
   const bool corners = !settings.NoCornerMarksCheckBox;
-  const double SX = sheet.StartingX, SY = sheet.StartingY, SYP = sheet.StartingYPreview;
+  const double SX = sheet.StartingX, SY = sheet.StartingY;
   const double TW = sheet.TotalCropWidth, TH = sheet.TotalCropHeight, O = settings.CropMarkOffset;
+  int handle = -1;
+  double w = 0, h = 0;
+  if (!artworkOf(artwork.RegistrationMarkFile, handle, w, h)) return;
   struct Spot {
     bool corner;
     double x, y;
   };
-  if (toPdf) {
-    double w = 0, h = 0;
-    const int handle = templates->ImportResourcePDFAsTemplate(*pdf, artwork.RegistrationMarkFile, 1, w, h);
-    if (handle < 0) return;
-    // Lower-left corners; the marks centre on the edges by their own width
-    // across and height up, so an artwork that is not square still sits
-    // centred and clear of the block.
-    const std::array<Spot, 8> spots = {{{true, SX - (O + w), SY + TH + O},
-                                        {false, SX + (TW / 2 - w / 2), SY + TH + O},
-                                        {true, SX + TW + O, SY + TH + O},
-                                        {false, SX - (O + w), SY + TH / 2 - h / 2},
-                                        {false, SX + TW + O, SY + TH / 2 - h / 2},
-                                        {true, SX - (O + w), SY - (O + h)},
-                                        {false, SX + (TW / 2 - w / 2), SY - (O + h)},
-                                        {true, SX + TW + O, SY - (O + h)}}};
-    for (const Spot& s : spots)
-      if (corners || !s.corner) pdf->PlaceTemplateEx(handle, s.x, s.y, w, h);
-    return;
-  }
-  const QImage& mark = artwork.RegistrationMarkimage;
-  if (mark.isNull()) return;
-  const std::array<Spot, 8> spots = {{{true, SX - (O + 14), (SYP - TH) - (14 + O)},
-                                      {false, SX + (TW / 2 - 7), (SYP - TH) - (14 + O)},
-                                      {true, SX + TW + O, (SYP - TH) - (14 + O)},
-                                      {false, SX - (O + 14), SYP - (7 + TH / 2)},
-                                      {false, SX + TW + O, SYP - (7 + TH / 2)},
-                                      {true, SX - (O + 14), SYP + O},
-                                      {false, SX + (TW / 2 - 7), SYP + O},
-                                      {true, SX + TW + O, SYP + O}}};
-  QPainter painter(preview);
-  for (const Spot& s : spots) {
-    if (!corners && s.corner) continue;
-    painter.drawImage(int(s.x), int(s.y), mark);
-    MakeEditableObject(EditableMarkList.get(), int(s.x - 7), int(s.y - 7), 28, 28, markkind::CropMark);
-  }
+  // Lower-left corners; the marks centre on the edges by their own width
+  // across and height up, so an artwork that is not square still sits
+  // centred and clear of the block.
+  const std::array<Spot, 8> spots = {{{true, SX - (O + w), SY + TH + O},
+                                      {false, SX + (TW / 2 - w / 2), SY + TH + O},
+                                      {true, SX + TW + O, SY + TH + O},
+                                      {false, SX - (O + w), SY + TH / 2 - h / 2},
+                                      {false, SX + TW + O, SY + TH / 2 - h / 2},
+                                      {true, SX - (O + w), SY - (O + h)},
+                                      {false, SX + (TW / 2 - w / 2), SY - (O + h)},
+                                      {true, SX + TW + O, SY - (O + h)}}};
+  drawMarks(SheetPart::RegistrationMark, [&](SheetDevice& device) {
+    for (const Spot& s : spots) {
+      if (!corners && s.corner) continue;
+      Placement mark;
+      mark.box = QRectF(s.x, s.y, w, h);
+      mark.pdfTemplate = handle;
+      mark.picture = artwork.RegistrationMarkimage;
+      device.place(mark);
+      // Picked a little beyond the artwork, so that a small mark is found.
+      device.region(mark.box.adjusted(-w / 2, -h / 2, w / 2, h / 2));
+    }
+  });
 }
 
 void SideMarks::applicationInfoLine() {
-  const QString text =
-      settings.DoNotShowAppInfoCheckBox ? QString() : QStringLiteral("Quirebind ") + services::ShortVersionText();
-  pdf->SetFont(settings.SlugFontName, 0, 0.75 * settings.SlugFontSize, true, 39);
-  const int w = int(pdf->GetTextWidth(text));
-  const double x = sheet.StartingX + sheet.TotalCropWidth - settings.CropMarkOffset - w;
-  const double y = sheet.StartingY - std::max(sheet.PageBleed, settings.CropMarkOffset) - (settings.SlugFontSize + 1);
-  if (!text.isEmpty()) pdf->WriteText(x, y, text);
+  if (settings.DoNotShowAppInfoCheckBox) return;
+  TextRun run;
+  run.text = QStringLiteral("Quirebind ") + services::ShortVersionText();
+  run.font = settings.SlugFontName;
+  run.size = 0.75 * settings.SlugFontSize;
+  run.width = textWidth(run.font, run.size, run.text);
+  run.origin =
+      QPointF(sheet.StartingX + sheet.TotalCropWidth - settings.CropMarkOffset - std::trunc(run.width),
+              sheet.StartingY - std::max(sheet.PageBleed, settings.CropMarkOffset) - (settings.SlugFontSize + 1));
+  drawMarks(SheetPart::InfoLine, [&](SheetDevice& device) {
+    device.setAudience(Audience::Press);
+    device.setFillInk(Ink::registration(255));
+    device.text(run);
+  });
 }
 
-void SideMarks::slugLinePdf() {
+void SideMarks::slugLine() {
   double x = 0, y = 0;
   slugAnchor(x, y);
-  if (slugPosition() == 0) {
-    pdf->SaveGraphicState();
-    pdf->RotateCoords(90, 0, 0);
-    const QString text = GetSluglineDetails(true);
-    pdf->SetFont(settings.SlugFontName, 0, settings.SlugFontSize, true, 39);
-    pdf->WriteText(y, -x, text);
-    const int w = int(pdf->GetTextWidth(text + QStringLiteral("   ")));
-    SeparationColorSlugX = x;
-    SeparationColorSlugY = y + w;
-    pdf->RestoreGraphicState();
-  } else {
-    const QString text = GetSluglineDetails(true);
-    pdf->SetFont(settings.SlugFontName, 0, settings.SlugFontSize, true, 39);
-    pdf->WriteText(x, y, text);
-    const int w = int(pdf->GetTextWidth(text + QStringLiteral("   ")));
-    SeparationColorSlugX = x + w;
-    SeparationColorSlugY = y;
-  }
+  TextRun run;
+  run.text = GetSluglineDetails(pdf != nullptr);
+  run.font = settings.SlugFontName;
+  run.size = settings.SlugFontSize;
+  run.width = textWidth(run.font, run.size, run.text);
+  run.origin = QPointF(x, y);
+  // Turned to read upward left of the block.
+  const bool upward = slugPosition() == 0;
+  if (upward) run.rotation = 90;
+  const double w = std::trunc(textWidth(run.font, run.size, run.text + QStringLiteral("   ")));
+  SeparationColorSlugX = upward ? x : x + w;
+  SeparationColorSlugY = upward ? y + w : y;
   slugEndKnown_ = true;
-}
-
-void SideMarks::slugLinePreview() {
-  const double c = std::max(sheet.PageBleed, settings.CropMarkOffset);
-  const double i = std::max(4.0, settings.CropMarkOffset);
-  const double size = settings.SlugFontSize;
-  double x = 0, y = 0;
-  switch (slugPosition()) {
-    case 1:
-      x = sheet.StartingX + i;
-      y = sheet.StartingYPreview - sheet.TotalCropHeight - c - 2;
-      break;
-    case 2:
-      x = sheet.StartingX + i;
-      y = sheet.StartingYPreview + c + size + 1;
-      break;
-    default:
-      x = sheet.StartingX - (c + 4);
-      y = sheet.StartingYPreview - c;
-      break;
-  }
-  const QString text = GetSluglineDetails(false);
-  const QFont font = previewFont(settings.SlugFontName, size);
-  const int w = int(QFontMetrics(font).horizontalAdvance(text));
-  if (slugPosition() == 0) {
-    // Turned to read upward, starting at the anchor.
-    PictureWithStringDraw shape(*preview);
-    shape.TextFont = settings.SlugFontName;
-    shape.TextSize = size;
-    shape.ForeColor = Qt::black;
-    shape.Bold = false;
-    shape.DrawStringShape(text, int(x), int(y), 270);
-    MakeEditableObject(EditableMarkList.get(), int(x - 1.5 * size), int(y - w), int(2 * size), w, markkind::Slugline);
-  } else {
-    QPainter painter(preview);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(int(x), int(y), text);
-    MakeEditableObject(EditableMarkList.get(), int(x), int(y - 1.5 * size), w, int(2 * size), markkind::Slugline);
-  }
+  drawMarks(SheetPart::Slugline, [&](SheetDevice& device) {
+    device.setFillInk(Ink::registration(255));
+    device.text(run);
+    device.region(run.sheetBounds());
+  });
 }
 
 QString SideMarks::companyInfoBarFile() const {
@@ -245,78 +203,74 @@ QString SideMarks::companyInfoBarFile() const {
   return QString();
 }
 
-void SideMarks::companyInfoBar(bool toPdf) {
+void SideMarks::companyInfoBar() {
   if (!settings.DoCompanyInfoBarCheckBox) return;
   const QString file = companyInfoBarFile();
   if (file.isEmpty()) return;
-  const double x = sheet.StartingX + sheet.TotalCropWidth + 1.5 * settings.CropMarkOffset;
-  if (toPdf) {
-    double w = 0, h = 0;
-    const int handle = templates->ImportResourcePDFAsTemplate(*pdf, file, 1, w, h);
-    if (handle < 0) return;
-    const double y = sheet.StartingY + settings.CropMarkOffset;
-    pdf->SaveGraphicState();
-    pdf->RotateCoords(90, 0, 0);
-    pdf->PlaceTemplateEx(handle, y, -(x + h), w, h);
-    pdf->RestoreGraphicState();
-    return;
-  }
-  if (!showPreview) return;
-  if (companyInfoPictureFile_ != file) {
-    // The preview shows the artwork the output places, turned the same way.
-    const QImage page = services::RenderPDFPageToPicture(file, 1);
-    companyInfoPicture_ = page.isNull() ? QImage() : page.transformed(QTransform().rotate(-90));
+  int handle = -1;
+  double w = 0, h = 0;
+  if (!artworkOf(file, handle, w, h)) return;
+  if (preview && showPreview && companyInfoPictureFile_ != file) {
+    // The preview shows the artwork the output places.
+    companyInfoPicture_ = services::RenderPDFPageToPicture(file, 1);
     companyInfoPictureFile_ = file;
   }
-  if (companyInfoPicture_.isNull()) return;
-  const double y = sheet.StartingYPreview - companyInfoPicture_.height() - settings.CropMarkOffset;
-  QPainter painter(preview);
-  painter.drawImage(int(x), int(y), companyInfoPicture_);
-  MakeEditableObject(EditableMarkList.get(), int(x), int(y), companyInfoPicture_.width(), companyInfoPicture_.height(),
-                     markkind::CompanyInfo);
+  // Turned a quarter to run up the block's right side.
+  const double x = sheet.StartingX + sheet.TotalCropWidth + 1.5 * settings.CropMarkOffset;
+  const double y = sheet.StartingY + settings.CropMarkOffset;
+  Placement bar;
+  bar.box = QRectF(y, -(x + h), w, h);
+  bar.rotation = 90;
+  bar.pdfTemplate = handle;
+  if (showPreview) bar.picture = companyInfoPicture_;
+  drawMarks(SheetPart::CompanyInfo, [&](SheetDevice& device) {
+    device.place(bar);
+    device.region(bar.sheetBounds());
+  });
 }
 
-void SideMarks::sideLayMarks(bool toPdf) {
+void SideMarks::sideLayMarks(Audience audience) {
   if (!settings.LayMarkCheckBox || side.TrimmedOutputMode) return;
   const bool right = side.IsBackSide && side.PaperTurningPopupMenu == 0;
-  // One placement for both targets: astride the paper's edge, its lower edge
-  // the mark's height plus 100 points above the block's lower edge, and only
-  // where the paper has room beside the block.
-  auto place = [this, right](double w, double h, double& x, double& yBottom) {
-    if (sheet.TotalCropWidth + w >= sheet.MediaWidth) return false;
-    x = right ? sheet.MediaX + sheet.MediaWidth - w / 1.9 : sheet.MediaX - w / 2.1;
-    yBottom = sheet.StartingY + h + 100;
-    return true;
-  };
-  if (toPdf) {
-    double w = 0, h = 0;
-    const int handle =
-        templates->ImportResourcePDFAsTemplate(*pdf, right ? artwork.SideLayRFile : artwork.SideLayLFile, 1, w, h);
-    if (handle < 0) return;
-    double x = 0, y = 0;
-    if (place(w, h, x, y)) pdf->PlaceTemplateEx(handle, x, y, w, h);
+  int handle = -1;
+  double w = 0, h = 0;
+  if (audience == Audience::Preview && !preview && !recording) return;
+  if (!artworkOf(right ? artwork.SideLayRFile : artwork.SideLayLFile, handle, w, h, audience != Audience::Preview))
     return;
-  }
-  const QImage& picture = right ? artwork.SideLayImageR : artwork.SideLayImageL;
-  if (picture.isNull()) return;
-  double x = 0, yBottom = 0;
-  if (!place(picture.width(), picture.height(), x, yBottom)) return;
-  const double y = sheet.PlateHeight - (yBottom + picture.height());
-  QPainter painter(preview);
-  painter.drawImage(int(x), int(y), picture);
-  MakeEditableObject(EditableMarkList.get(), int(x), int(y), picture.width(), picture.height(), markkind::Laymark);
+  // Astride the paper's edge, its lower edge the mark's height plus 100
+  // points above the block's lower edge, and only where the paper has room
+  // beside the block.
+  if (sheet.TotalCropWidth + w >= sheet.MediaWidth) return;
+  Placement mark;
+  mark.box = QRectF(right ? sheet.MediaX + sheet.MediaWidth - w / 1.9 : sheet.MediaX - w / 2.1,
+                    sheet.StartingY + h + 100, w, h);
+  mark.pdfTemplate = handle;
+  mark.picture = right ? artwork.SideLayImageR : artwork.SideLayImageL;
+  drawMarks(SheetPart::Laymark, [&](SheetDevice& device) {
+    device.setAudience(audience);
+    device.place(mark);
+    device.region(mark.box);
+  });
 }
 
 void SideMarks::DrawGripperStrip() {
   try {
-    if (!preview || sheet.OutputMethod == 0 || sheet.MediaWidth <= 0 || sheet.PlateGripper <= 0) return;
-    const int x = int(sheet.MediaX), y = int(sheet.MediaYPreview + sheet.MediaHeight - sheet.PlateGripper);
-    const int w = int(sheet.MediaWidth), h = int(sheet.PlateGripper);
-    QPainter painter(preview);
+    if (sheet.OutputMethod == 0 || sheet.MediaWidth <= 0 || sheet.PlateGripper <= 0) return;
     // Gray 160 through a mask of gray 100: the band covers 155 parts in 255,
     // so the paper and the pages show through it.
-    painter.fillRect(x, y, w, h, QColor(160, 160, 160, 255 - 100));
-    MakeEditableObject(EditableMarkList.get(), x, y, w, h, markkind::Gripper);
+    Placement band;
+    band.box = QRectF(sheet.MediaX, sheet.PlateHeight - sheet.MediaYPreview - sheet.MediaHeight, sheet.MediaWidth,
+                      sheet.PlateGripper);
+    band.picture = QImage(1, 1, QImage::Format_ARGB32);
+    band.picture.fill(QColor(160, 160, 160, 255 - 100));
+    drawMarks(
+        SheetPart::Gripper,
+        [&](SheetDevice& device) {
+          device.setAudience(Audience::Preview);
+          device.place(band);
+          device.region(band.box);
+        },
+        false);
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-027"));
   }

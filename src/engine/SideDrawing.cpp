@@ -36,10 +36,10 @@ std::vector<QRectF> SideDrawing::boxes(int tag) const {
   return out;
 }
 
-PreviewRect SideDrawing::previewRect(const QRectF& box) const {
+PreviewRect ToPreviewRect(const QRectF& box, double plateHeight) {
   using settings::truncateToInt;
   const QRectF b = box.normalized();
-  return PreviewRect{truncateToInt(b.x()), truncateToInt(PlateHeight - b.bottom()), truncateToInt(b.width()),
+  return PreviewRect{truncateToInt(b.x()), truncateToInt(plateHeight - b.bottom()), truncateToInt(b.width()),
                      truncateToInt(b.height())};
 }
 

@@ -28,11 +28,21 @@ enum class SheetPart : int {
   SafeArea,
   FoldingMark,
   CollatingMark,
+  RegistrationMark,
+  InfoLine,
+  Slugline,
+  CompanyInfo,
+  Laymark,
+  Gripper,
 };
 
 int SheetTag(SheetPart part, int index = 0);
 SheetPart PartOfTag(int tag);
 int IndexOfTag(int tag);
+
+// A sheet box in the preview's whole units: one per point, y down from the
+// top edge of a plate `plateHeight` high.
+PreviewRect ToPreviewRect(const QRectF& box, double plateHeight);
 
 struct SideDrawing {
   // The plate the side is drawn on, points.
@@ -49,9 +59,7 @@ struct SideDrawing {
 
   // The sheet boxes of the calls carrying `tag`, in drawing order.
   std::vector<QRectF> boxes(int tag) const;
-  // A sheet box in the preview's whole units: one per point, y down from the
-  // plate's top edge.
-  PreviewRect previewRect(const QRectF& box) const;
+  PreviewRect previewRect(const QRectF& box) const { return ToPreviewRect(box, PlateHeight); }
   // The page and gap pick lists of the side from its regions, in drawing
   // order; the other lists are left as they are.
   void fillPickLists(DataObjectListClass& lists) const;

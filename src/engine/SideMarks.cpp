@@ -45,6 +45,24 @@ QImage resourcePicture(const QString& name) {
   return picture;
 }
 
+// The kind name of the pick list for the marks that add their regions to it.
+QString markKindOf(SheetPart part) {
+  switch (part) {
+    case SheetPart::RegistrationMark:
+      return markkind::CropMark;
+    case SheetPart::Slugline:
+      return markkind::Slugline;
+    case SheetPart::CompanyInfo:
+      return markkind::CompanyInfo;
+    case SheetPart::Laymark:
+      return markkind::Laymark;
+    case SheetPart::Gripper:
+      return markkind::Gripper;
+    default:
+      return QString();
+  }
+}
+
 }  // namespace
 
 MarkSettings MarkSettings::FromPreferences() {
@@ -213,6 +231,14 @@ bool SideMarks::drawMarks(SheetPart part, const std::function<void(SheetDevice&)
   if (preview && (showMarks || !hiddenWithMarks)) {
     PictureSheetDevice picture(*preview, PictureSheetDevice::sheetTransform(sheet.PlateHeight, 1));
     marks.replay(picture);
+    // What the preview shows it can pick, by the regions the marks named.
+    const QString kind = markKindOf(part);
+    if (!kind.isEmpty())
+      for (const DeviceCall& call : marks.calls()) {
+        if (call.kind != DeviceCall::Kind::Region) continue;
+        const PreviewRect r = ToPreviewRect(call.rect, sheet.PlateHeight);
+        MakeEditableObject(EditableMarkList.get(), r.X, r.Y, r.W, r.H, kind);
+      }
   }
   if (recording) recording->append(marks);
   return drawn;
@@ -224,14 +250,6 @@ Ink SideMarks::paperInk() const {
   if (settings.ColorMode == 1) return Ink::cmyk(0, 0, 0, 0);
   if (settings.ColorMode == 2) return Ink::gray(255);
   return Ink::registration(0);
-}
-
-void SideMarks::selectRegistration(double tint) {
-  // Text is filled and lines are stroked: set both, or the text takes
-  // whatever fill colour was left in force.
-  pdf->SetExtColorSpace(RegistrationColorHandle);
-  pdf->SetFillColor(std::uint32_t(tint));
-  pdf->SetStrokeColor(std::uint32_t(tint));
 }
 
 CollatingPage GetCollattingPageDetails(const QVector<CollatingCellRow>& front, const QVector<CollatingCellRow>& back,

@@ -229,15 +229,20 @@ class SideMarks {
   QString companyInfoBarFile() const;
 
  private:
-  void registrationMarks(bool toPdf);
+  void registrationMarks();
   void applicationInfoLine();
-  void slugLinePdf();
-  void slugLinePreview();
-  void companyInfoBar(bool toPdf);
-  void sideLayMarks(bool toPdf);
+  void slugLine();
+  void companyInfoBar();
+  void sideLayMarks(Audience audience);
+  // The artwork's template on the output page when there is one and it is
+  // for the press (-1 otherwise), and its size on the sheet: its PDF's media
+  // box, read alike when only the preview is drawn. False when the artwork
+  // cannot be read.
+  bool artworkOf(const QString& file, int& handle, double& w, double& h, bool forPress = true);
+  // The advance of `text` as the press's fonts measure it.
+  double textWidth(const QString& font, double size, const QString& text);
   int slugPosition() const;
   void slugAnchor(double& x, double& y) const;
-  void selectRegistration(double tint);
   // Draws marks once, in sheet coordinates, into every target that is set:
   // the output page, the preview (unless marks are hidden there and
   // `hiddenWithMarks`), the recording. False when the output page refused a

@@ -586,8 +586,10 @@ TEST_F(SideMarksFixture, MarksAroundTheBlockFollowTheirSwitches) {
   marks.MakeSugAndRegistrationMarks();
   ASSERT_EQ(rects("Slugline").size(), 1u);
   const PreviewRect slug = rects("Slugline")[0];
-  EXPECT_EQ(slug.X, int(100 - (10 + 4) - 1.5 * 8));
-  EXPECT_EQ(slug.Y + slug.H, 400 - 10);
+  // The anchor as on the press: 10 + 4 left of the block, 10 above its
+  // lower edge; the record is the turned type's body.
+  EXPECT_EQ(slug.X, int(100 - (10 + 4) - 0.8 * 8));
+  EXPECT_NEAR(slug.Y + slug.H, 400 - 10, 1);
   EXPECT_GT(slug.H, 100);
   // The turned text runs up from the anchor, inside its record.
   EXPECT_TRUE(anyIn(picture, QRect(slug.X, slug.Y + slug.H - 20, slug.W, 20), inked));
@@ -733,7 +735,13 @@ QStringList described(const std::vector<DeviceCall>& calls) {
                    .arg(b.height());
         break;
       case DeviceCall::Kind::Text:
-        out << QStringLiteral("text %1").arg(c.text.text);
+        out << QStringLiteral("text %1 %2 %3 %4,%5 r%6 %7")
+                   .arg(audience(c.state.audience), ink(c.state.fill))
+                   .arg(c.text.size)
+                   .arg(c.text.origin.x())
+                   .arg(c.text.origin.y())
+                   .arg(c.text.rotation)
+                   .arg(c.text.text);
         break;
       case DeviceCall::Kind::Region:
         out << QStringLiteral("region %1,%2 %3x%4").arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height());
@@ -815,6 +823,54 @@ TEST_F(SideMarksFixture, CellAndFoldMarksLandOnTheSamePixelsOnPressAndPreview) {
     EXPECT_EQ(press, screen) << press.x() << "," << press.y() << " " << press.width() << "x" << press.height() << " / "
                              << screen.x() << "," << screen.y() << " " << screen.width() << "x" << screen.height();
   }
+}
+
+// The marks round the block, each at its exact place and size on the sheet,
+// with the artwork's own size and the text's measured width: registration
+// marks with corners, the info line (press only), the slug line below the
+// block, the company bar turned up its right side and the side-lay mark on
+// the paper's right edge (a work-and-turn back).
+TEST_F(SideMarksFixture, SheetEdgeMarksDrawTheirExactGeometry) {
+  RecordingSheetDevice recording;
+  marks.recording = &recording;
+  marks.preview = nullptr;
+  marks.startSide(true);
+  ASSERT_TRUE(marks.MakeSugAndRegistrationMarks());
+  double rw = 0, rh = 0, cw = 0, ch = 0, lw = 0, lh = 0;
+  ASSERT_TRUE(MarkArtworkSize(marks.artwork.RegistrationMarkFile, rw, rh));
+  ASSERT_TRUE(MarkArtworkSize(marks.artwork.CompanyInfoBarFile, cw, ch));
+  ASSERT_TRUE(MarkArtworkSize(marks.artwork.SideLayRFile, lw, lh));
+  auto width = [this](double size, const QString& text) {
+    EXPECT_GE(doc.SetFont("DejaVu Sans", 0, size, true, 39), 0);
+    return doc.GetTextWidth(text);
+  };
+  auto box = [](const char* kind, double x, double y, double w, double h) {
+    return QStringLiteral("%1 %2,%3 %4x%5").arg(kind).arg(x).arg(y).arg(w).arg(h);
+  };
+  QStringList expected;
+  const double O = 10;
+  const QPointF spots[] = {{100 - (O + rw), 360},          {300 - rw / 2, 360},  {510, 360},
+                           {100 - (O + rw), 225 - rh / 2}, {510, 225 - rh / 2},  {100 - (O + rw), 100 - (O + rh)},
+                           {300 - rw / 2, 100 - (O + rh)}, {510, 100 - (O + rh)}};
+  for (const QPointF& p : spots) {
+    expected << box("place both tpdf", p.x(), p.y(), rw, rh);
+    expected << box("region", p.x() - rw / 2, p.y() - rh / 2, 2 * rw, 2 * rh);
+  }
+  const QString info = QStringLiteral("Quirebind ") + services::ShortVersionText();
+  expected << QStringLiteral("text press reg ff 6 %1,%2 r0 %3")
+                  .arg(100 + 400 - O - std::trunc(width(6, info)))
+                  .arg(100 - O - 9)
+                  .arg(info);
+  const QString slug = marks.GetSluglineDetails(true);
+  expected << QStringLiteral("text both reg ff 8 110,81 r0 %1").arg(slug);
+  expected << box("region", 110, 81 - 0.2 * 8, width(8, slug), 8);
+  expected << box("place both tpdf", 515, 110, ch, cw) << box("region", 515, 110, ch, cw);
+  expected << box("place both tpdf", 580 - lw / 1.9, 100 + lh + 100, lw, lh)
+           << box("region", 580 - lw / 1.9, 100 + lh + 100, lw, lh);
+  EXPECT_EQ(described(recording.calls()).join('\n').toStdString(), expected.join('\n').toStdString());
+  // The names start three blanks after the slug's end.
+  EXPECT_EQ(marks.SeparationColorSlugX, 110 + std::trunc(width(8, slug + "   ")));
+  EXPECT_EQ(marks.SeparationColorSlugY, 81);
 }
 
 // The collating block is one gray fill on both targets; the gripper band
