@@ -12,7 +12,9 @@
 #include "engine/ImpositionRun.h"
 #include "platform/MediaTestSupport.h"
 #include "platform/PdfTestSupport.h"
+#include "services/LinkNudge.h"
 #include "services/PdfQueries.h"
+#include "services/SettingsJobStoreOps.h"
 
 using namespace engine;
 using namespace enginetest;
@@ -84,12 +86,14 @@ struct PlacementFixture : EngineFixture {
           {i + 1, i == 0 || i == count ? -1 : 0, i == 0 || i == count ? 0.0 : gap}));
     settings::CloseAllDatabases();
   }
-  void layout(int c, int r, double w, double h) {
+  // Cell i is turned by the page item's rotation index turns[i] (upright
+  // when absent).
+  void layout(int c, int r, double w, double h, const QList<int>& turns = {}) {
     columns = c, rows = r, width = w, height = h;
     for (int i = 0; i < c * r; ++i) {
       settings::Dictionary cell;
       cell.set("SymbolicPageNumberPopuprowtag", settings::Value(i + 1));
-      cell.set("PageRotationAnglePopup", settings::Value(0));
+      cell.set("PageRotationAnglePopup", settings::Value(turns.value(i, 0)));
       addCell(false, i + 1, cell);
     }
     gaps("FoldingSettingsHorizontal", r, 10);
@@ -263,6 +267,77 @@ TEST_F(PlacementFixture, ARotatedPageIsPlacedAsAViewerShowsIt) {
       expectRect(got, wantSquare, 2);
       const QRectF aboveSquare(got.left(), got.bottom() + 3, got.width(), 20);
       EXPECT_FALSE(grayBox(view, aboveSquare, 120, 190, 1).isEmpty());
+    }
+  }
+}
+
+// A nudge moves the page of a cell the way the arrow key points on the
+// sheet, in the output and in the preview alike, whichever way the cell is
+// turned: the shift that is written is the key's move with the cell's turn
+// taken out.
+TEST_F(PlacementFixture, ANudgeMovesThePageTheWayTheKeyPointsInEveryTurn) {
+  // Cells of 200 x 300 turned 0, 180, 90 and 270 degrees (rotation indexes
+  // 0 to 3), each showing a 20 point square at the centre of its page, and a
+  // gray tab nearer the page's head and right edge so that a wrong turn shows.
+  {
+    QPDF pdf;
+    pdf.emptyPDF();
+    for (int n = 0; n < 4; ++n) mediatest::addPage(pdf, 200, 300, "0 g 90 140 20 20 re f\n0.6 g 130 230 10 10 re f\n");
+    mediatest::writePdf(pdf, source);
+  }
+  // The cells' settings are read back as the program stores them.
+  services::SettingsJobStoreOps store;
+  layout(2, 2, 200, 300, {0, 1, 2, 3});
+  for (int i = 0; i < 4; ++i) {
+    link(i + 1, services::kMediaBoxCode, QSizeF(200, 300));
+    EXPECT_TRUE(settings::ExecuteJobDatabase("UPDATE LinkSettings SET Thumbnail = ? WHERE LinkNumber = ?",
+                                             {settings::PictureToJPEGText(renderPage(source, i)), i + 1}));
+    settings::CloseAllDatabases();
+  }
+  constexpr double kStep = 10;
+  support.s().GlobalPreferences->set("PageNudgeField", settings::Value(kStep));
+
+  const auto squareAt = [&](const QImage& sheet, int cell, int scale) {
+    return grayBox(sheet, cropBox(cell), 0, 80, scale).center();
+  };
+  const QImage out0 = renderPage(output(), 0, kScale);
+  const QImage view0 = preview();
+  // From the square's centre to the tab's: (35, 85) on the upright page,
+  // turned counter-clockwise with the cell.
+  const QPointF tabFromSquare[4] = {{35, 85}, {-35, -85}, {-85, 35}, {85, -35}};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(testing::Message() << "rotation index " << i);
+    // Unshifted, the square sits at the cell's centre in every turn.
+    EXPECT_NEAR(squareAt(out0, i, kScale).x(), cropBox(i).center().x(), 0.5);
+    EXPECT_NEAR(squareAt(out0, i, kScale).y(), cropBox(i).center().y(), 0.5);
+    const QPointF tab = grayBox(out0, cropBox(i), 120, 190, kScale).center() - squareAt(out0, i, kScale);
+    EXPECT_NEAR(tab.x(), tabFromSquare[i].x(), 0.5);
+    EXPECT_NEAR(tab.y(), tabFromSquare[i].y(), 0.5);
+  }
+  struct Key {
+    qint32 code;
+    const char* name;
+    QPointF onSheet;  // points, y up
+  };
+  const Key keys[] = {{services::kArrowLeft, "left", {-kStep, 0}},
+                      {services::kArrowRight, "right", {kStep, 0}},
+                      {services::kArrowUp, "up", {0, kStep}},
+                      {services::kArrowDown, "down", {0, -kStep}}};
+  for (const Key& key : keys) {
+    SCOPED_TRACE(key.name);
+    EXPECT_TRUE(settings::ExecuteJobDatabase("UPDATE LinkSettings SET PageShiftX = 0, PageShiftY = 0"));
+    settings::CloseAllDatabases();
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(services::NudgeLinkedPage(i, i + 1, key.code, false));
+    const QImage out = renderPage(output(), 0, kScale);
+    const QImage view = preview();
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(testing::Message() << "rotation index " << i);
+      const QPointF moved = squareAt(out, i, kScale) - squareAt(out0, i, kScale);
+      EXPECT_NEAR(moved.x(), key.onSheet.x(), 0.5);
+      EXPECT_NEAR(moved.y(), key.onSheet.y(), 0.5);
+      const QPointF shown = squareAt(view, i, 1) - squareAt(view0, i, 1);
+      EXPECT_NEAR(shown.x(), key.onSheet.x(), 1.5) << "preview";
+      EXPECT_NEAR(shown.y(), key.onSheet.y(), 1.5) << "preview";
     }
   }
 }
