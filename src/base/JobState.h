@@ -91,6 +91,8 @@ class JobState {
   // The preferences window was cancelled.
   bool PreferencesCancelled = false;
   qint32 SelectedItemIndex = -1;
+  // The link number of the page in the selected cell; 0 for none.
+  qint32 SelectedPageLinkID = 0;
   // The lookup cache of moved linked files: names looked up, paths found.
   QStringList LinkFileCacheNames;
   QStringList LinkFileCachePaths;

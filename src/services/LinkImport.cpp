@@ -4,11 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cmath>
 
 #include "base/Log.h"
 #include "platform/pdf/PdfDocument.h"
 #include "services/LinkDates.h"
 #include "services/PdfQueries.h"
+#include "settings/SettingsValue.h"
 
 namespace services {
 
@@ -142,6 +144,29 @@ std::optional<int> ImportPageCount(const QString& file, QString* problem) {
     return std::nullopt;
   }
   return std::max(0, run.count);
+}
+
+PageRangeCheck CheckPageRange(const QString& fromText, const QString& toText, qint32 maximumPage) {
+  PageRangeCheck check;
+  const double from = settings::Value(fromText.trimmed()).toDouble();
+  const double to = settings::Value(toText.trimmed()).toDouble();
+  // A fraction names no page: it is refused in the field that holds it
+  // rather than rounded to a page the user did not type.
+  const auto whole = [](double v) { return std::isfinite(v) && std::floor(v) == v; };
+  const QString invalid = QStringLiteral("Please enter a valid page number");
+  if (!(from >= 1) || !whole(from)) {
+    check.message = invalid;
+    check.focus = PageRangeCheck::Field::From;
+  } else if (to > maximumPage || !whole(to)) {
+    check.message = invalid;
+    check.focus = PageRangeCheck::Field::To;
+  } else if (to < from) {
+    check.message = QStringLiteral("Please enter valid page numbers");
+  } else {
+    check.first = qint32(from);
+    check.last = qint32(to);
+  }
+  return check;
 }
 
 LinkImportResult ImportLinkPages(const QString& file, int first, int last, qint32 boxCode, const QString& remark) {

@@ -57,6 +57,19 @@ struct LinkImportResult {
 LinkImportResult ImportLinkPages(const QString& file, int first, int last, qint32 boxCode,
                                  const QString& remark = kFileImportRemark);
 
+// The page range typed into the add and insert dialogs: pages are whole
+// numbers from 1 to `maximumPage`, the first no later than the last. A text
+// reads as the number it begins with ("3rd" is 3, an empty text 0).
+struct PageRangeCheck {
+  enum class Field { None, From, To };
+  QString message;  // empty when the range is good
+  Field focus = Field::None;
+  qint32 first = 0;
+  qint32 last = 0;
+  bool ok() const { return message.isEmpty(); }
+};
+PageRangeCheck CheckPageRange(const QString& fromText, const QString& toText, qint32 maximumPage);
+
 // Whether a linked file may be handed to the desktop to open: a regular file
 // ending in ".pdf" whose data starts with "%PDF-".
 bool IsOpenableLinkedPdf(const QString& path);

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QTimer>
+#include <functional>
 #include <qpdf/QPDF.hh>
 
+#include "base/FileDialogs.h"
 #include "base/JobState.h"
 #include "base/Progress.h"
 #include "platform/MediaTestSupport.h"
@@ -12,9 +16,23 @@
 #include "support/OpenLinkJob.h"
 #include "support/SqliteProbe.h"
 #include "support/TempSupportFolders.h"
+#include "ui/dialogs/ImportPDFWindow.h"
+#include "ui/dialogs/InCompatibleLinksErrorWindow.h"
+#include "ui/dialogs/InsertPDFWindow.h"
 #include "ui/dialogs/LinkWindow.h"
+#include "ui/dialogs/PagePositioningWindow.h"
 
 namespace {
+
+// Runs `act` on the modal dialog of type D once it is shown.
+template <class D>
+void onModal(std::function<void(D&)> act) {
+  QTimer::singleShot(0, [act] {
+    auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    act(*d);
+  });
+}
 
 // An open job whose links are two pages of a.pdf.
 struct LinkWindowTest : ::testing::Test, testsupport::OpenLinkJob {
@@ -99,6 +117,180 @@ TEST_F(LinkWindowTest, CloseBoxIsCancel) {
   w.close();
   EXPECT_EQ(w.result(), QDialog::Rejected);
   EXPECT_EQ(stored(), (QStringList{"1 a.pdf:1", "2 a.pdf:2"}));
+}
+
+// The import asks for the range of each file and adds only those pages;
+// a bad range is refused in the dialog, which stays open.
+TEST_F(LinkWindowTest, ImportAddsTheRangeTheDialogGives) {
+  base::FakeFileDialogs files;
+  files.answer(QStringList{b});
+  ui::LinkWindow w;
+  w.Event_Open();
+  QStringList said;
+  onModal<ui::ImportPDFWindow>([&](ui::ImportPDFWindow& d) {
+    // The whole file is offered, with the media box once the file was read.
+    EXPECT_EQ(d.FromTextField()->text(), "1");
+    EXPECT_EQ(d.ToTextField()->text(), "3");
+    EXPECT_EQ(d.BOundingBoxPopupMenu()->currentText(), "Media Box");
+    EXPECT_EQ(d.windowTitle(), "b.pdf");
+    d.ToTextField()->setText("4");
+    d.OKCancelControlSmall1()->OKButton()->click();
+    EXPECT_TRUE(d.isVisible());
+    d.FromTextField()->setText("2");
+    d.ToTextField()->setText("3");
+    d.OKCancelControlSmall1()->OKButton()->click();
+  });
+  emit w.SelectPDFLinkButton()->Action();
+  EXPECT_EQ(support.messages.messages(), QStringList{"Please enter a valid page number"});
+  EXPECT_EQ(shown(w), (QStringList{"1 a.pdf:1", "2 a.pdf:2", "3 b.pdf:2", "4 b.pdf:3"}));
+
+  // Cancel adds nothing.
+  files.answer(QStringList{b});
+  onModal<ui::ImportPDFWindow>([](ui::ImportPDFWindow& d) { d.OKCancelControlSmall1()->CancelButton()->click(); });
+  emit w.SelectPDFLinkButton()->Action();
+  EXPECT_EQ(w.rows().size(), 4);
+}
+
+// The range check of both dialogs, on a file of 5 pages.
+TEST_F(LinkWindowTest, TheRangeIsWholePagesOfTheFileInOrder) {
+  const QString five = pdf("five.pdf", 5);
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* message;  // empty: accepted
+    const char* focus;
+  } cases[] = {{"", "5", "Please enter a valid page number", "FromTextField"},
+               {"0", "5", "Please enter a valid page number", "FromTextField"},
+               {"-2", "5", "Please enter a valid page number", "FromTextField"},
+               {"2.5", "5", "Please enter a valid page number", "FromTextField"},
+               {"1", "6", "Please enter a valid page number", "ToTextField"},
+               {"1", "4.5", "Please enter a valid page number", "ToTextField"},
+               {"1", "", "Please enter valid page numbers", ""},
+               {"5", "3", "Please enter valid page numbers", ""},
+               {"3rd", "4", "", ""},
+               {"5", "5", "", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
+    support.messages.clear();
+    ui::InsertPDFWindow d;
+    d.prepare(five, 5);
+    d.show();
+    d.activateWindow();
+    d.OKCancelControlSmall1()->setFocus();
+    d.FromTextField()->setText(c.from);
+    d.ToTextField()->setText(c.to);
+    d.OKPressed();
+    if (*c.message) {
+      EXPECT_EQ(support.messages.messages(), QStringList{c.message});
+      EXPECT_FALSE(d.choice());
+      if (*c.focus) {
+        ASSERT_NE(d.focusWidget(), nullptr);
+        EXPECT_EQ(d.focusWidget()->objectName(), c.focus);
+      }
+    } else {
+      EXPECT_TRUE(support.messages.messages().isEmpty());
+      ASSERT_TRUE(d.choice());
+      EXPECT_EQ(d.choice()->InsertStart, QString(c.from).left(1).toInt());
+      EXPECT_EQ(d.choice()->InsertEnd, QString(c.to).toInt());
+      EXPECT_EQ(d.choice()->BBoxValue, 3);
+    }
+  }
+  // A file that cannot be read leaves the box unchosen and the title as it
+  // was; OK then takes the media box.
+  const QString broken = jobs.filePath("broken.pdf");
+  QFile f(broken);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("%PDF-1.4 not really");
+  f.close();
+  ui::ImportPDFWindow d;
+  d.prepare(broken, 1);
+  EXPECT_EQ(d.BOundingBoxPopupMenu()->currentIndex(), -1);
+  EXPECT_EQ(d.windowTitle(), "Add Pages");
+  d.OKPressed();
+  ASSERT_TRUE(d.choice());
+  EXPECT_EQ(d.choice()->BBoxValue, 3);
+}
+
+TEST_F(LinkWindowTest, InsertPutsTheRangeInAtTheSelectedRow) {
+  base::FakeFileDialogs files;
+  files.answer(b);
+  ui::LinkWindow w;
+  w.Event_Open();
+  w.LinkListbox()->topLevelItem(1)->setSelected(true);
+  onModal<ui::InsertPDFWindow>([](ui::InsertPDFWindow& d) {
+    EXPECT_EQ(d.LinkStaticText()->text(), "File(s) will be inserted after Link Number (1).");
+    // Return does not confirm the insert.
+    EXPECT_FALSE(d.OKCancelControlSmall1()->OKButton()->isDefault());
+    d.FromTextField()->setText("3");
+    d.OKCancelControlSmall1()->OKButton()->click();
+  });
+  emit w.InsertButton()->Action();
+  EXPECT_EQ(shown(w), (QStringList{"1 a.pdf:1", "2 b.pdf:3", "3 a.pdf:2"}));
+}
+
+// OK gives every selected row the typed shift, kept in points as typed;
+// Cancel leaves every row as it was, also when the rows differ.
+TEST_F(LinkWindowTest, PageShiftSetsTheSelectedRowsOnOkOnly) {
+  ui::LinkWindow w;
+  w.Event_Open();
+  w.LinkListbox()->topLevelItem(0)->setSelected(true);
+  onModal<ui::PagePositioningWindow>([](ui::PagePositioningWindow& d) {
+    EXPECT_EQ(d.xLength().GetBaseValue(), 0);
+    d.xLength().SetBaseValue(4.25196850393701);
+    d.yLength().SetBaseValue(-2.5);
+    d.OKCancelControlSmall1()->OKButton()->click();
+  });
+  emit w.PagepositionButton()->Action();
+  EXPECT_EQ(w.rows()[0].PageShiftX, 4.25196850393701);
+  EXPECT_EQ(w.rows()[0].PageShiftY, -2.5);
+  EXPECT_EQ(w.rows()[1].PageShiftX, 0);
+
+  w.LinkListbox()->topLevelItem(1)->setSelected(true);
+  onModal<ui::PagePositioningWindow>([](ui::PagePositioningWindow& d) {
+    // The first selected row's shift is the start.
+    EXPECT_EQ(d.yLength().GetBaseValue(), -2.5);
+    d.xLength().SetBaseValue(30);
+    d.OKCancelControlSmall1()->CancelButton()->click();
+  });
+  emit w.PagepositionButton()->Action();
+  EXPECT_EQ(w.rows()[0].PageShiftX, 4.25196850393701);
+  EXPECT_EQ(w.rows()[1].PageShiftX, 0);
+  EXPECT_EQ(w.rows()[1].PageShiftY, 0);
+
+  onModal<ui::PagePositioningWindow>(
+      [](ui::PagePositioningWindow& d) { d.OKCancelControlSmall1()->OKButton()->click(); });
+  emit w.PagepositionButton()->Action();
+  EXPECT_EQ(w.rows()[1].PageShiftX, 4.25196850393701);
+  w.OKCancelControlSmallMediumOk1()->OKButton()->click();
+  EXPECT_EQ(probe().values("LinkSettings", "PageShiftY"), (QVariantList{-2.5, -2.5}));
+}
+
+// Linked pages that leave the last form incomplete are saved only when the
+// user agrees; Cancel and the close box keep the window open, unsaved.
+TEST_F(LinkWindowTest, IncompleteFormsAreSavedOnlyWhenTheUserAgrees) {
+  support.s().SignatureSettings->set("JobTypePopup", settings::Value(0));
+  support.s().SignatureSettings->set("ImposingStylePopup", settings::Value(1));
+  support.s().SignatureSettings->set("LinksPerFormField", settings::Value(2));
+  ui::LinkWindow w;
+  w.Event_Open();
+  w.InsertEmpty(0);
+  for (const char* way : {"cancel", "close box"}) {
+    SCOPED_TRACE(way);
+    onModal<ui::InCompatibleLinksErrorWindow>([way](ui::InCompatibleLinksErrorWindow& d) {
+      EXPECT_EQ(d.windowTitle(), "Fever than required Links Found!");
+      if (QString(way) == "cancel")
+        d.OKCancelControlSmall1()->CancelButton()->click();
+      else
+        d.close();
+    });
+    EXPECT_FALSE(w.OKPressed());
+    EXPECT_EQ(stored(), (QStringList{"1 a.pdf:1", "2 a.pdf:2"}));
+  }
+  onModal<ui::InCompatibleLinksErrorWindow>(
+      [](ui::InCompatibleLinksErrorWindow& d) { d.OKCancelControlSmall1()->OKButton()->click(); });
+  EXPECT_TRUE(w.OKPressed());
+  EXPECT_EQ(stored(), (QStringList{"1 <<< Blank page >>>:0", "2 a.pdf:1", "3 a.pdf:2"}));
+  EXPECT_EQ(job->LinkCountMessage, "Imported PDF Links are insufficient or excess to make complete print forms!");
 }
 
 }  // namespace

@@ -221,6 +221,37 @@ QImage pdfIcon() {
       16);
 }
 
+// A bound book seen from its head: the covers, a fan of leaves and the
+// spine they are bound at.
+QImage bookBinding() {
+  QImage im(112, 93, QImage::Format_ARGB32);
+  im.fill(Qt::transparent);
+  QPainter p(&im);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QPointF spine(56, 80);
+  p.setPen(QPen(QColor(120, 120, 120), 1.2));
+  for (int i = 0; i < 6; ++i) {
+    const double spread = 8 + i * 7;
+    QPainterPath leaf;
+    leaf.moveTo(spine);
+    leaf.cubicTo(spine.x() - spread * 0.3, 40, spine.x() - spread, 30 - i, spine.x() - spread - 6, 24 - i);
+    leaf.moveTo(spine);
+    leaf.cubicTo(spine.x() + spread * 0.3, 40, spine.x() + spread, 30 - i, spine.x() + spread + 6, 24 - i);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(leaf);
+  }
+  p.setPen(QPen(QColor(30, 70, 140), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  QPainterPath covers;
+  covers.moveTo(8, 20);
+  covers.cubicTo(20, 60, 40, 80, spine.x(), 86);
+  covers.cubicTo(72, 80, 92, 60, 104, 20);
+  p.drawPath(covers);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(200, 40, 30));
+  p.drawEllipse(spine, 5, 5);
+  return im;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -236,6 +267,7 @@ int main(int argc, char** argv) {
     save(QStringLiteral("right_button_icon"),
          triangle(16, 16, QPolygonF({{5, 3}, {5, 13}, {12, 8}}), QColor(70, 70, 70)));
     save(QStringLiteral("signature_reset_warning"), resetWarning());
+    save(QStringLiteral("Book_binding_Icon"), bookBinding());
     drawShellPictures(folder);
     save(QStringLiteral("removebuttonIcon_small"), removeIcon());
     save(QStringLiteral("UpArrowIcon_small"), arrowIcon(false));

@@ -20,6 +20,10 @@
 #include "settings/Units.h"
 #include "ui/SlotGuard.h"
 #include "ui/WindowAppearance.h"
+#include "ui/dialogs/ImportPDFWindow.h"
+#include "ui/dialogs/InCompatibleLinksErrorWindow.h"
+#include "ui/dialogs/InsertPDFWindow.h"
+#include "ui/dialogs/PagePositioningWindow.h"
 
 namespace ui {
 
@@ -92,11 +96,12 @@ LinkWindow::LinkWindow(QWidget* parent) : QDialog(parent) {
   removeButton_ = button(QStringLiteral("Remove"), 0, 70, this);
   upButton_ = button(QStringLiteral("Up"), 69, 46, this);
   downButton_ = button(QStringLiteral("Down"), 114, 61, this);
+  shiftButton_ = button(QStringLiteral("Page Shift.."), 174, 97, this);
   relinkButton_ = button(QStringLiteral("Relink.."), 270, 58, this);
   auto* emptyButton = button(QStringLiteral("Blank Page"), 327, 77, this);
   auto* folderButton = button(QStringLiteral("PDF Folder.."), 403, 83, this);
   insertButton_ = button(QStringLiteral("Insert PDF.."), 485, 87, this);
-  auto* importButton = button(QStringLiteral("Import PDF.."), 571, 112, this);
+  importButton_ = button(QStringLiteral("Import PDF.."), 571, 112, this);
 
   pathLabel_ = new QLabel(QStringLiteral("No PDF link Selected"), this);
   QFont small = pathLabel_->font();
@@ -114,13 +119,15 @@ LinkWindow::LinkWindow(QWidget* parent) : QDialog(parent) {
           [this] { guarded("Link W Engine-004", [this] { MoveSelected(-1); }); });
   connect(downButton_, &controls::CanvasButtonClass::Action, this,
           [this] { guarded("Link W Engine-004", [this] { MoveSelected(1); }); });
+  connect(shiftButton_, &controls::CanvasButtonClass::Action, this,
+          [this] { guarded("Link W Engine-004", [this] { ShiftSelected(); }); });
   connect(emptyButton, &controls::CanvasButtonClass::Action, this, [this] {
     guarded("Link W Engine-004", [this] {
       const int row = list_->selectedRow();
       InsertEmpty(row < 0 ? 0 : row + 1);
     });
   });
-  connect(importButton, &controls::CanvasButtonClass::Action, this, [this] {
+  connect(importButton_, &controls::CanvasButtonClass::Action, this, [this] {
     guarded("Link W Engine-003", [this] {
       const std::optional<QStringList> files =
           services::SelectPDFDocuments(QStringLiteral("Select one or more Source PDF files to Import into the layout"),
@@ -128,8 +135,12 @@ LinkWindow::LinkWindow(QWidget* parent) : QDialog(parent) {
       if (!files) return;
       {
         services::FlagGuard guard(checkingBreakups_);
-        for (const QString& f : *files)
-          if (services::IsImportablePdfName(f)) ImportFile(f);
+        for (const QString& f : *files) {
+          if (!services::IsImportablePdfName(f)) continue;
+          ImportPDFWindow dialog(this);
+          if (const std::optional<PageRangeDialog::Choice> c = chooseRange(dialog, f))
+            ImportFile(f, c->InsertStart, c->InsertEnd, c->BBoxValue);
+        }
       }
       CheckBreakups();
     });
@@ -139,7 +150,11 @@ LinkWindow::LinkWindow(QWidget* parent) : QDialog(parent) {
       const std::optional<QString> file =
           services::SelectPDFDocument(QStringLiteral("Select a PDF Document to Import as Page Links"), QString(),
                                       QStringLiteral("Dialog_Select_PDFFile_LinkWindow"));
-      if (file && services::IsImportablePdfName(*file)) InsertFile(*file);
+      if (!file || !services::IsImportablePdfName(*file)) return;
+      InsertPDFWindow dialog(this);
+      dialog.setInsertPlace(list_->selectedRow());
+      if (const std::optional<PageRangeDialog::Choice> c = chooseRange(dialog, *file))
+        InsertFile(*file, c->InsertStart, c->InsertEnd, c->BBoxValue);
     });
   });
   connect(folderButton, &controls::CanvasButtonClass::Action, this, [this] {
@@ -256,6 +271,7 @@ void LinkWindow::updatePreview() {
   const QList<int> chosen = list_->selectedRows();
   const bool one = chosen.size() == 1;
   removeButton_->Enabled(!chosen.isEmpty());
+  shiftButton_->Enabled(!chosen.isEmpty() && chosen.first() < rows_.size() && !rows_[chosen.first()].isBlank());
   relinkButton_->Enabled(!chosen.isEmpty());
   upButton_->Enabled(one);
   downButton_->Enabled(one);
@@ -335,6 +351,34 @@ void LinkWindow::MoveSelected(int step) {
   list_->topLevelItem(to)->setSelected(true);
 }
 
+std::optional<PageRangeDialog::Choice> LinkWindow::chooseRange(PageRangeDialog& dialog, const QString& file) {
+  QString problem;
+  const std::optional<int> pages = services::ImportPageCount(file, &problem);
+  if (!pages) {
+    showProblem(problem);
+    return std::nullopt;
+  }
+  if (*pages == 0) return std::nullopt;
+  dialog.prepare(file, *pages);
+  dialog.exec();
+  return dialog.choice();
+}
+
+void LinkWindow::ShiftSelected() {
+  const QList<int> chosen = list_->selectedRows();
+  if (chosen.isEmpty() || chosen.first() >= rows_.size()) return;
+  const services::LinkRecord& first = rows_[chosen.first()];
+  const std::optional<QPointF> shift = PagePositioningWindow::ask(QPointF(first.PageShiftX, first.PageShiftY), this);
+  // Cancel leaves every row as it was, the first row's shift included.
+  if (!shift) return;
+  for (int row : chosen) {
+    if (row < 0 || row >= rows_.size()) continue;
+    rows_[row].PageShiftX = shift->x();
+    rows_[row].PageShiftY = shift->y();
+  }
+  redraw();
+}
+
 void LinkWindow::RelinkSelected(const QString& file) {
   const services::RelinkResult r = services::RelinkRows(rows_, list_->selectedRows(), file, 3);
   showProblem(r.problem);
@@ -369,7 +413,7 @@ bool LinkWindow::CheckBlindBreakups() {
     case services::PrintFormVerdict::AskTooFew:
       return base::AskConfirmation(v.question, v.explanation);
     case services::PrintFormVerdict::Incompatible:
-      return base::AskConfirmation(v.message, QStringLiteral("Do you want to Continue with current settings?"));
+      return InCompatibleLinksErrorWindow::ask(this);
   }
   return true;
 }

@@ -12,6 +12,7 @@
 #include "controls/containers/OKCancelControl.h"
 #include "controls/lists/QuolmListBox.h"
 #include "services/LinkRecords.h"
+#include "ui/dialogs/PageRangeDialog.h"
 
 namespace ui {
 
@@ -31,6 +32,9 @@ class LinkWindow : public QDialog {
   QCheckBox* DonotUsePagePreviewCheckbox() const { return fastImport_; }
   QCheckBox* ShowPreviewCheckBox() const { return showPreview_; }
   controls::OKCancelControlSmallMediumOk* OKCancelControlSmallMediumOk1() const { return okCancel_; }
+  controls::CanvasButtonClass* PagepositionButton() const { return shiftButton_; }
+  controls::CanvasButtonClass* InsertButton() const { return insertButton_; }
+  controls::CanvasButtonClass* SelectPDFLinkButton() const { return importButton_; }
 
   const QList<services::LinkRecord>& rows() const { return rows_; }
   bool linkSettingsChanged() const { return changed_; }
@@ -46,6 +50,8 @@ class LinkWindow : public QDialog {
   void DeleteLinks();
   void MoveSelected(int step);
   void RelinkSelected(const QString& file);
+  // The page shift of the selected rows, asked with the first row's shift.
+  void ShiftSelected();
   void CheckBreakups();
   bool CheckBlindBreakups();
   // Saves the list into the job and checks the saved links; False keeps the
@@ -61,6 +67,9 @@ class LinkWindow : public QDialog {
   void setChanged();
   void updatePreview();
   void showProblem(const QString& problem);
+  // The range and box of a file to add, asked on the dialog; nothing for a
+  // file without pages, one that cannot be read, or a Cancel.
+  std::optional<PageRangeDialog::Choice> chooseRange(PageRangeDialog& dialog, const QString& file);
   // Puts pages `first`..`last` of the file (all of them for 0, 0) in at row `at`.
   void addFilePages(const QString& file, int first, int last, int boxCode, const QString& remark, int at);
 
@@ -81,8 +90,10 @@ class LinkWindow : public QDialog {
   controls::CanvasButtonClass* removeButton_ = nullptr;
   controls::CanvasButtonClass* upButton_ = nullptr;
   controls::CanvasButtonClass* downButton_ = nullptr;
+  controls::CanvasButtonClass* shiftButton_ = nullptr;
   controls::CanvasButtonClass* relinkButton_ = nullptr;
   controls::CanvasButtonClass* insertButton_ = nullptr;
+  controls::CanvasButtonClass* importButton_ = nullptr;
   controls::OKCancelControlSmallMediumOk* okCancel_ = nullptr;
 };
 

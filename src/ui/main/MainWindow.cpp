@@ -54,6 +54,7 @@
 #include "ui/dialogs/AboutWindow.h"
 #include "ui/dialogs/CombinePDFWindow.h"
 #include "ui/dialogs/ItemEditWindow.h"
+#include "ui/dialogs/NudgeWindow.h"
 #include "ui/dialogs/PaperWindow.h"
 #include "ui/dialogs/PreferencesWindow.h"
 #include "ui/dialogs/RotatePDFWindow.h"
@@ -599,14 +600,8 @@ void MainWindow::buildMenus() {
   bindLocked(QStringLiteral("CommandsChangePaperTurningStyle"), [this] {
     if (model::SwapPaperTurningStyle()) DisplayJob(true);
   });
-  bindLocked(QStringLiteral("CommandsResetCurrentPagePosition"), [] {
-    if (base::JobState::current().SelectedItemIndex < 0)
-      base::ShowMessage(QStringLiteral("Please Select a Page first to Reset"));
-  });
-  bindLocked(QStringLiteral("CommandsMoveIndividualPages"), [] {
-    if (base::JobState::current().SelectedItemIndex < 0)
-      base::ShowMessage(QStringLiteral("Please Select a Page first to Move"));
-  });
+  bindLocked(QStringLiteral("CommandsResetCurrentPagePosition"), [] { ResetCurrentPagePosition(); });
+  bindLocked(QStringLiteral("CommandsMoveIndividualPages"), [this] { MoveCurrentPage(this); });
   bindLocked(QStringLiteral("CommandsAutoPageination"), [this] {
     // The pagination window writes the book settings and the preferences
     // while it is open; a cancel puts back both as they were.

@@ -1,0 +1,19 @@
+#include "ui/dialogs/InsertPDFWindow.h"
+
+namespace ui {
+
+InsertPDFWindow::InsertPDFWindow(QWidget* parent)
+    : PageRangeDialog(QStringLiteral("Insert Pages"), QStringLiteral("From Page:"),
+                      QStringLiteral("File(s) will be inserted after Link Number "), parent) {
+  // Return stays in the fields here: the range is confirmed with a click.
+  OKCancelControlSmall1()->OKButton()->setDefault(false);
+  OKCancelControlSmall1()->OKButton()->setAutoDefault(false);
+  FromTextField()->setFocus();
+}
+
+void InsertPDFWindow::setInsertPlace(int selectedRow) {
+  LinkStaticText()->setText(QStringLiteral("File(s) will be inserted after Link Number (") +
+                            QString::number(selectedRow) + QStringLiteral(")."));
+}
+
+}  // namespace ui

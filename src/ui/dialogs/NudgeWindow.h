@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ui/dialogs/PageShiftDialog.h"
+
+namespace ui {
+
+// "Move Current Page..": adds two typed amounts to the shift of the page in
+// the cell selected on the preview, the way the arrow keys would move it.
+class NudgeWindow : public PageShiftDialog {
+  Q_OBJECT
+ public:
+  explicit NudgeWindow(QWidget* parent = nullptr);
+
+  QLabel* Label1() const { return label_; }
+
+ protected:
+  void OKAction() override;
+
+ private:
+  QLabel* label_;
+};
+
+// The Commands menu's "Move Current Page.." and "Reset Current Page
+// Position": each asks for a selected page cell first.
+void MoveCurrentPage(QWidget* parent);
+void ResetCurrentPagePosition();
+
+}  // namespace ui
