@@ -22,6 +22,7 @@
 #include "ui/ProgressWindow.h"
 #include "ui/QtFileDialogs.h"
 #include "ui/QtMessageService.h"
+#include "ui/dialogs/LinkStatusWindow.h"
 #include "ui/dialogs/LinkWindow.h"
 #include "ui/dialogs/NoteWindow.h"
 #include "ui/dialogs/OutputSettingsWindow.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
   if (started && !quitAfterStartup) {
     base::StartupWindows::current().showSplash();
     ui::QtLinkWindowHooks linkWindow;
+    ui::QtLinkStatusHooks linkStatus;
     ui::App shell;
     const QImage icon = controls::ResourcePictures::pictureFile(QStringLiteral("QuirebindAppIcon256.png"));
     if (!icon.isNull()) QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));

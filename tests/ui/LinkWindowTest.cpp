@@ -13,6 +13,7 @@
 #include "services/LinkImport.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/JobDatabaseSetup.h"
+#include "support/FakeWindows.h"
 #include "support/OpenLinkJob.h"
 #include "support/SqliteProbe.h"
 #include "support/TempSupportFolders.h"
@@ -291,6 +292,22 @@ TEST_F(LinkWindowTest, IncompleteFormsAreSavedOnlyWhenTheUserAgrees) {
   EXPECT_TRUE(w.OKPressed());
   EXPECT_EQ(stored(), (QStringList{"1 <<< Blank page >>>:0", "2 a.pdf:1", "3 a.pdf:2"}));
   EXPECT_EQ(job->LinkCountMessage, "Imported PDF Links are insufficient or excess to make complete print forms!");
+}
+
+// Saved links whose file is missing are the job's links now: the user is
+// told, and the main window shows the job with them.
+TEST_F(LinkWindowTest, OkWithAMissingFileSaysSoAndShowsTheJob) {
+  testsupport::FakeMainWindow mainWindow;
+  base::MainWindowHooks* previous = base::JobWindows::installed().mainWindow;
+  base::JobWindows::installed().mainWindow = &mainWindow;
+  ui::LinkWindow w;
+  w.Event_Open();
+  w.ImportFile(b, 1, 1);
+  QFile::remove(b);
+  EXPECT_TRUE(w.OKPressed());
+  EXPECT_EQ(support.messages.messages(), QStringList{"One or more links are not available"});
+  EXPECT_EQ(mainWindow.callsTo("DisplayJob"), QStringList{"DisplayJob(true)"});
+  base::JobWindows::installed().mainWindow = previous;
 }
 
 }  // namespace

@@ -252,6 +252,46 @@ QImage bookBinding() {
   return im;
 }
 
+// The link status list's row pictures: a green tick for a good link, a
+// yellow or red warning triangle for a modified or a missing one.
+QImage okTick(int size, bool round) {
+  QImage im(size, size, QImage::Format_ARGB32);
+  im.fill(Qt::transparent);
+  QPainter p(&im);
+  p.setRenderHint(QPainter::Antialiasing);
+  const double s = size / 16.0;
+  if (round) {
+    QRadialGradient fill(QPointF(6 * s, 5 * s), 10 * s);
+    fill.setColorAt(0, QColor(120, 210, 100));
+    fill.setColorAt(1, QColor(40, 140, 40));
+    p.setPen(QPen(QColor(30, 100, 30), s));
+    p.setBrush(fill);
+    p.drawEllipse(QRectF(1 * s, 1 * s, 14 * s, 14 * s));
+  }
+  p.setPen(QPen(round ? QColor(Qt::white) : QColor(40, 150, 40), 2.2 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  p.drawPolyline(QPolygonF({{4 * s, 8.5 * s}, {7 * s, 11.5 * s}, {12 * s, 4.5 * s}}));
+  return im;
+}
+
+QImage warningTriangle(const QColor& light, const QColor& dark) {
+  QImage im(16, 16, QImage::Format_ARGB32);
+  im.fill(Qt::transparent);
+  QPainter p(&im);
+  p.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient fill(0, 1, 0, 15);
+  fill.setColorAt(0, light);
+  fill.setColorAt(1, dark);
+  p.setPen(QPen(dark.darker(140), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(fill);
+  p.drawPolygon(QPolygonF({{8, 1.5}, {15, 14.5}, {1, 14.5}}));
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(30, 20, 10));
+  p.drawRoundedRect(QRectF(7.1, 5, 1.8, 5.5), 0.9, 0.9);
+  p.drawEllipse(QPointF(8, 12.4), 1.1, 1.1);
+  return im;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -268,6 +308,10 @@ int main(int argc, char** argv) {
          triangle(16, 16, QPolygonF({{5, 3}, {5, 13}, {12, 8}}), QColor(70, 70, 70)));
     save(QStringLiteral("signature_reset_warning"), resetWarning());
     save(QStringLiteral("Book_binding_Icon"), bookBinding());
+    save(QStringLiteral("Ok_icon_Green_List"), okTick(16, false));
+    save(QStringLiteral("OK_Icon_Round_green"), okTick(16, true));
+    save(QStringLiteral("warning_icons_yellow"), warningTriangle(QColor(255, 226, 90), QColor(230, 170, 20)));
+    save(QStringLiteral("warning_icons_red"), warningTriangle(QColor(250, 110, 90), QColor(200, 30, 20)));
     drawShellPictures(folder);
     save(QStringLiteral("removebuttonIcon_small"), removeIcon());
     save(QStringLiteral("UpArrowIcon_small"), arrowIcon(false));

@@ -103,6 +103,14 @@ LinkWindow::LinkWindow(QWidget* parent) : QDialog(parent) {
   insertButton_ = button(QStringLiteral("Insert PDF.."), 485, 87, this);
   importButton_ = button(QStringLiteral("Import PDF.."), 571, 112, this);
 
+  checkLinksButton_ = new controls::CanvasButtonClass(this);
+  checkLinksButton_->setGeometry(604, 496, 106, 24);
+  connect(checkLinksButton_, &controls::CanvasButtonClass::Open, checkLinksButton_, [b = checkLinksButton_] {
+    b->Caption = QStringLiteral("Link Status..");
+    b->Textsize = 9;
+  });
+  checkLinksButton_->Event_Open();
+
   pathLabel_ = new QLabel(QStringLiteral("No PDF link Selected"), this);
   QFont small = pathLabel_->font();
   small.setPixelSize(11);
@@ -167,6 +175,16 @@ LinkWindow::LinkWindow(QWidget* parent) : QDialog(parent) {
         for (const QString& f : services::ImportablePdfFilesIn(*folder)) ImportFile(f);
       }
       CheckBreakups();
+    });
+  });
+  connect(checkLinksButton_, &controls::CanvasButtonClass::Action, this, [this] {
+    guarded("Link W Engine-003", [this] {
+      // The saved links are checked, as the status window always shows them.
+      const services::LinkStatusReport report = services::CheckJobLinks();
+      if (!report.Loaded)
+        base::ShowMessage(QStringLiteral("Error on link database"));
+      else
+        base::JobWindows::LinkStatusWindow().showModal(report);
     });
   });
   connect(relinkButton_, &controls::CanvasButtonClass::Action, this, [this] {
@@ -442,8 +460,9 @@ bool LinkWindow::OKPressed() {
   }
   if (report.Status == services::kLinksMissing)
     base::ShowMessage(QStringLiteral("One or more links are not available"));
-  else
-    base::JobWindows::MainWindow().DisplayJob(true);
+  // The saved links are the job's now, missing files or not: the preview
+  // shows them.
+  base::JobWindows::MainWindow().DisplayJob(true);
   return true;
 }
 

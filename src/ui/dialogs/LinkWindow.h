@@ -35,6 +35,7 @@ class LinkWindow : public QDialog {
   controls::CanvasButtonClass* PagepositionButton() const { return shiftButton_; }
   controls::CanvasButtonClass* InsertButton() const { return insertButton_; }
   controls::CanvasButtonClass* SelectPDFLinkButton() const { return importButton_; }
+  controls::CanvasButtonClass* CheckLinkButtona() const { return checkLinksButton_; }
 
   const QList<services::LinkRecord>& rows() const { return rows_; }
   bool linkSettingsChanged() const { return changed_; }
@@ -94,6 +95,7 @@ class LinkWindow : public QDialog {
   controls::CanvasButtonClass* relinkButton_ = nullptr;
   controls::CanvasButtonClass* insertButton_ = nullptr;
   controls::CanvasButtonClass* importButton_ = nullptr;
+  controls::CanvasButtonClass* checkLinksButton_ = nullptr;
   controls::OKCancelControlSmallMediumOk* okCancel_ = nullptr;
 };
 

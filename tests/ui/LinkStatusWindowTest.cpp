@@ -1,0 +1,93 @@
+#include <QDir>
+#include <QFile>
+#include <qpdf/QPDF.hh>
+
+#include "platform/MediaTestSupport.h"
+#include "services/LinkImport.h"
+#include "services/LinkStatusCheck.h"
+#include "support/FakeWindows.h"
+#include "support/OpenLinkJob.h"
+#include "support/SqliteProbe.h"
+#include "ui/dialogs/LinkStatusWindow.h"
+
+namespace {
+
+// A job of three links: a.pdf as it was linked, b.pdf changed since, and
+// c.pdf gone; each has its stored thumbnail.
+struct LinkStatusWindowTest : ::testing::Test, testsupport::OpenLinkJob {
+  testsupport::FakeMainWindow mainWindow;
+  base::MainWindowHooks* previous;
+
+  LinkStatusWindowTest() : OpenLinkJob(true) {
+    previous = base::JobWindows::installed().mainWindow;
+    base::JobWindows::installed().mainWindow = &mainWindow;
+    QList<services::LinkRecord> rows;
+    for (const char* name : {"a.pdf", "b.pdf", "c.pdf"}) rows << services::ImportLinkPages(pdf(name), 1, 1, 3).rows;
+    EXPECT_TRUE(services::SaveLinkRecords(rows, services::FileLinkSaveSources(true, false)));
+    probe().exec("UPDATE LinkSettings SET DateModified = DateModified - 100 WHERE Name = 'b.pdf'");
+    QFile::remove(jobs.filePath("c.pdf"));
+    support.messages.clear();
+  }
+  ~LinkStatusWindowTest() override { base::JobWindows::installed().mainWindow = previous; }
+
+  QString pdf(const char* name) {
+    QPDF doc;
+    doc.emptyPDF();
+    mediatest::addPage(doc, 200, 300, "0 g 10 10 20 20 re f\n");
+    mediatest::writePdf(doc, jobs.filePath(name));
+    return jobs.filePath(name);
+  }
+  testsupport::SqliteProbe probe() { return testsupport::SqliteProbe(support.databases().JobFile); }
+  static QStringList shown(ui::LinkStatusWindow& w) {
+    QStringList list;
+    for (int i = 0; i < w.LinkListbox()->topLevelItemCount(); ++i) {
+      const QTreeWidgetItem* item = w.LinkListbox()->topLevelItem(i);
+      list << item->text(0) + ' ' + item->text(1) + ' ' + item->text(3) + (item->icon(0).isNull() ? "" : " *");
+    }
+    return list;
+  }
+};
+
+TEST_F(LinkStatusWindowTest, ShowsAMissingAndAModifiedLinkAndUpdatesTheModified) {
+  ui::LinkStatusWindow w;
+  w.showReport(services::CheckJobLinks());
+  EXPECT_EQ(shown(w), (QStringList{"1 a.pdf OK *", "2 b.pdf Modified *", "3 c.pdf PDF Link Missing *"}));
+  EXPECT_TRUE(w.updateEnabled());
+  EXPECT_TRUE(w.PathLabel()->text().isEmpty());
+
+  // The missing link still shows its stored page, and its recorded path.
+  w.LinkListbox()->topLevelItem(2)->setSelected(true);
+  EXPECT_EQ(w.PathLabel()->text(), jobs.filePath("c.pdf"));
+  EXPECT_FALSE(w.PreviewImfoCanvas()->grab().toImage().isNull());
+
+  // Opening it says it is gone; nothing is handed to the desktop.
+  w.OpenSelectedStoredFile();
+  w.LinkListboxDoubleClick();
+  EXPECT_EQ(support.messages.messages(),
+            (QStringList{"The PDF file you requested not found", "The PDF file you requested not found"}));
+
+  const double before = probe().values("LinkSettings", "DateModified")[1].toDouble();
+  w.LinkUpdateButtonAction();
+  EXPECT_EQ(shown(w), (QStringList{"1 a.pdf OK *", "2 b.pdf OK *", "3 c.pdf PDF Link Missing *"}));
+  EXPECT_EQ(probe().values("LinkSettings", "DateModified")[1].toDouble(), before + 100);
+  EXPECT_TRUE(w.updateEnabled());
+  EXPECT_EQ(job->LinkCheckStatus, services::kLinksMissing);
+
+  // After an update every way out shows the job again; the close box too.
+  EXPECT_TRUE(mainWindow.callsTo("DisplayJob").isEmpty());
+  w.show();
+  w.close();
+  EXPECT_EQ(mainWindow.callsTo("DisplayJob"), QStringList{"DisplayJob(true)"});
+  EXPECT_EQ(w.result(), QDialog::Rejected);
+}
+
+TEST_F(LinkStatusWindowTest, CloseWithoutAnUpdateLeavesTheMainWindowAlone) {
+  ui::LinkStatusWindow w;
+  w.showReport(services::CheckJobLinks());
+  w.show();
+  w.PushButton1()->click();
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_TRUE(mainWindow.calls.isEmpty());
+}
+
+}  // namespace
