@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "../utilities/UtilityTestSupport.h"
+#include "UtilityWindowTestSupport.h"
 #include "base/FileDialogs.h"
 #include "output/OutputLauncher.h"
 #include "support/TempSupportFolders.h"
@@ -50,16 +51,8 @@ struct CombineWindow : ::testing::Test {
       }
     return false;
   }
-  void waitForRun() {
-    ASSERT_TRUE(w.worker());
-    w.worker()->wait();
-    for (int i = 0; i < 500 && w.running(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  QStringList messages() const {
-    QStringList list;
-    for (const auto& m : t.messages.shown) list << m.message;
-    return list;
-  }
+  void waitForRun() { utilwindowtest::waitForRun(w); }
+  QStringList messages() const { return utilwindowtest::messagesShown(t); }
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "../utilities/UtilityTestSupport.h"
+#include "UtilityWindowTestSupport.h"
 #include "base/FileDialogs.h"
 #include "output/OutputLauncher.h"
 #include "support/TempSupportFolders.h"
@@ -14,17 +15,7 @@
 
 using namespace utiltest;
 
-namespace {
-
-// Waits on the GUI thread until the window's run has ended and its end has
-// been delivered.
-void waitForRun(ui::RotatePDFWindow& w) {
-  ASSERT_TRUE(w.worker());
-  w.worker()->wait();
-  for (int i = 0; i < 500 && w.running(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-}  // namespace
+using utilwindowtest::waitForRun;
 
 TEST(RotatePDFWindow, RotatesTheChosenFileBesideItAndOpensIt) {
   testsupport::TempSupportFolders t;

@@ -97,10 +97,9 @@ RotatePDFWindow::RotatePDFWindow(QWidget* parent) : UtilityRunWindow(parent) {
 }
 
 bool RotatePDFWindow::SelectPDFFile() {
-  const std::optional<QString> file =
-      services::SelectPDFDocument(QStringLiteral("Select a PDF Document to Rotate"), QString(),
-                                  QStringLiteral("Dialog_Select_PDFFile_RotatePDFWindow"));
-  if (!file || !utilities::IsUtilityPdfFile(*file, true)) return false;
+  const std::optional<QString> file = ChooseUtilityPdf(QStringLiteral("Select a PDF Document to Rotate"),
+                                                       QStringLiteral("Dialog_Select_PDFFile_RotatePDFWindow"));
+  if (!file) return false;
   PDFFile = *file;
   GetPDFFileDetails(*file);
   return true;
@@ -115,12 +114,7 @@ void RotatePDFWindow::GetPDFFileDetails(const QString& file) {
   UpdateValues();
 }
 
-void RotatePDFWindow::UpdateValues() {
-  picker_->setPDFFile(PDFFile);
-  picker_->setMinimumPage(MinimumPage);
-  picker_->setMaximumPage(MaximumPage);
-  picker_->LoadImages(1);
-}
+void RotatePDFWindow::UpdateValues() { ShowInPicker(*picker_, PDFFile, MinimumPage, MaximumPage); }
 
 void RotatePDFWindow::showRunning(bool on) {
   rotate_->setVisible(!on);
@@ -134,16 +128,7 @@ void RotatePDFWindow::showRunning(bool on) {
 
 void RotatePDFWindow::PushButton1_Action() {
   if (running()) return;
-  if (PDFFile.isEmpty() || !QFileInfo(PDFFile).isFile()) {
-    base::ShowMessageWithExplanation(QStringLiteral("No PDF File Selected"),
-                                     QStringLiteral("Please select a PDF file to convert"));
-    return;
-  }
-  if (!utilities::IsUtilityPdfFile(PDFFile, true)) {
-    base::ShowMessageWithExplanation(QStringLiteral("You don't have enough access previlege to the file"),
-                                     QStringLiteral("Please make sure you have enough acces to the location"));
-    return;
-  }
+  if (!SourceIsStillFit(PDFFile)) return;
   utilities::RotateParameters parameters{PDFFile, rotation_->currentIndex()};
   if (std::optional<utilities::UserMessage> problem = utilities::CheckRotate(parameters)) {
     base::ShowMessageWithExplanation(problem->message, problem->explanation);

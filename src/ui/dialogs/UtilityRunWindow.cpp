@@ -1,7 +1,12 @@
 #include "ui/dialogs/UtilityRunWindow.h"
 
+#include <QFileInfo>
+
+#include "base/MessageService.h"
+#include "services/FileSelection.h"
 #include "ui/SlotGuard.h"
 #include "ui/dialogs/TemplateWindow.h"
+#include "utilities/UtilityFiles.h"
 
 namespace ui {
 
@@ -71,6 +76,33 @@ void UtilityRunWindow::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QWidget::keyPressEvent(event);
+}
+
+std::optional<QString> ChooseUtilityPdf(const QString& title, const QString& folderKey) {
+  const std::optional<QString> file = services::SelectPDFDocument(title, QString(), folderKey);
+  if (!file || !utilities::IsUtilityPdfFile(*file, true)) return std::nullopt;
+  return file;
+}
+
+bool SourceIsStillFit(const QString& file) {
+  if (file.isEmpty() || !QFileInfo(file).isFile()) {
+    base::ShowMessageWithExplanation(QStringLiteral("No PDF File Selected"),
+                                     QStringLiteral("Please select a PDF file to convert"));
+    return false;
+  }
+  if (!utilities::IsUtilityPdfFile(file, true)) {
+    base::ShowMessageWithExplanation(QStringLiteral("You don't have enough access previlege to the file"),
+                                     QStringLiteral("Please make sure you have enough acces to the location"));
+    return false;
+  }
+  return true;
+}
+
+void ShowInPicker(controls::PDFPageSelectionContainer& picker, const QString& file, int first, int last) {
+  picker.setPDFFile(file);
+  picker.setMinimumPage(first);
+  picker.setMaximumPage(last);
+  picker.LoadImages(1);
 }
 
 }  // namespace ui

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "controls/containers/PDFPageSelectionContainer.h"
 #include "utilities/UtilityRun.h"
 
 namespace ui {
@@ -52,6 +53,17 @@ class UtilityRunWindow : public QWidget {
   bool opened_ = false;
   bool TemplateWindowHided = false;
 };
+
+// The one-file utility windows' dialog: a chosen file that is hidden, not a
+// PDF by its name, a folder or not writeable is refused without a message.
+std::optional<QString> ChooseUtilityPdf(const QString& title, const QString& folderKey);
+
+// Checks the chosen file again before a run, since it may have changed
+// since: false, after telling the user why, when it is gone or read-only.
+bool SourceIsStillFit(const QString& file);
+
+// Shows pages first..last of the file in the picker, from the first.
+void ShowInPicker(controls::PDFPageSelectionContainer& picker, const QString& file, int first, int last);
 
 // The single window of a kind that a menu command shows: made on first use
 // and discarded when closed.

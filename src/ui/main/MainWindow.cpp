@@ -58,6 +58,7 @@
 #include "ui/dialogs/PaperWindow.h"
 #include "ui/dialogs/PreferencesWindow.h"
 #include "ui/dialogs/RotatePDFWindow.h"
+#include "ui/dialogs/SplitPDFWindow.h"
 #include "ui/dialogs/TemplateWindow.h"
 #include "ui/main/ZoomCanvas.h"
 
@@ -590,6 +591,7 @@ void MainWindow::buildMenus() {
   });
   bind(QStringLiteral("UtilitiesRotatePDFFile"), [] { showUtilityWindow(RotatePDFWindow::instance()); });
   bind(QStringLiteral("UtilitiesCombinePDFFiles"), [] { showUtilityWindow(CombinePDFWindow::instance()); });
+  bind(QStringLiteral("UtilitiesSplitPDFPages"), [] { showUtilityWindow(SplitPDFWindow::instance()); });
 
   // The commands that change the layout wait for the lock like the rest.
   bindLocked(QStringLiteral("CommandsSetPageSizesfromPDFLink"), [this] {
