@@ -1,6 +1,4 @@
 #include <QFileInfo>
-#include <QFontMetrics>
-#include <QPainter>
 #include <algorithm>
 #include <cmath>
 
@@ -27,7 +25,13 @@ QString labelFont() {
 
 void SideMarks::GetSeparationColours() {
   try {
-    if (!pdf) return;
+    if (!pdf) {
+      // Without an output page the strip is laid out for the registration
+      // colour every sheet prints in.
+      MySeparationslist = SeparationsListClass{};
+      MySeparationslist.entries.push_back(SeparationEntry{QStringLiteral("All"), -1, pdf::kCsSeparation});
+      return;
+    }
     // Every colorant of the colour spaces this side prints, in handle order;
     // an ink named twice (in any letter case) keeps its first colour space.
     // A one-file output holds the earlier sides' inks too: they are not this
@@ -49,9 +53,8 @@ void SideMarks::GetSeparationColours() {
   }
 }
 
-// The strip is laid out once per target: the output strip and the preview
-// strip hold different sets (the preview knows no spot inks), so each keeps
-// its own count from the side's starting count.
+// The strip is laid out once, in sheet points, and drawn through the device:
+// the press gets its inks, the screen shows each as it prints.
 void SideMarks::DrawColorCalibrationBar(bool colorBar, bool grayBar) {
   try {
     if (!colorBar && !grayBar) return;
@@ -62,188 +65,119 @@ void SideMarks::DrawColorCalibrationBar(bool colorBar, bool grayBar) {
     const double w = TotalSwatchWidth / TotalSwatchCount;
     const double startX = sheet.StartingX - settings.CropMarkOffset;
     const int startCount = ElapsedSwatchCount;
-    const bool recordInPdfPass = !preview;
+    SwatchX = startX;
+    SwatchY = sheet.StartingY + sheet.TotalCropHeight + settings.ColorbarOffset;
 
-    for (int target = 0; target < 2; ++target) {
-      const bool toPdf = target == 0;
-      if (toPdf ? !pdf : !(preview && showMarks)) continue;
-      stripToPdf_ = toPdf;
-      ElapsedSwatchCount = startCount;
-      SwatchX = startX;
-      SwatchY = sheet.StartingY + sheet.TotalCropHeight + settings.ColorbarOffset;
-      SwatchYPreview = int(sheet.StartingYPreview - (sheet.TotalCropHeight + settings.ColorbarOffset + kPatchHeight));
-      if (toPdf) pdf->SetFontEx(labelFont(), 0, 4.0, true, 2);
-      const bool record = toPdf ? recordInPdfPass : true;
-
-      if (settings.ColorBarMenuListIndex != 0) {
-        DrawCustomColorBars();
-      } else if (colorBar) {
+    if (settings.ColorBarMenuListIndex != 0) {
+      DrawCustomColorBars();
+    } else if (colorBar) {
+      drawMarks(SheetPart::ColorBar, [&](SheetDevice& device) {
         bool full = false;
         while (!full) {
           bool drew = false;
           for (size_t i = 0; i < MySeparationslist.entries.size() && !full; ++i) {
-            const QString& name = MySeparationslist.entries[i].Colorants;
+            const SeparationEntry& entry = MySeparationslist.entries[i];
             const int before = ElapsedSwatchCount;
-            if (name.compare(QStringLiteral("All"), Qt::CaseInsensitive) == 0) {
-              if (toPdf && settings.ColorMode >= 0 && settings.ColorMode <= 2) {
-                if (!pdf->SetColorSpace(settings.ColorMode == 2 ? pdf::kDeviceGray : pdf::kDeviceCMYK))
-                  base::ShowMessage(QStringLiteral("PDF Color Space setup failed."));
-              }
-              full = DrawSwatchSet(settings.ColorMode, w, kPatchHeight, 100);
-            } else if (name.compare(QStringLiteral("Black"), Qt::CaseInsensitive) != 0 && toPdf) {
-              pdf->SetExtColorSpace(MySeparationslist.entries[i].ColourHandles);
-              full = DrawSwatchSet(9, w, kPatchHeight, 0);
-            }
+            if (entry.Colorants.compare(QStringLiteral("All"), Qt::CaseInsensitive) == 0)
+              full = DrawSwatchSet(device, settings.ColorMode, w, kPatchHeight, entry.ColourHandles);
+            else if (entry.Colorants.compare(QStringLiteral("Black"), Qt::CaseInsensitive) != 0)
+              full = DrawSwatchSet(device, 9, w, kPatchHeight, entry.ColourHandles);
             drew = drew || ElapsedSwatchCount != before;
           }
           if (settings.DoSmallColorBarCheckBox) {
             // The small strip follows one pass, and only where there is room.
-            if (!full) {
-              if (toPdf) pdf->SetExtColorSpace(RegistrationColorHandle);
-              DrawSwatchSet(999, w, kPatchHeight, 100);
-            }
+            if (!full) DrawSwatchSet(device, 999, w, kPatchHeight, -1);
             break;
           }
           // A pass that draws nothing would repeat for ever.
           if (!drew) break;
         }
-        if (record)
-          MakeEditableObject(EditableMarkList.get(), int(startX), int(SwatchYPreview - 0.25 * kPatchHeight),
-                             int((ElapsedSwatchCount - startCount) * w), int(1.5 * kPatchHeight), markkind::ColorBar);
-      }
+        device.region(
+            QRectF(startX, SwatchY - 0.25 * kPatchHeight, (ElapsedSwatchCount - startCount) * w, 1.5 * kPatchHeight));
+      });
+    }
 
-      if (grayBar) {
-        SwatchX = sheet.StartingX - settings.CropMarkOffset - w - 3;
-        SwatchY = sheet.StartingY + (sheet.TotalCropHeight - 2 * settings.CropMarkOffset) - 3;
-        // The preview strip stands where the output strip stands.
-        SwatchYPreview =
-            int(sheet.StartingYPreview - (sheet.TotalCropHeight - 2 * settings.CropMarkOffset - 3) - kPatchHeight);
-        if (toPdf) pdf->SetExtColorSpace(RegistrationColorHandle);
-        DrawSwatchSet(888, w, kPatchHeight, 100);
-        if (record)
-          MakeEditableObject(EditableMarkList.get(), int(SwatchX), int(SwatchYPreview - 9 * kPatchHeight), int(w),
-                             int(10 * kPatchHeight), markkind::GrayBar);
-      }
+    if (grayBar) {
+      SwatchX = sheet.StartingX - settings.CropMarkOffset - w - 3;
+      SwatchY = sheet.StartingY + (sheet.TotalCropHeight - 2 * settings.CropMarkOffset) - 3;
+      const double top = SwatchY + kPatchHeight;
+      drawMarks(SheetPart::GrayBar, [&](SheetDevice& device) {
+        DrawSwatchSet(device, 888, w, kPatchHeight, -1);
+        device.region(QRectF(SwatchX, SwatchY + kPatchHeight, w, top - (SwatchY + kPatchHeight)));
+      });
     }
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-009"));
   }
 }
 
-bool SideMarks::DrawSwatchSet(int setKind, double patchWidth, double patchHeight, quint32 previewSpotColour) {
+bool SideMarks::DrawSwatchSet(SheetDevice& device, int setKind, double patchWidth, double patchHeight,
+                              int separationHandle) {
   try {
-    const bool toPdf = stripToPdf_;
-    if (toPdf ? !pdf : !preview) return false;
     auto countStep = [this, patchWidth] {
       SwatchX += patchWidth;
       ++ElapsedSwatchCount;
       return ElapsedSwatchCount >= TotalSwatchCount;
     };
-
-    if (toPdf) {
-      pdf->SetTextDrawMode(0);
-      auto labelled = [&](quint32 colour, const QString& label) {
-        pdf->SetColors(colour);
-        pdf->SetLineWidth(0);
-        pdf->Rectangle(SwatchX, SwatchY, patchWidth, patchHeight, pdf::kPathFill);
-        const double x = SwatchX + (patchWidth - pdf->GetTextWidth(label)) / 2;
-        pdf->WriteTextAnsi(x, SwatchY + patchHeight, label);
-        return countStep();
-      };
-      const bool process = settings.SwatchColorType == 0 || settings.SwatchColorType == 1;
-      const bool spots = settings.SwatchColorType == 0 || settings.SwatchColorType == 2;
-      switch (setKind) {
-        case 0:
-        case 1: {
-          if (!process) return false;
-          for (const base::PdfBarPatch& patch : base::PdfColorBarPatches())
-            if (labelled(patch.color, patch.label)) return true;
-          const base::Colors& c = base::AppColors();
-          for (quint32 colour : {c.PdfCyan100, c.PdfMagenta100, c.PdfYellow100, c.PdfBlack100}) {
-            pdf->SetColors(colour);
-            for (int j = 0; j <= int(patchWidth); ++j) {
-              pdf->SetLineWidth(0.4);
-              pdf->MoveTo(SwatchX + j, SwatchY);
-              pdf->LineTo(SwatchX + j, SwatchY + patchHeight);
-              pdf->StrokePath();
-            }
-            if (countStep()) return true;
-            for (int j = 0; j <= int(patchHeight - 1); ++j) {
-              pdf->SetLineWidth(0.4);
-              pdf->MoveTo(SwatchX, SwatchY + j + 0.53);
-              pdf->LineTo(SwatchX + patchWidth, SwatchY + j + 0.53);
-              pdf->StrokePath();
-            }
-            if (countStep()) return true;
-          }
-          return false;
-        }
-        case 2:
-          pdf->SetColors(0);
-          pdf->Rectangle(SwatchX, SwatchY, patchWidth, patchHeight, pdf::kPathFill);
-          return countStep();
-        case 9:
-          if (!spots) return false;
-          if (labelled(255, QStringLiteral("#100"))) return true;
-          if (labelled(178, QStringLiteral("#70"))) return true;
-          return labelled(102, QStringLiteral("#40"));
-        case 999:
-          if (!process) return false;
-          for (int percent : {2, 5, 10, 40, 70})
-            if (labelled(quint32(percent * 2.55), QString::number(percent))) return true;
-          return false;
-        case 888:
-          for (int k = 9; k >= 1; --k) {
-            pdf->SetColors(quint32(k * 25.5));
-            pdf->Rectangle(SwatchX, SwatchY, patchWidth, patchHeight, pdf::kPathFill);
-            SwatchY -= patchHeight;
-          }
-          return false;
-        default:
-          return false;
-      }
-    }
-
-    QPainter painter(preview);
-    QFont font(labelFont());
-    font.setPixelSize(4);
-    painter.setFont(font);
-    const QFontMetrics metrics(font);
-    auto labelled = [&](const QColor& colour, const QString& label) {
-      painter.fillRect(int(SwatchX), SwatchYPreview, int(patchWidth), int(patchHeight), colour);
-      painter.setPen(colour);
-      const double x = SwatchX + (patchWidth - metrics.horizontalAdvance(label)) / 2;
-      painter.drawText(int(x), SwatchYPreview, label);
+    const QString font = labelFont();
+    // A patch with its label above it, both in the patch's ink.
+    auto labelled = [&](const Ink& ink, const QString& label) {
+      device.setFillInk(ink);
+      device.rectangle(QRectF(SwatchX, SwatchY, patchWidth, patchHeight), Paint::Fill);
+      TextRun run;
+      run.text = label;
+      run.font = font;
+      run.size = 4;
+      run.codePage = 2;
+      run.ansi = true;
+      run.width = textWidth(font, 4, label, 2);
+      run.origin = QPointF(SwatchX + (patchWidth - run.width) / 2, SwatchY + patchHeight);
+      device.text(run);
       return countStep();
     };
+    const bool process = settings.SwatchColorType == 0 || settings.SwatchColorType == 1;
+    const bool spots = settings.SwatchColorType == 0 || settings.SwatchColorType == 2;
     switch (setKind) {
       case 0:
-      case 1:
-        for (const base::PreviewBarPatch& patch : base::PreviewColorBarPatches())
-          if (labelled(patch.color, patch.label)) return true;
-        return false;
-      case 2:
-        for (const base::PreviewBarPatch& patch : base::PreviewGreyBarPatches())
-          if (labelled(patch.color, patch.label)) return true;
-        return false;
-      case 9:
-        if (labelled(base::CMYKScreenColor(previewSpotColour, 100), QStringLiteral("100"))) return true;
-        if (labelled(base::CMYKScreenColor(previewSpotColour, 70), QStringLiteral("70"))) return true;
-        return labelled(base::CMYKScreenColor(previewSpotColour, 40), QStringLiteral("40"));
-      case 999: {
-        const int percents[] = {20, 25, 35, 45, 55, 75};
-        for (int i = 0; i < 6; ++i) {
-          const int g = int(percents[i] * 2.55);
-          if (labelled(QColor(g, g, g), QString::number(6 - i))) return true;
+      case 1: {
+        if (!process) return false;
+        for (const base::PdfBarPatch& patch : base::PdfColorBarPatches()) {
+          const Ink ink{Ink::Space::CMYK, patch.color, -1, QColor()};
+          if (labelled(ink, patch.label)) return true;
+        }
+        // Each process ink hatched across, then along.
+        const base::Colors& c = base::AppColors();
+        device.setLineWidth(0.4);
+        for (quint32 colour : {c.PdfCyan100, c.PdfMagenta100, c.PdfYellow100, c.PdfBlack100}) {
+          device.setStrokeInk(Ink{Ink::Space::CMYK, colour, -1, QColor()});
+          for (int j = 0; j <= int(patchWidth); ++j)
+            device.line(QLineF(SwatchX + j, SwatchY, SwatchX + j, SwatchY + patchHeight));
+          if (countStep()) return true;
+          for (int j = 0; j <= int(patchHeight - 1); ++j)
+            device.line(QLineF(SwatchX, SwatchY + j + 0.53, SwatchX + patchWidth, SwatchY + j + 0.53));
+          if (countStep()) return true;
         }
         return false;
       }
+      case 2:
+        device.setFillInk(Ink::gray(0));
+        device.rectangle(QRectF(SwatchX, SwatchY, patchWidth, patchHeight), Paint::Fill);
+        return countStep();
+      case 9:
+        if (!spots) return false;
+        if (labelled(Ink::separation(separationHandle, 255, QColor()), QStringLiteral("#100"))) return true;
+        if (labelled(Ink::separation(separationHandle, 178, QColor()), QStringLiteral("#70"))) return true;
+        return labelled(Ink::separation(separationHandle, 102, QColor()), QStringLiteral("#40"));
+      case 999:
+        if (!process) return false;
+        for (int percent : {2, 5, 10, 40, 70})
+          if (labelled(Ink::registration(int(percent * 2.55)), QString::number(percent))) return true;
+        return false;
       case 888:
-        for (int k = 1; k <= 9; ++k) {
-          const int g = int(k * 25.5);
-          painter.fillRect(int(SwatchX), SwatchYPreview, int(patchWidth), int(patchHeight), QColor(g, g, g));
-          SwatchY += patchHeight;
-          SwatchYPreview = int(SwatchYPreview + patchHeight);
+        for (int k = 9; k >= 1; --k) {
+          device.setFillInk(Ink::registration(int(k * 25.5)));
+          device.rectangle(QRectF(SwatchX, SwatchY, patchWidth, patchHeight), Paint::Fill);
+          SwatchY -= patchHeight;
         }
         return false;
       default:
@@ -259,31 +193,23 @@ void SideMarks::DrawCustomColorBars() {
   try {
     const QString file = settings.CustomColorBarFile;
     if (file.isEmpty() || !QFileInfo(file).isFile()) return;
-    const double x = sheet.StartingX;
-    const double y = sheet.StartingY + sheet.TotalCropHeight + settings.ColorbarOffset;
-    if (stripToPdf_) {
-      if (!pdf) return;
-      double w = 0, h = 0;
-      const int handle = templates->ImportResourcePDFAsTemplate(*pdf, file, 1, w, h);
-      if (handle < 0) return;
-      pdf->Rectangle(x, y, sheet.TotalCropWidth, h, pdf::kPathNoPaint);
-      pdf->SaveGraphicState();
-      pdf->ClipPath(pdf::kClipNonZero, pdf::kPathNoPaint);
-      pdf->PlaceTemplateEx(handle, x, y, w, h);
-      pdf->RestoreGraphicState();
-      return;
-    }
-    if (!preview) return;
-    if (customBarPictureFile_ != file) {
+    int handle = -1;
+    double w = 0, h = 0;
+    if (!artworkOf(file, handle, w, h)) return;
+    if (preview && customBarPictureFile_ != file) {
       customBarPicture_ = services::RenderPDFPageToPicture(file, 1);
       customBarPictureFile_ = file;
     }
-    if (customBarPicture_.isNull()) return;
-    const int ph = customBarPicture_.height();
-    const double py = sheet.StartingYPreview - (sheet.TotalCropHeight + settings.ColorbarOffset + ph);
-    QPainter painter(preview);
-    painter.drawImage(QRect(int(x), int(py), int(sheet.TotalCropWidth), ph), customBarPicture_);
-    MakeEditableObject(EditableMarkList.get(), int(x), int(py), int(sheet.TotalCropWidth), ph, markkind::ColorBar);
+    // The bar at its own size, cut to the block's width.
+    Placement bar;
+    bar.box = QRectF(sheet.StartingX, sheet.StartingY + sheet.TotalCropHeight + settings.ColorbarOffset, w, h);
+    bar.clip = QRectF(bar.box.x(), bar.box.y(), sheet.TotalCropWidth, h);
+    bar.pdfTemplate = handle;
+    bar.picture = customBarPicture_;
+    drawMarks(SheetPart::ColorBar, [&](SheetDevice& device) {
+      device.place(bar);
+      device.region(*bar.clip);
+    });
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-033"));
   }
@@ -297,45 +223,38 @@ void SideMarks::DrawSeparationDetails() {
     double sx = SeparationColorSlugX, sy = SeparationColorSlugY;
     if (!slugEndKnown_) slugAnchor(sx, sy);
     const bool turned = slugPosition() == 0;
-    double x = turned ? sy : sx;
-    const double y = turned ? -sx : sy;
-    if (turned) {
-      pdf->SaveGraphicState();
-      pdf->RotateCoords(90, 0, 0);
-    }
-    pdf->SetFont(settings.SlugFontName, 0, settings.SlugFontSize, true, 39);
-    pdf->SetTextDrawMode(0);
-    auto write = [this, &x, y](const QString& name) {
-      pdf->WriteText(x, y, name);
-      x += pdf->GetTextWidth(name) + 3;
-    };
-    for (const SeparationEntry& entry : MySeparationslist.entries) {
-      const QString& name = entry.Colorants;
-      if (name.compare(QStringLiteral("All"), Qt::CaseInsensitive) == 0) {
-        if ((settings.ColorMode == 0 || settings.ColorMode == 1) &&
-            (settings.SwatchColorType == 0 || settings.SwatchColorType == 1)) {
-          pdf->SetColorSpace(pdf::kDeviceCMYK);
-          const std::pair<const char*, quint32> inks[] = {{"Cyan", base::PackCMYK(255, 0, 0, 0)},
-                                                          {"Magenta", base::PackCMYK(0, 255, 0, 0)},
-                                                          {"Yellow", base::PackCMYK(0, 0, 255, 0)},
-                                                          {"Black", base::PackCMYK(0, 0, 0, 255)}};
-          for (const auto& [ink, colour] : inks) {
-            pdf->SetColors(colour);
-            write(QString::fromLatin1(ink));
+    double advance = 0;
+    drawMarks(SheetPart::SeparationName, [&](SheetDevice& device) {
+      device.setAudience(Audience::Press);
+      auto write = [&](const Ink& ink, const QString& name) {
+        TextRun run;
+        run.text = name;
+        run.font = settings.SlugFontName;
+        run.size = settings.SlugFontSize;
+        run.width = textWidth(run.font, run.size, name);
+        run.origin = turned ? QPointF(sx, sy + advance) : QPointF(sx + advance, sy);
+        if (turned) run.rotation = 90;
+        device.setFillInk(ink);
+        device.text(run);
+        advance += run.width + 3;
+      };
+      for (const SeparationEntry& entry : MySeparationslist.entries) {
+        const QString& name = entry.Colorants;
+        if (name.compare(QStringLiteral("All"), Qt::CaseInsensitive) == 0) {
+          if ((settings.ColorMode == 0 || settings.ColorMode == 1) &&
+              (settings.SwatchColorType == 0 || settings.SwatchColorType == 1)) {
+            write(Ink::cmyk(255, 0, 0, 0), QStringLiteral("Cyan"));
+            write(Ink::cmyk(0, 255, 0, 0), QStringLiteral("Magenta"));
+            write(Ink::cmyk(0, 0, 255, 0), QStringLiteral("Yellow"));
+            write(Ink::cmyk(0, 0, 0, 255), QStringLiteral("Black"));
+          } else if (settings.ColorMode == 2) {
+            write(Ink::gray(0), QStringLiteral("Black"));
           }
-          pdf->SetColorSpace(pdf::kDeviceCMYK);
-        } else if (settings.ColorMode == 2) {
-          pdf->SetColorSpace(pdf::kDeviceGray);
-          pdf->SetColors(0);
-          write(QStringLiteral("Black"));
+        } else if (name.compare(QStringLiteral("Black"), Qt::CaseInsensitive) != 0) {
+          write(Ink::separation(entry.ColourHandles, 255, QColor()), name);
         }
-      } else if (name.compare(QStringLiteral("Black"), Qt::CaseInsensitive) != 0) {
-        pdf->SetExtColorSpace(entry.ColourHandles);
-        pdf->SetColors(255);
-        write(name);
       }
-    }
-    if (turned) pdf->RestoreGraphicState();
+    });
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-013"));
   }

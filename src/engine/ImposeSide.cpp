@@ -283,7 +283,6 @@ void NeutarliseValues(MyDynapdfMBS& e) {
     e.TotalCropWidth = e.TotalCropHeight = 0;
     e.StartingX = e.StartingY = e.StartingYPreview = 0;
     e.SwatchX = e.SwatchY = 0;
-    e.SwatchYPreview = 0;
     e.ElapsedSwatchCount = 0;
     e.PlateGripper = 0;
     e.HorCounterFolding = e.VerCounterFolding = 0;

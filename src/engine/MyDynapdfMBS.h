@@ -241,7 +241,6 @@ class MyDynapdfMBS : public pdf::PdfDocument, public ImpositionEngineDocument {
   qint32 ElapsedSwatchCount = 0;
   double SwatchX = 0;
   double SwatchY = 0;
-  qint32 SwatchYPreview = 0;
 
   // Slug line and notes.
   QString SlugFontName;

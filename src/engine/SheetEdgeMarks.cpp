@@ -99,7 +99,7 @@ bool SideMarks::artworkOf(const QString& file, int& handle, double& w, double& h
   return MarkArtworkSize(file, w, h);
 }
 
-double SideMarks::textWidth(const QString& font, double size, const QString& text) {
+double SideMarks::textWidth(const QString& font, double size, const QString& text, int codePage) {
   // Measured by the press's fonts, also while only the preview is drawn.
   thread_local pdf::PdfDocument measure;
   pdf::PdfDocument* by = pdf;
@@ -107,7 +107,7 @@ double SideMarks::textWidth(const QString& font, double size, const QString& tex
     if (!measure.HaveOpenDoc()) measure.CreateNewPDF();
     by = &measure;
   }
-  if (by->SetFont(font, 0, size, true, 39) < 0) return 0;
+  if (by->SetFont(font, 0, size, true, codePage) < 0) return 0;
   return by->GetTextWidth(text);
 }
 

@@ -34,6 +34,9 @@ enum class SheetPart : int {
   CompanyInfo,
   Laymark,
   Gripper,
+  ColorBar,
+  GrayBar,
+  SeparationName,
 };
 
 int SheetTag(SheetPart part, int index = 0);

@@ -58,6 +58,10 @@ QString markKindOf(SheetPart part) {
       return markkind::Laymark;
     case SheetPart::Gripper:
       return markkind::Gripper;
+    case SheetPart::ColorBar:
+      return markkind::ColorBar;
+    case SheetPart::GrayBar:
+      return markkind::GrayBar;
     default:
       return QString();
   }
@@ -197,7 +201,6 @@ void SideMarks::storeInEngine(MyDynapdfMBS& e) const {
   e.TotalSwatchCount = TotalSwatchCount;
   e.SwatchX = SwatchX;
   e.SwatchY = SwatchY;
-  e.SwatchYPreview = SwatchYPreview;
   e.ElapsedSwatchCount = ElapsedSwatchCount;
   e.MySeparationslist = std::make_unique<SeparationsListClass>(MySeparationslist);
 }
@@ -214,7 +217,6 @@ void SideMarks::startSide(bool newDocument) {
   TotalSwatchCount = 0;
   SwatchX = 0;
   SwatchY = 0;
-  SwatchYPreview = 0;
   ElapsedSwatchCount = 0;
   slugEndKnown_ = false;
 }

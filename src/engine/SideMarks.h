@@ -195,7 +195,6 @@ class SideMarks {
   int TotalSwatchCount = 0;
   double SwatchX = 0;
   double SwatchY = 0;
-  int SwatchYPreview = 0;
   int ElapsedSwatchCount = 0;
 
   // A new side: empties the pick list, the separations and the strip state,
@@ -220,7 +219,9 @@ class SideMarks {
   // Colour strips and inks --------------------------------------------------
   void GetSeparationColours();
   void DrawColorCalibrationBar(bool colorBar, bool grayBar);
-  bool DrawSwatchSet(int setKind, double patchWidth, double patchHeight, quint32 previewSpotColour);
+  // One set of patches from SwatchX onto `device`; a spot set (kind 9) in
+  // the separation `separationHandle`. True once the strip is full.
+  bool DrawSwatchSet(SheetDevice& device, int setKind, double patchWidth, double patchHeight, int separationHandle);
   void DrawCustomColorBars();
   void DrawSeparationDetails();
 
@@ -240,7 +241,7 @@ class SideMarks {
   // cannot be read.
   bool artworkOf(const QString& file, int& handle, double& w, double& h, bool forPress = true);
   // The advance of `text` as the press's fonts measure it.
-  double textWidth(const QString& font, double size, const QString& text);
+  double textWidth(const QString& font, double size, const QString& text, int codePage = 39);
   int slugPosition() const;
   void slugAnchor(double& x, double& y) const;
   // Draws marks once, in sheet coordinates, into every target that is set:
@@ -257,7 +258,6 @@ class SideMarks {
   QImage companyInfoPicture_;
   QString customBarPictureFile_;
   QImage customBarPicture_;
-  bool stripToPdf_ = true;  // the target DrawSwatchSet draws into
 };
 
 }  // namespace engine

@@ -246,8 +246,8 @@ TEST_F(SideMarksFixture, PageAndPreviewShowTheMarksWhereTheGeometryPutsThem) {
       {"fold mark", QRect(398, 407, 4, 8), inked},
       // First cyan patch of the colour strip: from x 90, 132 to 145 down.
       {"cyan patch", QRect(91, 136, 6, 6), cyanish},
-      // The gray strip left of the block.
-      {"gray strip", QRect(70, 160, 4, 100), dark},
+      // The gray strip left of the block: from x 73.9, 13.1 wide.
+      {"gray strip", QRect(76, 160, 4, 100), dark},
       // Collating block.
       {"collating mark", QRect(297, 280, 5, 20), dark},
   };
@@ -318,9 +318,10 @@ TEST_F(SideMarksFixture, PickListHoldsARecordPerMarkWithItsKind) {
   EXPECT_EQ(g.Y, 460);
   EXPECT_EQ(g.W, 560);
   EXPECT_EQ(g.H, 20);
-  // Records of the strips: 19 and 130 pixels high.
+  // Records of the strips: the colour strip with room above and below, 19
+  // high; the gray strip as its nine patches stand, 117 high.
   EXPECT_EQ(rectOf("ColorBar").H, 19);
-  EXPECT_EQ(rectOf("GrayBar").H, 130);
+  EXPECT_EQ(rectOf("GrayBar").H, 117);
 }
 
 // The preview's Show Marks switch hides marks on screen only.
@@ -871,6 +872,41 @@ TEST_F(SideMarksFixture, SheetEdgeMarksDrawTheirExactGeometry) {
   // The names start three blanks after the slug's end.
   EXPECT_EQ(marks.SeparationColorSlugX, 110 + std::trunc(width(8, slug + "   ")));
   EXPECT_EQ(marks.SeparationColorSlugY, 81);
+}
+
+// The strips at their exact places: the gray strip's nine registration tints
+// down the block's left side, and the colour strip's patches from the block's
+// left edge less the offset, each labelled above in its own ink.
+TEST_F(SideMarksFixture, ColourStripsDrawTheirExactPatches) {
+  RecordingSheetDevice recording;
+  marks.recording = &recording;
+  marks.preview = nullptr;
+  marks.startSide(true);
+  marks.GetSeparationColours();
+  marks.DrawColorCalibrationBar(false, true);
+  // 420 points of strip hold 32 patches.
+  const double w = 420.0 / 32, x = 100 - 10 - w - 3;
+  QStringList gray;
+  for (int k = 9; k >= 1; --k)
+    gray << QStringLiteral("fill both reg %1 %2,%3 %4x13")
+                .arg(int(k * 25.5), 0, 16)
+                .arg(x)
+                .arg(327 - 13 * (9 - k))
+                .arg(w);
+  gray << QStringLiteral("region %1,223 %2x117").arg(x).arg(w);
+  EXPECT_EQ(described(recording.calls()).join('\n').toStdString(), gray.join('\n').toStdString());
+
+  recording.clear();
+  marks.startSide(true);
+  marks.GetSeparationColours();
+  marks.DrawColorCalibrationBar(true, false);
+  const QStringList calls = described(recording.calls());
+  ASSERT_GE(calls.size(), 4);
+  EXPECT_EQ(calls[0].toStdString(), QStringLiteral("fill both cmyk ff000000 90,355 %1x13").arg(w).toStdString());
+  EXPECT_TRUE(calls[1].startsWith("text both cmyk ff000000 4 ")) << calls[1].toStdString();
+  EXPECT_EQ(calls[2].toStdString(),
+            QStringLiteral("fill both cmyk b2000000 %1,355 %2x13").arg(90 + w).arg(w).toStdString());
+  EXPECT_EQ(calls.last().toStdString(), QStringLiteral("region 90,351.75 420x19.5").toStdString());
 }
 
 // The collating block is one gray fill on both targets; the gripper band
