@@ -16,8 +16,10 @@
 #include "base/MessageService.h"
 #include "base/StartupWindows.h"
 #include "services/StoreStartupSteps.h"
+#include "settings/AppGlobals.h"
 #include "settings/Startup.h"
 #include "settings/Store.h"
+#include "ui/dialogs/DictioneryViewerWin.h"
 #include "ui/dialogs/NoteWindow.h"
 #include "ui/dialogs/QuirebindResetMASWindow.h"
 #include "ui/dialogs/StartupDialogs.h"
@@ -203,6 +205,36 @@ TEST_F(NoteWindowTest, TheNoteAndItsPlaceGoIntoThePreferencesAndComeBack) {
   store->GlobalPreferences->set("NoteWindow_Left", -20000);
   base::JobWindows::NoteWindow().Show();
   EXPECT_TRUE(screen.contains(ui::NoteWindow::openInstance()->pos()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DictionaryViewer, ListsADictionaryInTheColoursOfItsTypesAndClosesItselfWhenShown) {
+  settings::ScopedStore store;
+  store->LocalSettings->set("CheckUpdateweeklyCheck", true);
+  store->LocalSettings->set("SkipThisVersion", "4.3.0");
+  ui::DictioneryViewerWin window;
+  EXPECT_EQ(window.size(), QSize(720, 628));
+  window.PushButton8()->click();
+  ui::DictionaryViewer* list = window.ListBox1();
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  EXPECT_EQ(list->topLevelItem(0)->text(1), "True");
+  EXPECT_EQ(list->topLevelItem(0)->foreground(1).color(), QColor(31, 31, 255));
+  EXPECT_EQ(list->topLevelItem(1)->text(1), "4.3.0");
+  EXPECT_EQ(list->topLevelItem(1)->foreground(0).color(), QColor(151, 83, 254));
+  for (int c = 2; c < 5; ++c) EXPECT_TRUE(list->isColumnHidden(c));
+
+  settings::DebugDictionary() = settings::makeDictionary();
+  settings::DebugDictionary()->set("a", 1);
+  window.BevelButton1()->click();
+  EXPECT_TRUE(settings::DebugDictionary()->isEmpty());
+  EXPECT_EQ(list->topLevelItemCount(), 2);  // not refreshed
+
+  window.show();
+  QApplication::processEvents();
+  EXPECT_FALSE(window.isVisible());
 }
 
 }  // namespace
