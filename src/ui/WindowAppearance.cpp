@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
+#include <QVariant>
 #include <QWidget>
 #include <algorithm>
 
@@ -32,6 +33,13 @@ void CentreOnMainScreen(QWidget* window) {
     r.moveCenter(screen->availableGeometry().center());
     window->move(r.topLeft());
   }
+}
+
+void SetWindowsMenuTitle(QWidget* window, const QString& title) { window->setProperty("WindowsMenuTitle", title); }
+
+QString WindowsMenuTitle(const QWidget* window) {
+  const QString named = window->property("WindowsMenuTitle").toString();
+  return named.isEmpty() ? window->windowTitle() : named;
 }
 
 }  // namespace ui

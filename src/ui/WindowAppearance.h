@@ -1,5 +1,6 @@
 #pragma once
 
+class QString;
 class QWidget;
 
 namespace ui {
@@ -18,5 +19,10 @@ void ResizeToFit(QWidget* window, int width, int height);
 
 // Places a window, frame included, in the middle of the main screen.
 void CentreOnMainScreen(QWidget* window);
+
+// The name the Windows menu lists a window under, where it is not the
+// window's title.
+void SetWindowsMenuTitle(QWidget* window, const QString& title);
+QString WindowsMenuTitle(const QWidget* window);
 
 }  // namespace ui

@@ -51,6 +51,7 @@
 #include "settings/Store.h"
 #include "settings/Units.h"
 #include "ui/SlotGuard.h"
+#include "ui/WindowAppearance.h"
 #include "ui/dialogs/AboutWindow.h"
 #include "ui/dialogs/CombinePDFWindow.h"
 #include "ui/dialogs/ItemEditWindow.h"
@@ -713,7 +714,7 @@ void MainWindow::fillWindowsMenu() {
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (!w->isVisible() || w->isWindowType() == false) continue;
     auto* item = new controls::WindowsOpenedMenuItem(windowsMenu_);
-    item->setText(w == this ? QStringLiteral("Layout Window") : w->windowTitle());
+    item->setText(w == this ? QStringLiteral("Layout Window") : WindowsMenuTitle(w));
     item->OpenedWindowHandle = controls::WindowsOpenedMenuItem::handleOf(w);
     windowsMenu_->addAction(item);
   }
