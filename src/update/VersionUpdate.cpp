@@ -52,6 +52,9 @@ void VersionUpdate::setView(const UpdateView& v) {
 }
 
 void VersionUpdate::Checkforupdate() {
+  // A new request would break off the download and leave its progress
+  // window up with nothing to end it.
+  if (downloading_) return;
   DownloadAborted = false;
   client_.fetchVersionText();
 }

@@ -53,7 +53,7 @@ class VersionUpdate : public QObject {
   bool UpdateDownloading() const { return downloading_; }
   VersionClient& client() { return client_; }
 
-  // Asks the server for the version text.
+  // Asks the server for the version text; nothing while a download runs.
   void Checkforupdate();
   // Downloads the offered update into folder.
   void DownloadNow(const QString& folder);

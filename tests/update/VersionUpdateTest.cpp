@@ -113,6 +113,8 @@ TEST_F(VersionUpdateTest, TheDownloadIsSavedCheckedAndReportedWithItsProgress) {
   u->DownloadNow(desktop);
   EXPECT_EQ(u->view().subLabel, "Downloading Upadate...");
   EXPECT_FALSE(u->mayClose());
+  u->Checkforupdate();  // asked again meanwhile: the download goes on
+  EXPECT_TRUE(u->UpdateDownloading());
   waitForWindow(*u);
   EXPECT_EQ(seen.events, (QStringList{"progress up", "progress gone", "show"}));
   EXPECT_EQ(seen.percents.last(), 100);

@@ -167,6 +167,12 @@ QString VersionUpdateWindow::downloadFolder() const {
 DownprogWindow* VersionUpdateWindow::progressWindow() const { return progress_; }
 
 void VersionUpdateWindow::Checkforupdate() {
+  // While an update downloads, its progress window is the answer.
+  if (progress_) {
+    progress_->raise();
+    progress_->activateWindow();
+    return;
+  }
   // The window stays hidden until the server has answered.
   logic_.Checkforupdate();
 }
