@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 
 #include "base/JobState.h"
 #include "base/JobWindows.h"
+#include "services/WindowsMenu.h"
 #include "support/TempSupportFolders.h"
 #include "ui/App.h"
 #include "ui/dialogs/RotatePDFWindow.h"
@@ -109,6 +111,34 @@ TEST_F(AppTest, ClosingTheJobShowsTheStartWindowUnlessTheDesktopHandsOneOver) {
   job->OpeningDocument = true;
   window.CloseDocument();
   EXPECT_EQ(ui::TemplateWindow::existing(), nullptr);
+}
+
+// The Windows menu names each visible window by its kind, and a kind it does
+// not list gets no item.
+TEST_F(AppTest, TheWindowsMenuListsTheVisibleWindowsByKind) {
+  QMenu* menu = window.menuItem("WindowsMenu")->menu();
+  ASSERT_NE(menu, nullptr);
+  const auto titles = [&] {
+    emit menu->aboutToShow();
+    QStringList t;
+    for (QAction* a : menu->actions()) t << a->text();
+    t.sort();
+    return t;
+  };
+  EXPECT_EQ(titles(), QStringList({"Layout Window"}));
+  ui::TemplateWindow::instance().show();
+  EXPECT_EQ(titles(), QStringList({"Layout Window", "Template Window"}));
+  // A utility window (no kind of the menu's) steps the start window aside
+  // while it is open.
+  QPointer<ui::RotatePDFWindow> rotate = &ui::RotatePDFWindow::instance();
+  rotate->show();
+  EXPECT_EQ(titles(), QStringList({"Layout Window"}));
+  rotate->close();
+  settle();
+  EXPECT_EQ(titles(), QStringList({"Layout Window", "Template Window"}));
+  EXPECT_EQ(services::WindowsMenuTitle("ui::LinkStatusWindow"), "Link Status Window");
+  EXPECT_EQ(services::WindowsMenuTitle("VersionUpdateWindow"), "Software Update Window");
+  EXPECT_EQ(services::WindowsMenuTitle("ui::PaperWindow"), "");
 }
 
 TEST_F(AppTest, TheNewBookPromptIsOfferedWhenThePreferencesAskForIt) {

@@ -54,6 +54,16 @@ TemplateWindow::TemplateWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
 
 TemplateWindow::~TemplateWindow() = default;
 
+void TemplateWindow::showEvent(QShowEvent* event) {
+  // In the middle of the screen, over the empty preview, the first time it
+  // shows; where the user moves it after that, it stays.
+  if (!placed_) {
+    placed_ = true;
+    CentreOnMainScreen(this);
+  }
+  QWidget::showEvent(event);
+}
+
 QPushButton* TemplateWindow::addCommand(const QString& caption, const QString& menuItem) {
   auto* button = new QPushButton(caption);
   button->setObjectName(menuItem + QStringLiteral("Button"));

@@ -34,6 +34,9 @@ class TemplateWindow : public QWidget {
   QPushButton* OpenButton() const { return open_; }
   QPushButton* ExampleButton() const { return example_; }
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   QPushButton* addCommand(const QString& caption, const QString& menuItem);
 
@@ -41,6 +44,7 @@ class TemplateWindow : public QWidget {
   QPushButton* fromPDF_;
   QPushButton* open_;
   QPushButton* example_;
+  bool placed_ = false;
 };
 
 }  // namespace ui

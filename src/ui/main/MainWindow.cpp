@@ -48,6 +48,7 @@
 #include "services/MainMenus.h"
 #include "services/PageCellSettings.h"
 #include "services/SaveQuestion.h"
+#include "services/WindowsMenu.h"
 #include "settings/Store.h"
 #include "settings/Units.h"
 #include "ui/SlotGuard.h"
@@ -712,9 +713,13 @@ void MainWindow::fillRecentMenu() {
 void MainWindow::fillWindowsMenu() {
   windowsMenu_->clear();
   for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (!w->isVisible() || w->isWindowType() == false) continue;
+    if (!w->isVisible() || !w->isWindow()) continue;
+    // Listed by kind; a window of no listed kind only when it names itself.
+    QString title = services::WindowsMenuTitle(QString::fromLatin1(w->metaObject()->className()));
+    if (title.isEmpty()) title = w->property("WindowsMenuTitle").toString();
+    if (title.isEmpty()) continue;
     auto* item = new controls::WindowsOpenedMenuItem(windowsMenu_);
-    item->setText(w == this ? QStringLiteral("Layout Window") : WindowsMenuTitle(w));
+    item->setText(title);
     item->OpenedWindowHandle = controls::WindowsOpenedMenuItem::handleOf(w);
     windowsMenu_->addAction(item);
   }

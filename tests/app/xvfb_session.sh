@@ -1,0 +1,83 @@
+# Sourced by the tests that drive the real program under Xvfb: starts a
+# display and a fresh home, and gives the waits and the File menu the tests
+# share. The sourcing script sets `shot_on_failure` (a file name) and keeps
+# the program's process id in `app` while it runs; `$work` is removed at
+# exit.
+work=$(mktemp -d)
+display_file=$work/display
+Xvfb -displayfd 3 -screen 0 1280x900x24 3>"$display_file" >/dev/null 2>&1 &
+xvfb=$!
+app=
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$display_file")
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
+mkdir -p "$HOME"
+unset QT_QPA_PLATFORM
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+
+fail() {
+  echo "FAIL: $*" >&2
+  import -window root "$shots/$shot_on_failure" 2>/dev/null || true
+  [ -f "$work/log" ] && cat "$work/log" >&2
+  exit 1
+}
+# The program's visible windows.
+visible() { xdotool search --onlyvisible --class quirebind 2>/dev/null || true; }
+# The id of the first visible window of the program whose title matches.
+window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true; }
+wait_window() {
+  local id
+  for _ in $(seq "${2:-40}"); do
+    id=$(window "$1")
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.5
+  done
+  fail "no window \"$1\""
+}
+# Waits until the program has used no processor time for a second.
+wait_idle() {
+  local before after
+  for _ in $(seq 240); do
+    before=$(awk '{print $14+$15}' "/proc/$app/stat")
+    sleep 1
+    after=$(awk '{print $14+$15}' "/proc/$app/stat")
+    [ $((after - before)) -le 2 ] && return 0
+  done
+  fail "the program stays busy"
+}
+# Opens the File menu of the main window (at the screen's top left without a
+# window manager) and types the keys: Down and Up pick enabled items, Right
+# moves on to the next menu of the bar; Return chooses.
+file_menu() {
+  xdotool mousemove 20 8 mousedown 1
+  sleep 0.5
+  xdotool mouseup 1
+  sleep 0.5
+  xdotool key --delay 100 "$@" Return
+}
+# The first start's stores, without its first-run window; then the program,
+# until its first window shows and it goes idle.
+start_program() {
+  "$program" --quit-after-startup >"$work/log" 2>&1 || fail "the first start failed"
+  "$program" >"$work/log" 2>&1 &
+  app=$!
+  for _ in $(seq 120); do [ -n "$(visible)" ] && break; sleep 0.5; done
+  # The splash (titled with one blank) closes itself before the main window
+  # shows.
+  for _ in $(seq 60); do [ -z "$(window '^ $')" ] && break; sleep 0.5; done
+  sleep 1
+  wait_idle
+}
+# Waits for the program to end by itself, and for a clean exit.
+wait_quit() {
+  for _ in $(seq 120); do kill -0 "$app" 2>/dev/null || break; sleep 0.5; done
+  kill -0 "$app" 2>/dev/null && fail "${1:-the program did not quit}"
+  wait "$app" || fail "the program quit with an error"
+  app=
+}
