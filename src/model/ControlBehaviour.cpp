@@ -44,7 +44,9 @@ class Rules {
 
 void outputMethod(Rules& r) {
   const bool digital = r.index("OutputMethodPopup") == 0;
-  const int machine = r.index("MachinePopup");
+  // The press pop-up's value in the book settings is the press's name; its
+  // place in the list is kept beside it.
+  const int machine = r.index("MachinePopupListindex");
   for (const char* field : {"SignatureWidthField", "SignatureHeightField"}) {
     r.at(field).automode = digital;
     // A stored press fixes the plate size.

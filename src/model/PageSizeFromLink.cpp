@@ -37,4 +37,18 @@ std::optional<QSizeF> PageSizeFromFirstLink() {
   }
 }
 
+bool JobHasLinkRows() {
+  try {
+    const settings::RecordSetRef rows =
+        settings::SelectJobDatabase(QStringLiteral("SELECT rowid FROM LinkSettings LIMIT 1"));
+    const bool any = rows && rows->recordCount() > 0;
+    settings::CloseAllDatabases();
+    return any;
+  } catch (...) {
+    base::HandleExceptionAt(QStringLiteral("Signature Engine-014"));
+    settings::CloseAllDatabases();
+    return false;
+  }
+}
+
 }  // namespace model

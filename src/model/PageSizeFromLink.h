@@ -11,5 +11,8 @@ namespace model {
 // never looked at. None when there is no such link, its file cannot be found
 // or read, or the size is zero either way.
 std::optional<QSizeF> PageSizeFromFirstLink();
+// Whether the job's link table has any row at all; False when it cannot be
+// read either.
+bool JobHasLinkRows();
 
 }  // namespace model

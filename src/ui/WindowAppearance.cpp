@@ -1,5 +1,6 @@
 #include "ui/WindowAppearance.h"
 
+#include <QBoxLayout>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
@@ -40,6 +41,19 @@ void SetWindowsMenuTitle(QWidget* window, const QString& title) { window->setPro
 QString WindowsMenuTitle(const QWidget* window) {
   const QString named = window->property("WindowsMenuTitle").toString();
   return named.isEmpty() ? window->windowTitle() : named;
+}
+
+void LayOutTabsAndButtons(QWidget* window, QWidget* tabs, QWidget* leftButton, QWidget* okCancel) {
+  okCancel->setFixedSize(188, 22);
+  auto* foot = new QHBoxLayout;
+  if (leftButton) foot->addWidget(leftButton);
+  foot->addStretch(1);
+  foot->addWidget(okCancel);
+  auto* outer = new QVBoxLayout(window);
+  outer->setContentsMargins(20, 20, 20, 18);
+  outer->addWidget(tabs, 1);
+  outer->addSpacing(10);
+  outer->addLayout(foot);
 }
 
 }  // namespace ui

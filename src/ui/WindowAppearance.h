@@ -17,6 +17,11 @@ void ApplyWindowAppearance(QWidget* window);
 // with this platform's fonts.
 void ResizeToFit(QWidget* window, int width, int height);
 
+// A dialog of tabs over a row of buttons: the tabs take the room, the small
+// OK/Cancel bar stands at the right of the row and another button (or
+// nothing) at its left.
+void LayOutTabsAndButtons(QWidget* window, QWidget* tabs, QWidget* leftButton, QWidget* okCancel);
+
 // Places a window, frame included, in the middle of the main screen.
 void CentreOnMainScreen(QWidget* window);
 

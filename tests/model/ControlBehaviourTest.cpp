@@ -75,14 +75,14 @@ TEST(ControlBehaviourRules, ControlStatesByChoice) {
        "+GripperField",
        ""},
       {"CTP on a stored press",
-       {{"OutputMethodPopup", Value(1)}, {"MachinePopup", Value(2)}},
+       {{"OutputMethodPopup", Value(1)}, {"MachinePopupListindex", Value(2)}},
        0,
        "-SignatureWidthField SignatureWidthField@value -SignatureHeightField -GripperField -LeadingEdgeField "
        "+GripperTypePopup +MachinePopup +GripperAllowPopup !TrimOutputPDFCheck _PlatePerfectingCenterField "
        "GripperTypePopup~290",
        ""},
       {"CTP on a custom press",
-       {{"OutputMethodPopup", Value(1)}, {"MachinePopup", Value(0)}},
+       {{"OutputMethodPopup", Value(1)}, {"MachinePopupListindex", Value(0)}},
        0,
        "+SignatureWidthField +SignatureHeightField SignatureHeightField@value +GripperField +LeadingEdgeField",
        ""},

@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "AppPictures.h"
+#include "RotatePictures.h"
 #include "ShellArt.h"
 #include "ToolSupport.h"
 
@@ -318,5 +319,6 @@ int main(int argc, char** argv) {
     save(QStringLiteral("DownArrowIcon_small"), arrowIcon(true));
     save(QStringLiteral("icon_pdf_Plain"), pdfIcon());
     controlart::drawAppPictures(save);
+    controlart::drawRotatePictures(save);
   });
 }

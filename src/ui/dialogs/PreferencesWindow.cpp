@@ -142,16 +142,7 @@ PreferencesWindow::PreferencesWindow(QWidget* parent) : QDialog(parent), units_(
 
   saveDefaults_ = named("BevelButton2", new QPushButton(QStringLiteral("Save this Settings as Default")));
   okCancel_ = named("OKCancelControlSmall1", new controls::OKCancelControlSmall);
-  okCancel_->setFixedSize(188, 22);
-  auto* foot = new QHBoxLayout;
-  foot->addWidget(saveDefaults_);
-  foot->addStretch(1);
-  foot->addWidget(okCancel_);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(20, 20, 20, 18);
-  outer->addWidget(tabs_, 1);
-  outer->addSpacing(10);
-  outer->addLayout(foot);
+  LayOutTabsAndButtons(this, tabs_, saveDefaults_, okCancel_);
 
   connect(fontBinding, &controls::PopupBinding::LoadMenus, this, [this] {
     guarded("Preferences W Engine-006", [this] {

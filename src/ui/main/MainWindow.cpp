@@ -60,6 +60,7 @@
 #include "ui/dialogs/PaperWindow.h"
 #include "ui/dialogs/PreferencesWindow.h"
 #include "ui/dialogs/RotatePDFWindow.h"
+#include "ui/dialogs/SignatureSttingsWindow.h"
 #include "ui/dialogs/SplitPDFWindow.h"
 #include "ui/dialogs/TemplateWindow.h"
 #include "ui/main/ZoomCanvas.h"
@@ -638,6 +639,8 @@ void MainWindow::buildMenus() {
 }
 
 void MainWindow::EditMasterItemSettings() { EditSelectedPageCell(this); }
+
+void MainWindow::OpenSignaturesettings() { ui::OpenSignaturesettings(this); }
 
 void MainWindow::OpenPreferencesSettings() {
   // The window saves, puts back on Cancel and displays the job itself.

@@ -84,6 +84,7 @@ class MainWindow : public QMainWindow, public base::MainWindowHooks {
   void OpenNotes() override;
   QString LayoutErrorText() const override;
   void PopulateInfolistbox();
+  void OpenSignaturesettings() override;
 
   // The file commands.
   void FileOpenAction();
