@@ -165,11 +165,10 @@ TEST_F(BookWindowTest, CancelRestoresTheBookSettingsAndPreferences) {
     EXPECT_EQ(book("PageCropWidthField").toDouble(), 300);
     w.OKCancelControlSmall1()->CancelButton()->click();
   });
-  ui::OpenSignaturesettings(nullptr);
+  EXPECT_FALSE(ui::OpenSignaturesettings(nullptr));
   EXPECT_TRUE(base::JobWindows::installed().SignatureSettingsCancelled);
   EXPECT_TRUE(*store().SignatureSettings == bookBefore);
   EXPECT_TRUE(*store().GlobalPreferences == prefsBefore);
-  EXPECT_TRUE(mainWindow.callsTo("DoZoomPreview").isEmpty());
 
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   ui::SignatureSttingsWindow* w = ui::SignatureSttingsWindow::instance();

@@ -771,14 +771,13 @@ void SignatureSttingsWindow::finish(int result) {
   deleteLater();
 }
 
-void OpenSignaturesettings(QWidget* parent) {
+bool OpenSignaturesettings(QWidget* parent) {
   const model::BookSettingsBackup backup;
   SignatureSttingsWindow* window = SignatureSttingsWindow::instance(parent);
   window->exec();
-  if (base::JobWindows::installed().SignatureSettingsCancelled)
-    backup.restore();
-  else
-    base::JobWindows::MainWindow().DoZoomPreview(1);
+  if (!base::JobWindows::installed().SignatureSettingsCancelled) return true;
+  backup.restore();
+  return false;
 }
 
 }  // namespace ui

@@ -123,8 +123,7 @@ class SignatureSttingsWindow : public QDialog, private model::BookSettingsView {
 };
 
 // The Book Settings command: the window modal, the book settings and the
-// preferences put back when it was cancelled; after an apply the preview is
-// fitted to the window again.
-void OpenSignaturesettings(QWidget* parent);
+// preferences put back when it was cancelled. False when it was cancelled.
+bool OpenSignaturesettings(QWidget* parent);
 
 }  // namespace ui

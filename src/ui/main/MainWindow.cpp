@@ -640,7 +640,10 @@ void MainWindow::buildMenus() {
 
 void MainWindow::EditMasterItemSettings() { EditSelectedPageCell(this); }
 
-void MainWindow::OpenSignaturesettings() { ui::OpenSignaturesettings(this); }
+void MainWindow::OpenSignaturesettings() {
+  // The new layout is shown whole.
+  if (ui::OpenSignaturesettings(this)) preview_->setZoomedto(0);
+}
 
 void MainWindow::OpenPreferencesSettings() {
   // The window saves, puts back on Cancel and displays the job itself.
