@@ -933,6 +933,7 @@ void MainWindow::imposeSelectedSide() {
     return;
   }
   preview_->setSheetPicture(run.SheetPreviewPicture);
+  preview_->setSideDrawing(run.Drawing);
   preview_->PlateOutputMode = run.PlatePreviewMode;
   preview_->TrimmedOutputMode = settings::GetSignatureSetting(QStringLiteral("OutputMethodPopup")).toInt() == 0 &&
                                 settings::GetSignatureSetting(QStringLiteral("TrimOutputPDFCheck")).toBool();
@@ -1070,6 +1071,7 @@ void MainWindow::refreshPreview() {}
 void MainWindow::DisplayBlank() {
   try {
     preview_->setSheetPicture(QImage());
+    preview_->setSideDrawing(nullptr);
     preview_->JobOpen = false;
     preview_->MakeBlank();
     {

@@ -8,6 +8,8 @@
 
 #include "base/Colors.h"
 #include "controls/canvas/DropShadow.h"
+#include "engine/PictureSheetDevice.h"
+#include "engine/SideDrawing.h"
 
 namespace ui {
 
@@ -91,11 +93,11 @@ void ZoomCanvas::MakePreview(bool zooming) {
     const int w = width(), h = height();
     g_.layout(w, h, copy_.width(), copy_.height(), zooming);
     QImage composed = picture(w, h, kSurroundGrey);
+    small_ = scaledSheet();
     {
       QPainter p(&composed);
-      p.setRenderHint(QPainter::SmoothPixmapTransform);
       const QRect target(whole(g_.PreviewX), whole(g_.PreviewY), whole(g_.Picwidth), whole(g_.PicHeight));
-      p.drawImage(target, copy_);
+      p.drawImage(target.topLeft(), small_);
       controls::DrawDropShadow(p, target.x(), target.y(), target.width(), target.height(), false);
       if (GuidesShown && !PlateOutputMode && TrimmedOutputMode) {
         p.setPen(kGuideBlue);
@@ -103,11 +105,68 @@ void ZoomCanvas::MakePreview(bool zooming) {
       }
     }
     drawSurround(composed, w, h);
-    small_ = QImage();
     setBackdrop(composed);
   } catch (...) {
     // A failed redraw keeps the picture the canvas had.
   }
+}
+
+namespace {
+
+// Plays the side's calls over the engine's picture of it, at the canvas's
+// scale: the pages and what else the drawing holds come out sharp, while
+// what only the picture has stays. The background is left out, as it would
+// cover the picture.
+class OverPicture : public engine::SheetDevice {
+ public:
+  explicit OverPicture(engine::SheetDevice& target) : target_(target) {}
+
+ protected:
+  bool accepts(engine::Audience audience) const override {
+    return audience != engine::Audience::Press && engine::PartOfTag(state().tag) != engine::SheetPart::Background;
+  }
+  bool drawLine(const QLineF& line) override {
+    target_.setState(state());
+    return target_.line(line);
+  }
+  bool drawRectangle(const QRectF& rect, engine::Paint paint) override {
+    target_.setState(state());
+    return target_.rectangle(rect, paint);
+  }
+  bool drawPlacement(const engine::Placement& placement) override {
+    target_.setState(state());
+    return target_.place(placement);
+  }
+  bool drawText(const engine::TextRun& run) override {
+    target_.setState(state());
+    return target_.text(run);
+  }
+
+ private:
+  engine::SheetDevice& target_;
+};
+
+}  // namespace
+
+QImage ZoomCanvas::scaledSheet() const {
+  const int w = std::max(1, whole(g_.Picwidth)), h = std::max(1, whole(g_.PicHeight));
+  const bool drawn = drawing_ && drawing_->PlateWidth > 0 && drawing_->PlateHeight > 0;
+  if (!drawn) return copy_.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  QImage sheet = sheet_.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                     .scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  {
+    engine::PictureSheetDevice picture(
+        sheet, engine::PictureSheetDevice::sheetTransform(drawing_->PlateHeight, double(w) / drawing_->PlateWidth));
+    OverPicture over(picture);
+    drawing_->calls.replay(over);
+  }
+  if (selectionBorderDrawn_) {
+    QPainter p(&sheet);
+    p.scale(double(w) / copy_.width(), double(h) / copy_.height());
+    p.fillRect(QRectF(PagePreviewSelectedX, PagePreviewSelectedY, PagePreviewSelectedW, PagePreviewSelectedH),
+               selectionGrey());
+  }
+  return sheet;
 }
 
 void ZoomCanvas::MakeBlank() {
@@ -132,9 +191,7 @@ void ZoomCanvas::MakePreviewOnDrag() {
       MakePreview(false);
       return;
     }
-    if (small_.isNull())
-      small_ = copy_.scaled(std::max(1, whole(g_.Picwidth)), std::max(1, whole(g_.PicHeight)), Qt::IgnoreAspectRatio,
-                            Qt::SmoothTransformation);
+    if (small_.isNull()) small_ = scaledSheet();
     // The buffer follows the canvas: one made before a resize would leave
     // the new part of the canvas unpainted.
     if (dragBuffer_.size() != size()) dragBuffer_ = picture(width(), height(), kSurroundGrey);

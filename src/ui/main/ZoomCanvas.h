@@ -1,9 +1,14 @@
 #pragma once
 
 #include <QImage>
+#include <memory>
 
 #include "controls/canvas/BackdropCanvas.h"
 #include "controls/canvas/ZoomCanvasGeometry.h"
+
+namespace engine {
+struct SideDrawing;
+}
 
 namespace ui {
 
@@ -21,6 +26,11 @@ class ZoomCanvas : public controls::BackdropCanvas {
   // The side's sheet as the engine drew it; null for none.
   void setSheetPicture(const QImage& sheet) { sheet_ = sheet; }
   const QImage& sheetPicture() const { return sheet_; }
+  // The same side as it was drawn, in sheet points: when there is one the
+  // canvas draws the side at its own scale through the drawing device, so
+  // pages and marks stay sharp at every zoom. The picture still gives the
+  // size and the thumbnail.
+  void setSideDrawing(std::shared_ptr<const engine::SideDrawing> drawing) { drawing_ = std::move(drawing); }
 
   void MakePreview(bool zooming);
   void MakeBlank();
@@ -72,7 +82,11 @@ class ZoomCanvas : public controls::BackdropCanvas {
   void cursorForKeys(Qt::KeyboardModifiers keys);
 
   controls::ZoomCanvasGeometry g_;
+  // The sheet at the scale in use, with its selection box.
+  QImage scaledSheet() const;
+
   QImage sheet_;
+  std::shared_ptr<const engine::SideDrawing> drawing_;
   QImage copy_;
   QImage small_;
   QImage dragBuffer_;

@@ -13,6 +13,7 @@
 #include "base/windows/WizardHooks.h"
 #include "controls/canvas/CanvasButtonClass.h"
 #include "controls/lists/QuolmListBox.h"
+#include "engine/SideDrawing.h"
 #include "support/OpenLinkJob.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/ZoomCanvas.h"
@@ -337,6 +338,40 @@ TEST(ZoomCanvasWidget, TheDragBufferFollowsTheCanvasSize) {
   canvas.ZoomEnabled = true;
   QCoreApplication::sendEvent(&canvas, &zoom);
   EXPECT_NEAR(canvas.Zoomedto(), before * 1.2, 1e-9);
+}
+
+// With the side as drawn the canvas draws it at its own scale through the
+// drawing device, not by enlarging the one-point-a-pixel picture.
+TEST(ZoomCanvasWidget, DrawsTheSideThroughTheDeviceAtItsScale) {
+  ui::ZoomCanvas canvas;
+  canvas.resize(232, 232);
+  QImage sheet(100, 100, QImage::Format_ARGB32_Premultiplied);
+  sheet.fill(Qt::white);
+  // A mark only the engine's picture holds, near the plate's top.
+  sheet.setPixel(50, 5, qRgb(0, 0, 0));
+  canvas.setSheetPicture(sheet);
+  auto drawing = std::make_shared<engine::SideDrawing>();
+  drawing->PlateWidth = drawing->PlateHeight = 100;
+  drawing->calls.setTag(engine::SheetTag(engine::SheetPart::Background));
+  drawing->calls.setFillInk(engine::Ink::gray(255));
+  drawing->calls.rectangle(QRectF(0, 0, 100, 100), engine::Paint::Fill);
+  drawing->calls.setTag(engine::SheetTag(engine::SheetPart::Page));
+  drawing->calls.setFillInk(engine::Ink::gray(0));
+  // Ten points square at the plate's bottom-left corner; half a point wide
+  // beside it, which a one-point picture could not show.
+  drawing->calls.rectangle(QRectF(0, 0, 10, 10), engine::Paint::Fill);
+  drawing->calls.rectangle(QRectF(20, 0, 0.5, 10), engine::Paint::Fill);
+  canvas.setSideDrawing(drawing);
+  canvas.MakePreview(false);
+  ASSERT_DOUBLE_EQ(canvas.geometry().PreviewRatio, 2);
+  const QImage& shown = canvas.backdrop();
+  // The sheet at (16, 16), 200 pixels a side; y runs down from the plate's top.
+  EXPECT_EQ(qGray(shown.pixel(20, 210)), 0);
+  EXPECT_EQ(qGray(shown.pixel(40, 210)), 255);
+  EXPECT_EQ(qGray(shown.pixel(56, 210)), 0) << "the thin bar, one pixel at this scale";
+  EXPECT_EQ(qGray(shown.pixel(58, 210)), 255);
+  EXPECT_LT(qGray(shown.pixel(117, 27)), 128) << "the background of the drawing leaves the picture's marks";
+  EXPECT_EQ(canvas.DisplayedPreviewPicture().size(), QSize(100, 100)) << "the thumbnail keeps the engine's picture";
 }
 
 }  // namespace
