@@ -95,6 +95,17 @@ bool IsUsableCompanyInfoPdf(const QString& path) {
   return file.read(1024 + 8).contains("%PDF-");
 }
 
+int PreferencesTabForArea(const QString& area) {
+  static const struct {
+    const char* area;
+    int tab;
+  } tabs[] = {{"Slugline", 3}, {"CompanyInfo", 3}, {"ColorBar", 2}, {"GrayBar", 2},
+              {"CropMark", 1}, {"FoldingMark", 1}, {"Laymark", 1}};
+  for (const auto& t : tabs)
+    if (area.compare(QLatin1String(t.area), Qt::CaseInsensitive) == 0) return t.tab;
+  return -1;
+}
+
 PreferencesSaveResult SaveEditedPreferences(PreferencesTarget target, bool slugFontSelected) {
   PreferencesSaveResult result;
   try {

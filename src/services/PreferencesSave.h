@@ -38,6 +38,10 @@ QStringList NormaliseParkedPreferences(settings::Dictionary& prefs);
 // begins as a PDF.
 bool IsUsableCompanyInfoPdf(const QString& path);
 
+// The tab of the preferences that edits a part of the sheet preview
+// ("Slugline", "ColorBar", "CropMark", ...); -1 for a part it does not edit.
+int PreferencesTabForArea(const QString& area);
+
 enum class PreferencesTarget { Job, Defaults };
 
 struct PreferencesSaveResult {

@@ -134,3 +134,21 @@ TEST_F(ItemEditTest, ThePlaceOfASelectedCell) {
   EXPECT_EQ(services::PlaceOfCell(8).itemID, 0);
   EXPECT_EQ(services::PlaceOfCell(-1).itemID, 0);
 }
+
+TEST_F(ItemEditTest, TheOrientationPictureFollowsTheAngle) {
+  auto w = open();
+  for (int index : {2, 1, 3, 0}) {
+    w->PageRotationAnglePopup()->setCurrentIndex(index);
+    const QString angle = w->PageRotationAnglePopup()->currentText();
+    EXPECT_EQ(w->OrientationCanvas()->toolTip(), "Orientation_image" + angle);
+    const QImage shown = w->OrientationCanvas()->pixmap().toImage();
+    ASSERT_FALSE(shown.isNull()) << angle.toStdString();
+    EXPECT_EQ(shown.size(), QSize(22, 22));
+    // The folded corner (the picture's light grey) turns with the page.
+    const QPoint corner = angle == "0"     ? QPoint(15, 4)
+                          : angle == "90"  ? QPoint(17, 15)
+                          : angle == "180" ? QPoint(6, 17)
+                                           : QPoint(4, 6);
+    EXPECT_EQ(qGray(shown.pixel(corner)), 200) << angle.toStdString();
+  }
+}

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+
 #include "services/JobDocument.h"
 #include "services/JobFixture.h"
+#include "services/PreferencesSave.h"
 #include "settings/DicData.h"
+#include "settings/Store.h"
 #include "support/FirstStartStores.h"
 #include "ui/dialogs/PreferencesWindow.h"
 
@@ -101,4 +107,117 @@ TEST_F(PreferencesWindowTest, SaveAsDefaultWritesTheDefaultsAndStaysOpen) {
   support.messages.clear();
   w.BevelButton2()->click();
   EXPECT_EQ(support.messages.messages(), QStringList({"Illegal Value Error"}));
+}
+
+TEST_F(PreferencesWindowTest, TheFocusStartsOnTheFirstFieldAndReturnMeansOK) {
+  openJob();
+  const double defaultsBefore = defaults("CropMarkLengthField");
+  ui::PreferencesWindow w;
+  w.show();
+  QWidget* focus = w.focusWidget();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_EQ(focus, w.MeasurementUnitPopup());
+  EXPECT_FALSE(w.BevelButton2()->autoDefault());
+  w.field("CropMarkLengthField")->setText("12");
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(focus, &press);
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+  EXPECT_EQ(w.displays(), 1);
+  EXPECT_NEAR(job("CropMarkLengthField"), 12 * 2.834645669291339, 1e-4);
+  EXPECT_EQ(defaults("CropMarkLengthField"), defaultsBefore);
+  EXPECT_FALSE(support.messages.messages().contains("Preferences Saved as Default"));
+}
+
+TEST_F(PreferencesWindowTest, TheParkedControlsKeepWhatThisComputerLacksAndFillTheirDefaults) {
+  openJob();
+  settings::Dictionary& p = *store().GlobalPreferences;
+  p.set("OutputProfilePopupmenuNew", settings::Value(QStringLiteral("Press.icc")));
+  p.set("OutputProfilePopupmenuNewListindex", settings::Value(3));
+  p.set("ColorBarMenu", settings::Value(QStringLiteral("Gone.pdf")));
+  p.set("ColorBarMenuListindex", settings::Value(2));
+  p.set("CollattingMarkWidthField", settings::Value(0.0));
+  p.set("PageNudgeField", settings::Value(-4.0));
+  p.set("CollatingOffsetPopupMenu", settings::Value(QStringLiteral("4")));
+  p.set("DoColorBarCheckBox", settings::Value(true));
+  ui::PreferencesWindow w;
+  w.show();
+  EXPECT_FALSE(w.parkedControl("ColorBarMenu")->isVisible());
+  EXPECT_EQ(w.popupMenu("OutputProfilePopupmenuNew")->currentText(), "Press.icc");
+  support.messages.clear();
+  w.OKCancelControlSmall1()->OKButton()->click();
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+  EXPECT_EQ(p.value("OutputProfilePopupmenuNew").toText(), "Press.icc");
+  EXPECT_NE(p.value("OutputProfilePopupmenuNewListindex").toInt(), 0);
+  EXPECT_EQ(p.value("ColorBarMenu").toText(), "Gone.pdf");
+  EXPECT_NE(p.value("ColorBarMenuListindex").toInt(), 0);
+  EXPECT_EQ(p.value("CollatingOffsetPopupMenu").toText(), "4");
+  EXPECT_EQ(p.value("CollatingOffsetPopupMenuListindex").toInt(), 4);
+  // The bar whose file is gone is drawn as the default bar, with a warning.
+  EXPECT_TRUE(state->CustomColorBarFile.isEmpty());
+  EXPECT_EQ(support.messages.messages(), QStringList({"The colour bar \"Gone.pdf\" was not found"}));
+  EXPECT_NEAR(job("CollattingMarkWidthField"), 8.5039370078832, 1e-9);
+  EXPECT_NEAR(job("PageNudgeField"), 0.5, 0.02);
+}
+
+TEST_F(PreferencesWindowTest, TheRulesSwitchTheParkedControlsWithTheirBoxes) {
+  settings::Dictionary& p = *store().GlobalPreferences;
+  p.set("DoSlugCheckBox", settings::Value(true));
+  p.set("DoCompanyInfoBarCheckBox", settings::Value(true));
+  p.set("DoColorBarCheckBox", settings::Value(true));
+  p.set("DoFoldingMarkCheckBox", settings::Value(false));
+  ui::PreferencesWindow w;
+  w.show();
+  auto on = [&](const char* name) {
+    QWidget* c = w.findChild<QWidget*>(name);
+    EXPECT_NE(c, nullptr) << name;
+    return c && c->isEnabled();
+  };
+  EXPECT_TRUE(on("InfoBevelButton"));
+  EXPECT_TRUE(on("LayMarkCheckBox"));
+  EXPECT_FALSE(on("FoldingMarkLengthField"));
+  EXPECT_TRUE(on("SwatchTypePopupMenu"));
+  w.check("DoCompanyInfoBarCheckBox")->setChecked(false);
+  EXPECT_FALSE(on("InfoBevelButton"));
+  w.check("DoCompanyInfoBarCheckBox")->setChecked(true);
+  w.check("DoSlugCheckBox")->click();  // off
+  for (const char* name : {"DoCompanyInfoBarCheckBox", "DonotAddSeparationCheck", "InfoBevelButton",
+                           "SlugPositionPopupMenu", "JobSluglineField", "SlugFontNameMenu"})
+    EXPECT_FALSE(on(name)) << name;
+  EXPECT_TRUE(on("SlugTextSizeField"));
+  EXPECT_TRUE(on("DoNotShowAppInfoCheckBox"));
+  w.check("DoFoldingMarkCheckBox")->setChecked(true);
+  EXPECT_TRUE(on("FoldingMarkLengthField"));
+  // A colour bar of the user's own brings its swatches.
+  QComboBox* bars = w.popupMenu("ColorBarMenu");
+  bars->insertItem(2, "Mine.pdf");
+  bars->setCurrentIndex(2);
+  EXPECT_FALSE(on("SwatchTypePopupMenu"));
+  EXPECT_FALSE(on("DoSmallColorBarCheckBox"));
+  EXPECT_TRUE(on("ColorbarOffsetField"));
+  w.check("DoColorBarCheckBox")->click();  // off
+  EXPECT_FALSE(on("ColorBarMenu"));
+  for (QWidget* c : w.parkedControl("ColorBarMenu")->parentWidget()->findChildren<QWidget*>())
+    EXPECT_FALSE(c->isVisible()) << c->objectName().toStdString();
+}
+
+TEST_F(PreferencesWindowTest, OpenedFromThePreviewItShowsThePartsTabAndCancelPutsItBack) {
+  openJob();
+  const settings::Dictionary before = *store().GlobalPreferences;
+  bool ran = false;
+  QTimer::singleShot(0, [&] {
+    auto* w = qobject_cast<ui::PreferencesWindow*>(QApplication::activeModalWidget());
+    ASSERT_NE(w, nullptr);
+    ran = true;
+    EXPECT_EQ(w->TabPanel1()->currentIndex(), 2);
+    EXPECT_TRUE(w->isModal());
+    w->check("DoGrayBarCheckBox")->click();
+    w->OKCancelControlSmall1()->CancelButton()->click();
+  });
+  ui::OpenPreferencesAtArea(nullptr, "ColorBar");
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(*store().GlobalPreferences == before);
+  EXPECT_EQ(settings::GetLocalSetting("PreferencesTabPanelTabvalue").toInt(), 2);
+  EXPECT_EQ(services::PreferencesTabForArea("Slugline"), 3);
+  EXPECT_EQ(services::PreferencesTabForArea("Laymark"), 1);
+  EXPECT_EQ(services::PreferencesTabForArea("Page"), -1);
 }

@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "AppPictures.h"
+#include "ItemArt.h"
 #include "RotatePictures.h"
 #include "ShellArt.h"
 #include "ToolSupport.h"
@@ -298,6 +299,7 @@ QImage warningTriangle(const QColor& light, const QColor& dark) {
 int main(int argc, char** argv) {
   return tools::runGenerator(argc, argv, "controlart", [](const QString& folder) {
     outDir = folder;
+    drawItemEditorPictures(folder);
     shadowSet(5, QString());
     shadowSet(8, QStringLiteral("_Big"));
     buttonPieces();

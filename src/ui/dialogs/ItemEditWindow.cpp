@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -12,6 +13,7 @@
 #include "base/MessageService.h"
 #include "controls/bound/CheckBoxBindings.h"
 #include "controls/bound/PopupBindings.h"
+#include "controls/canvas/ResourcePictures.h"
 #include "services/ItemEditCommit.h"
 #include "services/PageCellSettings.h"
 #include "settings/Store.h"
@@ -177,8 +179,14 @@ void ItemEditWindow::ApplyOrientationImages() {
   static const char* const angles[] = {"0°", "180°", "90°", "270°"};
   const int index = rotation_->currentIndex();
   if (index < 0 || index > 3) return;
-  orientation_->setText(QString::fromUtf8(angles[index]));
-  orientation_->setToolTip(QStringLiteral("Orientation_image%1").arg(rotation_->currentText()));
+  const QString name = QStringLiteral("Orientation_image%1").arg(rotation_->currentText());
+  // Without its picture the canvas says the angle in words.
+  const QImage picture = controls::ResourcePictures::picture(name);
+  if (picture.isNull())
+    orientation_->setText(QString::fromUtf8(angles[index]));
+  else
+    orientation_->setPixmap(QPixmap::fromImage(picture));
+  orientation_->setToolTip(name);
 }
 
 bool ItemEditWindow::MatchPageNumberEntry(bool quiet) {

@@ -1,5 +1,6 @@
 #include "ui/dialogs/PreferencesWindow.h"
 
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -14,7 +15,10 @@
 #include "controls/bound/LengthFieldBindings.h"
 #include "controls/bound/PopupBindings.h"
 #include "controls/bound/TextFieldBindings.h"
+#include "services/FileSelection.h"
+#include "services/PreferenceLists.h"
 #include "services/PreferencesSave.h"
+#include "settings/LocalDatabaseSchema.h"
 #include "settings/SettingsRows.h"
 #include "settings/Store.h"
 #include "ui/SlotGuard.h"
@@ -55,6 +59,26 @@ void rememberTab(int index) {
   if (settings::DictionaryRef& local = settings::Store::current().LocalSettings)
     local->set(QStringLiteral("PreferencesTabPanelTabvalue"), settings::Value(index));
 }
+
+// Fills a pop-up from a built list; a row whose choice this computer lacks
+// says so in grey with a note.
+void fillRows(QComboBox* combo, const QVector<services::PreferenceListRow>& rows) {
+  combo->clear();
+  for (const services::PreferenceListRow& r : rows) {
+    if (r.separator) {
+      combo->insertSeparator(combo->count());
+      continue;
+    }
+    combo->addItem(r.text);
+    if (r.missing) {
+      const int row = combo->count() - 1;
+      combo->setItemData(row, services::MissingChoiceNote(), Qt::ToolTipRole);
+      combo->setItemData(row, QColor(Qt::gray), Qt::ForegroundRole);
+    }
+  }
+}
+
+QString storedText(const char* key) { return settings::GetGlobalPreference(QLatin1String(key)).toText(); }
 
 QWidget* page(QFormLayout*& form) {
   auto* w = new QWidget;
@@ -141,21 +165,17 @@ PreferencesWindow::PreferencesWindow(QWidget* parent) : QDialog(parent), units_(
   tabs_->addTab(general, QStringLiteral("General"));
 
   saveDefaults_ = named("BevelButton2", new QPushButton(QStringLiteral("Save this Settings as Default")));
+  // Return means OK wherever the focus is: this button answers Space only.
+  saveDefaults_->setAutoDefault(false);
   okCancel_ = named("OKCancelControlSmall1", new controls::OKCancelControlSmall);
   LayOutTabsAndButtons(this, tabs_, saveDefaults_, okCancel_);
 
   connect(fontBinding, &controls::PopupBinding::LoadMenus, this, [this] {
     guarded("Preferences W Engine-006", [this] {
-      font_->clear();
-      const QStringList families = QFontDatabase::families();
-      font_->addItems(families);
       // A font this machine lacks stays the choice until the user picks
       // another; it is marked, not replaced.
-      const QString stored = settings::GetGlobalPreference(QStringLiteral("SlugFontNameMenu")).toText();
-      if (!stored.isEmpty() && !families.contains(stored)) {
-        font_->insertItem(0, stored);
-        font_->setItemData(0, QStringLiteral("Not installed on this computer"), Qt::ToolTipRole);
-      }
+      fillRows(font_, services::SlugFontRows(settings::DefaultFontName(), QFontDatabase::families(),
+                                             storedText("SlugFontNameMenu")));
     });
   });
   connect(unit_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
@@ -173,14 +193,134 @@ PreferencesWindow::PreferencesWindow(QWidget* parent) : QDialog(parent), units_(
   connect(okCancel_, &controls::OKCancelControl::CancelAction, this,
           [this] { guarded("Preferences W Engine-003", [this] { CancelAction(); }); });
 
+  createParkedControls();
+
   controls::Binding::openAll(this);
+  // A nudge too small to move a page is raised to the smallest step.
+  if (auto* nudge = qobject_cast<controls::LengthFieldBinding*>(controls::Binding::of(field("PageNudgeField"))))
+    if (!(nudge->GetBaseValue() >= 0.5)) nudge->SetBaseValue(0.5);
+  // An unset collating mark width is 3 mm.
+  if (auto* width =
+          qobject_cast<controls::LengthFieldBinding*>(controls::Binding::of(parkedControl("CollattingMarkWidthField"))))
+    if (width->GetBaseValue() == 0) width->SetBaseValue(8.5039370078832);
   tabs_->setCurrentIndex(
       std::clamp(settings::GetLocalSetting(QStringLiteral("PreferencesTabPanelTabvalue")).toInt(), 0, 4));
   ApplyWindowAppearance(this);
   if (base::JobState* state = base::JobState::currentOrNull()) state->PreferencesCancelled = false;
   windowOpened_ = true;
   SetControlBehaviour();
+  focusFirstField();
+  connect(tabs_, &QTabWidget::currentChanged, this,
+          [this] { guarded("Preferences W Engine-009", [this] { focusFirstField(); }); });
   ResizeToFit(this, 519, 365);
+}
+
+void PreferencesWindow::createParkedControls() {
+  parked_ = named("ParkedControls", new QWidget(this));
+  parked_->hide();
+  auto park = [this](auto* w) {
+    w->setParent(parked_);
+    w->setEnabled(false);
+    return w;
+  };
+  auto parkedPopup = [&](const char* name, const QStringList& rows) { return park(popup(name, rows)); };
+  auto nameMatch = [&](const char* name) {
+    auto* c = park(named(name, new QComboBox));
+    return std::make_pair(c, new controls::PreferencesPopupNameMatchClass(c));
+  };
+
+  auto* companyInfo = park(named("CompanyInfoImagePathfield", new QLineEdit));
+  new controls::PreferencesTextFieldClass(companyInfo);
+  parkedPopup("PDFStandardPopupmenu",
+              {QStringLiteral("None"), QStringLiteral("PDF/X-1a-2001"), QStringLiteral("PDF/X-1a-2003"),
+               QStringLiteral("PDF/X-3-2002"), QStringLiteral("PDF/X-3-2003"), QStringLiteral("PDF/A-1b")});
+  park(localCheck("CreatePDFinMemoryCheck", QStringLiteral("Use PDF in Memory")));
+  parkedPopup("Colormodepopupmenu", {QStringLiteral("RGB"), QStringLiteral("CMYK"), QStringLiteral("Gray")});
+  auto [profile, profileBinding] = nameMatch("OutputProfilePopupmenuNew");
+  connect(profileBinding, &controls::PopupBinding::LoadMenus, this, [profile = profile] {
+    guarded("Preferences W Engine-002", [profile] {
+      const settings::SupportFolders& f = settings::Store::current().folders;
+      fillRows(profile, services::OutputProfileRows(f.UserProfilesFolder, f.ProfilesFolder,
+                                                    storedText("OutputProfilePopupmenuNew")));
+    });
+  });
+  park(prefCheck("ConvertRGBtoGrayCheckBox", QStringLiteral("Convert RGB Black/White to Gray")));
+  parkedPopup("PDFVersionPopupmenu", {QStringLiteral("PDF 1.3"), QStringLiteral("PDF 1.4 (Default)"),
+                                      QStringLiteral("PDF 1.5"), QStringLiteral("PDF 1.6"), QStringLiteral("PDF 1.7")});
+  park(prefCheck("AddMediaSizetoFileNameCheck", QStringLiteral("Add Media Size to Output PDF Name")));
+  park(prefCheck("DoSmallCollatteCheckBox", QStringLiteral("Small")));
+  QStringList offsets;
+  for (int n = 0; n <= 10; ++n) offsets << QString::number(n);
+  auto [collating, collatingBinding] = nameMatch("CollatingOffsetPopupMenu");
+  collating->addItems(offsets);
+  connect(collatingBinding, &controls::PopupBinding::LoadMenus, this, [collating = collating, offsets] {
+    collating->clear();
+    collating->addItems(offsets);
+  });
+  park(length("CollattingMarkWidthField"));
+  park(prefCheck("DoCollattingMarkCheckBox", QStringLiteral("Collating Marks")));
+  park(prefCheck("LayMarkCheckBox", QStringLiteral("Lay Marks")));
+  park(length("FoldingMarkLengthField"));
+  park(length("FoldingMarklineWidthField"));
+  park(length("FoldingMarkOffsetField"));
+  park(prefCheck("DoFoldingMarkCheckBox", QStringLiteral("Folding Marks")));
+  park(length("VerticalFoldingGapField"));
+  park(length("HorizontalFoldingGapField"));
+  park(prefCheck("DonotAddSeparationCheck", QStringLiteral("Do Not Show Separation Names")));
+  parkedPopup("OutputNamingSchemePopupMenu",
+              {QStringLiteral("Layout Document Name"), QStringLiteral("First PDF Link File Name")});
+  auto [colorBar, colorBarBinding] = nameMatch("ColorBarMenu");
+  connect(colorBarBinding, &controls::PopupBinding::LoadMenus, this, [colorBar = colorBar] {
+    fillRows(colorBar, services::ColorBarRows(settings::Store::current().folders.UserColorBarsFolder,
+                                              storedText("ColorBarMenu")));
+  });
+  connect(colorBarBinding, &controls::PopupBinding::Change, this,
+          [this] { guarded("Preferences W Engine-008", [this] { SetControlBehaviour(); }); });
+  auto* info = park(named("InfoBevelButton", new QPushButton(QStringLiteral("Seelect.."))));
+  info->setAutoDefault(false);
+  connect(info, &QPushButton::clicked, this,
+          [this] { guarded("Preferences W Engine-010", [this] { InfoBevelButtonAction(); }); });
+  park(prefCheck("DoCompanyInfoBarCheckBox", QStringLiteral("Show Company Info PDF")));
+
+  for (const char* box : {"AddMediaSizetoFileNameCheck", "DoSmallCollatteCheckBox", "DoCollattingMarkCheckBox",
+                          "LayMarkCheckBox", "DoFoldingMarkCheckBox", "DoCompanyInfoBarCheckBox"})
+    connect(check(box), &QCheckBox::toggled, this,
+            [this] { guarded("Preferences W Engine-008", [this] { SetControlBehaviour(); }); });
+}
+
+QWidget* PreferencesWindow::parkedControl(const char* name) const {
+  return parked_ ? parked_->findChild<QWidget*>(QLatin1String(name)) : nullptr;
+}
+
+QComboBox* PreferencesWindow::popupMenu(const char* name) const { return findChild<QComboBox*>(QLatin1String(name)); }
+
+void PreferencesWindow::focusFirstField() {
+  // The first control of the shown tab that takes the keyboard, so that
+  // typing starts there and Return means OK.
+  const QWidget* tab = tabs_->currentWidget();
+  if (!tab) return;
+  for (QWidget* w : tab->findChildren<QWidget*>()) {
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabledTo(this) && !w->isHidden()) {
+      w->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
+}
+
+void PreferencesWindow::InfoBevelButtonAction() {
+  auto* path = qobject_cast<QLineEdit*>(parkedControl("CompanyInfoImagePathfield"));
+  if (!path) return;
+  // A path from a job made elsewhere may name anything on this machine: it
+  // is a starting place only when it is a readable PDF here.
+  const QString current = path->text();
+  const QString start = services::IsUsableCompanyInfoPdf(current) ? QFileInfo(current).absolutePath() : QString();
+  const std::optional<QString> chosen =
+      services::SelectPDFDocument(QStringLiteral("Select a PDF file to use as your Company info"), start,
+                                  QStringLiteral("Dialog_Select_PDFFile_PreferencesWindow"));
+  if (!chosen || !chosen->endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) || QFileInfo(*chosen).isHidden() ||
+      !services::IsUsableCompanyInfoPdf(*chosen))
+    return;
+  path->setText(QFileInfo(*chosen).absoluteFilePath());
 }
 
 QLineEdit* PreferencesWindow::field(const char* name) const { return findChild<QLineEdit*>(QLatin1String(name)); }
@@ -192,15 +332,30 @@ void PreferencesWindow::SetControlBehaviour() {
   auto enable = [this](const char* name, bool on) {
     if (QWidget* w = findChild<QWidget*>(QLatin1String(name))) w->setEnabled(on);
   };
-  const bool crops = check("DoCropMarkCheckBox")->isChecked();
+  auto ticked = [this](const char* name) {
+    const QCheckBox* c = findChild<QCheckBox*>(QLatin1String(name));
+    return c && c->isChecked();
+  };
+  const bool crops = ticked("DoCropMarkCheckBox");
   for (const char* f : {"CropMarkOffsetField", "CropMarklineWidthField", "CropMarkLengthField"}) enable(f, crops);
-  enable("NoCornerMarksCheckBox", check("DoRegisterMarkCheckBox")->isChecked());
-  const bool strip = check("DoColorBarCheckBox")->isChecked();
-  for (const char* f : {"SwatchTypePopupMenu", "DoSmallColorBarCheckBox", "ColorbarOffsetField"}) enable(f, strip);
-  const bool slug = check("DoSlugCheckBox")->isChecked();
-  for (const char* f : {"SlugPositionPopupMenu", "JobSluglineField", "SlugFontNameMenu", "SlugTextSizeField",
-                        "DoNotShowAppInfoCheckBox"})
+  const bool folds = ticked("DoFoldingMarkCheckBox");
+  for (const char* f : {"FoldingMarklineWidthField", "FoldingMarkOffsetField", "FoldingMarkLengthField"})
+    enable(f, folds);
+  const bool strip = ticked("DoColorBarCheckBox");
+  // The user's own colour bar brings its own swatches.
+  const bool defaultBar = strip && popupMenu("ColorBarMenu") && popupMenu("ColorBarMenu")->currentIndex() == 0;
+  for (const char* f : {"SwatchTypePopupMenu", "DoSmallColorBarCheckBox"}) enable(f, defaultBar);
+  for (const char* f : {"ColorbarOffsetField", "ColorBarMenu"}) enable(f, strip);
+  const bool collating = ticked("DoCollattingMarkCheckBox");
+  for (const char* f : {"CollattingMarkWidthField", "DoSmallCollatteCheckBox", "CollatingOffsetPopupMenu"})
+    enable(f, collating);
+  enable("NoCornerMarksCheckBox", ticked("DoRegisterMarkCheckBox"));
+  const bool slug = ticked("DoSlugCheckBox");
+  for (const char* f : {"DoCompanyInfoBarCheckBox", "DonotAddSeparationCheck", "SlugPositionPopupMenu",
+                        "JobSluglineField", "SlugFontNameMenu"})
     enable(f, slug);
+  enable("InfoBevelButton", slug && ticked("DoCompanyInfoBarCheckBox"));
+  enable("LayMarkCheckBox", true);
   rulesRunning_ = false;
 }
 
@@ -268,5 +423,13 @@ void PreferencesWindow::CancelAction() {
 }
 
 void PreferencesWindow::reject() { CancelAction(); }
+
+void OpenPreferencesAtArea(QWidget* parent, const QString& area) {
+  const int tab = services::PreferencesTabForArea(area);
+  if (tab < 0) return;
+  PreferencesWindow window(parent);
+  window.TabPanel1()->setCurrentIndex(tab);
+  window.exec();
+}
 
 }  // namespace ui

@@ -33,22 +33,32 @@ class PreferencesWindow : public QDialog {
   // The number of times OK displayed the job again.
   int displays() const { return displays_; }
 
+  // The controls the window keeps out of the user's sight: they load,
+  // normalise and save their preferences like the others.
+  QWidget* parkedControl(const char* name) const;
+  QComboBox* popupMenu(const char* name) const;
+
   void OKAction();
   void CancelAction();
   void SaveAsDefaultAction();
   void SetControlBehaviour();
+  // Chooses the company info PDF (the parked "Seelect.." button).
+  void InfoBevelButtonAction();
 
  protected:
   void reject() override;
 
  private:
+  void createParkedControls();
   bool commit();
   void focusCheck(int failed);
+  void focusFirstField();
 
   QTabWidget* tabs_;
   QComboBox* unit_;
   QComboBox* font_;
   QPushButton* saveDefaults_;
+  QWidget* parked_ = nullptr;
   controls::OKCancelControlSmall* okCancel_;
   settings::Dictionary snapshot_;
   settings::UnitGlobalsSnapshot units_;
@@ -56,5 +66,10 @@ class PreferencesWindow : public QDialog {
   bool rulesRunning_ = false;
   int displays_ = 0;
 };
+
+// The preferences opened on the tab of a part of the sheet preview: modal,
+// like the Setup command, so Cancel puts back what the controls changed
+// while it was open.
+void OpenPreferencesAtArea(QWidget* parent, const QString& area);
 
 }  // namespace ui
