@@ -11,6 +11,7 @@
 #include "support/SqliteProbe.h"
 #include "support/TempSupportFolders.h"
 #include "ui/dialogs/StartupDialogs.h"
+#include "ui/dialogs/UnitSelectionWindowMAS.h"
 
 namespace {
 
@@ -42,6 +43,25 @@ TEST(StartupDialogs, UnitWindowIsBoundToThePreferencesAndTheLocalSettings) {
   EXPECT_EQ(window.result(), QDialog::Accepted);
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(window.choice().unit, "Points");
+}
+
+TEST(StartupDialogs, TheUnitWindowWithoutTheUpdateCheckIsBoundAndLeftOnlyByOK) {
+  settings::ScopedStore store;
+  store->GlobalPreferences->set("MeasurementUnitPopup", 3);
+  store->LocalSettings->set("CheckUpdateweeklyCheck", false);
+  ui::UnitSelectionWindowMAS window;
+  EXPECT_EQ(window.choice().unit, "Centimeters");
+  window.show();
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&window, &escape);
+  window.close();
+  EXPECT_TRUE(window.isVisible());
+  window.MeasurementUnitPopup()->setCurrentIndex(0);
+  EXPECT_EQ(store->GlobalPreferences->value("MeasurementUnitPopup").toInt(), 0);
+  window.PushButton1()->click();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(window.choice().unit, "Points");
+  EXPECT_FALSE(window.choice().checkUpdateWeekly);
 }
 
 TEST(StartupDialogs, TheFirstRunChoiceIsStoredWithItsIndex) {

@@ -43,36 +43,18 @@ void ProgressBarWindowPlain::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-UnitSelectionWindow::UnitSelectionWindow(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-  setWindowTitle(QString());
-  setModal(true);
-  QFont text = font();
-  text.setPixelSize(13);
+UnitSelectionWindow::UnitSelectionWindow(QWidget* parent) : UnitWindowBase(parent) {
   QFont small = font();
   small.setPixelSize(11);
-
-  groupBox_ = new QGroupBox(this);
-  groupBox_->setObjectName(QStringLiteral("GroupBox1"));
-  auto* label = new QLabel(QStringLiteral("Measurement Unit:"), groupBox_);
-  label->setObjectName(QStringLiteral("StaticText1"));
-  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  label->setFont(text);
-  unitPopup_ = new QComboBox(groupBox_);
-  unitPopup_->setObjectName(QStringLiteral("MeasurementUnitPopup"));
-  unitPopup_->setFont(text);
-  unitPopup_->addItems(base::UnitSelectionUnits());
-  label->setBuddy(unitPopup_);
   updateCheck_ = new QCheckBox(QStringLiteral("Auto Update Check"), groupBox_);
   updateCheck_->setObjectName(QStringLiteral("CheckUpdateweeklyCheck"));
-  updateCheck_->setFont(text);
+  updateCheck_->setFont(textFont());
   auto* hint = new QLabel(QStringLiteral("Recommended for easy Updates"), groupBox_);
   hint->setObjectName(QStringLiteral("Label1"));
   hint->setFont(small);
 
   auto* grid = new QGridLayout(groupBox_);
-  grid->setColumnMinimumWidth(0, 144);
-  grid->addWidget(label, 0, 0);
+  grid->addWidget(unitLabel_, 0, 0);
   grid->addWidget(unitPopup_, 0, 1);
   grid->addWidget(updateCheck_, 1, 1);
   // The hint stands under the box's caption, past its tick.
@@ -84,39 +66,11 @@ UnitSelectionWindow::UnitSelectionWindow(QWidget* parent)
   grid->addLayout(hintRow, 2, 1);
   grid->setColumnStretch(2, 1);
 
-  okButton_ = new QPushButton(QStringLiteral("OK"), this);
-  okButton_->setObjectName(QStringLiteral("PushButton1"));
-  okButton_->setDefault(true);
-  okButton_->setAutoDefault(true);
-  okButton_->setMinimumWidth(83);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(20, 14, 20, 14);
-  layout->addWidget(groupBox_);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(okButton_);
-  layout->addLayout(buttons);
-  setFixedSize(QSize(449, 180).expandedTo(sizeHint()));
-
-  new controls::PreferencesPopupClass(unitPopup_);
   new controls::LocalSettingsCheckBoxClass(updateCheck_);
-  controls::Binding::openAll(this);
+  finish(449, 180, 83);
   // The weekly check is offered ticked whatever was stored before; being a
   // change after opening, the tick is stored too.
   updateCheck_->setChecked(true);
-  connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
-}
-
-void UnitSelectionWindow::showEvent(QShowEvent* event) {
-  CentreOnMainScreen(this);
-  QDialog::showEvent(event);
-}
-
-void UnitSelectionWindow::closeEvent(QCloseEvent* event) {
-  if (result() == QDialog::Accepted)
-    QDialog::closeEvent(event);
-  else
-    event->ignore();
 }
 
 base::UnitChoice UnitSelectionWindow::choice() const { return {unitPopup_->currentText(), updateCheck_->isChecked()}; }

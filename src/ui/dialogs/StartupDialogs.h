@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "base/StartupWindows.h"
+#include "ui/dialogs/UnitWindowBase.h"
 
 namespace ui {
 
@@ -34,30 +35,16 @@ class ProgressBarWindowPlain : public QDialog {
 // The first-run choice of the unit of measure and of the weekly update check.
 // Its controls are bound to the preferences (the pop-up's index) and to the
 // local settings (the check box); OK is the only way out.
-class UnitSelectionWindow : public QDialog {
+class UnitSelectionWindow : public UnitWindowBase {
   Q_OBJECT
  public:
   explicit UnitSelectionWindow(QWidget* parent = nullptr);
   base::UnitChoice choice() const;
-  QGroupBox* GroupBox1() const { return groupBox_; }
-  QComboBox* MeasurementUnitPopup() const { return unitPopup_; }
   QCheckBox* CheckUpdateweeklyCheck() const { return updateCheck_; }
-  QPushButton* PushButton1() const { return okButton_; }
   QPushButton* OKButton() const { return okButton_; }
 
- public slots:
-  // Escape and the frame do not close it.
-  void reject() override {}
-
- protected:
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-
  private:
-  QGroupBox* groupBox_;
-  QComboBox* unitPopup_;
   QCheckBox* updateCheck_;
-  QPushButton* okButton_;
 };
 
 // The Qt windows behind the start-up window interface; installs itself for
