@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
-#include <QVariant>
 #include <QWidget>
 #include <algorithm>
 
@@ -34,13 +33,6 @@ void CentreOnMainScreen(QWidget* window) {
     r.moveCenter(screen->availableGeometry().center());
     window->move(r.topLeft());
   }
-}
-
-void SetWindowsMenuTitle(QWidget* window, const QString& title) { window->setProperty("WindowsMenuTitle", title); }
-
-QString WindowsMenuTitle(const QWidget* window) {
-  const QString named = window->property("WindowsMenuTitle").toString();
-  return named.isEmpty() ? window->windowTitle() : named;
 }
 
 void LayOutTabsAndButtons(QWidget* window, QWidget* tabs, QWidget* leftButton, QWidget* okCancel) {

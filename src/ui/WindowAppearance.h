@@ -1,6 +1,5 @@
 #pragma once
 
-class QString;
 class QWidget;
 
 namespace ui {
@@ -24,10 +23,5 @@ void LayOutTabsAndButtons(QWidget* window, QWidget* tabs, QWidget* leftButton, Q
 
 // Places a window, frame included, in the middle of the main screen.
 void CentreOnMainScreen(QWidget* window);
-
-// The name the Windows menu lists a window under, where it is not the
-// window's title.
-void SetWindowsMenuTitle(QWidget* window, const QString& title);
-QString WindowsMenuTitle(const QWidget* window);
 
 }  // namespace ui

@@ -10,7 +10,6 @@
 
 #include "settings/Store.h"
 #include "support/TestHttpsServer.h"
-#include "ui/WindowAppearance.h"
 #include "ui/dialogs/DownprogWindow.h"
 #include "ui/dialogs/VersionUpdateWindow.h"
 
@@ -62,7 +61,6 @@ TEST_F(VersionUpdateWindowTest, AnOfferIsShownAndSkipStoresTheVersion) {
   EXPECT_FALSE(w->SkipPushButton()->isEnabled());
   EXPECT_TRUE(w->MainLabel()->text().isEmpty());
   EXPECT_TRUE(w->CheckUpdateweeklyCheck()->isChecked());
-  EXPECT_EQ(ui::WindowsMenuTitle(w), "Software Update Window");
   w->Checkforupdate();
   EXPECT_FALSE(w->isVisible());  // hidden while the check runs
   waitUntilShownOrGone();

@@ -5,14 +5,12 @@
 #include <algorithm>
 
 #include "ui/SlotGuard.h"
-#include "ui/WindowAppearance.h"
 
 namespace ui {
 
 DownprogWindow::DownprogWindow(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setWindowTitle(QString());
-  SetWindowsMenuTitle(this, QStringLiteral("Download New Update Window"));
   label_ = new QLabel(QStringLiteral("Initializing..."), this);
   label_->setObjectName(QStringLiteral("Label1"));
   label_->setAlignment(Qt::AlignCenter);

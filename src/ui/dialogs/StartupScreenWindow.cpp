@@ -26,7 +26,6 @@ QLabel* splashLabel(const QString& text, int pixelSize, QWidget* parent) {
 StartupScreenWindow::StartupScreenWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setWindowTitle(QStringLiteral(" "));
-  SetWindowsMenuTitle(this, QStringLiteral("About Window"));
   setModal(true);
   setFixedSize(656, 300);
 

@@ -39,7 +39,6 @@ VersionUpdateWindow::VersionUpdateWindow(const QUrl& versionTextUrl, QWidget* pa
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       logic_(update::InitVersionInfo(), versionTextUrl) {
   setWindowTitle(QStringLiteral("Update Check"));
-  SetWindowsMenuTitle(this, QStringLiteral("Software Update Window"));
   revealFile = [](const QString& path) {
     // The folder, not the file: the update is never opened from here.
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
