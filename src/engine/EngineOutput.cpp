@@ -136,6 +136,8 @@ void MyDynapdfMBS::FinishPage() {
       Run->RulerMediaX = MediaX;
       Run->RulerMediaYPreview = MediaYPreview;
       Run->RulerMediaHeight = MediaHeight;
+      Run->RulerGrippertoTrim = GrippertoTrim;
+      Run->PreviewRatio = PreviewRatio;
     }
     if (!writePDF()) {
       deleteBlankFiles();

@@ -1,5 +1,6 @@
 #include "engine/GapLists.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/ErrorReporting.h"
@@ -7,6 +8,7 @@
 #include "engine/MyDynapdfMBS.h"
 #include "model/FoldingGapModule.h"
 #include "settings/DatabaseAccess.h"
+#include "settings/Store.h"
 
 namespace engine {
 
@@ -94,6 +96,14 @@ GapCheck CheckforFrontandBackMatching(qint32 signaturePerFormPopup, bool isBackS
     settings::CloseAllDatabases();
     return GapCheck();
   }
+}
+
+CellGrid RepeatedCellGrid() {
+  auto sig = [](const char* key) { return settings::GetSignatureSetting(QString::fromLatin1(key)).toInt(); };
+  CellGrid grid;
+  grid.columns = qint64(sig("HorizontalRepeatField")) * std::max(sig("PagerepeatHorizontalPopup") + 1, 1);
+  grid.rows = qint64(sig("VerticalRepeatField")) * std::max(sig("PagerepeatVerticalPopup") + 1, 1);
+  return grid;
 }
 
 GapCheck CheckJobGapsMatch(qint32 signaturePerFormPopup, int columns, int rows) {

@@ -49,4 +49,12 @@ GapCheck CheckforFrontandBackMatching(qint32 signaturePerFormPopup, bool isBackS
 // whichever side was imposed last. Every form of the job shares the tables.
 GapCheck CheckJobGapsMatch(qint32 signaturePerFormPopup, int columns, int rows);
 
+// The sheet's grid of page cells in the book settings: the pages across and
+// down, each times its page repeat.
+struct CellGrid {
+  qint64 columns = 1;
+  qint64 rows = 1;
+};
+CellGrid RepeatedCellGrid();
+
 }  // namespace engine

@@ -186,6 +186,7 @@ bool SetBasicValues(MyDynapdfMBS& e, ImpositionRun& run) {
     e.CropMarklineWidth = pref("CropMarklineWidthField").toDouble();
     e.CropMarklineWidth2 = 2 * e.CropMarklineWidth;
     e.FoldingMarklineWidth = pref("FoldingMarklineWidthField").toDouble();
+    e.FoldingMarklineWidth2 = 2 * e.FoldingMarklineWidth;
     e.FoldingMarklength = pref("FoldingMarklengthField").toDouble();
 
     // A side whose file cannot be written fails instead of drawing into nothing.
@@ -254,8 +255,10 @@ bool SetBasicValues(MyDynapdfMBS& e, ImpositionRun& run) {
     e.StartingY = s.StartingY;
     e.StartingYPreview = s.StartingYPreview;
     e.PlateGripper = s.PlateGripper;
+    e.GrippertoTrim = s.GrippertoTrim;
     run.PlatePreviewMode = s.PlatePreviewMode;
     if (run.DrawPreviewMode) run.SheetPreviewPicture = MakeSheetPreviewPicture(s, PreviewColors::Standard());
+    e.PreviewRatio = PreviewRatio(run.SheetPreviewPicture, s.PlateWidth, s.PlateHeight);
     if (e.Drawing) {
       e.Drawing->PlateWidth = s.PlateWidth;
       e.Drawing->PlateHeight = s.PlateHeight;
@@ -285,6 +288,7 @@ void NeutarliseValues(MyDynapdfMBS& e) {
     e.SwatchX = e.SwatchY = 0;
     e.ElapsedSwatchCount = 0;
     e.PlateGripper = 0;
+    e.GrippertoTrim = 0;
     e.HorCounterFolding = e.VerCounterFolding = 0;
     e.ErrorFound = false;
     e.MyAnnotText.clear();

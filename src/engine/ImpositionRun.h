@@ -92,6 +92,13 @@ struct ImpositionRun {
   // The name of the batch part being written; keeps the files of different
   // parts of a batch apart.
   QString BatchPartName;
+  // Which part of a batch this run writes, for the slug line's section: the
+  // batch kind (0 by sides, 1 by sections), the part's number from 1 and the
+  // run's first and last side.
+  qint32 BatchMode = 0;
+  qint32 BatchNumber = 0;
+  qint32 OutputFirstSide = 1;
+  qint32 OutputLastSide = 1;
   // The side sequence numbers of sides that got automatic blank pages, one
   // entry per blank cell.
   QStringList IncompleteSideList;
@@ -138,6 +145,10 @@ struct ImpositionRun {
   double RulerMediaX = 0;
   double RulerMediaYPreview = 0;
   double RulerMediaHeight = 0;
+  // From the gripper line up to the block, and the preview picture's pixels
+  // per plate point.
+  double RulerGrippertoTrim = 0;
+  double PreviewRatio = 0;
 
   static ImpositionRun preview() { return ImpositionRun(); }
   static ImpositionRun output(bool oneFile) {

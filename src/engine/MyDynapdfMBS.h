@@ -172,6 +172,10 @@ class MyDynapdfMBS : public pdf::PdfDocument, public ImpositionEngineDocument {
   double PlateWidth = 0;
   double PlateHeight = 0;
   double PlateGripper = 0;
+  // From the gripper line up to the block's lower edge.
+  double GrippertoTrim = 0;
+  // The preview picture's whole pixels over the plate's points.
+  double PreviewRatio = 0;
   double MediaWidth = 0;
   double MediaHeight = 0;
   double MediaX = 0;
@@ -202,6 +206,7 @@ class MyDynapdfMBS : public pdf::PdfDocument, public ImpositionEngineDocument {
   double FoldingMarkOffset = 0;
   double FoldingMarklength = 0;
   double FoldingMarklineWidth = 0;
+  double FoldingMarklineWidth2 = 0;
   double ColorbarOffset = 0;
   double PageBleed = 0;
   qint32 RegistrationColorHandle = 0;

@@ -176,6 +176,10 @@ SideMarks SideMarks::forEngine(MyDynapdfMBS& e, ImpositionRun& run, bool showMar
   d.TrimmedOutputMode = settings::GetSignatureSetting(QStringLiteral("OutputMethodPopup")).toInt() == 0 &&
                         settings::GetSignatureSetting(QStringLiteral("TrimOutputPDFCheck")).toBool();
   d.BatchOutputEnabled = run.BatchOutputMode;
+  d.BatchMode = run.BatchMode;
+  d.BatchNumber = run.BatchNumber;
+  d.OutputFirstSide = run.OutputFirstSide;
+  d.OutputLastSide = run.OutputLastSide;
 
   m.artwork = MarkArtwork::FromResources();
   m.pdf = run.WritePDFMode ? &e : nullptr;

@@ -143,6 +143,10 @@ void ExportSignatures(OutputState& state, const engine::BatchLinks& links,
   run.OutputFolder = state.OutputFolder;
   run.ProofOutputFlag = state.ProofOutputFlag;
   run.BatchOutputMode = state.BatchOutput;
+  run.BatchMode = state.BatchMode;
+  run.BatchNumber = state.BatchRunNumber;
+  run.OutputFirstSide = state.FirstSignature;
+  run.OutputLastSide = state.LastSignature;
   try {
     state.OutOfMemoryFlag = false;
     state.ExportedFiles.clear();

@@ -4,12 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "base/ErrorReporting.h"
 #include "base/JobState.h"
 #include "base/JobWindows.h"
 #include "base/MessageService.h"
 #include "engine/GapLists.h"
+#include "engine/ImpositionLimits.h"
 #include "model/SidePlan.h"
 #include "output/BatchOutput.h"
 #include "output/ExportSignatures.h"
@@ -142,10 +144,12 @@ bool MakeOutput(OutputState& state) {
                                        QStringLiteral("Please doubleclick on the page preview and assign numbers."));
       return stop(state);
     }
+    // The gaps of the grid the sides are imposed on: page repeats included.
+    const engine::CellGrid grid = engine::RepeatedCellGrid();
     const engine::GapCheck gaps =
         engine::CheckJobGapsMatch(settings::GetSignatureSetting(QStringLiteral("SignaturePerFormPopup")).toInt(),
-                                  settings::GetSignatureSetting(QStringLiteral("HorizontalRepeatField")).toInt(),
-                                  settings::GetSignatureSetting(QStringLiteral("VerticalRepeatField")).toInt());
+                                  int(std::clamp<qint64>(grid.columns, 0, engine::kMaxCellsPerSide)),
+                                  int(std::clamp<qint64>(grid.rows, 0, engine::kMaxCellsPerSide)));
     if (gaps.Found) {
       base::ShowMessageWithExplanation(
           gaps.Message, QStringLiteral("Please edit the Vertical/Horizontal gaps to match the signatures"));

@@ -250,6 +250,27 @@ TEST_F(ImposeSideFixture, PreviewRecordsEachCellForPicking) {
   EXPECT_EQ(twice.size(), QSize(1200, 1600));
 }
 
+// The set-up keeps what the rulers and the marks read: the distance from the
+// gripper up to the block, the preview's ratio and the doubled fold width.
+TEST_F(ImposeSideFixture, SheetSetUpKeepsGripperDistanceRatioAndDoubledWidth) {
+  sig("OutputMethodPopup", 1);
+  sig("SignatureWidthField", 700);
+  sig("SignatureHeightField", 900);
+  sig("GripperTypePopup", 1);  // the block centred on the paper's centre
+  sig("PlatePerfectingCenterField", 450);
+  sig("LeadingEdgeField", 50);
+  support.s().GlobalPreferences->set("FoldingMarklineWidthField", settings::Value(0.75));
+  ImpositionRun view = ImpositionRun::preview();
+  MyDynapdfMBS engine;
+  ASSERT_TRUE(engine.DoImpose(view));
+  const double startingY = 900 - view.RulerStartingYPreview;
+  EXPECT_GT(startingY, 50);
+  EXPECT_DOUBLE_EQ(view.RulerGrippertoTrim, startingY - 50);
+  EXPECT_DOUBLE_EQ(view.PreviewRatio, 1);
+  EXPECT_EQ(view.SheetPreviewPicture.size(), QSize(700, 900));
+  EXPECT_DOUBLE_EQ(engine.FoldingMarklineWidth2, 1.5);
+}
+
 TEST_F(ImposeSideFixture, ASideWithoutItsGapsFailsAndTheNextSideStartsClean) {
   settings::ExecuteJobDatabase("DELETE FROM FoldingSettingsVertical WHERE ID = 3");
   settings::CloseAllDatabases();

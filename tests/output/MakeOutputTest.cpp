@@ -95,6 +95,14 @@ TEST_F(MakeOutputTest, StopsBeforeTheDialogWithItsReason) {
       {"empty back", [](MakeOutputWorld& t) { t.support.s().SignatureSettings->set("SignaturePerFormPopup", 1); },
        "Page Numbers are not assigned"},
       {"gaps", [](MakeOutputWorld& t) { t.twoSided(12); }, ""},
+      // One page across repeated twice is the grid of two columns whose gaps differ.
+      {"gaps of a repeated page",
+       [](MakeOutputWorld& t) {
+         t.twoSided(12);
+         t.support.s().SignatureSettings->set("HorizontalRepeatField", 1);
+         t.support.s().SignatureSettings->set("PagerepeatHorizontalPopup", 1);
+       },
+       ""},
       {"no links", [](MakeOutputWorld& t) { t.probe().exec("DELETE FROM LinkSettings"); },
        "There is no PDF links assigned"},
       {"missing links",

@@ -2,6 +2,7 @@
 // core, per side and as one file.
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <limits>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -9,6 +10,7 @@
 #include "OutputFixture.h"
 #include "engine/ImposeSide.h"
 #include "engine/MyDynapdfMBS.h"
+#include "output/BatchOutput.h"
 #include "output/ExportSignatures.h"
 #include "platform/PdfTestSupport.h"
 #include "platform/pdf/PdfDocument.h"
@@ -214,6 +216,32 @@ TEST_F(EndToEndTest, EachSheetOfOneFileNamesItsOwnInks) {
     EXPECT_TRUE(names.contains("Black")) << page << names.toStdString();
     EXPECT_EQ(names.contains("Quire Spot"), page == 1) << page << names.toStdString();
   }
+}
+
+// A batch by sides writes two sides a file; each sheet's slug line names
+// its part of the batch and that part's sides.
+TEST_F(EndToEndTest, BatchSlugLinesNameTheirSectionAndRange) {
+  support.s().GlobalPreferences->set("DoSlugCheckBox", settings::Value(true));
+  // Below the block, where the whole line stays on the sheet.
+  support.s().GlobalPreferences->set("SlugPositionPopupMenu", settings::Value(2));
+  out->BatchOutput = true;
+  out->BatchMode = 0;
+  out->SignaturesPerPDF = 2;
+  ASSERT_TRUE(output::RunBatchOutput(out.state()));
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
+  QStringList slugs;
+  for (const QString& name : files()) {
+    QProcess text;
+    text.start("pdftotext", {"-raw", QDir(folder).filePath(name), "-"});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString all = QString::fromUtf8(text.readAllStandardOutput());
+    for (const QString& page : all.split('\f', Qt::SkipEmptyParts)) {
+      const QRegularExpressionMatch m = QRegularExpression(R"(Sec-\d+ \(\d+-\d+\))").match(page);
+      slugs << (m.hasMatch() ? m.captured(0) : QStringLiteral("none"));
+    }
+  }
+  slugs.sort();
+  EXPECT_EQ(slugs, QStringList({"Sec-1 (1-2)", "Sec-1 (1-2)", "Sec-2 (3-4)", "Sec-2 (3-4)"}));
 }
 
 // A link that fails on the back of form 1 keeps the whole form out of the
