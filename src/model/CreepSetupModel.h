@@ -56,8 +56,9 @@ class CreepSetupModel {
   bool startPageEnabled() const { return bindingMethod_ == 0; }
 
   // "Close": stores start page, sections, exaggerated preview, paper weight
-  // and single creep value.
-  void close();
+  // and single creep value; the value as the window's field shows it when
+  // given.
+  void close(std::optional<double> shownSingleValue = std::nullopt);
 
  private:
   void storeSingleValue();

@@ -19,6 +19,7 @@
 #include "settings/DicData.h"
 #include "settings/JobDatabaseSchema.h"
 #include "settings/Store.h"
+#include "settings/Units.h"
 #include "support/FakeWindows.h"
 #include "support/SqliteProbe.h"
 #include "support/TempSupportFolders.h"
@@ -60,6 +61,18 @@ inline Controls bookControls() {
           {"FoldingGripperCheckBox", Value(false)},
           {"FoldingGripperGapField", Value(0.0)},
           {"GripperTypePopup", Value(0)}};
+}
+
+// Lengths in points as a started program shows and reads them, for the
+// windows' fields.
+inline void usePoints(settings::Store& store) {
+  settings::Units& units = store.units;
+  units.CurrentUnitRate = 1;
+  units.CurrentUnitFormat = QStringLiteral("-##0.##");
+  units.CurrentUnitShortname = QStringLiteral("pt");
+  units.CurrentUnitName = QStringLiteral("Points");
+  units.locale = QLocale::c();
+  for (const char* rate : {"UnitRate", "UnitRatePoints"}) store.GlobalPreferences->set(rate, Value(1.0));
 }
 
 // The window as it opens on these controls (current = opened), with

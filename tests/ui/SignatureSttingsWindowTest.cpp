@@ -11,6 +11,7 @@
 #include "model/SignatureFixture.h"
 #include "settings/SupportFolders.h"
 #include "settings/UserDatabaseSchema.h"
+#include "ui/dialogs/CreepSetupWindow.h"
 #include "ui/dialogs/ResetWindow.h"
 #include "ui/dialogs/SignatureSttingsWindow.h"
 
@@ -36,13 +37,7 @@ void leave(QWidget* field) {
 // A 2 x 2 two-sided book whose cells exist, a paper table and a press.
 struct BookWindowTest : JobFixture {
   BookWindowTest() {
-    settings::Units& units = store().units;
-    units.CurrentUnitRate = 1;
-    units.CurrentUnitFormat = QStringLiteral("-##0.##");
-    units.CurrentUnitShortname = QStringLiteral("pt");
-    units.CurrentUnitName = QStringLiteral("Points");
-    units.locale = QLocale::c();
-    for (const char* rate : {"UnitRate", "UnitRatePoints"}) store().GlobalPreferences->set(rate, Value(1.0));
+    usePoints(store());
     EXPECT_TRUE(settings::SetUpSupportFolders());
     testsupport::SqliteProbe user(support.folders().UserDatabaseFile);
     EXPECT_TRUE(user.exec(settings::UserTableStatement(QStringLiteral("MediaSettings"))));
@@ -291,4 +286,20 @@ TEST_F(BookWindowTest, PageSizeFromALinkThatIsGone) {
   EXPECT_EQ(support.messages.messages(), QStringList({"Page Size not Available!"}));
   EXPECT_FALSE(w->BevelButton1()->isEnabled());
   EXPECT_EQ(book("PageCropWidthField").toDouble(), 595);
+}
+
+// Creep Setup.. opens the creep window on the creep switch just ticked.
+TEST_F(BookWindowTest, CreepSetupFromTheOptionsTab) {
+  ui::SignatureSttingsWindow* w = open();
+  EXPECT_FALSE(w->CreepBevelButton()->isEnabled());
+  w->check("CreepCheckBox")->setChecked(true);
+  EXPECT_TRUE(w->CreepBevelButton()->isEnabled());
+  bool creepOn = false;
+  answerNext<ui::CreepSetupWindow>([&creepOn](ui::CreepSetupWindow& c) {
+    creepOn = c.CreepCheckBox()->isChecked();
+    c.PushButton1()->click();
+  });
+  w->CreepBevelButton()->click();
+  EXPECT_TRUE(creepOn);
+  EXPECT_TRUE(w->isVisible());
 }

@@ -24,6 +24,7 @@
 #include "ui/SlotGuard.h"
 #include "ui/WidgetNames.h"
 #include "ui/WindowAppearance.h"
+#include "ui/dialogs/CreepSetupWindow.h"
 #include "ui/dialogs/PaperWindow.h"
 
 namespace ui {
@@ -724,7 +725,10 @@ void SignatureSttingsWindow::Rotationbutton1_Action() {
   pushSizes({"MediaWidthField", "MediaHeightField"});
 }
 
-void SignatureSttingsWindow::CreepBevelButton_Action() {}
+void SignatureSttingsWindow::CreepBevelButton_Action() {
+  CreepSetupWindow creep(this);
+  creep.exec();
+}
 
 void SignatureSttingsWindow::OKCancelControlSmall1_CancelAction() {
   base::JobWindows::installed().SignatureSettingsCancelled = true;

@@ -55,6 +55,7 @@
 #include "ui/WindowAppearance.h"
 #include "ui/dialogs/AboutWindow.h"
 #include "ui/dialogs/CombinePDFWindow.h"
+#include "ui/dialogs/CreepSetupWindow.h"
 #include "ui/dialogs/ItemEditWindow.h"
 #include "ui/dialogs/NudgeWindow.h"
 #include "ui/dialogs/PaperWindow.h"
@@ -581,6 +582,7 @@ void MainWindow::buildMenus() {
   bind(QStringLiteral("ViewShowAllElements"), [this] { ViewShowAllElementsAction(); });
 
   bindLocked(QStringLiteral("SetupSignatureSetup"), [this] { OpenSignaturesettings(); });
+  bind(QStringLiteral("SetupCreepSetup"), [this] { OpenCreepSetup(this); });
   bind(QStringLiteral("SetupLinksSetup"), [] {
     if (base::JobState::current().JobOpen) base::JobWindows::LinkWindow().show();
   });

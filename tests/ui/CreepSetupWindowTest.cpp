@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+
+#include "controls/WidgetInput.h"
+#include "model/SignatureFixture.h"
+#include "ui/dialogs/CreepSetupWindow.h"
+
+using namespace sigtest;
+
+namespace {
+
+struct CreepWindowTest : JobFixture {
+  CreepWindowTest() { usePoints(store()); }
+  settings::Value book(const char* key) { return store().SignatureSettings->value(QString::fromLatin1(key)); }
+};
+
+}  // namespace
+
+// A job without creep keys: creep off, page 1, 80 g/m² Art Gloss computed;
+// a changed paper recomputes at once; Close keeps the paper weight, the
+// value as shown, and Return or Escape are Close.
+TEST_F(CreepWindowTest, OpensOnDefaultsComputesAndCloseStores) {
+  for (const char* key : {"CreepCheckBox", "RealCreepPagenumberField", "CreepGSMEditfield", "CreepSingleValueEditfield",
+                          "CustomCreepCheck", "CreepPaperTypePopupmenu"})
+    store().SignatureSettings->remove(QString::fromLatin1(key));
+  const Value weightBefore = book("CreepGSMEditfield");
+  ui::CreepSetupWindow w;
+  w.show();
+  EXPECT_FALSE(w.CreepCheckBox()->isChecked());
+  EXPECT_FALSE(w.GroupBox1()->isEnabled()) << "creep off greys the settings";
+  EXPECT_EQ(w.RealCreepPagenumberField()->text(), "1");
+  EXPECT_EQ(w.CreepGSMEditfield()->text(), "80");
+  EXPECT_EQ(w.CreepPaperTypePopupmenu()->currentText(), "Art Gloss");
+  EXPECT_NEAR(book("CreepSingleValueEditfield").toDouble(), 0.353038112, 1e-9);
+  EXPECT_FALSE(w.CreepSingleValueEditfield()->isEnabled());
+
+  w.CreepCheckBox()->setChecked(true);
+  EXPECT_TRUE(book("CreepCheckBox").toBool());
+  EXPECT_TRUE(w.GroupBox1()->isEnabled());
+  w.CreepPaperTypePopupmenu()->setCurrentIndex(2);
+  w.CreepGSMEditfield()->setText("100");
+  EXPECT_NEAR(book("CreepSingleValueEditfield").toDouble(), 0.7495937008, 1e-9);
+  EXPECT_EQ(book("CreepPaperTypePopupmenuText").toText(), "Offset");
+  EXPECT_EQ(book("CreepGSMEditfield"), weightBefore) << "the weight waits for Close";
+
+  controls::testing::key(&w, Qt::Key_Escape);
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(book("CreepGSMEditfield").toInt(), 100);
+  EXPECT_EQ(book("RealCreepPagenumberField").toInt(), 1);
+  // What the field showed, to its last shown digit.
+  EXPECT_EQ(w.CreepSingleValueEditfield()->text(), "0.7495937 pt");
+  EXPECT_DOUBLE_EQ(book("CreepSingleValueEditfield").toDouble(), 0.7495937);
+}
+
+// A custom value is typed and kept; turning Custom off computes again; the
+// close box leaves without Close's writes; the start page is for saddle
+// stitching only.
+TEST_F(CreepWindowTest, CustomValueAndTheCloseBox) {
+  storeSettings({{"CreepCheckBox", Value(true)},
+                 {"CustomCreepCheck", Value(true)},
+                 {"CreepSingleValueEditfield", Value(2.0)},
+                 {"CreepGSMEditfield", Value(60)},
+                 {"BindingMethodPopup", Value(1)}});
+  ui::CreepSetupWindow w;
+  w.show();
+  EXPECT_EQ(w.CreepGSMEditfield()->text(), "80") << "at least 80 when it opens";
+  EXPECT_EQ(book("CreepSingleValueEditfield").toDouble(), 2) << "a custom value is not recomputed";
+  EXPECT_TRUE(w.CreepSingleValueEditfield()->isEnabled());
+  EXPECT_FALSE(w.CreepGSMEditfield()->isEnabled());
+  EXPECT_FALSE(w.RealCreepPagenumberField()->isEnabled()) << "perfect binding";
+  w.CreepSingleValueEditfield()->setText("3");
+  EXPECT_EQ(book("CreepSingleValueEditfield").toDouble(), 3);
+  w.CustomCreepCheck()->setChecked(false);
+  EXPECT_NEAR(book("CreepSingleValueEditfield").toDouble(), 0.353038112, 1e-9);
+
+  const Value pageBefore = book("RealCreepPagenumberField");
+  w.RealCreepPagenumberField()->setText("17");
+  QCloseEvent close;
+  QApplication::sendEvent(&w, &close);
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(book("CreepGSMEditfield").toInt(), 60) << "the close box stores no weight";
+  EXPECT_EQ(book("RealCreepPagenumberField"), pageBefore);
+  EXPECT_FALSE(book("CustomCreepCheck").toBool()) << "switches are kept as they change";
+}
+
+// The help button explains the sections.
+TEST_F(CreepWindowTest, HelpExplainsTheSections) {
+  ui::CreepSetupWindow w;
+  w.show();
+  w.CreepCheckBox()->setChecked(true);
+  w.BevelButton2()->click();
+  EXPECT_EQ(support.messages.messages(),
+            QStringList({"Select the number of separate folding sections in a Signatue set"}));
+}
