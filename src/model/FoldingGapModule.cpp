@@ -52,6 +52,9 @@ struct Strip {
   double value = 0.0;
 };
 
+// A gap table that gave no rows to read while a gap was being saved.
+struct UnreadableGapTable {};
+
 std::vector<Strip> readStrips(settings::Database& db, const QString& table) {
   settings::RecordSetRef rows =
       db.selectSQL(QStringLiteral("SELECT rowid AS RowKey, ID, FoldingType, FoldingValue FROM ") + table +
@@ -386,7 +389,12 @@ bool SaveFoldingValue(int direction, int itemID, double value, bool changeAll, b
       for (int pass = 0; pass <= lastPass && !missingRow; ++pass) {
         if (changeAll) {
           const QString table = FoldingTableName(horizontal, pass > 0);
-          std::vector<Strip> strips = readStrips(tx.db(), table);
+          std::vector<Strip> strips;
+          try {
+            strips = readStrips(tx.db(), table);
+          } catch (const base::IOException&) {
+            throw UnreadableGapTable();
+          }
           // The sheet edges, first and last, keep their widths.
           for (size_t i = 1; i + 1 < strips.size(); ++i) {
             strips[i].value = value;
@@ -406,7 +414,7 @@ bool SaveFoldingValue(int direction, int itemID, double value, bool changeAll, b
         settings::RecordSetRef rows = tx.db().selectSQL(
             QStringLiteral("SELECT rowid AS RowKey FROM ") + table + QStringLiteral(" WHERE ID = ? ORDER BY rowid"),
             {id});
-        if (!rows) throw base::IOException(("cannot read " + table).toStdString());
+        if (!rows) throw UnreadableGapTable();
         if (rows->atEnd()) {
           missingRow = true;
           break;
@@ -427,6 +435,11 @@ bool SaveFoldingValue(int direction, int itemID, double value, bool changeAll, b
     }
     markModified();
     return true;
+  } catch (const UnreadableGapTable&) {
+    // Nothing was committed; the user hears of it, not only the log.
+    base::Log::write(QStringLiteral("A folding-gap table could not be read while a gap was saved"));
+    base::ShowOperationError(QStringLiteral("LoadFoldingValues"), 2);
+    return false;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("Folding Engine-002"));
     return false;
