@@ -18,8 +18,10 @@ PageNumberGrid PageNumberGrid::parse(const QString& text, int rows, int columns)
     for (int c = 1; c <= grid.columns_ && c <= cells.size(); ++c) {
       bool ok = false;
       const double value = cells.at(c - 1).trimmed().toDouble(&ok);
-      // The whole part of a number is the page; anything else is none.
-      if (ok && value >= 1.0 && value <= 2147483647.0) grid.set(r, c, qint32(value));
+      // The whole part of a number is the page, a negative one as well;
+      // anything else (and 0) is none.
+      if (ok && (value >= 1.0 || value <= -1.0) && value <= 2147483647.0 && value >= -2147483648.0)
+        grid.set(r, c, qint32(value));
     }
   }
   return grid;
@@ -31,7 +33,7 @@ QString PageNumberGrid::text() const {
     QStringList cells;
     for (int c = 1; c <= columns_; ++c) {
       const qint32 page = at(r, c);
-      cells << (page > 0 ? QString::number(page) : QString());
+      cells << (page != 0 ? QString::number(page) : QString());
     }
     rowTexts << cells.join(QLatin1Char(','));
   }

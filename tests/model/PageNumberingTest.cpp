@@ -31,6 +31,7 @@ TEST(PageNumberGrid, ReadsAndWritesTheGridText) {
       {"1,2", 2, 3, "1,2,:,,"},         // missing cells and rows read 0
       {"x,3,4.5,9:7,7", 1, 3, ",3,4"},  // non-numeric: none; fractions dropped; extras ignored
       {"", 2, 2, ",:,"},
+      {"-3,4:-1.5,0", 2, 2, "-3,4:-1,"},  // a negative number is kept, 0 is none
   };
   for (const Case& c : cases) EXPECT_EQ(PageNumberGrid::parse(c.text, c.rows, c.columns).text(), c.written) << c.text;
   EXPECT_EQ(PageNumberGrid(500, 2).rows(), PageNumberGrid::MaxRows);
