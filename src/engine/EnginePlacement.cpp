@@ -44,10 +44,6 @@ Ink whiteIn(int colorMode) {
   }
 }
 
-// The page information is set on a picture of the page; a page beyond any
-// screen gets none.
-constexpr qint64 kMaxInfoPixels = qint64(1) << 26;
-
 QRectF maskOf(const PlacePDFData& cell) { return QRectF(cell.MaskX, cell.MaskY, cell.MaskedWidth, cell.MaskedHeight); }
 QRectF cropOf(const PlacePDFData& cell) { return QRectF(cell.CropX, cell.CropY, cell.CropedWidth, cell.CropedHeight); }
 
@@ -241,18 +237,36 @@ void MyDynapdfMBS::DrawPageinfo(SheetDevice& device) {
       const QString name = QFileInfo(cell.PDFFile).fileName();
       third += name.right(20) + QStringLiteral(": Page ") + QString::number(cell.PDFPagenumber);
     }
-    // The texts are set on a clear picture of the page, one pixel per point,
-    // which the page's place on the sheet then shows.
-    const int pw = settings::truncateToPixel(std::ceil(width)), ph = settings::truncateToPixel(std::ceil(height));
-    if (pw <= 0 || ph <= 0 || qint64(pw) * ph > kMaxInfoPixels) return;
-    QImage texts(pw, ph, QImage::Format_ARGB32_Premultiplied);
-    if (texts.isNull()) return;
-    texts.fill(Qt::transparent);
-    PictureWithStringDraw(texts).DrawStringShape(first, second, third, 0, 0, pw, ph, fontSize, cell.RotationAngle);
-    Placement info;
-    info.box = QRectF(left, top - ph, pw, ph);
-    info.picture = texts;
-    device.place(info);
+    // The lines stand where the picture text of the page information puts
+    // them, given down from the page's top edge and turned clockwise on the
+    // screen; on the sheet they are text runs centred on their anchors.
+    using A = PictureWithStringDraw;
+    const int turn = A::textAngleForPage(cell.RotationAngle);
+    const A::Anchors anchors = A::threeLineAnchors(
+        0, 0, settings::truncateToPixel(width), settings::truncateToPixel(height), fontSize, !second.isEmpty(), turn);
+    const QString family = PictureTextFamily();
+    const QColor orange = base::AppColors().TextShapeOrange, gray = base::CMYColor(0.7, 0.7, 0.7);
+    auto line = [&](int i, const QString& text, double size, const QColor& color) {
+      if (text.isEmpty() || size < 1) return;
+      TextRun run;
+      run.text = text;
+      run.font = family;
+      run.size = std::trunc(size);
+      run.width = NaturalTextWidth(family, run.size, text);
+      run.rotation = -turn;
+      const QPointF along = SheetRotation(run.rotation).map(QPointF(run.width / 2, 0));
+      run.origin = QPointF(left + anchors.x[i], top - anchors.y[i]) - along;
+      device.setFillInk(Ink::rgb(color.red(), color.green(), color.blue()));
+      device.text(run);
+    };
+    line(0, first, fontSize, orange);
+    if (!second.isEmpty()) {
+      line(1, second, fontSize * 0.25, gray);
+      line(2, third, fontSize * 0.25, gray);
+    } else {
+      // The third line takes the second's place.
+      line(1, third, fontSize * 0.25, gray);
+    }
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-012"));
   }

@@ -76,7 +76,11 @@ bool PictureSheetDevice::drawPlacement(const Placement& placement) {
   const QRectF& b = placement.box;
   QTransform local(b.width() / picture.width(), 0, 0, -b.height() / picture.height(), b.left(), b.bottom());
   painter_.setTransform(local * SheetRotation(placement.rotation) * sheetToPixels_);
-  painter_.drawImage(QPointF(0, 0), picture);
+  // A plain colour is a fill, not a picture stretched over the box.
+  if (picture.width() == 1 && picture.height() == 1)
+    painter_.fillRect(QRectF(0, 0, 1, 1), picture.pixelColor(0, 0));
+  else
+    painter_.drawImage(QPointF(0, 0), picture);
   painter_.restore();
   return true;
 }

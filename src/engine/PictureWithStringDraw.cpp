@@ -20,6 +20,17 @@ QString defaultFamily() {
 }
 }  // namespace
 
+QString PictureTextFamily() { return defaultFamily(); }
+
+double NaturalTextWidth(const QString& family, double size, const QString& text) {
+  // Measured at a size Qt holds exactly and scaled, as the picture target
+  // draws its glyphs.
+  constexpr int kPixels = 100;
+  QFont font(family);
+  font.setPixelSize(kPixels);
+  return QFontMetricsF(font).horizontalAdvance(text) * size / kPixels;
+}
+
 int PictureWithStringDraw::textAngleForPage(int pageAngle) {
   switch (pageAngle) {
     case 90:

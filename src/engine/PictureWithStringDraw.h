@@ -10,6 +10,11 @@ namespace engine {
 // they belong to, centred on their anchor along the writing direction and
 // standing on it as on a baseline. The program's default font stands in for
 // the fonts the texts were designed with (a free font of the install).
+// The family the picture texts are set in: the program's default font.
+QString PictureTextFamily();
+// The advance of `text` at `size` in `family` as the picture draws it.
+double NaturalTextWidth(const QString& family, double size, const QString& text);
+
 class PictureWithStringDraw {
  public:
   explicit PictureWithStringDraw(QImage& picture) : picture_(picture) {}

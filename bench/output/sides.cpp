@@ -1,0 +1,222 @@
+// A job of a generated book, imposed by the program itself.
+//
+//   qb_bench_sides output <book.pdf> <pages> <out folder>
+//     Make Output as one file: 8-up sheets (4 x 2, work and turn) with crop,
+//     fold and registration marks, slug line and colour bars. Prints
+//     "seconds S file F".
+//   qb_bench_sides preview <book.pdf> <runs>
+//     One 16-up side (4 x 4) with every mark into a 1,200-pixel-wide preview
+//     picture, then a redraw of it at another zoom from its drawing. Prints
+//     "impose N ms, redraw M ms" (medians).
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "base/AppContext.h"
+#include "engine/PictureSheetDevice.h"
+#include "output/MakeOutput.h"
+#include "output/OutputFixture.h"
+#include "output/OutputSettingsDialog.h"
+#include "output/PreviewSource.h"
+#include "services/PdfQueries.h"
+#include "settings/DicData.h"
+
+namespace {
+
+using outputtest::OutputWorld;
+
+// Accepts the output window at once: the whole job as one file.
+struct Accept : output::OutputSettingsDialog {
+  QString folder;
+  void ShowModal(output::OutputState& state) override {
+    state.OutputFolder = folder;
+    state.OneFileOutputMode = true;
+  }
+};
+
+struct BenchJob : OutputWorld {
+  // A job of `pages` pages of `book` on `columns` x `rows` cells a side,
+  // two-sided or not, the pages scaled by `scale` percent, with every mark on.
+  BenchJob(const QString& book, int pages, int columns, int rows, bool twoSided, double scale, double margin) {
+    out->makeEngine = {};
+    const std::optional<QSizeF> size = services::GetPDFPageSize(book, 1);
+    const double pw = size ? size->width() : 419.53, ph = size ? size->height() : 595.28;
+    const double w = pw * scale / 100, h = ph * scale / 100;
+    const double gap = 10;
+    testsupport::SqliteProbe db = probe();
+    db.exec(QStringLiteral("BEGIN"));
+    for (int i = 1; i <= pages; ++i)
+      db.exec(QStringLiteral("INSERT INTO LinkSettings (LinkNumber, Linked, Name, FilePath, Blankpage, PageNumber, "
+                             "PageWidth, PageHeight, DateModified, BBox, PageShiftX, PageShiftY) VALUES (?, '1', "
+                             "'book.pdf', ?, 0, ?, ?, ?, ?, 3, 0, 0)"),
+              {i, book, i, pw, ph, services::FileModificationSeconds(book)});
+    db.exec(QStringLiteral("COMMIT"));
+    const int cells = columns * rows;
+    for (int side = 0; side < (twoSided ? 2 : 1); ++side)
+      for (int c = 0; c < cells; ++c) {
+        settings::Dictionary cell;
+        cell.set("SymbolicPageNumberPopuprowtag", settings::Value(side * cells + c + 1));
+        // The top row stands on its head, as on a work-and-turn sheet.
+        cell.set("PageRotationAnglePopup", settings::Value(c / columns == rows - 1 ? 1 : 0));
+        cell.set("PageBindingSidePopup", settings::Value(c % 2 ? 1 : 3));
+        probe().exec(QStringLiteral("INSERT INTO %1 (ID, DicData) VALUES (?, ?)")
+                         .arg(side ? "BackItemSettings" : "FrontItemSettings"),
+                     {c + 1, settings::EncodeDictionary(&cell)});
+      }
+    for (const char* side : {"", "Back"}) {
+      gaps(QString::fromLatin1(side) + "FoldingSettingsHorizontal", rows, gap);
+      gaps(QString::fromLatin1(side) + "FoldingSettingsVertical", columns, gap);
+    }
+    const double sheetW = columns * w + (columns - 1) * gap + 2 * margin;
+    const double sheetH = rows * h + (rows - 1) * gap + 2 * margin;
+    settings::Dictionary& book_ = *support.s().SignatureSettings;
+    const std::pair<const char*, settings::Value> values[] = {
+        {"HorizontalRepeatField", columns},
+        {"VerticalRepeatField", rows},
+        {"SignaturePerFormPopup", twoSided ? 1 : 0},
+        {"ImposingStylePopup", 1},
+        {"LinksPerFormField", cells * (twoSided ? 2 : 1)},
+        {"PageCropWidthField", w},
+        {"PageCropHeightField", h},
+        {"PageScaleHorizontalField", scale},
+        {"PageScaleVerticalField", scale},
+        {"OutputMethodPopup", 0},
+        {"MediaWidthField", sheetW},
+        {"MediaHeightField", sheetH},
+        {"SignatureWidthField", sheetW},
+        {"SignatureHeightField", sheetH},
+        {"BindingMethodPopup", 1},
+    };
+    for (const auto& [key, value] : values) book_.set(key, value);
+    settings::Dictionary& prefs = *support.s().GlobalPreferences;
+    const std::pair<const char*, settings::Value> marks[] = {
+        {"DoCropMarkCheckBox", true},    {"DoFoldingMarkCheckBox", true},  {"DoRegisterMarkCheckBox", true},
+        {"DoSlugCheckBox", true},        {"DoColorBarCheckBox", true},     {"DoGrayBarCheckBox", true},
+        {"CropMarkOffsetField", 9.0},    {"CropMarklengthField", 12.0},    {"CropMarklineWidthField", 0.3},
+        {"FoldingMarkOffsetField", 9.0}, {"FoldingMarklengthField", 12.0}, {"FoldingMarklineWidthField", 0.3},
+        {"ColorbarOffsetField", 5.0},    {"SlugTextSizeField", 6.0},       {"Colormodepopupmenu", 1},
+        {"JobSluglineField", "Bench"},
+    };
+    for (const auto& [key, value] : marks) prefs.set(key, value);
+    settings::CloseAllDatabases();
+  }
+  void gaps(const QString& table, int cells, double gap) {
+    for (int i = 0; i <= cells; ++i)
+      probe().exec(QStringLiteral("INSERT INTO %1 (ID, FoldingType, FoldingValue) VALUES (?, ?, ?)").arg(table),
+                   {i + 1, i == 0 || i == cells ? -1 : 0, i == 0 || i == cells ? 0.0 : gap});
+  }
+};
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
+}
+
+int benchOutput(const QString& book, int pages, const QString& folder) {
+  BenchJob job(book, pages, 4, 2, true, 100, 40);
+  Accept accept;
+  accept.folder = folder;
+  output::OutputSettingsDialog::install(&accept);
+  QElapsedTimer timer;
+  timer.start();
+  const bool ran = output::MakeOutput(job.out.state());
+  const double seconds = timer.nsecsElapsed() / 1e9;
+  output::OutputSettingsDialog::install(nullptr);
+  const QStringList made = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+  if (!ran || made.size() != 1 || !job.messages().isEmpty()) {
+    std::fprintf(stderr, "output failed: %s\n", qPrintable(job.messages().join(QStringLiteral(" | "))));
+    return 1;
+  }
+  std::printf("seconds %.3f file %s\n", seconds, qPrintable(QDir(folder).filePath(made.first())));
+  return 0;
+}
+
+int benchPreview(const QString& book, int runs) {
+  // A5 pages at two thirds: a plate 1,200 points wide.
+  BenchJob job(book, 16, 4, 4, false, 100.0 * 280 / 419.53, 25);
+  output::EnginePreviewSource source;
+  std::vector<double> impose, redraw;
+  for (int i = 0; i < runs; ++i) {
+    engine::ImpositionRun run = engine::ImpositionRun::preview();
+    run.ShowGuidesFlag = true;
+    QElapsedTimer timer;
+    timer.start();
+    if (!source.imposeSide(run, 1, 0, 1) || !run.Drawing) {
+      std::fprintf(stderr, "preview failed: %s\n", qPrintable(job.messages().join(QStringLiteral(" | "))));
+      return 1;
+    }
+    impose.push_back(timer.nsecsElapsed() / 1e6);
+    if (i == 0)
+      std::printf("picture %d x %d, %zu drawing calls\n", run.SheetPreviewPicture.width(),
+                  run.SheetPreviewPicture.height(), run.Drawing->calls.calls().size());
+    // The same side at half again the size, from its drawing.
+    const double scale = 1.5;
+    QImage zoomed(int(run.Drawing->PlateWidth * scale), int(run.Drawing->PlateHeight * scale),
+                  QImage::Format_ARGB32_Premultiplied);
+    timer.restart();
+    zoomed.fill(Qt::white);
+    run.Drawing->draw(zoomed, engine::PictureSheetDevice::sheetTransform(run.Drawing->PlateHeight, scale));
+    redraw.push_back(timer.nsecsElapsed() / 1e6);
+  }
+  // Where a redraw spends its time, by kind of call.
+  {
+    engine::ImpositionRun run = engine::ImpositionRun::preview();
+    run.ShowGuidesFlag = true;
+    source.imposeSide(run, 1, 0, 1);
+    const char* names[] = {"lines", "rectangles", "placements", "texts", "regions"};
+    for (int kind = 0; kind < 5; ++kind) {
+      engine::RecordingSheetDevice only;
+      for (const engine::DeviceCall& call : run.Drawing->calls.calls())
+        if (int(call.kind) == kind) {
+          only.setState(call.state);
+          only.setTag(call.state.tag);
+          switch (call.kind) {
+            case engine::DeviceCall::Kind::Line:
+              only.line(call.line);
+              break;
+            case engine::DeviceCall::Kind::Rectangle:
+              only.rectangle(call.rect, call.paint);
+              break;
+            case engine::DeviceCall::Kind::Place:
+              only.place(call.placement);
+              break;
+            case engine::DeviceCall::Kind::Text:
+              only.text(call.text);
+              break;
+            case engine::DeviceCall::Kind::Region:
+              only.region(call.rect);
+              break;
+          }
+        }
+      QImage zoomed(int(run.Drawing->PlateWidth * 1.5), int(run.Drawing->PlateHeight * 1.5),
+                    QImage::Format_ARGB32_Premultiplied);
+      QElapsedTimer timer;
+      timer.start();
+      engine::PictureSheetDevice device(zoomed,
+                                        engine::PictureSheetDevice::sheetTransform(run.Drawing->PlateHeight, 1.5));
+      only.replay(device);
+      std::printf("redraw of the %s alone: %zu calls, %.1f ms\n", names[kind], only.calls().size(),
+                  timer.nsecsElapsed() / 1e6);
+    }
+  }
+  std::printf("preview: impose %.1f ms, redraw %.1f ms\n", median(impose), median(redraw));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("QB_RESOURCE_DIR")) qputenv("QB_RESOURCE_DIR", QB_DEFAULT_RESOURCE_DIR);
+  QApplication app(argc, argv);
+  base::ScopedContext context;
+  const QStringList args = app.arguments();
+  if (args.size() >= 5 && args[1] == QLatin1String("output")) return benchOutput(args[2], args[3].toInt(), args[4]);
+  if (args.size() >= 4 && args[1] == QLatin1String("preview")) return benchPreview(args[2], args[3].toInt());
+  std::fprintf(stderr, "usage: qb_bench_sides output <book.pdf> <pages> <folder> | preview <book.pdf> <runs>\n");
+  return 2;
+}
