@@ -72,6 +72,7 @@ TEST_F(CombineWindow, ListsOrdersAndCombinesThePagesAsQpdfSelectsThem) {
   EXPECT_EQ(column(1), QStringList({"a.pdf", "a.pdf", "a.pdf", "b.pdf", "b.pdf"}));
   EXPECT_EQ(column(2), QStringList({"1", "2", "3", "1", "2"}));
   EXPECT_EQ(w.LinkListbox()->topLevelItem(1)->data(3, Qt::UserRole + 1).toDouble(), 300.0);
+  EXPECT_EQ(w.LinkListbox()->visualItemRect(w.LinkListbox()->topLevelItem(1)).height(), 20);
 
   // One row: Up, Down and Remove, and its page in the preview.
   select({3});
@@ -107,6 +108,8 @@ TEST_F(CombineWindow, ListsOrdersAndCombinesThePagesAsQpdfSelectsThem) {
   dialogs.answer(out);
   w.PushButton1()->click();
   EXPECT_EQ(dialogs.requests.last().suggestedName, "Combined Output.pdf");
+  // The save dialog opens where the last file was chosen.
+  EXPECT_EQ(dialogs.requests.last().startFolder, dir.path());
   EXPECT_TRUE(w.CancelButton()->isVisible());
   EXPECT_FALSE(w.PushButton1()->isVisible());
   waitForRun();

@@ -146,6 +146,7 @@ TEST_F(PaperWindows, TheFavouriteBoxSitsInTheMiddleOfItsColumn) {
   list->scrollToItem(item);
   const QRect cell = list->visualRect(list->model()->index(a4, 4));
   ASSERT_GT(cell.width(), 40);
+  EXPECT_EQ(cell.height(), 20);
   // The left end of the cell, where the style would put the box, is empty.
   click(list->viewport(), QPoint(cell.left() + 6, cell.center().y()));
   EXPECT_EQ(item->checkState(4), Qt::Unchecked);

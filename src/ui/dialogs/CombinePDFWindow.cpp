@@ -30,6 +30,7 @@ namespace {
 // The cell tags: the file's path on column 1, the size in points on 3 and 4.
 constexpr int TagRole = Qt::UserRole + 1;
 constexpr int ColumnCount = 10;
+constexpr int RowHeight = 20;
 
 const char* const kHeadings[ColumnCount] = {"No.",  "File Name", "Page",   "Width",  "Height",
                                             "Crop", "Remarks",   "XShift", "YShift", "On"};
@@ -48,6 +49,8 @@ controls::CanvasButtonClass* barButton(QWidget* parent, const char* name, const 
   QObject::connect(b, &controls::CanvasButtonClass::Open, b, [b, caption, icon] {
     b->Transperant = true;
     b->Caption = caption;
+    // The captions fit their widths at the small button size.
+    b->Textsize = 9;
     if (!icon.isEmpty()) b->Icon = controls::ResourcePictures::picture(icon);
     b->IconShift_Y = 0;
     b->CaptionAlign = 1;
@@ -98,7 +101,6 @@ CombinePDFWindow::CombinePDFWindow(QWidget* parent) : UtilityRunWindow(parent) {
   up_ = barButton(this, "UpButton", QStringLiteral("Up"), QStringLiteral("UpArrowIcon_small"), 46);
   down_ = barButton(this, "Downbutton", QStringLiteral("Down"), QStringLiteral("DownArrowIcon_small"), 62);
   plain_ = barButton(this, "PlainButton", QString(), QString(), 0);
-  plain_->setMinimumWidth(115);
   import_ =
       barButton(this, "SelectPDFLinkButton", QStringLiteral("Import PDF File.."), QStringLiteral("icon_pdf_Plain"), 0);
   import_->setMinimumWidth(146);
@@ -228,6 +230,7 @@ void CombinePDFWindow::fillRow(int row) {
   item->setData(3, TagRole, page.width);
   item->setText(4, page.heightText);
   item->setData(4, TagRole, page.height);
+  item->setSizeHint(0, QSize(0, RowHeight));
   item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
   item->setTextAlignment(2, Qt::AlignHCenter | Qt::AlignVCenter);
   item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
@@ -361,7 +364,10 @@ void CombinePDFWindow::Combine() {
   }
   setRunning(true);
   const std::optional<QString> destination =
-      base::FileDialogs::current().saveFile(QStringLiteral("Save the Combined PDF File as"), QString(),
+      // The folder last chosen: with none given the dialog opens wherever
+      // the program was started.
+      base::FileDialogs::current().saveFile(QStringLiteral("Save the Combined PDF File as"),
+                                            base::FileDialogs::current().LastDialogFolder,
                                             utilities::CombinedOutputProposedName(), base::FileTypeAdobePDFDocument());
   if (!destination) {
     setRunning(false);

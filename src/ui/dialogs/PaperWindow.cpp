@@ -139,6 +139,7 @@ void PaperWindow::selectRow(int row) {
 void PaperWindow::addRow(qint32 id, const QStringList& cells, bool favourite) {
   auto* item = new QTreeWidgetItem(cells);
   item->setData(0, IdRole, id);
+  item->setSizeHint(0, QSize(0, 20));
   item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
   item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
