@@ -1,0 +1,65 @@
+// Runs one of the PDF utilities' runs on a file.
+//
+// Usage: qb_bench_utilities combine <source.pdf> <out.pdf>
+//        qb_bench_utilities tile <source.pdf> <tiles> <tile mark.pdf>
+//        qb_bench_utilities rotate <source.pdf>
+
+#include <QGuiApplication>
+#include <cstdio>
+#include <cstring>
+
+#include "base/AppContext.h"
+#include "services/PdfQueries.h"
+#include "utilities/CombineRun.h"
+#include "utilities/RotateRun.h"
+#include "utilities/TileRun.h"
+
+namespace {
+
+// A run control that keeps nothing, so that only the run is timed.
+class QuietControl : public utilities::RunControl {
+ public:
+  bool cancelled() const override { return false; }
+  void progress(int, int, const QString&) override {}
+};
+
+int report(const utilities::RunResult& result) {
+  if (!result.done()) {
+    std::fprintf(
+        stderr, "the run failed: %s\n",
+        result.failure ? qPrintable(result.failure->message + QLatin1Char(' ') + result.failure->explanation) : "");
+    return 1;
+  }
+  if (!result.skipped.isEmpty()) std::fprintf(stderr, "skipped: %s\n", qPrintable(result.skipped.join('\n')));
+  return result.skipped.isEmpty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  base::ScopedContext context;
+  QuietControl control;
+  if (argc == 4 && std::strcmp(argv[1], "combine") == 0) {
+    const QString source = QString::fromLocal8Bit(argv[2]);
+    const std::optional<int> pages = services::ReadPdfPageCount(source);
+    if (!pages) return 1;
+    utilities::CombineParameters p;
+    p.destination = QString::fromLocal8Bit(argv[3]);
+    for (int page = 1; page <= *pages; ++page) p.pages.push_back({source, page});
+    return report(utilities::CombinePDFFile(p, control));
+  }
+  if (argc == 5 && std::strcmp(argv[1], "tile") == 0) {
+    utilities::TileParameters p;
+    p.source = QString::fromLocal8Bit(argv[2]);
+    p.splitCount = std::atoi(argv[3]);
+    p.tileMarkFile = QString::fromLocal8Bit(argv[4]);
+    return report(utilities::SplitPDFFile(p, control));
+  }
+  if (argc == 3 && std::strcmp(argv[1], "rotate") == 0) {
+    utilities::RotateParameters p{QString::fromLocal8Bit(argv[2]), 2};
+    return report(utilities::RotatePDFFile(p, control));
+  }
+  std::fprintf(stderr, "usage: qb_bench_utilities combine|tile|rotate ...\n");
+  return 2;
+}
