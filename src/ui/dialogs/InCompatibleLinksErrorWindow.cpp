@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "controls/canvas/ResourcePictures.h"
 #include "ui/WindowAppearance.h"
@@ -31,7 +32,6 @@ InCompatibleLinksErrorWindow::InCompatibleLinksErrorWindow(QWidget* parent) : QD
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::WindowMinimizeButtonHint);
   setWindowModality(Qt::ApplicationModal);
-  resize(595, 205);
   setMinimumSize(64, 64);
 
   canvas_ = new QLabel(this);
@@ -48,7 +48,7 @@ InCompatibleLinksErrorWindow::InCompatibleLinksErrorWindow(QWidget* parent) : QD
                                      "continue with current settings?"),
                       12, false, group_);
   auto* inGroup = new QVBoxLayout(group_);
-  inGroup->setContentsMargins(24, 14, 24, 10);
+  inGroup->setContentsMargins(20, 12, 16, 12);
   inGroup->addWidget(label2_);
   inGroup->addWidget(label3_, 1);
 
@@ -60,19 +60,20 @@ InCompatibleLinksErrorWindow::InCompatibleLinksErrorWindow(QWidget* parent) : QD
   auto* top = new QHBoxLayout;
   top->setSpacing(6);
   top->addWidget(canvas_, 0, Qt::AlignTop);
-  top->addWidget(group_, 0, Qt::AlignTop);
-  top->addStretch(1);
+  top->addWidget(group_);
   auto* foot = new QHBoxLayout;
-  foot->addSpacing(374);
-  foot->addWidget(okCancel_);
   foot->addStretch(1);
+  foot->addWidget(okCancel_);
   auto* all = new QVBoxLayout(this);
   all->setContentsMargins(13, 14, 20, 20);
   all->addLayout(top);
   all->addSpacing(12);
   all->addLayout(foot);
   all->addStretch(1);
-  group_->setMinimumSize(444, 131);
+  group_->setFixedWidth(444);
+  // The texts wrap in the group's width: the window is as tall as they need
+  // with this platform's fonts, and never less than its usual height.
+  resize(595, std::max(205, sizeHint().height()));
 
   connect(okCancel_, &controls::OKCancelControl::OKAction, this, [this] { done(QDialog::Accepted); });
   connect(okCancel_, &controls::OKCancelControl::CancelAction, this, [this] { done(QDialog::Rejected); });

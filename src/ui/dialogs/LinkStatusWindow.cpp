@@ -17,8 +17,10 @@
 #include "controls/canvas/ResourcePictures.h"
 #include "services/LinkFinder.h"
 #include "services/LinkImport.h"
+#include "services/LinkRecords.h"
 #include "services/LinkStatusUpdate.h"
 #include "settings/DatabaseAccess.h"
+#include "settings/SettingsValue.h"
 #include "ui/SlotGuard.h"
 #include "ui/WindowAppearance.h"
 
@@ -41,6 +43,8 @@ controls::CanvasButtonClass* iconButton(const QString& caption, const QString& i
   auto* b = new controls::CanvasButtonClass(parent);
   b->setFixedSize(125, 24);
   QObject::connect(b, &controls::CanvasButtonClass::Open, b, [b, caption, icon] {
+    // The captions fit the button's width at the small text size.
+    b->Textsize = 9;
     b->IconShift_X = 2;
     b->CaptionXShift = 4;
     b->Caption = caption;
@@ -223,16 +227,26 @@ const services::LinkStatusRow* LinkStatusWindow::selectedRow() const {
 
 void LinkStatusWindow::selectionChanged() {
   const services::LinkStatusRow* row = selectedRow();
-  // The stored thumbnail is shown, so a link whose file is gone still shows
-  // its page.
-  const QImage thumbnail = row && row->LinkNumber > 0 ? settings::GetLinkThumbnail(row->LinkNumber) : QImage();
-  if (thumbnail.isNull()) {
+  if (!row) {
     preview_->MakeBlank();
     pathLabel_->clear();
     return;
   }
-  preview_->MakePreview(thumbnail, true, false, false, true, true);
   pathLabel_->setText(row->File.isEmpty() ? row->FilePath : row->File);
+  // The stored thumbnail is shown, so a link whose file is gone still shows
+  // its page; a link saved without one shows its page from the file.
+  QImage picture = row->LinkNumber > 0 ? settings::GetLinkThumbnail(row->LinkNumber) : QImage();
+  if (picture.isNull() && !row->File.isEmpty()) {
+    services::LinkRecord link;
+    link.Name = row->Name;
+    link.FilePath = row->File;
+    link.PageNumber = settings::Value(row->PageNumber).toInt();
+    picture = services::LinkPagePreview(link, false);
+  }
+  if (picture.isNull())
+    preview_->MakeBlank();
+  else
+    preview_->MakePreview(picture, true, false, false, true, true);
 }
 
 void LinkStatusWindow::openPdf(const QString& file) {

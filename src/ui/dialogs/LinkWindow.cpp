@@ -31,7 +31,8 @@ namespace {
 
 const char* const kHeadings[] = {"Link", "File Name", "Page",   "Width",  "Height",
                                  "Crop", "Remarks",   "XShift", "YShift", "On"};
-const int kColumnWidths[] = {44, 190, 44, 70, 70, 60, 90, 56, 56, 30};
+// The shift columns are wide enough for a negative length in millimetres.
+const int kColumnWidths[] = {44, 180, 44, 70, 70, 60, 90, 61, 61, 30};
 
 QString length(double points) { return settings::FormatMeasurement(points); }
 
