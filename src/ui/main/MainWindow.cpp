@@ -164,7 +164,8 @@ void MainWindow::buildControls() {
 
   auto* brush = new controls::BackdropCanvas;
   brush->setObjectName(QStringLiteral("BrushCanvas"));
-  brush->setBackdrop(resource(QStringLiteral("BrushedMetalleftpanelgraysmallGrayed")));
+  brush->setBackdrop(
+      controls::ResourcePictures::pictureFile(QStringLiteral("BrushedMetalleftpanelgraysmallGrayed.bmp")));
   controls_.insert(brush->objectName(), brush);
   auto* toolbar = new QVBoxLayout(brush);
   toolbar->setContentsMargins(1, 12, 0, 4);
@@ -903,7 +904,7 @@ void MainWindow::PopulateSignaturelist() {
         item->setData(0, IsBackRole, side.isBack);
         item->setData(0, SequenceRole, side.sideSequence);
         item->setData(0, SignatureRole, side.signatureNumber);
-        const QImage icon = resource(side.picture);
+        const QImage icon = controls::ResourcePictures::pictureFile(side.picture);
         if (!icon.isNull()) item->setIcon(0, QPixmap::fromImage(icon));
       }
       const int keep = model::SidePlan::keptSelection(previous, plan->count());
