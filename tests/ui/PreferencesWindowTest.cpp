@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -220,4 +222,38 @@ TEST_F(PreferencesWindowTest, OpenedFromThePreviewItShowsThePartsTabAndCancelPut
   EXPECT_EQ(services::PreferencesTabForArea("Slugline"), 3);
   EXPECT_EQ(services::PreferencesTabForArea("Laymark"), 1);
   EXPECT_EQ(services::PreferencesTabForArea("Page"), -1);
+}
+
+TEST_F(PreferencesWindowTest, TheCompanyInfoPdfIsChosenHereAndAPathFromElsewhereIsNoStartingPlace) {
+  const QDir dir(support.root.filePath("Logos"));
+  ASSERT_TRUE(QDir().mkpath(dir.path()));
+  const QString pdf = dir.filePath("Logo.PDF"), text = dir.filePath("notes.pdf.txt"), fake = dir.filePath("fake.pdf");
+  for (const auto& [file, bytes] : {std::pair{pdf, QByteArray("%PDF-1.4\n%%EOF\n")}, std::pair{text, QByteArray("x")},
+                                    std::pair{fake, QByteArray("not a pdf")}}) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  const QString elsewhere = QStringLiteral("/Volumes/Other Mac/Logos/logo.pdf");
+  store().GlobalPreferences->set("CompanyInfoImagePathfield", settings::Value(elsewhere));
+  ui::PreferencesWindow w;
+  w.show();
+  auto* field = qobject_cast<QLineEdit*>(w.parkedControl("CompanyInfoImagePathfield"));
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->text(), elsewhere);  // kept until the user picks another
+  dialogs.answer(text);
+  dialogs.answer(fake);
+  dialogs.cancel();
+  for (int i = 0; i < 3; ++i) w.InfoBevelButtonAction();
+  ASSERT_EQ(dialogs.requests.size(), 3);
+  EXPECT_FALSE(dialogs.requests[0].startFolder.startsWith("/Volumes"));
+  EXPECT_EQ(dialogs.requests[0].title, "Select a PDF file to use as your Company info");
+  EXPECT_EQ(store().GlobalPreferences->value("CompanyInfoImagePathfield").toText(), elsewhere);
+  dialogs.answer(pdf);
+  w.InfoBevelButtonAction();
+  EXPECT_EQ(store().GlobalPreferences->value("CompanyInfoImagePathfield").toText(), pdf);
+  dialogs.cancel();
+  w.InfoBevelButtonAction();
+  EXPECT_EQ(QDir(dialogs.requests.last().startFolder).canonicalPath(), dir.canonicalPath());
+  EXPECT_TRUE(support.messages.messages().isEmpty());
 }
