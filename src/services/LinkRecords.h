@@ -27,6 +27,9 @@ struct LinkRecord {
   QString BBoxName;
   QString Comments;
   QByteArray ThumbNail;
+  // The picture the last link check gave the row ("warning_icons_red.png"
+  // and the like); empty for a good row. Not stored.
+  QString StatusPicture;
 
   bool isBlank() const { return Blankpage == QLatin1String("1"); }
 };

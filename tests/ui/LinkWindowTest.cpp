@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QTimer>
 #include <functional>
 #include <qpdf/QPDF.hh>
@@ -308,6 +309,63 @@ TEST_F(LinkWindowTest, OkWithAMissingFileSaysSoAndShowsTheJob) {
   EXPECT_EQ(support.messages.messages(), QStringList{"One or more links are not available"});
   EXPECT_EQ(mainWindow.callsTo("DisplayJob"), QStringList{"DisplayJob(true)"});
   base::JobWindows::installed().mainWindow = previous;
+}
+
+// The "On" box under the list switches every row, and only while the forms
+// are not completed automatically.
+TEST_F(LinkWindowTest, TheOnBoxSwitchesEveryRowWhileFormsAreNotCompleted) {
+  support.s().GlobalPreferences->set("AutoFormBreakupCheck", settings::Value(true));
+  ui::LinkWindow w;
+  w.Event_Open();
+  EXPECT_FALSE(w.AllonCheckBox()->isEnabled());
+  w.AutoFormBreakupCheck()->setChecked(false);
+  EXPECT_FALSE(support.s().GlobalPreferences->value("AutoFormBreakupCheck").toBool());
+  ASSERT_TRUE(w.AllonCheckBox()->isEnabled());
+  w.AllonCheckBox()->click();  // from the mixed state: on
+  EXPECT_EQ(shown(w), (QStringList{"1 a.pdf:1", "2 a.pdf:2"}));
+  w.AllonCheckBox()->click();
+  EXPECT_EQ(shown(w), (QStringList{"- a.pdf:1", "- a.pdf:2"}));
+  EXPECT_EQ(w.TotalPageLabel()->text(), "0 Pages in the Book");
+}
+
+// Delete removes the selected rows, asking the first time only.
+TEST_F(LinkWindowTest, DeleteRemovesTheSelectedRowsAfterOneQuestion) {
+  ui::LinkWindow w;
+  w.Event_Open();
+  w.InsertEmpty(0);
+  support.messages.confirmAnswer = false;
+  w.LinkListbox()->topLevelItem(0)->setSelected(true);
+  QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  QApplication::sendEvent(w.LinkListbox(), &del);
+  EXPECT_EQ(w.rows().size(), 3);
+  support.messages.confirmAnswer = true;
+  QApplication::sendEvent(w.LinkListbox(), &del);
+  EXPECT_EQ(shown(w), (QStringList{"1 a.pdf:1", "2 a.pdf:2"}));
+  w.LinkListbox()->topLevelItem(0)->setSelected(true);
+  QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+  QApplication::sendEvent(w.LinkListbox(), &back);
+  EXPECT_EQ(shown(w), (QStringList{"1 a.pdf:2"}));
+  EXPECT_EQ(support.messages.messages(), (QStringList{"Do you really want to Remove the Selected Links ?",
+                                                      "Do you really want to Remove the Selected Links ?"}));
+}
+
+// A row whose file is gone is marked when the window opens.
+TEST_F(LinkWindowTest, AMissingFileIsMarkedWhenTheWindowOpens) {
+  QFile::remove(a);
+  ui::LinkWindow w;
+  w.Event_Open();
+  EXPECT_FALSE(w.LinkListbox()->topLevelItem(0)->icon(0).isNull());
+  EXPECT_EQ(w.rows()[0].StatusPicture, "warning_icons_red.png");
+  w.LinkListbox()->topLevelItem(0)->setSelected(true);
+  w.OpenSelectedStoredFile();
+  EXPECT_EQ(support.messages.messages(), QStringList{"The PDF file you requested not found"});
+}
+
+// A book made from one file takes the whole file.
+TEST_F(LinkWindowTest, AutoImportTakesTheWholeFile) {
+  ui::QtLinkWindowHooks hooks;
+  hooks.AutoImport(b);
+  EXPECT_EQ(shown(hooks.window()), (QStringList{"1 a.pdf:1", "2 a.pdf:2", "3 b.pdf:1", "4 b.pdf:2", "5 b.pdf:3"}));
 }
 
 }  // namespace

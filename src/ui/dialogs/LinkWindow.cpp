@@ -2,7 +2,10 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QTreeWidgetItem>
 #include <QUrl>
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include "base/JobState.h"
 #include "base/JobWindows.h"
 #include "base/MessageService.h"
+#include "controls/canvas/ResourcePictures.h"
 #include "services/FileSelection.h"
 #include "services/LinkChecks.h"
 #include "services/LinkFormFill.h"
@@ -89,6 +93,14 @@ LinkWindow::LinkWindow(QWidget* parent) : QDialog(parent) {
   breakPopup_ = new QComboBox(this);
   breakPopup_->addItems({QStringLiteral("In the beginning"), QStringLiteral("In the Middle")});
   breakPopup_->setVisible(false);
+  // Under the "On" column: every row on or off, while the forms are not
+  // completed automatically.
+  allOn_ = new QCheckBox(this);
+  allOn_->setObjectName(QStringLiteral("AllonCheckBox"));
+  allOn_->setGeometry(687, 462, 20, 20);
+  allOn_->setTristate(true);
+  allOn_->setCheckState(Qt::PartiallyChecked);
+  allOn_->setEnabled(!autoFill_->isChecked());
 
   totalLabel_ = new QLabel(this);
   totalLabel_->setObjectName(QStringLiteral("TotalPageLabel"));
@@ -222,8 +234,30 @@ LinkWindow::LinkWindow(QWidget* parent) : QDialog(parent) {
       if (services::IsOpenableLinkedPdf(file)) QDesktopServices::openUrl(QUrl::fromLocalFile(file));
     });
   });
-  connect(autoFill_, &QCheckBox::toggled, this, [this](bool) {
+  connect(allOn_, &QCheckBox::clicked, this, [this] {
     guarded("Link W Engine-001.1", [this] {
+      // A click decides: on or off, never the mixed state it starts in.
+      const bool on = allOn_->checkState() != Qt::Unchecked;
+      allOn_->setTristate(false);
+      allOn_->setChecked(on);
+      SwitchAllRows(on);
+    });
+  });
+  list_->installEventFilter(this);
+  list_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    guarded("Link W Engine-008", [this, at] {
+      QMenu menu(this);
+      QAction* open = menu.addAction(QStringLiteral("Open PDF File"));
+      if (menu.exec(list_->viewport()->mapToGlobal(at)) == open) OpenSelectedStoredFile();
+    });
+  });
+  connect(autoFill_, &QCheckBox::toggled, this, [this](bool on) {
+    guarded("Link W Engine-001.1", [this, on] {
+      // The choice is the job's preference.
+      if (settings::DictionaryRef prefs = settings::Store::current().GlobalPreferences)
+        prefs->set(QStringLiteral("AutoFormBreakupCheck"), settings::Value(on));
+      allOn_->setEnabled(!on);
       previousListCount_ = -1;
       CheckBreakups();
     });
@@ -251,6 +285,70 @@ void LinkWindow::Event_Open() {
   }
   previousListCount_ = -1;
   CheckBreakups();
+  CheckLinks();
+}
+
+void LinkWindow::CheckLinks() {
+  QList<services::LinkStatusRow> checked;
+  for (const services::LinkRecord& r : rows_) {
+    services::LinkStatusRow row;
+    row.LinkNumber = r.LinkNumber;
+    row.Linked = r.Linked;
+    row.Name = r.Name;
+    row.FilePath = r.isBlank() ? QString() : r.FilePath;
+    row.PageNumber = QString::number(r.PageNumber);
+    row.Blankpage = r.isBlank() ? 1 : 0;
+    row.DateModified = r.DateModified;
+    checked << row;
+  }
+  const services::LinkStatusReport report = services::CheckLinkStatusRows(checked);
+  for (int i = 0; i < rows_.size(); ++i)
+    rows_[i].StatusPicture =
+        i < report.Rows.size() && report.Rows[i].Code != services::kLinksOK ? report.Rows[i].Picture : QString();
+  redraw();
+}
+
+void LinkWindow::SwitchAllRows(bool on) {
+  for (services::LinkRecord& r : rows_) r.Linked = on;
+  CheckBreakups();
+  redraw();
+}
+
+void LinkWindow::SetAutoLinkStatus() {
+  const services::PrintFormLayout layout = services::JobPrintFormLayout();
+  const qint64 perForm = (qint64(layout.signaturePerForm) + 1) * layout.columns * layout.rows;
+  autoFill_->setEnabled(layout.imposingStyle == 0 && rows_.size() > perForm);
+}
+
+void LinkWindow::RemoveSelectedAsked() {
+  if (list_->selectedRows().isEmpty()) return;
+  if (!removeLinksConfirmed_) {
+    if (!base::AskConfirmation(QStringLiteral("Do you really want to Remove the Selected Links ?"), QString())) return;
+    removeLinksConfirmed_ = true;
+  }
+  DeleteLinks();
+}
+
+void LinkWindow::OpenSelectedStoredFile() {
+  const int row = list_->selectedRow();
+  if (row < 0 || row >= rows_.size() || rows_[row].isBlank()) return;
+  const QFileInfo stored(rows_[row].FilePath);
+  // Only a real PDF goes to the desktop, never a program or a script.
+  if (stored.isFile() && services::IsOpenableLinkedPdf(stored.absoluteFilePath()))
+    QDesktopServices::openUrl(QUrl::fromLocalFile(stored.absoluteFilePath()));
+  else
+    base::ShowMessage(QStringLiteral("The PDF file you requested not found"));
+}
+
+bool LinkWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == list_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+      guarded("Link W Engine-004", [this] { RemoveSelectedAsked(); });
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void LinkWindow::renumber() {
@@ -277,6 +375,10 @@ void LinkWindow::redraw() {
     item->setText(8, length(r.PageShiftY));
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(9, r.Linked ? Qt::Checked : Qt::Unchecked);
+    if (!r.StatusPicture.isEmpty()) {
+      const QImage icon = controls::ResourcePictures::pictureFile(r.StatusPicture);
+      if (!icon.isNull()) item->setIcon(0, QIcon(QPixmap::fromImage(icon)));
+    }
   }
   for (int row : chosen)
     if (row >= 0 && row < list_->topLevelItemCount()) list_->topLevelItem(row)->setSelected(true);
@@ -284,7 +386,10 @@ void LinkWindow::redraw() {
   updatePreview();
 }
 
-void LinkWindow::setChanged() { changed_ = true; }
+void LinkWindow::setChanged() {
+  changed_ = true;
+  SetAutoLinkStatus();
+}
 
 void LinkWindow::updatePreview() {
   const QList<int> chosen = list_->selectedRows();

@@ -31,6 +31,7 @@ class LinkWindow : public QDialog {
   QCheckBox* AutoFormBreakupCheck() const { return autoFill_; }
   QCheckBox* DonotUsePagePreviewCheckbox() const { return fastImport_; }
   QCheckBox* ShowPreviewCheckBox() const { return showPreview_; }
+  QCheckBox* AllonCheckBox() const { return allOn_; }
   controls::OKCancelControlSmallMediumOk* OKCancelControlSmallMediumOk1() const { return okCancel_; }
   controls::CanvasButtonClass* PagepositionButton() const { return shiftButton_; }
   controls::CanvasButtonClass* InsertButton() const { return insertButton_; }
@@ -54,6 +55,17 @@ class LinkWindow : public QDialog {
   // The page shift of the selected rows, asked with the first row's shift.
   void ShiftSelected();
   void CheckBreakups();
+  // Marks the rows whose files are missing or changed with the check's picture.
+  void CheckLinks();
+  // Switches every row on or off.
+  void SwitchAllRows(bool on);
+  // Automatic completion of the print forms is offered only to an
+  // automatically imposed book of more rows than one form holds.
+  void SetAutoLinkStatus();
+  // Delete or Backspace: removes the selected rows, asking the first time.
+  void RemoveSelectedAsked();
+  // Opens the selected row's file by its stored path.
+  void OpenSelectedStoredFile();
   bool CheckBlindBreakups();
   // Saves the list into the job and checks the saved links; False keeps the
   // window open with the edits.
@@ -61,6 +73,7 @@ class LinkWindow : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void redraw();
@@ -87,6 +100,8 @@ class LinkWindow : public QDialog {
   QCheckBox* showPreview_ = nullptr;
   QCheckBox* fastImport_ = nullptr;
   QCheckBox* autoFill_ = nullptr;
+  QCheckBox* allOn_ = nullptr;
+  bool removeLinksConfirmed_ = false;
   QComboBox* breakPopup_ = nullptr;
   controls::CanvasButtonClass* removeButton_ = nullptr;
   controls::CanvasButtonClass* upButton_ = nullptr;
