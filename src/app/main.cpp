@@ -103,11 +103,11 @@ int main(int argc, char** argv) {
     shell.attachMainWindow(&mainWindow);
     mainWindow.show();
     mainWindow.SetControlBehaviours();
+    ui::VersionUpdateWindow::Updatecheck();
     // Job files named on the command line (the desktop's "open with").
     for (const QString& file : ui::App::LaunchDocuments(app.arguments())) ui::App::OpenFile(file);
     ui::App::NewBookPrompt();
     mainWindow.EnableMenuItems();
-    ui::VersionUpdateWindow::Updatecheck();
     exitCode = app.exec();
   }
   // The quit handler closes the stores or carries out a reset.

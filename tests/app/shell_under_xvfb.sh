@@ -4,7 +4,9 @@
 # closes it (the start window comes up: screenshot), opens the example again
 # from the start window, opens Rotate PDF Pages from the Utilities menu and
 # quits from the File menu with that window still open: the program must
-# end. Arguments: the program, the folder for the screenshots.
+# end. Then asks for the new-book prompt in the preferences (Create New Book
+# on Open), and the next start offers it (screenshot). Arguments: the
+# program, the folder for the screenshots.
 set -euo pipefail
 program=$1
 shots=$2
@@ -51,4 +53,43 @@ echo "utility window: $(xdotool getwindowname "$rotate")"
 # File > Quit with the utility window open.
 file_menu Up
 wait_quit "the program kept running after Quit"
-echo "screenshot: $shots/template-window.png"
+
+# Setup > Global Preferences (Ctrl+,), General: Create New Book on Open, OK
+# (with no job open, saved as the defaults, which it says).
+start_program
+main=$(visible | head -1)
+xdotool mousemove --window "$main" 500 300 click 1
+sleep 0.5
+xdotool key ctrl+comma
+preferences=$(wait_other "$main")
+wait_idle
+xdotool mousemove --window "$preferences" 337 33 click 1
+sleep 0.5
+xdotool mousemove --window "$preferences" 59 102 click 1
+sleep 0.5
+xdotool mousemove --window "$preferences" 455 335 click 1
+wait_idle
+xdotool key Return
+wait_idle
+xdotool mousemove --window "$main" 500 300 click 1
+sleep 0.5
+file_menu Up
+wait_quit
+
+# The next start asks; Select PDF Later leaves the program without a job.
+"$program" >"$work/log" 2>&1 &
+app=$!
+for _ in $(seq 120); do
+  [ "$(visible | wc -l)" -ge 2 ] && [ -z "$(window '^ $')" ] && break
+  sleep 0.5
+done
+[ "$(visible | wc -l)" -ge 2 ] || fail "no new-book prompt"
+wait_idle
+import -window root "$shots/new-book-prompt.png"
+xdotool key --delay 200 Tab space
+wait_idle
+xdotool mousemove 600 400 click 1
+sleep 0.5
+file_menu Up
+wait_quit "the program kept running after the prompt"
+echo "screenshots: $shots/template-window.png $shots/new-book-prompt.png"
