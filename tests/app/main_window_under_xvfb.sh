@@ -54,6 +54,11 @@ xdotool key --delay 200 Down Down
 wait_idle
 xdotool key ctrl+minus
 wait_idle
+# The pointer over the sheet: the rulers read where it is.
+xdotool mousemove --window "$main" 565 363
+sleep 0.5
+xdotool mousemove --window "$main" 566 364
+wait_idle
 import -window "$main" "$shots/main-window-zoomed.png"
 
 # The lock icon changes the job, so that quitting asks first.
