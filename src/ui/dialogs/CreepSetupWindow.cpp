@@ -57,8 +57,9 @@ CreepSetupWindow::CreepSetupWindow(QWidget* parent) : QDialog(parent) {
   sections_ = rows("SectionCountPopupmenu",
                    {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
   help_ = named("BevelButton2", new QPushButton(QStringLiteral("Help..")));
+  // The small button of the platform beside the pop-up.
   QFont small = help_->font();
-  small.setPointSize(11);
+  small.setPointSizeF(small.pointSizeF() * 0.85);
   help_->setFont(small);
   u->addWidget(rightLabel("StaticText1", QStringLiteral("This Layout starts with Page")), 0, 0);
   u->addWidget(startPage_, 0, 1);
