@@ -11,6 +11,7 @@
 #include "base/Progress.h"
 #include "model/ModelState.h"
 #include "model/PageNumberGrid.h"
+#include "model/PaginationLayouts.h"
 #include "services/EditLock.h"
 #include "services/JobTransaction.h"
 #include "settings/Database.h"
@@ -134,23 +135,7 @@ PaginationLayoutLookup ReadPaginationLayout(qint32 layoutID, bool enabledOnly) {
     return lookup;
   }
   lookup.queried = true;
-  if (!rows->atEnd()) {
-    auto integer = [&](const char* column) { return rows->field(QString::fromLatin1(column)).integerValue(); };
-    PaginationLayout layout;
-    layout.id = integer("ID");
-    layout.enabled = rows->field(QStringLiteral("Enabled")).booleanValue();
-    layout.jobType = integer("JobType");
-    layout.pdfPage = integer("PDFPage");
-    layout.sideCount = integer("SideCount");
-    layout.paginationMethod = integer("PaginationMethod");
-    layout.columnCount = integer("ColumnCount");
-    layout.rowCount = integer("RowCount");
-    layout.spineAxis = integer("SpineAxis");
-    layout.flipMethod = integer("FlipMethod");
-    layout.frontNumbers = rows->field(QStringLiteral("FrontNumbers")).text();
-    layout.backNumbers = rows->field(QStringLiteral("BackNumbers")).text();
-    lookup.layout = layout;
-  }
+  if (!rows->atEnd()) lookup.layout = PaginationLayoutFromRow(*rows);
   settings::CloseAllDatabases();
   return lookup;
 }

@@ -20,6 +20,7 @@ QString PageNumberKey();
 struct PaginationLayout {
   qint32 id = 0;
   bool enabled = false;
+  bool isDefault = false;  // DefaultItem
   qint32 jobType = 0;
   qint32 pdfPage = 0;
   qint32 sideCount = 0;
