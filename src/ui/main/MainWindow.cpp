@@ -57,6 +57,8 @@
 #include "ui/dialogs/CombinePDFWindow.h"
 #include "ui/dialogs/CreepSetupWindow.h"
 #include "ui/dialogs/ItemEditWindow.h"
+#include "ui/dialogs/LinkStatusWindow.h"
+#include "ui/dialogs/LinkWindow.h"
 #include "ui/dialogs/NudgeWindow.h"
 #include "ui/dialogs/PaperWindow.h"
 #include "ui/dialogs/PreferencesWindow.h"
@@ -863,16 +865,41 @@ void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() != QEvent::ActivationChange) return;
   guarded("MW Engine-011", [&] {
-    auto* logo = static_cast<QLabel*>(control(QStringLiteral("Canvas1")));
     if (isActiveWindow()) {
-      setIcon(logo, QStringLiteral("Quirebind55"));
-      // During an output run only the logo changes.
-      if (output::OutputState::current().ActiveOutputRun) return;
-      refreshControls();
+      ActivateMyWindow();
     } else {
-      setIcon(logo, QStringLiteral("Quirebind55disabled"));
+      setIcon(static_cast<QLabel*>(control(QStringLiteral("Canvas1"))), QStringLiteral("Quirebind55disabled"));
     }
   });
+}
+
+bool MainWindow::ActivateMyWindow() {
+  setIcon(static_cast<QLabel*>(control(QStringLiteral("Canvas1"))), QStringLiteral("Quirebind55"));
+  // During an output run only the logo changes.
+  if (output::OutputState::current().ActiveOutputRun) return false;
+  refreshControls();
+  // The companions come along: with a job its link windows, without one the
+  // start window. Raised only, so the layout window keeps the focus.
+  const bool open = base::JobState::current().JobOpen;
+  bool broughtForward = false;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w == this || !w->isVisible()) continue;
+    if (open && (qobject_cast<LinkWindow*>(w) || qobject_cast<LinkStatusWindow*>(w))) {
+      w->raise();
+      broughtForward = true;
+    } else if (!open && qobject_cast<TemplateWindow*>(w)) {
+      w->raise();
+      broughtForward = true;
+      break;
+    }
+  }
+  if (broughtForward) {
+    setIcon(closeButton_, QStringLiteral("close_deselect_icon"));
+  } else {
+    setIcon(closeButton_, open ? QStringLiteral("close_icon") : QStringLiteral("close_red_icon"));
+    signatureList_->setFocus();
+  }
+  return false;
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {

@@ -83,6 +83,9 @@ class MainWindow : public QMainWindow, public base::MainWindowHooks {
   void ShowLinkStatus() override;
   void OpenNotes() override;
   QString LayoutErrorText() const override;
+  // The active look and the companion windows brought forward when the
+  // window becomes active; false in every case.
+  bool ActivateMyWindow();
   void PopulateInfolistbox();
   void OpenSignaturesettings() override;
 

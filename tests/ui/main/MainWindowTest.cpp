@@ -12,9 +12,11 @@
 #include "base/JobWindows.h"
 #include "base/windows/WizardHooks.h"
 #include "controls/canvas/CanvasButtonClass.h"
+#include "controls/canvas/ResourcePictures.h"
 #include "controls/lists/QuolmListBox.h"
 #include "engine/SideDrawing.h"
 #include "support/OpenLinkJob.h"
+#include "ui/dialogs/TemplateWindow.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/ZoomCanvas.h"
 
@@ -234,6 +236,22 @@ TEST_F(MainWindowTest, LayoutCommandsWaitForTheLock) {
   open.support.messages.confirmAnswer = true;
   window.menuItem("CommandsChangePaperTurningStyle")->trigger();
   EXPECT_EQ(settings::GetSignatureSetting("PaperTurningPopupMenu").toInt(), 1);
+}
+
+// Activation brings the start window forward while no job is open, and the
+// close button then shows its deselected look.
+TEST_F(MainWindowTest, ActivationBringsTheStartWindowForward) {
+  const auto shows = [&](const char* picture) {
+    const QImage expected = controls::ResourcePictures::picture(QString::fromLatin1(picture));
+    return !expected.isNull() &&
+           control<QLabel>("ClosingButton")->pixmap().toImage() == QPixmap::fromImage(expected).toImage();
+  };
+  EXPECT_FALSE(window.ActivateMyWindow());
+  EXPECT_TRUE(shows("close_red_icon"));
+  ui::TemplateWindow::instance().show();
+  EXPECT_FALSE(window.ActivateMyWindow());
+  EXPECT_TRUE(shows("close_deselect_icon"));
+  ui::TemplateWindow::closeOpen();
 }
 
 // The Mac Control key is Qt's Meta: held at a menu update it reveals Save
