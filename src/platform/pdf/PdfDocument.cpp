@@ -102,11 +102,46 @@ PdfException notWritten(const QString& file, const platform::CheckedSaveFile& ou
 QPDFObjectHandle numberObject(double v) {
   if (!isWritableNumber(v)) throw unwritableNumber(v);
   if (std::fabs(v - std::round(v)) < 1e-9) return QPDFObjectHandle::newInteger((long long)std::llround(v));
-  return QPDFObjectHandle::newReal(v, 6, true);
+  // Six decimals, trailing zeros dropped, written here: qpdf's own double
+  // formatting goes through a string stream, and a run of many pages sets
+  // several boxes and matrices on each.
+  char buf[40];
+  const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
+  if (r.ec != std::errc()) throw unwritableNumber(v);
+  const char* end = r.ptr;
+  while (end > buf && end[-1] == '0') --end;
+  if (end > buf && end[-1] == '.') --end;
+  std::string text(buf, size_t(end - buf));
+  if (text == "-0") text = "0";
+  return QPDFObjectHandle::newReal(text);
 }
 
 QPDFObjectHandle rectObject(const PdfRect& r) {
   return QPDFObjectHandle::newArray({numberObject(r.Left), numberObject(r.Bottom), numberObject(r.Right), numberObject(r.Top)});
+}
+
+// A foreign object copied into `out`: indirect objects through qpdf's
+// copier, direct arrays and dictionaries rebuilt around copies of their
+// members. qpdf copies only indirect objects, and making a direct one
+// indirect in a file read from disk walks that file's whole object table,
+// once for every page imported.
+QPDFObjectHandle copyForeign(QPDF& out, QPDFObjectHandle object, int depth = 0) {
+  if (object.isIndirect()) return out.copyForeignObject(object);
+  // The parser nests direct objects only so deep; more is a damaged file.
+  if (depth > 100)
+    throw PdfException(ErrorKind::File, QStringLiteral("A page's resources are nested too deeply to import."),
+                       codes::kFileFailure);
+  if (object.isArray()) {
+    std::vector<QPDFObjectHandle> items;
+    for (QPDFObjectHandle item : object.getArrayAsVector()) items.push_back(copyForeign(out, item, depth + 1));
+    return QPDFObjectHandle::newArray(items);
+  }
+  if (object.isDictionary()) {
+    QPDFObjectHandle copy = QPDFObjectHandle::newDictionary();
+    for (const auto& [key, value] : object.ditems()) copy.replaceKey(key, copyForeign(out, value, depth + 1));
+    return copy;
+  }
+  return object.shallowCopy();
 }
 
 const char* boxName(int box) {
@@ -830,22 +865,17 @@ int PdfDocument::templateFor(PdfImportSource& source, int pageNumber, int box) {
                            .arg(kMaxPageSide),
                        codes::kBadArgument);
 
-  // Contents, resources and transparency group cross over in one copy: qpdf
-  // walks what a copy reaches each time, and shared fonts are met once.
-  QPDF& src = source.pdf();
+  // Contents, resources and transparency group cross over through the one
+  // copier qpdf keeps for the source file, so fonts shared by pages are
+  // copied once.
   QPDFObjectHandle contents = page.getKey("/Contents");
   QPDFObjectHandle resources = PdfImportSource::inherited(page, "/Resources");
   QPDFObjectHandle group = page.getKey("/Group");
-  QPDFObjectHandle bundle = QPDFObjectHandle::newArray(
-      {contents.isStream() ? contents : QPDFObjectHandle::newNull(),
-       resources.isDictionary() ? resources : QPDFObjectHandle::newDictionary(),
-       group.isDictionary() ? group : QPDFObjectHandle::newNull()});
-  QPDFObjectHandle copied = out_->copyForeignObject(src.makeIndirectObject(bundle));
   QPDFObjectHandle form;
   if (contents.isStream()) {
     // The page's one content stream becomes the form as it is: its data stays
     // compressed and is copied when the output is written.
-    QPDFObjectHandle copy = copied.getArrayItem(0);
+    QPDFObjectHandle copy = out_->copyForeignObject(contents);
     const auto og = std::make_pair(copy.getObjectID(), copy.getGeneration());
     if (formStreams_.count(og)) {
       form = out_->newStream();
@@ -902,9 +932,10 @@ int PdfDocument::templateFor(PdfImportSource& source, int pageNumber, int box) {
                                                           numberObject(m[3]), numberObject(m[4]), numberObject(m[5])}));
   // Indirect, so that the writer can pack it into an object stream; a stream's
   // own dictionary is always written uncompressed.
-  dict.replaceKey("/Resources", out_->makeIndirectObject(copied.getArrayItem(1)));
+  dict.replaceKey("/Resources", out_->makeIndirectObject(copyForeign(
+                                    *out_, resources.isDictionary() ? resources : QPDFObjectHandle::newDictionary())));
   // A page drawn as a transparency group stays one.
-  if (group.isDictionary()) dict.replaceKey("/Group", copied.getArrayItem(2));
+  if (group.isDictionary()) dict.replaceKey("/Group", copyForeign(*out_, group));
   else dict.removeKey("/Group");
   const int handle = int(templates_.size());
   templates_.push_back({form, w, h});
