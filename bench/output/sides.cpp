@@ -127,7 +127,11 @@ int benchOutput(const QString& book, int pages, const QString& folder) {
   const double seconds = timer.nsecsElapsed() / 1e9;
   output::OutputSettingsDialog::install(nullptr);
   const QStringList made = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
-  if (!ran || made.size() != 1 || !job.messages().isEmpty()) {
+  // The last form of a book whose pages do not fill it is incomplete, and
+  // the run says so; any other message is a failure.
+  QStringList said = job.messages();
+  said.removeAll(QStringLiteral("One or More Singnatures are incomplete"));
+  if (!ran || made.size() != 1 || !said.isEmpty()) {
     std::fprintf(stderr, "output failed: %s\n", qPrintable(job.messages().join(QStringLiteral(" | "))));
     return 1;
   }

@@ -51,6 +51,19 @@ qint32 ImposedSignatureNumber() {
   return state ? std::max(1, state->CurrentSignatureNumber) : 1;
 }
 
+services::LinkFileTest MyDynapdfMBS::testLinkFile(const QString& stored, const QString& name, double dateModified,
+                                                  bool compareDate) {
+  // Every side of a run reads every link: each file is looked for once per
+  // engine, which a one-file run keeps from its first side to its last.
+  // A date that is not a number cannot be ordered as a key: looked up afresh.
+  if (std::isnan(dateModified)) return services::TestLinkFile(stored, name, dateModified, compareDate);
+  const auto key = std::make_tuple(stored, name, dateModified, compareDate);
+  auto it = linkTests_.find(key);
+  if (it == linkTests_.end())
+    it = linkTests_.emplace(key, services::TestLinkFile(stored, name, dateModified, compareDate)).first;
+  return it->second;
+}
+
 bool MyDynapdfMBS::LoadLinkSettings() {
   try {
     thumbnails_.clear();
@@ -95,8 +108,7 @@ bool MyDynapdfMBS::LoadLinkSettings() {
           e.LinkDisplayColorCode = LinkDisplayColor::BlankByUser;
         } else {
           const bool batchSource = batch && !batch->SourceFile.isEmpty();
-          const services::LinkFileTest test =
-              services::TestLinkFile(stored, e.LinkedFolderItemName, dateModified, !batchSource);
+          const services::LinkFileTest test = testLinkFile(stored, e.LinkedFolderItemName, dateModified, !batchSource);
           if (test.found()) {
             e.LinkedFolderItem = test.file;
             e.LinkDisplayColorCode = LinkDisplayColor::Linked;

@@ -74,6 +74,7 @@ void MyDynapdfMBS::FreePDF() {
   if (MarkTemplates) MarkTemplates->clear();
   pageProbe_.reset();
   pageRotations_.clear();
+  linkTests_.clear();
 }
 
 void MyDynapdfMBS::failOutput() {

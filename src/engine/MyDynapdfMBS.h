@@ -33,6 +33,7 @@
 #include "engine/PlacePDFData.h"
 #include "engine/SeparationsListClass.h"
 #include "platform/pdf/PdfDocument.h"
+#include "services/LinkFileTest.h"
 
 namespace engine {
 
@@ -282,6 +283,11 @@ class MyDynapdfMBS : public pdf::PdfDocument, public ImpositionEngineDocument {
   // when a half of it could be there; marks the side failed.
   void failOutput();
 
+  // A link's file as found, by its recorded path, name, date and the date
+  // check, for the life of the engine.
+  services::LinkFileTest testLinkFile(const QString& stored, const QString& name, double dateModified,
+                                      bool compareDate);
+  std::map<std::tuple<QString, QString, double, bool>, services::LinkFileTest> linkTests_;
   QList<ImpositionRun::Message> messages_;
   std::map<qint32, QImage> thumbnails_;
   // Reads the pages' turns apart from the output document, so that the
