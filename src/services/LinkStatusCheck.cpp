@@ -1,6 +1,5 @@
 #include "services/LinkStatusCheck.h"
 
-#include <QCoreApplication>
 #include <QHash>
 #include <algorithm>
 
@@ -20,10 +19,6 @@ namespace {
 const QString kGreen = QStringLiteral("Ok_icon_Green_List.png");
 const QString kYellow = QStringLiteral("warning_icons_yellow.png");
 const QString kRed = QStringLiteral("warning_icons_red.png");
-
-void yieldToEventLoop() {
-  if (QCoreApplication::instance()) QCoreApplication::processEvents();
-}
 
 void mark(LinkStatusRow& row, const QString& status, const QString& picture, qint32 code) {
   row.Status = status;
@@ -166,7 +161,6 @@ LinkStatusReport CheckLinkStatusRows(QList<LinkStatusRow> rows) {
       }
       ++report.CheckedRows;
       report.Status = std::max(report.Status, row.Code);
-      yieldToEventLoop();
     }
   } catch (...) {
     report.Failed = true;

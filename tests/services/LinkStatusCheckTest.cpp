@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <qpdf/QPDF.hh>
@@ -174,6 +175,23 @@ TEST_F(LinkStatusCheckTest, ACancelledCheckIsNeverOk) {
   EXPECT_NE(report.Status, 0);
   EXPECT_NE(job->LinkCheckStatus, 0);
   EXPECT_FALSE(job->LinkCheckMessage.isEmpty());
+}
+
+// The check runs no events of its own: a click or a timer waiting in the
+// queue cannot reach a window (or start another check) halfway through it.
+TEST_F(LinkStatusCheckTest, TheCheckRunsNoWaitingEvents) {
+  const QString a = pdf(jobs.filePath("a.pdf"), 2);
+  link(a, 1);
+  link(a, 2);
+  link("/elsewhere/gone.pdf", 1, 0);
+  int ran = 0;
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [&ran] { ++ran; }, Qt::QueuedConnection);
+  const LinkStatusReport report = services::CheckJobLinks();
+  EXPECT_EQ(report.CheckedRows, 3);
+  EXPECT_EQ(ran, 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ran, 1);
 }
 
 TEST_F(LinkStatusCheckTest, AnUnreadableTableIsNotLoaded) {
