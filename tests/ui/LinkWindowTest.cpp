@@ -328,6 +328,26 @@ TEST_F(LinkWindowTest, TheOnBoxSwitchesEveryRowWhileFormsAreNotCompleted) {
   EXPECT_EQ(w.TotalPageLabel()->text(), "0 Pages in the Book");
 }
 
+// Completing the forms is offered, from the moment the window opens, only
+// to an automatically imposed book of more rows than one form holds.
+TEST_F(LinkWindowTest, CompletingFormsIsOfferedForMoreRowsThanAForm) {
+  struct Case {
+    int style, perSheetSides;  // one page across and down; sides 0 = one, 1 = two
+    bool offered;
+  } cases[] = {{1, 0, false}, {0, 1, false}, {0, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.style << '/' << c.perSheetSides);
+    support.s().SignatureSettings->set("ImposingStylePopup", settings::Value(c.style));
+    support.s().SignatureSettings->set("HorizontalRepeatField", settings::Value(1));
+    support.s().SignatureSettings->set("VerticalRepeatField", settings::Value(1));
+    support.s().SignatureSettings->set("SignaturePerFormPopup", settings::Value(c.perSheetSides));
+    ui::LinkWindow w;
+    w.Event_Open();
+    EXPECT_EQ(w.rows().size(), 2);
+    EXPECT_EQ(w.AutoFormBreakupCheck()->isEnabled(), c.offered);
+  }
+}
+
 // Delete removes the selected rows, asking the first time only.
 TEST_F(LinkWindowTest, DeleteRemovesTheSelectedRowsAfterOneQuestion) {
   ui::LinkWindow w;

@@ -3,11 +3,13 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTreeWidgetItem>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "base/ErrorReporting.h"
@@ -40,9 +42,9 @@ const int kColumnWidths[] = {44, 180, 44, 70, 70, 60, 90, 61, 61, 30};
 
 QString length(double points) { return settings::FormatMeasurement(points); }
 
-controls::CanvasButtonClass* button(const QString& caption, int x, int width, QWidget* parent) {
+controls::CanvasButtonClass* button(const QString& caption, int width, QWidget* parent) {
   auto* b = new controls::CanvasButtonClass(parent);
-  b->setGeometry(x, 460, width, 24);
+  b->setFixedSize(width, 24);
   // The row's captions fit their Part widths at the small button size.
   QObject::connect(b, &controls::CanvasButtonClass::Open, b, [b, caption] {
     b->Caption = caption;
@@ -62,11 +64,10 @@ bool preference(const char* key, bool fallback) {
 LinkWindow::LinkWindow(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("PDF Link Setup"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setFixedSize(973, 534);
 
   list_ = new controls::QuolmListBoxOSX(this);
   list_->setObjectName(QStringLiteral("LinkListbox"));
-  list_->setGeometry(0, 0, 710, 460);
+  list_->setMinimumSize(710, 300);
   list_->setColumnCount(10);
   QStringList headings;
   for (const char* h : kHeadings) headings << QString::fromLatin1(h);
@@ -77,18 +78,15 @@ LinkWindow::LinkWindow(QWidget* parent) : QDialog(parent) {
   list_->setAllColumnsShowFocus(true);
 
   preview_ = new controls::ImageDisplayCanvasClass(this);
-  preview_->setGeometry(723, 17, 234, 273);
+  preview_->setFixedSize(234, 273);
   preview_->Event_Open();
 
   showPreview_ = new QCheckBox(QStringLiteral("Show Page Preview"), this);
-  showPreview_->setGeometry(730, 304, 156, 20);
   showPreview_->setChecked(true);
   fastImport_ = new QCheckBox(QStringLiteral("Fast PDF Page Import"), this);
-  fastImport_->setGeometry(730, 329, 185, 20);
   autoFill_ = new QCheckBox(QStringLiteral("Add Empty Pages If Required"), this);
   autoFill_->setObjectName(QStringLiteral("AutoFormBreakupCheck"));
   autoFill_->setToolTip(QStringLiteral("Check and Add links to complete the book."));
-  autoFill_->setGeometry(730, 374, 224, 20);
   autoFill_->setChecked(preference("AutoFormBreakupCheck", true));
   breakPopup_ = new QComboBox(this);
   breakPopup_->addItems({QStringLiteral("In the beginning"), QStringLiteral("In the Middle")});
@@ -97,27 +95,25 @@ LinkWindow::LinkWindow(QWidget* parent) : QDialog(parent) {
   // completed automatically.
   allOn_ = new QCheckBox(this);
   allOn_->setObjectName(QStringLiteral("AllonCheckBox"));
-  allOn_->setGeometry(687, 462, 20, 20);
   allOn_->setTristate(true);
   allOn_->setCheckState(Qt::PartiallyChecked);
   allOn_->setEnabled(!autoFill_->isChecked());
 
   totalLabel_ = new QLabel(this);
   totalLabel_->setObjectName(QStringLiteral("TotalPageLabel"));
-  totalLabel_->setGeometry(730, 404, 224, 20);
 
-  removeButton_ = button(QStringLiteral("Remove"), 0, 70, this);
-  upButton_ = button(QStringLiteral("Up"), 69, 46, this);
-  downButton_ = button(QStringLiteral("Down"), 114, 61, this);
-  shiftButton_ = button(QStringLiteral("Page Shift.."), 174, 97, this);
-  relinkButton_ = button(QStringLiteral("Relink.."), 270, 58, this);
-  auto* emptyButton = button(QStringLiteral("Blank Page"), 327, 77, this);
-  auto* folderButton = button(QStringLiteral("PDF Folder.."), 403, 83, this);
-  insertButton_ = button(QStringLiteral("Insert PDF.."), 485, 87, this);
-  importButton_ = button(QStringLiteral("Import PDF.."), 571, 112, this);
+  removeButton_ = button(QStringLiteral("Remove"), 70, this);
+  upButton_ = button(QStringLiteral("Up"), 46, this);
+  downButton_ = button(QStringLiteral("Down"), 61, this);
+  shiftButton_ = button(QStringLiteral("Page Shift.."), 97, this);
+  relinkButton_ = button(QStringLiteral("Relink.."), 58, this);
+  auto* emptyButton = button(QStringLiteral("Blank Page"), 77, this);
+  auto* folderButton = button(QStringLiteral("PDF Folder.."), 83, this);
+  insertButton_ = button(QStringLiteral("Insert PDF.."), 87, this);
+  importButton_ = button(QStringLiteral("Import PDF.."), 112, this);
 
   checkLinksButton_ = new controls::CanvasButtonClass(this);
-  checkLinksButton_->setGeometry(604, 496, 106, 24);
+  checkLinksButton_->setFixedSize(106, 24);
   connect(checkLinksButton_, &controls::CanvasButtonClass::Open, checkLinksButton_, [b = checkLinksButton_] {
     b->Caption = QStringLiteral("Link Status..");
     b->Textsize = 9;
@@ -128,11 +124,63 @@ LinkWindow::LinkWindow(QWidget* parent) : QDialog(parent) {
   QFont small = pathLabel_->font();
   small.setPixelSize(11);
   pathLabel_->setFont(small);
-  pathLabel_->setGeometry(20, 499, 579, 20);
+  pathLabel_->setMinimumWidth(200);
 
   okCancel_ = new controls::OKCancelControlSmallMediumOk(this);
-  okCancel_->setGeometry(737, 494, 220, 22);
+  okCancel_->setFixedSize(220, 22);
   okCancel_->SetCaptions(QStringLiteral("Save/Update"), QStringLiteral("Cancel"), 0);
+
+  // The list fills the left and grows with the window; the button row runs
+  // under it, the preview and the options stand in a column at the right,
+  // and the path, status and Save/Cancel line closes the window.
+  auto* buttons = new QHBoxLayout;
+  buttons->setContentsMargins(0, 0, 0, 0);
+  buttons->setSpacing(0);
+  for (QWidget* b : std::initializer_list<QWidget*>{removeButton_, upButton_, downButton_, shiftButton_, relinkButton_,
+                                                    emptyButton, folderButton, insertButton_, importButton_})
+    buttons->addWidget(b);
+  buttons->addStretch(1);
+  buttons->addWidget(allOn_);
+  buttons->addSpacing(3);
+
+  auto* left = new QVBoxLayout;
+  left->setContentsMargins(0, 0, 0, 0);
+  left->setSpacing(0);
+  left->addWidget(list_, 1);
+  left->addLayout(buttons);
+
+  auto* right = new QVBoxLayout;
+  right->setContentsMargins(13, 17, 16, 0);
+  right->setSpacing(5);
+  right->addWidget(preview_);
+  right->addSpacing(9);
+  for (QWidget* w : std::initializer_list<QWidget*>{showPreview_, fastImport_}) right->addWidget(w);
+  right->addSpacing(20);
+  right->addWidget(autoFill_);
+  right->addSpacing(10);
+  right->addWidget(totalLabel_);
+  right->addStretch(1);
+
+  auto* bottom = new QHBoxLayout;
+  bottom->setContentsMargins(20, 12, 16, 14);
+  bottom->setSpacing(5);
+  bottom->addWidget(pathLabel_, 1);
+  bottom->addWidget(checkLinksButton_);
+  bottom->addSpacing(22);
+  bottom->addWidget(okCancel_);
+
+  auto* top = new QHBoxLayout;
+  top->setContentsMargins(0, 0, 0, 0);
+  top->setSpacing(0);
+  top->addLayout(left, 1);
+  top->addLayout(right);
+
+  auto* whole = new QVBoxLayout(this);
+  whole->setContentsMargins(0, 0, 0, 0);
+  whole->setSpacing(0);
+  whole->addLayout(top, 1);
+  whole->addLayout(bottom);
+  resize(973, 534);
 
   connect(removeButton_, &controls::CanvasButtonClass::Action, this,
           [this] { guarded("Link W Engine-004", [this] { DeleteLinks(); }); });
@@ -284,6 +332,8 @@ void LinkWindow::Event_Open() {
     services::LoadLinkRecords(rows_);
   }
   previousListCount_ = -1;
+  // The job's layout may have changed since the window last showed.
+  SetAutoLinkStatus();
   CheckBreakups();
   CheckLinks();
 }
