@@ -348,6 +348,24 @@ TEST_F(LinkWindowTest, CompletingFormsIsOfferedForMoreRowsThanAForm) {
   }
 }
 
+// "Fast PDF Page Import" marks the list changed, so that the save renders
+// afresh, and leaves the hidden "Update Links" alone; an edit ticks it.
+TEST_F(LinkWindowTest, FastImportMarksTheListChangedAndAnEditTicksUpdateLinks) {
+  ui::LinkWindow w;
+  w.Event_Open();
+  ASSERT_FALSE(w.linkSettingsChanged());
+  EXPECT_FALSE(w.UpdatePageCheckBox()->isVisibleTo(&w));
+  EXPECT_FALSE(w.UpdatePageCheckBox()->isEnabled());
+  w.DonotUsePagePreviewCheckbox()->click();
+  EXPECT_TRUE(w.linkSettingsChanged());
+  EXPECT_FALSE(w.UpdatePageCheckBox()->isChecked());
+  w.LinkListbox()->topLevelItem(1)->setSelected(true);
+  w.MoveSelected(-1);
+  EXPECT_TRUE(w.UpdatePageCheckBox()->isChecked());
+  EXPECT_FALSE(w.UpdatePageCheckBox()->isEnabled());
+  EXPECT_EQ(shown(w), (QStringList{"1 a.pdf:2", "2 a.pdf:1"}));
+}
+
 // Delete removes the selected rows, asking the first time only.
 TEST_F(LinkWindowTest, DeleteRemovesTheSelectedRowsAfterOneQuestion) {
   ui::LinkWindow w;

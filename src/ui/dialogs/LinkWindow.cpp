@@ -98,6 +98,13 @@ LinkWindow::LinkWindow(QWidget* parent) : QDialog(parent) {
   allOn_->setTristate(true);
   allOn_->setCheckState(Qt::PartiallyChecked);
   allOn_->setEnabled(!autoFill_->isChecked());
+  // Kept out of sight: the list's edits tick it, and with it the next save
+  // renders the linked pages' previews afresh.
+  updateLinks_ = new QCheckBox(QStringLiteral("Update Links"), this);
+  updateLinks_->setObjectName(QStringLiteral("UpdatePageCheckBox"));
+  updateLinks_->setChecked(preference("UpdatePageCheckBox", false));
+  updateLinks_->setEnabled(false);
+  updateLinks_->setVisible(false);
 
   totalLabel_ = new QLabel(this);
   totalLabel_->setObjectName(QStringLiteral("TotalPageLabel"));
@@ -310,6 +317,13 @@ LinkWindow::LinkWindow(QWidget* parent) : QDialog(parent) {
       CheckBreakups();
     });
   });
+  for (QCheckBox* box : {fastImport_, updateLinks_})
+    connect(box, &QCheckBox::toggled, this, [this] {
+      guarded("Link W Engine-001.1", [this] {
+        previousListCount_ = -1;
+        setChanged(true);
+      });
+    });
   connect(okCancel_, &controls::OKCancelControl::OKAction, this, [this] {
     guarded("Link W Engine-003", [this] {
       if (OKPressed()) accept();
@@ -436,8 +450,12 @@ void LinkWindow::redraw() {
   updatePreview();
 }
 
-void LinkWindow::setChanged() {
+void LinkWindow::setChanged(bool keepUpdateBox) {
   changed_ = true;
+  if (!keepUpdateBox) {
+    updateLinks_->setChecked(true);
+    updateLinks_->setEnabled(false);
+  }
   SetAutoLinkStatus();
 }
 

@@ -32,6 +32,7 @@ class LinkWindow : public QDialog {
   QCheckBox* DonotUsePagePreviewCheckbox() const { return fastImport_; }
   QCheckBox* ShowPreviewCheckBox() const { return showPreview_; }
   QCheckBox* AllonCheckBox() const { return allOn_; }
+  QCheckBox* UpdatePageCheckBox() const { return updateLinks_; }
   controls::OKCancelControlSmallMediumOk* OKCancelControlSmallMediumOk1() const { return okCancel_; }
   controls::CanvasButtonClass* PagepositionButton() const { return shiftButton_; }
   controls::CanvasButtonClass* InsertButton() const { return insertButton_; }
@@ -78,7 +79,9 @@ class LinkWindow : public QDialog {
  private:
   void redraw();
   void renumber();
-  void setChanged();
+  // An edit of the list ticks "Update Links"; the two boxes that mark the
+  // list changed themselves leave it as it is.
+  void setChanged(bool keepUpdateBox = false);
   void updatePreview();
   void showProblem(const QString& problem);
   // The range and box of a file to add, asked on the dialog; nothing for a
@@ -101,6 +104,7 @@ class LinkWindow : public QDialog {
   QCheckBox* fastImport_ = nullptr;
   QCheckBox* autoFill_ = nullptr;
   QCheckBox* allOn_ = nullptr;
+  QCheckBox* updateLinks_ = nullptr;
   bool removeLinksConfirmed_ = false;
   QComboBox* breakPopup_ = nullptr;
   controls::CanvasButtonClass* removeButton_ = nullptr;
