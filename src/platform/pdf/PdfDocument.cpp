@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <zlib.h>
+
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -118,6 +120,35 @@ QPDFObjectHandle numberObject(double v) {
 
 QPDFObjectHandle rectObject(const PdfRect& r) {
   return QPDFObjectHandle::newArray({numberObject(r.Left), numberObject(r.Bottom), numberObject(r.Right), numberObject(r.Top)});
+}
+
+// A new stream of `data`, flate-encoded here. A few hundred bytes (a tile's
+// clip, form and marks; a turned page's matrix) are stored in the flate
+// format uncompressed: the writer would set up a compressor and build code
+// trees for each, which costs more than the page itself and saves a hundred
+// bytes. Anything longer is compressed as the writer would.
+QPDFObjectHandle compressedStream(QPDF& out, const std::string& data) {
+  // zlib counts in 32 bits; no page's operators come near, and the writer
+  // copes with whatever does.
+  if (data.size() > (size_t(1) << 30)) return out.newStream(data);
+  z_stream z{};
+  const bool small = data.size() < 1024;
+  if (deflateInit2(&z, small ? Z_NO_COMPRESSION : Z_DEFAULT_COMPRESSION, Z_DEFLATED, small ? 9 : 15, small ? 1 : 8,
+                   Z_DEFAULT_STRATEGY) != Z_OK)
+    return out.newStream(data);
+  std::string packed(deflateBound(&z, uLong(data.size())), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = uInt(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(packed.data());
+  z.avail_out = uInt(packed.size());
+  const int status = deflate(&z, Z_FINISH);
+  const size_t size = z.total_out;
+  deflateEnd(&z);
+  if (status != Z_STREAM_END) return out.newStream(data);
+  packed.resize(size);
+  QPDFObjectHandle stream = out.newStream();
+  stream.replaceStreamData(packed, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+  return stream;
 }
 
 // A foreign object copied into `out`: indirect objects through qpdf's
@@ -348,14 +379,14 @@ void PdfDocument::flushPage() {
   for (size_t i = 0; i < p.stack.size(); ++i) p.content += "Q\n";
   if (!p.content.empty()) {
     QPDFObjectHandle contents = p.page.getKey("/Contents");
-    QPDFObjectHandle ours = out_->newStream(p.content);
+    QPDFObjectHandle ours = compressedStream(*out_, p.content);
     if (contents.isNull()) {
       p.page.replaceKey("/Contents", ours);
     } else {
       // Existing content may leave its transformation changed: isolate it.
       QPDFPageObjectHelper helper(p.page);
-      helper.addPageContents(out_->newStream(std::string("q\n")), true);
-      helper.addPageContents(out_->newStream(std::string("\nQ\n")), false);
+      helper.addPageContents(compressedStream(*out_, "q\n"), true);
+      helper.addPageContents(compressedStream(*out_, "\nQ\n"), false);
       helper.addPageContents(ours, false);
     }
   }
