@@ -16,6 +16,7 @@
 #include "base/JobState.h"
 #include "base/JobWindows.h"
 #include "base/MessageService.h"
+#include "controls/canvas/PreviewFrameClass.h"
 #include "controls/canvas/ResourcePictures.h"
 #include "services/FileSelection.h"
 #include "services/LinkChecks.h"
@@ -77,8 +78,13 @@ LinkWindow::LinkWindow(QWidget* parent) : QDialog(parent) {
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list_->setAllColumnsShowFocus(true);
 
-  preview_ = new controls::ImageDisplayCanvasClass(this);
-  preview_->setFixedSize(234, 273);
+  auto* previewFrame = new controls::PreviewFrameClass(this);
+  previewFrame->setObjectName(QStringLiteral("InfoRectangle"));
+  previewFrame->setFixedSize(240, 279);
+  previewFrame->Event_Open();
+  preview_ = new controls::ImageDisplayCanvasClass(previewFrame);
+  preview_->setObjectName(QStringLiteral("PreviewImfoCanvas"));
+  preview_->setGeometry(3, 3, 234, 273);
   preview_->Event_Open();
 
   showPreview_ = new QCheckBox(QStringLiteral("Show Page Preview"), this);
@@ -157,10 +163,10 @@ LinkWindow::LinkWindow(QWidget* parent) : QDialog(parent) {
   left->addLayout(buttons);
 
   auto* right = new QVBoxLayout;
-  right->setContentsMargins(13, 17, 16, 0);
+  right->setContentsMargins(10, 14, 13, 0);
   right->setSpacing(5);
-  right->addWidget(preview_);
-  right->addSpacing(9);
+  right->addWidget(previewFrame);
+  right->addSpacing(6);
   for (QWidget* w : std::initializer_list<QWidget*>{showPreview_, fastImport_}) right->addWidget(w);
   right->addSpacing(20);
   right->addWidget(autoFill_);
