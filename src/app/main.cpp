@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     ui::QtNoteWindowHooks noteWindow;
     ui::MainWindow mainWindow;
     shell.attachMainWindow(&mainWindow);
-    mainWindow.show();
+    mainWindow.showMaximized();
     mainWindow.SetControlBehaviours();
     ui::VersionUpdateWindow::Updatecheck();
     // Job files named on the command line (the desktop's "open with").

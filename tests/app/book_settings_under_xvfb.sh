@@ -13,7 +13,7 @@ start_program
 
 # The Setup menu by its title in the bar, then the keys.
 setup_menu() {
-  xdotool mousemove 225 8 click 1
+  xdotool mousemove --window "$(main_window)" 225 8 click 1
   sleep 0.7
   xdotool key --delay 150 "$@" Return
 }

@@ -54,15 +54,17 @@ xdotool key --delay 200 Down Down
 wait_idle
 xdotool key ctrl+minus
 wait_idle
-# The pointer over the sheet: the rulers read where it is.
-xdotool mousemove --window "$main" 565 363
+# The pointer over the sheet, which the preview centres right of the left
+# panel: the rulers read where it is.
+window_size "$main"
+xdotool mousemove --window "$main" $((width / 2 + 78)) $((height / 2 + 16))
 sleep 0.5
-xdotool mousemove --window "$main" 566 364
+xdotool mousemove --window "$main" $((width / 2 + 79)) $((height / 2 + 17))
 wait_idle
 import -window "$main" "$shots/main-window-zoomed.png"
 
 # The lock icon changes the job, so that quitting asks first.
-xdotool mousemove --window "$main" 13 682 click 1
+xdotool mousemove --window "$main" 13 $((height - 12)) click 1
 wait_idle
 case "$(xdotool getwindowname "$main")" in *'*') ;; *) fail "the lock left the job unchanged" ;; esac
 # Quit, the last item of the File menu: the save question. Cancel keeps the

@@ -57,8 +57,9 @@ wait_quit "the program kept running after Quit"
 # Setup > Global Preferences (Ctrl+,), General: Create New Book on Open, OK
 # (with no job open, saved as the defaults, which it says).
 start_program
-main=$(visible | head -1)
-xdotool mousemove --window "$main" 500 300 click 1
+main=$(main_window)
+window_size "$main"
+xdotool mousemove --window "$main" $((width / 2)) $((height / 2 - 47)) click 1
 sleep 0.5
 xdotool key ctrl+comma
 preferences=$(wait_other "$main")
@@ -71,7 +72,8 @@ xdotool mousemove --window "$preferences" 455 335 click 1
 wait_idle
 xdotool key Return
 wait_idle
-xdotool mousemove --window "$main" 500 300 click 1
+window_size "$main"
+xdotool mousemove --window "$main" $((width / 2)) $((height / 2 - 47)) click 1
 sleep 0.5
 file_menu Up
 wait_quit
@@ -88,7 +90,9 @@ wait_idle
 import -window root "$shots/new-book-prompt.png"
 xdotool key --delay 200 Tab space
 wait_idle
-xdotool mousemove 600 400 click 1
+main=$(main_window)
+window_size "$main"
+xdotool mousemove --window "$main" $((width / 2 + 113)) $((height / 2 + 53)) click 1
 sleep 0.5
 file_menu Up
 wait_quit "the program kept running after the prompt"

@@ -51,16 +51,35 @@ wait_idle() {
   done
   fail "the program stays busy"
 }
-# Opens the File menu of the main window (at the screen's top left without a
-# window manager) and types the keys: Down and Up pick enabled items, Right
-# moves on to the next menu of the bar; Return chooses.
-file_menu() {
-  xdotool mousemove 20 8 mousedown 1
+# The size of a window: sets `width` and `height`.
+window_size() {
+  local WINDOW X Y WIDTH=0 HEIGHT=0 SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null || true)"
+  width=$WIDTH height=$HEIGHT
+}
+# The main window: the program's largest visible window (it opens maximised,
+# and no other window is as large as its initial size).
+main_window() {
+  local w
+  for w in $(visible); do
+    window_size "$w"
+    echo "$((width * height)) $w"
+  done | sort -n | tail -1 | cut -d' ' -f2
+}
+# Opens a menu of the main window's bar by a point of its title (the bar
+# starts at the window's top left, whatever the window's size) and types the
+# keys: Down and Up pick enabled items, Right moves on to the next menu of
+# the bar; Return chooses.
+menu_at() {
+  local x=$1
+  shift
+  xdotool mousemove --window "$(main_window)" "$x" 8 mousedown 1
   sleep 0.5
   xdotool mouseup 1
   sleep 0.5
   xdotool key --delay 100 "$@" Return
 }
+file_menu() { menu_at 20 "$@"; }
 # The first start's stores, without its first-run window; then the program,
 # until its first window shows and it goes idle.
 start_program() {

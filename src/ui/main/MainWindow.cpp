@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include "base/ErrorReporting.h"
 #include "base/FileDialogs.h"
@@ -125,6 +126,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   resize(975, 694);
   setMinimumSize(800, 600);
   setMaximumSize(2000, 1200);
+  // Minimize and zoom in the title bar; the close box comes and goes with
+  // the job (see ActivateMyWindow).
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinMaxButtonsHint);
   previousHooks_ = base::JobWindows::installed().mainWindow;
   base::JobWindows::installed().mainWindow = this;
   preview_->ZoomEnabled = true;
@@ -893,6 +898,9 @@ bool MainWindow::ActivateMyWindow() {
       break;
     }
   }
+  // A job is closed through the window's own close button or File > Close,
+  // which ask about saving; the title bar's close box waits for no job.
+  setCloseBoxEnabled(!open);
   if (broughtForward) {
     setIcon(closeButton_, QStringLiteral("close_deselect_icon"));
   } else {
@@ -900,6 +908,16 @@ bool MainWindow::ActivateMyWindow() {
     signatureList_->setFocus();
   }
   return false;
+}
+
+void MainWindow::setCloseBoxEnabled(bool enabled) {
+  Qt::WindowFlags flags = windowFlags();
+  if (flags.testFlag(Qt::WindowCloseButtonHint) == enabled) return;
+  flags.setFlag(Qt::WindowCloseButtonHint, enabled);
+  // Hints only: handed to the native window directly, since changing the
+  // flags of a shown widget re-creates it and hides it.
+  overrideWindowFlags(flags);
+  if (QWindow* handle = windowHandle()) handle->setFlags(flags);
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {

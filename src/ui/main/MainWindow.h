@@ -117,6 +117,7 @@ class MainWindow : public QMainWindow, public base::MainWindowHooks {
 
  private:
   void buildControls();
+  void setCloseBoxEnabled(bool enabled);
   void buildMenus();
   void bind(const QString& name, std::function<void()> handler);
   // The same, for a command that changes the layout: nothing while the job

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include "base/JobState.h"
 #include "base/JobWindows.h"
@@ -252,6 +253,26 @@ TEST_F(MainWindowTest, ActivationBringsTheStartWindowForward) {
   EXPECT_FALSE(window.ActivateMyWindow());
   EXPECT_TRUE(shows("close_deselect_icon"));
   ui::TemplateWindow::closeOpen();
+}
+
+// The title bar's close box is there only without a job: a job closes
+// through the window's own button or File > Close. Changing it leaves the
+// shown window on the screen.
+TEST_F(MainWindowTest, TheCloseBoxWaitsForNoJob) {
+  window.show();
+  window.ActivateMyWindow();
+  EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+  openJob();
+  window.ActivateMyWindow();
+  EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+  ASSERT_NE(window.windowHandle(), nullptr);
+  EXPECT_FALSE(window.windowHandle()->flags().testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowMinMaxButtonsHint));
+  EXPECT_TRUE(window.isVisible());
+  job().JobOpen = false;
+  window.ActivateMyWindow();
+  EXPECT_TRUE(window.windowHandle()->flags().testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_TRUE(window.isVisible());
 }
 
 // The Mac Control key is Qt's Meta: held at a menu update it reveals Save
