@@ -12,6 +12,7 @@
 #include "settings/DatabaseAccess.h"
 #include "settings/DatabaseRecord.h"
 #include "settings/DicData.h"
+#include "settings/SettingsRows.h"
 #include "settings/Store.h"
 
 namespace model {
@@ -80,12 +81,9 @@ bool CreateNewDocument(BookSettingsModel& model) {
   try {
     settings::Store& store = settings::Store::current();
     model.UpdateControltoDictionary(*store.SignatureSettings);
-    // A job file that cannot even give its preferences is no job to write into.
-    if (!settings::SelectJobDatabase(QStringLiteral("SELECT * FROM Preferences"))) {
-      settings::CloseAllDatabases();
-      return false;
-    }
-    settings::CloseAllDatabases();
+    // A new job starts from the preferences stored as the default, not from
+    // whatever the job open before it left in memory.
+    if (!settings::LoadSettingsTable(QStringLiteral("GlobalPreferences"))) return false;
     base::JobState& state = base::JobState::current();
     const QString dicData = settings::EncodeDictionary(store.SignatureSettings);
     // The job is read from its first document row, which the new job file

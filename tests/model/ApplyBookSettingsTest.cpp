@@ -1,6 +1,8 @@
 #include "SignatureFixture.h"
 #include "services/PageCellSettings.h"
 #include "settings/JobDatabaseSetup.h"
+#include "settings/LocalDatabaseSetup.h"
+#include "settings/Startup.h"
 
 using namespace sigtest;
 
@@ -279,8 +281,14 @@ TEST_F(ApplyFixture, NewJobAndReset) {
   state->CurrentJobName = "Untitled Imposition*";
   model::BookSettingsModel m = openedWindow(bookControls(), {{"HorizontalRepeatField", Value(4)}});
   m.NewTemplate = true;
+  // The job open before leaves its preferences in memory: the new job must
+  // start from the defaults stored in the local settings.
+  ASSERT_TRUE(settings::SetUpSupportFolders());
+  ASSERT_TRUE(settings::CreateLocalTables(settings::LocalTableList()) && settings::WriteFactoryDefaults());
+  store().GlobalPreferences->set(QStringLiteral("LeftByTheJobBefore"), Value(true));
   ASSERT_TRUE(model::OkPressed(m, view));
   EXPECT_TRUE(state->NewDocumentCreated);
+  EXPECT_FALSE(store().GlobalPreferences->hasKey(QStringLiteral("LeftByTheJobBefore")));
   EXPECT_EQ(probe().values("DocumentSettings", "JobName"), QVariantList{QStringLiteral("Untitled Imposition*")});
   const settings::DictionaryRef stored =
       settings::DecodeDicData(probe().values("DocumentSettings", "DicData").value(0).toString());
