@@ -12,6 +12,7 @@
 #include "engine/PictureSheetDevice.h"
 #include "engine/RecordingSheetDevice.h"
 #include "platform/pdf/PdfDocument.h"
+#include "services/CompanyInfoPdf.h"
 #include "settings/LocalDatabaseSchema.h"
 #include "settings/Store.h"
 
@@ -99,7 +100,11 @@ MarkSettings MarkSettings::FromPreferences() {
   s.SlugPositionPopupMenu = GetGlobalPreference(QStringLiteral("SlugPositionPopupMenu")).toInt();
   s.JobSluglineField = GetGlobalPreference(QStringLiteral("JobSluglineField")).toText();
   s.DoCompanyInfoBarCheckBox = GetGlobalPreference(QStringLiteral("DoCompanyInfoBarCheckBox")).toBool();
-  s.CompanyInfoImagePathfield = GetGlobalPreference(QStringLiteral("CompanyInfoImagePathfield")).toText();
+  // A path that came with a job from elsewhere is placed only once the user
+  // has taken it on this computer.
+  s.CompanyInfoImagePathfield =
+      services::CompanyInfoPdfForMarks(GetGlobalPreference(QStringLiteral("CompanyInfoImagePathfield")).toText(),
+                                       GetGlobalPreference(services::CompanyInfoPdfComputerKey()).toText());
   s.LayMarkCheckBox = GetGlobalPreference(QStringLiteral("LayMarkCheckBox")).toBool();
   s.FoldingEnabled = GetGlobalPreference(QStringLiteral("DoFoldingMarkCheckBox")).toBool();
   s.DoCollattingMarkCheckBox = GetGlobalPreference(QStringLiteral("DoCollattingMarkCheckBox")).toBool();

@@ -19,6 +19,7 @@
 #include "output/OutputSettingsDialog.h"
 #include "output/OutputSettingsLogic.h"
 #include "output/OutputState.h"
+#include "services/CompanyInfoPdf.h"
 #include "services/LinkStatusCheck.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/DicData.h"
@@ -156,6 +157,7 @@ bool MakeOutput(OutputState& state) {
       return stop(state);
     }
     if (!CheckLinksForOutput()) return stop(state);
+    services::AskAboutCompanyInfoPdfFromElsewhere();
     const std::optional<model::SidePlan> plan = model::SidePlan::ofJob();
     if (!plan) return stop(state);
     state.FirstSignature = 1;

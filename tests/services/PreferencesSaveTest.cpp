@@ -1,6 +1,7 @@
 #include <QFile>
 
 #include "JobFixture.h"
+#include "services/CompanyInfoPdf.h"
 #include "services/JobDocument.h"
 #include "services/PreferencesSave.h"
 #include "settings/DicData.h"
@@ -23,6 +24,17 @@ struct PreferencesFixture : JobFixture {
                                     : settings::DecodeDicData(scalar(support.folders().LocalDatabaseFile,
                                                                      "SELECT DicData FROM GlobalPreferences"));
     return d ? d->value(key).toDouble() : -1;
+  }
+  // A small PDF and a text file in the jobs folder; the PDF's path.
+  QString writePdfAndText(const char* pdfName, const char* textName) {
+    const QString pdf = QDir(jobs).filePath(pdfName);
+    for (const auto& [file, content] :
+         {std::pair{pdf, QByteArray("%PDF-1.4\n%%EOF\n")}, {QDir(jobs).filePath(textName), QByteArray("hello")}}) {
+      QFile f(file);
+      EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(content);
+    }
+    return pdf;
   }
 };
 
@@ -149,16 +161,60 @@ TEST_F(PreferencesFixture, ParkedValuesTheUserCannotReachAreNormalisedOnOpen) {
 }
 
 TEST_F(PreferencesFixture, TheCompanyInfoPdfMustBeAReadableRegularPdf) {
-  const QString pdf = QDir(jobs).filePath("Info.pdf"), text = QDir(jobs).filePath("Info2.pdf");
-  for (const auto& [file, content] : {std::pair{pdf, QByteArray("%PDF-1.4\n%%EOF\n")}, {text, QByteArray("hello")}}) {
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-  }
+  const QString pdf = writePdfAndText("Info.pdf", "Info2.pdf");
+  const QString text = QDir(jobs).filePath("Info2.pdf");
   EXPECT_TRUE(IsUsableCompanyInfoPdf(pdf));
   EXPECT_FALSE(IsUsableCompanyInfoPdf(text));
   EXPECT_FALSE(IsUsableCompanyInfoPdf(jobs));
   EXPECT_FALSE(IsUsableCompanyInfoPdf(QStringLiteral("/dev/zero")));
   EXPECT_FALSE(IsUsableCompanyInfoPdf(QStringLiteral("Info.pdf")));  // relative: from nowhere in particular
   EXPECT_FALSE(IsUsableCompanyInfoPdf(QDir(jobs).filePath("Gone.pdf")));
+}
+
+TEST_F(PreferencesFixture, ACompanyInfoPdfFromElsewhereIsAskedAboutBeforeOutputPlacesIt) {
+  const QString pdf = writePdfAndText("Logo.pdf", "Logo.txt");
+  const QString text = QDir(jobs).filePath("Logo.txt");
+  // The marks place a path only once it was taken on this computer.
+  const QString here = ThisComputerDigest();
+  EXPECT_EQ(CompanyInfoPdfForMarks(pdf, here), pdf);
+  EXPECT_EQ(CompanyInfoPdfForMarks(pdf, QString()), QString());
+  EXPECT_EQ(CompanyInfoPdfForMarks(pdf, QStringLiteral("0f3c")), QString());
+  EXPECT_FALSE(here.isEmpty());
+
+  const settings::Dictionary factory = prefs();
+  ASSERT_TRUE(OpenJobDocument(document("Logo.tfdd")));
+  *store().GlobalPreferences = factory;
+  auto use = [&](const QString& path, bool slug, bool bar) {
+    prefs().set("CompanyInfoImagePathfield", settings::Value(path));
+    prefs().set("DoSlugCheckBox", settings::Value(slug));
+    prefs().set("DoCompanyInfoBarCheckBox", settings::Value(bar));
+    prefs().set(CompanyInfoPdfComputerKey(), settings::Value(QStringLiteral("0f3c")));
+  };
+  auto asked = [&] {
+    support.messages.clear();
+    AskAboutCompanyInfoPdfFromElsewhere();
+    return support.messages.shown.size();
+  };
+  // Nothing to ask about: the bar is off, or the file is no PDF here.
+  for (const auto& [path, slug, bar] : {std::tuple{pdf, false, true}, {pdf, true, false}, {text, true, true}}) {
+    use(path, slug, bar);
+    EXPECT_EQ(asked(), 0) << path.toStdString() << slug << bar;
+  }
+
+  state->JobModified = false;
+  use(pdf, true, true);
+  support.messages.confirmAnswer = false;
+  EXPECT_EQ(asked(), 1);
+  EXPECT_TRUE(support.messages.shown[0].explanation.contains(pdf));
+  EXPECT_EQ(asked(), 0);  // refused: not asked again while the job is open
+  EXPECT_EQ(prefs().value(CompanyInfoPdfComputerKey()).toText(), "0f3c");
+  EXPECT_FALSE(state->JobModified);
+  ++state->JobSerial;  // another job, or this one opened again
+  support.messages.confirmAnswer = true;
+  EXPECT_EQ(asked(), 1);
+  EXPECT_EQ(prefs().value(CompanyInfoPdfComputerKey()).toText(), here);
+  EXPECT_TRUE(state->JobModified);
+  EXPECT_EQ(decode(scalar(jobFile(), "SELECT DicData FROM Preferences"))->value(CompanyInfoPdfComputerKey()).toText(),
+            here);
+  EXPECT_EQ(asked(), 0);
 }

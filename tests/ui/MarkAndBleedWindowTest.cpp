@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+
 #include "base/JobState.h"
+#include "controls/canvas/ResourcePictures.h"
 #include "settings/LocalDatabaseSchema.h"
 #include "settings/Store.h"
 #include "settings/Units.h"
@@ -106,4 +112,45 @@ TEST_F(MarksTest, OKStoresAllSixteenKeysAndCancelPutsTheCellBack) {
   EXPECT_TRUE(cell() == before);
   EXPECT_TRUE(state->MasterItemSettingsCancelled);
   EXPECT_FALSE(state->JobModified);
+}
+
+// The page picture lets the panel through round the page, and each crop box
+// stands beside the dark, opaque mark that it switches.
+TEST_F(MarksTest, EachCropBoxStandsBesideItsMarkOnThePagePicture) {
+  controls::ResourcePictures::clear();
+  ui::MarkAndBleedWindow w;
+  const auto* canvas = w.findChild<QLabel*>("Canvas1");
+  ASSERT_NE(canvas, nullptr);
+  const QImage shown = canvas->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(shown.size(), QSize(160, 180));
+  EXPECT_EQ(qAlpha(shown.pixel(2, 2)), 0);
+  EXPECT_EQ(qAlpha(shown.pixel(157, 177)), 0);
+  EXPECT_EQ(qAlpha(shown.pixel(80, 90)), 255);  // the page
+  auto markNear = [&](const QRect& box) {
+    const QRect around = box.translated(-canvas->pos()).adjusted(-4, -4, 4, 4) & shown.rect();
+    for (int y = around.top(); y <= around.bottom(); ++y)
+      for (int x = around.left(); x <= around.right(); ++x)
+        if (qAlpha(shown.pixel(x, y)) > 200 && qGray(shown.pixel(x, y)) < 80) return true;
+    return false;
+  };
+  for (int corner = 0; corner < 4; ++corner) {
+    EXPECT_TRUE(markNear(w.VerticalCropMarkCheck(corner)->geometry())) << corner;
+    EXPECT_TRUE(markNear(w.HorizontalCropMarkCheck(corner)->geometry())) << corner;
+  }
+  EXPECT_FALSE(markNear(QRect(canvas->pos() + QPoint(60, 70), QSize(20, 20))));  // inside the page
+
+  // Without its mask the picture is shown plain, and the mask is found once
+  // it is there.
+  QTemporaryDir folder;
+  const QString shipped = controls::ResourcePictures::folder();
+  ASSERT_TRUE(QFile::copy(QDir(shipped).filePath("CropsDark.bmp"), folder.filePath("CropsDark.bmp")));
+  qputenv("QB_RESOURCE_DIR", folder.path().toUtf8());
+  controls::ResourcePictures::clear();
+  const QImage plain = controls::ResourcePictures::maskedPictureFile("CropsDark.bmp", "CropsMask.bmp");
+  ASSERT_FALSE(plain.isNull());
+  EXPECT_EQ(qAlpha(plain.pixel(2, 2)), 255);
+  ASSERT_TRUE(QFile::copy(QDir(shipped).filePath("CropsMask.bmp"), folder.filePath("CropsMask.bmp")));
+  EXPECT_EQ(qAlpha(controls::ResourcePictures::maskedPictureFile("CropsDark.bmp", "CropsMask.bmp").pixel(2, 2)), 0);
+  qputenv("QB_RESOURCE_DIR", shipped.toUtf8());
+  controls::ResourcePictures::clear();
 }

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include "services/CompanyInfoPdf.h"
 #include "services/JobDocument.h"
 #include "services/JobFixture.h"
 #include "services/PreferencesSave.h"
@@ -250,8 +251,12 @@ TEST_F(PreferencesWindowTest, TheCompanyInfoPdfIsChosenHereAndAPathFromElsewhere
   EXPECT_EQ(dialogs.requests[0].title, "Select a PDF file to use as your Company info");
   EXPECT_EQ(store().GlobalPreferences->value("CompanyInfoImagePathfield").toText(), elsewhere);
   dialogs.answer(pdf);
+  EXPECT_FALSE(store().GlobalPreferences->hasKey(services::CompanyInfoPdfComputerKey()));
   w.InfoBevelButtonAction();
   EXPECT_EQ(store().GlobalPreferences->value("CompanyInfoImagePathfield").toText(), pdf);
+  // Chosen here, so the marks place it without asking.
+  EXPECT_EQ(store().GlobalPreferences->value(services::CompanyInfoPdfComputerKey()).toText(),
+            services::ThisComputerDigest());
   dialogs.cancel();
   w.InfoBevelButtonAction();
   EXPECT_EQ(QDir(dialogs.requests.last().startFolder).canonicalPath(), dir.canonicalPath());

@@ -7,6 +7,7 @@
 #include <QMutexLocker>
 
 #include "base/AppContext.h"
+#include "controls/canvas/CanvasIconClass.h"
 
 namespace controls {
 
@@ -57,6 +58,24 @@ QImage ResourcePictures::pictureFile(const QString& fileName) {
                                                                 : image.convertToFormat(QImage::Format_ARGB32);
   cache.pictures.insert(fileName, image);
   return image;
+}
+
+QImage ResourcePictures::maskedPictureFile(const QString& fileName, const QString& maskFileName) {
+  const QString key = fileName + QLatin1Char('\n') + maskFileName;
+  PictureCache& cache = pictureCache();
+  {
+    QMutexLocker lock(&cache.mutex);
+    auto it = cache.pictures.constFind(key);
+    if (it != cache.pictures.constEnd()) return *it;
+  }
+  const QImage picture = pictureFile(fileName);
+  if (picture.isNull()) return picture;
+  const QImage mask = pictureFile(maskFileName);
+  if (mask.isNull()) return picture;
+  const QImage masked = CanvasIconClass::applyMask(picture, mask);
+  QMutexLocker lock(&cache.mutex);
+  cache.pictures.insert(key, masked);
+  return masked;
 }
 
 void ResourcePictures::clear() {

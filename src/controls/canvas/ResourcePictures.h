@@ -16,6 +16,11 @@ class ResourcePictures {
   // The same by the resource's whole file name ("GraySpaceIcon.bmp",
   // "link_Status Icon_Yellow.png"), for pictures that are not PNG files.
   static QImage pictureFile(const QString& fileName);
+  // A picture drawn into a mask of its own, by whole file names: the mask's
+  // black shows the picture, its white lets the backdrop through. Kept once
+  // both are read; without its mask the picture comes plain and the mask is
+  // looked for again next time.
+  static QImage maskedPictureFile(const QString& fileName, const QString& maskFileName);
   // The folder the pictures are read from: $QB_RESOURCE_DIR when set, else
   // share/quirebind beside the program's bin folder.
   static QString folder();

@@ -3,13 +3,14 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
+#include <QPixmap>
 #include <QVBoxLayout>
 #include <cmath>
 
 #include "base/ErrorReporting.h"
 #include "base/JobState.h"
 #include "controls/bound/LengthFieldBindings.h"
+#include "controls/canvas/ResourcePictures.h"
 #include "settings/Store.h"
 #include "ui/SlotGuard.h"
 #include "ui/WindowAppearance.h"
@@ -17,29 +18,6 @@
 namespace ui {
 
 namespace {
-
-// The page and its crop marks behind the crop-mark boxes, 160 x 180.
-class CropsPicture : public QWidget {
- public:
-  using QWidget::QWidget;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF page(42, 47, 76, 86);
-    p.fillRect(page, QColor(250, 250, 250));
-    p.setPen(QPen(QColor(127, 127, 127), 1));
-    p.drawRect(page);
-    p.setPen(QPen(QColor(60, 60, 60), 1));
-    const double gap = 4, len = 14;
-    for (const QPointF c : {page.bottomLeft(), page.topLeft(), page.topRight(), page.bottomRight()}) {
-      const double sx = c.x() < page.center().x() ? -1 : 1, sy = c.y() < page.center().y() ? -1 : 1;
-      p.drawLine(QPointF(c.x() + sx * gap, c.y()), QPointF(c.x() + sx * (gap + len), c.y()));
-      p.drawLine(QPointF(c.x(), c.y() + sy * gap), QPointF(c.x(), c.y() + sy * (gap + len)));
-    }
-  }
-};
 
 QCheckBox* markBox(const QString& name, QWidget* parent, QPoint place, const QString& tip = QString()) {
   auto* box = new QCheckBox(parent);
@@ -82,9 +60,17 @@ MarkAndBleedWindow::MarkAndBleedWindow(QWidget* parent) : QDialog(parent) {
                      QStringLiteral("Bottom Right Folding Mark"));
   fold_[2] =
       markBox(QStringLiteral("FoldingMarkCheck2"), markArea_, at(217, 101), QStringLiteral("Right Top Folding Mark"));
-  auto* picture = new CropsPicture(markArea_);
+  // The page and its crop marks behind the crop-mark boxes; where its mask
+  // is white the panel shows through. Without the picture the boxes stand
+  // on the bare panel.
+  auto* picture = new QLabel(markArea_);
   picture->setObjectName(QStringLiteral("Canvas1"));
   picture->setGeometry(QRect(at(57, 81), QSize(160, 180)));
+  picture->setFocusPolicy(Qt::NoFocus);
+  picture->setAttribute(Qt::WA_TranslucentBackground);
+  const QImage backdrop =
+      controls::ResourcePictures::maskedPictureFile(QStringLiteral("CropsDark.bmp"), QStringLiteral("CropsMask.bmp"));
+  if (!backdrop.isNull()) picture->setPixmap(QPixmap::fromImage(backdrop));
   const struct {
     bool vertical;
     int corner, left, top;
@@ -103,7 +89,7 @@ MarkAndBleedWindow::MarkAndBleedWindow(QWidget* parent) : QDialog(parent) {
   pageLabel->setFont(bold);
   pageLabel->setStyleSheet(QStringLiteral("color: rgb(127,127,127);"));
   pageLabel->setAlignment(Qt::AlignCenter);
-  pageLabel->setGeometry(QRect(at(106, 160), QSize(60, 20)));
+  pageLabel->setGeometry(QRect(at(106, 185), QSize(60, 20)));
   for (const auto& [left, top, tip] :
        {std::tuple{78, 62, "Setup Using Left Page"}, std::tuple{78, 258, "Setup Using Left Page"},
         std::tuple{41, 220, "Setup Using Bottom Page"}, std::tuple{217, 220, "Setup Using Bottom Page"}})

@@ -15,6 +15,7 @@
 #include "controls/bound/LengthFieldBindings.h"
 #include "controls/bound/PopupBindings.h"
 #include "controls/bound/TextFieldBindings.h"
+#include "services/CompanyInfoPdf.h"
 #include "services/FileSelection.h"
 #include "services/PreferenceLists.h"
 #include "services/PreferencesSave.h"
@@ -321,6 +322,8 @@ void PreferencesWindow::InfoBevelButtonAction() {
       !services::IsUsableCompanyInfoPdf(*chosen))
     return;
   path->setText(QFileInfo(*chosen).absoluteFilePath());
+  if (settings::DictionaryRef& prefs = settings::Store::current().GlobalPreferences)
+    services::TakeCompanyInfoPdfHere(*prefs);
 }
 
 QLineEdit* PreferencesWindow::field(const char* name) const { return findChild<QLineEdit*>(QLatin1String(name)); }
