@@ -14,6 +14,7 @@ struct Registry : ContextPart {
   LinkWindowHooks linkWindow;
   WizardHooks wizard;
   NoteWindowHooks noteWindow;
+  PreviewEditorHooks previewEditors;
 };
 Registry& registry() { return AppContext::current().part<Registry>(); }
 
@@ -37,6 +38,10 @@ LinkWindowHooks& JobWindows::LinkWindow() { return hooks(&JobWindows::linkWindow
 WizardHooks& JobWindows::AutoPageinationWindow() { return hooks(&JobWindows::wizard, &Registry::wizard); }
 
 NoteWindowHooks& JobWindows::NoteWindow() { return hooks(&JobWindows::noteWindow, &Registry::noteWindow); }
+
+PreviewEditorHooks& JobWindows::PreviewEditors() {
+  return hooks(&JobWindows::previewEditors, &Registry::previewEditors);
+}
 
 ScopedJobWindows::ScopedJobWindows(const JobWindows& w) : previous_(JobWindows::installed()) {
   JobWindows::installed() = w;

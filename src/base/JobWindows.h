@@ -4,6 +4,7 @@
 #include "base/windows/LinkWindowHooks.h"
 #include "base/windows/MainWindowHooks.h"
 #include "base/windows/NoteWindowHooks.h"
+#include "base/windows/PreviewEditorHooks.h"
 #include "base/windows/WizardHooks.h"
 
 namespace base {
@@ -20,6 +21,7 @@ struct JobWindows {
   LinkWindowHooks* linkWindow = nullptr;
   WizardHooks* wizard = nullptr;
   NoteWindowHooks* noteWindow = nullptr;
+  PreviewEditorHooks* previewEditors = nullptr;
 
   // The book settings window or the pagination window was cancelled: the
   // caller that kept the settings before showing it puts them back.
@@ -31,6 +33,7 @@ struct JobWindows {
   static LinkWindowHooks& LinkWindow();
   static WizardHooks& AutoPageinationWindow();
   static NoteWindowHooks& NoteWindow();
+  static PreviewEditorHooks& PreviewEditors();
 };
 
 // Installs windows for its lifetime, for tests.

@@ -51,6 +51,9 @@ void SideMarks::MakeFoldingCrossMarks(const DataObjectListClass& f) {
     const int handle = pdf ? templates->ImportResourcePDFAsTemplate(*pdf, artwork.FoldingMarksFile, 1, w, h) : -1;
     if (handle < 0) w = artwork.FoldingMarkImage.width(), h = artwork.FoldingMarkImage.height();
     const double r = w / 2;
+    // A double click picks the cross within its picture's width of the
+    // centre.
+    const double pick = artwork.FoldingMarkImage.width();
     drawMarks(SheetPart::FoldingMark, [&](SheetDevice& device) {
       for (const FoldingCross& c : f.FoldingCrosses) {
         Placement cross;
@@ -58,17 +61,9 @@ void SideMarks::MakeFoldingCrossMarks(const DataObjectListClass& f) {
         cross.pdfTemplate = handle;
         cross.picture = artwork.FoldingMarkImage;
         device.place(cross);
+        if (pick > 0) device.region(QRectF(c.X - pick, c.Y - pick, 2 * pick, 2 * pick));
       }
     });
-    if (preview && showMarks && !artwork.FoldingMarkImage.isNull()) {
-      const int s = artwork.FoldingMarkImage.width();
-      for (const FoldingCross& c : f.FoldingCrosses) {
-        const double px = c.X - s / 2.0, py = c.YPreview - s / 2.0;
-        using settings::truncateToPixel;
-        MakeEditableObject(EditableMarkList.get(), truncateToPixel(px - s / 2.0), truncateToPixel(py - s / 2.0), 2 * s,
-                           2 * s, markkind::FoldingMark);
-      }
-    }
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-027"));
   }

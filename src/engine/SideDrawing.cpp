@@ -1,5 +1,6 @@
 #include "engine/SideDrawing.h"
 
+#include "engine/EditableMarks.h"
 #include "engine/PictureSheetDevice.h"
 #include "settings/SettingsValue.h"
 
@@ -34,6 +35,29 @@ std::vector<QRectF> SideDrawing::boxes(int tag) const {
   for (const DeviceCall& call : calls.calls())
     if (call.state.tag == tag) out.push_back(call.sheetBounds());
   return out;
+}
+
+QString MarkKindOf(SheetPart part) {
+  switch (part) {
+    case SheetPart::RegistrationMark:
+      return markkind::CropMark;
+    case SheetPart::Slugline:
+      return markkind::Slugline;
+    case SheetPart::CompanyInfo:
+      return markkind::CompanyInfo;
+    case SheetPart::Laymark:
+      return markkind::Laymark;
+    case SheetPart::Gripper:
+      return markkind::Gripper;
+    case SheetPart::ColorBar:
+      return markkind::ColorBar;
+    case SheetPart::GrayBar:
+      return markkind::GrayBar;
+    case SheetPart::FoldingMark:
+      return markkind::FoldingMark;
+    default:
+      return QString();
+  }
 }
 
 PreviewRect ToPreviewRect(const QRectF& box, double plateHeight) {

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QRectF>
+#include <QString>
 #include <QTransform>
 #include <vector>
 
@@ -40,6 +41,9 @@ enum class SheetPart : int {
 };
 
 int SheetTag(SheetPart part, int index = 0);
+// The kind a mark of this part is picked as in the preview (see
+// EditableMarks.h); empty for the parts no double click edits.
+QString MarkKindOf(SheetPart part);
 SheetPart PartOfTag(int tag);
 int IndexOfTag(int tag);
 

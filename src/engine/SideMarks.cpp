@@ -46,28 +46,6 @@ QImage resourcePicture(const QString& name) {
   return picture;
 }
 
-// The kind name of the pick list for the marks that add their regions to it.
-QString markKindOf(SheetPart part) {
-  switch (part) {
-    case SheetPart::RegistrationMark:
-      return markkind::CropMark;
-    case SheetPart::Slugline:
-      return markkind::Slugline;
-    case SheetPart::CompanyInfo:
-      return markkind::CompanyInfo;
-    case SheetPart::Laymark:
-      return markkind::Laymark;
-    case SheetPart::Gripper:
-      return markkind::Gripper;
-    case SheetPart::ColorBar:
-      return markkind::ColorBar;
-    case SheetPart::GrayBar:
-      return markkind::GrayBar;
-    default:
-      return QString();
-  }
-}
-
 }  // namespace
 
 MarkSettings MarkSettings::FromPreferences() {
@@ -243,7 +221,7 @@ bool SideMarks::drawMarks(SheetPart part, const std::function<void(SheetDevice&)
     PictureSheetDevice picture(*preview, PictureSheetDevice::sheetTransform(sheet.PlateHeight, 1));
     marks.replay(picture);
     // What the preview shows it can pick, by the regions the marks named.
-    const QString kind = markKindOf(part);
+    const QString kind = MarkKindOf(part);
     if (!kind.isEmpty())
       for (const DeviceCall& call : marks.calls()) {
         if (call.kind != DeviceCall::Kind::Region) continue;
@@ -251,7 +229,9 @@ bool SideMarks::drawMarks(SheetPart part, const std::function<void(SheetDevice&)
         MakeEditableObject(EditableMarkList.get(), r.X, r.Y, r.W, r.H, kind);
       }
   }
-  if (recording) recording->append(marks);
+  // The recording is what the preview shows: marks hidden there are not in
+  // it. The press page above took them all the same.
+  if (recording && (showMarks || !hiddenWithMarks)) recording->append(marks);
   return drawn;
 }
 

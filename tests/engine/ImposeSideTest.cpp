@@ -6,6 +6,8 @@
 #include "base/MessageService.h"
 #include "engine/ImposeSide.h"
 #include "engine/ImpositionRun.h"
+#include "engine/PreviewPick.h"
+#include "engine/SideDrawing.h"
 #include "model/SignatureModel.h"
 #include "platform/PdfTestSupport.h"
 #include "services/PdfQueries.h"
@@ -351,4 +353,29 @@ TEST_F(ImposeSideFixture, TheBottomCellOfAOneColumnBookGetsNoFoldMark) {
   EXPECT_GT(mark.YPreview, top.Y + top.H);
   EXPECT_EQ(mark.X, middle.X - 3);  // beside the page, on the left
   EXPECT_EQ(mark.X2, middle.X - 13);
+}
+
+// The Marks switch hides the marks from the preview the canvas draws from
+// the side's recording, and from what a double click can pick there.
+TEST_F(ImposeSideFixture, HiddenMarksLeaveTheRecordingAndThePickList) {
+  const auto markCalls = [](const SideDrawing& drawing) {
+    int n = 0;
+    for (const DeviceCall& call : drawing.calls.calls())
+      if (!MarkKindOf(PartOfTag(call.state.tag)).isEmpty() || PartOfTag(call.state.tag) == SheetPart::CropMark) ++n;
+    return n;
+  };
+  for (const char* mark : {"DoCropMarkCheckBox", "DoRegisterMarkCheckBox", "DoSlugCheckBox", "LayMarkCheckBox"})
+    support.s().GlobalPreferences->set(mark, settings::Value(true));
+  for (bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "marks shown" : "marks hidden");
+    ImpositionRun view = ImpositionRun::preview();
+    view.ShowMarksFlag = shown;
+    MyDynapdfMBS engine;
+    ASSERT_TRUE(engine.DoImpose(view));
+    ASSERT_TRUE(view.Drawing);
+    const PreviewPickLists lists = PreviewPickLists::of(view.Drawing, view.EditableObjectList);
+    EXPECT_EQ(markCalls(*view.Drawing) > 0, shown);
+    EXPECT_EQ(lists.marks.empty(), !shown);
+    EXPECT_EQ(lists.objects.PagePick.size(), 4u) << "the pages pick either way";
+  }
 }

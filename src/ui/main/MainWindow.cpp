@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,14 +38,20 @@
 #include "controls/canvas/CanvasIconClass.h"
 #include "controls/canvas/ResourcePictures.h"
 #include "controls/lists/QuolmListBox.h"
+#include "engine/PreviewPick.h"
+#include "engine/SideDrawing.h"
 #include "model/BookSettingsBackup.h"
 #include "model/LayoutCommands.h"
+#include "model/PageNumberGridModule.h"
+#include "model/PreviewKeys.h"
 #include "model/SidePlan.h"
 #include "output/MakeOutput.h"
 #include "output/OutputState.h"
 #include "services/EditLock.h"
 #include "services/JobDocument.h"
 #include "services/JobTitle.h"
+#include "services/LayoutCheck.h"
+#include "services/LinkNudge.h"
 #include "services/LinkStatusCheck.h"
 #include "services/MainMenus.h"
 #include "services/PageCellSettings.h"
@@ -57,6 +64,7 @@
 #include "ui/dialogs/AboutWindow.h"
 #include "ui/dialogs/CombinePDFWindow.h"
 #include "ui/dialogs/CreepSetupWindow.h"
+#include "ui/dialogs/FoldingGapwindow.h"
 #include "ui/dialogs/ItemEditWindow.h"
 #include "ui/dialogs/LinkStatusWindow.h"
 #include "ui/dialogs/LinkWindow.h"
@@ -110,6 +118,30 @@ const ToolbarButton kToolbar[] = {
 const char* const kRulerOrigins[] = {"Crop Down Left Corner", "Crop Top  Left Corner",  "Paper Down Left Corner",
                                      "Paper Top Left Corner", "Plate Down Left Corner", "Plate Top Left Corner"};
 
+// The character code a key stands for, as the key table reads it: the
+// arrows 28 to 31, forward delete 127, backspace 8, Return 13.
+QChar keyCharacter(const QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Left:
+      return QChar(28);
+    case Qt::Key_Right:
+      return QChar(29);
+    case Qt::Key_Up:
+      return QChar(30);
+    case Qt::Key_Down:
+      return QChar(31);
+    case Qt::Key_Delete:
+      return QChar(127);
+    case Qt::Key_Backspace:
+      return QChar(8);
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return QChar(13);
+    default:
+      return event->text().isEmpty() ? QChar() : event->text().at(0);
+  }
+}
+
 // A utility window is modeless and single: showing it again brings it up.
 void showUtilityWindow(QWidget& window) {
   window.show();
@@ -132,6 +164,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
                  Qt::WindowMinMaxButtonsHint);
   previousHooks_ = base::JobWindows::installed().mainWindow;
   base::JobWindows::installed().mainWindow = this;
+  if (!base::JobWindows::installed().previewEditors) {
+    base::JobWindows::installed().previewEditors = this;
+    ownEditors_ = true;
+  }
   preview_->ZoomEnabled = true;
   DisplayBlank();
   services::UpdateJobTitle();
@@ -141,6 +177,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 MainWindow::~MainWindow() {
   base::JobWindows& windows = base::JobWindows::installed();
   if (windows.mainWindow == this) windows.mainWindow = previousHooks_;
+  if (ownEditors_ && windows.previewEditors == this) windows.previewEditors = nullptr;
 }
 
 QWidget* MainWindow::control(const QString& name) const { return controls_.value(name); }
@@ -283,6 +320,11 @@ void MainWindow::buildControls() {
   showMarks_ = check("ShowMarkCheck", "Marks");
   showGuides_ = check("ShowGuideToggleCheck", "Details");
   showGuides_->setChecked(preference("ShowGuideToggleCheck"));
+  // Edit mode stays on: its box is neither shown nor enabled.
+  editModeCheck_ = check("EditModeCheck", "Edit Mode");
+  editModeCheck_->setParent(central);
+  editModeCheck_->setEnabled(false);
+  editModeCheck_->hide();
   switches->addWidget(notes_, 0, 0);
   switches->addWidget(showPages_, 0, 1);
   switches->addWidget(showPreview_, 0, 2);
@@ -338,7 +380,7 @@ void MainWindow::buildControls() {
 
   preview_ = new ZoomCanvas;
   preview_->setMinimumSize(200, 200);
-  preview_->setContextMenuPolicy(Qt::PreventContextMenu);
+  preview_->setContextMenuPolicy(Qt::CustomContextMenu);
   controls_.insert(preview_->objectName(), preview_);
   rightColumn->addWidget(preview_, 1);
 
@@ -348,10 +390,12 @@ void MainWindow::buildControls() {
   errorSignal_ = new QLabel;
   errorSignal_->setObjectName(QStringLiteral("ErrorSignalCanvas"));
   errorSignal_->setFixedSize(10, 10);
+  errorSignal_->installEventFilter(this);
   controls_.insert(errorSignal_->objectName(), errorSignal_);
   workAndTurn_ = new QLabel;
   workAndTurn_->setObjectName(QStringLiteral("WorkAndTurnCanvas"));
   workAndTurn_->setFixedSize(30, 20);
+  workAndTurn_->installEventFilter(this);
   controls_.insert(workAndTurn_->objectName(), workAndTurn_);
   coordinateMenu_ = new QToolButton;
   coordinateMenu_->setObjectName(QStringLiteral("CoordinateMenu"));
@@ -442,8 +486,39 @@ void MainWindow::buildControls() {
   });
 
   connect(signatureList_, &QTreeWidget::itemSelectionChanged, this, [this] {
-    if (populatingSignatureList_) return;
-    run(QStringLiteral("Engine-007"), [this] { DisplayJob(true); });
+    if (populatingSignatureList_ || !base::JobState::current().JobOpen) return;
+    run(QStringLiteral("Engine-007"), [this] {
+      // Another side: its cells are not the ones selected.
+      clearSelection();
+      DisplayJob(true);
+    });
+  });
+  signatureList_->installEventFilter(this);
+  signatureList_->viewport()->installEventFilter(this);
+  signatureList_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(signatureList_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu menu(this);
+    run(QStringLiteral("Engine-032"), [&] { Signaturelistbox_ConstructContextualMenu(menu); });
+    QAction* chosen = menu.exec(signatureList_->viewport()->mapToGlobal(at));
+    if (chosen) run(QStringLiteral("Engine-032"), [&] { Signaturelistbox_ContextualMenuAction(chosen); });
+  });
+  connect(preview_, &ZoomCanvas::SingleClick, this,
+          [this](int x, int y) { run(QStringLiteral("Engine-033"), [&] { PreviewCanvasClicked(x, y, true); }); });
+  connect(preview_, &ZoomCanvas::DoubleClick, this,
+          [this](int x, int y) { run(QStringLiteral("Engine-034"), [&] { PreviewCanvas_DoubleClick(x, y); }); });
+  connect(preview_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu menu(this);
+    bool show = false;
+    run(QStringLiteral("Engine-035"), [&] { show = PreviewCanvas_ConstructContextualMenu(menu, at.x(), at.y()); });
+    if (!show) return;
+    QAction* chosen = menu.exec(preview_->mapToGlobal(at));
+    if (chosen) run(QStringLiteral("Engine-035"), [&] { PreviewCanvas_ContextualMenuAction(chosen); });
+  });
+  connect(editModeCheck_, &QCheckBox::toggled, this, [this](bool on) {
+    run(QStringLiteral("Engine-030"), [this, on] {
+      editMode_ = on ? 1 : 0;
+      DisplayJob(false);
+    });
   });
   connect(zoomIn, &QToolButton::clicked, this,
           [this] { run(QStringLiteral("Engine-027"), [this] { DoZoomPreview(1.2); }); });
@@ -478,9 +553,31 @@ void MainWindow::buildControls() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (signatureList_ && watched == signatureList_->viewport() && event->type() == QEvent::MouseButtonPress) {
+    // The side on show stays while it is being imposed.
+    if (base::JobState::current().ImpositionRunning) return true;
+  }
+  if (signatureList_ && watched == signatureList_ && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers().testFlag(Qt::ControlModifier)) {
+      const QScopedValueRollback<std::optional<Qt::KeyboardModifiers>> keys(eventKeys_, key->modifiers());
+      guarded("MW Engine-010", [&] { KeyPressed(QString(keyCharacter(key))); });
+      return true;
+    }
+  }
   if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     if (watched == control(QStringLiteral("Canvas1"))) {
       run(QStringLiteral("Engine-031"), [] { AboutWindow::instance()->show(); });
+      return true;
+    }
+    if (watched == errorSignal_) {
+      run(QStringLiteral("Engine-036"), [this] { ErrorSignalCanvas_SingleClick(); });
+      return true;
+    }
+    if (watched == workAndTurn_) {
+      QMenu menu(this);
+      run(QStringLiteral("Engine-037"), [&] { WorkAndTurnCanvas_ConstructMenu(menu); });
+      menu.exec(QCursor::pos());
       return true;
     }
     if (watched == closeButton_) {
@@ -640,11 +737,17 @@ void MainWindow::buildMenus() {
                   {"ApplySettingstoOppositSideFoldingValues", 2}};
   for (const auto& o : opposite) {
     const int what = o.what;
-    bind(QString::fromLatin1(o.item), [what] {
-      // A refusal of the lock has said why itself.
-      if (!services::ApplySettingsToOppositeSide(what) && !services::CheckForfilelock(false))
-        base::ShowMessageWithExplanation(QStringLiteral("Error!"), QStringLiteral("Unable to apply the settings"));
-    });
+    bind(QString::fromLatin1(o.item), [this, what] { applyToOppositeSide(what); });
+  }
+  const struct {
+    const char* item;
+    int scope;
+  } copies[] = {{"CopyPageNumberstoAllPagesintheSignature", 0},
+                {"CopyPageNumberstoAllPagesinCurrentRow", 1},
+                {"CopyPageNumberstoAllPagesinCurrentColumn", 2}};
+  for (const auto& c : copies) {
+    const int scope = c.scope;
+    bindLocked(QString::fromLatin1(c.item), [this, scope] { CopySettingsTo(scope); });
   }
 }
 
@@ -679,12 +782,11 @@ void MainWindow::OpenNotes() {
     base::JobWindows::NoteWindow().Show();
 }
 
+// What the last checks and the last imposition left; empty when they found
+// nothing.
 QString MainWindow::LayoutErrorText() const {
-  const base::JobState& job = base::JobState::current();
-  QStringList problems;
-  for (const QString& text : {job.LinkCheckMessage, job.GapMismatchMessage, job.LinkCountMessage})
-    if (!text.isEmpty()) problems << text;
-  return problems.join(QLatin1Char('\n'));
+  const services::LayoutProblems problems = services::CheckforLayoutErrors(false, false);
+  return problems.found ? problems.text : QString();
 }
 
 QAction* MainWindow::menuItem(const QString& name) const { return items_.value(name.toCaseFolded()); }
@@ -855,14 +957,16 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
   bool taken = false;
-  guarded("MW Engine-010",
-          [&] { taken = KeyPressed(event->text().isEmpty() ? QKeySequence(event->key()).toString() : event->text()); });
+  const QScopedValueRollback<std::optional<Qt::KeyboardModifiers>> keys(eventKeys_, event->modifiers());
+  guarded("MW Engine-010", [&] { taken = KeyPressed(QString(keyCharacter(event))); });
   if (!taken) QMainWindow::keyPressEvent(event);
 }
 
 void MainWindow::keyReleaseEvent(QKeyEvent* event) {
-  // A key may have set the magnifier; the arrow comes back with its release.
+  // A key may have set the magnifier or the four-way arrow; the pointer
+  // comes back with its release.
   preview_->unsetCursor();
+  unsetCursor();
   QMainWindow::keyReleaseEvent(event);
 }
 
@@ -938,7 +1042,9 @@ void MainWindow::wheelEvent(QWheelEvent* event) {
 
 void MainWindow::PopulateSignaturelist() {
   if (populatingSignatureList_) return;
-  populatingSignatureList_ = true;
+  // Cleared however the rebuild ends, or the list would ignore the user's
+  // choices from then on.
+  const QScopedValueRollback<bool> populating(populatingSignatureList_, true);
   try {
     const int previous = signatureList_->selectedRow();
     signatureList_->clear();
@@ -959,7 +1065,6 @@ void MainWindow::PopulateSignaturelist() {
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("MW Engine-007"));
   }
-  populatingSignatureList_ = false;
 }
 
 void MainWindow::imposeSelectedSide() {
@@ -976,6 +1081,10 @@ void MainWindow::imposeSelectedSide() {
   ++previewDraws_;
   const bool imposed = source.imposeSide(run, row->data(0, SequenceRole).toInt(), row->data(0, IsBackRole).toInt(),
                                          row->data(0, SignatureRole).toInt());
+  // A side that failed picks nothing: the lists of the side before are not
+  // this one's.
+  drawing_ = imposed ? run.Drawing : nullptr;
+  objects_ = imposed ? run.EditableObjectList : nullptr;
   if (!imposed) {
     base::ShowOperationError(QStringLiteral("ImpositionError"), 0);
     return;
@@ -1071,7 +1180,7 @@ void MainWindow::SetControlBehaviours() {
     const bool open = job.JobOpen;
     createNewButton_->setVisible(!open);
     for (controls::CanvasButtonClass* b : jobButtons_) b->Enabled(open);
-    if (!open) masterItemButton_->Enabled(false);
+    masterItemButton_->Enabled(open && preview_->SelectionBorderDrawn());
     lock_->Value = open && preference("EditLockCheck");
     lock_->update();
     setIcon(closeButton_, open ? QStringLiteral("close_icon") : QStringLiteral("close_red_icon"));
@@ -1120,6 +1229,8 @@ void MainWindow::DisplayBlank() {
   try {
     preview_->setSheetPicture(QImage());
     preview_->setSideDrawing(nullptr);
+    drawing_ = nullptr;
+    objects_ = nullptr;
     preview_->JobOpen = false;
     preview_->MakeBlank();
     {
@@ -1132,6 +1243,228 @@ void MainWindow::DisplayBlank() {
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("MW Engine-003"));
   }
+}
+
+engine::PreviewPickLists MainWindow::pickLists() const { return engine::PreviewPickLists::of(drawing_, objects_); }
+
+engine::PreviewMapping MainWindow::previewMapping() const {
+  const controls::ZoomCanvasGeometry& g = preview_->geometry();
+  return engine::PreviewMapping{g.PreviewX, g.PreviewY, g.PreviewRatio, 1.0};
+}
+
+Qt::KeyboardModifiers MainWindow::keysNow() const {
+  if (eventKeys_) return *eventKeys_;
+  if (keyboardModifiers) return keyboardModifiers();
+  return QGuiApplication::queryKeyboardModifiers();
+}
+
+void MainWindow::showViewingModeMessage() {
+  base::ShowMessageWithExplanation(QStringLiteral("You are working in viewing mode"),
+                                   QStringLiteral("Enable the 'Edit Mode' check box to edit Page Settings"));
+}
+
+void MainWindow::clearSelection() {
+  base::JobState& job = base::JobState::current();
+  job.SelectedItemIndex = -1;
+  job.ItemSelected = false;
+  preview_->DoPagePreviewBoarder = false;
+}
+
+void MainWindow::selectCell(int index, const engine::PreviewPickLists& lists) {
+  base::JobState& job = base::JobState::current();
+  if (const std::optional<engine::PreviewRect> page = lists.pagePreview(index)) {
+    preview_->DoPagePreviewBoarder = true;
+    preview_->PagePreviewSelectedX = page->X;
+    preview_->PagePreviewSelectedY = page->Y;
+    preview_->PagePreviewSelectedW = page->W;
+    preview_->PagePreviewSelectedH = page->H;
+  }
+  job.SelectedItemIndex = index;
+  job.ItemSelected = true;
+  const std::optional<engine::CellIdentity> cell = lists.cell(index);
+  job.SelectedPageLinkID = cell ? cell->PageLinkID : 0;
+}
+
+void MainWindow::PreviewCanvasClicked(int X, int Y, bool refreshCanvas, bool contextual) {
+  if (!base::JobState::current().JobOpen) return;
+  if (!contextual) clearSelection();
+  if (editMode_ != 1) {
+    showViewingModeMessage();
+    return;
+  }
+  const engine::PreviewPickLists lists = pickLists();
+  const int page = lists.page(previewMapping(), X, Y);
+  if (page >= 0) selectCell(page, lists);
+  if (refreshCanvas) preview_->MakePreview(false);
+  masterItemButton_->Enabled(preview_->SelectionBorderDrawn());
+  EnableMenuItems();
+}
+
+void MainWindow::PreviewCanvas_DoubleClick(int X, int Y) {
+  if (!base::JobState::current().JobOpen) return;
+  if (keysNow() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return;
+  if (services::CheckForfilelock(true)) return;
+  base::PreviewEditorHooks& hooks = base::JobWindows::PreviewEditors();
+  engine::PreviewEditors editors;
+  editors.editPage = [&](int index) {
+    selectCell(index, pickLists());
+    preview_->MakePreview(false);
+    refreshControls();
+    hooks.EditPageCell();
+  };
+  editors.editGap = [&](int direction, int gap) { hooks.EditFoldingGap(direction, gap); };
+  editors.showPreferences = [&](const QString& kind) { hooks.OpenPreferencesAtArea(kind); };
+  editors.showBookSettings = [&](bool focus) { hooks.OpenBookSettingsFromPreview(focus); };
+  editors.viewingMode = [this] { showViewingModeMessage(); };
+  engine::PreviewDoubleClick([this] { return pickLists(); }, previewMapping(), X, Y, editMode_ == 1, editors);
+  refreshControls();
+}
+
+void MainWindow::EditPageCell() { EditMasterItemSettings(); }
+
+bool MainWindow::EditFoldingGap(int direction, int gap) { return ui::EditFoldingGap(direction, gap, this); }
+
+void MainWindow::OpenPreferencesAtArea(const QString& kind) { ui::OpenPreferencesAtArea(this, kind); }
+
+void MainWindow::OpenBookSettingsFromPreview(bool focusMediaWidth) {
+  SignatureSttingsWindow::instance(this)->showFromPreview(focusMediaWidth);
+}
+
+bool MainWindow::KeyPressed(const QString& key) {
+  base::JobState& job = base::JobState::current();
+  const qint32 code = key.isEmpty() ? 0 : qint32(key.at(0).unicode());
+  const Qt::KeyboardModifiers keys = keysNow();
+  const model::PreviewKey decision =
+      model::DecidePreviewKey(code, keys.testFlag(Qt::ControlModifier), job.SelectedItemIndex, job.ImpositionRunning);
+  if (decision.action == model::PreviewKey::Swallow) return true;
+  setCursor(Qt::SizeAllCursor);
+  switch (decision.action) {
+    case model::PreviewKey::Nudge:
+      // A nudge moves a page of the layout: not while the job is locked.
+      if (services::CheckForfilelock(true)) return true;
+      services::NudgeLinkedPage(job.SelectedItemIndex, job.SelectedPageLinkID, code, keys.testFlag(Qt::ShiftModifier));
+      DisplayJob(true);
+      break;
+    case model::PreviewKey::Redisplay:
+      DisplayJob(true);
+      break;
+    case model::PreviewKey::RefuseDelete:
+      base::ShowMessageWithExplanation(
+          QStringLiteral("Deleting a Signature not possible"),
+          QStringLiteral("Signatures are automatically created by Quirebind, depending on how you setup the "
+                         "'Pagination' option and how many PDF pages you added in the 'PDF Links' window.") +
+              base::LineBreak() + QStringLiteral("Please change those settings to change the number of signatures"));
+      break;
+    case model::PreviewKey::MakeOutput:
+      FileMakeOutputAction();
+      refreshControls();
+      break;
+    default:
+      break;
+  }
+  return decision.consumed;
+}
+
+void MainWindow::CopySettingsTo(int scope) {
+  const base::JobState& job = base::JobState::current();
+  // The selection is checked against the side's cells, which a new
+  // imposition may have replaced.
+  const std::optional<engine::CellIdentity> cell =
+      job.SelectedItemIndex >= 0 ? pickLists().cell(job.SelectedItemIndex) : std::nullopt;
+  if (!cell) {
+    base::ShowMessageWithExplanation(QStringLiteral("No Pages are Selected"),
+                                     QStringLiteral("Please Click a Page to Select then Try Again"));
+    return;
+  }
+  if (model::CopyPageNumberToItems(job.SelectedItemIndex + 1, cell->RowNumber, cell->ColumnNumber, scope))
+    DisplayJob(true);
+}
+
+void MainWindow::applyToOppositeSide(int what) {
+  // A refusal of the lock has said why itself.
+  if (!services::ApplySettingsToOppositeSide(what) && !services::CheckForfilelock(false))
+    base::ShowMessageWithExplanation(QStringLiteral("Error!"), QStringLiteral("Unable to apply the settings"));
+}
+
+bool MainWindow::PreviewCanvas_ConstructContextualMenu(QMenu& menu, int X, int Y) {
+  if (!base::JobState::current().JobOpen || preview_->sheetPicture().isNull()) return false;
+  EnableMenuItems();
+  // Page Properties as the selection was before this click.
+  QAction* properties = menuItem(QStringLiteral("SetupPageProperties"));
+  QAction* copy = menu.addAction(properties->text());
+  copy->setEnabled(properties->isEnabled() && base::JobState::current().SelectedItemIndex >= 0);
+  connect(copy, &QAction::triggered, properties, &QAction::trigger);
+  const char* const entries[] = {"-",
+                                 "CommandsAutoPageination",
+                                 "-",
+                                 "CommandsMoveIndividualPages",
+                                 "CommandsResetCurrentPagePosition",
+                                 "-",
+                                 "CommandsCopyPageNumbersto",
+                                 "EditApplySettingstoOppositSide",
+                                 "-",
+                                 "SetupLinksSetup",
+                                 "SetupSignatureSetup",
+                                 "SetupJobPreferences",
+                                 "-",
+                                 "FileSaveSignatureasimage",
+                                 "-"};
+  for (const char* entry : entries) {
+    if (qstrcmp(entry, "-") == 0) {
+      menu.addSeparator();
+    } else if (QAction* item = menuItem(QString::fromLatin1(entry))) {
+      // The menu bar's own items: their captions, submenus, states and
+      // commands.
+      menu.addAction(item);
+    }
+  }
+  QAction* refresh = menu.addAction(QStringLiteral("Refresh"));
+  refresh->setData(QStringLiteral("Refresh"));
+  PreviewCanvasClicked(X, Y, true, true);
+  return true;
+}
+
+void MainWindow::PreviewCanvas_ContextualMenuAction(QAction* item) {
+  if (!item || item->data().toString() != QLatin1String("Refresh")) return;
+  update();
+  DisplayJob(true);
+}
+
+namespace {
+const char* const kOppositeSideItems[] = {"Apply All Settings to Opposite Side", "Apply Page Settings to Opposite Side",
+                                          "Apply Folding Settings to Opposite Side"};
+}
+
+void MainWindow::Signaturelistbox_ConstructContextualMenu(QMenu& menu) {
+  const bool twoSides = settings::GetSignatureSetting(QStringLiteral("SignaturePerFormPopup")).toInt() == 1;
+  for (const char* caption : kOppositeSideItems) menu.addAction(QString::fromLatin1(caption))->setEnabled(twoSides);
+  menu.addAction(QStringLiteral("Refresh"));
+}
+
+void MainWindow::Signaturelistbox_ContextualMenuAction(QAction* item) {
+  if (!item) return;
+  for (int what = 0; what < 3; ++what)
+    if (item->text() == QLatin1String(kOppositeSideItems[what])) return applyToOppositeSide(what);
+  if (item->text() == QLatin1String("Refresh")) DisplayJob(false);
+}
+
+void MainWindow::WorkAndTurnCanvas_ConstructMenu(QMenu& menu) {
+  const bool tumble = settings::GetSignatureSetting(QStringLiteral("PaperTurningPopupMenu")).toInt() != 0;
+  // Only names the style in use; a doubled ampersand shows as one.
+  menu.addAction(tumble ? QStringLiteral("Work && Tumble") : QStringLiteral("Work && Turn"));
+  menu.addSeparator();
+  if (QAction* swap = menuItem(QStringLiteral("CommandsChangePaperTurningStyle"))) menu.addAction(swap);
+}
+
+void MainWindow::ErrorSignalCanvas_SingleClick() {
+  if (!base::JobState::current().JobOpen) return;
+  const services::LayoutProblems problems = services::CheckforLayoutErrors(true, true);
+  if (problems.found) {
+    base::ShowMessageWithExplanation(QStringLiteral("Error Found!"), problems.text);
+  } else {
+    base::ShowMessage(problems.text);
+  }
+  refreshControls();
 }
 
 }  // namespace ui

@@ -6,8 +6,11 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include "base/windows/MainWindowHooks.h"
+#include "base/windows/PreviewEditorHooks.h"
 #include "controls/canvas/ZoomCanvasGeometry.h"
 #include "output/PreviewSource.h"
 
@@ -21,6 +24,13 @@ class CanvasIconClass;
 class QuolmListBox;
 }  // namespace controls
 
+namespace engine {
+struct DataObjectListClass;
+struct PreviewMapping;
+struct PreviewPickLists;
+struct SideDrawing;
+}  // namespace engine
+
 namespace ui {
 
 class ZoomCanvas;
@@ -30,7 +40,10 @@ class ZoomCanvas;
 // switches and the status strip below, and the menu bar of every command.
 // It registers as the main window of the window registry for its lifetime;
 // what its commands run lies below the widget line.
-class MainWindow : public QMainWindow, public base::MainWindowHooks {
+// Unless a test has put fakes there first, it is also the registry's
+// editors of the preview: the page item editor, the one-gap editor and the
+// preferences and book settings windows.
+class MainWindow : public QMainWindow, public base::MainWindowHooks, public base::PreviewEditorHooks {
   Q_OBJECT
  public:
   explicit MainWindow(QWidget* parent = nullptr);
@@ -88,6 +101,33 @@ class MainWindow : public QMainWindow, public base::MainWindowHooks {
   bool ActivateMyWindow();
   void PopulateInfolistbox();
   void OpenSignaturesettings() override;
+  void CopySettingsTo(int scope) override;
+  bool KeyPressed(const QString& key) override;
+
+  // The preview's clicks, in canvas pixels. A contextual click keeps the
+  // selection it finds when it is on no page cell.
+  void PreviewCanvasClicked(int X, int Y, bool refreshCanvas, bool contextual = false);
+  void PreviewCanvas_DoubleClick(int X, int Y);
+  // The preview's context menu, filled into `menu`; false (nothing added)
+  // without a job or a picture.
+  bool PreviewCanvas_ConstructContextualMenu(QMenu& menu, int X, int Y);
+  void PreviewCanvas_ContextualMenuAction(QAction* item);
+  // The signature list's context menu.
+  void Signaturelistbox_ConstructContextualMenu(QMenu& menu);
+  void Signaturelistbox_ContextualMenuAction(QAction* item);
+  // The paper-turning icon's menu: the style in use, and its swap.
+  void WorkAndTurnCanvas_ConstructMenu(QMenu& menu);
+  // The layout-error signal's report, after the links are checked again.
+  void ErrorSignalCanvas_SingleClick();
+  // What the side on show can pick, and how the canvas shows it.
+  engine::PreviewPickLists pickLists() const;
+  engine::PreviewMapping previewMapping() const;
+
+  // The preview's editors (base::PreviewEditorHooks).
+  void EditPageCell() override;
+  bool EditFoldingGap(int direction, int gap) override;
+  void OpenPreferencesAtArea(const QString& kind) override;
+  void OpenBookSettingsFromPreview(bool focusMediaWidth) override;
 
   // The file commands.
   void FileOpenAction();
@@ -132,6 +172,11 @@ class MainWindow : public QMainWindow, public base::MainWindowHooks {
   void imposeSelectedSide();
   void setIcon(QLabel* label, const QString& picture);
   void viewSwitchChanged();
+  void selectCell(int index, const engine::PreviewPickLists& lists);
+  void clearSelection();
+  void applyToOppositeSide(int what);
+  void showViewingModeMessage();
+  Qt::KeyboardModifiers keysNow() const;
 
   QHash<QString, QAction*> items_;
   QHash<QString, QWidget*> controls_;
@@ -153,6 +198,7 @@ class MainWindow : public QMainWindow, public base::MainWindowHooks {
   QLabel* errorSignal_ = nullptr;
   QLabel* workAndTurn_ = nullptr;
   QToolButton* coordinateMenu_ = nullptr;
+  QCheckBox* editModeCheck_ = nullptr;
   QLabel* rulerX_ = nullptr;
   QLabel* rulerY_ = nullptr;
   controls::WheelSteps wheel_;
@@ -163,9 +209,17 @@ class MainWindow : public QMainWindow, public base::MainWindowHooks {
   bool populatingSignatureList_ = false;
   int previewDraws_ = 0;
   QStringList infoLabels_, infoValues_;
+  // The side on show as drawn, and its cells: what the preview picks in.
+  std::shared_ptr<const engine::SideDrawing> drawing_;
+  std::shared_ptr<const engine::DataObjectListClass> objects_;
+  // 1 in edit mode; the box that turns it off is out of the user's reach.
+  int editMode_ = 1;
+  // The keys of the key event being handled.
+  std::optional<Qt::KeyboardModifiers> eventKeys_;
   output::PreviewSource* previewSource_ = nullptr;
   output::EnginePreviewSource engineSource_;
   base::MainWindowHooks* previousHooks_;
+  bool ownEditors_ = false;
 };
 
 }  // namespace ui

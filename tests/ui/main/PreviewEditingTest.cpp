@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "base/JobState.h"
+#include "base/JobWindows.h"
+#include "controls/canvas/CanvasButtonClass.h"
+#include "controls/containers/OKCancelControl.h"
+#include "controls/lists/QuolmListBox.h"
+#include "engine/PreviewPick.h"
+#include "engine/SideDrawing.h"
+#include "support/FakeWindows.h"
+#include "support/OpenLinkJob.h"
+#include "ui/dialogs/FoldingGapwindow.h"
+#include "ui/dialogs/PreferencesWindow.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/ZoomCanvas.h"
+
+namespace {
+
+constexpr int kPlateHeight = 200;
+
+// A side of two page cells side by side with a gap between them and one
+// below them, a folding mark on the vertical gap and a slug line, drawn
+// as the engine records it.
+struct PickingPreview : output::PreviewSource {
+  int draws = 0;
+  static void region(engine::SideDrawing& d, engine::SheetPart part, int index, int x, int y, int w, int h) {
+    d.calls.setTag(engine::SheetTag(part, index));
+    d.calls.region(QRectF(x, kPlateHeight - y - h, w, h));
+  }
+  bool imposeSide(engine::ImpositionRun& run, int, int, int) override {
+    ++draws;
+    using engine::SheetPart;
+    run.SheetPreviewPicture = QImage(300, kPlateHeight, QImage::Format_ARGB32_Premultiplied);
+    run.SheetPreviewPicture.fill(Qt::white);
+    auto d = std::make_shared<engine::SideDrawing>();
+    d->PlateWidth = 300;
+    d->PlateHeight = kPlateHeight;
+    region(*d, SheetPart::Page, 0, 20, 20, 100, 100);
+    region(*d, SheetPart::PagePick, 0, 40, 40, 60, 60);
+    region(*d, SheetPart::Page, 1, 140, 20, 100, 100);
+    region(*d, SheetPart::PagePick, 1, 160, 40, 60, 60);
+    region(*d, SheetPart::GapVertical, 0, 0, 0, 20, 200);
+    region(*d, SheetPart::GapVertical, 1, 120, 0, 20, 200);
+    region(*d, SheetPart::GapHorizontal, 0, 0, 180, 300, 20);
+    region(*d, SheetPart::GapHorizontal, 1, 0, 140, 300, 20);
+    region(*d, SheetPart::FoldingMark, 0, 125, 60, 10, 10);
+    region(*d, SheetPart::Slugline, 0, 200, 185, 50, 10);
+    run.Drawing = d;
+    auto cells = std::make_shared<engine::DataObjectListClass>();
+    cells->Cells = {{7, 0, 0}, {8, 0, 1}};
+    run.EditableObjectList = cells;
+    return true;
+  }
+};
+
+struct FakeEditors : base::PreviewEditorHooks, testsupport::CallLog {
+  void EditPageCell() override { record("EditPageCell", QString::number(base::JobState::current().SelectedItemIndex)); }
+  bool EditFoldingGap(int direction, int gap) override {
+    record("EditFoldingGap", QStringLiteral("%1,%2").arg(direction).arg(gap));
+    return false;
+  }
+  void OpenPreferencesAtArea(const QString& kind) override { record("OpenPreferencesAtArea", kind); }
+  void OpenBookSettingsFromPreview(bool focus) override { record("OpenBookSettingsFromPreview", flag(focus)); }
+};
+
+struct PreviewEditingTest : ::testing::Test {
+  testsupport::OpenLinkJob open{true};
+  PickingPreview preview;
+  ui::MainWindow window;
+  FakeEditors editors;
+  PreviewEditingTest() {
+    base::JobWindows::installed().previewEditors = &editors;
+    window.setPreviewSource(&preview);
+    window.keyboardModifiers = [] { return Qt::KeyboardModifiers(); };
+    window.resize(975, 694);
+    window.PreviewCanvas()->resize(820, 641);
+    store().SignatureSettings->set("HorizontalRepeatField", settings::Value(2));
+    store().SignatureSettings->set("VerticalRepeatField", settings::Value(1));
+    store().SignatureSettings->set("SignaturePerFormPopup", settings::Value(1));
+    for (int i = 1; i <= 2; ++i)
+      settings::ExecuteJobDatabase("INSERT INTO LinkSettings (LinkNumber, Linked, Blankpage) VALUES (?, 1, 0)", {i});
+    settings::CloseAllDatabases();
+    job().JobOpen = true;
+    job().CurrentJobName = "Book.tfdd";
+    window.DisplayJob(true);
+  }
+  ~PreviewEditingTest() override { base::JobWindows::installed().previewEditors = nullptr; }
+  base::JobState& job() { return base::JobState::current(); }
+  settings::Store& store() { return open.support.s(); }
+  QStringList shown() { return open.support.messages.messages(); }
+  // The canvas pixel that shows the picture's point (x, y).
+  QPoint at(double x, double y) {
+    const engine::PreviewMapping m = window.previewMapping();
+    return QPoint(int(std::lround(m.PreviewX + x * m.PreviewRatio)), int(std::lround(m.PreviewY + y * m.PreviewRatio)));
+  }
+  void click(double x, double y) { window.PreviewCanvasClicked(at(x, y).x(), at(x, y).y(), true); }
+  void doubleClick(double x, double y) { window.PreviewCanvas_DoubleClick(at(x, y).x(), at(x, y).y()); }
+  bool pageProperties() {
+    return static_cast<controls::CanvasButtonClass*>(window.control("MasterItemEditButton"))->isEnabled();
+  }
+  bool key(int qtKey, Qt::KeyboardModifiers keys, const QString& text = QString()) {
+    QKeyEvent press(QEvent::KeyPress, qtKey, keys, text);
+    QCoreApplication::sendEvent(&window, &press);
+    return press.isAccepted();
+  }
+};
+
+}  // namespace
+
+TEST_F(PreviewEditingTest, AClickSelectsThePageCellAndEnablesItsCommands) {
+  ASSERT_GT(window.previewMapping().PreviewRatio, 0);
+  EXPECT_FALSE(pageProperties());
+  click(219, 99);  // the bottom-right corner of cell 1's pick box, within a pixel
+  EXPECT_EQ(job().SelectedItemIndex, 1);
+  EXPECT_TRUE(job().ItemSelected);
+  EXPECT_EQ(job().SelectedPageLinkID, 8);
+  ui::ZoomCanvas* canvas = window.PreviewCanvas();
+  EXPECT_TRUE(canvas->DoPagePreviewBoarder);
+  EXPECT_EQ(QRect(canvas->PagePreviewSelectedX, canvas->PagePreviewSelectedY, canvas->PagePreviewSelectedW,
+                  canvas->PagePreviewSelectedH),
+            QRect(140, 20, 100, 100))
+      << "the overlay covers the trimmed page";
+  EXPECT_TRUE(canvas->SelectionBorderDrawn());
+  EXPECT_TRUE(pageProperties());
+  EXPECT_TRUE(window.menuItem("SetupPageProperties")->isEnabled()) << "Page Properties.. reachable from Setup";
+  EXPECT_TRUE(window.menuItem("CopyPageNumberstoAllPagesinCurrentRow")->isEnabled());
+
+  // A contextual click off every page keeps the selection; one on the other
+  // cell selects it.
+  window.PreviewCanvasClicked(at(130, 170).x(), at(130, 170).y(), true, true);
+  EXPECT_EQ(job().SelectedItemIndex, 1);
+  window.PreviewCanvasClicked(at(50, 50).x(), at(50, 50).y(), true, true);
+  EXPECT_EQ(job().SelectedItemIndex, 0);
+  EXPECT_EQ(job().SelectedPageLinkID, 7);
+
+  // A plain click on a gap clears it, overlay and commands too.
+  click(130, 100);
+  EXPECT_EQ(job().SelectedItemIndex, -1);
+  EXPECT_FALSE(job().ItemSelected);
+  EXPECT_FALSE(canvas->SelectionBorderDrawn());
+  EXPECT_FALSE(pageProperties());
+  EXPECT_FALSE(window.menuItem("SetupPageProperties")->isEnabled());
+
+  // Choosing another side clears the selection.
+  click(50, 50);
+  controls::QuolmListBox* list = window.Signaturelistbox();
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  list->setCurrentItem(list->topLevelItem(1));
+  EXPECT_EQ(job().SelectedItemIndex, -1);
+  EXPECT_FALSE(canvas->DoPagePreviewBoarder);
+}
+
+TEST_F(PreviewEditingTest, ADoubleClickOpensTheEditorOfWhatLiesThere) {
+  doubleClick(50, 50);
+  doubleClick(60, 150);
+  doubleClick(130, 65);
+  doubleClick(210, 190);
+  doubleClick(280, 10);
+  EXPECT_EQ(editors.calls.join(" "),
+            "EditPageCell(0) EditFoldingGap(0,1) EditFoldingGap(1,1) OpenPreferencesAtArea(FoldingMark) "
+            "OpenPreferencesAtArea(Slugline) OpenBookSettingsFromPreview(true)");
+  EXPECT_EQ(job().SelectedItemIndex, 0) << "the page double-clicked stays selected";
+
+  // With a modifier held, or on a locked job, nothing opens.
+  editors.calls.clear();
+  window.keyboardModifiers = [] { return Qt::KeyboardModifiers(Qt::AltModifier); };
+  doubleClick(50, 50);
+  window.keyboardModifiers = [] { return Qt::KeyboardModifiers(); };
+  store().GlobalPreferences->set("EditLockCheck", settings::Value(true));
+  open.support.messages.clear();
+  doubleClick(50, 50);
+  EXPECT_EQ(editors.calls.join(" "), "");
+  EXPECT_EQ(shown().join("|"), "This Job is locked");
+}
+
+// The editors the window itself registers are the real windows.
+TEST_F(PreviewEditingTest, TheWindowsOwnEditorsAreTheRealWindows) {
+  base::JobWindows::installed().previewEditors = &window;
+  QString seen;
+  QTimer::singleShot(0, [&] {
+    auto* gap = qobject_cast<ui::FoldingGapwindow*>(QApplication::activeModalWidget());
+    ASSERT_NE(gap, nullptr);
+    seen = gap->windowTitle() + " " + gap->StaticText1()->text() +
+           QStringLiteral(" %1 %2").arg(gap->FoldingDirection).arg(gap->ItemID);
+    gap->OKCancelControlSmall1()->CancelButton()->click();
+  });
+  const int draws = preview.draws;
+  doubleClick(60, 150);
+  EXPECT_EQ(seen, "Edit Horizontal Gap (1) Horizontal Gap: 0 2");
+  EXPECT_EQ(preview.draws, draws) << "a cancelled gap shows nothing again";
+
+  seen.clear();
+  QTimer::singleShot(0, [&] {
+    auto* prefs = qobject_cast<ui::PreferencesWindow*>(QApplication::activeModalWidget());
+    ASSERT_NE(prefs, nullptr);
+    seen = prefs->TabPanel1()->tabText(prefs->TabPanel1()->currentIndex());
+    prefs->CancelAction();
+  });
+  doubleClick(210, 190);
+  EXPECT_EQ(seen, "Slugline");
+}
+
+TEST_F(PreviewEditingTest, KeysNudgeRefuseAndStayOutWhileImposing) {
+  click(50, 50);
+  const int draws = preview.draws;
+  EXPECT_TRUE(key(Qt::Key_Down, Qt::ControlModifier));
+  EXPECT_EQ(preview.draws, draws + 1) << "the nudged side is shown again";
+  // Locked: the nudge is refused with the lock's message, nothing shown.
+  store().GlobalPreferences->set("EditLockCheck", settings::Value(true));
+  open.support.messages.clear();
+  EXPECT_TRUE(key(Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier));
+  EXPECT_EQ(shown().join("|"), "This Job is locked");
+  EXPECT_EQ(preview.draws, draws + 1);
+  store().GlobalPreferences->set("EditLockCheck", settings::Value(false));
+
+  open.support.messages.clear();
+  EXPECT_FALSE(window.KeyPressed(QString(QChar(8))));
+  EXPECT_EQ(shown().join("|"), "Deleting a Signature not possible");
+
+  // While a side is imposed, keys are swallowed.
+  job().ImpositionRunning = true;
+  EXPECT_TRUE(window.KeyPressed(QString(QChar(13))));
+  job().ImpositionRunning = false;
+  EXPECT_EQ(preview.draws, draws + 1);
+
+  // Control held in the signature list: the window's keys.
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::ControlModifier);
+  QCoreApplication::sendEvent(window.Signaturelistbox(), &down);
+  EXPECT_EQ(preview.draws, draws + 2);
+  EXPECT_EQ(window.Signaturelistbox()->currentIndex().row(), 0) << "the list did not move";
+}
+
+TEST_F(PreviewEditingTest, ThePreviewsContextMenu) {
+  QMenu menu;
+  ASSERT_TRUE(window.PreviewCanvas_ConstructContextualMenu(menu, at(50, 50).x(), at(50, 50).y()));
+  QStringList entries;
+  for (QAction* a : menu.actions()) entries << (a->isSeparator() ? "-" : a->text());
+  EXPECT_EQ(entries.join("|"),
+            "Page Properties..|-|Apply Auto Pagination..|-|Move Current Page..|Reset Current Page Position|-|"
+            "Copy Page Numbers to|Copy to Opposite Signature|-|PDF Links Setup..|Book Settings..|Preferences..|-|"
+            "Save Signature as Image (72ppi)..|-|Refresh");
+  EXPECT_FALSE(menu.actions().first()->isEnabled()) << "as the selection was before the click";
+  EXPECT_EQ(job().SelectedItemIndex, 0) << "the cell under the pointer is selected";
+  QMenu again;
+  window.PreviewCanvas_ConstructContextualMenu(again, at(50, 50).x(), at(50, 50).y());
+  EXPECT_TRUE(again.actions().first()->isEnabled());
+  const int draws = preview.draws;
+  window.PreviewCanvas_ContextualMenuAction(again.actions().last());
+  EXPECT_EQ(preview.draws, draws + 1) << "Refresh imposes the side again";
+
+  job().JobOpen = false;
+  QMenu none;
+  EXPECT_FALSE(window.PreviewCanvas_ConstructContextualMenu(none, 10, 10));
+  EXPECT_TRUE(none.actions().isEmpty());
+}
+
+TEST_F(PreviewEditingTest, TheSignatureListsMenuAndTheSidePanel) {
+  store().SignatureSettings->set("SignaturePerFormPopup", settings::Value(0));
+  QMenu menu;
+  window.Signaturelistbox_ConstructContextualMenu(menu);
+  QStringList entries;
+  for (QAction* a : menu.actions()) entries << a->text() + (a->isEnabled() ? "" : " (off)");
+  EXPECT_EQ(entries.join("|"),
+            "Apply All Settings to Opposite Side (off)|Apply Page Settings to Opposite Side (off)|"
+            "Apply Folding Settings to Opposite Side (off)|Refresh");
+
+  store().SignatureSettings->set("PaperTurningPopupMenu", settings::Value(1));
+  QMenu turning;
+  window.WorkAndTurnCanvas_ConstructMenu(turning);
+  ASSERT_EQ(turning.actions().size(), 3);
+  EXPECT_EQ(turning.actions()[0]->text(), "Work && Tumble");
+  EXPECT_TRUE(turning.actions()[1]->isSeparator());
+  EXPECT_EQ(turning.actions()[2], window.menuItem("CommandsChangePaperTurningStyle"));
+
+  open.support.messages.clear();
+  window.CopySettingsTo(1);
+  EXPECT_EQ(shown().join("|"), "No Pages are Selected");
+
+  // The layout report: nothing found, then the link count's problem.
+  open.support.messages.clear();
+  job().LinkCheckMessage.clear();
+  job().GapMismatchMessage = "Front & Back Signature's 'Vertical Gaps' are not matched";
+  window.ErrorSignalCanvas_SingleClick();
+  ASSERT_FALSE(shown().isEmpty());
+  EXPECT_EQ(shown().first(), "Error Found!");
+}
