@@ -56,6 +56,14 @@ QCheckBox* localCheck(const char* name, const QString& caption) {
   return c;
 }
 
+// The two boxes that qualify the box above or beside them read a size
+// smaller than the rest, as 12 to 13.
+void smallerType(QWidget* w) {
+  QFont font = w->font();
+  font.setPointSizeF(font.pointSizeF() * 12.0 / 13.0);
+  w->setFont(font);
+}
+
 void rememberTab(int index) {
   if (settings::DictionaryRef& local = settings::Store::current().LocalSettings)
     local->set(QStringLiteral("PreferencesTabPanelTabvalue"), settings::Value(index));
@@ -125,6 +133,7 @@ PreferencesWindow::PreferencesWindow(QWidget* parent) : QDialog(parent), units_(
   f->addRow(QStringLiteral("Line Length:"), length("CropMarkLengthField"));
   f->addRow(prefCheck("DoRegisterMarkCheckBox", QStringLiteral("Register Marks")));
   auto* centre = prefCheck("NoCornerMarksCheckBox", QStringLiteral("Center Marks Only"));
+  smallerType(centre);
   f->addRow(QString(), centre);
   tabs_->addTab(marks, QStringLiteral("Marks"));
 
@@ -134,7 +143,9 @@ PreferencesWindow::PreferencesWindow(QWidget* parent) : QDialog(parent), units_(
   auto* swatchRow = new QHBoxLayout;
   swatchRow->addWidget(popup("SwatchTypePopupMenu",
                              {QStringLiteral("CMYK+Spot"), QStringLiteral("CMYK Only"), QStringLiteral("Spot Only")}));
-  swatchRow->addWidget(prefCheck("DoSmallColorBarCheckBox", QStringLiteral("Small Strip")));
+  auto* smallStrip = prefCheck("DoSmallColorBarCheckBox", QStringLiteral("Small Strip"));
+  smallerType(smallStrip);
+  swatchRow->addWidget(smallStrip);
   f->addRow(QStringLiteral("Swatches:"), swatchRow);
   f->addRow(QStringLiteral("Offset:"), length("ColorbarOffsetField"));
   tabs_->addTab(strips, QStringLiteral("Color Strips"));
