@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "base/JobState.h"
+#include "base/MessageService.h"
 #include "controls/canvas/ResourcePictures.h"
 #include "settings/LocalDatabaseSchema.h"
 #include "settings/Store.h"
@@ -112,6 +113,20 @@ TEST_F(MarksTest, OKStoresAllSixteenKeysAndCancelPutsTheCellBack) {
   EXPECT_TRUE(cell() == before);
   EXPECT_TRUE(state->MasterItemSettingsCancelled);
   EXPECT_FALSE(state->JobModified);
+}
+
+TEST_F(MarksTest, ACommitThatFailsKeepsTheWindowOpenAndSaysSo) {
+  base::FakeMessageService messages;
+  state->MasterItemSettingsCancelled = true;
+  ui::MarkAndBleedWindow w;
+  w.show();
+  store->MasterItemSettings = nullptr;  // nothing the boxes could write into
+  w.OKCancelControlSmall1()->OKButton()->click();
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(messages.messages(), QStringList({"The marks and bleed settings could not be taken over"}));
+  EXPECT_TRUE(state->MasterItemSettingsCancelled);
+  w.OKCancelControlSmall1()->CancelButton()->click();
+  EXPECT_FALSE(w.isVisible());
 }
 
 // The page picture lets the panel through round the page, and each crop box

@@ -9,6 +9,7 @@
 
 #include "base/ErrorReporting.h"
 #include "base/JobState.h"
+#include "base/MessageService.h"
 #include "controls/bound/LengthFieldBindings.h"
 #include "controls/canvas/ResourcePictures.h"
 #include "settings/Store.h"
@@ -234,8 +235,11 @@ void MarkAndBleedWindow::OKAction() {
   okCancel_->setFocus();
   using K = controls::BindingKind;
   if (!controls::Binding::updateAll(this, {K::MasterItemCheckBoxClass, K::MasterItemSizeFieldClass},
-                                    QStringLiteral("Signature P Engine-004")))
+                                    QStringLiteral("Signature P Engine-004"))) {
+    base::ShowMessageWithExplanation(QStringLiteral("The marks and bleed settings could not be taken over"),
+                                     QStringLiteral("Nothing was saved. Press OK again, or Cancel."));
     return;
+  }
   // Nothing is written to the job here: the page item editor's OK saves the
   // cell and marks the job modified once it has.
   if (base::JobState* state = base::JobState::currentOrNull()) state->MasterItemSettingsCancelled = false;
