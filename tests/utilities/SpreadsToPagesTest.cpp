@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <qpdf/QPDF.hh>
+
+#include "platform/MediaTestSupport.h"
+#include "settings/Store.h"
+#include "support/OpenLinkJob.h"
+#include "support/SqliteProbe.h"
+#include "utilities/SpreadsToPages.h"
+
+namespace {
+
+using services::LinkRecord;
+using utilities::SpreadsToPagesChoice;
+
+// An open one-page-a-side job whose links are spreads of a PDF beside it:
+// four linked spreads with an unlinked row between them.
+struct SpreadsToPagesTest : ::testing::Test, testsupport::OpenLinkJob {
+  SpreadsToPagesTest() : OpenLinkJob(true) {
+    QPDF doc;
+    doc.emptyPDF();
+    for (int i = 0; i < 4; ++i) mediatest::addPage(doc, 864, 612, "0 g 10 10 400 300 re f\n");
+    spreads = jobs.filePath("spreads.pdf");
+    mediatest::writePdf(doc, spreads);
+  }
+
+  testsupport::SqliteProbe probe() { return testsupport::SqliteProbe(support.databases().JobFile); }
+  QVariantList column(const QString& name) { return probe().values("LinkSettings", name); }
+  settings::Dictionary& book() { return *support.s().SignatureSettings; }
+
+  LinkRecord spread(int page, bool linked = true) const {
+    LinkRecord r;
+    r.Linked = linked;
+    r.Name = "spreads.pdf";
+    r.FilePath = spreads;
+    r.PageNumber = page;
+    r.PageWidth = 864;
+    r.PageHeight = 612;
+    r.BBox = 1;
+    r.BBoxName = "Crop";
+    r.Comments = services::kFileImportRemark;
+    r.PageShiftX = 5;  // an earlier nudge, replaced by a split
+    r.PageShiftY = -3;
+    r.DateModified = 1000 + page;
+    return r;
+  }
+  // Rows A..D linked (pages 1..4), one unlinked row after A.
+  void storeLinks(int linked = 4) {
+    QList<LinkRecord> rows;
+    for (int i = 1; i <= linked; ++i) {
+      rows << spread(i);
+      if (i == 1) rows << spread(4, false);
+    }
+    services::LinkSaveSources keep;
+    keep.modifiedDate = [](const LinkRecord& r) { return r.DateModified; };
+    ASSERT_TRUE(services::SaveLinkRecords(rows, keep));
+  }
+  bool convert(const SpreadsToPagesChoice& choice) {
+    QList<LinkRecord> linked;
+    utilities::LoadLinkSettings(linked);
+    return utilities::ConvertSpreadsToPages(linked, choice);
+  }
+
+  QString spreads;
+};
+
+// The rows each choice gives, with the job's page size before and after:
+// the shift is a quarter of the whole spread's size along the binding axis,
+// and bleed has no part in it.
+TEST_F(SpreadsToPagesTest, SplitsTheLinkedRowsAndHalvesThePageSize) {
+  struct Case {
+    const char* name;
+    int axis;
+    int order;
+    bool cover;
+    double bleed;
+    int linked;
+    QVariantList pages;
+    QVariantList shiftX;
+    double width, height;  // after
+  } cases[] = {
+      {"cover pages, left to right", 0, 0, true, 0, 4, {1, 2, 2, 3, 3, 4}, {5, 216, -216, 216, -216, 5}, 432, 612},
+      {"no cover pages, with bleed",
+       0,
+       0,
+       false,
+       9,
+       4,
+       {1, 1, 2, 2, 3, 3, 4, 4},
+       {216, -216, 216, -216, 216, -216, 216, -216},
+       432,
+       612},
+      {"right to left", 0, 1, true, 0, 3, {1, 2, 2, 3}, {5, -216, 216, 5}, 432, 612},
+      {"horizontal binding axis", 1, 0, false, 9, 2, {1, 1, 2, 2}, {153, -153, 153, -153}, 864, 306},
+      {"two cover pages only", 0, 0, true, 0, 2, {1, 2}, {5, 5}, 432, 612},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    book().set("BindingAxisPopupMenu", settings::Value(c.axis));
+    book().set("PageCropWidthField", settings::Value(864.0));
+    book().set("PageCropHeightField", settings::Value(612.0));
+    book().set("PageBleedField", settings::Value(c.bleed));
+    job->JobModified = false;
+    job->SignatureListCurrent = true;
+    storeLinks(c.linked);
+
+    ASSERT_TRUE(convert({c.order, c.cover}));
+    const int n = int(c.pages.size());
+    QVariantList numbers, ones, widths, shiftY, dates;
+    for (int i = 1; i <= n; ++i) {
+      numbers << i;
+      ones << 1;
+      widths << 864.0;
+      shiftY << -3.0;
+    }
+    EXPECT_EQ(column("PageNumber"), c.pages);
+    EXPECT_EQ(column("LinkNumber"), numbers);
+    EXPECT_EQ(column("Linked"), ones);  // the unlinked row is gone
+    EXPECT_EQ(column("PageShiftX"), c.shiftX);
+    EXPECT_EQ(column("PageShiftY"), shiftY);
+    EXPECT_EQ(column("PageWidth"), widths);  // the whole spread's, in both halves
+    for (const QVariant& page : c.pages) dates << 1000.0 + page.toInt();
+    EXPECT_EQ(column("DateModified"), dates);
+    EXPECT_EQ(probe().count("LinkSettings WHERE length(ThumbNail) > 0"), n);
+    EXPECT_DOUBLE_EQ(book().value("PageCropWidthField").toDouble(), c.width);
+    EXPECT_DOUBLE_EQ(book().value("PageCropHeightField").toDouble(), c.height);
+    EXPECT_DOUBLE_EQ(book().value("PageBleedField").toDouble(), c.bleed);
+    EXPECT_TRUE(job->JobModified);
+    EXPECT_FALSE(job->SignatureListCurrent);
+  }
+  EXPECT_TRUE(support.messages.messages().isEmpty());
+}
+
+// Nothing marks a converted row: a second run splits again and halves again.
+TEST_F(SpreadsToPagesTest, ASecondRunSplitsAgain) {
+  book().set("PageCropWidthField", settings::Value(864.0));
+  storeLinks(2);
+  ASSERT_TRUE(convert({0, false}));
+  ASSERT_TRUE(convert({0, false}));
+  EXPECT_EQ(column("PageNumber"), (QVariantList{1, 1, 1, 1, 2, 2, 2, 2}));
+  EXPECT_EQ(column("PageShiftX"), (QVariantList{108, -108, 108, -108, 108, -108, 108, -108}));
+  EXPECT_DOUBLE_EQ(book().value("PageCropWidthField").toDouble(), 216);
+}
+
+// A write that fails leaves the rows and the page size as they were; a job
+// without a linked row is told so and nothing is written.
+TEST_F(SpreadsToPagesTest, AFailedWriteOrNoLinkChangesNothing) {
+  book().set("PageCropWidthField", settings::Value(864.0));
+  storeLinks(3);
+  const QVariantList before = column("PageShiftX");
+  probe().exec(
+      "CREATE TRIGGER refuse BEFORE INSERT ON LinkSettings WHEN NEW.PageShiftX < 0 "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  job->JobModified = false;
+  EXPECT_FALSE(convert({0, true}));
+  EXPECT_EQ(column("PageShiftX"), before);
+  EXPECT_DOUBLE_EQ(book().value("PageCropWidthField").toDouble(), 864);
+  EXPECT_FALSE(job->JobModified);
+  EXPECT_EQ(support.messages.messages(), QStringList{"The page links could not be saved"});
+  probe().exec("DROP TRIGGER refuse");
+
+  probe().exec("UPDATE LinkSettings SET Linked = 0");
+  support.messages.clear();
+  EXPECT_FALSE(convert({0, false}));
+  EXPECT_EQ(probe().count("LinkSettings"), 4);
+  EXPECT_DOUBLE_EQ(book().value("PageCropWidthField").toDouble(), 864);
+  ASSERT_EQ(support.messages.shown.size(), 1);
+  EXPECT_EQ(support.messages.shown[0].message, "No PDF links available for output");
+  EXPECT_EQ(support.messages.shown[0].explanation, "Please Add some PDF links ");
+}
+
+}  // namespace
