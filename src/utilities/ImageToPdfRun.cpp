@@ -1,6 +1,7 @@
 #include "utilities/ImageToPdfRun.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 #include <algorithm>
 
 #include "base/ErrorReporting.h"
@@ -39,6 +40,66 @@ std::optional<ImagePageSize> ComputeImagePageSize(const QString& image) {
   return ImagePageSize{double(width) / resolutionX * 72, double(height) / resolutionY * 72};
 }
 
+namespace {
+
+// Decoded samples as a picture for the screen; CMYK shown by the naive
+// ink-to-light conversion, which is enough for a preview.
+QImage screenPicture(const pdf::DecodedImage& d) {
+  QImage out(d.width, d.height, QImage::Format_RGB32);
+  const auto* px = reinterpret_cast<const unsigned char*>(d.pixels.data());
+  const int channels = d.bitsPerComponent == 1                      ? 0
+                       : d.colorSpace == pdf::ImageColorSpace::CMYK ? 4
+                       : d.colorSpace == pdf::ImageColorSpace::RGB  ? 3
+                                                                    : 1;
+  const size_t rowBytes = channels == 0 ? size_t(d.width + 7) / 8 : size_t(d.width) * size_t(channels);
+  if (d.pixels.size() < rowBytes * size_t(d.height)) return QImage();
+  for (int y = 0; y < d.height; ++y) {
+    const unsigned char* row = px + rowBytes * size_t(y);
+    auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < d.width; ++x) {
+      switch (channels) {
+        case 0: {
+          const bool set = (row[x / 8] >> (7 - x % 8)) & 1;
+          const int v = set != d.invertedGray ? 255 : 0;
+          line[x] = qRgb(v, v, v);
+          break;
+        }
+        case 1:
+          line[x] = qRgb(row[x], row[x], row[x]);
+          break;
+        case 3:
+          line[x] = qRgb(row[3 * x], row[3 * x + 1], row[3 * x + 2]);
+          break;
+        default: {
+          const unsigned c = row[4 * x], m = row[4 * x + 1], yy = row[4 * x + 2], k = 255u - row[4 * x + 3];
+          line[x] = qRgb(int((255 - c) * k / 255), int((255 - m) * k / 255), int((255 - yy) * k / 255));
+        }
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+QImage ImagePreviewPicture(const QString& image, const QSize& box) {
+  try {
+    const pdf::ImageInfo info = pdf::ImageReader::readInfo(image, 1);
+    if (info.width <= 0 || info.height <= 0) return QImage();
+    const QSize full(info.width, info.height);
+    const QSize fitted = box.isEmpty() ? full : full.scaled(box, Qt::KeepAspectRatio).boundedTo(full);
+    if (info.format == pdf::ImageFileFormat::Jpeg) {
+      QImageReader reader(image);
+      reader.setScaledSize(fitted.expandedTo(QSize(1, 1)));
+      return reader.read();
+    }
+    const QImage picture = screenPicture(pdf::ImageReader::decode(image, 1));
+    return picture.isNull() ? picture : picture.scaled(fitted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  } catch (...) {
+    return QImage();
+  }
+}
+
 std::optional<UserMessage> CheckImageToPdf(const ImageToPdfParameters& p) {
   if (!p.folder.isEmpty()) {
     const QFileInfo folder(p.folder);
@@ -61,10 +122,9 @@ RunResult CreatePDFFile(const QString& image, RunControl&) {
   const QString name = QFileInfo(image).fileName();
   try {
     std::optional<ImagePageSize> size = ComputeImagePageSize(image);
-    if (!size) {
-      result.skipped << QStringLiteral("%1: the image cannot be read").arg(name);
-      return result;
-    }
+    // An empty or damaged image gives no PDF, and the run says so rather
+    // than ending as if it had written one.
+    if (!size) return FailedRun(std::move(result), {QStringLiteral("The image cannot be read"), name});
     const QString destination = ImagePdfOutputPath(image);
     RunPdfDocument engine;
     engine.SetSaveNewImageFormat(false);
@@ -137,6 +197,12 @@ RunResult ConvertImagesToPdf(const ImageToPdfParameters& p, RunControl& control)
       all.outcome = RunResult::Outcome::Cancelled;
       return all;
     }
+  }
+  if (all.outputFiles.isEmpty()) {
+    const QString why =
+        count == 0 ? QStringLiteral("The folder holds no JPEG or TIFF image.") : all.skipped.join(QLatin1Char('\n'));
+    all.skipped.clear();
+    return FailedRun(std::move(all), {QStringLiteral("No PDF file was written"), why});
   }
   control.progress(count, count, QStringLiteral("Done"));
   return all;

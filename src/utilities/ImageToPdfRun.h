@@ -2,6 +2,8 @@
 
 // Converting JPEG and TIFF images into one-page PDF files beside them.
 
+#include <QImage>
+#include <QSize>
 #include <QString>
 #include <optional>
 
@@ -22,6 +24,10 @@ struct ImagePageSize {
   double height = 0;
 };
 std::optional<ImagePageSize> ComputeImagePageSize(const QString& image);
+
+// The image as the window previews it, scaled down to fit `box`; a null
+// picture when it cannot be read. JPEGs are decoded at the reduced size.
+QImage ImagePreviewPicture(const QString& image, const QSize& box);
 
 struct ImageToPdfParameters {
   QString image;   // single-image mode

@@ -211,3 +211,42 @@ TEST(ImageToPdf, FolderRunGoesFromLastToFirstAndSkipsUnreadableImages) {
   EXPECT_EQ(CheckImageToPdf({dir.filePath("gone.jpg"), {}}),
             (UserMessage{"No Image File Selected", "Please select an Image file to convert"}));
 }
+
+// A run that wrote no PDF says so, whatever the reason: an empty image, a
+// JPEG cut short in its picture data (its header still reads), a folder
+// whose images all fail or that holds none.
+TEST(ImageToPdf, ARunThatWroteNothingFails) {
+  QTemporaryDir dir;
+  const QString empty = dir.filePath("empty/blank.jpg");
+  QDir().mkpath(dir.filePath("empty"));
+  mediatest::writeAll(empty, "");
+  QDir().mkpath(dir.filePath("cut"));
+  const QString cut = writeJpeg(dir.filePath("cut/half.jpg"), 200, 160, 0);
+  QByteArray bytes = mediatest::readAll(cut);
+  mediatest::writeAll(cut, bytes.left(bytes.size() / 2));
+  QDir().mkpath(dir.filePath("none"));
+  mediatest::writeAll(dir.filePath("none/notes.txt"), "text");
+  struct Case {
+    ImageToPdfParameters run;
+    const char* message;
+  } cases[] = {
+      {{empty, {}}, "The image cannot be read"},
+      {{cut, {}}, "Failed to insert the image into the pdf."},
+      {{{}, dir.filePath("empty")}, "No PDF file was written"},
+      {{{}, dir.filePath("cut")}, "No PDF file was written"},
+      {{{}, dir.filePath("none")}, "No PDF file was written"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    DirectRunControl control;
+    const RunResult result = ConvertImagesToPdf(c.run, control);
+    ASSERT_TRUE(result.failed());
+    EXPECT_EQ(result.failure->message, QLatin1String(c.message));
+    EXPECT_TRUE(result.outputFiles.isEmpty());
+    EXPECT_FALSE(control.messages.contains("Done"));
+  }
+  EXPECT_FALSE(QFileInfo::exists(ImagePdfOutputPath(cut)));
+  // The images that failed are named.
+  DirectRunControl control;
+  EXPECT_TRUE(ConvertImagesToPdf({{}, dir.filePath("cut")}, control).failure->explanation.startsWith("half.jpg"));
+}

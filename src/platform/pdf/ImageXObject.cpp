@@ -86,6 +86,12 @@ QPDFObjectHandle ImageXObject::create(QPDF& pdf, const QString& path, int index,
     if (file.size() > kMaxJpegBytes)
       throw ImageError(ImageError::Kind::Value, "The JPEG file \"" + path.toStdString() + "\" is too large.");
     const QByteArray bytes = file.readAll();
+    // A file cut short in its picture data still has a sound header, and
+    // would go into the PDF as a picture every reader shows broken. Markers
+    // cannot occur inside the coded data, so its end marker comes after the
+    // last scan's start (an embedded thumbnail's end lies before it).
+    if (bytes.lastIndexOf("\xFF\xD9") < bytes.lastIndexOf("\xFF\xDA"))
+      throw ImageError(ImageError::Kind::File, "The JPEG file \"" + path.toStdString() + "\" is incomplete.");
     const char* space = info.components == 1 ? "/DeviceGray" : info.components == 4 ? "/DeviceCMYK" : "/DeviceRGB";
     QPDFObjectHandle stream = imageStream(pdf, info.width, info.height, space, 8);
     if (info.components == 4 && info.jpegAdobe) stream.getDict().replaceKey("/Decode", decodeArray(4, true));

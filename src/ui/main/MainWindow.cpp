@@ -63,8 +63,10 @@
 #include "ui/WindowAppearance.h"
 #include "ui/dialogs/AboutWindow.h"
 #include "ui/dialogs/CombinePDFWindow.h"
+#include "ui/dialogs/ConvertSpreadstoPagesWindow.h"
 #include "ui/dialogs/CreepSetupWindow.h"
 #include "ui/dialogs/FoldingGapwindow.h"
+#include "ui/dialogs/ImagetoPDFWindow.h"
 #include "ui/dialogs/ItemEditWindow.h"
 #include "ui/dialogs/LinkStatusWindow.h"
 #include "ui/dialogs/LinkWindow.h"
@@ -702,6 +704,12 @@ void MainWindow::buildMenus() {
   bind(QStringLiteral("UtilitiesRotatePDFFile"), [] { showUtilityWindow(RotatePDFWindow::instance()); });
   bind(QStringLiteral("UtilitiesCombinePDFFiles"), [] { showUtilityWindow(CombinePDFWindow::instance()); });
   bind(QStringLiteral("UtilitiesSplitPDFPages"), [] { showUtilityWindow(SplitPDFWindow::instance()); });
+  bind(QStringLiteral("UtilitiesConvertImagetoPDF"), [] { showUtilityWindow(ImagetoPDFWindow::instance()); });
+  bind(QStringLiteral("UtilitiesConvertImagetoPDFfromFolder"), [] {
+    ImagetoPDFWindow& window = ImagetoPDFWindow::instance();
+    window.SetConvertFolder();
+    showUtilityWindow(window);
+  });
 
   // The commands that change the layout wait for the lock like the rest.
   bindLocked(QStringLiteral("CommandsSetPageSizesfromPDFLink"), [this] {
@@ -728,7 +736,12 @@ void MainWindow::buildMenus() {
       preview_->setZoomedto(0);
     }
   });
-  bindLocked(QStringLiteral("UtilitiesConvertSpreadstoPages"), [this] { CheckSpreadtoPageAvailable(); });
+  bindLocked(QStringLiteral("UtilitiesConvertSpreadstoPages"), [this] {
+    if (!CheckSpreadtoPageAvailable()) return;
+    ConvertSpreadstoPagesWindow window(this);
+    window.exec();
+    DisplayJob(true);
+  });
   const struct {
     const char* item;
     int what;
