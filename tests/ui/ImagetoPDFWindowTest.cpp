@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -67,7 +68,9 @@ TEST(ImagetoPDFWindow, ConvertsTheChosenImageBesideIt) {
   EXPECT_FALSE(w.ErrorOnImage);
   EXPECT_GT(w.Canvas1()->Picwidth(), 0);  // previewed
 
-  w.ConvertButton()->click();
+  // Return converts, as in a dialog.
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(&w, &enter);
   EXPECT_TRUE(w.CancelButton()->isVisible());
   EXPECT_FALSE(w.ConvertButton()->isVisible());
   EXPECT_FALSE(w.BevelButton1()->isEnabled());

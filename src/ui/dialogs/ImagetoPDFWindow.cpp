@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "base/MessageService.h"
@@ -121,8 +122,10 @@ ImagetoPDFWindow::ImagetoPDFWindow(QWidget* parent) : UtilityRunWindow(parent) {
 
 void ImagetoPDFWindow::SetConvertFolder() {
   if (ConvertFolder) return;
+  const bool focused = selectImage_->hasFocus();
   selectImage_->hide();
   selectFolder_->show();
+  if (focused) selectFolder_->setFocus();
   ConvertFolder = true;
   setWindowTitle(QStringLiteral("Convert Images to PDF from a Folder"));
   status_->setText(QStringLiteral("Select a folder containing images.."));
@@ -263,6 +266,15 @@ void ImagetoPDFWindow::runEnded(const utilities::RunResult& result) {
 void ImagetoPDFWindow::DestinationButton_Action() {
   // Revealing the last PDF shows the folder that holds all of a run's.
   if (!DestinationFile.isEmpty() && QFileInfo::exists(DestinationFile)) services::RevealInFinder(DestinationFile);
+}
+
+void ImagetoPDFWindow::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && convert_->isVisible() &&
+      convert_->isEnabled()) {
+    convert_->click();
+    return;
+  }
+  UtilityRunWindow::keyPressEvent(event);
 }
 
 void ImagetoPDFWindow::showRunning(bool on) {

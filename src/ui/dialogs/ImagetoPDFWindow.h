@@ -62,6 +62,8 @@ class ImagetoPDFWindow : public UtilityRunWindow {
  protected:
   void showRunning(bool on) override;
   QPushButton* cancelButton() const override { return cancel_; }
+  // Return converts, as the window's default button would in a dialog.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void runEnded(const utilities::RunResult& result);
