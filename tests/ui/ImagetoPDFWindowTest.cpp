@@ -11,6 +11,7 @@
 #include "../utilities/UtilityTestSupport.h"
 #include "UtilityWindowTestSupport.h"
 #include "base/FileDialogs.h"
+#include "base/Progress.h"
 #include "support/ImageFixtures.h"
 #include "support/TempSupportFolders.h"
 #include "ui/dialogs/ImagetoPDFWindow.h"
@@ -105,6 +106,7 @@ TEST(ImagetoPDFWindow, AnImageThatGivesNoPdfIsNotDone) {
 
 TEST(ImagetoPDFWindow, FolderModeConvertsEveryImageAndCancelStops) {
   testsupport::TempSupportFolders t;
+  base::ScopedProgressService progress;
   base::FakeFileDialogs dialogs;
   QTemporaryDir dir;
   writeJpeg(dir.filePath("a.jpg"));
@@ -128,6 +130,9 @@ TEST(ImagetoPDFWindow, FolderModeConvertsEveryImageAndCancelStops) {
   EXPECT_EQ(w.ImageFile, dir.filePath("c.jpeg"));  // the last image is previewed
   EXPECT_EQ(w.Imageformat, "jpeg");
 
+  // The window stops at its own Cancel only: a cancel left over from
+  // another operation's progress window does not cut the run short.
+  base::SetProgressCancelled(true);
   w.ConvertButton()->click();
   EXPECT_EQ(w.ActualCount, 3);
   waitForRun(w);
