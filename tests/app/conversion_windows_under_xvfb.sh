@@ -3,7 +3,9 @@
 # their menus: Utilities > Create PDF from Image.. converts a generated
 # image, Utilities > Create PDFs from Images in a Folder.. a folder of them,
 # and Commands > Convert PDF Spreads to PDF Pages.. opens on a one-page,
-# one-side copy of the example book and converts it. A screenshot of each.
+# one-side copy of the example book and converts it with single cover
+# pages; the saved job has the rows and the page width that gives. A
+# screenshot of each window.
 # Arguments: the program, the folder for the screenshots.
 set -euo pipefail
 program=$1
@@ -96,17 +98,21 @@ spreads=$(wait_window "Spread to Pages")
 wait_idle
 import -window "$spreads" "$shots/spreads-to-pages.png"
 xdotool windowfocus --sync "$spreads" 2>/dev/null || true
+# Space ticks Has Single Cover Pages (it has the focus), Return is OK.
 xdotool key space Return
 for _ in $(seq 60); do [ -z "$(window "Spread to Pages")" ] && break; sleep 0.5; done
 [ -z "$(window "Spread to Pages")" ] || fail "OK left the spreads window open"
 wait_idle
 import -window root "$shots/spreads-to-pages-after.png"
-echo "linked rows before: $before"
+# Saved, the job holds two rows for every spread but the cover pages, and
+# the page width halved.
+xdotool windowfocus --sync "$main" 2>/dev/null || true
+xdotool key ctrl+s
+wait_idle
+after=$(sqlite3 "$job" "SELECT count(*) FROM LinkSettings WHERE Linked = '1'")
+[ "$after" -eq $((2 * before - 2)) ] || fail "$before linked spreads gave $after rows"
+width=$(dic | sed -n 's/^PageCropWidthField<<<&&>>>\([0-9.]*\)<.*/\1/p')
+[ "${width%%.*}" = 297 ] || fail "the page width is $width after the conversion"
 file_menu Up
-sleep 2
-# The job changed: the save question.
-xdotool key Escape 2>/dev/null || true
-sleep 1
-kill "$app" 2>/dev/null || true
-app=
+wait_quit
 echo "screenshots: $shots/image-to-pdf*.png $shots/spreads-to-pages*.png"
