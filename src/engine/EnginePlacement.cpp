@@ -5,7 +5,6 @@
 // puts it.
 
 #include <QFileInfo>
-#include <QPainter>
 #include <cmath>
 
 #include "base/Colors.h"
@@ -14,6 +13,7 @@
 #include "engine/PdfSheetDevice.h"
 #include "engine/PictureSheetDevice.h"
 #include "engine/PictureWithStringDraw.h"
+#include "services/PdfQueries.h"
 #include "settings/Store.h"
 
 namespace engine {
@@ -79,12 +79,16 @@ QImage MyDynapdfMBS::pagePicture(const PlacePDFData& cell) {
     source = filled(base::AppColors().LinkDisplayColor(static_cast<int>(cell.LinkDisplayColorCode)));
   else if (source.isNull())
     source = filled(Qt::white);
-  const bool modified = cell.Errormessages == linktext::modified();
-  if (cell.LinkDisplayColorCode == LinkDisplayColor::Missing || modified) {
-    source = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter(&source).fillRect(source.rect(), QColor(255, 255, 255, 155));
-  }
   return source;
+}
+
+std::optional<PageSource> MyDynapdfMBS::pageSource(const PlacePDFData& cell) const {
+  // The page itself where the link's own picture would show, for a preview
+  // that renders pages at its zoom; the same page and box the press places.
+  if (!Run->ShowPreviewFlag || DonotUsePagePreview) return std::nullopt;
+  if (cell.PDFFile.isEmpty() || cell.BlankPage || cell.BlankPageUser) return std::nullopt;
+  const int box = services::LibraryPageBox(cell.BoundingBoxValue).value_or(pdf::kMediaBox);
+  return PageSource{QFileInfo(cell.PDFFile).absoluteFilePath(), cell.PDFPagenumber, box};
 }
 
 bool MyDynapdfMBS::PlaceImage() {
@@ -106,7 +110,13 @@ bool MyDynapdfMBS::PlaceImage() {
     page.rotation = cell.RotationAngle;
     page.clip = maskOf(cell);
     page.pdfTemplate = handle;
-    if (showPage) page.picture = pagePicture(cell);
+    if (showPage) {
+      page.picture = pagePicture(cell);
+      page.dimmed =
+          cell.LinkDisplayColorCode == LinkDisplayColor::Missing || cell.Errormessages == linktext::modified();
+    }
+    // The page a redraw of the side renders, whichever run recorded it.
+    if (showPage || !drawPreview()) page.source = pageSource(cell);
 
     const bool placed = drawOnSheet([&](SheetDevice& device) {
       device.setTag(SheetTag(SheetPart::Page, MyDataCounter));

@@ -60,6 +60,7 @@ void SideMarks::MakeFoldingCrossMarks(const DataObjectListClass& f) {
         cross.box = QRectF(c.X - r, c.Y - r, w, h);
         cross.pdfTemplate = handle;
         cross.picture = artwork.FoldingMarkImage;
+        if (handle >= 0) cross.source = ArtworkSource(artwork.FoldingMarksFile);
         device.place(cross);
         if (pick > 0) device.region(QRectF(c.X - pick, c.Y - pick, 2 * pick, 2 * pick));
       }

@@ -42,6 +42,11 @@ void MarkTemplateCache::clear() {
   failed_.clear();
 }
 
+std::optional<PageSource> ArtworkSource(const QString& file) {
+  if (file.isEmpty()) return std::nullopt;
+  return PageSource{QFileInfo(file).absoluteFilePath(), 1, pdf::kMediaBox};
+}
+
 int MarkTemplateCache::ImportResourcePDFAsTemplate(pdf::PdfDocument& pdf, const QString& file, int page, double& width,
                                                    double& height) {
   try {

@@ -3,6 +3,9 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <optional>
+
+#include "engine/SheetDevice.h"
 
 namespace pdf {
 class PdfDocument;
@@ -24,6 +27,10 @@ namespace engine {
 // import places it, without an output document; read once per file while
 // the program runs. False when the file cannot be read.
 bool MarkArtworkSize(const QString& file, double& width, double& height);
+
+// Page 1 of a mark artwork PDF as a placement shows it when its pages are
+// rendered: the media box, as the import places it. Nothing for no file.
+std::optional<PageSource> ArtworkSource(const QString& file);
 
 class MarkTemplateCache {
  public:

@@ -273,8 +273,9 @@ class MyDynapdfMBS : public pdf::PdfDocument, public ImpositionEngineDocument {
 
  private:
   // What the preview shows of the cell's page: its thumbnail or its link
-  // colour, dimmed when the link is missing or modified.
+  // colour; and the page a preview that renders pages shows instead.
   QImage pagePicture(const PlacePDFData& cell);
+  std::optional<PageSource> pageSource(const PlacePDFData& cell) const;
   void missingIcon(SheetDevice& device, const Placement& page);
   qint32 cachedImport(const TemplateKey& key, bool flagsFirst, bool secondFlags);
   bool writeBlankPDF(const QString& file, double width, double height);

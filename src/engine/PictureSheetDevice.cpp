@@ -2,7 +2,10 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <algorithm>
 #include <cmath>
+
+#include "services/PageRasteriser.h"
 
 namespace engine {
 
@@ -66,10 +69,27 @@ bool PictureSheetDevice::drawRectangle(const QRectF& rect, Paint paint) {
   return true;
 }
 
+QSize PictureSheetDevice::RenderSize(const QSizeF& points, double scale) {
+  if (!(scale > 0) || !std::isfinite(scale)) return QSize();
+  const double step = std::clamp(std::exp2(std::ceil(std::log2(scale) * 2 - 1e-9) / 2), 1.0 / 8, 4.0);
+  const double w = std::ceil(std::abs(points.width()) * step - 1e-6);
+  const double h = std::ceil(std::abs(points.height()) * step - 1e-6);
+  if (!(w >= 1 && h >= 1) || w > kFarPixels || h > kFarPixels) return QSize();
+  return QSize(int(w), int(h));
+}
+
 bool PictureSheetDevice::drawPlacement(const Placement& placement) {
-  const QImage& picture = placement.picture;
-  if (picture.isNull() || placement.box.isEmpty()) return true;
+  if (placement.box.isEmpty()) return true;
   if (!drawable(sheetToPixels_.mapRect(placement.sheetBounds()))) return true;
+  QImage picture = placement.picture;
+  if (rendersPages_ && placement.source) {
+    const double scale = std::sqrt(std::abs(sheetToPixels_.determinant()));
+    const PageSource& page = *placement.source;
+    const QImage rendered = services::PagePictureCache::shared().picture(page.file, page.page, page.box,
+                                                                         RenderSize(placement.box.size(), scale));
+    if (!rendered.isNull()) picture = rendered;
+  }
+  if (picture.isNull()) return true;
   painter_.save();
   if (placement.clip) painter_.setClipRect(*placement.clip, Qt::IntersectClip);
   // The picture is upright in the turned frame: its first row at the box's top.
@@ -81,6 +101,7 @@ bool PictureSheetDevice::drawPlacement(const Placement& placement) {
     painter_.fillRect(QRectF(0, 0, 1, 1), picture.pixelColor(0, 0));
   else
     painter_.drawImage(QPointF(0, 0), picture);
+  if (placement.dimmed) painter_.fillRect(QRectF(0, 0, picture.width(), picture.height()), QColor(255, 255, 255, 155));
   painter_.restore();
   return true;
 }

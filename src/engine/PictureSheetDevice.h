@@ -19,6 +19,17 @@ class PictureSheetDevice : public SheetDevice {
 
   const QTransform& transform() const { return sheetToPixels_; }
 
+  // Shows each placed page's source rendered for this picture's scale
+  // (rendered once for a range of scales and kept) instead of its stored
+  // picture. Off by default: the imposition's own picture shows what the
+  // links store and renders nothing.
+  void setRendersPages(bool on) { rendersPages_ = on; }
+
+  // The size a page `points` large is rendered at to be shown `scale`
+  // pixels per point: the scale rounded up to a step of a half power of two,
+  // so nearby zooms share one rendering and none is shown enlarged.
+  static QSize RenderSize(const QSizeF& points, double scale);
+
  protected:
   bool accepts(Audience audience) const override { return audience != Audience::Press; }
   bool drawLine(const QLineF& line) override;
@@ -30,6 +41,7 @@ class PictureSheetDevice : public SheetDevice {
   QPen strokePen() const;
   QPainter painter_;
   QTransform sheetToPixels_;
+  bool rendersPages_ = false;
 };
 
 }  // namespace engine

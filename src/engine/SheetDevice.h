@@ -58,18 +58,32 @@ struct Ink {
 
 enum class Paint { Stroke, Fill, FillStroke };
 
+// The source page a placement shows: a page (from 1) of a PDF file cut to
+// the PDF layer's box, as the press's template holds it.
+struct PageSource {
+  QString file;
+  int page = 0;
+  int box = 4;
+};
+
 // A page's template or a piece of mark artwork. `box` lies in the sheet
 // frame turned by `rotation` degrees counter-clockwise about the sheet's
 // origin, as pages are turned on the plate; `clip` lies on the unturned
 // sheet. The PDF target places `pdfTemplate`, the picture target `picture`
 // (drawn upright into the box); either may be missing, and a target without
-// its form draws nothing.
+// its form draws nothing. A picture target that renders pages shows
+// `source` rendered at its own resolution instead of `picture`, which stays
+// what it shows when the page cannot be rendered.
 struct Placement {
   QRectF box;
   double rotation = 0;
   std::optional<QRectF> clip;
   int pdfTemplate = -1;
   QImage picture;
+  std::optional<PageSource> source;
+  // The screen shows the page veiled in white: its link is missing or its
+  // file changed.
+  bool dimmed = false;
 
   // The part of the sheet the placement covers.
   QRectF sheetBounds() const;

@@ -141,6 +141,7 @@ void SideMarks::registrationMarks() {
       mark.box = QRectF(s.x, s.y, w, h);
       mark.pdfTemplate = handle;
       mark.picture = artwork.RegistrationMarkimage;
+      mark.source = ArtworkSource(artwork.RegistrationMarkFile);
       device.place(mark);
       // Picked a little beyond the artwork, so that a small mark is found.
       device.region(mark.box.adjusted(-w / 2, -h / 2, w / 2, h / 2));
@@ -246,6 +247,7 @@ void SideMarks::sideLayMarks(Audience audience) {
                     sheet.StartingY + h + 100, w, h);
   mark.pdfTemplate = handle;
   mark.picture = right ? artwork.SideLayImageR : artwork.SideLayImageL;
+  mark.source = ArtworkSource(right ? artwork.SideLayRFile : artwork.SideLayLFile);
   drawMarks(SheetPart::Laymark, [&](SheetDevice& device) {
     device.setAudience(audience);
     device.place(mark);

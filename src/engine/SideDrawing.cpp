@@ -15,18 +15,19 @@ int SheetTag(SheetPart part, int index) { return (int(part) << kIndexBits) | (in
 SheetPart PartOfTag(int tag) { return tag < 0 ? SheetPart::None : SheetPart(tag >> kIndexBits); }
 int IndexOfTag(int tag) { return tag < 0 ? 0 : tag & kIndexMask; }
 
-void SideDrawing::draw(QImage& target, const QTransform& sheetToPixels) const {
+void SideDrawing::draw(QImage& target, const QTransform& sheetToPixels, bool renderPages) const {
   PictureSheetDevice device(target, sheetToPixels);
+  device.setRendersPages(renderPages);
   calls.replay(device);
 }
 
-QImage SideDrawing::picture(double scale) const {
+QImage SideDrawing::picture(double scale, bool renderPages) const {
   const int w = settings::truncateToInt(PlateWidth * scale), h = settings::truncateToInt(PlateHeight * scale);
   if (w <= 0 || h <= 0) return QImage();
   QImage picture(w, h, QImage::Format_ARGB32_Premultiplied);
   if (picture.isNull()) return picture;
   picture.fill(Qt::white);
-  draw(picture, PictureSheetDevice::sheetTransform(PlateHeight, scale));
+  draw(picture, PictureSheetDevice::sheetTransform(PlateHeight, scale), renderPages);
   return picture;
 }
 

@@ -59,10 +59,12 @@ struct SideDrawing {
 
   // Plays the side onto `target`, sheet points taken to its pixels by
   // `sheetToPixels` (PictureSheetDevice::sheetTransform makes one for a zoom
-  // and an offset). What only the press gets is left out.
-  void draw(QImage& target, const QTransform& sheetToPixels) const;
+  // and an offset). What only the press gets is left out. With
+  // `renderPages` the pages show their content rendered for that zoom;
+  // without, what the imposition's own picture showed of them.
+  void draw(QImage& target, const QTransform& sheetToPixels, bool renderPages = true) const;
   // The whole plate at `scale` pixels per point.
-  QImage picture(double scale) const;
+  QImage picture(double scale, bool renderPages = true) const;
 
   // The sheet boxes of the calls carrying `tag`, in drawing order.
   std::vector<QRectF> boxes(int tag) const;

@@ -1,5 +1,17 @@
 #include "services/PageRasteriser.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+#include <tuple>
+
 #include "base/ErrorReporting.h"
 #include "base/Log.h"
 #include "platform/pdf/RasterRenderer.h"
@@ -23,6 +35,189 @@ QImage RenderPDFPageToPicture(const QString& file, int pageNumber, QString* prob
     base::HandleExceptionAt(QStringLiteral("TF_Drawing_Engine-001"));
     return QImage();
   }
+}
+
+namespace {
+
+// What the preview may hold: a few sides' pages at a large zoom.
+constexpr qint64 kPictureBudget = 256ll << 20;
+constexpr qint64 kCopyBudget = 64ll << 20;
+// Parsed source files kept open: a side's pages mostly come from one book.
+constexpr size_t kOpenSources = 4;
+
+// A file as it is on disk now: a changed file is another source.
+struct FileStamp {
+  QString path;
+  qint64 modified = 0;
+  qint64 size = 0;
+  bool operator<(const FileStamp& o) const {
+    return std::tie(path, modified, size) < std::tie(o.path, o.modified, o.size);
+  }
+  bool operator==(const FileStamp& o) const { return path == o.path && modified == o.modified && size == o.size; }
+};
+
+std::optional<FileStamp> stampOf(const QString& file) {
+  const QFileInfo info(file);
+  if (!info.isFile()) return std::nullopt;
+  return FileStamp{info.absoluteFilePath(), info.lastModified().toMSecsSinceEpoch(), info.size()};
+}
+
+struct PageKey {
+  FileStamp file;
+  int page = 0;
+  int box = 0;
+  bool operator<(const PageKey& o) const { return std::tie(file, page, box) < std::tie(o.file, o.page, o.box); }
+};
+
+struct PictureKey {
+  PageKey page;
+  int width = 0, height = 0;
+  bool operator<(const PictureKey& o) const {
+    return std::tie(page, width, height) < std::tie(o.page, o.width, o.height);
+  }
+};
+
+// Entries by key with the use order beside them, the newest first.
+template <class Key, class Value>
+struct Lru {
+  std::list<Key> order;
+  std::map<Key, std::pair<Value, typename std::list<Key>::iterator>> entries;
+  qint64 bytes = 0;
+
+  Value* find(const Key& key) {
+    auto it = entries.find(key);
+    if (it == entries.end()) return nullptr;
+    order.splice(order.begin(), order, it->second.second);
+    return &it->second.first;
+  }
+  void put(const Key& key, Value value, qint64 size, qint64 budget) {
+    order.push_front(key);
+    entries[key] = {std::move(value), order.begin()};
+    bytes += size;
+    while (bytes > budget && order.size() > 1) {
+      auto last = entries.find(order.back());
+      bytes -= sizeOf(last->second.first);
+      entries.erase(last);
+      order.pop_back();
+    }
+  }
+  void clear() {
+    order.clear();
+    entries.clear();
+    bytes = 0;
+  }
+  static qint64 sizeOf(const QImage& picture) { return picture.sizeInBytes(); }
+  static qint64 sizeOf(const QByteArray& data) { return data.size(); }
+};
+
+pdf::RasterBox rasterBox(int box) {
+  switch (box) {
+    case 0:
+      return pdf::RasterBox::Art;
+    case 1:
+      return pdf::RasterBox::Bleed;
+    case 2:
+      return pdf::RasterBox::Crop;
+    case 3:
+      return pdf::RasterBox::Trim;
+    default:
+      return pdf::RasterBox::Media;
+  }
+}
+
+}  // namespace
+
+struct PagePictureCache::State {
+  mutable std::mutex lock;
+  Lru<PictureKey, QImage> pictures;
+  Lru<PageKey, QByteArray> copies;
+  std::list<std::pair<FileStamp, std::unique_ptr<QPDF>>> sources;
+  long long renders = 0;
+
+  // The source parsed, kept among the last few; null when it cannot be read.
+  QPDF* source(const FileStamp& file) {
+    for (auto it = sources.begin(); it != sources.end(); ++it)
+      if (it->first == file) {
+        sources.splice(sources.begin(), sources, it);
+        return sources.front().second.get();
+      }
+    auto pdf = std::make_unique<QPDF>();
+    pdf->setSuppressWarnings(true);
+    try {
+      pdf->processFile(QFile::encodeName(file.path).constData());
+    } catch (const std::exception& e) {
+      base::Log::write(QStringLiteral("Page preview: ") + file.path + QStringLiteral(": ") +
+                       QString::fromLocal8Bit(e.what()));
+      return nullptr;
+    }
+    sources.emplace_front(file, std::move(pdf));
+    if (sources.size() > kOpenSources) sources.pop_back();
+    return sources.front().second.get();
+  }
+
+  // The page alone as a small file; empty when it cannot be cut out.
+  QByteArray copy(const PageKey& key) {
+    if (QByteArray* known = copies.find(key)) return *known;
+    QByteArray data;
+    if (QPDF* pdf = source(key.file)) {
+      try {
+        data = pdf::RasterRenderer::onePage(*pdf, key.page - 1, rasterBox(key.box));
+      } catch (const std::exception& e) {
+        base::Log::write(QStringLiteral("Page preview: ") + QString::fromLocal8Bit(e.what()));
+      }
+    }
+    copies.put(key, data, data.size(), kCopyBudget);
+    return data;
+  }
+};
+
+PagePictureCache::PagePictureCache() : state_(new State) {}
+PagePictureCache::~PagePictureCache() { delete state_; }
+
+PagePictureCache& PagePictureCache::shared() {
+  static PagePictureCache cache;
+  return cache;
+}
+
+QImage PagePictureCache::picture(const QString& file, int pageNumber, int box, QSize pixels) {
+  try {
+    if (pageNumber < 1 || pixels.isEmpty()) return QImage();
+    if (qint64(pixels.width()) * pixels.height() > pdf::RasterRenderer::kMaxPixels) return QImage();
+    const std::optional<FileStamp> stamp = stampOf(file);
+    if (!stamp) return QImage();
+    const PageKey page{*stamp, pageNumber, box};
+    const PictureKey key{page, pixels.width(), pixels.height()};
+    std::lock_guard<std::mutex> hold(state_->lock);
+    if (QImage* known = state_->pictures.find(key)) return *known;
+    QImage picture;
+    const QByteArray data = state_->copy(page);
+    if (!data.isEmpty()) {
+      try {
+        ++state_->renders;
+        picture = pdf::RasterRenderer::renderMemory(data, 0, pdf::RasterBox::Crop, 0, pixels).image;
+      } catch (const pdf::RasterError& e) {
+        base::Log::write(QStringLiteral("Page preview: ") + QString::fromStdString(e.what()));
+      }
+    }
+    state_->pictures.put(key, picture, picture.sizeInBytes(), kPictureBudget);
+    return picture;
+  } catch (...) {
+    base::HandleExceptionAt(QStringLiteral("TF_Drawing_Engine-002"));
+    return QImage();
+  }
+}
+
+void PagePictureCache::clear() {
+  std::lock_guard<std::mutex> hold(state_->lock);
+  state_->pictures.clear();
+  state_->copies.clear();
+  state_->sources.clear();
+  state_->renders = 0;
+}
+
+long long PagePictureCache::renders() const {
+  std::lock_guard<std::mutex> hold(state_->lock);
+  return state_->renders;
 }
 
 }  // namespace services

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 namespace services {
@@ -13,5 +14,34 @@ namespace services {
 // ever needs is not rendered); why is logged, and given in `problem` when
 // the caller asks.
 QImage RenderPDFPageToPicture(const QString& file, int pageNumber, QString* problem = nullptr);
+
+// The pages the sheet preview shows, rendered once for each size they are
+// shown at and kept, so that a redraw does not render them again. A source
+// file is read once however many of its pages are shown, and a file changed
+// on disk is read afresh. Pictures and page copies are dropped oldest first
+// beyond a memory budget. Safe to call from any thread.
+class PagePictureCache {
+ public:
+  static PagePictureCache& shared();
+
+  // Page `pageNumber` (from 1) of `file` cut to the PDF layer's box `box`
+  // (with the layer's fallbacks for a box the page does not define), its
+  // /Rotate applied, `pixels` large. Null when the page cannot be rendered;
+  // that too is kept until the file changes.
+  QImage picture(const QString& file, int pageNumber, int box, QSize pixels);
+
+  void clear();
+  // How many pages were rendered since the cache was made or cleared.
+  long long renders() const;
+
+  PagePictureCache();
+  ~PagePictureCache();
+  PagePictureCache(const PagePictureCache&) = delete;
+  PagePictureCache& operator=(const PagePictureCache&) = delete;
+
+ private:
+  struct State;
+  State* state_;
+};
 
 }  // namespace services

@@ -8,6 +8,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QRectF>
+#include <algorithm>
 #include <functional>
 
 #include "base/JobState.h"
@@ -20,6 +23,41 @@
 #include "support/TempSupportFolders.h"
 
 namespace enginetest {
+
+// The box, in sheet points with y up, of the pixels `in` takes inside
+// `area` (sheet points, y up) of a picture of the whole sheet at `scale`
+// pixels per point.
+template <class Take>
+QRectF pixelBox(const QImage& image, const QRectF& area, int scale, Take in) {
+  const double sheetHeight = double(image.height()) / scale;
+  QRect found;
+  const int x0 = int(area.left() * scale), x1 = int(area.right() * scale);
+  const int y0 = int((sheetHeight - area.bottom()) * scale), y1 = int((sheetHeight - area.top()) * scale);
+  for (int y = std::max(0, y0); y < std::min(image.height(), y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(image.width(), x1); ++x)
+      if (in(image.pixel(x, y))) found |= QRect(x, y, 1, 1);
+  if (found.isEmpty()) return QRectF();
+  return QRectF(double(found.left()) / scale, sheetHeight - double(found.bottom() + 1) / scale,
+                double(found.width()) / scale, double(found.height()) / scale);
+}
+
+// The box of the pixels whose gray lies in [lo, hi].
+inline QRectF grayBox(const QImage& image, const QRectF& area, int lo, int hi, int scale) {
+  return pixelBox(image, area, scale, [&](QRgb p) { return qGray(p) >= lo && qGray(p) <= hi; });
+}
+
+// The box of whatever is inked in any colour: each ink's screen colour is
+// its own, but paper white is white.
+inline QRectF inkBox(const QImage& image, const QRectF& area, int scale) {
+  return pixelBox(image, area, scale, [](QRgb p) { return std::min({qRed(p), qGreen(p), qBlue(p)}) < 245; });
+}
+
+inline void expectRect(const QRectF& got, const QRectF& want, double tolerance) {
+  EXPECT_NEAR(got.left(), want.left(), tolerance) << "left";
+  EXPECT_NEAR(got.top(), want.top(), tolerance) << "bottom";
+  EXPECT_NEAR(got.width(), want.width(), tolerance) << "width";
+  EXPECT_NEAR(got.height(), want.height(), tolerance) << "height";
+}
 
 // An engine whose side is the given steps instead of the imposition core, to
 // drive the engine's own steps without a whole side.

@@ -6,6 +6,7 @@
 #include "base/MessageService.h"
 #include "engine/ImposeSide.h"
 #include "engine/ImpositionRun.h"
+#include "engine/PictureSheetDevice.h"
 #include "engine/PreviewPick.h"
 #include "engine/SideDrawing.h"
 #include "model/SignatureModel.h"
@@ -247,7 +248,7 @@ TEST_F(ImposeSideFixture, PreviewRecordsEachCellForPicking) {
     ASSERT_GE(boxes.size(), 2u);  // the pick region, the knock-out and the page
     EXPECT_EQ(boxes.front(), cropBox(i));
   }
-  EXPECT_TRUE(drawing.picture(1) == view.SheetPreviewPicture);
+  EXPECT_TRUE(drawing.picture(1, false) == view.SheetPreviewPicture);
   const QImage twice = drawing.picture(2);
   EXPECT_EQ(twice.size(), QSize(1200, 1600));
 }
@@ -377,5 +378,88 @@ TEST_F(ImposeSideFixture, HiddenMarksLeaveTheRecordingAndThePickList) {
     EXPECT_EQ(markCalls(*view.Drawing) > 0, shown);
     EXPECT_EQ(lists.marks.empty(), !shown);
     EXPECT_EQ(lists.objects.PagePick.size(), 4u) << "the pages pick either way";
+  }
+}
+
+namespace {
+
+// A picture of what the press gets: the knock-outs and white underlays
+// included, what only the screen shows left out.
+class PressPicture : public PictureSheetDevice {
+ public:
+  using PictureSheetDevice::PictureSheetDevice;
+
+ protected:
+  bool accepts(Audience audience) const override { return audience != Audience::Preview; }
+};
+
+struct SideKind {
+  const char* name;
+  std::vector<std::pair<const char*, settings::Value>> book;
+  bool marks;
+};
+
+}  // namespace
+
+// Each kind of side, written to the PDF and its recording replayed on a
+// picture with the pages rendered: whatever a drawing call covers is inked
+// at the same place in both, to half a point, pages and marks alike.
+TEST_F(ImposeSideFixture, ASidesRecordingLandsOnThePictureWhereThePressSheetHasIt) {
+  const SideKind kinds[] = {
+      {"plain, every rotation", {}, false},
+      {"bleed", {{"PageBleedField", 9.0}}, false},
+      {"creep moving the pages",
+       {{"CreepCheckBox", true}, {"CreepSingleValueEditfield", 6.0}, {"CreepMethodPopupmenu", 1}},
+       false},
+      {"creep shrinking the pages",
+       {{"CreepCheckBox", true}, {"CreepSingleValueEditfield", 6.0}, {"CreepMethodPopupmenu", 0}},
+       false},
+      {"marks on", {{"PageBleedField", 6.0}}, true},
+  };
+  constexpr int kScale = 4;
+  for (const SideKind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    for (const auto& [key, value] : kind.book) sig(key, value);
+    settings::Dictionary& prefs = *support.s().GlobalPreferences;
+    for (const char* key : {"DoCropMarkCheckBox", "DoRegisterMarkCheckBox", "DoFoldingMarkCheckBox", "DoSlugCheckBox",
+                            "DoColorBarCheckBox", "DoGrayBarCheckBox", "LayMarkCheckBox"})
+      prefs.set(key, settings::Value(kind.marks));
+    prefs.set("CropMarkOffsetField", settings::Value(3.0));
+    prefs.set("CropMarklengthField", settings::Value(12.0));
+    prefs.set("CropMarklineWidthField", settings::Value(0.5));
+    prefs.set("FoldingMarklineWidthField", settings::Value(0.5));
+    prefs.set("JobSluglineField", settings::Value(QStringLiteral("Replay")));
+
+    ImpositionRun out = ImpositionRun::output(false);
+    out.OutputFolder = outFolder;
+    MyDynapdfMBS engine;
+    ASSERT_TRUE(engine.DoImpose(out));
+    ASSERT_TRUE(out.Drawing);
+    const QImage press = renderPage(out.OutputPDFFile, 0, kScale);
+    QImage screen(press.size(), QImage::Format_ARGB32_Premultiplied);
+    screen.fill(Qt::white);
+    {
+      PressPicture device(screen, PictureSheetDevice::sheetTransform(kSheetHeight, kScale));
+      device.setRendersPages(true);
+      out.Drawing->calls.replay(device);
+    }
+
+    const QRectF sheet(0, 0, press.width() / double(kScale), kSheetHeight);
+    int compared = 0, pages = 0;
+    for (const DeviceCall& call : out.Drawing->calls.calls()) {
+      if (call.state.audience != Audience::Both || call.kind == DeviceCall::Kind::Region) continue;
+      const QRectF area = call.sheetBounds().adjusted(-2, -2, 2, 2) & sheet;
+      const QRectF want = inkBox(press, area, kScale);
+      if (want.isEmpty()) continue;
+      SCOPED_TRACE(testing::Message() << "call of kind " << int(call.kind) << ", part "
+                                      << int(PartOfTag(call.state.tag)) << " at " << area.x() << ", " << area.y());
+      expectRect(inkBox(screen, area, kScale), want, 0.5);
+      ++compared;
+      if (PartOfTag(call.state.tag) == SheetPart::Page && call.kind == DeviceCall::Kind::Place) ++pages;
+    }
+    EXPECT_EQ(pages, 4);
+    if (kind.marks) {
+      EXPECT_GT(compared, 30);
+    }
   }
 }

@@ -13,6 +13,7 @@
 #include "platform/MediaTestSupport.h"
 #include "platform/PdfTestSupport.h"
 #include "services/LinkNudge.h"
+#include "services/PageRasteriser.h"
 #include "services/PdfQueries.h"
 #include "services/SettingsJobStoreOps.h"
 
@@ -25,30 +26,6 @@ constexpr double kSheetWidth = 600, kSheetHeight = 800;
 // Pixels per point of the rasterised sheet, so that an edge is found to a
 // quarter point.
 constexpr int kScale = 4;
-
-// The box, in sheet points with y up, of the pixels whose gray lies in
-// [lo, hi] inside `area` (sheet points, y up), for an image of `scale`
-// pixels per point.
-QRectF grayBox(const QImage& image, const QRectF& area, int lo, int hi, int scale) {
-  QRect found;
-  const int x0 = int(area.left() * scale), x1 = int(area.right() * scale);
-  const int y0 = int((kSheetHeight - area.bottom()) * scale), y1 = int((kSheetHeight - area.top()) * scale);
-  for (int y = std::max(0, y0); y < std::min(image.height(), y1); ++y)
-    for (int x = std::max(0, x0); x < std::min(image.width(), x1); ++x) {
-      const int g = qGray(image.pixel(x, y));
-      if (g >= lo && g <= hi) found |= QRect(x, y, 1, 1);
-    }
-  if (found.isEmpty()) return QRectF();
-  return QRectF(double(found.left()) / scale, kSheetHeight - double(found.bottom() + 1) / scale,
-                double(found.width()) / scale, double(found.height()) / scale);
-}
-
-void expectRect(const QRectF& got, const QRectF& want, double tolerance) {
-  EXPECT_NEAR(got.left(), want.left(), tolerance) << "left";
-  EXPECT_NEAR(got.top(), want.top(), tolerance) << "bottom";
-  EXPECT_NEAR(got.width(), want.width(), tolerance) << "width";
-  EXPECT_NEAR(got.height(), want.height(), tolerance) << "height";
-}
 
 QPDFObjectHandle rect(const QRectF& r) {
   return QPDFObjectHandle::newFromRectangle(QPDFObjectHandle::Rectangle(r.left(), r.top(), r.right(), r.bottom()));
@@ -340,4 +317,45 @@ TEST_F(PlacementFixture, ANudgeMovesThePageTheWayTheKeyPointsInEveryTurn) {
       EXPECT_NEAR(shown.y(), key.onSheet.y(), 1.5) << "preview";
     }
   }
+}
+
+// The preview renders each linked page for its zoom where no thumbnail was
+// stored: turned cells and a shifted page show their content where the press
+// sheet puts it, and a redraw at a nearby zoom renders nothing again.
+TEST_F(PlacementFixture, ThePreviewShowsEachPageWhereTheSheetPutsIt) {
+  {
+    QPDF pdf;
+    pdf.emptyPDF();
+    for (int n = 0; n < 4; ++n) mediatest::addPage(pdf, 200, 300, "0 g 30 40 50 50 re f\n0.6 g 130 230 10 10 re f\n");
+    mediatest::writePdf(pdf, source);
+  }
+  layout(2, 2, 200, 300, {0, 1, 2, 3});
+  for (int i = 0; i < 4; ++i) link(i + 1, services::kMediaBoxCode, QSizeF(200, 300));
+  EXPECT_TRUE(
+      settings::ExecuteJobDatabase("UPDATE LinkSettings SET PageShiftX = 7, PageShiftY = -5 WHERE LinkNumber = 2"));
+  settings::CloseAllDatabases();
+
+  const QImage out = renderPage(output(), 0, kScale);
+  ImpositionRun view = ImpositionRun::preview();
+  MyDynapdfMBS engine;
+  ASSERT_TRUE(engine.DoImpose(view));
+  ASSERT_TRUE(view.Drawing);
+  services::PagePictureCache::shared().clear();
+  const QImage shown = view.Drawing->picture(kScale);
+  ASSERT_EQ(shown.size(), out.size());
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(testing::Message() << "cell " << i);
+    const QRectF cell = cropBox(i);
+    const QRectF square = grayBox(out, cell, 0, 80, kScale), tab = grayBox(out, cell, 120, 190, kScale);
+    ASSERT_FALSE(square.isEmpty());
+    ASSERT_FALSE(tab.isEmpty());
+    expectRect(grayBox(shown, cell, 0, 80, kScale), square, 0.5);
+    expectRect(grayBox(shown, cell, 120, 190, kScale), tab, 0.5);
+  }
+  EXPECT_EQ(services::PagePictureCache::shared().renders(), 4);
+  // A step of zoom within the same rendering, then one well beyond it.
+  view.Drawing->picture(kScale * 0.9);
+  EXPECT_EQ(services::PagePictureCache::shared().renders(), 4);
+  view.Drawing->picture(kScale / 2.0);
+  EXPECT_EQ(services::PagePictureCache::shared().renders(), 8);
 }

@@ -195,17 +195,19 @@ RasterResult renderOpened(Open open, int pageIndex, RasterBox box, double resolu
 
 }  // namespace
 
-RasterResult RasterRenderer::render(QPDF& pdf, int pageIndex, RasterBox box, double resolution, QSize pixels,
-                                    long long maxPixels) {
-  QByteArray page;
+QByteArray RasterRenderer::onePage(QPDF& pdf, int pageIndex, RasterBox box) {
   try {
-    page = onePageCopy(pdf, pageIndex, box);
+    return onePageCopy(pdf, pageIndex, box);
   } catch (const RasterError&) {
     throw;
   } catch (const std::exception& e) {
     fileError(std::string("The page cannot be rendered: ") + e.what());
   }
-  return renderSinglePage(page, resolution, pixels, maxPixels);
+}
+
+RasterResult RasterRenderer::render(QPDF& pdf, int pageIndex, RasterBox box, double resolution, QSize pixels,
+                                    long long maxPixels) {
+  return renderSinglePage(onePage(pdf, pageIndex, box), resolution, pixels, maxPixels);
 }
 
 RasterResult RasterRenderer::renderFile(const QString& path, int pageIndex, RasterBox box, double resolution,

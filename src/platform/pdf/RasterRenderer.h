@@ -56,6 +56,10 @@ class RasterRenderer {
                                  QSize pixels = {}, const std::string& password = {});
   static RasterResult renderMemory(const QByteArray& data, int pageIndex, RasterBox box, double resolution,
                                    QSize pixels = {}, const std::string& password = {});
+  // The one-page file a page is rendered from: render it with renderMemory
+  // (page 0, the crop box) as often as needed without reading its source
+  // again. Throws RasterError.
+  static QByteArray onePage(QPDF& pdf, int pageIndex, RasterBox box);
 };
 
 }  // namespace pdf

@@ -157,6 +157,7 @@ QImage ZoomCanvas::scaledSheet() const {
   {
     engine::PictureSheetDevice picture(
         sheet, engine::PictureSheetDevice::sheetTransform(drawing_->PlateHeight, double(w) / drawing_->PlateWidth));
+    picture.setRendersPages(true);
     OverPicture over(picture);
     drawing_->calls.replay(over);
   }
