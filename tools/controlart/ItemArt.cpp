@@ -44,7 +44,7 @@ QImage orientation(int degrees) {
 // The marks window's page picture, 160 x 180: the trimmed page and the
 // eight crop marks that stand off its corners, each mark running past the
 // box that switches it. The page lies where the boxes expect it.
-const QRectF kCropsPage(38.5, 37.5, 87, 107);
+const QRectF kCropsPage(38.5, 37.5, 80, 107);
 constexpr double kMarkGap = 3, kMarkLength = 30;
 
 void drawCropMarks(QPainter& p) {
