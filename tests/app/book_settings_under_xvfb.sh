@@ -11,23 +11,6 @@ shot_on_failure=book-settings-failure.png
 . "$(dirname "$0")/xvfb_session.sh"
 start_program
 
-# The Setup menu by its title in the bar, then the keys.
-setup_menu() {
-  xdotool mousemove --window "$(main_window)" 225 8 click 1
-  sleep 0.7
-  xdotool key --delay 150 "$@" Return
-}
-# The newest visible window of the program other than those given.
-other_than() {
-  local id
-  for _ in $(seq 40); do
-    id=$(visible | grep -vxF -f <(printf '%s\n' "$@") | tail -1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.5
-  done
-  fail "no new window"
-}
-
 file_menu Down Down Down Down Down
 main=$(wait_window "Book Example.tfdd")
 wait_idle

@@ -12,22 +12,6 @@ shot_on_failure=page-properties-failure.png
 . "$(dirname "$0")/xvfb_session.sh"
 start_program
 
-# The newest visible window of the program other than those given.
-other_than() {
-  local id
-  for _ in $(seq 40); do
-    id=$(visible | grep -vxF -f <(printf '%s\n' "$@") | tail -1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.5
-  done
-  fail "no new window"
-}
-setup_menu() {
-  xdotool mousemove --window "$(main_window)" 225 8 click 1
-  sleep 0.7
-  xdotool key --delay 150 "$@" Return
-}
-
 file_menu Down Down Down Down Down
 main=$(wait_window "Book Example.tfdd")
 wait_idle

@@ -80,6 +80,22 @@ menu_at() {
   xdotool key --delay 100 "$@" Return
 }
 file_menu() { menu_at 20 "$@"; }
+# The Setup menu by its title in the bar, then the keys.
+setup_menu() {
+  xdotool mousemove --window "$(main_window)" 225 8 click 1
+  sleep 0.7
+  xdotool key --delay 150 "$@" Return
+}
+# The newest visible window of the program other than those given.
+other_than() {
+  local id
+  for _ in $(seq 40); do
+    id=$(visible | grep -vxF -f <(printf '%s\n' "$@") | tail -1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.5
+  done
+  fail "no new window"
+}
 # The first start's stores, without its first-run window; then the program,
 # until its first window shows and it goes idle.
 start_program() {
