@@ -2,9 +2,12 @@
 
 #include <QFileInfo>
 #include <cmath>
+#include <future>
+#include <memory>
 
 #include "base/ErrorReporting.h"
-#include "services/PdfQueries.h"
+#include "platform/pdf/RasterImageWriter.h"
+#include "platform/pdf/RasterRenderer.h"
 #include "utilities/UtilityFiles.h"
 
 namespace utilities {
@@ -66,42 +69,78 @@ std::optional<PageRangeProblem> CheckPagenumberLogics(const QString& pdfFile, do
   return std::nullopt;
 }
 
-bool RenderPDFtoImagefileDynaPDF(const DynaExportImagePropertiyClass& p, QString* error, QStringList* notes) {
-  RunPdfDocument engine;
-  auto failed = [&]() {
-    if (error) *error = engine.lastErrorText(QStringLiteral("the page could not be rendered"));
-    engine.FreePDF();
-    return false;
-  };
-  engine.CreateNewPDF();
-  engine.SetImportFlags(0x8FFFFFFEu);
-  if (engine.OpenImportFile(p.SourcePDFFile, 0, QString()) < 0) return failed();
-  engine.Append();
-  if (engine.ImportPageEx(p.PageNumber, 1.0, 1.0) < 0) return failed();
-  engine.EndPage();
-  std::optional<pdf::PdfPageInfo> page = engine.GetPage(1);
-  std::optional<pdf::PdfRect> box = page ? page->BBox(pdf::kMediaBox) : std::nullopt;
-  if (!box) return failed();
-  const int width = int(std::lround(box->width()));
-  const int height = int(std::lround(box->height()));
-  // The renderer writes through a temporary file: a failed render leaves
-  // nothing under the image's name.
-  if (!engine.RenderPageToImage(1, p.DestinationImageFile, p.Resolution, width, height, 0, p.Colormode, p.Compression,
-                                p.PictureFormat))
-    return failed();
-  engine.FreePDF();
-  if (notes) {
-    // The page is rendered from a one-page copy, so the renderer's warning
-    // names page 1 of the copy; the user knows the page of the source.
-    const QString copyPage = QStringLiteral("Page 1 ");
-    const QString sourcePage =
-        QStringLiteral("Page %1 of %2 ").arg(p.PageNumber).arg(QFileInfo(p.SourcePDFFile).fileName());
-    for (QString warning : engine.warnings()) {
-      if (warning.startsWith(copyPage)) warning.replace(0, copyPage.size(), sourcePage);
-      if (!notes->contains(warning)) *notes << warning;
+namespace {
+
+// The source of one run, opened once for all its pages.
+std::unique_ptr<pdf::RasterSource> openSource(const QString& file, QString* error, QStringList* notes) {
+  try {
+    auto source = std::make_unique<pdf::RasterSource>(file);
+    if (notes && !source->repairs().isEmpty()) {
+      const QString note = QStringLiteral(
+                               "The PDF file \"%1\" is damaged and was repaired while reading (%2). Check the images "
+                               "made from it.")
+                               .arg(QFileInfo(file).fileName(), source->repairs().front());
+      if (!notes->contains(note)) *notes << note;
     }
+    return source;
+  } catch (const pdf::RasterError& e) {
+    if (error) *error = QString::fromStdString(e.what());
+    return nullptr;
   }
-  return true;
+}
+
+using PreviewCallback = std::function<void(const QImage&)>;
+
+// The picture of the record's page, or nothing with the reason in `error`.
+// What the user should know of it goes into `notes`.
+std::optional<pdf::RasterResult> renderPicture(pdf::RasterSource& source, const DynaExportImagePropertiyClass& p,
+                                               QString* error, QStringList* notes) {
+  try {
+    pdf::RasterResult picture = source.renderMedia(p.PageNumber - 1, p.Resolution);
+    if (notes && picture.scaledDown) {
+      const QString note =
+          QStringLiteral("Page %1 of %2 is too large to render at that size; it was rendered at %3 pixels per inch.")
+              .arg(p.PageNumber)
+              .arg(QFileInfo(p.SourcePDFFile).fileName())
+              .arg(picture.xResolution, 0, 'f', 1);
+      if (!notes->contains(note)) *notes << note;
+    }
+    return picture;
+  } catch (const std::exception& e) {
+    if (error) *error = QString::fromStdString(e.what());
+    return std::nullopt;
+  }
+}
+
+// Writes the picture into the record's image file: empty when written, the
+// reason otherwise.
+QString writePicture(const pdf::RasterResult& picture, const DynaExportImagePropertiyClass& p,
+                     const PreviewCallback& preview = nullptr, QSize previewSize = {}) {
+  try {
+    pdf::RasterImageWriter::write(picture.image, p.DestinationImageFile, picture.xResolution, picture.yResolution,
+                                  p.Colormode, p.Compression, p.PictureFormat);
+    if (preview && previewSize.isValid()) {
+      QImage small = picture.image.scaled(previewSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+      if (p.Colormode != pdf::RasterImageWriter::RGB) small = small.convertToFormat(QImage::Format_Grayscale8);
+      preview(small);
+    }
+    return QString();
+  } catch (const std::exception& e) {
+    const QString reason = QString::fromStdString(e.what());
+    return reason.isEmpty() ? QStringLiteral("the image could not be written") : reason;
+  }
+}
+
+}  // namespace
+
+bool RenderPDFtoImagefileDynaPDF(const DynaExportImagePropertiyClass& p, QString* error, QStringList* notes) {
+  std::unique_ptr<pdf::RasterSource> source = openSource(p.SourcePDFFile, error, notes);
+  if (!source) return false;
+  const std::optional<pdf::RasterResult> picture = renderPicture(*source, p, error, notes);
+  if (!picture) return false;
+  const QString failure = writePicture(*picture, p);
+  if (error) *error = failure;
+  return failure.isEmpty();
 }
 
 std::optional<UserMessage> CheckPdfToImage(const PdfToImageParameters& p) {
@@ -122,25 +161,69 @@ std::optional<UserMessage> CheckPdfToImage(const PdfToImageParameters& p) {
 
 namespace {
 
-// Pages from..to of one file; false when cancelled.
-bool convertPages(const QString& pdfFile, int from, int to, const PdfToImageOptions& options, RunControl& control,
-                  RunResult& result, const QString& fileProgress) {
+// Pages from..to of one file (to 0: to its last page), rendered from one
+// opening of it; false when cancelled.
+bool convertPages(const QString& pdfFile, int from, int to, const PdfToImageParameters& parameters,
+                  const PdfToImageOptions& options, RunControl& control, RunResult& result,
+                  const QString& fileProgress) {
   DynaExportImagePropertiyClass properties = RenderPropertiesFor(options, pdfFile);
   const QString name = QFileInfo(pdfFile).fileName();
+  QString error;
+  std::unique_ptr<pdf::RasterSource> source = openSource(pdfFile, &error, &result.notes);
+  if (!source) {
+    result.skipped << QStringLiteral("%1: %2").arg(name, error);
+    return true;
+  }
+  if (to == 0) to = source->pageCount();
   const int count = to - from + 1;
+  // Each page's image is written while the next page renders; images are
+  // listed, and the run ends, only once their files are complete.
+  struct PageWrite {
+    DynaExportImagePropertiyClass properties;
+    std::future<QString> failure;
+  };
+  std::optional<PageWrite> pending;
+  auto finishPending = [&] {
+    if (!pending) return;
+    const QString failure = pending->failure.get();
+    if (failure.isEmpty())
+      result.outputFiles << pending->properties.DestinationImageFile;
+    else
+      result.skipped << QStringLiteral("Page %1 of %2: %3").arg(pending->properties.PageNumber).arg(name, failure);
+    pending.reset();
+  };
   for (int page = from; page <= to; ++page) {
     control.progress(page - from, from == to ? 0 : count,
                      QStringLiteral("Converting Page %1 of %2").arg(page).arg(name) + fileProgress);
     properties.DestinationImageFile = PdfImageOutputPath(pdfFile, page, properties.PictureFormat);
     properties.PageNumber = page;
-    QString error;
-    if (RenderPDFtoImagefileDynaPDF(properties, &error, &result.notes))
-      result.outputFiles << properties.DestinationImageFile;
-    else
+    std::optional<pdf::RasterResult> picture = renderPicture(*source, properties, &error, &result.notes);
+    finishPending();
+    if (picture) {
+      pending = PageWrite{properties, std::async(std::launch::async,
+                                                 [picture = std::move(*picture), properties,
+                                                  preview = parameters.onImageWritten, size = parameters.previewSize] {
+                                                   return writePicture(picture, properties, preview, size);
+                                                 })};
+    } else {
       result.skipped << QStringLiteral("Page %1 of %2: %3").arg(page).arg(name, error);
-    if (control.cancelled() && page < to) return false;
+    }
+    if (control.cancelled() && page < to) {
+      finishPending();
+      return false;
+    }
   }
+  finishPending();
   return true;
+}
+
+// A run that wrote no image is no success, whatever it skipped.
+RunResult endedWithoutImages(RunResult result) {
+  if (result.done() && result.outputFiles.isEmpty() && !result.skipped.isEmpty()) {
+    const QString why = result.skipped.join(QLatin1Char('\n'));
+    return FailedRun(std::move(result), UserMessage{QStringLiteral("No image was written"), why});
+  }
+  return result;
 }
 
 }  // namespace
@@ -156,29 +239,21 @@ RunResult ConvertPdfToImages(const PdfToImageParameters& p, RunControl& control)
     PdfToImageOptions options = p.options;
     CheckMenus(options);
     if (p.folder.isEmpty()) {
-      if (!convertPages(p.pdfFile, p.fromPage, p.toPage, options, control, result, QString()))
+      if (!convertPages(p.pdfFile, p.fromPage, p.toPage, p, options, control, result, QString()))
         result.outcome = RunResult::Outcome::Cancelled;
-      return result;
+      return endedWithoutImages(std::move(result));
     }
     const QStringList files = FolderItemsLastFirst(p.folder, [](const QString& f) { return IsUtilityPdfFile(f); });
     const int count = int(files.size());
     for (int i = 0; i < count; ++i) {
-      // A file whose pages cannot be counted would otherwise be run through
-      // the range of the file before it.
-      const std::optional<int> pages = services::ReadPdfPageCount(files[i]);
-      if (!pages) {
-        result.skipped
-            << QStringLiteral("%1: the PDF file cannot be read; it was skipped").arg(QFileInfo(files[i]).fileName());
-        continue;
-      }
       const QString fileProgress = QStringLiteral("  (%1 of %2)").arg(i + 1).arg(count);
-      if (!convertPages(files[i], 1, *pages, options, control, result, fileProgress) ||
+      if (!convertPages(files[i], 1, 0, p, options, control, result, fileProgress) ||
           (control.cancelled() && i + 1 < count)) {
         result.outcome = RunResult::Outcome::Cancelled;
         return result;
       }
     }
-    return result;
+    return endedWithoutImages(std::move(result));
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-00s1"));
     result.outcome = RunResult::Outcome::Failed;

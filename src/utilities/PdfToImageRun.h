@@ -2,7 +2,10 @@
 
 // Rendering PDF pages into JPEG or TIFF files beside the PDF.
 
+#include <QImage>
+#include <QSize>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "utilities/UtilityRun.h"
@@ -66,6 +69,10 @@ struct PdfToImageParameters {
   int fromPage = 1;
   int toPage = 1;
   QString folder;  // folder mode: every PDF directly in it, all its pages
+  // Called on the run's thread after each image is written, with the page
+  // made small enough for `previewSize` (gray unless the image is RGB).
+  std::function<void(const QImage&)> onImageWritten;
+  QSize previewSize{256, 256};
 };
 
 std::optional<UserMessage> CheckPdfToImage(const PdfToImageParameters& parameters);

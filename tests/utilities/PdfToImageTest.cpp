@@ -41,6 +41,35 @@ QString tiffField(const QString& path, const char* field) {
   return QString();
 }
 
+// The mean of each `block` x `block` square: a dithered picture and a gray
+// one that look alike from a little way off read the same.
+QImage blockAverages(const QImage& image, int block) {
+  QImage out(image.width() / block, image.height() / block, QImage::Format_RGB32);
+  for (int by = 0; by < out.height(); ++by)
+    for (int bx = 0; bx < out.width(); ++bx) {
+      int sum = 0;
+      for (int y = 0; y < block; ++y)
+        for (int x = 0; x < block; ++x) sum += qGray(image.pixel(bx * block + x, by * block + y));
+      const int g = sum / (block * block);
+      out.setPixel(bx, by, qRgb(g, g, g));
+    }
+  return out;
+}
+
+// pdftoppm's gray rendering of every page, as pictures in page order.
+std::vector<QImage> pdftoppmGray(const QString& pdf, int dpi) {
+  const QString prefix = pdf + ".gray";
+  runTool("pdftoppm", {"-r", QString::number(dpi), "-gray", pdf, prefix});
+  std::vector<QImage> pages;
+  for (int page = 1;; ++page) {
+    const QString file = QStringLiteral("%1-%2.pgm").arg(prefix).arg(page);
+    if (!QFile::exists(file)) break;
+    pages.push_back(QImage(file).convertToFormat(QImage::Format_RGB32));
+    QFile::remove(file);
+  }
+  return pages;
+}
+
 PdfToImageOptions options(int colorRow, int resolutionRow, int formatRow, int compressionRow) {
   PdfToImageOptions o;
   o.colorModeRow = colorRow;
@@ -110,26 +139,29 @@ TEST(PdfToImage, PageRangeChecks) {
   EXPECT_FALSE(CheckPagenumberLogics(pdf, 2, 2, 3));
 }
 
-// Against pdftoppm at the same resolution: exactly its pixel size, close
-// pixels, and the TIFF compression and photometric that were chosen. A
-// crop box smaller than the media box and a /Rotate do not change the size:
-// the image is the media box as shown.
+// Against pdftoppm at the same resolution: exactly its pixel size, also on a
+// page whose size at the resolution is a fraction of a pixel more than a
+// whole number, close pixels, and the TIFF compression and photometric that
+// were chosen. A crop box smaller than the media box and a /Rotate do not
+// change the size: the image is the media box as shown.
 TEST(PdfToImage, MatchesPdftoppm) {
   QTemporaryDir dir;
   const QString pdf =
-      writeArtPdf(dir.filePath("brochure.pdf"), {{144, 216}, {144, 216, 0, 0, 0, 1, true}, {216, 144, 0, 0, 90, 2}});
+      writeArtPdf(dir.filePath("brochure.pdf"),
+                  {{144, 216}, {144, 216, 0, 0, 0, 1, true}, {216, 144, 0, 0, 90, 2}, {100.3, 200.7, 0, 0, 0, 3}});
+  constexpr int kPages = 4;
   struct Case {
     PdfToImageOptions options;
     const char* toppmMode;
     const char* compression;  // tiffinfo's words; empty for JPEG
     const char* photometric;
     double minPsnr;
-    bool threshold = false;  // compare with pdftoppm's gray cut at half
+    bool dithered = false;  // compared as 8 x 8 block means with pdftoppm's gray
   } cases[] = {
       {options(0, 3, 0, 2), "-png", "", "", 26},                        // RGB JPEG, 150 dpi
-      {options(1, 3, 1, 1), "-gray", "LZW", "min-is-black", 22},        // gray TIFF LZW (other gray weights)
+      {options(1, 3, 1, 1), "-gray", "LZW", "min-is-black", 30},        // gray TIFF LZW
       {options(0, 1, 1, 1), "-png", "LZW", "RGB color", 30},            // RGB TIFF LZW, 72 dpi
-      {options(2, 3, 1, 1), "-gray", "LZW", "min-is-white", 15, true},  // bitmap TIFF, not dithered
+      {options(2, 3, 1, 1), "-gray", "LZW", "min-is-white", 22, true},  // bitmap TIFF, dithered
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.toppmMode + std::string(" ") + c.compression + " " + c.photometric);
@@ -137,41 +169,134 @@ TEST(PdfToImage, MatchesPdftoppm) {
     p.options = c.options;
     p.pdfFile = pdf;
     p.fromPage = 1;
-    p.toPage = 3;
+    p.toPage = kPages;
     DirectRunControl control;
     RunResult result = ConvertPdfToImages(p, control);
     ASSERT_TRUE(result.done());
     ASSERT_TRUE(result.skipped.isEmpty()) << result.skipped.join('\n').toStdString();
-    ASSERT_EQ(result.outputFiles.size(), 3);
+    ASSERT_EQ(result.outputFiles.size(), kPages);
     const int format = p.options.imageFormatTag();
     const int dpi = p.options.resolution();
     EXPECT_EQ(result.outputFiles[0], PdfImageOutputPath(pdf, 1, format));
-    std::vector<QImage> reference = rasterPages(pdf, dpi, {QLatin1String(c.toppmMode)});
-    if (reference.empty()) {
-      // pdftoppm names its gray pages .pgm.
-      const QString prefix = pdf + ".ref";
-      runTool("pdftoppm", {"-r", QString::number(dpi), c.toppmMode, pdf, prefix});
-      for (int page = 1; page <= 3; ++page)
-        reference.push_back(
-            QImage(QStringLiteral("%1-%2.pgm").arg(prefix).arg(page)).convertToFormat(QImage::Format_RGB32));
-    }
-    ASSERT_EQ(reference.size(), 3u);
-    if (c.threshold)
-      for (QImage& image : reference)
-        for (int y = 0; y < image.height(); ++y)
-          for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, qGray(image.pixel(x, y)) < 128 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
-    for (int page = 0; page < 3; ++page) {
+    std::vector<QImage> reference = QLatin1String(c.toppmMode) == QLatin1String("-gray")
+                                        ? pdftoppmGray(pdf, dpi)
+                                        : rasterPages(pdf, dpi, {QLatin1String(c.toppmMode)});
+    ASSERT_EQ(reference.size(), size_t(kPages));
+    for (int page = 0; page < kPages; ++page) {
       const QString file = result.outputFiles[page];
-      const QImage ours = format == 1 ? QImage(file).convertToFormat(QImage::Format_RGB32) : readTiff(file);
+      QImage ours = format == 1 ? QImage(file).convertToFormat(QImage::Format_RGB32) : readTiff(file);
       ASSERT_FALSE(ours.isNull()) << file.toStdString();
       EXPECT_EQ(ours.size(), reference[size_t(page)].size()) << "page " << page + 1;
-      EXPECT_GE(psnr(ours, reference[size_t(page)]), c.minPsnr) << "page " << page + 1;
+      // 100.3 x 200.7 points at 150 dpi are 208.96 x 418.13 pixels.
+      if (page == 3 && dpi == 150) {
+        EXPECT_EQ(ours.size(), QSize(209, 419));
+      }
+      QImage theirs = reference[size_t(page)];
+      if (c.dithered) {
+        ours = blockAverages(ours, 8);
+        theirs = blockAverages(theirs, 8);
+      }
+      // The uneven page is drawn over the whole last pixel, where pdftoppm
+      // leaves its fraction blank: edges move by under a pixel.
+      EXPECT_GE(psnr(ours, theirs), page == 3 ? std::min(c.minPsnr, 18.0) : c.minPsnr) << "page " << page + 1;
       if (format == 0) {
         EXPECT_EQ(tiffField(file, "Compression Scheme"), QLatin1String(c.compression));
         EXPECT_EQ(tiffField(file, "Photometric Interpretation"), QLatin1String(c.photometric));
       }
     }
+  }
+}
+
+// A solid spot red keeps its darkness in gray, where a weighting that
+// favours red lightened it, and becomes a field of dots in 1-bit output,
+// where a cut at half made it white. White paper and black type stay as
+// they are.
+TEST(PdfToImage, GrayAndBitmapKeepASolidRedSpotPatch) {
+  QTemporaryDir dir;
+  QPDF doc;
+  doc.emptyPDF();
+  QPDFObjectHandle resources = QPDFObjectHandle::parse(
+      "<< /ColorSpace << /Red [/Separation /Red /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] "
+      "/C1 [0 1 1 0] /N 1 >>] >> >>");
+  mediatest::addPage(doc, 144, 72, "/Red cs 1 scn 0 0 96 72 re f 0 g 120 0 24 72 re f", resources);
+  const QString pdf = dir.filePath("spot.pdf");
+  mediatest::writePdf(doc, pdf);
+  const std::vector<QImage> reference = pdftoppmGray(pdf, 72);
+  ASSERT_EQ(reference.size(), 1u);
+  const int toppmRed = qGray(reference[0].pixel(48, 36));
+
+  for (int colorRow : {1, 2}) {
+    PdfToImageParameters p;
+    p.options = options(colorRow, 1, 1, 1);
+    p.pdfFile = pdf;
+    DirectRunControl control;
+    RunResult result = ConvertPdfToImages(p, control);
+    ASSERT_TRUE(result.done());
+    ASSERT_EQ(result.outputFiles.size(), 1);
+    const QImage image = readTiff(result.outputFiles[0]);
+    ASSERT_EQ(image.size(), QSize(144, 72));
+    auto share = [&](int x0, int x1) {  // the black share of the columns x0..x1-1
+      int black = 0;
+      for (int y = 0; y < 72; ++y)
+        for (int x = x0; x < x1; ++x) black += qGray(image.pixel(x, y)) < 128;
+      return black / double((x1 - x0) * 72);
+    };
+    if (colorRow == 1) {
+      EXPECT_NEAR(qGray(image.pixel(48, 36)), toppmRed, 16) << "pdftoppm reads " << toppmRed;
+    } else {
+      EXPECT_NEAR(share(0, 96), 1 - toppmRed / 255.0, 0.1);
+      EXPECT_EQ(share(98, 118), 0);
+      EXPECT_EQ(share(122, 142), 1);
+    }
+  }
+}
+
+// A run renders every page from the file as it opened it: taking the file
+// away after the first page leaves the others to be written all the same.
+TEST(PdfToImage, EveryPageComesFromOneOpeningOfTheFile) {
+  QTemporaryDir dir;
+  const QString pdf = writeArtPdf(dir.filePath("a.pdf"), {{72, 72}, {72, 72, 0, 0, 0, 1}, {72, 72, 0, 0, 0, 2}});
+  class RemovingControl : public DirectRunControl {
+   public:
+    QString file;
+    void progress(int value, int maximum, const QString& message) override {
+      DirectRunControl::progress(value, maximum, message);
+      if (value == 1) QFile::remove(file);
+    }
+  } control;
+  control.file = pdf;
+  PdfToImageParameters p;
+  p.options = options(0, 1, 0, 2);
+  p.pdfFile = pdf;
+  p.fromPage = 1;
+  p.toPage = 3;
+  RunResult result = ConvertPdfToImages(p, control);
+  ASSERT_FALSE(QFile::exists(pdf));
+  EXPECT_TRUE(result.done());
+  EXPECT_TRUE(result.skipped.isEmpty()) << result.skipped.join('\n').toStdString();
+  EXPECT_EQ(result.outputFiles.size(), 3);
+}
+
+// A run that wrote no image ends as a failure that says why, for a file and
+// for a folder whose only PDF cannot be read.
+TEST(PdfToImage, ARunThatWroteNothingFails) {
+  QTemporaryDir dir;
+  const QString broken = dir.filePath("broken.pdf");
+  mediatest::writeAll(broken, "%PDF-1.4\nbroken");
+  PdfToImageParameters file;
+  file.options = options(0, 1, 0, 2);
+  file.pdfFile = broken;
+  PdfToImageParameters folder;
+  folder.options = file.options;
+  folder.folder = dir.path();
+  for (const PdfToImageParameters& p : {file, folder}) {
+    DirectRunControl control;
+    RunResult result = ConvertPdfToImages(p, control);
+    EXPECT_TRUE(result.failed());
+    ASSERT_TRUE(result.failure);
+    EXPECT_EQ(result.failure->message, QLatin1String("No image was written"));
+    EXPECT_TRUE(result.failure->explanation.startsWith("broken.pdf")) << result.failure->explanation.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"broken.pdf"});
   }
 }
 

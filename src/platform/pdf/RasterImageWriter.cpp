@@ -31,35 +31,63 @@ struct Pixels {
   std::vector<unsigned char> data;
 };
 
+// Gray as pdftoppm weighs red, green and blue (0.30, 0.59, 0.11, in 16-bit
+// fixed point): a strong red stays as dark as the printed colour looks.
+inline unsigned char grayOf(QRgb p) {
+  return static_cast<unsigned char>((19661u * qRed(p) + 38666u * qGreen(p) + 7209u * qBlue(p) + 32768u) >> 16);
+}
+
+// The thresholds of an 8 x 8 ordered dither: a solid tint becomes its share
+// of black dots instead of all white or all black at a single cut.
+constexpr unsigned char kBayer8[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
+                                         {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
+                                         {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+                                         {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
+
 // 1-bit rows with a set bit for black, as a white-is-zero TIFF stores them.
-Pixels toPixels(const QImage& source, int colorMode) {
+Pixels toPixels(const QImage& picture, int colorMode) {
   Pixels p;
-  p.width = source.width();
-  p.height = source.height();
+  p.width = picture.width();
+  p.height = picture.height();
+  const QImage source = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
+                            ? picture
+                            : picture.convertToFormat(QImage::Format_RGB32);
   if (colorMode == RasterImageWriter::RGB) {
-    const QImage image = source.convertToFormat(QImage::Format_RGB888);
     p.components = 3;
     p.rowBytes = size_t(p.width) * 3;
     p.data.resize(p.rowBytes * p.height);
-    for (int y = 0; y < p.height; ++y) std::memcpy(&p.data[y * p.rowBytes], image.constScanLine(y), p.rowBytes);
+    for (int y = 0; y < p.height; ++y) {
+      const QRgb* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+      unsigned char* out = &p.data[y * p.rowBytes];
+      for (int x = 0; x < p.width; ++x, out += 3) {
+        out[0] = static_cast<unsigned char>(qRed(line[x]));
+        out[1] = static_cast<unsigned char>(qGreen(line[x]));
+        out[2] = static_cast<unsigned char>(qBlue(line[x]));
+      }
+    }
     return p;
   }
-  const QImage gray = source.convertToFormat(QImage::Format_Grayscale8);
   if (colorMode == RasterImageWriter::Gray) {
     p.components = 1;
     p.rowBytes = size_t(p.width);
     p.data.resize(p.rowBytes * p.height);
-    for (int y = 0; y < p.height; ++y) std::memcpy(&p.data[y * p.rowBytes], gray.constScanLine(y), p.rowBytes);
+    for (int y = 0; y < p.height; ++y) {
+      const QRgb* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+      unsigned char* out = &p.data[y * p.rowBytes];
+      for (int x = 0; x < p.width; ++x) out[x] = grayOf(line[x]);
+    }
     return p;
   }
   p.components = 0;
   p.rowBytes = (size_t(p.width) + 7) / 8;
   p.data.assign(p.rowBytes * p.height, 0);
   for (int y = 0; y < p.height; ++y) {
-    const uchar* line = gray.constScanLine(y);
+    const QRgb* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+    const unsigned char* thresholds = kBayer8[y % 8];
     unsigned char* out = &p.data[y * p.rowBytes];
     for (int x = 0; x < p.width; ++x)
-      if (line[x] < 128) out[x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
+      // Threshold (t + 0.5) * 4: black stays black, white stays white.
+      if (grayOf(line[x]) * 2u < thresholds[x % 8] * 8u + 4u) out[x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
   }
   return p;
 }

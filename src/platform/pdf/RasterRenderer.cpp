@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QPainter>
 #include <QPdfDocument>
 #include <cmath>
 #include <qpdf/QPDFExc.hh>
@@ -72,6 +71,14 @@ QPDFObjectHandle::Rectangle renderBox(QPDFPageObjectHelper& page, RasterBox whic
   return r;
 }
 
+void refuseCostly(RenderCost& cost, QPDFPageObjectHelper& page) {
+  cost.page(page);
+  if (cost.overLimit())
+    fileError("The page cannot be rendered: drawing it would take more than " +
+              std::to_string(static_cast<long long>(cost.limit()) >> 20) +
+              " MB of memory (its contents inflate beyond any real page).");
+}
+
 // One page of `source` as a small PDF of its own whose crop box is the box
 // to render.
 QByteArray onePageCopy(QPDF& source, int pageIndex, RasterBox which) {
@@ -82,11 +89,7 @@ QByteArray onePageCopy(QPDF& source, int pageIndex, RasterBox which) {
   // The renderer has no bound of its own: a page that would take more than
   // ours never reaches it.
   RenderCost cost;
-  cost.page(page);
-  if (cost.overLimit())
-    fileError("The page cannot be rendered: drawing it would take more than " +
-              std::to_string(static_cast<long long>(cost.limit()) >> 20) +
-              " MB of memory (its contents inflate beyond any real page).");
+  refuseCostly(cost, page);
   const QPDFObjectHandle::Rectangle box = renderBox(page, which);
   QPDFObjectHandle resources = page.getAttribute("/Resources", false);
   QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
@@ -117,15 +120,36 @@ QByteArray onePageCopy(QPDF& source, int pageIndex, RasterBox which) {
   return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), static_cast<int>(buffer->getSize()));
 }
 
-RasterResult renderSinglePage(const QByteArray& pdfBytes, double resolution, QSize pixels, long long maxPixels) {
-  QBuffer device;
-  device.setData(pdfBytes);
-  device.open(QIODevice::ReadOnly);
-  QPdfDocument document;
-  document.load(&device);
-  if (document.status() != QPdfDocument::Status::Ready || document.pageCount() < 1)
-    fileError("The page cannot be rendered: the renderer cannot read it.");
-  const QSizeF points = document.pagePointSize(0);
+// The renderer leaves the page transparent where it draws nothing; the
+// picture is the page on white paper, composed in place in one pass.
+QImage onWhite(QImage picture) {
+  if (picture.format() != QImage::Format_ARGB32) picture = picture.convertToFormat(QImage::Format_ARGB32);
+  const int width = picture.width();
+  for (int y = 0; y < picture.height(); ++y) {
+    QRgb* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      const QRgb p = line[x];
+      const unsigned a = qAlpha(p);
+      if (a == 255) continue;
+      if (a == 0) {
+        line[x] = 0xffffffffu;
+        continue;
+      }
+      const unsigned white = 255 * (255 - a) + 127;
+      line[x] =
+          qRgb(int((qRed(p) * a + white) / 255), int((qGreen(p) * a + white) / 255), int((qBlue(p) * a + white) / 255));
+    }
+  }
+  picture.reinterpretAsFormat(QImage::Format_RGB32);
+  return picture;
+}
+
+// The picture of page `index` of `document`, whose shown size is `points`:
+// at `resolution`, or at `pixels` when there is none. With `roundUp` a
+// fractional pixel count grows to the next whole one, as pdftoppm sizes its
+// pictures; otherwise it is rounded.
+RasterResult renderDocumentPage(QPdfDocument& document, int index, QSizeF points, double resolution, QSize pixels,
+                                long long maxPixels, bool roundUp) {
   if (points.width() <= 0 || points.height() <= 0) valueError("The page has no size.");
 
   RasterResult result;
@@ -140,8 +164,8 @@ RasterResult renderSinglePage(const QByteArray& pdfBytes, double resolution, QSi
     valueError("A page cannot be rendered without a resolution or a size.");
   }
   if (!std::isfinite(width) || !std::isfinite(height)) valueError("The page size cannot be rendered.");
-  width = std::max(1.0, std::round(width));
-  height = std::max(1.0, std::round(height));
+  width = std::max(1.0, roundUp ? std::ceil(width) : std::round(width));
+  height = std::max(1.0, roundUp ? std::ceil(height) : std::round(height));
   double factor = 1;
   const double limit = static_cast<double>(std::min(maxPixels, RasterRenderer::kMaxPixels));
   if (width * height > limit) factor = std::sqrt(limit / (width * height));
@@ -161,25 +185,30 @@ RasterResult renderSinglePage(const QByteArray& pdfBytes, double resolution, QSi
     result.yResolution = size.height() * 72.0 / points.height();
   }
 
-  QImage rendered = document.render(0, size);
-  if (rendered.isNull()) fileError("The page cannot be rendered.");
-  QImage picture(size, QImage::Format_RGB32);
-  picture.fill(Qt::white);
-  {
-    QPainter painter(&picture);
-    painter.drawImage(0, 0, rendered);
-  }
+  QImage rendered = document.render(index, size);
+  if (rendered.isNull() || rendered.size() != size) fileError("The page cannot be rendered.");
+  result.image = onWhite(std::move(rendered));
   const int dotsPerMeterX = static_cast<int>(std::lround(result.xResolution / 0.0254));
   const int dotsPerMeterY = static_cast<int>(std::lround(result.yResolution / 0.0254));
-  picture.setDotsPerMeterX(dotsPerMeterX);
-  picture.setDotsPerMeterY(dotsPerMeterY);
-  result.image = picture;
+  result.image.setDotsPerMeterX(dotsPerMeterX);
+  result.image.setDotsPerMeterY(dotsPerMeterY);
   return result;
 }
 
+RasterResult renderSinglePage(const QByteArray& pdfBytes, double resolution, QSize pixels, long long maxPixels) {
+  QBuffer device;
+  device.setData(pdfBytes);
+  device.open(QIODevice::ReadOnly);
+  QPdfDocument document;
+  document.load(&device);
+  if (document.status() != QPdfDocument::Status::Ready || document.pageCount() < 1)
+    fileError("The page cannot be rendered: the renderer cannot read it.");
+  return renderDocumentPage(document, 0, document.pagePointSize(0), resolution, pixels, maxPixels, false);
+}
+
+// Reads a PDF into `pdf` by `open`; what qpdf throws becomes a file error.
 template <typename Open>
-RasterResult renderOpened(Open open, int pageIndex, RasterBox box, double resolution, QSize pixels) {
-  QPDF pdf;
+void openChecked(QPDF& pdf, Open open) {
   pdf.setSuppressWarnings(true);
   try {
     open(pdf);
@@ -190,6 +219,12 @@ RasterResult renderOpened(Open open, int pageIndex, RasterBox box, double resolu
   } catch (const std::exception& e) {
     fileError(std::string("The PDF file cannot be read: ") + e.what());
   }
+}
+
+template <typename Open>
+RasterResult renderOpened(Open open, int pageIndex, RasterBox box, double resolution, QSize pixels) {
+  QPDF pdf;
+  openChecked(pdf, open);
   return RasterRenderer::render(pdf, pageIndex, box, resolution, pixels);
 }
 
@@ -227,6 +262,100 @@ RasterResult RasterRenderer::renderMemory(const QByteArray& data, int pageIndex,
                               password.empty() ? nullptr : password.c_str());
       },
       pageIndex, box, resolution, pixels);
+}
+
+struct RasterSource::Impl {
+  QPDF pdf;
+  std::vector<QPDFPageObjectHelper> pages;
+  std::vector<QSizeF> points;  // each page's media box as shown, turned by its rotation
+  QStringList repairs;
+  RenderCost cost;  // kept, so that what pages share is decoded once
+  QByteArray copy;
+  QBuffer device;
+  QPdfDocument document;
+
+  // Hands the renderer the file as qpdf read it, with the changes made.
+  void loadCopy() {
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.setCompressStreams(false);
+    writer.setDecodeLevel(qpdf_dl_none);
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    copy = QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), static_cast<int>(buffer->getSize()));
+    device.close();
+    device.setData(copy);
+    device.open(QIODevice::ReadOnly);
+    document.load(&device);
+  }
+};
+
+RasterSource::RasterSource(const QString& path) : d_(std::make_unique<Impl>()) {
+  if (!QFile::exists(path)) fileError("The PDF file \"" + path.toStdString() + "\" does not exist.");
+  const QByteArray local = QFile::encodeName(path);
+  openChecked(d_->pdf, [&](QPDF& pdf) {
+    pdf.processFile(local.constData());
+    d_->pages = QPDFPageDocumentHelper(pdf).getAllPages();
+  });
+  if (d_->pages.empty()) fileError("The PDF file has no pages.");
+  for (const QPDFExc& w : d_->pdf.getWarnings()) d_->repairs << QString::fromStdString(w.getMessageDetail());
+
+  // The renderer draws a page's crop box; the picture is the media box, so a
+  // page cropped smaller is handed over with its crop box opened up.
+  bool changed = false;
+  try {
+    for (QPDFPageObjectHelper& page : d_->pages) {
+      std::optional<QPDFObjectHandle::Rectangle> media = pageBox(page, "/MediaBox", true);
+      if (!media) {
+        media = QPDFObjectHandle::Rectangle(0, 0, 612, 792);
+        page.getObjectHandle().replaceKey("/MediaBox", QPDFObjectHandle::newFromRectangle(*media));
+        changed = true;
+      }
+      const std::optional<QPDFObjectHandle::Rectangle> crop = pageBox(page, "/CropBox", true);
+      if (crop &&
+          (std::max(crop->llx, media->llx) > media->llx + 1e-3 || std::max(crop->lly, media->lly) > media->lly + 1e-3 ||
+           std::min(crop->urx, media->urx) < media->urx - 1e-3 ||
+           std::min(crop->ury, media->ury) < media->ury - 1e-3)) {
+        page.getObjectHandle().replaceKey("/CropBox", QPDFObjectHandle::newFromRectangle(*media));
+        changed = true;
+      }
+      QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
+      const long long turn = rotate.isInteger() ? ((rotate.getIntValue() % 360) + 360) % 360 : 0;
+      const double w = media->urx - media->llx, h = media->ury - media->lly;
+      d_->points.push_back(turn == 90 || turn == 270 ? QSizeF(h, w) : QSizeF(w, h));
+    }
+    // A file qpdf had to mend is rendered as qpdf read it, so that the pages
+    // counted are the pages drawn.
+    if (changed || !d_->repairs.isEmpty())
+      d_->loadCopy();
+    else if (d_->document.load(path) != QPdfDocument::Error::None)
+      d_->loadCopy();
+  } catch (const RasterError&) {
+    throw;
+  } catch (const std::exception& e) {
+    fileError(std::string("The PDF file cannot be read: ") + e.what());
+  }
+  if (d_->document.status() != QPdfDocument::Status::Ready || d_->document.pageCount() != int(d_->pages.size()))
+    fileError("The PDF file cannot be rendered: the renderer cannot read it.");
+}
+
+RasterSource::~RasterSource() = default;
+
+int RasterSource::pageCount() const { return int(d_->pages.size()); }
+
+const QStringList& RasterSource::repairs() const { return d_->repairs; }
+
+RasterResult RasterSource::renderMedia(int pageIndex, double resolution, long long maxPixels) {
+  if (pageIndex < 0 || pageIndex >= pageCount())
+    valueError("The PDF file has no page " + std::to_string(pageIndex + 1) + ".");
+  try {
+    refuseCostly(d_->cost, d_->pages[size_t(pageIndex)]);
+  } catch (const RasterError&) {
+    throw;
+  } catch (const std::exception& e) {
+    fileError(std::string("The page cannot be rendered: ") + e.what());
+  }
+  return renderDocumentPage(d_->document, pageIndex, d_->points[size_t(pageIndex)], resolution, {}, maxPixels, true);
 }
 
 }  // namespace pdf

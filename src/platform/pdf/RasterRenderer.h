@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
+#include <memory>
 #include <qpdf/QPDF.hh>
 #include <stdexcept>
 #include <string>
@@ -60,6 +62,29 @@ class RasterRenderer {
   // (page 0, the crop box) as often as needed without reading its source
   // again. Throws RasterError.
   static QByteArray onePage(QPDF& pdf, int pageIndex, RasterBox box);
+};
+
+// A PDF file opened once, its pages rendered one after another from their
+// media boxes. Each picture has the size pdftoppm gives the page: the media
+// box (turned by the page's rotation) at the resolution, a fractional pixel
+// counted whole.
+class RasterSource {
+ public:
+  // Throws RasterError when the file cannot be read.
+  explicit RasterSource(const QString& path);
+  ~RasterSource();
+  RasterSource(const RasterSource&) = delete;
+  RasterSource& operator=(const RasterSource&) = delete;
+
+  int pageCount() const;
+  // What the reader had to mend in a damaged file, one line each.
+  const QStringList& repairs() const;
+  // pageIndex counts from 0. Throws RasterError.
+  RasterResult renderMedia(int pageIndex, double resolution, long long maxPixels = RasterRenderer::kMaxPixels);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d_;
 };
 
 }  // namespace pdf

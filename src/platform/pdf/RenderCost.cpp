@@ -297,9 +297,15 @@ void RenderCost::otherStreams(QPDFObjectHandle object, int depth) {
   }
   if (object.isStream()) {
     if (isStreamOf(object, "/Image") || isStreamOf(object, "/Form")) return;
-    Counter counter(limit_ - total_, false);
-    count(object, counter);
-    add(counter.cost());
+    const QPDFObjGen og = object.getObjGen();
+    if (auto known = streamCosts_.find(og); object.isIndirect() && known != streamCosts_.end()) {
+      add(known->second);
+    } else {
+      Counter counter(limit_ - total_, false);
+      count(object, counter);
+      add(counter.cost());
+      if (object.isIndirect() && !counter.spent()) streamCosts_[og] = counter.cost();
+    }
     otherStreams(object.getDict(), depth + 1);
     return;
   }

@@ -45,6 +45,9 @@ class RenderCost {
   std::map<QPDFObjGen, double> forms_;    // the cost of one drawing of each form
   std::set<QPDFObjGen> formsInProgress_;  // a form that draws itself is drawn once
   std::set<QPDFObjGen> seen_;
+  // The decoded size of each font file, profile and the like fully counted
+  // so far: pages that share them are costed without decoding them again.
+  std::map<QPDFObjGen, double> streamCosts_;
 };
 
 }  // namespace pdf

@@ -165,14 +165,7 @@ void SplitPDFWindow::SplitMenu_Change() {
   tileWidthBinding_->SetBaseValue(OpenedFileWidth / (splitMenu_->currentIndex() + 2));
 }
 
-bool SplitPDFWindow::CheckPagenumberLogics() {
-  const std::optional<utilities::PageRangeProblem> problem =
-      utilities::CheckPagenumberLogics(PDFFile, from_->text().toDouble(), to_->text().toDouble(), MaximumPage);
-  if (!problem) return true;
-  base::ShowMessage(problem->message);
-  if (QWidget* focus = findChild<QWidget*>(problem->focus)) focus->setFocus();
-  return false;
-}
+bool SplitPDFWindow::CheckPagenumberLogics() { return CheckPageRangeFields(*this, PDFFile, *from_, *to_, MaximumPage); }
 
 utilities::TileParameters SplitPDFWindow::parameters() const {
   utilities::TileParameters p;

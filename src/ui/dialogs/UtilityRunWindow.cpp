@@ -6,6 +6,7 @@
 #include "services/FileSelection.h"
 #include "ui/SlotGuard.h"
 #include "ui/dialogs/TemplateWindow.h"
+#include "utilities/PdfToImageRun.h"
 #include "utilities/UtilityFiles.h"
 
 namespace ui {
@@ -96,6 +97,15 @@ bool SourceIsStillFit(const QString& file) {
     return false;
   }
   return true;
+}
+
+bool CheckPageRangeFields(QWidget& window, const QString& file, const QLineEdit& from, const QLineEdit& to, int last) {
+  const std::optional<utilities::PageRangeProblem> problem =
+      utilities::CheckPagenumberLogics(file, from.text().toDouble(), to.text().toDouble(), last);
+  if (!problem) return true;
+  base::ShowMessage(problem->message);
+  if (QWidget* focus = window.findChild<QWidget*>(problem->focus)) focus->setFocus();
+  return false;
 }
 
 void ShowInPicker(controls::PDFPageSelectionContainer& picker, const QString& file, int first, int last) {

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QWidget>
@@ -61,6 +62,11 @@ std::optional<QString> ChooseUtilityPdf(const QString& title, const QString& fol
 // Checks the chosen file again before a run, since it may have changed
 // since: false, after telling the user why, when it is gone or read-only.
 bool SourceIsStillFit(const QString& file);
+
+// The range of the window's From and To fields checked against the file's
+// `last` page: false, after the message and with the focus on the field at
+// fault, when it is not one.
+bool CheckPageRangeFields(QWidget& window, const QString& file, const QLineEdit& from, const QLineEdit& to, int last);
 
 // Shows pages first..last of the file in the picker, from the first.
 void ShowInPicker(controls::PDFPageSelectionContainer& picker, const QString& file, int first, int last);

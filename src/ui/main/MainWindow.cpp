@@ -71,6 +71,7 @@
 #include "ui/dialogs/LinkStatusWindow.h"
 #include "ui/dialogs/LinkWindow.h"
 #include "ui/dialogs/NudgeWindow.h"
+#include "ui/dialogs/PDFtoImageWindow.h"
 #include "ui/dialogs/PaperWindow.h"
 #include "ui/dialogs/PreferencesWindow.h"
 #include "ui/dialogs/RotatePDFWindow.h"
@@ -708,6 +709,12 @@ void MainWindow::buildMenus() {
   bind(QStringLiteral("UtilitiesConvertImagetoPDFfromFolder"), [] {
     ImagetoPDFWindow& window = ImagetoPDFWindow::instance();
     window.SetConvertFolder();
+    showUtilityWindow(window);
+  });
+  bind(QStringLiteral("UtilitiesConvertPDFtoImagefromPDF"), [] { showUtilityWindow(PDFtoImageWindow::instance()); });
+  bind(QStringLiteral("UtilitiesConvertPDFtoImagefromFolder"), [] {
+    PDFtoImageWindow& window = PDFtoImageWindow::instance();
+    if (!window.running()) window.SetConvertFolder();
     showUtilityWindow(window);
   });
 
