@@ -96,7 +96,8 @@ using PreviewCallback = std::function<void(const QImage&)>;
 std::optional<pdf::RasterResult> renderPicture(pdf::RasterSource& source, const DynaExportImagePropertiyClass& p,
                                                QString* error, QStringList* notes) {
   try {
-    pdf::RasterResult picture = source.renderMedia(p.PageNumber - 1, p.Resolution);
+    pdf::RasterResult picture =
+        source.renderMedia(p.PageNumber - 1, p.Resolution, p.Colormode == pdf::RasterImageWriter::Bitmap);
     if (notes && picture.scaledDown) {
       const QString note =
           QStringLiteral("Page %1 of %2 is too large to render at that size; it was rendered at %3 pixels per inch.")

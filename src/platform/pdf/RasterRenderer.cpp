@@ -149,7 +149,7 @@ QImage onWhite(QImage picture) {
 // fractional pixel count grows to the next whole one, as pdftoppm sizes its
 // pictures; otherwise it is rounded.
 RasterResult renderDocumentPage(QPdfDocument& document, int index, QSizeF points, double resolution, QSize pixels,
-                                long long maxPixels, bool roundUp) {
+                                long long maxPixels, bool roundUp, bool aliased = false) {
   if (points.width() <= 0 || points.height() <= 0) valueError("The page has no size.");
 
   RasterResult result;
@@ -185,7 +185,12 @@ RasterResult renderDocumentPage(QPdfDocument& document, int index, QSizeF points
     result.yResolution = size.height() * 72.0 / points.height();
   }
 
-  QImage rendered = document.render(index, size);
+  QPdfDocumentRenderOptions options;
+  if (aliased)
+    options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::TextAliased |
+                           QPdfDocumentRenderOptions::RenderFlag::ImageAliased |
+                           QPdfDocumentRenderOptions::RenderFlag::PathAliased);
+  QImage rendered = document.render(index, size, options);
   if (rendered.isNull() || rendered.size() != size) fileError("The page cannot be rendered.");
   result.image = onWhite(std::move(rendered));
   const int dotsPerMeterX = static_cast<int>(std::lround(result.xResolution / 0.0254));
@@ -345,7 +350,7 @@ int RasterSource::pageCount() const { return int(d_->pages.size()); }
 
 const QStringList& RasterSource::repairs() const { return d_->repairs; }
 
-RasterResult RasterSource::renderMedia(int pageIndex, double resolution, long long maxPixels) {
+RasterResult RasterSource::renderMedia(int pageIndex, double resolution, bool aliased, long long maxPixels) {
   if (pageIndex < 0 || pageIndex >= pageCount())
     valueError("The PDF file has no page " + std::to_string(pageIndex + 1) + ".");
   try {
@@ -355,7 +360,8 @@ RasterResult RasterSource::renderMedia(int pageIndex, double resolution, long lo
   } catch (const std::exception& e) {
     fileError(std::string("The page cannot be rendered: ") + e.what());
   }
-  return renderDocumentPage(d_->document, pageIndex, d_->points[size_t(pageIndex)], resolution, {}, maxPixels, true);
+  return renderDocumentPage(d_->document, pageIndex, d_->points[size_t(pageIndex)], resolution, {}, maxPixels, true,
+                            aliased);
 }
 
 }  // namespace pdf

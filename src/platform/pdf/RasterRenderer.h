@@ -79,8 +79,11 @@ class RasterSource {
   int pageCount() const;
   // What the reader had to mend in a damaged file, one line each.
   const QStringList& repairs() const;
-  // pageIndex counts from 0. Throws RasterError.
-  RasterResult renderMedia(int pageIndex, double resolution, long long maxPixels = RasterRenderer::kMaxPixels);
+  // pageIndex counts from 0. `aliased` draws without smoothing edges, for
+  // pictures that end as 1-bit, which smoothed edges do not survive. Throws
+  // RasterError.
+  RasterResult renderMedia(int pageIndex, double resolution, bool aliased = false,
+                           long long maxPixels = RasterRenderer::kMaxPixels);
 
  private:
   struct Impl;
