@@ -142,6 +142,14 @@ TEST(ImagetoPDFWindow, FolderModeConvertsEveryImageAndCancelStops) {
   EXPECT_EQ(w.ProgressBar1()->value(), 0);
   EXPECT_EQ(w.DestinationFile, dir.filePath("a.jpg.pdf"));  // taken last
 
+  // An image that gives nothing is named, and the run is not "Done".
+  mediatest::writeAll(dir.filePath("d.jpg"), "");
+  t.messages.clear();
+  w.ConvertButton()->click();
+  waitForRun(w);
+  EXPECT_EQ(w.ProgressText()->text(), "3 of 4 image(s) converted");
+  EXPECT_EQ(messagesShown(t), QStringList{"Some images could not be converted"});
+
   // A long folder run stops at Cancel, and the window stays open meanwhile.
   QDir().mkpath(dir.filePath("many"));
   for (int i = 0; i < 40; ++i) writeJpeg(dir.filePath(QStringLiteral("many/p%1.jpg").arg(i, 2, 10, QChar('0'))));

@@ -256,6 +256,9 @@ void ImagetoPDFWindow::runEnded(const utilities::RunResult& result) {
         QStringLiteral("Cancelled: %1 of %2 image(s) converted").arg(result.outputFiles.size()).arg(ActualCount));
   } else if (result.failed()) {
     status_->setText(result.failure ? result.failure->message : QStringLiteral("The conversion failed."));
+  } else if (!result.skipped.isEmpty()) {
+    // "Done" is kept for a run in which every image gave its PDF.
+    status_->setText(QStringLiteral("%1 of %2 image(s) converted").arg(result.outputFiles.size()).arg(ActualCount));
   } else {
     status_->setText(QStringLiteral("Done"));
   }
