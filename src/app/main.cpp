@@ -22,6 +22,7 @@
 #include "ui/ProgressWindow.h"
 #include "ui/QtFileDialogs.h"
 #include "ui/QtMessageService.h"
+#include "ui/dialogs/AutoPageinationWindow.h"
 #include "ui/dialogs/LinkStatusWindow.h"
 #include "ui/dialogs/LinkWindow.h"
 #include "ui/dialogs/NoteWindow.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
     const QImage icon = controls::ResourcePictures::pictureFile(QStringLiteral("QuirebindAppIcon256.png"));
     if (!icon.isNull()) QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
     ui::QtNoteWindowHooks noteWindow;
+    ui::QtWizardHooks wizard;
     ui::MainWindow mainWindow;
     shell.attachMainWindow(&mainWindow);
     mainWindow.showMaximized();

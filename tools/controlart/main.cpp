@@ -256,7 +256,7 @@ QImage bookBinding() {
 
 // The link status list's row pictures: a green tick for a good link, a
 // yellow or red warning triangle for a modified or a missing one.
-QImage okTick(int size, bool round) {
+QImage okTick(int size, bool round, bool done = true) {
   QImage im(size, size, QImage::Format_ARGB32);
   im.fill(Qt::transparent);
   QPainter p(&im);
@@ -264,9 +264,10 @@ QImage okTick(int size, bool round) {
   const double s = size / 16.0;
   if (round) {
     QRadialGradient fill(QPointF(6 * s, 5 * s), 10 * s);
-    fill.setColorAt(0, QColor(120, 210, 100));
-    fill.setColorAt(1, QColor(40, 140, 40));
-    p.setPen(QPen(QColor(30, 100, 30), s));
+    // A step not done yet is the same tick in grey.
+    fill.setColorAt(0, done ? QColor(120, 210, 100) : QColor(205, 205, 208));
+    fill.setColorAt(1, done ? QColor(40, 140, 40) : QColor(140, 140, 145));
+    p.setPen(QPen(done ? QColor(30, 100, 30) : QColor(110, 110, 115), s));
     p.setBrush(fill);
     p.drawEllipse(QRectF(1 * s, 1 * s, 14 * s, 14 * s));
   }
@@ -313,6 +314,7 @@ int main(int argc, char** argv) {
     save(QStringLiteral("Book_binding_Icon"), bookBinding());
     save(QStringLiteral("Ok_icon_Green_List"), okTick(16, false));
     save(QStringLiteral("OK_Icon_Round_green"), okTick(16, true));
+    save(QStringLiteral("OK_Icon_Round_gray"), okTick(16, true, false));
     save(QStringLiteral("warning_icons_yellow"), warningTriangle(QColor(255, 226, 90), QColor(230, 170, 20)));
     save(QStringLiteral("warning_icons_red"), warningTriangle(QColor(250, 110, 90), QColor(200, 30, 20)));
     drawShellPictures(folder);

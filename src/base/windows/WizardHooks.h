@@ -18,6 +18,9 @@ class WizardHooks {
   // Applies the layout; for a new book this creates the job's document.
   virtual void OKPressed() {}
   virtual void ShowModal() {}
+  // For the open job: moves the choice to the first listed layout that
+  // agrees with the job's layout as it was before the window opened.
+  virtual void SearchForMatchedLayout() {}
   virtual void ShowWizardInfoWindow() {}
 };
 

@@ -332,7 +332,10 @@ LinkWindow::LinkWindow(QWidget* parent) : QDialog(parent) {
     });
   connect(okCancel_, &controls::OKCancelControl::OKAction, this, [this] {
     guarded("Link W Engine-003", [this] {
-      if (OKPressed()) accept();
+      if (!OKPressed()) return;
+      // The new-book wizard's link step is done.
+      base::JobState::current().WizardLinksDone = true;
+      accept();
     });
   });
   connect(okCancel_, &controls::OKCancelControl::CancelAction, this, [this] { reject(); });

@@ -21,6 +21,7 @@
 #include "model/PaperFields.h"
 #include "model/SignatureModel.h"
 #include "settings/Store.h"
+#include "ui/SignatureControls.h"
 #include "ui/SlotGuard.h"
 #include "ui/WidgetNames.h"
 #include "ui/WindowAppearance.h"
@@ -39,23 +40,9 @@ using settings::Value;
 
 const char* const kLocation = "Signature Engine-015";
 
-// A doubled ampersand in the program's wording is one ampersand on screen.
-QString shown(const QString& text) {
-  QString s = text;
-  return s.replace(QStringLiteral("&&"), QStringLiteral("&"));
-}
-
-QComboBox* signaturePopup(const char* name, const QStringList& items, QWidget* parent) {
-  auto* c = named(name, new QComboBox(parent));
-  for (const QString& item : items) c->addItem(shown(item));
-  new controls::SignaturePopupClass(c);
-  return c;
-}
-
 QLineEdit* sizeField(const char* name, QWidget* parent) {
-  auto* f = named(name, new QLineEdit(parent));
+  QLineEdit* f = signatureSizeField(name, parent);
   f->setFixedWidth(110);
-  new controls::SignatureSizeFieldClass(f);
   return f;
 }
 
@@ -64,24 +51,6 @@ QLineEdit* doubleField(const char* name, QWidget* parent) {
   f->setFixedWidth(110);
   new controls::SignatureDoubleFieldClass(f);
   return f;
-}
-
-QLineEdit* integerField(const char* name, QWidget* parent) {
-  auto* f = named(name, new QLineEdit(parent));
-  new controls::SignatureIntegerFieldClass(f);
-  return f;
-}
-
-QCheckBox* signatureCheck(const char* name, const QString& caption, QWidget* parent) {
-  auto* c = named(name, new QCheckBox(caption, parent));
-  new controls::SignatureCheckBoxClass(c);
-  return c;
-}
-
-QLabel* label(const char* name, const QString& text, QWidget* parent) {
-  auto* l = named(name, new QLabel(text, parent));
-  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return l;
 }
 
 QStringList repeatItems() {
@@ -188,8 +157,6 @@ settings::Dictionary* bookSettings() {
   return store && store->SignatureSettings ? store->SignatureSettings.get() : nullptr;
 }
 
-double bookValue(const char* key) { return settings::GetSignatureSetting(QString::fromLatin1(key)).toDouble(); }
-
 }  // namespace
 
 SignatureSttingsWindow* SignatureSttingsWindow::instance(QWidget* parent) {
@@ -243,7 +210,7 @@ void SignatureSttingsWindow::buildHidden() {
   signatureCheck("FoldingGripperCheckBox", QString(), hidden_);
   sizeField("GripperFieldOriginal", hidden_);
   sizeField("LeadingEdgeFieldOriginal", hidden_);
-  integerField("VersionInfoField", hidden_);
+  signatureIntegerField("VersionInfoField", hidden_);
   sizeField("MediaHeightFieldMax", hidden_);
   sizeField("MediaWidthFieldMax", hidden_);
   sizeField("FoldingGripperGapField", hidden_);
@@ -271,11 +238,11 @@ void SignatureSttingsWindow::buildHidden() {
   signaturePopup("PagerepeatVerticalPopup", repeatItems(), hidden_);
   signaturePopup("PagerepeatHorizontalPopup", repeatItems(), hidden_);
   signaturePopup("BindingAxisPopupMenu", {QStringLiteral("Vertical"), QStringLiteral("Horizontal")}, hidden_);
-  integerField("VerticalRepeatField", hidden_);
-  integerField("HorizontalRepeatField", hidden_);
+  signatureIntegerField("VerticalRepeatField", hidden_);
+  signatureIntegerField("HorizontalRepeatField", hidden_);
   sizeField("VerticalFoldingGapField", hidden_);
   sizeField("HorizontalFoldingGapField", hidden_);
-  integerField("LinksPerFormField", hidden_);
+  signatureIntegerField("LinksPerFormField", hidden_);
   sizeField("LeadingEdgeField", hidden_);
 }
 
@@ -287,28 +254,28 @@ QWidget* SignatureSttingsWindow::buildPageTab() {
   pageSizes_ = named("PaperSizePopupMenu1", new controls::PaperSizePopupMenu(group));
   pageSizes_->setMinimumWidth(220);
   fromLink_ = named("BevelButton1", new QPushButton(QStringLiteral("Set From PDF Link "), group));
-  g->addWidget(label("StaticText19", QStringLiteral("Single Page Trim Size:"), group), 0, 0);
+  g->addWidget(captionLabel("StaticText19", QStringLiteral("Single Page Trim Size:"), group), 0, 0);
   g->addWidget(pageSizes_, 0, 1, 1, 2);
   g->addWidget(fromLink_, 0, 3);
 
-  g->addWidget(label("StaticText1", QStringLiteral("Width:"), group), 1, 0);
+  g->addWidget(captionLabel("StaticText1", QStringLiteral("Width:"), group), 1, 0);
   g->addWidget(sizeField("PageCropWidthField", group), 1, 1);
-  g->addWidget(label("StaticText2", QStringLiteral("Height:"), group), 2, 0);
+  g->addWidget(captionLabel("StaticText2", QStringLiteral("Height:"), group), 2, 0);
   g->addWidget(sizeField("PageCropHeightField", group), 2, 1);
   rotatePage_ = named("Rotationbutton", new controls::CanvasIconClass(group));
   rotatePage_->setFixedSize(24, 24);
   rotatePage_->setToolTip(QString());
   g->addWidget(rotatePage_, 1, 2, 2, 1, Qt::AlignLeft | Qt::AlignVCenter);
 
-  g->addWidget(label("StaticText3", QStringLiteral("Bleed:"), group), 3, 0);
+  g->addWidget(captionLabel("StaticText3", QStringLiteral("Bleed:"), group), 3, 0);
   g->addWidget(sizeField("PageBleedField", group), 3, 1);
-  g->addWidget(label("StaticText4", QStringLiteral("Horizontal Scale:"), group), 4, 0);
+  g->addWidget(captionLabel("StaticText4", QStringLiteral("Horizontal Scale:"), group), 4, 0);
   g->addWidget(doubleField("PageScaleHorizontalField", group), 4, 1);
   g->addWidget(named("StaticText39", new QLabel(QStringLiteral("%"), group)), 4, 2);
-  g->addWidget(label("StaticText23", QStringLiteral("Vertical Scale:"), group), 5, 0);
+  g->addWidget(captionLabel("StaticText23", QStringLiteral("Vertical Scale:"), group), 5, 0);
   g->addWidget(doubleField("PageScaleVerticalField", group), 5, 1);
   g->addWidget(named("StaticText40", new QLabel(QStringLiteral("%"), group)), 5, 2);
-  g->addWidget(label("StaticText32", QStringLiteral("Reading Order:"), group), 6, 0);
+  g->addWidget(captionLabel("StaticText32", QStringLiteral("Reading Order:"), group), 6, 0);
   g->addWidget(signaturePopup("PageOrderPopupMenu",
                               {QStringLiteral("Left to Right"), QStringLiteral("Right to Left (Arabic)")}, group),
                6, 1, 1, 2);
@@ -323,11 +290,11 @@ QWidget* SignatureSttingsWindow::buildPaperTab() {
 
   paperSizes_ = named("PaperSizePopupMenu2", new controls::PaperSizePopupMenu(group));
   paperSizes_->setMinimumWidth(220);
-  g->addWidget(label("StaticText351", QStringLiteral("Printing Paper Size:"), group), 0, 0);
+  g->addWidget(captionLabel("StaticText351", QStringLiteral("Printing Paper Size:"), group), 0, 0);
   g->addWidget(paperSizes_, 0, 1, 1, 3);
-  g->addWidget(label("StaticText35", QStringLiteral("Width:"), group), 1, 0);
+  g->addWidget(captionLabel("StaticText35", QStringLiteral("Width:"), group), 1, 0);
   g->addWidget(sizeField("MediaWidthField", group), 1, 1);
-  g->addWidget(label("StaticText36", QStringLiteral("Height:"), group), 2, 0);
+  g->addWidget(captionLabel("StaticText36", QStringLiteral("Height:"), group), 2, 0);
   g->addWidget(sizeField("MediaHeightField", group), 2, 1);
   rotatePaper_ = named("Rotationbutton1", new controls::CanvasIconClass(group));
   rotatePaper_->setFixedSize(24, 24);
@@ -335,27 +302,27 @@ QWidget* SignatureSttingsWindow::buildPaperTab() {
 
   g->addWidget(signatureCheck("TrimOutputPDFCheck", QStringLiteral("Use Slug Area Margin for Output PDF Size"), group),
                3, 1, 1, 4);
-  g->addWidget(label("GripperStaticText2", QStringLiteral("Slu Area Margin:"), group), 4, 0);
+  g->addWidget(captionLabel("GripperStaticText2", QStringLiteral("Slu Area Margin:"), group), 4, 0);
   QLineEdit* gripper = sizeField("GripperField", group);
   gripper->setEnabled(false);
   g->addWidget(gripper, 4, 1);
-  g->addWidget(label("GripperStaticText21", QStringLiteral("Paper Turning Method:"), group), 5, 0);
+  g->addWidget(captionLabel("GripperStaticText21", QStringLiteral("Paper Turning Method:"), group), 5, 0);
   g->addWidget(
       signaturePopup("PaperTurningPopupMenu",
                      {QStringLiteral("Work && Turn (Left-Right)"), QStringLiteral("Work && Tumble (Up-Down)")}, group),
       5, 1, 1, 3);
-  g->addWidget(label("GripperStaticText2112", QStringLiteral("Duplex Alignment:"), group), 6, 0);
+  g->addWidget(captionLabel("GripperStaticText2112", QStringLiteral("Duplex Alignment:"), group), 6, 0);
   g->addWidget(
       signaturePopup("PlateOffsetFieldPopup",
                      {QStringLiteral("None"), QStringLiteral("Move Both Sides"), QStringLiteral("Move Front Side Only"),
                       QStringLiteral("Move Back Side Only"), QStringLiteral("Move Both Sides Opposite")},
                      group),
       6, 1, 1, 3);
-  g->addWidget(label("GripperStaticText211", QStringLiteral("Shift X:"), group), 7, 0);
+  g->addWidget(captionLabel("GripperStaticText211", QStringLiteral("Shift X:"), group), 7, 0);
   QLineEdit* shiftX = sizeField("PlateOffsetXField", group);
   shiftX->setEnabled(false);
   g->addWidget(shiftX, 7, 1);
-  g->addWidget(label("GripperStaticText2111", QStringLiteral("Shift Y:"), group), 7, 2, 1, 2);
+  g->addWidget(captionLabel("GripperStaticText2111", QStringLiteral("Shift Y:"), group), 7, 2, 1, 2);
   QLineEdit* shiftY = sizeField("PlateOffsetYField", group);
   shiftY->setEnabled(false);
   g->addWidget(shiftY, 7, 4);
@@ -368,13 +335,13 @@ QWidget* SignatureSttingsWindow::buildOptionsTab() {
   QGridLayout* g;
   QWidget* page = framedTab("GroupBox5", 3, group, g);
 
-  g->addWidget(label("StaticText21", QStringLiteral("Binding Method:"), group), 0, 0);
+  g->addWidget(captionLabel("StaticText21", QStringLiteral("Binding Method:"), group), 0, 0);
   g->addWidget(signaturePopup("BindingMethodPopup",
                               {QStringLiteral("Saddle Stitch / Stapling"), QStringLiteral("Perfect Binding")}, group),
                0, 1, 1, 2);
-  g->addWidget(label("StaticText28", QStringLiteral("Binding / Routing Margin:"), group), 1, 0);
+  g->addWidget(captionLabel("StaticText28", QStringLiteral("Binding / Routing Margin:"), group), 1, 0);
   g->addWidget(sizeField("BindingDefaultGapField", group), 1, 1);
-  g->addWidget(label("StaticText25", QStringLiteral("Creep / Shingling:"), group), 2, 0);
+  g->addWidget(captionLabel("StaticText25", QStringLiteral("Creep / Shingling:"), group), 2, 0);
   g->addWidget(signatureCheck("CreepCheckBox", QStringLiteral("Enable Creep / Shingling"), group), 2, 1);
   creepSetup_ = named("CreepBevelButton", new QPushButton(QStringLiteral("Creep Setup.."), group));
   creepSetup_->setEnabled(false);
@@ -465,14 +432,7 @@ void SignatureSttingsWindow::bindEvents() {
           [this] { guarded(kLocation, [this] { Rotationbutton_Action(); }); });
   connect(rotatePaper_, &controls::CanvasIconClass::Action, this,
           [this] { guarded(kLocation, [this] { Rotationbutton1_Action(); }); });
-  for (controls::CanvasIconClass* rotate : {rotatePage_, rotatePaper_})
-    connect(rotate, &controls::CanvasIconClass::Open, this, [rotate] {
-      rotate->Controlopened = true;
-      rotate->Icon = controls::ResourcePictures::picture(QStringLiteral("rotate_size"));
-      rotate->Clickonly = true;
-      rotate->IconPressed = controls::ResourcePictures::picture(QStringLiteral("rotate_size_pressed"));
-      rotate->IconMask = controls::ResourcePictures::picture(QStringLiteral("rotate_size_Mask"));
-    });
+  for (controls::CanvasIconClass* rotate : {rotatePage_, rotatePaper_}) prepareRotateIcon(rotate);
   connect(fromLink_, &QPushButton::clicked, this,
           [this] { guarded("Link W Engine-005", [this] { BevelButton1_Action(); }); });
   connect(reset_, &QPushButton::clicked, this, [this] { guarded(kLocation, [this] { PushButton1_Action(); }); });
@@ -485,15 +445,9 @@ void SignatureSttingsWindow::bindEvents() {
 }
 
 void SignatureSttingsWindow::preparePaperPopups() {
-  auto fields = [](controls::PaperSizePopupMenu* p, const char* widthKey, const char* heightKey) {
-    const double w = bookValue(widthKey);
-    const double h = bookValue(heightKey);
-    p->LinkedWidth = p->ReverseMatched ? h : w;
-    p->LinkedHeight = p->ReverseMatched ? w : h;
-  };
   pageSizes_->SetSizeType = [this] { pageSizes_->SizeType = 1; };
-  pageSizes_->SetLinkedFields = [this, fields] { fields(pageSizes_, "PageCropWidthField", "PageCropHeightField"); };
-  paperSizes_->SetLinkedFields = [this, fields] { fields(paperSizes_, "MediaWidthField", "MediaHeightField"); };
+  pageSizes_->SetLinkedFields = [this] { linkPaperSize(pageSizes_, "PageCropWidthField", "PageCropHeightField"); };
+  paperSizes_->SetLinkedFields = [this] { linkPaperSize(paperSizes_, "MediaWidthField", "MediaHeightField"); };
   pageSizes_->Change = [this] { return pageSizes_->currentIndex() > 0 && model_.WindowOpened; };
   paperSizes_->Change = [this] {
     if (paperSizes_->currentIndex() <= 0 || !model_.WindowOpened) return false;
@@ -656,7 +610,7 @@ void SignatureSttingsWindow::showControlBehaviour(const model::ControlBehaviourS
     // The same choice under new words: nothing to store.
     const QSignalBlocker quiet(turning);
     turning->clear();
-    for (const QString& row : state.paperTurningRows) turning->addItem(shown(row));
+    for (const QString& row : state.paperTurningRows) turning->addItem(shownText(row));
     turning->setCurrentIndex(index);
   }
 }

@@ -735,7 +735,10 @@ void MainWindow::buildMenus() {
     const model::BookSettingsBackup backup;
     base::JobWindows::installed().SignatureSettingsCancelled = false;
     base::WizardHooks& window = base::JobWindows::AutoPageinationWindow();
+    // The job's layout as it is before the window's own controls write it.
+    model::SetItemsForMatching();
     window.OpenWindow(false, false);
+    window.SearchForMatchedLayout();
     window.ShowModal();
     if (base::JobWindows::installed().SignatureSettingsCancelled) {
       backup.restore();
@@ -905,7 +908,7 @@ void MainWindow::FileSaveSignatureasimageAction() {
   if (file) model::SaveSignatureImage(sheet, *file);
 }
 
-void MainWindow::FileNewAction(bool fromPDF) { services::NewJob(true, fromPDF); }
+void MainWindow::FileNewAction(bool fromPDF) { services::NewJob(false, fromPDF); }
 
 void MainWindow::FileCloseAction() {
   if (base::JobState::current().JobOpen && !ClosingDocument()) CloseDocument();

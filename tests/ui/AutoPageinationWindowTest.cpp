@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+
+#include "base/FileDialogs.h"
+#include "base/JobState.h"
+#include "base/JobWindows.h"
+#include "base/Log.h"
+#include "base/MessageService.h"
+#include "base/StartupWindows.h"
+#include "engine/DataObjectListClass.h"
+#include "engine/ImpositionRun.h"
+#include "model/PageNumberGridModule.h"
+#include "output/PreviewSource.h"
+#include "platform/MediaTestSupport.h"
+#include "services/JobDocument.h"
+#include "services/SettingsJobStoreOps.h"
+#include "services/StoreStartupSteps.h"
+#include "settings/DatabaseAccess.h"
+#include "settings/DicData.h"
+#include "settings/Startup.h"
+#include "settings/Store.h"
+#include "support/FakeWindows.h"
+#include "support/SqliteProbe.h"
+#include "ui/dialogs/AutoPageinationWindow.h"
+#include "ui/dialogs/WizardInfoWindow.h"
+
+// The pagination window over the real stores of a first start (the shipped
+// pagination layouts and their pictures), the real job file and signature
+// model, with the main window and the link window faked.
+namespace {
+
+using settings::Value;
+
+class Steps : public services::StoreStartupSteps {
+ public:
+  Steps() : StoreStartupSteps(settings::Store::current().projectFiles.reader()) {}
+  bool ModifierKeyHeld() override { return false; }
+};
+
+struct PaginationWindowTest : testing::Test {
+  QTemporaryDir home;
+  settings::ScopedStore store;
+  base::ScopedJobState job;
+  base::FakeMessageService messages;
+  base::FakeStartupWindows startupWindows;
+  services::SettingsJobStoreOps ops;
+  testsupport::FakeMainWindow mainWindow;
+  testsupport::FakeLinkWindow linkWindow;
+  std::unique_ptr<Steps> steps;
+  std::unique_ptr<base::ScopedJobWindows> windows;
+  std::unique_ptr<ui::QtWizardHooks> wizard;
+
+  PaginationWindowTest() {
+    store->folders.dataRoot = home.path();
+    steps = std::make_unique<Steps>();
+    EXPECT_TRUE(settings::InitialisePreferences(*steps));
+    base::JobWindows w;
+    w.mainWindow = &mainWindow;
+    w.linkWindow = &linkWindow;
+    windows = std::make_unique<base::ScopedJobWindows>(w);
+    wizard = std::make_unique<ui::QtWizardHooks>();
+  }
+  ~PaginationWindowTest() override {
+    wizard.reset();
+    settings::CloseAllDatabases();
+    base::Log::setLogFile(QString());
+  }
+
+  static ui::AutoPageinationWindow* window() { return ui::AutoPageinationWindow::current(); }
+  static QStringList rows(QComboBox* c) {
+    QStringList texts;
+    for (int i = 0; i < c->count(); ++i) texts << c->itemText(i);
+    return texts;
+  }
+  Value book(const char* key) { return store->SignatureSettings->value(QString::fromLatin1(key)); }
+
+  // A layout's grid as stored with the program: "front" or "back" numbers.
+  QString grid(int layoutID, const char* column) {
+    testsupport::SqliteProbe probe(store->folders.UserDatabaseFile);
+    settings::RecordSetRef r =
+        probe.select(QStringLiteral("SELECT %1 FROM AutoPageNumbers WHERE ID = ?").arg(column), {layoutID});
+    return r && !r->atEnd() ? r->field(QString::fromLatin1(column)).text() : QString();
+  }
+  // The page numbers of one side's cells, in stored order, joined by ",".
+  QString numbers(const char* table) {
+    testsupport::SqliteProbe probe(store->databases.JobFile);
+    settings::RecordSetRef r = probe.select(QStringLiteral("SELECT DicData FROM %1 ORDER BY ID").arg(table));
+    QStringList out;
+    for (; r && !r->atEnd(); r->moveNext())
+      out << QString::number(
+          settings::DecodeDicData(r->field(QStringLiteral("DicData")).text())->value(model::PageNumberKey()).toInt());
+    return out.join(QLatin1Char(','));
+  }
+  // The book settings the job document stores.
+  settings::DictionaryRef storedBook() {
+    testsupport::SqliteProbe probe(store->databases.JobFile);
+    settings::RecordSetRef r = probe.select(QStringLiteral("SELECT DicData FROM DocumentSettings"));
+    return r && !r->atEnd() ? settings::DecodeDicData(r->field(QStringLiteral("DicData")).text()) : nullptr;
+  }
+
+  // File > New, with the pagination window handled by the test while it
+  // waits modally.
+  void newBook(const std::function<void(ui::AutoPageinationWindow*)>& inWindow) {
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* w = qobject_cast<ui::AutoPageinationWindow*>(QApplication::activeModalWidget());
+      if (!w) {
+        ADD_FAILURE() << "no modal pagination window";
+        QApplication::activeModalWidget()->close();
+        return;
+      }
+      seen = true;
+      inWindow(w);
+    });
+    services::NewJob(false, false);
+    EXPECT_TRUE(seen);
+  }
+};
+
+// Front and back grid text as one cell list, rows in order.
+QString cells(const QString& gridText) { return QString(gridText).replace(QLatin1Char(':'), QLatin1Char(',')); }
+
+}  // namespace
+
+// File > New through the pagination window: the page count's layouts are
+// offered, the default chosen and shown; Create makes the job document with
+// the layout's cells numbered from its grids, and the next steps are
+// offered with the pagination done and the links still to do.
+TEST_F(PaginationWindowTest, NewBookIsMadeFromTheChosenLayout) {
+  newBook([&](ui::AutoPageinationWindow* w) {
+    EXPECT_EQ(w->windowTitle(), "Create a New Book");
+    EXPECT_EQ(w->OKCancelControlSmallMediumOk1()->OKButton()->text(), "Create");
+    EXPECT_TRUE(w->OKCancelControlSmallMediumOk1()->OKButton()->isEnabled());
+    EXPECT_EQ(rows(w->LayoutPopupMenu()), QStringList({"Landscape Printing Mode  ✭ ", "Portrait Printing Mode "}));
+    EXPECT_EQ(w->LayoutPopupMenu()->currentIndex(), 0);
+    EXPECT_EQ(w->LayoutPopupMenu()->currentData().toInt(), 1);
+    EXPECT_FALSE(w->FrontImage().isNull());
+    EXPECT_FALSE(w->BackImage().isNull());
+    EXPECT_FALSE(w->UserEdited());
+    EXPECT_TRUE(w->BevelButtonFront()->isChecked());
+    EXPECT_FALSE(w->PagePanel1()->isVisible());
+    EXPECT_EQ(book("PaginationSelectedForNew").toBool(), false);
+    // The back and front again.
+    w->BevelButtonBack()->click();
+    EXPECT_FALSE(w->ShowingFrontImage());
+    EXPECT_FALSE(w->BevelButtonFront()->isChecked());
+    w->BevelButtonFront()->click();
+    EXPECT_TRUE(w->ShowingFrontImage());
+    w->OKCancelControlSmallMediumOk1()->OKButton()->click();
+  });
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(window(), nullptr) << "Create ends the window";
+
+  EXPECT_TRUE(job->JobOpen);
+  EXPECT_TRUE(job->NewDocumentCreated);
+  EXPECT_TRUE(mainWindow.called("DisplayJob(true)"));
+  const settings::DictionaryRef stored = storedBook();
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->value("SelectedPaginationID").toInt(), 1);
+  EXPECT_EQ(stored->value("AutoPaginationIDField").toInt(), 1);
+  EXPECT_TRUE(stored->value("PaginationSelectedForNew").toBool());
+  EXPECT_EQ(stored->value("HorizontalRepeatField").toInt(), 2);
+  EXPECT_EQ(stored->value("VerticalRepeatField").toInt(), 1);
+  EXPECT_EQ(stored->value("SignaturePerFormPopup").toInt(), 1);
+  ASSERT_FALSE(grid(1, "FrontNumbers").isEmpty());
+  EXPECT_EQ(numbers("FrontItemSettings"), cells(grid(1, "FrontNumbers")));
+  EXPECT_EQ(numbers("BackItemSettings"), cells(grid(1, "BackNumbers")));
+  // The front previews with the layout's pages in its cells.
+  output::EnginePreviewSource source;
+  engine::ImpositionRun side = engine::ImpositionRun::preview();
+  ASSERT_TRUE(source.imposeSide(side, 1, 0, 1));
+  EXPECT_FALSE(side.SheetPreviewPicture.isNull());
+  ASSERT_TRUE(side.EditableObjectList);
+  QStringList previewed;
+  for (const engine::CellIdentity& c : side.EditableObjectList->Cells) previewed << QString::number(c.PageLinkID);
+  EXPECT_EQ(previewed.join(QLatin1Char(',')), cells(grid(1, "FrontNumbers")));
+
+  ui::WizardInfoWindow* next = ui::WizardInfoWindow::current();
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(next->isVisible());
+  EXPECT_EQ(next->windowTitle(), "What to do Next");
+  EXPECT_FALSE(next->BevelButton3()->isEnabled());
+  EXPECT_NE(next->Canvas1()->backdrop(), next->LinkCanvas()->backdrop()) << "pagination green, links grey";
+  EXPECT_EQ(next->LinkCanvas()->backdrop(), next->SignatureCanvas()->backdrop());
+}
+
+// Printed on one side, a two-sided layout puts its back beside its front:
+// twice the columns, one picture, and the cells numbered front grid then
+// back grid across each row.
+TEST_F(PaginationWindowTest, TwoSidedLayoutPrintedOnOneSide) {
+  newBook([&](ui::AutoPageinationWindow* w) {
+    const QImage front = w->FrontImage();
+    const QImage back = w->BackImage();
+    w->popup("SignaturePerFormPopupUser")->setCurrentIndex(0);
+    EXPECT_TRUE(w->UserEdited());
+    EXPECT_EQ(w->UserPaperTurningMethod(), 0);
+    EXPECT_EQ(w->field("HorizontalRepeatFieldUser")->text(), "4");
+    EXPECT_EQ(w->field("VerticalRepeatFieldUser")->text(), "1");
+    EXPECT_EQ(w->FrontImage().width(), front.width() + back.width());
+    EXPECT_TRUE(w->BackImage().isNull());
+    EXPECT_EQ(rows(w->popup("PaperTurningPopupMenuUser")),
+              QStringList({"Work & Turn (Left-Right)", "Work & Tumble (Up-Down)"}));
+    // Back to two sides, tumbled: the sheetwise wording, the back upside down.
+    w->popup("SignaturePerFormPopupUser")->setCurrentIndex(1);
+    w->popup("PaperTurningPopupMenuUser")->setCurrentIndex(1);
+    EXPECT_EQ(rows(w->popup("PaperTurningPopupMenuUser")),
+              QStringList({"Work & Turn-Sheetwise (Left-Right)", "Work & Tumble-Sheetwise (Up-Down)"}));
+    EXPECT_EQ(w->UserPaperTurningMethod(), 1);
+    EXPECT_EQ(w->BackImage().pixel(3, 3), back.mirrored(true, true).pixel(3, 3));
+    w->popup("PaperTurningPopupMenuUser")->setCurrentIndex(0);
+    w->popup("SignaturePerFormPopupUser")->setCurrentIndex(0);
+    w->OKCancelControlSmallMediumOk1()->OKButton()->click();
+  });
+  ASSERT_TRUE(job->NewDocumentCreated);
+  const settings::DictionaryRef stored = storedBook();
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->value("SignaturePerFormPopup").toInt(), 0);
+  EXPECT_EQ(stored->value("HorizontalRepeatField").toInt(), 4);
+  EXPECT_EQ(numbers("FrontItemSettings"), cells(grid(1, "FrontNumbers")) + "," + cells(grid(1, "BackNumbers")));
+}
+
+// A book from a PDF is made without showing the window: the default layout
+// of the page count, the trim size of the file's first page, output trimmed.
+TEST_F(PaginationWindowTest, BookFromAPdfUsesTheDefaultLayoutUnseen) {
+  const QString pdf = home.filePath(QStringLiteral("Pages.pdf"));
+  {
+    QPDF doc;
+    doc.emptyPDF();
+    for (int i = 0; i < 4; ++i) mediatest::addPage(doc, 400, 600, "");
+    mediatest::writePdf(doc, pdf);
+  }
+  base::FakeFileDialogs dialogs;
+  dialogs.answer(pdf);
+  bool shown = false;
+  QTimer::singleShot(0, [&] { shown = QApplication::activeModalWidget() != nullptr; });
+  services::NewJob(false, true);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(shown);
+  ASSERT_TRUE(job->NewDocumentCreated);
+  const settings::DictionaryRef stored = storedBook();
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->value("SelectedPaginationID").toInt(), 1);
+  EXPECT_DOUBLE_EQ(stored->value("PageCropWidthField").toDouble(), 400);
+  EXPECT_DOUBLE_EQ(stored->value("PageCropHeightField").toDouble(), 600);
+  EXPECT_TRUE(stored->value("TrimOutputPDFCheck").toBool());
+  EXPECT_EQ(numbers("FrontItemSettings"), cells(grid(1, "FrontNumbers")));
+  EXPECT_TRUE(linkWindow.called("AutoImport(" + pdf + ")"));
+  EXPECT_EQ(ui::WizardInfoWindow::current(), nullptr) << "no next steps for a book from a PDF";
+}
+
+// Cancel makes no job and says so to the command that kept the settings.
+TEST_F(PaginationWindowTest, CancelMakesNoBook) {
+  newBook([&](ui::AutoPageinationWindow* w) { w->OKCancelControlSmallMediumOk1()->CancelButton()->click(); });
+  EXPECT_FALSE(job->JobOpen);
+  EXPECT_FALSE(job->NewDocumentCreated);
+  EXPECT_EQ(book("PaginationSelectedForNew").toBool(), false);
+  EXPECT_EQ(ui::WizardInfoWindow::current(), nullptr);
+  EXPECT_TRUE(base::JobWindows::installed().SignatureSettingsCancelled);
+}
+
+// For the open job: its layout and the other turning are offered, the one
+// chosen before ticked; a layout that differs from the job says how and
+// cannot be applied; Apply numbers the job again and keeps the choice.
+TEST_F(PaginationWindowTest, OpenJobIsMatchedAndRenumbered) {
+  newBook([](ui::AutoPageinationWindow* w) { w->OKCancelControlSmallMediumOk1()->OKButton()->click(); });
+  ASSERT_TRUE(job->JobOpen);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // Numbers the user changed by hand, which the layout puts back.
+  {
+    testsupport::SqliteProbe probe(store->databases.JobFile);
+    settings::RecordSetRef r = probe.select(QStringLiteral("SELECT DicData FROM FrontItemSettings WHERE ID = 1"));
+    settings::DictionaryRef d = settings::DecodeDicData(r->field(QStringLiteral("DicData")).text());
+    d->set(model::PageNumberKey(), Value(99));
+    probe.exec(QStringLiteral("UPDATE FrontItemSettings SET DicData = ? WHERE ID = 1"),
+               {settings::EncodeDictionary(d)});
+  }
+  job->JobModified = false;
+  mainWindow.calls.clear();
+
+  model::SetItemsForMatching();
+  wizard->OpenWindow(false, true);
+  wizard->SearchForMatchedLayout();
+  ui::AutoPageinationWindow* w = window();
+  ASSERT_NE(w, nullptr);
+  QPushButton* ok = w->OKCancelControlSmallMediumOk1()->OKButton();
+  EXPECT_EQ(ok->text(), "Apply");
+  EXPECT_EQ(rows(w->LayoutPopupMenu()), QStringList({"Landscape Printing Mode  ✭  ✔", "* Portrait Printing Mode "}));
+  EXPECT_EQ(w->LayoutPopupMenu()->currentIndex(), 0);
+  EXPECT_TRUE(ok->isEnabled());
+
+  messages.clear();
+  w->LayoutPopupMenu()->setCurrentIndex(1);
+  EXPECT_FALSE(ok->isEnabled());
+  EXPECT_EQ(messages.messages(),
+            QStringList({"• Front & Back Paper Turning method not Matching!\n\nSome of the basic settings are not "
+                         "matching for this layout!"}));
+  w->LayoutPopupMenu()->setCurrentIndex(0);
+  EXPECT_TRUE(ok->isEnabled());
+  ok->click();
+  EXPECT_TRUE(job->JobModified);
+  EXPECT_TRUE(mainWindow.called("DisplayJob(true)"));
+  EXPECT_EQ(book("SelectedPaginationID").toInt(), 1);
+  EXPECT_EQ(book("SelectedPaginationIName").toText(), "Landscape Printing Mode  ✭  ✔");
+  EXPECT_EQ(numbers("FrontItemSettings"), cells(grid(1, "FrontNumbers")));
+  EXPECT_FALSE(base::JobWindows::installed().SignatureSettingsCancelled);
+}
+
+// The next steps: each done step turns green, both done close the window;
+// the box is stored at once; a locked job keeps the book settings shut.
+TEST_F(PaginationWindowTest, NextStepsFollowTheWizardsProgress) {
+  ui::WizardInfoWindow* w = ui::WizardInfoWindow::instance();
+  const QImage grey = w->LinkCanvas()->backdrop();
+  const QImage green = w->Canvas1()->backdrop();
+  ASSERT_FALSE(grey.isNull());
+  ASSERT_FALSE(green.isNull());
+  w->show();
+
+  w->DoNotShowWizardInfoWindowCheckBox()->setChecked(true);
+  EXPECT_TRUE(settings::GetLocalSetting(QStringLiteral("DoNotShowWizardInfoWindowCheckBox")).toBool());
+  EXPECT_TRUE(w->isVisible());
+
+  // No job file: no link window, the window stays.
+  w->LinkButton()->click();
+  EXPECT_TRUE(linkWindow.calls.isEmpty());
+  EXPECT_TRUE(w->isVisible());
+
+  job->WizardLinksDone = true;
+  w->CheckCompleted();
+  EXPECT_EQ(w->LinkCanvas()->backdrop(), green);
+  EXPECT_EQ(w->SignatureCanvas()->backdrop(), grey);
+  EXPECT_TRUE(w->isVisible());
+
+  job->JobOpen = true;
+  store->GlobalPreferences->set(QStringLiteral("EditLockCheck"), Value(true));
+  messages.clear();
+  w->SignatureButton()->click();
+  EXPECT_FALSE(mainWindow.called("OpenSignaturesettings()"));
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_FALSE(messages.messages().isEmpty());
+
+  store->GlobalPreferences->set(QStringLiteral("EditLockCheck"), Value(false));
+  job->WizardSignatureDone = true;
+  w->SignatureButton()->click();
+  EXPECT_TRUE(mainWindow.called("OpenSignaturesettings()"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(ui::WizardInfoWindow::current(), nullptr) << "both steps done close it";
+}
