@@ -1,6 +1,7 @@
 #include "utilities/PdfToImageRun.h"
 
 #include <QFileInfo>
+#include <QPainter>
 #include <cmath>
 #include <future>
 #include <memory>
@@ -121,7 +122,10 @@ QString writePicture(const pdf::RasterResult& picture, const DynaExportImageProp
     pdf::RasterImageWriter::write(picture.image, p.DestinationImageFile, picture.xResolution, picture.yResolution,
                                   p.Colormode, p.Compression, p.PictureFormat);
     if (preview && previewSize.isValid()) {
-      QImage small = picture.image.scaled(previewSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+      const QImage scaled = picture.image.scaled(previewSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+      QImage small(scaled.size(), QImage::Format_RGB32);
+      small.fill(Qt::white);
+      QPainter(&small).drawImage(0, 0, scaled);
       if (p.Colormode != pdf::RasterImageWriter::RGB) small = small.convertToFormat(QImage::Format_Grayscale8);
       preview(small);
     }

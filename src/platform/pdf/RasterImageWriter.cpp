@@ -44,20 +44,55 @@ constexpr unsigned char kBayer8[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},  {48, 16
                                          {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
                                          {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
 
+// The rows of a picture as opaque pixels: where it is transparent, as it
+// lies on white paper.
+class OpaqueRows {
+ public:
+  explicit OpaqueRows(const QImage& picture)
+      : source_(
+            picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
+                ? picture
+                : picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32)),
+        opaque_(source_.format() == QImage::Format_RGB32),
+        row_(opaque_ ? 0 : size_t(source_.width())) {}
+
+  const QRgb* operator()(int y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(source_.constScanLine(y));
+    if (opaque_) return line;
+    for (size_t x = 0; x < row_.size(); ++x) {
+      const QRgb p = line[x];
+      const unsigned a = qAlpha(p);
+      if (a == 255) {
+        row_[x] = p;
+      } else if (a == 0) {
+        row_[x] = 0xffffffffu;
+      } else {
+        const unsigned white = 255 * (255 - a) + 127;
+        row_[x] = qRgb(int((qRed(p) * a + white) / 255), int((qGreen(p) * a + white) / 255),
+                       int((qBlue(p) * a + white) / 255));
+      }
+    }
+    return row_.data();
+  }
+
+ private:
+  QImage source_;
+  bool opaque_;
+  std::vector<QRgb> row_;
+};
+
 // 1-bit rows with a set bit for black, as a white-is-zero TIFF stores them.
 Pixels toPixels(const QImage& picture, int colorMode) {
   Pixels p;
   p.width = picture.width();
   p.height = picture.height();
-  const QImage source = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
-                            ? picture
-                            : picture.convertToFormat(QImage::Format_RGB32);
+  OpaqueRows rows(picture);
   if (colorMode == RasterImageWriter::RGB) {
     p.components = 3;
     p.rowBytes = size_t(p.width) * 3;
     p.data.resize(p.rowBytes * p.height);
     for (int y = 0; y < p.height; ++y) {
-      const QRgb* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+      const QRgb* line = rows(y);
       unsigned char* out = &p.data[y * p.rowBytes];
       for (int x = 0; x < p.width; ++x, out += 3) {
         out[0] = static_cast<unsigned char>(qRed(line[x]));
@@ -72,7 +107,7 @@ Pixels toPixels(const QImage& picture, int colorMode) {
     p.rowBytes = size_t(p.width);
     p.data.resize(p.rowBytes * p.height);
     for (int y = 0; y < p.height; ++y) {
-      const QRgb* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+      const QRgb* line = rows(y);
       unsigned char* out = &p.data[y * p.rowBytes];
       for (int x = 0; x < p.width; ++x) out[x] = grayOf(line[x]);
     }
@@ -82,7 +117,7 @@ Pixels toPixels(const QImage& picture, int colorMode) {
   p.rowBytes = (size_t(p.width) + 7) / 8;
   p.data.assign(p.rowBytes * p.height, 0);
   for (int y = 0; y < p.height; ++y) {
-    const QRgb* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+    const QRgb* line = rows(y);
     const unsigned char* thresholds = kBayer8[y % 8];
     unsigned char* out = &p.data[y * p.rowBytes];
     for (int x = 0; x < p.width; ++x)

@@ -9,7 +9,8 @@ namespace pdf {
 // colour modes 0 bitmap (1 bit), 1 grey, 2 RGB; compressions 0 Flate,
 // 1 JPEG, 4 LZW (TIFF only; a JPEG file is always JPEG); formats 0 TIFF,
 // 1 JPEG. The resolution is stored in the file. The file is written beside
-// the target under a temporary name and renamed into place when complete.
+// the target under a temporary name and renamed into place when complete. A
+// picture with transparency is written as it shows on white paper.
 class RasterImageWriter {
  public:
   enum ColorMode { Bitmap = 0, Gray = 1, RGB = 2 };

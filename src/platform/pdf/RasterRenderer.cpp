@@ -149,7 +149,7 @@ QImage onWhite(QImage picture) {
 // fractional pixel count grows to the next whole one, as pdftoppm sizes its
 // pictures; otherwise it is rounded.
 RasterResult renderDocumentPage(QPdfDocument& document, int index, QSizeF points, double resolution, QSize pixels,
-                                long long maxPixels, bool roundUp, bool aliased = false) {
+                                long long maxPixels, bool roundUp, bool aliased = false, bool onPaper = true) {
   if (points.width() <= 0 || points.height() <= 0) valueError("The page has no size.");
 
   RasterResult result;
@@ -192,7 +192,7 @@ RasterResult renderDocumentPage(QPdfDocument& document, int index, QSizeF points
                            QPdfDocumentRenderOptions::RenderFlag::PathAliased);
   QImage rendered = document.render(index, size, options);
   if (rendered.isNull() || rendered.size() != size) fileError("The page cannot be rendered.");
-  result.image = onWhite(std::move(rendered));
+  result.image = onPaper ? onWhite(std::move(rendered)) : std::move(rendered);
   const int dotsPerMeterX = static_cast<int>(std::lround(result.xResolution / 0.0254));
   const int dotsPerMeterY = static_cast<int>(std::lround(result.yResolution / 0.0254));
   result.image.setDotsPerMeterX(dotsPerMeterX);
@@ -361,7 +361,7 @@ RasterResult RasterSource::renderMedia(int pageIndex, double resolution, bool al
     fileError(std::string("The page cannot be rendered: ") + e.what());
   }
   return renderDocumentPage(d_->document, pageIndex, d_->points[size_t(pageIndex)], resolution, {}, maxPixels, true,
-                            aliased);
+                            aliased, false);
 }
 
 }  // namespace pdf

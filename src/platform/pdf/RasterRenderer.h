@@ -65,7 +65,8 @@ class RasterRenderer {
 };
 
 // A PDF file opened once, its pages rendered one after another from their
-// media boxes. Each picture has the size pdftoppm gives the page: the media
+// media boxes, transparent where a page draws nothing (RasterImageWriter
+// puts them on white). Each picture has the size pdftoppm gives the page: the media
 // box (turned by the page's rotation) at the resolution, a fractional pixel
 // counted whole.
 class RasterSource {
