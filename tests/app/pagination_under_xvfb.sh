@@ -16,6 +16,10 @@ file_menu Down Down
 pagination=$(wait_window "Create a New Book")
 wait_idle
 import -window "$pagination" "$shots/pagination-new-book.png"
+# The preview's Back button, below the picture at the right.
+xdotool mousemove --window "$pagination" 627 217 click 1
+sleep 1
+import -window "$pagination" "$shots/pagination-new-book-back.png"
 # Return is Create.
 xdotool key Return
 next=$(wait_window "What to do Next")

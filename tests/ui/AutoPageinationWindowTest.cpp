@@ -223,6 +223,27 @@ TEST_F(PaginationWindowTest, TwoSidedLayoutPrintedOnOneSide) {
   EXPECT_EQ(numbers("FrontItemSettings"), cells(grid(1, "FrontNumbers")) + "," + cells(grid(1, "BackNumbers")));
 }
 
+// The layouts follow the job type: none for cut and stack among the
+// shipped ones, so the list holds a disabled "Portrait" and Create is off;
+// back to a book, the book layouts again.
+TEST_F(PaginationWindowTest, TheListFollowsTheJobType) {
+  newBook([&](ui::AutoPageinationWindow* w) {
+    QPushButton* create = w->OKCancelControlSmallMediumOk1()->OKButton();
+    w->popup("JobTypePopup")->setCurrentIndex(2);
+    EXPECT_EQ(rows(w->LayoutPopupMenu()), QStringList({"Portrait"}));
+    EXPECT_FALSE(w->LayoutPopupMenu()->isEnabled());
+    EXPECT_FALSE(create->isEnabled());
+    EXPECT_TRUE(w->FrontImage().isNull());
+    w->popup("JobTypePopup")->setCurrentIndex(0);
+    EXPECT_EQ(w->LayoutPopupMenu()->count(), 2);
+    EXPECT_TRUE(w->LayoutPopupMenu()->isEnabled());
+    EXPECT_TRUE(create->isEnabled());
+    EXPECT_FALSE(w->check("SingleCutCheck")->isChecked());
+    create->click();
+  });
+  EXPECT_TRUE(job->NewDocumentCreated);
+}
+
 // A book from a PDF is made without showing the window: the default layout
 // of the page count, the trim size of the file's first page, output trimmed.
 TEST_F(PaginationWindowTest, BookFromAPdfUsesTheDefaultLayoutUnseen) {

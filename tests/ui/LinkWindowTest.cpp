@@ -95,6 +95,7 @@ TEST_F(LinkWindowTest, InsertsPagesAtTheSelectedRowAndOkWritesThem) {
   EXPECT_EQ(stored(), (QStringList{"0 a.pdf:1", "1 b.pdf:2", "2 b.pdf:3", "3 a.pdf:2"}));
   EXPECT_EQ(probe().count("LinkSettings WHERE length(ThumbNail) > 0"), 3);  // linked rows, previews rendered
   EXPECT_TRUE(job->JobModified);
+  EXPECT_TRUE(job->WizardLinksDone) << "the new-book wizard's link step";
 }
 
 TEST_F(LinkWindowTest, FailedSaveKeepsTheWindowAndItsEdits) {
@@ -107,6 +108,7 @@ TEST_F(LinkWindowTest, FailedSaveKeepsTheWindowAndItsEdits) {
   EXPECT_EQ(shown(w), (QStringList{"1 <<< Blank page >>>:-", "2 a.pdf:1", "3 a.pdf:2"}));
   EXPECT_EQ(stored(), (QStringList{"1 a.pdf:1", "2 a.pdf:2"}));
   EXPECT_TRUE(support.messages.messages().contains("The page links could not be saved"));
+  EXPECT_FALSE(job->WizardLinksDone);
 }
 
 TEST_F(LinkWindowTest, CloseBoxIsCancel) {

@@ -333,6 +333,24 @@ QImage rotation(bool leftRight) {
   return im;
 }
 
+// An opened book on the sheet, its spine standing up (vertical) or lying
+// across (horizontal).
+QImage spines(bool vertical) {
+  QImage im(64, 64, QImage::Format_RGB32);
+  im.fill(Qt::white);
+  Painter p(&im);
+  p.setPen(QPen(kInk, 1));
+  p.setBrush(QColor(238, 240, 244));
+  const QRectF book = vertical ? QRectF(8.5, 14.5, 47, 35) : QRectF(14.5, 8.5, 35, 47);
+  p.drawRect(book);
+  p.setPen(QPen(QColor(200, 40, 40), 2));
+  if (vertical)
+    p.drawLine(QPointF(32, book.top()), QPointF(32, book.bottom()));
+  else
+    p.drawLine(QPointF(book.left(), 32), QPointF(book.right(), 32));
+  return im;
+}
+
 QImage signalDot(const QColor& colour) {
   QImage im = canvas(10, 10);
   Painter p(&im);
@@ -460,6 +478,10 @@ void drawShellPictures(const QString& folder) {
   png("Noteiconpressed", note(true));
   png("RotationIcon_leftright_small", rotation(true));
   png("RotationIcon_topbottom_small", rotation(false));
+  png("RotationIcon_leftright", rotation(true));
+  png("RotationIcon_topbottom", rotation(false));
+  write(QStringLiteral("SpinesVerticalImage64.bmp"), spines(true), "BMP");
+  write(QStringLiteral("SpinesHorizontal64.bmp"), spines(false), "BMP");
   png("smallroungicongray", signalDot(QColor(150, 150, 155)));
   png("smallroungiconred", signalDot(QColor(210, 35, 30)));
   png("smallroungicongreen", signalDot(QColor(40, 170, 60)));

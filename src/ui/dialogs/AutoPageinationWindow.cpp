@@ -136,6 +136,12 @@ AutoPageinationWindow::AutoPageinationWindow(QWidget* parent) : QDialog(parent) 
   buildVisible();
   for (const auto& [name, tip] : kTooltips)
     if (QWidget* w = findChild<QWidget*>(QLatin1String(name))) w->setToolTip(QString::fromUtf8(tip));
+  // Tab runs through the sizes and the layout, then the preview's switch
+  // and the buttons.
+  QWidget* order[] = {pageSizes_,  field("PageCropWidthField"), field("PageCropHeightField"), layouts_,
+                      paperSizes_, field("MediaWidthField"),    field("MediaHeightField"),    front_,
+                      back_,       okCancel_->CancelButton(),   okCancel_->OKButton()};
+  for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
   bindEvents();
   preparePaperPopups();
 
