@@ -2,7 +2,8 @@
 # The page item editor, its marks and bleed window and the preferences in
 # the real program under Xvfb, reached as a printer would on the example
 # book: a page clicked in the sheet preview, then Setup > Page Properties..
-# and its "Crop Mark && Bleed Setup.." button; Setup > Preferences.. with its
+# and its "Crop Mark && Bleed Setup.." button, and another page
+# double-clicked; Setup > Preferences.. with its
 # Marks and Color Strips tabs. A screenshot of each; Cancel leaves the job
 # unchanged. Arguments: the program, the folder for the screenshots.
 set -euo pipefail
@@ -57,6 +58,15 @@ sleep 1
 [ -z "$(window "Marks & Bleed Settings")" ] || fail "Escape left the marks and bleed window open"
 # The focus stays with the closed window without a window manager: the
 # editor's Cancel button by the pointer.
+xdotool mousemove --window "$item" 396 288 click 1
+sleep 1
+[ -z "$(window "Page Properties")" ] || fail "Cancel left the page properties open"
+
+# A double click on the other page of the sheet opens its properties.
+xdotool mousemove --window "$main" $((width / 2 + 220)) $((height / 2)) click --repeat 2 --delay 80 1
+item=$(wait_window "Page Properties")
+wait_idle
+import -window "$item" "$shots/page-properties-double-click.png"
 xdotool mousemove --window "$item" 396 288 click 1
 sleep 1
 [ -z "$(window "Page Properties")" ] || fail "Cancel left the page properties open"
