@@ -8,15 +8,12 @@
 
 #include "base/ErrorReporting.h"
 #include "base/Exceptions.h"
-#include "base/JobState.h"
 #include "base/Log.h"
 #include "engine/Creep.h"
 #include "engine/MyDynapdfMBS.h"
 #include "services/LinkFileTest.h"
 #include "services/PdfQueries.h"
-#include "settings/DatabaseAccess.h"
 #include "settings/DicData.h"
-#include "settings/Store.h"
 
 namespace engine {
 
@@ -39,17 +36,7 @@ void blankCell(PlacePDFData& cell, const QString& why, LinkDisplayColor color, q
   cell.LinkPreviewID = -1;
 }
 
-qint32 currentSideIsBack() {
-  base::JobState* state = base::JobState::currentOrNull();
-  return state ? state->CurrentSideIsBack : 0;
-}
-
 }  // namespace
-
-qint32 ImposedSignatureNumber() {
-  const base::JobState* state = base::JobState::currentOrNull();
-  return state ? std::max(1, state->CurrentSignatureNumber) : 1;
-}
 
 services::LinkFileTest MyDynapdfMBS::testLinkFile(const QString& stored, const QString& name, double dateModified,
                                                   bool compareDate) {
@@ -67,39 +54,43 @@ services::LinkFileTest MyDynapdfMBS::testLinkFile(const QString& stored, const Q
 bool MyDynapdfMBS::LoadLinkSettings() {
   try {
     thumbnails_.clear();
-    QString sql = PageOrder == 0 ? QStringLiteral(
-                                       "SELECT * FROM LinkSettings WHERE Linked = '1' AND LinkNumber > 0 "
-                                       "ORDER BY LinkNumber ASC")
-                                 : QStringLiteral(
-                                       "SELECT * FROM LinkSettings WHERE Linked = '1' AND LinkNumber > 0 "
-                                       "ORDER BY LinkNumber DESC");
+    MyLinkList = std::make_unique<LinkListClass>();
+    const JobTables& tables = job().tables;
+    if (!tables.LinksRead) throw base::NilObjectException("the job's links could not be read");
     // A batch run sees the links through its own view and never through a
     // rewritten table: sections renumber the rows by their stored order.
     const BatchLinks* batch = Run && Run->Links.active() ? &Run->Links : nullptr;
     const bool sections = batch && batch->SectionCount > 0;
-    if (sections) sql = QStringLiteral("SELECT * FROM LinkSettings ORDER BY rowid ASC");
-    settings::RecordSetRef rows = settings::SelectJobDatabase(sql);
+    // The linked rows with a link number in link number order, or every row
+    // in stored order for sections; each with its place in stored order.
+    std::vector<std::pair<int, const LinkRow*>> rows;
+    rows.reserve(tables.Links.size());
+    for (size_t i = 0; i < tables.Links.size(); ++i) {
+      const LinkRow& row = tables.Links[i];
+      if (sections || (row.Linked && row.LinkNumber > 0)) rows.emplace_back(int(i) + 1, &row);
+    }
+    if (!sections)
+      std::stable_sort(rows.begin(), rows.end(), [this](const auto& a, const auto& b) {
+        return PageOrder == 0 ? a.second->LinkNumber < b.second->LinkNumber
+                              : a.second->LinkNumber > b.second->LinkNumber;
+      });
     MyLinkList = std::make_unique<LinkListClass>();
     int count = 0;
-    if (rows && rows->recordCount() > 0) {
-      count = rows->recordCount();
-      int storedIndex = 0;
-      for (rows->moveFirst(); !rows->atEnd(); rows->moveNext()) {
-        ++storedIndex;
-        // Every field is read before the entry joins the list, so a row that
-        // lacks a column leaves no half entry behind.
+    if (!rows.empty()) {
+      count = int(rows.size());
+      for (const auto& [storedIndex, row] : rows) {
         LinkEntry e;
-        e.LinkedFolderItemName = rows->field(QStringLiteral("Name")).text();
-        qint32 linkNumber = rows->field(QStringLiteral("LinkNumber")).integerValue();
-        QString stored = rows->field(QStringLiteral("FilePath")).text();
+        e.LinkedFolderItemName = row->Name;
+        qint32 linkNumber = row->LinkNumber;
+        QString stored = row->FilePath;
         if (batch) {
           bool linked = true;
           batch->apply(storedIndex, linked, linkNumber, stored);
           if (!linked || linkNumber <= 0) continue;
           if (!batch->SourceFile.isEmpty()) e.LinkedFolderItemName = QFileInfo(stored).fileName();
         }
-        const double dateModified = rows->field(QStringLiteral("DateModified")).doubleValue();
-        const qint32 blank = rows->field(QStringLiteral("Blankpage")).integerValue();
+        const double dateModified = row->DateModified;
+        const qint32 blank = row->Blankpage;
         if (blank == 1) {
           e.LinkedItemisBlank = true;
           e.LinkedItemisBlankbyUser = true;
@@ -126,15 +117,15 @@ bool MyDynapdfMBS::LoadLinkSettings() {
             e.LinkPreviewID = linkNumber;
           }
         }
-        const double width = rows->field(QStringLiteral("PageWidth")).doubleValue();
-        const double height = rows->field(QStringLiteral("PageHeight")).doubleValue();
+        const double width = row->PageWidth;
+        const double height = row->PageHeight;
         e.LinkedItemWidth = width >= 10 ? width : (BindingAxis != 0 ? CropedHeightMain : CropedWidthMain);
         e.LinkedItemHeight = height >= 10 ? height : (BindingAxis != 0 ? CropedWidthMain : CropedHeightMain);
         e.LinkedItemSizeStored = width >= 10 && height >= 10;
-        e.LinkedItemBBOX = rows->field(QStringLiteral("BBox")).integerValue();
-        e.LinkedItemPageNumber = rows->field(QStringLiteral("PageNumber")).integerValue();
-        e.PageShiftX = rows->field(QStringLiteral("PageShiftX")).doubleValue();
-        e.PageShiftY = rows->field(QStringLiteral("PageShiftY")).doubleValue();
+        e.LinkedItemBBOX = row->BBox;
+        e.LinkedItemPageNumber = row->PageNumber;
+        e.PageShiftX = row->PageShiftX;
+        e.PageShiftY = row->PageShiftY;
         MyLinkList->entries.push_back(std::move(e));
       }
       if (sections) {
@@ -142,12 +133,10 @@ bool MyDynapdfMBS::LoadLinkSettings() {
         if (PageOrder != 0) std::reverse(MyLinkList->entries.begin(), MyLinkList->entries.end());
       }
     }
-    settings::CloseAllDatabases();
     ArrangeLinks(count);
     return true;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-023"));
-    settings::CloseAllDatabases();
     return false;
   }
 }
@@ -195,7 +184,13 @@ void MyDynapdfMBS::ArrangeLinks(int loadedCount) {
 }
 
 qint32 MyDynapdfMBS::GetCreepSpreadNumber(qint32 bookPage, qint32 masterPage) {
-  return engine::GetCreepSpreadNumber(BindingMethod, TotalLinksinaJob, TotalLinksinaSignatureSet, bookPage, masterPage);
+  SpreadLayout layout;
+  layout.BindingMethod = BindingMethod;
+  layout.TotalLinksinaJob = TotalLinksinaJob;
+  layout.TotalLinksinaSignatureSet = TotalLinksinaSignatureSet;
+  layout.RealCreepPagenumberField = job().book.RealCreepPagenumber;
+  layout.SectionCountPopupmenu = job().book.SectionCountPopupmenu;
+  return CreepSpreadNumber(layout, bookPage, masterPage);
 }
 
 bool MyDynapdfMBS::CalculateLinks() {
@@ -274,42 +269,33 @@ bool MyDynapdfMBS::CalculateLinks() {
 
 bool MyDynapdfMBS::CreateMyDatas(int count) {
   try {
-    const QString table =
-        currentSideIsBack() != 0 ? QStringLiteral("BackItemSettings") : QStringLiteral("FrontItemSettings");
-    settings::RecordSetRef rows =
-        settings::SelectJobDatabase(QStringLiteral("SELECT RowID, * FROM %1 ORDER BY ID, RowID").arg(table));
-    if (!rows || rows->recordCount() == 0) {
-      settings::CloseAllDatabases();
-      return false;
-    }
-    if (rows->recordCount() < count) {
+    const bool back = request().IsBack;
+    const std::vector<QString>& rows = job().tables.cells(back);
+    if (!job().tables.cellsRead(back) || rows.empty()) return false;
+    if (qint64(rows.size()) < count) {
       record(QStringLiteral("The page cells of this side do not match its layout."),
              QStringLiteral("%1 page cells are stored for a side of %2. Apply the book settings again.")
-                 .arg(rows->recordCount())
+                 .arg(rows.size())
                  .arg(count));
-      settings::CloseAllDatabases();
       return false;
     }
-    rows->moveFirst();
     for (int i = 0; i < count; ++i) {
       TempMyPDFdata = std::make_unique<PlacePDFData>();
       PlacePDFData& cell = *TempMyPDFdata;
       QString why;
-      settings::DictionaryRef d = settings::DecodeStoredDicData(rows->field(QStringLiteral("DicData")).text(), &why);
+      settings::DictionaryRef d = settings::DecodeStoredDicData(rows[size_t(i)], &why);
       if (!d) {
         // Read as an empty cell it would place a blank page and send the
         // printer to the layout; the cell itself is what is wrong.
         record(QStringLiteral("The page cells of this job are damaged."),
                QStringLiteral("Page cell %1 of the %2 side cannot be read (%3).")
                    .arg(i + 1)
-                   .arg(currentSideIsBack() != 0 ? QStringLiteral("back") : QStringLiteral("front"), why));
+                   .arg(back ? QStringLiteral("back") : QStringLiteral("front"), why));
         ErrorFound = true;
         TempMyPDFdata.reset();
-        settings::CloseAllDatabases();
         return false;
       }
-      settings::Store::current().TempDictionary = d;
-      auto get = [](const QString& key) { return settings::GetTempSetting(key); };
+      auto get = [&d](const QString& key) { return d->value(key); };
 
       cell.FoldingCrossMark = get(QStringLiteral("FoldingCrossMark")).toBool();
       for (int e = 0; e < 4; ++e) {
@@ -347,7 +333,6 @@ bool MyDynapdfMBS::CreateMyDatas(int count) {
       if (!CalculateLinks()) {
         ErrorFound = true;
         TempMyPDFdata.reset();
-        settings::CloseAllDatabases();
         return false;
       }
 
@@ -365,14 +350,11 @@ bool MyDynapdfMBS::CreateMyDatas(int count) {
       cell.DicData = d;
       MyDatas.push_back(std::move(cell));
       TempMyPDFdata.reset();
-      rows->moveNext();
     }
-    settings::CloseAllDatabases();
     return true;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-005"));
     TempMyPDFdata.reset();
-    settings::CloseAllDatabases();
     return false;
   }
 }

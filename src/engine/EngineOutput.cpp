@@ -45,16 +45,16 @@ void MyDynapdfMBS::NameOutputPDFFile() {
   try {
     if (!Run) throw base::NilObjectException("no imposition run");
     if (Run->OneFileOutputMode) return;
-    base::JobState& state = base::JobState::current();
-    QString base = state.CurrentJobName.isEmpty() ? base::UntitledJobName() : state.CurrentJobName;
+    const SideRequest& side = request();
+    const QString& jobName = job().output.JobName;
+    QString base = jobName.isEmpty() ? base::UntitledJobName() : jobName;
     if (services::HasJobExtension(base)) base.chop(5);
     base = services::SafeOutputFileName(base);
     // Every part of a batch gets files of its own.
-    if (Run->BatchOutputMode && !Run->BatchPartName.isEmpty())
+    if (side.BatchOutput && !Run->BatchPartName.isEmpty())
       base += QLatin1Char(' ') + services::SafeOutputFileName(Run->BatchPartName);
-    QString name = base + QStringLiteral(" form ") + QString::number(state.CurrentSignatureNumber);
-    if (SignaturePerFormPopup == 1)
-      name += state.CurrentSideIsBack != 0 ? QStringLiteral(" (Back)") : QStringLiteral(" (Front)");
+    QString name = base + QStringLiteral(" form ") + QString::number(side.SignatureNumber);
+    if (SignaturePerFormPopup == 1) name += side.IsBack ? QStringLiteral(" (Back)") : QStringLiteral(" (Front)");
     if (Run->ProofOutputFlag) name += QStringLiteral(" proof");
     name += QStringLiteral(".pdf");
     if (Run->OutputFolder.isEmpty()) throw base::NilObjectException("no output folder");
@@ -85,7 +85,7 @@ bool MyDynapdfMBS::CreateNewPDF() {
       failOutput();
       return false;
     }
-    if (!settings::GetGlobalPreference(QStringLiteral("ConvertRGBtoGrayCheckBox")).toBool()) SetGStateFlags(4, true);
+    if (!job().output.ConvertRGBtoGray) SetGStateFlags(4, true);
     return true;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-006"));
@@ -122,9 +122,8 @@ void MyDynapdfMBS::FinishPage() {
       row("Printing Width", FormatMeasurement(PlateWidth));
       row("Printing Height", FormatMeasurement(PlateHeight));
       row("Binding Method", BindingMethod == 0 ? QStringLiteral("Saddle Stitch") : QStringLiteral("Perfect Binding"));
-      row("Paper Turning", settings::GetSignatureSetting(QStringLiteral("PaperTurningPopupMenu")).toInt() == 0
-                               ? QStringLiteral("Work & Turn")
-                               : QStringLiteral("Work & Tumble"));
+      row("Paper Turning", job().book.Turning == PaperTurning::WorkAndTurn ? QStringLiteral("Work & Turn")
+                                                                           : QStringLiteral("Work & Tumble"));
       row("Creep", CreepEnabled ? QStringLiteral("Enabled") : QStringLiteral("Disabled"));
       row("Page Orientation", BindingAxis == 0 ? QStringLiteral("Vertical") : QStringLiteral("Horizontal"));
       if (PageOrder == 1) row("Reading Order", QStringLiteral("Right to Left"));
@@ -152,7 +151,7 @@ void MyDynapdfMBS::FinishPage() {
     }
     SetBBox(pdf::kMediaBox, 0, 0, PlateWidth, PlateHeight);
     SetBBox(pdf::kTrimBox, 0, 0, PlateWidth, PlateHeight);
-    if (settings::GetGlobalPreference(QStringLiteral("EnableBoundingBoxesonOutputCheck")).toBool()) {
+    if (job().output.EnableBoundingBoxes) {
       SetBBox(pdf::kCropBox, StartingX, StartingY, StartingX + TotalCropWidth, StartingY + TotalCropHeight);
       SetBBox(pdf::kBleedBox, StartingX - PageBleed, StartingY - PageBleed, StartingX + TotalCropWidth + PageBleed,
               StartingY + TotalCropHeight + PageBleed);
@@ -180,9 +179,10 @@ bool MyDynapdfMBS::ClosePDFFile() {
   // Closing twice writes once.
   if (!HaveOpenDoc()) return !ErrorFound;
   try {
-    if (settings::GetGlobalPreference(QStringLiteral("OutputProfilePopupmenuNewListindex")).toInt() != 0) {
-      const QString name = settings::GetGlobalPreference(QStringLiteral("OutputProfilePopupmenuNew")).toText();
-      ICCProfileFile = FindOutputProfile(name);
+    const OutputOptions& options = job().output;
+    if (options.UseOutputProfile) {
+      const QString& name = options.OutputProfileName;
+      ICCProfileFile = options.OutputProfileFile;
       if (ICCProfileFile.isEmpty())
         record(QStringLiteral("The output profile was not found."),
                QStringLiteral("\"%1\" is not an ICC profile in the profile folders. The PDF has no output intent.")
@@ -190,9 +190,7 @@ bool MyDynapdfMBS::ClosePDFFile() {
       else
         callBool(AddOutputIntent(ICCProfileFile), QStringLiteral("The output intent could not be added."));
     }
-    qint32 row = settings::GetGlobalPreference(QStringLiteral("PDFVersionPopupmenu")).toInt();
-    if (row < 0 || row > 4) row = 1;
-    callBool(SetPDFVersion(row + 3), QStringLiteral("PDF Version setup Failed."));
+    callBool(SetPDFVersion(options.PDFVersionRow + 3), QStringLiteral("PDF Version setup Failed."));
     callBool(EndPage(), QStringLiteral("Ending PDF Page Failed"));
     FlattenPDFFiles();
     if (!callBool(CloseFile(), QStringLiteral("Closing PDF Page Failed"))) {

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 
 #include "base/ErrorReporting.h"
-#include "base/JobState.h"
 #include "base/Log.h"
 #include "engine/MyDynapdfMBS.h"
 #include "services/PdfQueries.h"
@@ -59,7 +58,7 @@ void MyDynapdfMBS::CreateBlankPDFs() {
   try {
     const double width = BindingAxis == 0 ? CropedWidthMain : CropedHeightMain;
     const double height = BindingAxis == 0 ? CropedHeightMain : CropedWidthMain;
-    const QString temp = settings::Store::current().folders.TempFolder;
+    const QString temp = job().output.TempFolder;
     BlankpageTempUser.clear();
     BlankpageTemp.clear();
     // A blank file that could not be written is left unset: the cells that
@@ -137,8 +136,7 @@ qint32 MyDynapdfMBS::ImportPageAsTemplate() {
       if (cell.BlankPageUser) {
         file = BlankpageTempUser;
       } else {
-        base::JobState* state = base::JobState::currentOrNull();
-        if (Run) Run->IncompleteSideList << QString::number(state ? state->CurrentSideSequence : 0);
+        if (Run) Run->IncompleteSideList << QString::number(request().SideSequence);
         file = BlankpageTemp;
       }
       if (file.isEmpty() || !QFileInfo(file).isFile()) return -1;

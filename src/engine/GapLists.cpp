@@ -5,7 +5,9 @@
 
 #include "base/ErrorReporting.h"
 #include "base/Exceptions.h"
+#include "base/Log.h"
 #include "engine/MyDynapdfMBS.h"
+#include "engine/SideRequest.h"
 #include "model/FoldingGapModule.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/Store.h"
@@ -23,25 +25,21 @@ std::optional<std::vector<double>> ReadGapTable(const QString& table) {
   return values;
 }
 
-std::optional<GapLists> LoadFoldingValues(bool isBackSide, int columns, int rows) {
+std::optional<GapLists> LoadFoldingValues(MyDynapdfMBS& engine, const JobTables& tables, bool isBackSide, int columns,
+                                          int rows) {
+  // The numbered operation errors of the gap tables, told through the run.
+  const auto fail = [&engine](int number) {
+    base::Log::write(QStringLiteral("Operation error: Error on Loading Database 1200.%1").arg(number));
+    engine.record(QStringLiteral("Error on Loading Database"), QStringLiteral("1200.%1").arg(number));
+    return std::nullopt;
+  };
   try {
     GapLists lists;
-    std::optional<std::vector<double>> h = ReadGapTable(model::FoldingTableName(true, isBackSide));
-    settings::CloseAllDatabases();
-    if (!h) {
-      base::ShowOperationError(QStringLiteral("LoadFoldingValues"), 1);
-      return std::nullopt;
-    }
-    if (h->empty()) {
-      base::ShowOperationError(QStringLiteral("LoadFoldingValues"), 2);
-      return std::nullopt;
-    }
-    std::optional<std::vector<double>> v = ReadGapTable(model::FoldingTableName(false, isBackSide));
-    settings::CloseAllDatabases();
-    if (!v) {
-      base::ShowOperationError(QStringLiteral("LoadFoldingValues"), 3);
-      return std::nullopt;
-    }
+    const std::optional<std::vector<double>>& h = tables.gaps(true, isBackSide);
+    if (!h) return fail(1);
+    if (h->empty()) return fail(2);
+    const std::optional<std::vector<double>>& v = tables.gaps(false, isBackSide);
+    if (!v) return fail(3);
     if (v->empty()) return std::nullopt;
     if (rows < 0 || columns < 0 || h->size() < size_t(rows) + 1 || v->size() < size_t(columns) + 1)
       throw base::OutOfBoundsException("a folding table has fewer rows than the sheet has gap lines");
@@ -50,7 +48,6 @@ std::optional<GapLists> LoadFoldingValues(bool isBackSide, int columns, int rows
     return lists;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-022"));
-    settings::CloseAllDatabases();
     return std::nullopt;
   }
 }
@@ -81,21 +78,12 @@ GapCheck CompareFrontBackGaps(double totalFoldingSpaceX, double totalFoldingSpac
   return check;
 }
 
-GapCheck CheckforFrontandBackMatching(qint32 signaturePerFormPopup, bool isBackSide, int columns, int rows,
-                                      double totalFoldingSpaceX, double totalFoldingSpaceY) {
+GapCheck CheckforFrontandBackMatching(const JobTables& tables, qint32 signaturePerFormPopup, bool isBackSide,
+                                      int columns, int rows, double totalFoldingSpaceX, double totalFoldingSpaceY) {
   if (signaturePerFormPopup == 0) return GapCheck();
-  try {
-    // A back side is compared with the front, a front side with the back.
-    const std::optional<std::vector<double>> h = ReadGapTable(model::FoldingTableName(true, !isBackSide));
-    settings::CloseAllDatabases();
-    const std::optional<std::vector<double>> v = ReadGapTable(model::FoldingTableName(false, !isBackSide));
-    settings::CloseAllDatabases();
-    return CompareFrontBackGaps(totalFoldingSpaceX, totalFoldingSpaceY, h, v, columns, rows);
-  } catch (...) {
-    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-002"));
-    settings::CloseAllDatabases();
-    return GapCheck();
-  }
+  // A back side is compared with the front, a front side with the back.
+  return CompareFrontBackGaps(totalFoldingSpaceX, totalFoldingSpaceY, tables.gaps(true, !isBackSide),
+                              tables.gaps(false, !isBackSide), columns, rows);
 }
 
 CellGrid RepeatedCellGrid() {

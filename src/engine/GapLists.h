@@ -10,6 +10,9 @@
 
 namespace engine {
 
+class MyDynapdfMBS;
+struct JobTables;
+
 // The FoldingValue of every row of the table in ID order; none when the
 // table cannot be read.
 std::optional<std::vector<double>> ReadGapTable(const QString& table);
@@ -19,10 +22,12 @@ struct GapLists {
   std::vector<double> VerticalFoldingSpace;    // columns + 1 entries: left of column k
 };
 
-// The side's gap lists. None when a table cannot be read, is empty or holds
-// fewer rows than the grid has gap lines; the user is told of each, except of
-// an empty vertical table, which gives none without a word.
-std::optional<GapLists> LoadFoldingValues(bool isBackSide, int columns, int rows);
+// The side's gap lists from the run's tables. None when a table could not be
+// read, is empty or holds fewer rows than the grid has gap lines; the engine
+// records why for the user, except for an empty vertical table, which gives
+// none without a word.
+std::optional<GapLists> LoadFoldingValues(MyDynapdfMBS& engine, const JobTables& tables, bool isBackSide, int columns,
+                                          int rows);
 
 // The outcome of comparing the gaps of the two sides of a form.
 struct GapCheck {
@@ -41,9 +46,10 @@ GapCheck CompareFrontBackGaps(double totalFoldingSpaceX, double totalFoldingSpac
                               const std::optional<std::vector<double>>& otherHorizontal,
                               const std::optional<std::vector<double>>& otherVertical, int columns, int rows);
 
-// The check at the end of a side: nothing to compare on a one-sided form.
-GapCheck CheckforFrontandBackMatching(qint32 signaturePerFormPopup, bool isBackSide, int columns, int rows,
-                                      double totalFoldingSpaceX, double totalFoldingSpaceY);
+// The check at the end of a side against the other side's tables of the
+// run: nothing to compare on a one-sided form.
+GapCheck CheckforFrontandBackMatching(const JobTables& tables, qint32 signaturePerFormPopup, bool isBackSide,
+                                      int columns, int rows, double totalFoldingSpaceX, double totalFoldingSpaceY);
 
 // The same for the job as a whole: the front tables against the back tables,
 // whichever side was imposed last. Every form of the job shares the tables.

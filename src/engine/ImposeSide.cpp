@@ -5,7 +5,6 @@
 
 #include "base/ErrorReporting.h"
 #include "base/Exceptions.h"
-#include "base/JobState.h"
 #include "base/Log.h"
 #include "engine/CellPlacement.h"
 #include "engine/GapLists.h"
@@ -17,45 +16,34 @@
 #include "engine/SideDrawing.h"
 #include "engine/SideMarks.h"
 #include "services/PdfQueries.h"
-#include "settings/DatabaseAccess.h"
 #include "settings/DicData.h"
 #include "settings/LocalDatabaseSchema.h"
-#include "settings/Store.h"
 
 namespace engine {
 
 namespace {
 
-settings::Value sig(const char* key) { return settings::GetSignatureSetting(QString::fromLatin1(key)); }
-settings::Value pref(const char* key) { return settings::GetGlobalPreference(QString::fromLatin1(key)); }
-
 constexpr qint64 kMaxCells = kMaxCellsPerSide;
 
-bool isBackSide() {
-  const base::JobState* state = base::JobState::currentOrNull();
-  return state && state->CurrentSideIsBack != 0;
-}
 // The page numbers and angles of a side's stored cells; empty when the table
-// cannot be read.
-QVector<CollatingCellRow> collatingRows(const QString& table) {
+// could not be read.
+QVector<CollatingCellRow> collatingRows(const JobTables& tables, bool back) {
   QVector<CollatingCellRow> rows;
-  settings::RecordSetRef set =
-      settings::SelectJobDatabase(QStringLiteral("SELECT DicData FROM ") + table + QStringLiteral(" ORDER BY ID"));
-  for (; set && !set->atEnd(); set->moveNext()) {
-    settings::DictionaryRef d = settings::DecodeDicData(set->field(QStringLiteral("DicData")).text());
+  for (const QString& text : tables.cells(back)) {
+    settings::DictionaryRef d = settings::DecodeDicData(text);
     if (!d) continue;
     rows.push_back({d->value(QStringLiteral("SymbolicPageNumberPopuprowtag")).toInt(),
                     d->value(QStringLiteral("PageRotationAnglePopup")).toInt()});
   }
-  settings::CloseAllDatabases();
   return rows;
 }
 
 void GetCollattingPageDetails(MyDynapdfMBS& e) {
   try {
-    const QVector<CollatingCellRow> front = collatingRows(QStringLiteral("FrontItemSettings"));
+    const JobTables& tables = e.job().tables;
+    const QVector<CollatingCellRow> front = collatingRows(tables, false);
     const QVector<CollatingCellRow> back =
-        e.SignaturePerFormPopup == 1 ? collatingRows(QStringLiteral("BackItemSettings")) : QVector<CollatingCellRow>();
+        e.SignaturePerFormPopup == 1 ? collatingRows(tables, true) : QVector<CollatingCellRow>();
     const CollatingPage page =
         engine::GetCollattingPageDetails(front, back, e.SignaturePerFormPopup, e.CollatingMarkPageRotation);
     e.CollatingMarkPageNumber = page.CollatingMarkPageNumber;
@@ -65,14 +53,14 @@ void GetCollattingPageDetails(MyDynapdfMBS& e) {
   }
 }
 
-PlacementFrame placementFrame(const MyDynapdfMBS& e) {
+PlacementFrame placementFrame(MyDynapdfMBS& e) {
   PlacementFrame f;
   f.PlateHeight = e.PlateHeight;
   f.BindingAxis = e.BindingAxis;
   f.HorizontalScaleMaster = e.HorizontalScaleMaster;
   f.VerticalScaleMaster = e.VerticalScaleMaster;
   f.Creep.CreepValueMasterNew = e.CreepValueMasterNew;
-  f.Creep.CreepMethodPopupmenu = sig("CreepMethodPopupmenu").toInt();
+  f.Creep.CreepMethodPopupmenu = qint32(e.job().book.Creeping);
   f.Creep.CreepEnabled = e.CreepEnabled;
   return f;
 }
@@ -145,25 +133,27 @@ void walkCells(MyDynapdfMBS& e, Work work) {
 
 bool SetBasicValues(MyDynapdfMBS& e, ImpositionRun& run) {
   try {
-    e.DoSmallColorBarCheckBox = pref("DoSmallColorBarCheckBox").toBool();
+    const RunSnapshot& job = e.job();
+    const BookSettings& book = job.book;
+    e.DoSmallColorBarCheckBox = job.marks.DoSmallColorBarCheckBox;
     e.TemplateHandleDict.clear();
     e.EditableObjectList = std::make_shared<DataObjectListClass>();
     e.EditableMarkList = std::make_shared<DataObjectListMiscClass>();
     if (!e.CreateNewPDF()) return false;
     if (e.HaveOpenDoc()) services::PDFProducerText(e);
-    e.OutputMethod = sig("OutputMethodPopup").toInt();
-    e.TrimToMarginFlag = e.OutputMethod == 0 && sig("TrimOutputPDFCheck").toBool();
+    e.OutputMethod = qint32(book.Method);
+    e.TrimToMarginFlag = book.Method == OutputMethod::DigitalOrFilm && book.TrimOutputPDF;
     if (e.HaveOpenDoc()) e.RegistrationColorHandle = e.CreateSeparationCS(QStringLiteral("All"), 2, 0, 0);
-    e.MultiRepeatValueHor = std::max(sig("PagerepeatHorizontalPopup").toInt() + 1, 1);
-    e.MultiRepeatValueVer = std::max(sig("PagerepeatVerticalPopup").toInt() + 1, 1);
-    e.PlateWidth = sig("SignatureWidthField").toDouble();
-    e.PlateHeight = sig("SignatureHeightField").toDouble();
-    e.MediaWidth = sig("MediaWidthField").toDouble();
-    e.MediaHeight = sig("MediaHeightField").toDouble();
-    e.SwatchColorType = pref("SwatchTypePopupMenu").toInt();
-    e.PageBleed = sig("PageBleedField").toDouble();
-    const qint64 columns = qint64(sig("HorizontalRepeatField").toInt()) * e.MultiRepeatValueHor;
-    const qint64 rows = qint64(sig("VerticalRepeatField").toInt()) * e.MultiRepeatValueVer;
+    e.MultiRepeatValueHor = std::max(book.PagerepeatHorizontal + 1, 1);
+    e.MultiRepeatValueVer = std::max(book.PagerepeatVertical + 1, 1);
+    e.PlateWidth = book.SignatureWidth;
+    e.PlateHeight = book.SignatureHeight;
+    e.MediaWidth = book.MediaWidth;
+    e.MediaHeight = book.MediaHeight;
+    e.SwatchColorType = job.marks.SwatchColorType;
+    e.PageBleed = book.PageBleed;
+    const qint64 columns = qint64(book.HorizontalRepeat) * e.MultiRepeatValueHor;
+    const qint64 rows = qint64(book.VerticalRepeat) * e.MultiRepeatValueVer;
     if (columns < 1 || rows < 1 || columns * rows > kMaxCells) {
       // Each count may be sound and the grid they make, with the page
       // repeats, still too large: the user must be told why the side failed.
@@ -178,16 +168,16 @@ bool SetBasicValues(MyDynapdfMBS& e, ImpositionRun& run) {
     }
     e.HorizontalRepeat = qint32(columns);
     e.VerticalRepeat = qint32(rows);
-    if (sig("CreepCheckBox").toBool()) e.CreepEnabled = true;
-    e.ColorbarOffset = pref("ColorbarOffsetField").toDouble();
-    e.CropMarkOffset = pref("CropMarkOffsetField").toDouble();
-    e.FoldingMarkOffset = pref("FoldingMarkOffsetField").toDouble();
-    e.CropMarklength = pref("CropMarklengthField").toDouble();
-    e.CropMarklineWidth = pref("CropMarklineWidthField").toDouble();
+    if (book.Creep) e.CreepEnabled = true;
+    e.ColorbarOffset = job.marks.ColorbarOffset;
+    e.CropMarkOffset = job.marks.CropMarkOffset;
+    e.FoldingMarkOffset = job.marks.FoldingMarkOffset;
+    e.CropMarklength = job.marks.CropMarklength;
+    e.CropMarklineWidth = job.marks.CropMarklineWidth;
     e.CropMarklineWidth2 = 2 * e.CropMarklineWidth;
-    e.FoldingMarklineWidth = pref("FoldingMarklineWidthField").toDouble();
+    e.FoldingMarklineWidth = job.marks.FoldingMarklineWidth;
     e.FoldingMarklineWidth2 = 2 * e.FoldingMarklineWidth;
-    e.FoldingMarklength = pref("FoldingMarklengthField").toDouble();
+    e.FoldingMarklength = job.marks.FoldingMarklength;
 
     // A side whose file cannot be written fails instead of drawing into nothing.
     if (run.WritePDFMode && (!run.OneFileOutputMode || run.FirstSideFlag) && e.HaveOpenDoc() &&
@@ -196,8 +186,8 @@ bool SetBasicValues(MyDynapdfMBS& e, ImpositionRun& run) {
       return false;
     }
 
-    const bool back = isBackSide();
-    std::optional<GapLists> gaps = LoadFoldingValues(back, e.HorizontalRepeat, e.VerticalRepeat);
+    const bool back = e.request().IsBack;
+    std::optional<GapLists> gaps = LoadFoldingValues(e, job.tables, back, e.HorizontalRepeat, e.VerticalRepeat);
     if (!gaps) {
       e.ErrorFound = true;
       return false;
@@ -215,8 +205,8 @@ bool SetBasicValues(MyDynapdfMBS& e, ImpositionRun& run) {
     in.OutputMethod = e.OutputMethod;
     in.ProofOutputFlag = run.ProofOutputFlag;
     in.TrimmedOutputMode = e.TrimToMarginFlag;
-    in.LayMarkCheckBox = pref("LayMarkCheckBox").toBool();
-    if (in.LayMarkCheckBox) in.SideLayWidth = MarkArtwork::FromResources().SideLayImageL.width();
+    in.LayMarkCheckBox = job.marks.LayMarkCheckBox;
+    if (in.LayMarkCheckBox) in.SideLayWidth = job.artwork.SideLayImageL.width();
     in.SignatureWidthField = e.PlateWidth;
     in.SignatureHeightField = e.PlateHeight;
     in.MediaWidthField = e.MediaWidth;
@@ -227,17 +217,17 @@ bool SetBasicValues(MyDynapdfMBS& e, ImpositionRun& run) {
     in.VerticalRepeat = e.VerticalRepeat;
     in.VerticalFoldingSpace = e.VerticalFoldingSpace;
     in.HorizontalFoldingSpace = e.HorizontalFoldingSpace;
-    in.LeadingEdgeField = sig("LeadingEdgeField").toDouble();
-    in.GripperField = sig("GripperField").toDouble();
-    in.GripperTypePopup = sig("GripperTypePopup").toInt();
-    in.GripperAllowPopup = sig("GripperAllowPopup").toInt();
-    in.PlatePerfectingCenterField = sig("PlatePerfectingCenterField").toDouble();
-    in.GripperAllowCheckBox = sig("GripperAllowCheckBox").toBool();
+    in.LeadingEdgeField = book.LeadingEdge;
+    in.GripperField = book.Gripper;
+    in.GripperTypePopup = qint32(book.Gripping);
+    in.GripperAllowPopup = qint32(book.GripperAllowance);
+    in.PlatePerfectingCenterField = book.PlatePerfectingCenter;
+    in.GripperAllowCheckBox = book.GripperAllowCheck;
     in.CropMarkOffset = e.CropMarkOffset;
     in.FoldingMarkOffset = e.FoldingMarkOffset;
-    in.PlateOffsetXField = sig("PlateOffsetXField").toDouble();
-    in.PlateOffsetYField = sig("PlateOffsetYField").toDouble();
-    in.PlateOffsetFieldPopup = sig("PlateOffsetFieldPopup").toInt();
+    in.PlateOffsetXField = book.PlateOffsetX;
+    in.PlateOffsetYField = book.PlateOffsetY;
+    in.PlateOffsetFieldPopup = qint32(book.PlateOffset);
     in.IsBackSide = back;
     in.MediaX = e.MediaX;
     in.MediaYPreview = e.MediaYPreview;
@@ -312,71 +302,67 @@ bool ImposeSide(MyDynapdfMBS& e, ImpositionRun& run) {
     NeutarliseValues(e);
     e.MyDatas.clear();
     e.MyData = nullptr;
-    if (refuseOutOfBounds(e, CheckSettingLimits())) return false;
+    const RunSnapshot& job = e.job();
+    const BookSettings& book = job.book;
+    if (refuseOutOfBounds(e, job.settingProblem)) return false;
 
     // Settings of the run.
-    e.SignaturePerFormPopup = sig("SignaturePerFormPopup").toInt();
-    if (pref("DoFoldingMarkCheckBox").toBool()) e.FoldingEnabled = true;
-    if (pref("DoCropMarkCheckBox").toBool()) e.CropMarkEnabled = true;
-    e.CollatingMarkWidth = pref("CollattingMarkWidthField").toDouble();
-    e.CollatingMarkHeight = pref("DoSmallCollatteCheckBox").toBool() ? 15 : 30;
-    if (settings::Store* store = settings::Store::currentOrNull())
-      if (!store->folders.FontsFolder.isEmpty()) e.AddFontSearchPath(store->folders.FontsFolder, true);
-    e.BindingAxis = sig("BindingAxisPopupMenu").toInt();
-    e.PageOrder = sig("PageOrderPopupMenu").toInt();
-    if (e.BindingAxis != 0) {
-      e.CropedWidthMain = sig("PageCropHeightField").toDouble();
-      e.CropedHeightMain = sig("PageCropWidthField").toDouble();
-      e.HorizontalScaleMaster = sig("PageScaleVerticalField").toDouble();
-      e.VerticalScaleMaster = sig("PageScaleHorizontalField").toDouble();
+    e.SignaturePerFormPopup = qint32(book.SignaturePerForm);
+    if (job.marks.FoldingEnabled) e.FoldingEnabled = true;
+    if (job.marks.DoCropMarkCheckBox) e.CropMarkEnabled = true;
+    e.CollatingMarkWidth = job.marks.CollatingMarkWidthField;
+    e.CollatingMarkHeight = job.marks.CollatingMarkHeight;
+    if (!job.output.FontsFolder.isEmpty()) e.AddFontSearchPath(job.output.FontsFolder, true);
+    e.BindingAxis = qint32(book.Axis);
+    e.PageOrder = qint32(book.PageOrder);
+    if (book.Axis != BindingAxis::Vertical) {
+      e.CropedWidthMain = book.PageCropHeight;
+      e.CropedHeightMain = book.PageCropWidth;
+      e.HorizontalScaleMaster = book.PageScaleVertical;
+      e.VerticalScaleMaster = book.PageScaleHorizontal;
     } else {
-      e.CropedWidthMain = sig("PageCropWidthField").toDouble();
-      e.CropedHeightMain = sig("PageCropHeightField").toDouble();
-      e.HorizontalScaleMaster = sig("PageScaleHorizontalField").toDouble();
-      e.VerticalScaleMaster = sig("PageScaleVerticalField").toDouble();
+      e.CropedWidthMain = book.PageCropWidth;
+      e.CropedHeightMain = book.PageCropHeight;
+      e.HorizontalScaleMaster = book.PageScaleHorizontal;
+      e.VerticalScaleMaster = book.PageScaleVertical;
     }
-    const qint64 columns = sig("HorizontalRepeatField").toInt();
-    const qint64 rows = sig("VerticalRepeatField").toInt();
+    const qint64 columns = book.HorizontalRepeat;
+    const qint64 rows = book.VerticalRepeat;
     const qint64 sides = qint64(e.SignaturePerFormPopup) + 1;
-    e.BindingMethod = sig("BindingMethodPopup").toInt();
-    e.PaginationStyle = sig("ImposingStylePopup").toInt();
+    e.BindingMethod = qint32(book.Binding);
+    e.PaginationStyle = qint32(book.Style);
     if (columns * rows == 1) e.PaginationStyle = 1;
-    e.ColorMode = pref("Colormodepopupmenu").toInt();
-    e.SlugFontSize = std::max(6.0, pref("SlugTextSizeField").toDouble());
-    settings::Store* store = settings::Store::currentOrNull();
-    if (store && store->GlobalPreferences && store->GlobalPreferences->hasKey(QStringLiteral("SlugFontNameMenu")))
-      e.SlugFontName = store->GlobalPreferences->value(QStringLiteral("SlugFontNameMenu")).toText();
-    else
-      e.SlugFontName = settings::DefaultFontName();
-    e.MyAnnotText = pref("StickynotesTexts").toText();
+    e.ColorMode = job.marks.ColorMode;
+    e.SlugFontSize = job.marks.SlugFontSize;
+    e.SlugFontName = job.marks.SlugFontName;
+    e.MyAnnotText = job.output.StickynotesTexts;
     e.MySeparationslist = std::make_unique<SeparationsListClass>();
     auto clampCount = [](qint64 v) { return qint32(std::clamp<qint64>(v, 0, kMaxCells * 16)); };
     if (e.PaginationStyle != 0)
-      e.TotalLinksinaSignature = clampCount(
-          qint64(std::max(1.0, double(sig("LinksPerFormField").toInt()) / double(std::max<qint64>(1, sides)))));
+      e.TotalLinksinaSignature =
+          clampCount(qint64(std::max(1.0, double(book.LinksPerForm) / double(std::max<qint64>(1, sides)))));
     else
       e.TotalLinksinaSignature = clampCount(columns * rows);
     e.TotalLinksinaSignatureSet = clampCount(qint64(e.TotalLinksinaSignature) * sides);
     e.TotalLinksinaHalfSaddle = e.TotalLinksinaSignatureSet / 2;
-    e.DonotUsePagePreview = pref("DonotUsePagePreviewCheckbox").toBool();
+    e.DonotUsePagePreview = job.output.DonotUsePagePreview;
 
     if (!e.LoadLinkSettings()) {
       e.ErrorFound = true;
       return false;
     }
-    if (sig("CreepCheckBox").toBool()) {
+    if (book.Creep) {
       e.CreepEnabled = true;
-      e.CreepValueMasterNew = sig("CreepSingleValueEditfield").toDouble();
-      if (run.DrawPreviewMode && !run.WritePDFMode && sig("ExaggeratedCreepPreviewCheck").toBool())
-        e.CreepValueMasterNew *= 5;
+      e.CreepValueMasterNew = book.CreepSingleValue;
+      if (run.DrawPreviewMode && !run.WritePDFMode && book.ExaggeratedCreepPreview) e.CreepValueMasterNew *= 5;
     } else {
       e.CreepValueMasterNew = 0;
     }
     e.CreepValueMaster = 0;
     // Both sides' cell tables are read and decoded for this: not on every
     // preview redraw of a job that prints no collating marks.
-    if (pref("DoCollattingMarkCheckBox").toBool()) GetCollattingPageDetails(e);
-    const qint64 before = qint64(ImposedSignatureNumber()) - 1;
+    if (job.marks.DoCollattingMarkCheckBox) GetCollattingPageDetails(e);
+    const qint64 before = qint64(e.ImposedSignatureNumber()) - 1;
     if (e.PaginationStyle == 0 && e.BindingMethod == 0)
       e.ElapsedSaddlePages = clampCount(before * e.TotalLinksinaHalfSaddle);
     else if ((e.PaginationStyle == 0 && e.BindingMethod == 1) || e.PaginationStyle == 1)
@@ -406,8 +392,8 @@ bool ImposeSide(MyDynapdfMBS& e, ImpositionRun& run) {
     g.CollatingMarkWidth = e.CollatingMarkWidth;
     g.CollatingMarkHeight = e.CollatingMarkHeight;
     g.CollatingMarkPageRotation = e.CollatingMarkPageRotation;
-    g.SignatureNumber = ImposedSignatureNumber();
-    g.CollatingOffsetPopupMenu = pref("CollatingOffsetPopupMenu").toInt();
+    g.SignatureNumber = e.ImposedSignatureNumber();
+    g.CollatingOffsetPopupMenu = job.output.CollatingOffsetPopupMenu;
     const ImposeGrid grid(g, e.HorizontalFoldingSpace, e.VerticalFoldingSpace);
     const PlacementFrame placement = placementFrame(e);
     DataObjectListClass& lists = *e.EditableObjectList;
@@ -433,13 +419,13 @@ bool ImposeSide(MyDynapdfMBS& e, ImpositionRun& run) {
     }
     marks.MakeSugAndRegistrationMarks();
     walkCells(e, [&](PlacePDFData&, int, int) { e.PlaceImage(); });
-    if (pref("DoCollattingMarkCheckBox").toBool())
+    if (job.marks.DoCollattingMarkCheckBox)
       walkCells(e, [&](PlacePDFData& cell, int, int) {
         if (cell.CollattingMark) marks.DrawCollattingMarks(cell);
       });
     if (run.DrawPreviewMode && run.ShowGuidesFlag) marks.DrawGripperStrip();
     marks.GetSeparationColours();
-    marks.DrawColorCalibrationBar(pref("DoColorBarCheckBox").toBool(), pref("DoGrayBarCheckBox").toBool());
+    marks.DrawColorCalibrationBar(job.output.DoColorBar, job.output.DoGrayBar);
     marks.DrawSeparationDetails();
     marks.storeInEngine(e);
     e.MyDatas.clear();
@@ -450,12 +436,9 @@ bool ImposeSide(MyDynapdfMBS& e, ImpositionRun& run) {
       e.TextAnnot(10, e.PlateHeight - 30, 300, 150, QStringLiteral("Notes from ") + user, e.MyAnnotText, 0, true);
     }
     e.FinishPage();
-    if (base::JobState* state = base::JobState::currentOrNull()) {
-      const GapCheck check = CheckforFrontandBackMatching(e.SignaturePerFormPopup, isBackSide(), e.HorizontalRepeat,
-                                                          e.VerticalRepeat, e.TotalFoldingSpaceX, e.TotalFoldingSpaceY);
-      state->GapMismatch = check.Found;
-      state->GapMismatchMessage = check.Message;
-    }
+    run.GapMismatch =
+        CheckforFrontandBackMatching(job.tables, e.SignaturePerFormPopup, e.request().IsBack, e.HorizontalRepeat,
+                                     e.VerticalRepeat, e.TotalFoldingSpaceX, e.TotalFoldingSpaceY);
     const bool imposed = !e.ErrorFound;
     NeutarliseValues(e);
     // The lists outlive the engine, which the imposition call frees after a

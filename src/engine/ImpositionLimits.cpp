@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "base/JobState.h"
 #include "engine/MyDynapdfMBS.h"
 #include "engine/SheetGeometry.h"
 #include "platform/pdf/PdfFormat.h"
@@ -125,9 +124,8 @@ std::optional<LimitProblem> CheckSettingLimits() {
       QStringLiteral("Correct it in the preferences."));
 }
 
-std::optional<LimitProblem> CheckLoadedLimits(const MyDynapdfMBS& e) {
-  const base::JobState* state = base::JobState::currentOrNull();
-  const QString side = state && state->CurrentSideIsBack ? QStringLiteral("back") : QStringLiteral("front");
+std::optional<LimitProblem> CheckLoadedLimits(MyDynapdfMBS& e) {
+  const QString side = e.request().IsBack ? QStringLiteral("back") : QStringLiteral("front");
   for (size_t i = 0; i < e.MyDatas.size(); ++i) {
     const PlacePDFData& cell = e.MyDatas[i];
     if (!cell.DicData) continue;

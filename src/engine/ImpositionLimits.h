@@ -33,7 +33,7 @@ std::optional<LimitProblem> CheckSettingLimits();
 
 // What the side loaded from the job: the page cells' values, the links'
 // page sizes and shifts, and the folding gaps.
-std::optional<LimitProblem> CheckLoadedLimits(const MyDynapdfMBS& engine);
+std::optional<LimitProblem> CheckLoadedLimits(MyDynapdfMBS& engine);
 
 // The sheet the settings add up to: each value may be sound and the sum of
 // sizes, margins and offsets still larger than a PDF page can be.

@@ -8,7 +8,9 @@
 
 #include "engine/DataObjectListClass.h"
 #include "engine/DataObjectListMiscClass.h"
+#include "engine/GapLists.h"
 #include "engine/SideDrawing.h"
+#include "engine/SideRequest.h"
 
 namespace engine {
 
@@ -88,30 +90,27 @@ struct ImpositionRun {
   QString OutputPDFFile;
   QStringList ExportedFiles;
   bool ProofOutputFlag = false;
-  bool BatchOutputMode = false;
   // The name of the batch part being written; keeps the files of different
   // parts of a batch apart.
   QString BatchPartName;
-  // Which part of a batch this run writes, for the slug line's section: the
-  // batch kind (0 by sides, 1 by sections), the part's number from 1 and the
-  // run's first and last side.
-  qint32 BatchMode = 0;
-  qint32 BatchNumber = 0;
-  qint32 OutputFirstSide = 1;
-  qint32 OutputLastSide = 1;
+  // The side being imposed, with what the run read of the job; the batch
+  // values stay from side to side. The imposition call fills in the side,
+  // and reads the snapshot when the run has none yet (every preview reads
+  // its own).
+  SideRequest Request;
   // The side sequence numbers of sides that got automatic blank pages, one
   // entry per blank cell.
   QStringList IncompleteSideList;
   // A page import ran out of memory.
   bool OutOfMemoryFlag = false;
+  // How the last side's gaps compare with the other side's of its form.
+  GapCheck GapMismatch;
   // What the engine had to tell the user during the run, collected so that
   // the program shows each message once, on the GUI thread.
-  struct Message {
-    QString message;
-    QString explanation;
-    bool operator==(const Message& o) const { return message == o.message && explanation == o.explanation; }
-  };
+  using Message = SideResult::Message;
   QList<Message> Messages;
+  // What the side imposed last gave.
+  SideResult Result;
 
   // Preview: the main window's view switches and canvas size.
   bool ShowPagesFlag = true;

@@ -5,6 +5,7 @@
 
 #include "base/Colors.h"
 #include "base/ErrorReporting.h"
+#include "base/JobState.h"
 #include "base/Log.h"
 #include "engine/ImposeSide.h"
 #include "settings/DatabaseAccess.h"
@@ -22,17 +23,31 @@ constexpr int kFatalFlag = 0x20000000;
 constexpr int kFileFlag = 0x40000000;
 }  // namespace
 
-MyDynapdfMBS::MyDynapdfMBS() {
-  try {
-    const bool inMemory = settings::GetLocalSetting(QStringLiteral("CreatePDFinMemoryCheck")).toBool();
-    if (!SetUseSwapFile(false, inMemory ? 0x10000000 : 0))
-      record(QStringLiteral("Insufficient Memory"), QStringLiteral("Unable to load PDF"));
-  } catch (...) {
-    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-033"));
-  }
-}
+MyDynapdfMBS::MyDynapdfMBS() = default;
 
 MyDynapdfMBS::~MyDynapdfMBS() = default;
+
+const RunSnapshot& MyDynapdfMBS::job() {
+  if (Run && Run->Request.job) return *Run->Request.job;
+  // Read afresh at every call, as the store was read before there were
+  // requests; the earlier readings stay for whoever still holds them.
+  ownJobs_.push_back(RunSnapshot::Read());
+  return *ownJobs_.back();
+}
+
+const SideRequest& MyDynapdfMBS::request() {
+  if (Run && Run->Request.job) return Run->Request;
+  // Without a request the side is the job state's, in the run's batch.
+  ownRequest_ = Run ? Run->Request : SideRequest();
+  if (const base::JobState* state = base::JobState::currentOrNull()) {
+    ownRequest_.SideSequence = state->CurrentSideSequence;
+    ownRequest_.SignatureNumber = state->CurrentSignatureNumber;
+    ownRequest_.IsBack = state->CurrentSideIsBack != 0;
+  }
+  return ownRequest_;
+}
+
+qint32 MyDynapdfMBS::ImposedSignatureNumber() { return std::max(1, request().SignatureNumber); }
 
 bool MyDynapdfMBS::ImposeSide(ImpositionRun& run) { return engine::ImposeSide(*this, run); }
 
@@ -41,6 +56,19 @@ bool MyDynapdfMBS::DoImpose(ImpositionRun& run) {
   FatalErrorFound = false;
   bool imposed = false;
   try {
+    if (!run.Request.job) {
+      // A caller that gave no request imposes the job state's side.
+      const SideRequest side = request();
+      run.Request.SideSequence = side.SideSequence;
+      run.Request.SignatureNumber = side.SignatureNumber;
+      run.Request.IsBack = side.IsBack;
+      run.Request.job = RunSnapshot::Read();
+    }
+    if (writePDF() && !HaveOpenDoc()) {
+      const bool inMemory = job().output.CreatePDFinMemory;
+      if (!SetUseSwapFile(false, inMemory ? 0x10000000 : 0))
+        record(QStringLiteral("Insufficient Memory"), QStringLiteral("Unable to load PDF"));
+    }
     imposed = ImposeSide(run);
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-007"));
@@ -82,9 +110,9 @@ void MyDynapdfMBS::failOutput() {
   AbandonFile();
 }
 
-void MyDynapdfMBS::record(const QString& message, const QString& explanation) {
+void MyDynapdfMBS::record(const QString& message, const QString& explanation, SideResult::Kind kind) {
   base::Log::write(QStringLiteral("PDF engine: ") + message + (explanation.isEmpty() ? QString() : " " + explanation));
-  const ImpositionRun::Message m{message, explanation};
+  const ImpositionRun::Message m{message, explanation, kind};
   if (!messages_.contains(m)) messages_.append(m);
 }
 
@@ -104,7 +132,7 @@ int MyDynapdfMBS::Event_Error(int errorCode, const QString& text, int type) {
   // first, with one message instead of one for every file it tries.
   if ((type & kFatalFlag) || errorCode == pdf::codes::kDiskFull) FatalErrorFound = true;
   if (type & kWarningFlag) {
-    record(QStringLiteral("Warning: "), text);
+    record(QStringLiteral("Warning: "), text, SideResult::Kind::Warning);
   } else if (type & kSyntaxFlag) {
     base::ReportError(QStringLiteral("Syntax error!: ") + base::LineBreak() + text);
   } else if (type & kValueFlag) {

@@ -43,10 +43,6 @@ class MyDynapdfMBS;
 // folders; empty when there is none. Only a plain file name is looked up.
 QString FindOutputProfile(const QString& name);
 
-// The signature being imposed, 1 when none is set: the page-to-link
-// arithmetic and the counts of pages before this signature must agree on it.
-qint32 ImposedSignatureNumber();
-
 // A key of the template cache: a source file and a page in it.
 struct TemplateKey {
   QString path;
@@ -57,7 +53,8 @@ struct TemplateKey {
 
 class MyDynapdfMBS : public pdf::PdfDocument, public ImpositionEngineDocument {
  public:
-  // Sets the memory mode from the local setting "CreatePDFinMemoryCheck".
+  // The memory mode is set from the run's output options when its first
+  // output document is made.
   MyDynapdfMBS();
   ~MyDynapdfMBS() override;
 
@@ -84,7 +81,8 @@ class MyDynapdfMBS : public pdf::PdfDocument, public ImpositionEngineDocument {
   bool callBool(bool result, const QString& message);
   bool callInt(int result, const QString& message);
   // Records a message for the user (shown once per run).
-  void record(const QString& message, const QString& explanation = QString());
+  void record(const QString& message, const QString& explanation = QString(),
+              SideResult::Kind kind = SideResult::Kind::Error);
   // Messages collected since the engine was made or last taken.
   const QList<ImpositionRun::Message>& messages() const { return messages_; }
   QList<ImpositionRun::Message> takeMessages();
@@ -144,6 +142,14 @@ class MyDynapdfMBS : public pdf::PdfDocument, public ImpositionEngineDocument {
 
   // The run this engine works for; set by DoImpose (tests set it directly).
   ImpositionRun* Run = nullptr;
+  // What the run read of the job, and the side in hand. An engine driven
+  // without a request (the tests of its single steps) reads the current
+  // store and job on the spot.
+  const RunSnapshot& job();
+  const SideRequest& request();
+  // The signature being imposed, 1 when none is set: the page-to-link
+  // arithmetic and the counts of pages before this signature must agree on it.
+  qint32 ImposedSignatureNumber();
   bool writePDF() const { return Run && Run->WritePDFMode; }
   bool drawPreview() const { return Run && Run->DrawPreviewMode; }
   bool oneFile() const { return Run && Run->OneFileOutputMode; }
@@ -289,6 +295,8 @@ class MyDynapdfMBS : public pdf::PdfDocument, public ImpositionEngineDocument {
   services::LinkFileTest testLinkFile(const QString& stored, const QString& name, double dateModified,
                                       bool compareDate);
   std::map<std::tuple<QString, QString, double, bool>, services::LinkFileTest> linkTests_;
+  std::vector<std::shared_ptr<const RunSnapshot>> ownJobs_;
+  SideRequest ownRequest_;
   QList<ImpositionRun::Message> messages_;
   std::map<qint32, QImage> thumbnails_;
   // Reads the pages' turns apart from the output document, so that the

@@ -11,6 +11,7 @@
 #include "engine/PdfSheetDevice.h"
 #include "engine/PictureSheetDevice.h"
 #include "engine/RecordingSheetDevice.h"
+#include "engine/SideRequest.h"
 #include "platform/pdf/PdfDocument.h"
 #include "services/CompanyInfoPdf.h"
 #include "settings/LocalDatabaseSchema.h"
@@ -59,6 +60,7 @@ MarkSettings MarkSettings::FromPreferences() {
   s.FoldingMarklineWidth = GetGlobalPreference(QStringLiteral("FoldingMarklineWidthField")).toDouble();
   s.ColorbarOffset = GetGlobalPreference(QStringLiteral("ColorbarOffsetField")).toDouble();
   const settings::Value collatingWidth = GetGlobalPreference(QStringLiteral("CollattingMarkWidthField"));
+  s.CollatingMarkWidthField = collatingWidth.toDouble();
   if (collatingWidth.toText().trimmed().isEmpty())
     s.CollatingMarkWidth = 8.5039370078832;
   else
@@ -127,10 +129,10 @@ SideMarks SideMarks::forEngine(MyDynapdfMBS& e, ImpositionRun& run, bool showMar
   g.OutputMethod = e.OutputMethod;
   g.PageBleed = e.PageBleed;
 
-  // The switches come from the preferences; the lengths and modes as the
-  // engine read them for the side.
+  // The switches come from the run's preferences; the lengths and modes as
+  // the engine read them for the side.
   MarkSettings& s = m.settings;
-  s = MarkSettings::FromPreferences();
+  s = e.job().marks;
   s.CropMarkOffset = e.CropMarkOffset;
   s.CropMarklength = e.CropMarklength;
   s.CropMarklineWidth = e.CropMarklineWidth;
@@ -148,23 +150,22 @@ SideMarks SideMarks::forEngine(MyDynapdfMBS& e, ImpositionRun& run, bool showMar
   s.FoldingEnabled = e.FoldingEnabled;
 
   MarkSide& d = m.side;
-  if (const base::JobState* state = base::JobState::currentOrNull()) {
-    d.CurrentJobName = state->CurrentJobName;
-    d.SideSequenceNumber = state->CurrentSideSequence;
-    d.IsBackSide = state->CurrentSideIsBack != 0;
-    d.SignatureNumber = state->CurrentSignatureNumber;
-  }
+  const SideRequest& side = e.request();
+  const BookSettings& book = e.job().book;
+  d.CurrentJobName = e.job().output.JobName;
+  d.SideSequenceNumber = side.SideSequence;
+  d.IsBackSide = side.IsBack;
+  d.SignatureNumber = side.SignatureNumber;
   d.SignaturePerFormPopup = e.SignaturePerFormPopup;
-  d.PaperTurningPopupMenu = settings::GetSignatureSetting(QStringLiteral("PaperTurningPopupMenu")).toInt();
-  d.TrimmedOutputMode = settings::GetSignatureSetting(QStringLiteral("OutputMethodPopup")).toInt() == 0 &&
-                        settings::GetSignatureSetting(QStringLiteral("TrimOutputPDFCheck")).toBool();
-  d.BatchOutputEnabled = run.BatchOutputMode;
-  d.BatchMode = run.BatchMode;
-  d.BatchNumber = run.BatchNumber;
-  d.OutputFirstSide = run.OutputFirstSide;
-  d.OutputLastSide = run.OutputLastSide;
+  d.PaperTurningPopupMenu = qint32(book.Turning);
+  d.TrimmedOutputMode = book.Method == OutputMethod::DigitalOrFilm && book.TrimOutputPDF;
+  d.BatchOutputEnabled = side.BatchOutput;
+  d.BatchMode = side.BatchMode;
+  d.BatchNumber = side.BatchNumber;
+  d.OutputFirstSide = side.OutputFirstSide;
+  d.OutputLastSide = side.OutputLastSide;
 
-  m.artwork = MarkArtwork::FromResources();
+  m.artwork = e.job().artwork;
   m.pdf = run.WritePDFMode ? &e : nullptr;
   m.preview = run.DrawPreviewMode && !run.SheetPreviewPicture.isNull() ? &run.SheetPreviewPicture : nullptr;
   m.showMarks = showMarks;

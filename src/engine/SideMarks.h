@@ -80,6 +80,8 @@ struct MarkSettings {
   double FoldingMarklineWidth = 0;
   double ColorbarOffset = 0;
   double CollatingMarkWidth = 8.5039370078832;
+  // The preference as stored: 0 when the field is empty.
+  double CollatingMarkWidthField = 0;
   double CollatingMarkHeight = 30;
   QString SlugFontName;
   double SlugFontSize = 6;

@@ -142,11 +142,11 @@ void ExportSignatures(OutputState& state, const engine::BatchLinks& links,
   run.Links = links;
   run.OutputFolder = state.OutputFolder;
   run.ProofOutputFlag = state.ProofOutputFlag;
-  run.BatchOutputMode = state.BatchOutput;
-  run.BatchMode = state.BatchMode;
-  run.BatchNumber = state.BatchRunNumber;
-  run.OutputFirstSide = state.FirstSignature;
-  run.OutputLastSide = state.LastSignature;
+  run.Request.BatchOutput = state.BatchOutput;
+  run.Request.BatchMode = state.BatchMode;
+  run.Request.BatchNumber = state.BatchRunNumber;
+  run.Request.OutputFirstSide = state.FirstSignature;
+  run.Request.OutputLastSide = state.LastSignature;
   try {
     state.OutOfMemoryFlag = false;
     state.ExportedFiles.clear();

@@ -21,6 +21,28 @@ std::unique_ptr<ImpositionEngineDocument> newEngine(ImpositionRun& run) {
   if (!made) throw base::NilObjectException("the imposition engine could not be made");
   return made;
 }
+// What the side just imposed gave, from what the run holds after it.
+engine::SideResult sideResult(const ImpositionRun& run, bool imposed, int filesBefore, int blanksBefore) {
+  engine::SideResult r;
+  r.imposed = imposed;
+  if (imposed && run.WritePDFMode) {
+    if (!run.OneFileOutputMode && run.ExportedFiles.size() > filesBefore)
+      r.file = run.ExportedFiles.last();
+    else if (run.OneFileOutputMode && run.LastSideFlag)
+      r.file = run.OutputPDFFile;
+  }
+  r.complete = imposed && run.IncompleteSideList.size() == blanksBefore;
+  r.messages = run.Messages;
+  // The side, by its sequence number, as the run's list of incomplete sides keeps it.
+  if (imposed && !r.complete)
+    r.messages << engine::SideResult::Message{QString::number(run.Request.SideSequence), QString(),
+                                              engine::SideResult::Kind::Incomplete};
+  r.previewPicture = run.DrawPreviewMode ? run.SheetPreviewPicture : QImage();
+  r.drawing = run.Drawing;
+  r.pickCells = run.EditableObjectList;
+  r.pickMarks = run.EditableMarkList;
+  return r;
+}
 }  // namespace
 
 void BeginOutputRun(ImpositionRun& run) {
@@ -53,6 +75,19 @@ bool ImposeJob(ImpositionRun& run, int sideSequenceNumber, int isBackSide, int s
     state->CurrentSideSequence = sideSequenceNumber;
     state->CurrentSideIsBack = isBackSide;
     state->CurrentSignatureNumber = signatureNumber;
+    // An output run reads the job once, before its first side; a preview
+    // reads it afresh each time.
+    engine::SideRequest& request = run.Request;
+    if (!run.WritePDFMode || !request.job) request.job = engine::RunSnapshot::Read();
+    request.SideSequence = sideSequenceNumber;
+    request.IsBack = isBackSide != 0;
+    request.SignatureNumber = signatureNumber;
+    request.target = !run.WritePDFMode       ? engine::SideTarget::Preview
+                     : run.OneFileOutputMode ? engine::SideTarget::OneFileDocument
+                                             : engine::SideTarget::File;
+    request.file = run.OneFileOutputMode ? run.OutputPDFFile : QString();
+    request.PreviewSize = QSize(run.PreviewCanvasWidth, run.PreviewCanvasHeight);
+    run.GapMismatch = engine::GapCheck();
 
     // A one-file run keeps its engine, and its open document, up to its last side.
     const bool keep = run.OneFileOutputMode && !run.LastSideFlag;
@@ -63,7 +98,12 @@ bool ImposeJob(ImpositionRun& run, int sideSequenceNumber, int isBackSide, int s
       throw base::NilObjectException("no engine for a later side of a one-file run");
     }
 
+    const int filesBefore = run.ExportedFiles.size();
+    const int blanksBefore = run.IncompleteSideList.size();
     imposed = run.ImpositionEngine->DoImpose(run);
+    run.Result = sideResult(run, imposed, filesBefore, blanksBefore);
+    state->GapMismatch = run.GapMismatch.Found;
+    state->GapMismatchMessage = run.GapMismatch.Message;
     engine::ShowRunMessages(run);
     if (!imposed) {
       run.SideFailed = true;

@@ -13,8 +13,8 @@ TEST(EngineObject, ErrorKindsBecomeMessages) {
     bool fatal;
   };
   const Case cases[] = {
-      {0x02000000, {"Warning: ", "text"}, false},
-      {0x02000000 | 0x20000000, {"Warning: ", "text"}, true},
+      {0x02000000, {"Warning: ", "text", SideResult::Kind::Warning}, false},
+      {0x02000000 | 0x20000000, {"Warning: ", "text", SideResult::Kind::Warning}, true},
       {0x04000000, {"", ""}, false},
       {0x08000000, {"Value error: ", "text"}, false},
       {0x10000000, {"TrueType font error!: ", "text"}, false},

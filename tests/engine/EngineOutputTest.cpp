@@ -103,7 +103,7 @@ TEST_F(OutputFixture, NamesEachSideFile) {
     state->CurrentSignatureNumber = c.signature;
     state->CurrentSideIsBack = c.back;
     run.ProofOutputFlag = c.proof;
-    run.BatchOutputMode = c.batch;
+    run.Request.BatchOutput = c.batch;
     run.BatchPartName = c.part;
     MyDynapdfMBS engine;
     engine.Run = &run;

@@ -2,6 +2,8 @@
 
 #include "base/ErrorReporting.h"
 #include "engine/GapLists.h"
+#include "engine/MyDynapdfMBS.h"
+#include "engine/SideRequest.h"
 #include "model/ModelFixture.h"
 
 using namespace engine;
@@ -21,46 +23,64 @@ void reversedRows(modeltest::ModelFixture& f, const QString& table, const QList<
         QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (ID, FoldingType, FoldingValue) VALUES (?, 0, ?)"),
         {i + 1, values[i]});
 }
+// The side's gap lists from the tables as a run reads them.
+std::optional<GapLists> load(MyDynapdfMBS& e, bool back, int columns, int rows) {
+  return LoadFoldingValues(e, JobTables::FromJobDatabase(), back, columns, rows);
+}
 }  // namespace
 
 TEST(GapLists, LoadReadsTheSidesTablesInIdOrderUpToTheGrid) {
+  MyDynapdfMBS e;
   modeltest::ModelFixture f;
   reversedRows(f, BH, {0, 11, 12, 0, 99});  // 2 rows: the last two rows are not needed
   reversedRows(f, BV, {0, 21, 22, 0});
   f.folding(FH, {0, 0, 0}, {0, 5, 0});
   f.folding(FV, {0, 0, 0, 0}, {0, 6, 6, 0});
-  const std::optional<GapLists> back = LoadFoldingValues(true, 3, 2);
+  const std::optional<GapLists> back = load(e, true, 3, 2);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->HorizontalFoldingSpace, (std::vector<double>{0, 11, 12}));
   EXPECT_EQ(back->VerticalFoldingSpace, (std::vector<double>{0, 21, 22, 0}));
-  const std::optional<GapLists> front = LoadFoldingValues(false, 3, 2);
+  const std::optional<GapLists> front = load(e, false, 3, 2);
   ASSERT_TRUE(front);
   EXPECT_EQ(front->HorizontalFoldingSpace, (std::vector<double>{0, 5, 0}));
 }
 
 TEST(GapLists, LoadFailuresAndTheirMessages) {
   modeltest::ModelFixture f;
+  // Told through the engine, which the run shows on the GUI thread.
   f.folding(FV, {0, 0, 0}, {0, 4, 0});
   f.folding(FH, {});
-  EXPECT_FALSE(LoadFoldingValues(false, 2, 1));
-  EXPECT_EQ(f.t.messages.shown.size(), 1);
-  EXPECT_EQ(f.t.messages.shown.value(0).explanation, QStringLiteral("1200.2"));
+  {
+    MyDynapdfMBS e;
+    EXPECT_FALSE(load(e, false, 2, 1));
+    ASSERT_EQ(e.messages().size(), 1);
+    EXPECT_EQ(e.messages().value(0).message, QStringLiteral("Error on Loading Database"));
+    EXPECT_EQ(e.messages().value(0).explanation, QStringLiteral("1200.2"));
+  }
 
-  f.t.messages.clear();
   f.folding(FH, {0, 0}, {0, 0});
   f.folding(FV, {});
-  EXPECT_FALSE(LoadFoldingValues(false, 2, 1));  // an empty vertical table says nothing
-  EXPECT_TRUE(f.t.messages.shown.isEmpty());
+  {
+    MyDynapdfMBS e;
+    EXPECT_FALSE(load(e, false, 2, 1));  // an empty vertical table says nothing
+    EXPECT_TRUE(e.messages().isEmpty());
+  }
 
   // Fewer rows than gap lines fail the side instead of reading past the end.
   f.folding(FV, {0, 0}, {0, 0});
-  EXPECT_FALSE(LoadFoldingValues(false, 2, 1));
-  EXPECT_EQ(base::ErrorLocation(), QStringLiteral("PDF Engine-1-022"));
+  {
+    MyDynapdfMBS e;
+    EXPECT_FALSE(load(e, false, 2, 1));
+    EXPECT_EQ(base::ErrorLocation(), QStringLiteral("PDF Engine-1-022"));
+  }
 
   f.probe().exec("DROP TABLE FoldingSettingsHorizontal");
   f.t.messages.clear();
-  EXPECT_FALSE(LoadFoldingValues(false, 2, 1));
-  EXPECT_TRUE(f.t.messages.messages().join('|').contains(QStringLiteral("Error on Loading Database")));
+  {
+    MyDynapdfMBS e;
+    EXPECT_FALSE(load(e, false, 2, 1));
+    EXPECT_EQ(e.messages().value(0).explanation, QStringLiteral("1200.1"));
+  }
 }
 
 TEST(GapLists, FrontBackComparisonOfInnerGaps) {
@@ -101,10 +121,11 @@ TEST(GapLists, SideAndJobChecksReadTheOtherTables) {
   f.folding(BH, {-1, 0, -1}, {0, 20, 0});
   f.folding(BV, {-1, 0, -1}, {0, 14, 0});
   // A front side is compared with the back tables, a back side with the front.
-  EXPECT_EQ(CheckforFrontandBackMatching(1, false, 2, 2, 12, 20).Message,
+  const JobTables tables = JobTables::FromJobDatabase();
+  EXPECT_EQ(CheckforFrontandBackMatching(tables, 1, false, 2, 2, 12, 20).Message,
             QStringLiteral("Front & Back Signature's 'Vertical Gaps' are not matched"));
-  EXPECT_FALSE(CheckforFrontandBackMatching(1, true, 2, 2, 12, 20).Found);
-  EXPECT_FALSE(CheckforFrontandBackMatching(0, false, 2, 2, 0, 0).Found);  // one-sided: nothing read
+  EXPECT_FALSE(CheckforFrontandBackMatching(tables, 1, true, 2, 2, 12, 20).Found);
+  EXPECT_FALSE(CheckforFrontandBackMatching(tables, 0, false, 2, 2, 0, 0).Found);  // one-sided
   // The job check compares the tables themselves, whatever side came last.
   EXPECT_TRUE(CheckJobGapsMatch(1, 2, 2).Found);
   f.folding(BV, {-1, 0, -1}, {0, 12, 0});

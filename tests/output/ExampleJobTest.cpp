@@ -113,6 +113,45 @@ TEST_F(ExampleJob, OpensAndItsFirstSideImposes) {
   EXPECT_TRUE(support.messages.shown.isEmpty()) << support.messages.messages().join(" | ").toStdString();
 }
 
+// An output run reads the job once, before its first side: what changes in
+// the store or the job's tables after that does not reach its sides, which a
+// run on a worker relies on. The side's result says what it wrote.
+TEST_F(ExampleJob, AnOutputSideImposesFromTheRunsSnapshot) {
+  ASSERT_TRUE(services::OpenJobDocument(example()));
+  engine::ImpositionRun run = engine::ImpositionRun::output(false);
+  run.OutputFolder = support.root.filePath("Out");
+  ASSERT_TRUE(QDir().mkpath(run.OutputFolder));
+  run.Request.job = engine::RunSnapshot::Read();
+  ASSERT_TRUE(run.Request.job->tables.LinksRead);
+
+  settings::Store::current().SignatureSettings->set("HorizontalRepeatField", settings::Value(5));
+  settings::Store::current().SignatureSettings->set("PageOrderPopupMenu", settings::Value(1));
+  ASSERT_TRUE(settings::ExecuteJobDatabase("DELETE FROM LinkSettings"));
+  settings::CloseAllDatabases();
+
+  ASSERT_TRUE(output::ImposeJob(run, 1, 0, 1));
+  const QImage sheet = renderPage(run.OutputPDFFile);
+  EXPECT_EQ(tintedPages(sheet), QList<int>({1, 16}));
+  EXPECT_LT(tintIn(sheet, 16).column, tintIn(sheet, 1).column);
+  const engine::SideResult& result = run.Result;
+  EXPECT_TRUE(result.imposed);
+  EXPECT_TRUE(result.complete);
+  EXPECT_EQ(result.file, run.OutputPDFFile);
+  EXPECT_TRUE(result.messages.isEmpty());
+
+  // A run that reads the job now finds no links: its side is imposed with
+  // blank pages and says it is incomplete.
+  engine::ImpositionRun later = engine::ImpositionRun::output(false);
+  later.OutputFolder = run.OutputFolder;
+  settings::Store::current().SignatureSettings->set("HorizontalRepeatField", settings::Value(2));
+  ASSERT_TRUE(output::ImposeJob(later, 1, 0, 1));
+  EXPECT_TRUE(later.Result.imposed);
+  EXPECT_FALSE(later.Result.complete);
+  ASSERT_EQ(later.Result.messagesOf(engine::SideResult::Kind::Incomplete).size(), 1);
+  EXPECT_EQ(later.Result.messagesOf(engine::SideResult::Kind::Incomplete)[0].message, "1");
+  EXPECT_TRUE(tintedPages(renderPage(later.OutputPDFFile)).isEmpty());
+}
+
 // A preview hands out where it drew the page cells and the marks, for the
 // main window to pick in, and a side that fails hands out none.
 TEST_F(ExampleJob, APreviewKeepsWhatItDrewForPicking) {

@@ -1,0 +1,223 @@
+#pragma once
+
+// What one imposition is asked to do and what it gives back. A run reads
+// the book settings, the mark and output preferences and the job's tables
+// once, on the thread that starts it, into a RunSnapshot; every side of the
+// run is imposed from that snapshot and the side's own values, so the engine
+// needs neither the settings store nor the job database while it works and
+// can run on a worker.
+
+#include <QImage>
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/Creep.h"
+#include "engine/ImpositionLimits.h"
+#include "engine/SheetGeometry.h"
+#include "engine/SideMarks.h"
+
+namespace engine {
+
+class DataObjectListClass;
+class DataObjectListMiscClass;
+struct SideDrawing;
+
+// The book settings' menus, by the index the store keeps.
+enum class SidesPerForm : qint32 { One = 0, FrontAndBack = 1 };
+enum class ImposingStyle : qint32 { Automatic = 0, Manual = 1 };
+enum class BindingAxis : qint32 { Vertical = 0, Horizontal = 1 };
+enum class BindingMethod : qint32 { SaddleStitch = 0, PerfectBinding = 1 };
+enum class ReadingOrder : qint32 { LeftToRight = 0, RightToLeft = 1 };
+enum class PaperTurning : qint32 { WorkAndTurn = 0, WorkAndTumble = 1 };
+enum class OutputMethod : qint32 { DigitalOrFilm = 0, ComputerToPlate = 1 };
+
+// The book settings a side reads, typed.
+struct BookSettings {
+  SidesPerForm SignaturePerForm = SidesPerForm::One;
+  ImposingStyle Style = ImposingStyle::Automatic;
+  BindingAxis Axis = BindingAxis::Vertical;
+  BindingMethod Binding = BindingMethod::SaddleStitch;
+  ReadingOrder PageOrder = ReadingOrder::LeftToRight;
+  PaperTurning Turning = PaperTurning::WorkAndTurn;
+  OutputMethod Method = OutputMethod::DigitalOrFilm;
+  bool TrimOutputPDF = false;
+  qint32 HorizontalRepeat = 1;
+  qint32 VerticalRepeat = 1;
+  // The page repeats as their menus keep them: 0 none, k for k + 1 times.
+  qint32 PagerepeatHorizontal = 0;
+  qint32 PagerepeatVertical = 0;
+  qint32 LinksPerForm = 0;
+  double PageCropWidth = 0;
+  double PageCropHeight = 0;
+  double PageScaleHorizontal = 100;
+  double PageScaleVertical = 100;
+  double PageBleed = 0;
+  double SignatureWidth = 0;
+  double SignatureHeight = 0;
+  double MediaWidth = 0;
+  double MediaHeight = 0;
+  double LeadingEdge = 0;
+  double Gripper = 0;
+  GripperType Gripping = GripperType::OnGripperSide;
+  GripperAllow GripperAllowance = GripperAllow::Default;
+  bool GripperAllowCheck = false;
+  double PlatePerfectingCenter = 0;
+  double PlateOffsetX = 0;
+  double PlateOffsetY = 0;
+  DuplexShift PlateOffset = DuplexShift::None;
+  bool Creep = false;
+  double CreepSingleValue = 0;
+  CreepMethod Creeping = CreepShrink;
+  bool ExaggeratedCreepPreview = false;
+  qint32 RealCreepPagenumber = 0;
+  qint32 SectionCountPopupmenu = 0;
+
+  // From the current store's SignatureSettings.
+  static BookSettings FromStore();
+};
+
+// The output preferences and the program's folders the output reads.
+struct OutputOptions {
+  bool ConvertRGBtoGray = false;
+  bool EnableBoundingBoxes = false;
+  bool CreatePDFinMemory = false;
+  // The PDF version menu's row (0 is 1.3); a row outside the menu is 1.4.
+  qint32 PDFVersionRow = 1;
+  // The chosen output profile by name, and its file when the profile
+  // folders hold it; no output intent when the menu shows none.
+  bool UseOutputProfile = false;
+  QString OutputProfileName;
+  QString OutputProfileFile;
+  bool DonotUsePagePreview = false;
+  QString StickynotesTexts;
+  qint32 CollatingOffsetPopupMenu = 0;
+  bool DoColorBar = false;
+  bool DoGrayBar = false;
+  QString FontsFolder;
+  QString TempFolder;
+  QString JobName;
+
+  static OutputOptions FromStore();
+};
+
+// A stored link, as the engine reads it.
+struct LinkRow {
+  QString Name;
+  QString FilePath;
+  bool Linked = false;
+  qint32 LinkNumber = 0;
+  qint32 Blankpage = 0;
+  qint32 PageNumber = 0;
+  qint32 BBox = 0;
+  double PageWidth = 0;
+  double PageHeight = 0;
+  double DateModified = 0;
+  double PageShiftX = 0;
+  double PageShiftY = 0;
+};
+
+// The job database's rows a run reads: every link in stored order, each
+// side's page cells as stored (their DicData text, in ID order), and the four
+// gap tables (none for a table that could not be read).
+struct JobTables {
+  bool LinksRead = false;
+  std::vector<LinkRow> Links;
+  bool FrontCellsRead = false;
+  bool BackCellsRead = false;
+  std::vector<QString> FrontCells;
+  std::vector<QString> BackCells;
+  std::optional<std::vector<double>> FrontHorizontalGaps;
+  std::optional<std::vector<double>> FrontVerticalGaps;
+  std::optional<std::vector<double>> BackHorizontalGaps;
+  std::optional<std::vector<double>> BackVerticalGaps;
+
+  const std::vector<QString>& cells(bool back) const { return back ? BackCells : FrontCells; }
+  bool cellsRead(bool back) const { return back ? BackCellsRead : FrontCellsRead; }
+  const std::optional<std::vector<double>>& gaps(bool horizontal, bool back) const {
+    return horizontal ? (back ? BackHorizontalGaps : FrontHorizontalGaps)
+                      : (back ? BackVerticalGaps : FrontVerticalGaps);
+  }
+
+  // From the open job's database; the tables that cannot be read stay unread.
+  static JobTables FromJobDatabase();
+};
+
+// Everything a run reads of the job and the program, taken once.
+struct RunSnapshot {
+  BookSettings book;
+  MarkSettings marks;
+  MarkArtwork artwork;
+  OutputOptions output;
+  JobTables tables;
+  // The first book setting or mark preference out of bounds.
+  std::optional<LimitProblem> settingProblem;
+
+  // Reads the current store and job; call on the thread that owns them.
+  static std::shared_ptr<const RunSnapshot> Read();
+};
+
+// Where a side goes.
+enum class SideTarget {
+  File,             // a PDF file of its own
+  OneFileDocument,  // a page of the run's one document
+  Preview,          // the preview picture at PreviewSize
+};
+
+// One side to impose.
+struct SideRequest {
+  std::shared_ptr<const RunSnapshot> job;
+  qint32 SideSequence = 1;
+  qint32 SignatureNumber = 1;
+  bool IsBack = false;
+  // Which part of a batch the side belongs to, for its slug line: the batch
+  // kind (0 by sides, 1 by sections), the part's number from 1 and its first
+  // and last side.
+  bool BatchOutput = false;
+  qint32 BatchMode = 0;
+  qint32 BatchNumber = 0;
+  qint32 OutputFirstSide = 1;
+  qint32 OutputLastSide = 1;
+  SideTarget target = SideTarget::Preview;
+  // The run's one document; a side of its own is named from the job.
+  QString file;
+  QSize PreviewSize;
+};
+
+// What a side gave.
+struct SideResult {
+  enum class Kind { Error, Warning, Incomplete };
+  struct Message {
+    QString message;
+    QString explanation;
+    Kind kind = Kind::Error;
+    bool operator==(const Message& o) const {
+      return message == o.message && explanation == o.explanation && kind == o.kind;
+    }
+  };
+  bool imposed = false;
+  // The side's file, or the run's one document once its last side is
+  // written; empty when nothing was written.
+  QString file;
+  // Imposed with a page for every cell: no blank page filled in for want of
+  // a linked page.
+  bool complete = false;
+  QList<Message> messages;
+  QImage previewPicture;
+  std::shared_ptr<const SideDrawing> drawing;
+  std::shared_ptr<const DataObjectListClass> pickCells;
+  std::shared_ptr<const DataObjectListMiscClass> pickMarks;
+
+  QList<Message> messagesOf(Kind kind) const {
+    QList<Message> found;
+    for (const Message& m : messages)
+      if (m.kind == kind) found << m;
+    return found;
+  }
+};
+
+}  // namespace engine
