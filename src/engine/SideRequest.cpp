@@ -2,6 +2,7 @@
 
 #include "base/ErrorReporting.h"
 #include "base/JobState.h"
+#include "engine/GapLists.h"
 #include "engine/MyDynapdfMBS.h"
 #include "model/FoldingGapModule.h"
 #include "settings/DatabaseAccess.h"
@@ -30,16 +31,9 @@ QStringList jobTableNames() {
 }
 
 std::optional<std::vector<double>> gapTable(const QStringList& tables, bool horizontal, bool back) {
-  // The table name is one of the four fixed names, never outside input.
   const QString table = model::FoldingTableName(horizontal, back);
   if (!tables.contains(table.toLower())) return std::nullopt;
-  settings::RecordSetRef rows = settings::SelectJobDatabase(QStringLiteral("SELECT ID, FoldingValue FROM ") + table +
-                                                            QStringLiteral(" ORDER BY ID"));
-  if (!rows) return std::nullopt;
-  std::vector<double> values;
-  for (rows->moveFirst(); !rows->atEnd(); rows->moveNext())
-    values.push_back(rows->field(QStringLiteral("FoldingValue")).doubleValue());
-  return values;
+  return ReadGapTable(table);
 }
 
 bool cellTable(const QStringList& tables, const QString& table, std::vector<QString>& cells) {
