@@ -198,6 +198,8 @@ bool MyDynapdfMBS::ClosePDFFile() {
       return false;
     }
     callBool(pdf::PdfDocument::FreePDF(), QStringLiteral("Free memory Failed"));
+    // The artwork's templates belong to the document just written.
+    if (MarkTemplates) MarkTemplates->clear();
     return true;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-003"));

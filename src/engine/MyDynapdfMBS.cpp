@@ -64,6 +64,9 @@ bool MyDynapdfMBS::DoImpose(ImpositionRun& run) {
       run.Request.IsBack = side.IsBack;
       run.Request.job = RunSnapshot::Read();
     }
+    // A run that writes a file per side parses each source for its first
+    // file and keeps it for the others.
+    if (writePDF()) KeepSourcesBetweenDocuments(true);
     if (writePDF() && !HaveOpenDoc()) {
       const bool inMemory = job().output.CreatePDFinMemory;
       if (!SetUseSwapFile(false, inMemory ? 0x10000000 : 0))
@@ -89,6 +92,7 @@ bool MyDynapdfMBS::DoImpose(ImpositionRun& run) {
 
 void MyDynapdfMBS::AbandonFile() {
   if (HaveOpenDoc()) pdf::PdfDocument::FreePDF();
+  if (MarkTemplates) MarkTemplates->clear();
 }
 
 void MyDynapdfMBS::FreePDF() {

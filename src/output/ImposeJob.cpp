@@ -89,9 +89,10 @@ bool ImposeJob(ImpositionRun& run, int sideSequenceNumber, int isBackSide, int s
     request.PreviewSize = QSize(run.PreviewCanvasWidth, run.PreviewCanvasHeight);
     run.GapMismatch = engine::GapCheck();
 
-    // A one-file run keeps its engine, and its open document, up to its last side.
-    const bool keep = run.OneFileOutputMode && !run.LastSideFlag;
-    if (!run.OneFileOutputMode || run.FirstSideFlag) {
+    // An output run keeps its engine, with the sources it parsed, up to its
+    // last side; a one-file run keeps its open document in it too.
+    const bool keep = run.WritePDFMode && !run.LastSideFlag;
+    if (!run.WritePDFMode || run.FirstSideFlag || (!run.OneFileOutputMode && !run.ImpositionEngine)) {
       run.dropEngine();
       run.ImpositionEngine = newEngine(run);
     } else if (!run.ImpositionEngine) {
@@ -118,8 +119,8 @@ bool ImposeJob(ImpositionRun& run, int sideSequenceNumber, int isBackSide, int s
       }
     }
     if (run.ImpositionEngine && !keep) {
-      // One file per side, or the last side of a one-file run: the engine
-      // has written and closed its file.
+      // The last side of the run, or a preview: the engine has written and
+      // closed its file.
       run.ImpositionEngine->FreePDF();
       run.ImpositionEngine.reset();
     }

@@ -107,10 +107,11 @@ TEST_F(ImposeFixture, OneFileRunKeepsOneEngineFromFirstToLast) {
   EXPECT_EQ(log.events, (QStringList{"e2 impose 1/1", "e2 free"}));
 }
 
-TEST_F(ImposeFixture, OneFilePerSideMakesAnEngineEachSide) {
+// A file per side still keeps one engine, with what it parsed, for the run.
+TEST_F(ImposeFixture, OneFilePerSideKeepsOneEngineForTheRun) {
   ImpositionRun run = fake(ImpositionRun::output(false));
   for (int s = 1; s <= 3; ++s) EXPECT_TRUE(side(run, s, s == 1, s == 3));
-  EXPECT_EQ(log.made, 3);
+  EXPECT_EQ(log.made, 1);
   EXPECT_FALSE(run.ImpositionEngine);
 }
 

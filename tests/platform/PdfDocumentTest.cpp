@@ -167,6 +167,48 @@ TEST(PdfDocumentOutput, FullDiskKeepsTheEarlierFileAndSaysSo) {
   EXPECT_TRUE(qpdfCheckClean(dir.filePath("out.pdf")));
 }
 
+// A run that writes a file per side keeps what it parsed: the second file
+// takes its pages from the source read for the first, even once the source's
+// file is gone, and a source opened new beside it keeps its own pages apart.
+TEST(PdfDocumentOutput, SourcesKeptBetweenDocumentsAreParsedOnce) {
+  QTemporaryDir dir;
+  const QString tall = makePage(dir, "tall.pdf", 200, 300);
+  const QString wide = makePage(dir, "wide.pdf", 300, 100);
+  struct Case {
+    bool keep;
+    bool secondImports;
+  };
+  for (const Case c : {Case{true, true}, Case{false, false}}) {
+    SCOPED_TRACE(c.keep);
+    const QString kept = dir.filePath(c.keep ? "kept.pdf" : "dropped.pdf");
+    ASSERT_TRUE(QFile::copy(tall, kept));
+    PdfDocument doc;
+    ErrorLog log(doc);
+    doc.KeepSourcesBetweenDocuments(c.keep);
+    for (int file = 1; file <= 2; ++file) {
+      const QString out = dir.filePath(QStringLiteral("side %1 %2.pdf").arg(file).arg(c.keep));
+      ASSERT_TRUE(doc.CreateNewPDF(out));
+      doc.Append();
+      const bool opened = doc.OpenImportFile(kept, 0, QString()) >= 0;
+      ASSERT_EQ(opened, file == 1 || c.secondImports);
+      if (opened) doc.PlaceTemplateEx(doc.ImportPage(1), 0, 0, 0, 0);
+      if (file == 2) {
+        ASSERT_GE(doc.OpenImportFile(wide, 0, QString()), 0);
+        doc.PlaceTemplateEx(doc.ImportPage(1), 0, 400, 0, 0);
+      }
+      doc.EndPage();
+      ASSERT_TRUE(doc.CloseFile());
+      EXPECT_TRUE(qpdfCheckClean(out));
+      // Gone after the first file: only a kept parse can serve the second.
+      if (file == 1) {
+        ASSERT_TRUE(QFile::remove(kept));
+      } else {
+        EXPECT_EQ(countForms(out), c.keep ? 2 : 1);
+      }
+    }
+  }
+}
+
 // A page (a blank page, a mark) placed on many sheets is one form in the file,
 // and importing it again after reopening its file gives the same template.
 TEST(PdfDocumentOutput, PagePlacedOnManySheetsIsStoredOnce) {

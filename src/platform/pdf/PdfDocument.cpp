@@ -1,21 +1,19 @@
 #include "platform/pdf/PdfDocument.h"
 
+#include <zlib.h>
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+#include <cstdio>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/Pl_Buffer.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
-
-#include <QDebug>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
-#include <zlib.h>
-
-#include <cmath>
-#include <cstdio>
 #include <set>
 
 #include "platform/files/CheckedSaveFile.h"
@@ -119,7 +117,8 @@ QPDFObjectHandle numberObject(double v) {
 }
 
 QPDFObjectHandle rectObject(const PdfRect& r) {
-  return QPDFObjectHandle::newArray({numberObject(r.Left), numberObject(r.Bottom), numberObject(r.Right), numberObject(r.Top)});
+  return QPDFObjectHandle::newArray(
+      {numberObject(r.Left), numberObject(r.Bottom), numberObject(r.Right), numberObject(r.Top)});
 }
 
 // A new stream of `data`, flate-encoded here. A few hundred bytes (a tile's
@@ -177,12 +176,18 @@ QPDFObjectHandle copyForeign(QPDF& out, QPDFObjectHandle object, int depth = 0) 
 
 const char* boxName(int box) {
   switch (box) {
-    case kArtBox: return "art";
-    case kBleedBox: return "bleed";
-    case kCropBox: return "crop";
-    case kTrimBox: return "trim";
-    case kMediaBox: return "media";
-    default: return "unknown";
+    case kArtBox:
+      return "art";
+    case kBleedBox:
+      return "bleed";
+    case kCropBox:
+      return "crop";
+    case kTrimBox:
+      return "trim";
+    case kMediaBox:
+      return "media";
+    default:
+      return "unknown";
   }
 }
 
@@ -207,8 +212,10 @@ PdfDocument::PdfDocument() = default;
 PdfDocument::~PdfDocument() = default;
 
 void PdfDocument::onError(const PdfError& error) {
-  if (errorHandler_) errorHandler_(error);
-  else qWarning().noquote() << "pdf" << errorKindName(error.kind) << "error:" << error.message;
+  if (errorHandler_)
+    errorHandler_(error);
+  else
+    qWarning().noquote() << "pdf" << errorKindName(error.kind) << "error:" << error.message;
 }
 
 int PdfDocument::reportError(ErrorKind kind, const QString& message, int code) {
@@ -239,19 +246,19 @@ int PdfDocument::reportCurrentException(const char* operation, int code) {
   }
 }
 
-#define PDF_GUARD_BOOL(op, ...)              \
-  try {                                      \
-    __VA_ARGS__                              \
-  } catch (...) {                            \
-    reportCurrentException(op);              \
-    return false;                            \
+#define PDF_GUARD_BOOL(op, ...) \
+  try {                         \
+    __VA_ARGS__                 \
+  } catch (...) {               \
+    reportCurrentException(op); \
+    return false;               \
   }
 
-#define PDF_GUARD_INT(op, ...)               \
-  try {                                      \
-    __VA_ARGS__                              \
-  } catch (...) {                            \
-    return reportCurrentException(op);       \
+#define PDF_GUARD_INT(op, ...)         \
+  try {                                \
+    __VA_ARGS__                        \
+  } catch (...) {                      \
+    return reportCurrentException(op); \
   }
 
 void PdfDocument::requireDocument(const char* operation) const {
@@ -293,6 +300,14 @@ void PdfDocument::resetDocument() {
   formStreams_.clear();
   colorSpaces_.clear();
   import_.reset();
+  // No more kept than one document may hold open, so a run over many files
+  // does not run out of file handles.
+  if (keepSources_)
+    for (const auto& [key, source] : sources_)
+      if (keptSources_.size() < kMaxOpenSources || keptSources_.count(key)) keptSources_[key] = source;
+  if (keepSources_)
+    for (const auto& [given, source] : sourcesByGivenPath_)
+      if (keptSources_.count(source->path())) keptByGivenPath_[given] = source;
   sources_.clear();
   allSources_.clear();
   sourcesByGivenPath_.clear();
@@ -414,13 +429,14 @@ std::optional<PdfPageInfo> PdfDocument::GetPage(int page) const {
 
 void PdfDocument::configureWriter(QPDFWriter& writer) {
   const int version = std::max(pdfVersion_, sourceVersion_);
-  if (version >= 10) writer.setMinimumPDFVersion("2.0");
-  else writer.setMinimumPDFVersion("1." + std::to_string(std::max(version, 3)));
+  if (version >= 10)
+    writer.setMinimumPDFVersion("2.0");
+  else
+    writer.setMinimumPDFVersion("1." + std::to_string(std::max(version, 3)));
   // Object streams need PDF 1.5; a file asked for as older is written without.
   writer.setObjectStreamMode(version >= 5 ? qpdf_o_generate : qpdf_o_disable);
   writer.setCompressStreams(true);
 }
-
 
 QByteArray PdfDocument::writeToMemory() {
   requireDocument("writeToMemory");
@@ -437,7 +453,8 @@ QByteArray PdfDocument::writeToMemory() {
 bool PdfDocument::CloseFile() {
   try {
     requireDocument("CloseFile");
-    if (outputFile_.isEmpty()) return failBool(ErrorKind::Value, QStringLiteral("CloseFile: no output file was given."));
+    if (outputFile_.isEmpty())
+      return failBool(ErrorKind::Value, QStringLiteral("CloseFile: no output file was given."));
     if (failed_) {
       const QString target = outputFile_;
       resetDocument();
@@ -449,9 +466,10 @@ bool PdfDocument::CloseFile() {
     platform::CheckedSaveFile file(outputFile_);
     if (!file.open()) {
       if (file.diskFull()) throw notWritten(outputFile_, file);
-      throw PdfException(ErrorKind::File,
-                         QStringLiteral("The PDF file \"%1\" cannot be created: %2").arg(outputFile_, file.errorString()),
-                         codes::kFileFailure);
+      throw PdfException(
+          ErrorKind::File,
+          QStringLiteral("The PDF file \"%1\" cannot be created: %2").arg(outputFile_, file.errorString()),
+          codes::kFileFailure);
     }
     bool written = false;
     {
@@ -493,8 +511,10 @@ double PdfDocument::toPdfY(double y, double height) const {
 
 static bool setMediaSide(QPDFObjectHandle page, double value, bool width) {
   auto media = PdfImportSource::box(page, kMediaBox).value_or(PdfRect{0, 0, kDefaultPageWidth, kDefaultPageHeight});
-  if (width) media.Right = media.Left + value;
-  else media.Top = media.Bottom + value;
+  if (width)
+    media.Right = media.Left + value;
+  else
+    media.Top = media.Bottom + value;
   page.replaceKey("/MediaBox", rectObject(media));
   return true;
 }
@@ -524,18 +544,19 @@ bool PdfDocument::SetPageCoords(int mode) {
   return true;
 }
 
-bool PdfDocument::SetBBox(int box, double left, double bottom, double right, double top) {
-  PDF_GUARD_BOOL("SetBBox", {
-    if (!requireOpenPage("SetBBox")) return false;
-    const char* key = boxKey(box);
-    if (!key) return failBool(ErrorKind::Value, QStringLiteral("SetBBox: unknown page box %1.").arg(box));
-    if (!writable({left, bottom, right, top}) || left == right || bottom == top)
-      return failBool(ErrorKind::Value, QStringLiteral("SetBBox: the %1 box is empty or invalid.").arg(QLatin1String(boxName(box))));
-    PdfRect r{std::min(left, right), std::min(bottom, top), std::max(left, right), std::max(bottom, top)};
-    currentPage_->page.replaceKey(key, rectObject(r));
-    return true;
-  })
-}
+bool PdfDocument::SetBBox(int box, double left, double bottom, double right, double top){PDF_GUARD_BOOL(
+    "SetBBox",
+    {
+      if (!requireOpenPage("SetBBox")) return false;
+      const char* key = boxKey(box);
+      if (!key) return failBool(ErrorKind::Value, QStringLiteral("SetBBox: unknown page box %1.").arg(box));
+      if (!writable({left, bottom, right, top}) || left == right || bottom == top)
+        return failBool(ErrorKind::Value,
+                        QStringLiteral("SetBBox: the %1 box is empty or invalid.").arg(QLatin1String(boxName(box))));
+      PdfRect r{std::min(left, right), std::min(bottom, top), std::max(left, right), std::max(bottom, top)};
+      currentPage_->page.replaceKey(key, rectObject(r));
+      return true;
+    })}
 
 std::optional<PdfRect> PdfDocument::GetBBox(int box) const {
   if (!out_ || !currentPage_) return std::nullopt;
@@ -560,7 +581,8 @@ bool PdfDocument::SetDocInfo(int kind, const QString& text) {
   PDF_GUARD_BOOL("SetDocInfo", {
     if (!checkOpenDocument("SetDocInfo")) return false;
     static const char* keys[] = {"/Author", "/Creator", "/Keywords", "/Producer", "/Subject", "/Title"};
-    if (kind < 0 || kind > 5) return failBool(ErrorKind::Value, QStringLiteral("SetDocInfo: unknown entry %1.").arg(kind));
+    if (kind < 0 || kind > 5)
+      return failBool(ErrorKind::Value, QStringLiteral("SetDocInfo: unknown entry %1.").arg(kind));
     QPDFObjectHandle trailer = out_->getTrailer();
     QPDFObjectHandle info = trailer.getKey("/Info");
     if (!info.isDictionary()) {
@@ -595,10 +617,9 @@ bool PdfDocument::SetViewerPreferences(int preferences, int) {
       prefs = QPDFObjectHandle::newDictionary();
       root.replaceKey("/ViewerPreferences", prefs);
     }
-    static const std::pair<int, const char*> flags[] = {{kVpHideToolbar, "/HideToolbar"}, {kVpHideMenubar, "/HideMenubar"},
-                                                        {kVpHideWindowUI, "/HideWindowUI"}, {kVpFitWindow, "/FitWindow"},
-                                                        {kVpCenterWindow, "/CenterWindow"},
-                                                        {kVpDisplayDocTitle, "/DisplayDocTitle"}};
+    static const std::pair<int, const char*> flags[] = {
+        {kVpHideToolbar, "/HideToolbar"}, {kVpHideMenubar, "/HideMenubar"},   {kVpHideWindowUI, "/HideWindowUI"},
+        {kVpFitWindow, "/FitWindow"},     {kVpCenterWindow, "/CenterWindow"}, {kVpDisplayDocTitle, "/DisplayDocTitle"}};
     for (const auto& [bit, key] : flags)
       if (preferences & bit) prefs.replaceKey(key, QPDFObjectHandle::newBool(true));
     return true;
@@ -608,9 +629,10 @@ bool PdfDocument::SetViewerPreferences(int preferences, int) {
 bool PdfDocument::SetPageLayout(int layout) {
   PDF_GUARD_BOOL("SetPageLayout", {
     if (!checkOpenDocument("SetPageLayout")) return false;
-    static const char* names[] = {"/SinglePage", "/OneColumn", "/TwoColumnLeft", "/TwoColumnRight", "/TwoPageLeft",
-                                  "/TwoPageRight"};
-    if (layout < 0 || layout > 5) return failBool(ErrorKind::Value, QStringLiteral("SetPageLayout: unknown layout %1.").arg(layout));
+    static const char* names[] = {"/SinglePage",     "/OneColumn",   "/TwoColumnLeft",
+                                  "/TwoColumnRight", "/TwoPageLeft", "/TwoPageRight"};
+    if (layout < 0 || layout > 5)
+      return failBool(ErrorKind::Value, QStringLiteral("SetPageLayout: unknown layout %1.").arg(layout));
     out_->getRoot().replaceKey("/PageLayout", QPDFObjectHandle::newName(names[layout]));
     return true;
   })
@@ -620,7 +642,8 @@ bool PdfDocument::SetPageMode(int mode) {
   PDF_GUARD_BOOL("SetPageMode", {
     if (!checkOpenDocument("SetPageMode")) return false;
     static const char* names[] = {"/UseNone", "/UseOutlines", "/UseThumbs", "/FullScreen", "/UseOC", "/UseAttachments"};
-    if (mode < 0 || mode > 5) return failBool(ErrorKind::Value, QStringLiteral("SetPageMode: unknown mode %1.").arg(mode));
+    if (mode < 0 || mode > 5)
+      return failBool(ErrorKind::Value, QStringLiteral("SetPageMode: unknown mode %1.").arg(mode));
     out_->getRoot().replaceKey("/PageMode", QPDFObjectHandle::newName(names[mode]));
     return true;
   })
@@ -666,9 +689,12 @@ bool PdfDocument::AddOutputIntent(const QString& iccFile) {
     const QByteArray space = data.mid(16, 4);
     int n = 0;
     const char* alternate = nullptr;
-    if (space == "RGB ") n = 3, alternate = "/DeviceRGB";
-    else if (space == "CMYK") n = 4, alternate = "/DeviceCMYK";
-    else if (space == "GRAY") n = 1, alternate = "/DeviceGray";
+    if (space == "RGB ")
+      n = 3, alternate = "/DeviceRGB";
+    else if (space == "CMYK")
+      n = 4, alternate = "/DeviceCMYK";
+    else if (space == "GRAY")
+      n = 1, alternate = "/DeviceGray";
     else
       return failBool(ErrorKind::Value,
                       QStringLiteral("The ICC profile \"%1\" is not a gray, RGB or CMYK profile.").arg(name));
@@ -699,8 +725,10 @@ bool PdfDocument::DeleteAcroForm() {
       std::vector<QPDFObjectHandle> kept;
       for (QPDFObjectHandle a : annots.getArrayAsVector())
         if (!(a.isDictionary() && a.getKey("/Subtype").isNameAndEquals("/Widget"))) kept.push_back(a);
-      if (kept.empty()) page.removeKey("/Annots");
-      else page.replaceKey("/Annots", QPDFObjectHandle::newArray(kept));
+      if (kept.empty())
+        page.removeKey("/Annots");
+      else
+        page.replaceKey("/Annots", QPDFObjectHandle::newArray(kept));
     }
     return true;
   })
@@ -798,6 +826,10 @@ int PdfDocument::OpenImportFile(const QString& file, int, const QString& passwor
       import_ = known->second;
       return import_->id();
     }
+    // Parsed for an earlier document of the run: this document keeps it too.
+    auto keptGiven = keptByGivenPath_.find(file);
+    if (keptGiven != keptByGivenPath_.end() && password == keptGiven->second->password())
+      return takeKeptSource(file, keptGiven->second);
     const QFileInfo info(file);
     if (file.isEmpty() || !info.exists())
       return reportError(ErrorKind::File, QStringLiteral("The PDF file \"%1\" does not exist.").arg(file),
@@ -809,8 +841,10 @@ int PdfDocument::OpenImportFile(const QString& file, int, const QString& passwor
       sourcesByGivenPath_[file] = import_;
       return import_->id();
     }
-    auto source = std::make_shared<PdfImportSource>(int(allSources_.size()), key, password,
-                                                    allSources_.size() < kMaxOpenSources);
+    auto kept = keptSources_.find(key);
+    if (kept != keptSources_.end() && kept->second->password() == password) return takeKeptSource(file, kept->second);
+    auto source =
+        std::make_shared<PdfImportSource>(nextSourceId_++, key, password, allSources_.size() < kMaxOpenSources);
     allSources_.push_back(source);
     sources_[key] = source;
     sourcesByGivenPath_[file] = source;
@@ -824,6 +858,22 @@ int PdfDocument::OpenImportFile(const QString& file, int, const QString& passwor
                   0);
     return source->id();
   })
+}
+
+void PdfDocument::KeepSourcesBetweenDocuments(bool keep) {
+  keepSources_ = keep;
+  if (keep) return;
+  keptSources_.clear();
+  keptByGivenPath_.clear();
+}
+
+int PdfDocument::takeKeptSource(const QString& file, const std::shared_ptr<PdfImportSource>& source) {
+  import_ = source;
+  if (!sources_.count(source->path())) allSources_.push_back(source);
+  sources_[source->path()] = source;
+  sourcesByGivenPath_[file] = source;
+  sourceVersion_ = std::max(sourceVersion_, source->minorVersion());
+  return source->id();
 }
 
 int PdfDocument::GetInPageCount() const { return import_ ? import_->pageCount() : 0; }
@@ -867,11 +917,10 @@ int PdfDocument::templateFor(PdfImportSource& source, int pageNumber, int box) {
                        codes::kFileFailure);
   std::optional<PdfRect> r = PdfImportSource::box(page, box);
   if (!r)
-    throw PdfException(ErrorKind::Value,
-                       QStringLiteral("Page %1 of \"%2\" has no %3 box.")
-                           .arg(pageNumber)
-                           .arg(fileName(), QLatin1String(boxName(box))),
-                       codes::kBadArgument);
+    throw PdfException(
+        ErrorKind::Value,
+        QStringLiteral("Page %1 of \"%2\" has no %3 box.").arg(pageNumber).arg(fileName(), QLatin1String(boxName(box))),
+        codes::kBadArgument);
   // Boxes reach no further than the media box.
   PdfRect b{std::max(r->Left, media->Left), std::max(r->Bottom, media->Bottom), std::min(r->Right, media->Right),
             std::min(r->Top, media->Top)};
@@ -910,7 +959,8 @@ int PdfDocument::templateFor(PdfImportSource& source, int pageNumber, int box) {
     const auto og = std::make_pair(copy.getObjectID(), copy.getGeneration());
     if (formStreams_.count(og)) {
       form = out_->newStream();
-      form.replaceStreamData(copy.getRawStreamData(), copy.getDict().getKey("/Filter"), copy.getDict().getKey("/DecodeParms"));
+      form.replaceStreamData(copy.getRawStreamData(), copy.getDict().getKey("/Filter"),
+                             copy.getDict().getKey("/DecodeParms"));
     } else {
       form = copy;
       formStreams_[og] = 1;
@@ -954,20 +1004,30 @@ int PdfDocument::templateFor(PdfImportSource& source, int pageNumber, int box) {
   double m[6];
   double w = b.width(), h = b.height();
   switch (rotate) {
-    case 90: m[0] = 0, m[1] = -1, m[2] = 1, m[3] = 0, m[4] = -b.Bottom, m[5] = b.Right, std::swap(w, h); break;
-    case 180: m[0] = -1, m[1] = 0, m[2] = 0, m[3] = -1, m[4] = b.Right, m[5] = b.Top; break;
-    case 270: m[0] = 0, m[1] = 1, m[2] = -1, m[3] = 0, m[4] = b.Top, m[5] = -b.Left, std::swap(w, h); break;
-    default: m[0] = 1, m[1] = 0, m[2] = 0, m[3] = 1, m[4] = -b.Left, m[5] = -b.Bottom; break;
+    case 90:
+      m[0] = 0, m[1] = -1, m[2] = 1, m[3] = 0, m[4] = -b.Bottom, m[5] = b.Right, std::swap(w, h);
+      break;
+    case 180:
+      m[0] = -1, m[1] = 0, m[2] = 0, m[3] = -1, m[4] = b.Right, m[5] = b.Top;
+      break;
+    case 270:
+      m[0] = 0, m[1] = 1, m[2] = -1, m[3] = 0, m[4] = b.Top, m[5] = -b.Left, std::swap(w, h);
+      break;
+    default:
+      m[0] = 1, m[1] = 0, m[2] = 0, m[3] = 1, m[4] = -b.Left, m[5] = -b.Bottom;
+      break;
   }
   dict.replaceKey("/Matrix", QPDFObjectHandle::newArray({numberObject(m[0]), numberObject(m[1]), numberObject(m[2]),
-                                                          numberObject(m[3]), numberObject(m[4]), numberObject(m[5])}));
+                                                         numberObject(m[3]), numberObject(m[4]), numberObject(m[5])}));
   // Indirect, so that the writer can pack it into an object stream; a stream's
   // own dictionary is always written uncompressed.
   dict.replaceKey("/Resources", out_->makeIndirectObject(copyForeign(
                                     *out_, resources.isDictionary() ? resources : QPDFObjectHandle::newDictionary())));
   // A page drawn as a transparency group stays one.
-  if (group.isDictionary()) dict.replaceKey("/Group", copyForeign(*out_, group));
-  else dict.removeKey("/Group");
+  if (group.isDictionary())
+    dict.replaceKey("/Group", copyForeign(*out_, group));
+  else
+    dict.removeKey("/Group");
   const int handle = int(templates_.size());
   templates_.push_back({form, w, h});
   templateCache_[key] = handle;
@@ -1023,16 +1083,20 @@ int PdfDocument::ImportPDFFile(int destPage, double scaleX, double scaleY) {
       const int at = std::max(1, destPage) - 1 + count;  // position of the new page, from 0
       if (unscaled) {
         QPDFObjectHandle page = source.page(n);
-        if (at < int(pages.size())) out_->addPageAt(page, true, pages[size_t(at)]);
-        else out_->addPage(page, false);
+        if (at < int(pages.size()))
+          out_->addPageAt(page, true, pages[size_t(at)]);
+        else
+          out_->addPage(page, false);
       } else {
         const int handle = templateFor(source, n, kMediaBox);
         const Template& t = templates_[size_t(handle)];
         QPDFObjectHandle page = out_->makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page >>"));
         page.replaceKey("/MediaBox", rectObject({0, 0, t.width * scaleX, t.height * scaleY}));
         page.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
-        if (at < int(pages.size())) out_->addPageAt(page, true, pages[size_t(at)]);
-        else out_->addPage(page, false);
+        if (at < int(pages.size()))
+          out_->addPageAt(page, true, pages[size_t(at)]);
+        else
+          out_->addPage(page, false);
         beginPage(page);
         placeTemplate(handle, 0, 0, t.width * scaleX, t.height * scaleY);
         flushPage();
@@ -1048,9 +1112,10 @@ int PdfDocument::ImportPageAsPage(int page) {
     requireDocument("ImportPageAsPage");
     PdfImportSource& source = requireImport("ImportPageAsPage");
     if (page < 1 || page > source.pageCount())
-      return reportError(ErrorKind::Value,
-                         QStringLiteral("Page %1 of \"%2\" does not exist.").arg(page).arg(QFileInfo(source.path()).fileName()),
-                         codes::kBadArgument);
+      return reportError(
+          ErrorKind::Value,
+          QStringLiteral("Page %1 of \"%2\" does not exist.").arg(page).arg(QFileInfo(source.path()).fileName()),
+          codes::kBadArgument);
     flushPage();
     QPDFPageDocumentHelper(source.pdf()).pushInheritedAttributesToPage();
     // qpdf copies a foreign page whole and gives a page added twice its own
@@ -1069,10 +1134,10 @@ bool PdfDocument::appendContent(const std::string& operators) {
   return true;
 }
 
-std::string PdfDocument::addPageResource(const std::string& category, QPDFObjectHandle object, const std::string& prefix) {
+std::string PdfDocument::addPageResource(const std::string& category, QPDFObjectHandle object,
+                                         const std::string& prefix) {
   requireDocument("addPageResource");
-  if (!currentPage_)
-    throw PdfException(ErrorKind::Value, QStringLiteral("No page is open."));
+  if (!currentPage_) throw PdfException(ErrorKind::Value, QStringLiteral("No page is open."));
   QPDFPageObjectHelper helper(currentPage_->page);
   QPDFObjectHandle resources = helper.getAttribute("/Resources", true);
   if (!resources.isDictionary()) {
@@ -1119,9 +1184,12 @@ bool PdfDocument::PlaceTemplateEx(int handle, double x, double y, double width, 
                                             .arg(width)
                                             .arg(height));
     const Template& t = templates_[size_t(handle)];
-    if (width == 0 && height == 0) width = t.width, height = t.height;
-    else if (width == 0) width = t.width * height / t.height;
-    else if (height == 0) height = t.height * width / t.width;
+    if (width == 0 && height == 0)
+      width = t.width, height = t.height;
+    else if (width == 0)
+      width = t.width * height / t.height;
+    else if (height == 0)
+      height = t.height * width / t.width;
     placeTemplate(handle, x, y, width, height);
     return true;
   })
@@ -1162,11 +1230,16 @@ void PdfDocument::rotateCoords(double angle, double originX, double originY) {
   double c, s;
   // Right angles exactly, so that turned pages land on whole points.
   const double norm = std::fmod(std::fmod(angle, 360.0) + 360.0, 360.0);
-  if (norm == 0) c = 1, s = 0;
-  else if (norm == 90) c = 0, s = 1;
-  else if (norm == 180) c = -1, s = 0;
-  else if (norm == 270) c = 0, s = -1;
-  else c = std::cos(angle * M_PI / 180.0), s = std::sin(angle * M_PI / 180.0);
+  if (norm == 0)
+    c = 1, s = 0;
+  else if (norm == 90)
+    c = 0, s = 1;
+  else if (norm == 180)
+    c = -1, s = 0;
+  else if (norm == 270)
+    c = 0, s = -1;
+  else
+    c = std::cos(angle * M_PI / 180.0), s = std::sin(angle * M_PI / 180.0);
   const double ox = originX, oy = toPdfY(originY);
   std::string out;
   appendMatrix(out, c, s, -s, c, ox - ox * c + oy * s, oy - ox * s - oy * c);
@@ -1236,12 +1309,24 @@ void PdfDocument::paintPath(int pathMode, bool close) {
   p.content += p.pendingPath;
   p.pendingPath.clear();
   switch (pathMode) {
-    case kPathStroke: p.content += close ? "s\n" : "S\n"; break;
-    case kPathFillStroke: p.content += close ? "b\n" : "B\n"; break;
-    case kPathFill: p.content += close ? "h f\n" : "f\n"; break;
-    case kPathFillEvenOdd: p.content += close ? "h f*\n" : "f*\n"; break;
-    case kPathFillStrokeEvenOdd: p.content += close ? "b*\n" : "B*\n"; break;
-    default: p.content += "n\n"; break;
+    case kPathStroke:
+      p.content += close ? "s\n" : "S\n";
+      break;
+    case kPathFillStroke:
+      p.content += close ? "b\n" : "B\n";
+      break;
+    case kPathFill:
+      p.content += close ? "h f\n" : "f\n";
+      break;
+    case kPathFillEvenOdd:
+      p.content += close ? "h f*\n" : "f*\n";
+      break;
+    case kPathFillStrokeEvenOdd:
+      p.content += close ? "b*\n" : "B*\n";
+      break;
+    default:
+      p.content += "n\n";
+      break;
   }
 }
 
@@ -1264,7 +1349,8 @@ bool PdfDocument::ClipPath(int clipMode, int pathMode) {
   if (clipMode != kClipEvenOdd && clipMode != kClipNonZero)
     return failBool(ErrorKind::Value, QStringLiteral("ClipPath: unknown clipping mode %1.").arg(clipMode));
   OpenPage& p = *currentPage_;
-  if (p.pendingPath.empty()) return failBool(ErrorKind::Value, QStringLiteral("ClipPath: there is no path to clip to."));
+  if (p.pendingPath.empty())
+    return failBool(ErrorKind::Value, QStringLiteral("ClipPath: there is no path to clip to."));
   // The clip joins the path just before it is painted (or ended unpainted).
   p.pendingPath += clipMode == kClipEvenOdd ? "W*\n" : "W\n";
   paintPath(pathMode, false);

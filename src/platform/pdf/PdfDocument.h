@@ -36,20 +36,18 @@
 //     and returns the code; failBool(...) does the same and returns false;
 //   - writeToMemory(): the document as PDF bytes, for rendering.
 
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
 #include <QStringList>
-
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
 #include <set>
 #include <string>
 #include <tuple>
@@ -153,6 +151,10 @@ class PdfDocument {
   // Opens a PDF for import (password kind 0 open password, 1 owner password).
   // Returns a non-negative source handle, or a negative code.
   int OpenImportFile(const QString& file, int passwordKind, const QString& password);
+  // With `keep` the sources parsed for one document stay parsed for the
+  // documents this object makes after it, until it is destroyed or told
+  // otherwise: a run that writes a file per side reads each source once.
+  void KeepSourcesBetweenDocuments(bool keep);
   int GetInPageCount() const;
   // A box of a page (from 1) of the open import file; nothing when the page
   // lacks it or does not exist.
@@ -266,8 +268,8 @@ class PdfDocument {
   // width x height pixels when the resolution is 0) and writes it to `file`:
   // format 0 TIFF, 1 JPEG; colour mode 0 bitmap, 1 gray, 2 RGB; compression
   // 0 Flate, 1 JPEG, 4 LZW. The resolution is stored in the file.
-  bool RenderPageToImage(int page, const QString& file, int resolution, int width, int height, int flags,
-                         int colorMode, int compression, int format);
+  bool RenderPageToImage(int page, const QString& file, int resolution, int width, int height, int flags, int colorMode,
+                         int compression, int format);
 
  protected:
   // Hooks for the text, image and raster components -------------------------
@@ -325,7 +327,7 @@ class PdfDocument {
   struct OpenPage {
     QPDFObjectHandle page;
     std::string content;
-    GraphicsState emitted;  // what the content stream has in force
+    GraphicsState emitted;                                       // what the content stream has in force
     std::vector<std::pair<GraphicsState, GraphicsState>> stack;  // (wanted, emitted) at each save
     std::string pendingPath;
     std::set<int> askedSpaces;  // colour spaces created or asked for on the page
@@ -372,6 +374,15 @@ class PdfDocument {
   QStringList fontSearchPaths_;
   std::vector<bool> fontSearchRecursive_;
   int annotCount_ = 0;
+  // Sources of earlier documents, by canonical path, kept while
+  // keepSources_ is on; source ids count up for the life of the object, so a
+  // kept source never shares its id with a new one.
+  bool keepSources_ = false;
+  std::map<QString, std::shared_ptr<PdfImportSource>> keptSources_;
+  std::map<QString, std::shared_ptr<PdfImportSource>> keptByGivenPath_;
+  // Makes a kept source this document's import file.
+  int takeKeptSource(const QString& file, const std::shared_ptr<PdfImportSource>& source);
+  int nextSourceId_ = 0;
 
   // Every source opened, kept until the document is written or freed: pages
   // copied from a source read their data from it when the output is written.
