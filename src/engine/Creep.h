@@ -50,8 +50,8 @@ struct CreepParameters {
 QString BindingSideNotSetText();
 
 // Corrects the placement of one cell for creep and applies the link's page
-// shift to the template's origin. The cell has just had its template, mask
-// and preview window computed, so nothing accumulates between calls. Works on
+// shift to the template's origin. The cell has just had its template and
+// mask computed, so nothing accumulates between calls. Works on
 // any page-cell record with the placement fields.
 template <class Cell>
 void CalculateCreepValue(Cell& cell, const CreepParameters& p) {
@@ -79,14 +79,11 @@ void CalculateCreepValue(Cell& cell, const CreepParameters& p) {
       if (side == 1 || side == 3) {
         (turned ? cell.TemplateHeight : cell.TemplateWidth) = sx * tx;
         cell.MaskedWidth -= E;
-        cell.MaskXLocal -= c;
         if (side == 3) cell.MaskX += E;
       } else if (side == 2 || side == 4) {
         (turned ? cell.TemplateWidth : cell.TemplateHeight) = sy * ty;
         cell.MaskedHeight -= E;
-        cell.MaskYLocalPreview -= d;
         if (side == 2) cell.MaskY += E;
-        if (side == 4) cell.MaskYPreview += E;
       } else if (side == 0) {
         scaled = false;
         noteNoBindingSide();
@@ -153,7 +150,6 @@ void CalculateCreepValue(Cell& cell, const CreepParameters& p) {
             cell.TemplateY -= E;
           else
             cell.TemplateX -= E;
-          cell.MaskXLocal += E;
           break;
         case 3:
           if (angle == 90)
@@ -164,7 +160,6 @@ void CalculateCreepValue(Cell& cell, const CreepParameters& p) {
             cell.TemplateY += E;
           else
             cell.TemplateX += E;
-          cell.MaskXLocal -= E;
           break;
         case 2:
           if (angle == 90)
@@ -175,7 +170,6 @@ void CalculateCreepValue(Cell& cell, const CreepParameters& p) {
             cell.TemplateX -= E;
           else
             cell.TemplateY += E;
-          cell.MaskYLocalPreview += E;
           break;
         case 4:
           if (angle == 90)
@@ -186,7 +180,6 @@ void CalculateCreepValue(Cell& cell, const CreepParameters& p) {
             cell.TemplateX += E;
           else
             cell.TemplateY -= E;
-          cell.MaskYLocalPreview -= E;
           break;
         case 0:
           noteNoBindingSide();

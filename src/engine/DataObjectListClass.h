@@ -21,30 +21,24 @@ struct CellIdentity {
   qint32 ColumnNumber = 0;
 };
 
-// A horizontal folding mark: from (X, Y) to (X2, Y) on the sheet, at YPreview
-// in the preview.
+// A horizontal folding mark: from (X, Y) to (X2, Y) on the sheet.
 struct HorizontalFoldingMark {
   double X = 0;
   double X2 = 0;
   double Y = 0;
-  double YPreview = 0;
 };
 
-// A vertical folding mark at X: from Y to Y2 on the sheet, YPreview to
-// YPreview2 in the preview.
+// A vertical folding mark at X: from Y to Y2 on the sheet.
 struct VerticalFoldingMark {
   double X = 0;
   double Y = 0;
   double Y2 = 0;
-  double YPreview = 0;
-  double YPreview2 = 0;
 };
 
 // The centre of a fold crossing.
 struct FoldingCross {
   double X = 0;
   double Y = 0;
-  double YPreview = 0;
 };
 
 // The geometry of the side imposed last, for the marks and the preview's

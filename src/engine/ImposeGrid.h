@@ -1,30 +1,25 @@
 #pragma once
 
 // The grid of page cells of one signature side: where each cell's trimmed
-// page lies on the sheet, the preview's picking rectangles, and where its
-// fold marks, folding cross and collating mark go.
+// page lies on the sheet, and where its fold marks, folding cross and
+// collating mark go.
 //
 // Row 0 is the bottom row and column 0 the left column. Entry j of the
 // horizontal gap list lies below row j and entry k of the vertical list left
-// of column k; the first and last entries are the sheet edges. Output y runs
-// up from the sheet's lower edge, preview y down from its upper edge.
+// of column k; the first and last entries are the sheet edges. Y runs up
+// from the sheet's lower edge.
 
 #include <QtGlobal>
 #include <optional>
 #include <vector>
-
-#include "settings/SettingsValue.h"
 
 namespace engine {
 
 struct GridFrame {
   double StartingX = 0;
   double StartingY = 0;
-  double PlateHeight = 0;
   double CropedWidthMain = 0;  // the pitch of the columns and rows, gaps excluded
   double CropedHeightMain = 0;
-  double TotalCropWidth = 0;
-  double TotalCropHeight = 0;
   double FoldingMarkOffset = 0;
   double FoldingMarklength = 0;
   double CollatingMarkWidth = 0;         // across the fold
@@ -34,33 +29,20 @@ struct GridFrame {
   qint32 CollatingOffsetPopupMenu = 0;  // forms of the book before this job's
 };
 
-// A rectangle of the preview, whole pixels, y down.
-struct GridRect {
-  qint32 X = 0;
-  qint32 Y = 0;
-  qint32 W = 0;
-  qint32 H = 0;
-  bool operator==(const GridRect& o) const { return X == o.X && Y == o.Y && W == o.W && H == o.H; }
-};
-
-// A horizontal fold mark from (X, Y) to (X2, Y); YPreview in the preview.
+// A horizontal fold mark from (X, Y) to (X2, Y).
 struct GridFoldMarkH {
-  double X = 0, X2 = 0, Y = 0, YPreview = 0;
+  double X = 0, X2 = 0, Y = 0;
 };
-// A vertical fold mark at X from Y to Y2; YPreview to YPreview2 in the preview.
+// A vertical fold mark at X from Y to Y2.
 struct GridFoldMarkV {
-  double X = 0, Y = 0, Y2 = 0, YPreview = 0, YPreview2 = 0;
+  double X = 0, Y = 0, Y2 = 0;
 };
 struct GridFoldCross {
-  double X = 0, Y = 0, YPreview = 0;
+  double X = 0, Y = 0;
 };
 
 // What one cell adds to the side's lists.
 struct GridCellEntries {
-  GridRect PagePreview;                     // the trimmed page
-  GridRect PagePick;                        // the trimmed page inset by 20
-  std::optional<GridRect> VerticalStrip;    // row 0: the gap left of the column, full grid height
-  std::optional<GridRect> HorizontalStrip;  // column 0: the gap below the row, full grid width
   std::vector<GridFoldMarkH> FoldMarksH;
   std::vector<GridFoldMarkV> FoldMarksV;
   std::optional<GridFoldCross> Cross;
@@ -91,51 +73,31 @@ class ImposeGrid {
     const double left = leftGap(column), right = rightGap(column);
     cell.CropX = (f_.StartingX + xSum(column)) + f_.CropedWidthMain * column;
     cell.CropY = f_.StartingY + (ySum(row) + f_.CropedHeightMain * row);
-    cell.CropYPreview = f_.PlateHeight - (cell.CropY + cell.CropedHeight);
-
-    using settings::truncateToInt;
-    const double topPreview = f_.PlateHeight - (cell.CropY + cell.CropedHeight);
-    e.PagePreview = {truncateToInt(cell.CropX), truncateToInt(topPreview), truncateToInt(cell.CropedWidth),
-                     truncateToInt(cell.CropedHeight)};
-    e.PagePick = {truncateToInt(cell.CropX + 20), truncateToInt(topPreview + 20), truncateToInt(cell.CropedWidth - 40),
-                  truncateToInt(cell.CropedHeight - 40)};
-    if (row == 0)
-      e.VerticalStrip = GridRect{truncateToInt(cell.CropX - (left + 20)),
-                                 truncateToInt((f_.PlateHeight - f_.TotalCropHeight) - f_.StartingY),
-                                 truncateToInt(left + 40), truncateToInt(f_.TotalCropHeight)};
-    if (column == 0)
-      e.HorizontalStrip = GridRect{truncateToInt(f_.StartingX), truncateToInt((f_.PlateHeight - cell.CropY) - 20),
-                                   truncateToInt(f_.TotalCropWidth), truncateToInt(lower + 40)};
 
     const double offset = f_.FoldingMarkOffset, length = f_.FoldingMarklength;
     const double w = f_.CropedWidthMain, h = f_.CropedHeightMain;
     const double foldAbove = (cell.CropY + h) + upper / 2;
-    const double foldAbovePreview = cell.CropYPreview - upper / 2;
     const double foldRight = (cell.CropX + w) + right / 2;
     for (int flag = 0; flag < 4; ++flag) {
       if (!cell.FoldingMarks[size_t(flag)]) continue;
       switch (flag) {
         case 0:
-          e.FoldMarksH.push_back({cell.CropX - offset, cell.CropX - (offset + length), foldAbove, foldAbovePreview});
+          e.FoldMarksH.push_back({cell.CropX - offset, cell.CropX - (offset + length), foldAbove});
           break;
         case 1: {
           const double y = (cell.CropY + h) + offset;
-          e.FoldMarksV.push_back(
-              {foldRight, y, y + length, cell.CropYPreview - offset, cell.CropYPreview - (offset + length)});
+          e.FoldMarksV.push_back({foldRight, y, y + length});
           break;
         }
         case 2:
-          e.FoldMarksH.push_back(
-              {(cell.CropX + offset) + w, ((cell.CropX + w) + offset) + length, foldAbove, foldAbovePreview});
+          e.FoldMarksH.push_back({(cell.CropX + offset) + w, ((cell.CropX + w) + offset) + length, foldAbove});
           break;
-        default: {
-          const double yp = (cell.CropYPreview + h) + offset;
-          e.FoldMarksV.push_back({foldRight, cell.CropY - offset, cell.CropY - (offset + length), yp, yp + length});
+        default:
+          e.FoldMarksV.push_back({foldRight, cell.CropY - offset, cell.CropY - (offset + length)});
           break;
-        }
       }
     }
-    if (cell.FoldingCrossMark) e.Cross = GridFoldCross{foldRight, foldAbove, foldAbovePreview};
+    if (cell.FoldingCrossMark) e.Cross = GridFoldCross{foldRight, foldAbove};
 
     if (cell.CollattingMark) cell.CollattingMark = placeCollatingMark(cell, lower, upper, left, right);
     return e;
@@ -164,10 +126,8 @@ class ImposeGrid {
       cell.CollatteX = side == 1 ? (cell.CropX - left / 2) - W / 2 : ((cell.CropX + right / 2) + width) - W / 2;
       if (rotation == 0) {
         cell.CollatteY = ((cell.CropY + height) - H) - k * H;
-        cell.CollattePreviewY = cell.CropYPreview + k * H;
       } else {
         cell.CollatteY = cell.CropY + k * H;
-        cell.CollattePreviewY = (cell.CropYPreview + height) - H - k * H;
       }
       cell.CollatteW = W;
       cell.CollatteH = H;
@@ -178,10 +138,8 @@ class ImposeGrid {
       cell.CollatteX = rotation == 2 ? cell.CropX + k * H : (cell.CropX + width) - (H + k * H);
       if (side == 2) {
         cell.CollatteY = ((cell.CropY + height) + upper / 2) - W / 2;
-        cell.CollattePreviewY = (cell.CropYPreview - upper / 2) - W / 2;
       } else {
         cell.CollatteY = (cell.CropY - lower / 2) - W / 2;
-        cell.CollattePreviewY = ((cell.CropYPreview + height) + lower / 2) - W / 2;
       }
       cell.CollatteW = H;
       cell.CollatteH = W;

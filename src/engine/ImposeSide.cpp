@@ -55,7 +55,6 @@ void GetCollattingPageDetails(MyDynapdfMBS& e) {
 
 PlacementFrame placementFrame(MyDynapdfMBS& e) {
   PlacementFrame f;
-  f.PlateHeight = e.PlateHeight;
   f.BindingAxis = e.BindingAxis;
   f.HorizontalScaleMaster = e.HorizontalScaleMaster;
   f.VerticalScaleMaster = e.VerticalScaleMaster;
@@ -69,10 +68,10 @@ PlacementFrame placementFrame(MyDynapdfMBS& e) {
 // crop marks.
 bool PlaceSetup(MyDynapdfMBS& e, SideMarks& marks, const PlacementFrame& f, PlacePDFData& cell) {
   try {
-    SetPDFDatas(cell, f, PlacementTarget::Output);
+    SetPDFDatas(cell, f);
     if (e.CropMarkEnabled) marks.DrawCropMarks(cell);
     e.DrawBleedMarks();
-    SetCoOrdinates(cell, f, PlacementTarget::Output);
+    SetCoOrdinates(cell, f);
     return true;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-031"));
@@ -382,11 +381,8 @@ bool ImposeSide(MyDynapdfMBS& e, ImpositionRun& run) {
     GridFrame g;
     g.StartingX = e.StartingX;
     g.StartingY = e.StartingY;
-    g.PlateHeight = e.PlateHeight;
     g.CropedWidthMain = e.CropedWidthMain;
     g.CropedHeightMain = e.CropedHeightMain;
-    g.TotalCropWidth = e.TotalCropWidth;
-    g.TotalCropHeight = e.TotalCropHeight;
     g.FoldingMarkOffset = e.FoldingMarkOffset;
     g.FoldingMarklength = e.FoldingMarklength;
     g.CollatingMarkWidth = e.CollatingMarkWidth;
@@ -400,11 +396,9 @@ bool ImposeSide(MyDynapdfMBS& e, ImpositionRun& run) {
     walkCells(e, [&](PlacePDFData& cell, int r, int c) {
       const GridCellEntries entries = grid.placeCell(cell, r, c);
       markCellRegions(*e.Drawing, e, cell, e.MyDataCounter, r, c, e.HorizontalFoldingSpace, e.VerticalFoldingSpace);
-      for (const GridFoldMarkH& m : entries.FoldMarksH)
-        lists.FoldingMarksHorizontal.push_back({m.X, m.X2, m.Y, m.YPreview});
-      for (const GridFoldMarkV& m : entries.FoldMarksV)
-        lists.FoldingMarksVertical.push_back({m.X, m.Y, m.Y2, m.YPreview, m.YPreview2});
-      if (entries.Cross) lists.FoldingCrosses.push_back({entries.Cross->X, entries.Cross->Y, entries.Cross->YPreview});
+      for (const GridFoldMarkH& m : entries.FoldMarksH) lists.FoldingMarksHorizontal.push_back({m.X, m.X2, m.Y});
+      for (const GridFoldMarkV& m : entries.FoldMarksV) lists.FoldingMarksVertical.push_back({m.X, m.Y, m.Y2});
+      if (entries.Cross) lists.FoldingCrosses.push_back({entries.Cross->X, entries.Cross->Y});
       PlaceSetup(e, marks, placement, cell);
       lists.Cells.push_back({cell.DynamicPageNumber, r, c});
     });

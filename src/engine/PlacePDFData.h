@@ -13,9 +13,9 @@ namespace engine {
 // (1 left .. 4 bottom) less 1 names the same edge.
 enum CellEdge : int { EdgeLeft = 0, EdgeTop = 1, EdgeRight = 2, EdgeBottom = 3 };
 
-// One page cell of the side being imposed. Lengths are points; sheet values
-// are measured from the sheet's lower-left corner with y up, the *Preview
-// values downwards from the sheet's top edge (one pixel per point).
+// One page cell of the side being imposed. Lengths are points, measured from
+// the sheet's lower-left corner with y up; the preview draws from the same
+// values.
 struct PlacePDFData {
   // The linked PDF (absolute path); empty for none.
   QString PDFFile;
@@ -51,11 +51,6 @@ struct PlacePDFData {
   qint32 SymbolicPageNumber = 0;
   settings::DictionaryRef DicData;
   std::array<bool, 4> FoldingMarks{};
-  double MaskYPreview = 0;
-  double CropYPreview = 0;
-  double TemplateYPreview = 0;
-  double MaskXLocal = 0;
-  double MaskYLocalPreview = 0;
   bool BlankPageUser = false;
   bool BlankPage = false;
   LinkDisplayColor LinkDisplayColorCode = LinkDisplayColor::Linked;
@@ -73,7 +68,6 @@ struct PlacePDFData {
   bool CollattingMark = false;
   double CollatteX = 0;
   double CollatteY = 0;
-  double CollattePreviewY = 0;
   double CollatteW = 0;
   double CollatteH = 0;
   bool FoldingCrossMark = false;

@@ -261,8 +261,7 @@ void SideMarks::DrawGripperStrip() {
     // Gray 160 through a mask of gray 100: the band covers 155 parts in 255,
     // so the paper and the pages show through it.
     Placement band;
-    band.box = QRectF(sheet.MediaX, sheet.PlateHeight - sheet.MediaYPreview - sheet.MediaHeight, sheet.MediaWidth,
-                      sheet.PlateGripper);
+    band.box = QRectF(sheet.MediaX, sheet.MediaY, sheet.MediaWidth, sheet.PlateGripper);
     band.picture = QImage(1, 1, QImage::Format_ARGB32);
     band.picture.fill(QColor(160, 160, 160, 255 - 100));
     drawMarks(

@@ -116,7 +116,6 @@ SideMarks SideMarks::forEngine(MyDynapdfMBS& e, ImpositionRun& run, bool showMar
   MarkSheet& g = m.sheet;
   g.StartingX = e.StartingX;
   g.StartingY = e.StartingY;
-  g.StartingYPreview = e.StartingYPreview;
   g.TotalCropWidth = e.TotalCropWidth;
   g.TotalCropHeight = e.TotalCropHeight;
   g.PlateWidth = e.PlateWidth;
@@ -124,7 +123,7 @@ SideMarks SideMarks::forEngine(MyDynapdfMBS& e, ImpositionRun& run, bool showMar
   g.MediaX = e.MediaX;
   g.MediaWidth = e.MediaWidth;
   g.MediaHeight = e.MediaHeight;
-  g.MediaYPreview = e.MediaYPreview;
+  g.MediaY = e.PlateHeight - e.MediaYPreview - e.MediaHeight;
   g.PlateGripper = e.PlateGripper;
   g.OutputMethod = e.OutputMethod;
   g.PageBleed = e.PageBleed;

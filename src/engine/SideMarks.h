@@ -54,9 +54,8 @@ struct ImpositionRun;
 
 // Where the imposed block and the paper lie on the sheet.
 struct MarkSheet {
-  double StartingX = 0;         // left edge of the imposed block
-  double StartingY = 0;         // lower edge of the block, PDF page
-  double StartingYPreview = 0;  // the same edge in the preview
+  double StartingX = 0;  // left edge of the imposed block
+  double StartingY = 0;  // lower edge of the block, PDF page
   double TotalCropWidth = 0;
   double TotalCropHeight = 0;
   double PlateWidth = 0;
@@ -64,7 +63,7 @@ struct MarkSheet {
   double MediaX = 0;  // left edge of the paper
   double MediaWidth = 0;
   double MediaHeight = 0;
-  double MediaYPreview = 0;  // upper edge of the paper in the preview
+  double MediaY = 0;  // lower edge of the paper
   double PlateGripper = 0;
   int OutputMethod = 0;  // 0 digital print or film, 1 computer to plate
   double PageBleed = 0;

@@ -58,17 +58,15 @@ TestCell upright(qint32 side, double E, qint32 method, bool creepOn = true) {
   c.CropY = 50;
   c.CropedWidth = 400;
   c.CropedHeight = 600;
-  c.CropYPreview = 1000 - 650;
   c.LinkWidth = 418;
   c.LinkHeight = 618;
   c.Bleed = {9, 9, 9, 9};
   c.BindingSide = side;
   c.CreepSpreadNumber = 1;
   PlacementFrame f;
-  f.PlateHeight = 1000;
   f.Creep = {E, method, creepOn};
-  SetPDFDatas(c, f, PlacementTarget::Preview);
-  SetCoOrdinates(c, f, PlacementTarget::Preview);
+  SetPDFDatas(c, f);
+  SetCoOrdinates(c, f);
   return c;
 }
 
@@ -82,7 +80,6 @@ TEST(Creep, ShrinkKeepsTheBindingEdge) {
   EXPECT_NEAR(left.TemplateWidth, 413.82, 1e-12);
   EXPECT_DOUBLE_EQ(left.MaskedWidth, none.MaskedWidth - 4);
   EXPECT_DOUBLE_EQ(left.MaskX, none.MaskX);
-  EXPECT_NEAR(left.MaskXLocal, none.MaskXLocal - 0.09, 1e-12);
 
   const TestCell right = upright(3, 4, CreepShrink);
   EXPECT_DOUBLE_EQ(right.MaskX, none.MaskX + 4);
@@ -91,11 +88,11 @@ TEST(Creep, ShrinkKeepsTheBindingEdge) {
   const TestCell bottom = upright(4, 6, CreepShrink);  // sy = 0.99, margin 9, d = 0.09
   EXPECT_NEAR(bottom.TemplateY - none.TemplateY, 0.09, 1e-12);
   EXPECT_DOUBLE_EQ(bottom.MaskY, none.MaskY);
-  EXPECT_DOUBLE_EQ(bottom.MaskYPreview, none.MaskYPreview + 6);
+  EXPECT_DOUBLE_EQ(bottom.MaskedHeight, none.MaskedHeight - 6);  // the top edge comes down
   const TestCell top = upright(2, 6, CreepShrink);
   EXPECT_NEAR(top.TemplateY - none.TemplateY, 6.09, 1e-12);
   EXPECT_DOUBLE_EQ(top.MaskY, none.MaskY + 6);
-  EXPECT_DOUBLE_EQ(top.MaskYPreview, none.MaskYPreview);
+  EXPECT_DOUBLE_EQ(top.MaskY + top.MaskedHeight, none.MaskY + none.MaskedHeight);
 
   // Off: nothing moves, the sizes stay.
   const TestCell off = upright(1, 0, CreepShrink, false);
@@ -128,13 +125,11 @@ TEST(Creep, MoveTowardsTheBindingSide) {
   struct Case {
     qint32 side, angle;
     double dx, dy;  // template origin change, turned system
-    double dLocalX, dLocalY;
   };
   const Case cases[] = {
-      {1, 0, -3, 0, 3, 0},  {1, 90, 0, 3, 3, 0},   {1, 180, 3, 0, 3, 0},   {1, 270, 0, -3, 3, 0},
-      {3, 0, 3, 0, -3, 0},  {3, 90, 0, -3, -3, 0}, {3, 180, -3, 0, -3, 0}, {3, 270, 0, 3, -3, 0},
-      {2, 0, 0, 3, 0, 3},   {2, 90, 3, 0, 0, 3},   {2, 180, 0, -3, 0, 3},  {2, 270, -3, 0, 0, 3},
-      {4, 0, 0, -3, 0, -3}, {4, 90, -3, 0, 0, -3}, {4, 180, 0, 3, 0, -3},  {4, 270, 3, 0, 0, -3},
+      {1, 0, -3, 0},   {1, 90, 0, 3},  {1, 180, 3, 0}, {1, 270, 0, -3}, {3, 0, 3, 0},    {3, 90, 0, -3},
+      {3, 180, -3, 0}, {3, 270, 0, 3}, {2, 0, 0, 3},   {2, 90, 3, 0},   {2, 180, 0, -3}, {2, 270, -3, 0},
+      {4, 0, 0, -3},   {4, 90, -3, 0}, {4, 180, 0, 3}, {4, 270, 3, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "side " << c.side << " angle " << c.angle);
@@ -149,8 +144,6 @@ TEST(Creep, MoveTowardsTheBindingSide) {
     CalculateCreepValue(t, {1.5, CreepMove, true});
     EXPECT_DOUBLE_EQ(t.TemplateX, c.dx);
     EXPECT_DOUBLE_EQ(t.TemplateY, c.dy);
-    EXPECT_DOUBLE_EQ(t.MaskXLocal, c.dLocalX);
-    EXPECT_DOUBLE_EQ(t.MaskYLocalPreview, c.dLocalY);
     EXPECT_DOUBLE_EQ(t.TemplateWidth, 400);  // no size changes
   }
 }

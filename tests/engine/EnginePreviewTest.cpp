@@ -49,8 +49,8 @@ struct PreviewFixture : EngineFixture {
   // Places the cell as the imposition does: its mask and template from its
   // crop box, then the page.
   void place(PlacePDFData& c) {
-    SetPDFDatas(c, PlacementFrame(), PlacementTarget::Output);
-    SetCoOrdinates(c, PlacementFrame(), PlacementTarget::Output);
+    SetPDFDatas(c, PlacementFrame());
+    SetCoOrdinates(c, PlacementFrame());
     engine.MyData = &c;
     EXPECT_TRUE(engine.PlaceImage());
   }

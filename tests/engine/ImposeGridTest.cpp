@@ -11,11 +11,8 @@ GridFrame frame() {
   GridFrame f;
   f.StartingX = 100;
   f.StartingY = 50;
-  f.PlateHeight = 1000;
   f.CropedWidthMain = 200;
   f.CropedHeightMain = 300;
-  f.TotalCropWidth = 412;
-  f.TotalCropHeight = 608;
   f.FoldingMarkOffset = 4;
   f.FoldingMarklength = 10;
   return f;
@@ -30,7 +27,7 @@ TestCell cell() {
 
 }  // namespace
 
-TEST(ImposeGrid, CellPositionsAndPickRectangles) {
+TEST(ImposeGrid, CellPositions) {
   // Two columns with a 12 point gap, two rows with an 8 point gap.
   const ImposeGrid grid(frame(), {0, 8, 0}, {0, 12, 0});
   struct Case {
@@ -41,29 +38,17 @@ TEST(ImposeGrid, CellPositionsAndPickRectangles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "row " << c.row << " column " << c.column);
     TestCell t = cell();
-    const GridCellEntries e = grid.placeCell(t, c.row, c.column);
+    grid.placeCell(t, c.row, c.column);
     EXPECT_DOUBLE_EQ(t.CropX, c.x);
     EXPECT_DOUBLE_EQ(t.CropY, c.y);
-    EXPECT_DOUBLE_EQ(t.CropYPreview, 1000 - (c.y + 300));
-    EXPECT_EQ(e.PagePreview, (GridRect{qint32(c.x), qint32(1000 - (c.y + 300)), 200, 300}));
-    EXPECT_EQ(e.PagePick, (GridRect{qint32(c.x) + 20, qint32(1000 - (c.y + 300)) + 20, 160, 260}));
-    EXPECT_EQ(e.VerticalStrip.has_value(), c.row == 0);
-    EXPECT_EQ(e.HorizontalStrip.has_value(), c.column == 0);
   }
-  TestCell second = cell();
-  const GridCellEntries e = grid.placeCell(second, 0, 1);
-  // The strip reaches 20 points beyond the 12 point gap on both sides.
-  EXPECT_EQ(*e.VerticalStrip, (GridRect{312 - 32, (1000 - 608) - 50, 52, 608}));
-  TestCell upper = cell();
-  EXPECT_EQ(*grid.placeCell(upper, 1, 0).HorizontalStrip, (GridRect{100, (1000 - 358) - 20, 412, 48}));
 
-  // A sheet-edge entry shifts the whole grid; a fractional position is cut.
+  // A sheet-edge entry shifts the whole grid.
   const ImposeGrid shifted(frame(), {5.7, 8, 0}, {3, 12, 0});
   TestCell first = cell();
-  const GridCellEntries s = shifted.placeCell(first, 0, 0);
+  shifted.placeCell(first, 0, 0);
   EXPECT_DOUBLE_EQ(first.CropX, 103);
   EXPECT_DOUBLE_EQ(first.CropY, 55.7);
-  EXPECT_EQ(s.PagePreview.Y, 644);  // 1000 - 355.7 = 644.3
 
   TestCell beyond = cell();
   EXPECT_THROW(grid.placeCell(beyond, 2, 0), std::out_of_range);
@@ -74,52 +59,46 @@ TEST(ImposeGrid, FoldMarksAndFoldingCross) {
   TestCell t = cell();
   t.FoldingMarks = {true, true, true, true};
   t.FoldingCrossMark = true;
-  const GridCellEntries e = grid.placeCell(t, 0, 0);  // CropX 100, CropY 50, CropYPreview 650
+  const GridCellEntries e = grid.placeCell(t, 0, 0);  // CropX 100, CropY 50
   ASSERT_EQ(e.FoldMarksH.size(), 2u);
   ASSERT_EQ(e.FoldMarksV.size(), 2u);
   // Left edge, then right edge; both on the fold above the cell (y 354).
   EXPECT_DOUBLE_EQ(e.FoldMarksH[0].X, 96);
   EXPECT_DOUBLE_EQ(e.FoldMarksH[0].X2, 86);
   EXPECT_DOUBLE_EQ(e.FoldMarksH[0].Y, 354);
-  EXPECT_DOUBLE_EQ(e.FoldMarksH[0].YPreview, 646);
   EXPECT_DOUBLE_EQ(e.FoldMarksH[1].X, 304);
   EXPECT_DOUBLE_EQ(e.FoldMarksH[1].X2, 314);
   // Top edge, then bottom edge; both on the fold right of the cell (x 306).
   EXPECT_DOUBLE_EQ(e.FoldMarksV[0].X, 306);
   EXPECT_DOUBLE_EQ(e.FoldMarksV[0].Y, 354);
   EXPECT_DOUBLE_EQ(e.FoldMarksV[0].Y2, 364);
-  EXPECT_DOUBLE_EQ(e.FoldMarksV[0].YPreview, 646);
-  EXPECT_DOUBLE_EQ(e.FoldMarksV[0].YPreview2, 636);
   EXPECT_DOUBLE_EQ(e.FoldMarksV[1].Y, 46);
   EXPECT_DOUBLE_EQ(e.FoldMarksV[1].Y2, 36);
-  EXPECT_DOUBLE_EQ(e.FoldMarksV[1].YPreview, 954);
-  EXPECT_DOUBLE_EQ(e.FoldMarksV[1].YPreview2, 964);
   ASSERT_TRUE(e.Cross);
   EXPECT_DOUBLE_EQ(e.Cross->X, 306);
   EXPECT_DOUBLE_EQ(e.Cross->Y, 354);
-  EXPECT_DOUBLE_EQ(e.Cross->YPreview, 646);
 }
 
 TEST(ImposeGrid, CollatingMarkStepsAlongTheBindingFold) {
   struct Case {
     const char* name;
     qint32 side, rotation, signature, offset;
-    double x, y, yPreview, w, h;
+    double x, y, w, h;
     bool placed;
   };
-  // Cell at CropX 100, CropY 50, 200 x 500 (CropYPreview 450); gaps 10 left,
+  // Cell at CropX 100, CropY 50, 200 x 500 ; gaps 10 left,
   // 14 right, 6 below, 8 above; mark 6 across, 30 along the fold.
   const Case cases[] = {
-      {"left, upright, k 2", 1, 0, 3, 0, 92, 460, 510, 6, 30, true},
-      {"left, upright, first signature", 1, 0, 1, 0, 92, 520, 450, 6, 30, true},
-      {"left, turned 180, steps up from the bottom", 1, 1, 2, 0, 92, 80, 890, 6, 30, true},
-      {"right, upright, offset 1", 3, 0, 1, 1, 304, 490, 480, 6, 30, true},
-      {"top, 90 degrees", 2, 2, 2, 0, 130, 551, 443, 30, 6, true},
-      {"top, 270 degrees", 2, 3, 2, 0, 240, 551, 443, 30, 6, true},
-      {"bottom, 90 degrees", 4, 2, 1, 0, 100, 44, 950, 30, 6, true},
-      {"left with a quarter turn has no place", 1, 2, 1, 0, 0, 0, 0, 0, 0, false},
-      {"top upright has no place", 2, 0, 1, 0, 0, 0, 0, 0, 0, false},
-      {"no binding side", 0, 0, 1, 0, 0, 0, 0, 0, 0, false},
+      {"left, upright, k 2", 1, 0, 3, 0, 92, 460, 6, 30, true},
+      {"left, upright, first signature", 1, 0, 1, 0, 92, 520, 6, 30, true},
+      {"left, turned 180, steps up from the bottom", 1, 1, 2, 0, 92, 80, 6, 30, true},
+      {"right, upright, offset 1", 3, 0, 1, 1, 304, 490, 6, 30, true},
+      {"top, 90 degrees", 2, 2, 2, 0, 130, 551, 30, 6, true},
+      {"top, 270 degrees", 2, 3, 2, 0, 240, 551, 30, 6, true},
+      {"bottom, 90 degrees", 4, 2, 1, 0, 100, 44, 30, 6, true},
+      {"left with a quarter turn has no place", 1, 2, 1, 0, 0, 0, 0, 0, false},
+      {"top upright has no place", 2, 0, 1, 0, 0, 0, 0, 0, false},
+      {"no binding side", 0, 0, 1, 0, 0, 0, 0, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,11 +120,7 @@ TEST(ImposeGrid, CollatingMarkStepsAlongTheBindingFold) {
     EXPECT_EQ(t.CollattingMark, c.placed);
     EXPECT_DOUBLE_EQ(t.CollatteX, c.x);
     EXPECT_DOUBLE_EQ(t.CollatteY, c.y);
-    EXPECT_DOUBLE_EQ(t.CollattePreviewY, c.yPreview);
     EXPECT_DOUBLE_EQ(t.CollatteW, c.w);
     EXPECT_DOUBLE_EQ(t.CollatteH, c.h);
-    if (c.placed) {
-      EXPECT_DOUBLE_EQ(t.CollattePreviewY, 1000 - (t.CollatteY + t.CollatteH));
-    }
   }
 }

@@ -350,8 +350,9 @@ TEST_F(ImposeSideFixture, TheBottomCellOfAOneColumnBookGetsNoFoldMark) {
   const PreviewRect& middle = lists.PagePreview[1];
   const PreviewRect& top = lists.PagePreview[2];
   const HorizontalFoldingMark& mark = lists.FoldingMarksHorizontal[0];
-  EXPECT_LT(mark.YPreview, middle.Y);
-  EXPECT_GT(mark.YPreview, top.Y + top.H);
+  const double markY = view.Drawing->PlateHeight - mark.Y;  // preview rows run down from the top
+  EXPECT_LT(markY, middle.Y);
+  EXPECT_GT(markY, top.Y + top.H);
   EXPECT_EQ(mark.X, middle.X - 3);  // beside the page, on the left
   EXPECT_EQ(mark.X2, middle.X - 13);
 }

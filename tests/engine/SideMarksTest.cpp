@@ -90,7 +90,6 @@ class SideMarksFixture : public ::testing::Test {
     MarkSheet& s = marks.sheet;
     s.StartingX = 100;
     s.StartingY = 100;
-    s.StartingYPreview = 400;
     s.TotalCropWidth = 400;
     s.TotalCropHeight = 250;
     s.PlateWidth = 600;
@@ -98,7 +97,7 @@ class SideMarksFixture : public ::testing::Test {
     s.MediaX = 20;
     s.MediaWidth = 560;
     s.MediaHeight = 460;
-    s.MediaYPreview = 20;
+    s.MediaY = 500 - (20 + 460);
     s.PageBleed = 3;
     MarkSettings& m = marks.settings;
     m.CropMarkOffset = 10;
@@ -131,19 +130,17 @@ class SideMarksFixture : public ::testing::Test {
     cell.CropY = 100;
     cell.CropedWidth = 200;
     cell.CropedHeight = 125;
-    cell.CropYPreview = 500 - (100 + 125);
     cell.CropMarkVertical = {true, true, true, true};
     cell.CropMarkHorizontal = {true, true, true, true};
     cell.CollatteX = 296;
     cell.CollatteY = 195;
-    cell.CollattePreviewY = 500 - (195 + 30);
     cell.CollatteW = 8;
     cell.CollatteH = 30;
 
     // One vertical fold mark below the block on the fold at x 400, and a
     // folding cross.
-    folds.FoldingMarksVertical.push_back(VerticalFoldingMark{400, 95, 83, 405, 417});
-    folds.FoldingCrosses.push_back(FoldingCross{300, 225, 275});
+    folds.FoldingMarksVertical.push_back(VerticalFoldingMark{400, 95, 83});
+    folds.FoldingCrosses.push_back(FoldingCross{300, 225});
   }
 
   // The imposition's painting order for one side.
@@ -277,11 +274,11 @@ TEST_F(SideMarksFixture, PreviewMarksBeyondAnyPixelDrawNothing) {
     SCOPED_TRACE(huge);
     picture.fill(Qt::white);
     PlacePDFData far = cell;
-    far.CropX = far.CropYPreview = far.CropedWidth = far.CropedHeight = huge;
+    far.CropX = far.CropY = far.CropedWidth = far.CropedHeight = huge;
     DataObjectListClass lists;
-    lists.FoldingMarksVertical.push_back(VerticalFoldingMark{huge, huge, huge, huge, huge});
-    lists.FoldingMarksHorizontal.push_back(HorizontalFoldingMark{huge, huge, huge, huge});
-    lists.FoldingCrosses.push_back(FoldingCross{huge, huge, huge});
+    lists.FoldingMarksVertical.push_back(VerticalFoldingMark{huge, huge, huge});
+    lists.FoldingMarksHorizontal.push_back(HorizontalFoldingMark{huge, huge, huge});
+    lists.FoldingCrosses.push_back(FoldingCross{huge, huge});
     marks.startSide(true);
     marks.DraWWhiteSafeAreas(far);
     marks.DrawFoldingMarks(lists);
