@@ -186,6 +186,12 @@ TEST_F(PaginationWindowTest, NewBookIsMadeFromTheChosenLayout) {
   EXPECT_FALSE(next->BevelButton3()->isEnabled());
   EXPECT_NE(next->Canvas1()->backdrop(), next->LinkCanvas()->backdrop()) << "pagination green, links grey";
   EXPECT_EQ(next->LinkCanvas()->backdrop(), next->SignatureCanvas()->backdrop());
+  // The link step opens the page links of the new job; left without OK, the
+  // step stays to do and the window comes back.
+  next->LinkButton()->click();
+  EXPECT_TRUE(linkWindow.called("show()"));
+  EXPECT_TRUE(next->isVisible());
+  EXPECT_EQ(next->LinkCanvas()->backdrop(), next->SignatureCanvas()->backdrop());
 }
 
 // Printed on one side, a two-sided layout puts its back beside its front:
@@ -271,6 +277,29 @@ TEST_F(PaginationWindowTest, BookFromAPdfUsesTheDefaultLayoutUnseen) {
   EXPECT_EQ(numbers("FrontItemSettings"), cells(grid(1, "FrontNumbers")));
   EXPECT_TRUE(linkWindow.called("AutoImport(" + pdf + ")"));
   EXPECT_EQ(ui::WizardInfoWindow::current(), nullptr) << "no next steps for a book from a PDF";
+}
+
+// A book from a PDF for which no layout fits makes no job, and the unseen
+// window goes with it: the next new book starts from a fresh one.
+TEST_F(PaginationWindowTest, BookFromAPdfWithoutAFittingLayoutMakesNoJob) {
+  const QString pdf = home.filePath(QStringLiteral("Pages.pdf"));
+  {
+    QPDF doc;
+    doc.emptyPDF();
+    mediatest::addPage(doc, 400, 600, "");
+    mediatest::writePdf(doc, pdf);
+  }
+  settings::CloseAllDatabases();
+  ASSERT_TRUE(testsupport::SqliteProbe(store->folders.UserDatabaseFile)
+                  .exec(QStringLiteral("UPDATE AutoPageNumbers SET Enabled = '0'")));
+  base::FakeFileDialogs dialogs;
+  dialogs.answer(pdf);
+  services::NewJob(false, true);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(job->NewDocumentCreated);
+  EXPECT_FALSE(job->JobOpen);
+  EXPECT_EQ(window(), nullptr);
+  EXPECT_TRUE(messages.messages().contains(QStringLiteral("No pagination layout fits this book")));
 }
 
 // Cancel makes no job and says so to the command that kept the settings.

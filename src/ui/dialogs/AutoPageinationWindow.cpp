@@ -736,6 +736,14 @@ void AutoPageinationWindow::OKPressed() {
   const QString name = layouts_->currentText();
   settings::Store& store = settings::Store::current();
   if (openForNewDoc_) {
+    // Only the unseen window of a book from a PDF gets here without a
+    // layout (its OK is off otherwise): the user is told why no book came.
+    if (id == 0) {
+      base::ShowMessageWithExplanation(
+          QStringLiteral("No pagination layout fits this book"),
+          QStringLiteral("There is no enabled pagination layout for this page count and job type."));
+      return;
+    }
     store.SignatureSettings->set(QStringLiteral("SelectedPaginationID"), Value(id));
     store.SignatureSettings->set(QStringLiteral("SelectedPaginationIName"), Value(name));
     store.SignatureSettings->set(QStringLiteral("PaginationSelectedForNew"), Value(true));
@@ -814,7 +822,12 @@ void QtWizardHooks::SetPageSizes(double width, double height) {
 }
 
 void QtWizardHooks::OKPressed() {
-  if (AutoPageinationWindow* w = AutoPageinationWindow::current()) w->OKPressed();
+  AutoPageinationWindow* w = AutoPageinationWindow::current();
+  if (!w) return;
+  w->OKPressed();
+  // Unseen, a window that applied nothing has no one to answer it: it ends,
+  // so that the next new book starts from a fresh one.
+  if (AutoPageinationWindow::current() == w && !w->isVisible()) w->deleteLater();
 }
 
 void QtWizardHooks::ShowModal() {
