@@ -833,7 +833,11 @@ TEST_F(SideMarksFixture, SheetEdgeMarksDrawTheirExactGeometry) {
   marks.recording = &recording;
   marks.preview = nullptr;
   marks.startSide(true);
+  // The slug prints the time of day, which may turn over while the side is
+  // drawn: the recorded text is the one read before or the one read after.
+  const QString slugBefore = marks.GetSluglineDetails(true);
   ASSERT_TRUE(marks.MakeSugAndRegistrationMarks());
+  const QString slugAfter = marks.GetSluglineDetails(true);
   double rw = 0, rh = 0, cw = 0, ch = 0, lw = 0, lh = 0;
   ASSERT_TRUE(MarkArtworkSize(marks.artwork.RegistrationMarkFile, rw, rh));
   ASSERT_TRUE(MarkArtworkSize(marks.artwork.CompanyInfoBarFile, cw, ch));
@@ -859,7 +863,7 @@ TEST_F(SideMarksFixture, SheetEdgeMarksDrawTheirExactGeometry) {
                   .arg(100 + 400 - O - std::trunc(width(6, info)))
                   .arg(100 - O - 9)
                   .arg(info);
-  const QString slug = marks.GetSluglineDetails(true);
+  const QString slug = described(recording.calls()).join('\n').contains(slugBefore) ? slugBefore : slugAfter;
   expected << QStringLiteral("text both reg ff 8 110,81 r0 %1").arg(slug);
   expected << box("region", 110, 81 - 0.2 * 8, width(8, slug), 8);
   expected << box("place both tpdf", 515, 110, ch, cw) << box("region", 515, 110, ch, cw);
