@@ -10,7 +10,13 @@ void SideMarks::DrawCollattingMarks(const PlacePDFData& cell) {
       device.setFillInk(Ink::gray(96));
       device.rectangle(QRectF(cell.CollatteX, cell.CollatteY, cell.CollatteW, cell.CollatteH), Paint::Fill);
     });
-    if (!drawn) base::ShowMessage(QStringLiteral("PDF Color Space setup failed."));
+    if (!drawn) {
+      const QString message = QStringLiteral("PDF Color Space setup failed.");
+      if (tell)
+        tell(message);
+      else
+        base::ShowMessage(message);
+    }
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-011"));
   }

@@ -16,11 +16,6 @@ namespace {
 
 constexpr double kPatchHeight = 13;
 
-QString labelFont() {
-  const QString name = settings::DefaultFontName();
-  return name.isEmpty() ? QStringLiteral("Arial") : name;
-}
-
 }  // namespace
 
 void SideMarks::GetSeparationColours() {
@@ -119,7 +114,7 @@ bool SideMarks::DrawSwatchSet(SheetDevice& device, int setKind, double patchWidt
       ++ElapsedSwatchCount;
       return ElapsedSwatchCount >= TotalSwatchCount;
     };
-    const QString font = labelFont();
+    const QString font = settings.LabelFontName;
     // A patch with its label above it, both in the patch's ink.
     auto labelled = [&](const Ink& ink, const QString& label) {
       device.setFillInk(ink);

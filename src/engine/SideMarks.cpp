@@ -68,6 +68,7 @@ MarkSettings MarkSettings::FromPreferences() {
   s.CollatingMarkHeight = GetGlobalPreference(QStringLiteral("DoSmallCollatteCheckBox")).toBool() ? 15 : 30;
   s.SlugFontName = GetGlobalPreference(QStringLiteral("SlugFontNameMenu")).toText();
   if (s.SlugFontName.isEmpty()) s.SlugFontName = settings::DefaultFontName();
+  if (!settings::DefaultFontName().isEmpty()) s.LabelFontName = settings::DefaultFontName();
   s.SlugFontSize = std::max(6.0, GetGlobalPreference(QStringLiteral("SlugTextSizeField")).toDouble());
   s.ColorMode = GetGlobalPreference(QStringLiteral("Colormodepopupmenu")).toInt();
   s.SwatchColorType = GetGlobalPreference(QStringLiteral("SwatchTypePopupMenu")).toInt();
@@ -166,6 +167,7 @@ SideMarks SideMarks::forEngine(MyDynapdfMBS& e, ImpositionRun& run, bool showMar
 
   m.artwork = e.job().artwork;
   m.pdf = run.WritePDFMode ? &e : nullptr;
+  m.tell = [&e](const QString& message) { e.record(message); };
   m.preview = run.DrawPreviewMode && !run.SheetPreviewPicture.isNull() ? &run.SheetPreviewPicture : nullptr;
   m.showMarks = showMarks;
   m.showPreview = run.ShowPreviewFlag;

@@ -83,6 +83,8 @@ struct MarkSettings {
   double CollatingMarkWidthField = 0;
   double CollatingMarkHeight = 30;
   QString SlugFontName;
+  // The program's default font, for the colour strips' labels.
+  QString LabelFontName = QStringLiteral("Arial");
   double SlugFontSize = 6;
   int ColorMode = 1;        // 0 RGB, 1 CMYK, 2 gray
   int SwatchColorType = 0;  // 0 CMYK+Spot, 1 CMYK only, 2 spot only
@@ -185,6 +187,9 @@ class SideMarks {
   // When set, every mark drawn through the drawing device is kept here too,
   // tagged with its part, whatever the targets and view switches.
   RecordingSheetDevice* recording = nullptr;
+  // Tells the user of a failure through the engine's messages, which the run
+  // shows on the GUI thread; without it the message is shown at once.
+  std::function<void(const QString& message)> tell;
 
   // What the steps keep for the side.
   std::shared_ptr<DataObjectListMiscClass> EditableMarkList = std::make_shared<DataObjectListMiscClass>();

@@ -1,6 +1,5 @@
 #include "output/BatchOutput.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,14 +16,9 @@
 namespace output {
 
 namespace {
-void yieldToEventLoop() {
-  if (QCoreApplication::instance()) QCoreApplication::processEvents();
-}
-
 void afterRun(OutputState& state) {
   state.FirstSideFlag = false;
   state.LastSideFlag = false;
-  yieldToEventLoop();
 }
 
 // One line per rejected source PDF. A line that cannot be written is told:
@@ -84,7 +78,6 @@ void CollectBatchPDFFiles(OutputState& state) {
     for (const QFileInfo& item : items) {
       if (item.isHidden() || !item.fileName().endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) continue;
       state.BatchPDFFiles << item.absoluteFilePath();
-      yieldToEventLoop();
     }
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("Template Engine-004"));

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -24,13 +25,17 @@
 #include "settings/DatabaseAccess.h"
 #include "settings/Store.h"
 #include "utilities/UtilityFiles.h"
+#include "utilities/UtilityRun.h"
 
 namespace output {
 
 namespace {
-void yieldToEventLoop() {
-  if (QCoreApplication::instance()) QCoreApplication::processEvents();
-}
+// A message for the user from the run, shown in its order once the run has
+// ended: the worker that imposes shows nothing.
+struct Notice {
+  QString message;
+  QString explanation;
+};
 
 QString sideText(const model::SignatureSide& row) {
   return QStringLiteral("Side %1 (form %2 %3)")
@@ -84,8 +89,8 @@ class HeldForm {
     ++sides_;
   }
   // Moves the held files into the output folder and their entries in
-  // `exported` with them.
-  void commit(QStringList& exported) {
+  // `exported` with them; what could not be moved is told in `notices`.
+  void commit(QStringList& exported, QList<Notice>& notices) {
     for (const QString& file : held_) {
       if (!QFileInfo(file).isFile() || QFileInfo(file).absolutePath() == QFileInfo(outputFolder_).absoluteFilePath())
         continue;
@@ -96,9 +101,9 @@ class HeldForm {
       if (error) {
         base::Log::write(QStringLiteral("Could not move %1 into the output folder: %2")
                              .arg(file, QString::fromStdString(error.message())));
-        base::ShowMessageWithExplanation(QStringLiteral("Error on Imposition"),
-                                         QStringLiteral("The file ") + QFileInfo(target).fileName() +
-                                             QStringLiteral(" could not be put into the output folder."));
+        notices << Notice{QStringLiteral("Error on Imposition"),
+                          QStringLiteral("The file ") + QFileInfo(target).fileName() +
+                              QStringLiteral(" could not be put into the output folder.")};
         continue;
       }
       const int at = exported.indexOf(file);
@@ -133,6 +138,118 @@ QStringList distinct(const QStringList& list) {
     if (!result.contains(entry)) result << entry;
   return result;
 }
+
+// What the sides of a run came to, kept by the worker and taken over by the
+// output state once the run has ended.
+struct RunOutcome {
+  QList<Notice> notices;
+  int written = 0;
+  bool stoppedByCancel = false;
+  bool cancelled = false;
+  bool outOfMemory = false;
+  QStringList exported;
+  QStringList incomplete;
+  model::SignatureSide lastSide{0, 1, 1, QString(), QString()};
+  bool firstSide = false;
+  bool lastSideFlag = false;
+};
+
+// The sides from `first` to `last` (rows of the plan, from 1), on the thread
+// that calls it: the engine, the files and the folders only; no window and
+// no store. `control` reports progress and says when the user cancelled.
+RunOutcome imposeSides(engine::ImpositionRun& run, const QList<model::SignatureSide>& rows, int first, int last,
+                       const QString& outputFolder, utilities::RunControl& control) {
+  RunOutcome o;
+  const int total = last - first + 1;
+  bool failureShown = false;
+  const bool perSide = !run.OneFileOutputMode;
+  HeldForm form(outputFolder);
+  std::optional<int> failedForm;
+  const auto rowAt = [&rows](int r) {
+    return r >= 0 && r < rows.size() ? rows[r] : model::SignatureSide{0, r + 1, r + 1, QString(), QString()};
+  };
+  const auto takeMessages = [&o, &run] {
+    for (const engine::ImpositionRun::Message& m : run.Messages) o.notices << Notice{m.message, m.explanation};
+    run.Messages.clear();
+  };
+  int counter = 1;
+  for (int r = first - 1; r <= last - 1; ++r, ++counter) {
+    control.progress(counter, total, QStringLiteral("Exporting Signature %1 of %2").arg(counter).arg(total));
+    if (control.cancelled()) {
+      o.cancelled = true;
+      run.Cancelled = true;
+    }
+    o.lastSideFlag = run.LastSideFlag = (r == last - 1);
+    o.firstSide = run.FirstSideFlag = (r == first - 1);
+
+    const model::SignatureSide row = rowAt(r);
+    o.lastSide = row;
+    // The other side of a form that failed is not imposed.
+    const bool skipped = perSide && failedForm == row.signatureNumber;
+    const bool formGoesOn = perSide && r < last - 1 && rowAt(r + 1).signatureNumber == row.signatureNumber;
+    run.OutputFolder = form.folderFor(formGoesOn && !skipped);
+    const int namedBefore = run.ExportedFiles.size();
+    bool imposed = false;
+    if (!skipped) {
+      SetRequestedSide(run, row.sideSequence, row.isBack, row.signatureNumber);
+      imposed = ImposeRequestedSide(run);
+      takeMessages();
+    }
+    bool partnerNotWritten = false;
+    if (perSide && !skipped) {
+      const QStringList sideFiles = run.ExportedFiles.mid(namedBefore);
+      if (imposed && formGoesOn) {
+        form.hold(sideFiles);
+      } else if (imposed) {
+        form.commit(run.ExportedFiles, o.notices);
+      } else {
+        // A file of the failed side's name is not this run's.
+        for (const QString& file : sideFiles) run.ExportedFiles.removeAll(file);
+        const int dropped = form.drop(run.ExportedFiles);
+        o.written -= dropped;
+        partnerNotWritten = dropped > 0 || formGoesOn;
+        failedForm = row.signatureNumber;
+      }
+    }
+    o.outOfMemory = o.outOfMemory || run.OutOfMemoryFlag;
+    if (imposed) {
+      ++o.written;
+    } else if (!skipped && !o.cancelled) {
+      // The engine has said why; this names the side.
+      QString explanation = sideText(row) + QStringLiteral(" could not be imposed.");
+      if (run.OneFileOutputMode)
+        explanation += base::LineBreak() + QStringLiteral("The combined PDF file was not written.");
+      else if (partnerNotWritten)
+        explanation += base::LineBreak() +
+                       QStringLiteral("The other side of form %1 was not written either.").arg(row.signatureNumber);
+      o.notices << Notice{QStringLiteral("Error on Imposition"), explanation};
+      failureShown = true;
+    }
+    if (run.StopOutputFlag) {
+      if (!o.cancelled && !o.outOfMemory && !failureShown)
+        o.notices << Notice{QStringLiteral("An error occurred"),
+                            QStringLiteral("Try optimizing PDF using Adobe Acrobat Professional")};
+      break;
+    }
+    if (o.cancelled) {
+      // The side in hand is finished; nothing after it is imposed. A
+      // one-file document still open is dropped unwritten by the end of
+      // the run, so no file with a part of the run is left behind.
+      o.stoppedByCancel = r != last - 1;
+      run.StopOutputFlag = true;
+      break;
+    }
+  }
+  // A form cut short by a cancel keeps the sides it has, as every side
+  // written before the cancel does.
+  form.commit(run.ExportedFiles, o.notices);
+  // An engine still held belongs to a run cut short: its document is dropped
+  // here, on the thread that made it.
+  run.dropEngine();
+  o.exported = run.ExportedFiles;
+  o.incomplete = run.IncompleteSideList;
+  return o;
+}
 }  // namespace
 
 void ExportSignatures(OutputState& state, const engine::BatchLinks& links,
@@ -147,6 +264,7 @@ void ExportSignatures(OutputState& state, const engine::BatchLinks& links,
   run.Request.BatchNumber = state.BatchRunNumber;
   run.Request.OutputFirstSide = state.FirstSignature;
   run.Request.OutputLastSide = state.LastSignature;
+  base::JobState* job = base::JobState::currentOrNull();
   try {
     state.OutOfMemoryFlag = false;
     state.ExportedFiles.clear();
@@ -156,6 +274,11 @@ void ExportSignatures(OutputState& state, const engine::BatchLinks& links,
     // job cannot be read.
     const std::optional<model::SidePlan> plan = model::SidePlan::ofJob();
     if (!plan) return;
+    if (!job || !job->JobOpen) {
+      base::ShowOperationError(QStringLiteral("ImpositionError"), 1);
+      return;
+    }
+    if (job->ImpositionRunning) return;
     output::BeginOutputRun(run);
     if (state.OneFileOutputMode || state.BatchOutput) {
       NameOutputPDFFile(state, sizeSuffix);
@@ -166,115 +289,64 @@ void ExportSignatures(OutputState& state, const engine::BatchLinks& links,
       run.OutputPDFFile = state.OutputPDFFile;
       if (state.BatchOutput) run.BatchPartName = QFileInfo(state.OutputPDFFile).completeBaseName();
     }
+    // Read here, on the thread that owns the store and the job's database:
+    // the sides are imposed from it on the worker.
+    run.Request.job = engine::RunSnapshot::Read();
 
-    const QList<model::SignatureSide>& rows = plan->rows;
-    const int total = state.LastSignature - state.FirstSignature + 1;
+    const QList<model::SignatureSide> rows = plan->rows;
+    const int first = state.FirstSignature, last = state.LastSignature;
+    const int total = last - first + 1;
     base::SetProgressMaximum(total);
     base::SetProgressMessage(QStringLiteral("Preparing for Output.."));
-    base::ShowProgress(1);
     base::UpdateProgress(0);
-
     run.StopOutputFlag = false;
     state.ExportCancelled = false;
     base::SetProgressCancelled(false);
     state.IncompleteSignatures.clear();
 
-    bool failureShown = false;
-    bool stoppedByCancel = false;
-    int written = 0;
-    const bool perSide = !state.OneFileOutputMode;
-    HeldForm form(state.OutputFolder);
-    std::optional<int> failedForm;
-    const auto rowAt = [&rows](int r) {
-      return r >= 0 && r < rows.size() ? rows[r] : model::SignatureSide{0, r + 1, r + 1, QString(), QString()};
-    };
-    int counter = 1;
-    for (int r = state.FirstSignature - 1; r <= state.LastSignature - 1; ++r, ++counter) {
-      base::SetProgressMessage(QStringLiteral("Exporting Signature %1 of %2").arg(counter).arg(total));
-      base::UpdateProgress(counter);
-      if (base::ProgressCancelled()) {
-        state.ExportCancelled = true;
-        run.Cancelled = true;
-      }
-      state.LastSideFlag = run.LastSideFlag = (r == state.LastSignature - 1);
-      state.FirstSideFlag = run.FirstSideFlag = (r == state.FirstSignature - 1);
+    // The sides are imposed on a worker while the window stays live behind
+    // the modal progress window; a preview asked for meanwhile is refused.
+    RunOutcome o;
+    const QString outputFolder = state.OutputFolder;
+    utilities::RunWorker worker(
+        [&](utilities::RunControl& control) {
+          o = imposeSides(run, rows, first, last, outputFolder, control);
+          return utilities::RunResult();
+        },
+        true);
+    job->ImpositionRunning = true;
+    QEventLoop waiting;
+    QObject::connect(&worker, &utilities::RunWorker::finished, &waiting, &QEventLoop::quit);
+    if (worker.start()) waiting.exec();
+    job->ImpositionRunning = false;
+    job->CurrentSideSequence = o.lastSide.sideSequence;
+    job->CurrentSideIsBack = o.lastSide.isBack;
+    job->CurrentSignatureNumber = o.lastSide.signatureNumber;
+    job->GapMismatch = run.GapMismatch.Found;
+    job->GapMismatchMessage = run.GapMismatch.Message;
 
-      const model::SignatureSide row = rowAt(r);
-      // The other side of a form that failed is not imposed.
-      const bool skipped = perSide && failedForm == row.signatureNumber;
-      const bool formGoesOn =
-          perSide && r < state.LastSignature - 1 && rowAt(r + 1).signatureNumber == row.signatureNumber;
-      run.OutputFolder = form.folderFor(formGoesOn && !skipped);
-      const int namedBefore = run.ExportedFiles.size();
-      const bool imposed = !skipped && output::ImposeJob(run, row.sideSequence, row.isBack, row.signatureNumber);
-      bool partnerNotWritten = false;
-      if (perSide && !skipped) {
-        const QStringList sideFiles = run.ExportedFiles.mid(namedBefore);
-        if (imposed && formGoesOn) {
-          form.hold(sideFiles);
-        } else if (imposed) {
-          form.commit(run.ExportedFiles);
-        } else {
-          // A file of the failed side's name is not this run's.
-          for (const QString& file : sideFiles) run.ExportedFiles.removeAll(file);
-          const int dropped = form.drop(run.ExportedFiles);
-          written -= dropped;
-          partnerNotWritten = dropped > 0 || formGoesOn;
-          failedForm = row.signatureNumber;
-        }
-      }
-      // What the engine found out goes to the module, whatever became of the side.
-      state.ExportedFiles = run.ExportedFiles;
-      state.IncompleteSignatures = run.IncompleteSideList;
-      state.OutOfMemoryFlag = state.OutOfMemoryFlag || run.OutOfMemoryFlag;
-      if (imposed) {
-        ++written;
-      } else if (!skipped && !state.ExportCancelled) {
-        base::JobState* job = base::JobState::currentOrNull();
-        if (!job || !job->JobOpen) {
-          base::ShowOperationError(QStringLiteral("ImpositionError"), 1);
-        } else {
-          // The engine has shown why as it happened; this names the side.
-          QString explanation = sideText(row) + QStringLiteral(" could not be imposed.");
-          if (state.OneFileOutputMode)
-            explanation += base::LineBreak() + QStringLiteral("The combined PDF file was not written.");
-          else if (partnerNotWritten)
-            explanation += base::LineBreak() +
-                           QStringLiteral("The other side of form %1 was not written either.").arg(row.signatureNumber);
-          base::ShowMessageWithExplanation(QStringLiteral("Error on Imposition"), explanation);
-        }
-        failureShown = true;
-      }
-      if (run.StopOutputFlag) {
-        if (!state.ExportCancelled && !state.OutOfMemoryFlag && !failureShown)
-          base::ShowMessageWithExplanation(QStringLiteral("An error occurred"),
-                                           QStringLiteral("Try optimizing PDF using Adobe Acrobat Professional"));
-        base::CloseProgress();
-        break;
-      }
-      if (state.ExportCancelled) {
-        // The side in hand is finished; nothing after it is imposed. A
-        // one-file document still open is dropped unwritten by the end of
-        // the run, so no file with a part of the run is left behind.
-        stoppedByCancel = r != state.LastSignature - 1;
-        run.StopOutputFlag = true;
-        base::CloseProgress();
-        break;
-      }
-      yieldToEventLoop();
-    }
-    // A form cut short by a cancel keeps the sides it has, as every side
-    // written before the cancel does.
-    form.commit(run.ExportedFiles);
-    state.ExportedFiles = run.ExportedFiles;
+    state.FirstSideFlag = o.firstSide;
+    state.LastSideFlag = o.lastSideFlag;
+    state.ExportedFiles = o.exported;
+    state.IncompleteSignatures = o.incomplete;
+    state.OutOfMemoryFlag = state.OutOfMemoryFlag || o.outOfMemory;
+    state.ExportCancelled = o.cancelled;
     output::EndOutputRun(run);
+    base::CloseProgress();
 
-    if (stoppedByCancel) {
+    for (const Notice& n : o.notices) {
+      if (n.explanation.isEmpty())
+        base::ShowMessage(n.message);
+      else
+        base::ShowMessageWithExplanation(n.message, n.explanation);
+    }
+
+    if (o.stoppedByCancel) {
       QString explanation;
       if (state.OneFileOutputMode)
         explanation = QStringLiteral("The combined PDF file was not written.");
       else
-        explanation = QStringLiteral("%1 of %2 PDF files were written before the cancel.").arg(written).arg(total);
+        explanation = QStringLiteral("%1 of %2 PDF files were written before the cancel.").arg(o.written).arg(total);
       base::ShowMessageWithExplanation(QStringLiteral("Output cancelled"), explanation);
     }
 
@@ -296,16 +368,15 @@ void ExportSignatures(OutputState& state, const engine::BatchLinks& links,
     if (state.OpenOutputFiles && state.OneFileOutputMode) {
       if (!state.OutputPDFFile.isEmpty() && QFileInfo::exists(state.OutputPDFFile)) LaunchFile(state.OutputPDFFile);
     } else if (state.OpenOutputFiles) {
-      for (const QString& file : state.ExportedFiles) {
+      for (const QString& file : state.ExportedFiles)
         if (!file.isEmpty() && QFileInfo::exists(file)) LaunchFile(file);
-        yieldToEventLoop();
-      }
     } else {
       LaunchFile(state.OutputFolder);
     }
     base::CloseProgress();
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("MW Engine-005"));
+    if (job) job->ImpositionRunning = false;
     output::EndOutputRun(run);
     run.WritePDFMode = false;
     // The window must not outlive the run it belongs to.

@@ -57,6 +57,67 @@ void EndOutputRun(ImpositionRun& run) {
   if (state.ActiveOutputRun == &run) state.ActiveOutputRun = nullptr;
 }
 
+void SetRequestedSide(ImpositionRun& run, int sideSequenceNumber, int isBackSide, int signatureNumber) {
+  engine::SideRequest& request = run.Request;
+  request.SideSequence = sideSequenceNumber;
+  request.IsBack = isBackSide != 0;
+  request.SignatureNumber = signatureNumber;
+  request.target = !run.WritePDFMode       ? engine::SideTarget::Preview
+                   : run.OneFileOutputMode ? engine::SideTarget::OneFileDocument
+                                           : engine::SideTarget::File;
+  request.file = run.OneFileOutputMode ? run.OutputPDFFile : QString();
+  request.PreviewSize = QSize(run.PreviewCanvasWidth, run.PreviewCanvasHeight);
+}
+
+bool ImposeRequestedSide(ImpositionRun& run) {
+  if (run.WritePDFMode && run.StopOutputFlag) {
+    run.dropEngine();
+    return false;
+  }
+  bool imposed = false;
+  try {
+    if (!run.Request.job) throw base::NilObjectException("a side without what the run read of the job");
+    run.GapMismatch = engine::GapCheck();
+    // An output run keeps its engine, with the sources it parsed, up to its
+    // last side; a one-file run keeps its open document in it too.
+    const bool keep = run.WritePDFMode && !run.LastSideFlag;
+    if (!run.WritePDFMode || run.FirstSideFlag || (!run.OneFileOutputMode && !run.ImpositionEngine)) {
+      run.dropEngine();
+      run.ImpositionEngine = newEngine(run);
+    } else if (!run.ImpositionEngine) {
+      throw base::NilObjectException("no engine for a later side of a one-file run");
+    }
+
+    const int filesBefore = run.ExportedFiles.size();
+    const int blanksBefore = run.IncompleteSideList.size();
+    imposed = run.ImpositionEngine->DoImpose(run);
+    run.Result = sideResult(run, imposed, filesBefore, blanksBefore);
+    if (!imposed) {
+      run.SideFailed = true;
+      const engine::SideRequest& side = run.Request;
+      base::Log::write(QStringLiteral("Imposition of side %1 (signature %2, %3) failed")
+                           .arg(side.SideSequence)
+                           .arg(side.SignatureNumber)
+                           .arg(side.IsBack ? QStringLiteral("back") : QStringLiteral("front")));
+      if (run.OneFileOutputMode) {
+        // The one file would lack this side: stop the run and leave no file.
+        run.StopOutputFlag = true;
+        run.dropEngine();
+      }
+    }
+    if (run.ImpositionEngine && !keep) {
+      // The last side of the run, or a preview: the engine has written and
+      // closed its file.
+      run.ImpositionEngine->FreePDF();
+      run.ImpositionEngine.reset();
+    }
+  } catch (...) {
+    base::HandleExceptionAt(QStringLiteral("Imposition Engine-010"));
+    imposed = false;
+  }
+  return imposed;
+}
+
 bool ImposeJob(ImpositionRun& run, int sideSequenceNumber, int isBackSide, int signatureNumber) {
   base::JobState* state = base::JobState::currentOrNull();
   if (!state || !state->JobOpen) return false;
@@ -77,54 +138,12 @@ bool ImposeJob(ImpositionRun& run, int sideSequenceNumber, int isBackSide, int s
     state->CurrentSignatureNumber = signatureNumber;
     // An output run reads the job once, before its first side; a preview
     // reads it afresh each time.
-    engine::SideRequest& request = run.Request;
-    if (!run.WritePDFMode || !request.job) request.job = engine::RunSnapshot::Read();
-    request.SideSequence = sideSequenceNumber;
-    request.IsBack = isBackSide != 0;
-    request.SignatureNumber = signatureNumber;
-    request.target = !run.WritePDFMode       ? engine::SideTarget::Preview
-                     : run.OneFileOutputMode ? engine::SideTarget::OneFileDocument
-                                             : engine::SideTarget::File;
-    request.file = run.OneFileOutputMode ? run.OutputPDFFile : QString();
-    request.PreviewSize = QSize(run.PreviewCanvasWidth, run.PreviewCanvasHeight);
-    run.GapMismatch = engine::GapCheck();
-
-    // An output run keeps its engine, with the sources it parsed, up to its
-    // last side; a one-file run keeps its open document in it too.
-    const bool keep = run.WritePDFMode && !run.LastSideFlag;
-    if (!run.WritePDFMode || run.FirstSideFlag || (!run.OneFileOutputMode && !run.ImpositionEngine)) {
-      run.dropEngine();
-      run.ImpositionEngine = newEngine(run);
-    } else if (!run.ImpositionEngine) {
-      throw base::NilObjectException("no engine for a later side of a one-file run");
-    }
-
-    const int filesBefore = run.ExportedFiles.size();
-    const int blanksBefore = run.IncompleteSideList.size();
-    imposed = run.ImpositionEngine->DoImpose(run);
-    run.Result = sideResult(run, imposed, filesBefore, blanksBefore);
+    if (!run.WritePDFMode || !run.Request.job) run.Request.job = engine::RunSnapshot::Read();
+    SetRequestedSide(run, sideSequenceNumber, isBackSide, signatureNumber);
+    imposed = ImposeRequestedSide(run);
     state->GapMismatch = run.GapMismatch.Found;
     state->GapMismatchMessage = run.GapMismatch.Message;
     engine::ShowRunMessages(run);
-    if (!imposed) {
-      run.SideFailed = true;
-      base::Log::write(QStringLiteral("Imposition of side %1 (signature %2, %3) failed")
-                           .arg(sideSequenceNumber)
-                           .arg(signatureNumber)
-                           .arg(isBackSide ? QStringLiteral("back") : QStringLiteral("front")));
-      if (run.OneFileOutputMode) {
-        // The one file would lack this side: stop the run and leave no file.
-        run.StopOutputFlag = true;
-        run.dropEngine();
-      }
-    }
-    if (run.ImpositionEngine && !keep) {
-      // The last side of the run, or a preview: the engine has written and
-      // closed its file.
-      run.ImpositionEngine->FreePDF();
-      run.ImpositionEngine.reset();
-    }
-
     if (run.DrawPreviewMode && imposed) {
       base::JobWindows::MainWindow().refreshPreview();
       services::UpdateJobTitle();

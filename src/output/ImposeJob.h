@@ -17,4 +17,14 @@ void EndOutputRun(engine::ImpositionRun& run);
 // CurrentSignatureNumber of the job state keep the side after the call.
 bool ImposeJob(engine::ImpositionRun& run, int sideSequenceNumber, int isBackSide, int signatureNumber);
 
+// Names the side of the run's request.
+void SetRequestedSide(engine::ImpositionRun& run, int sideSequenceNumber, int isBackSide, int signatureNumber);
+
+// The side of the run's request, from the snapshot the request carries, on
+// the run's engine. Touches neither the settings store nor the job state nor
+// a window, so an output run can impose on a worker; the messages stay in
+// the run for the caller to show. False when the side failed, the run has
+// been stopped or the request has no snapshot.
+bool ImposeRequestedSide(engine::ImpositionRun& run);
+
 }  // namespace output

@@ -1,3 +1,8 @@
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+
 #include "OutputFixture.h"
 #include "base/ErrorReporting.h"
 #include "output/ExportSignatures.h"
@@ -88,6 +93,53 @@ TEST_F(ExportTest, PerSideCancelKeepsTheWholeFilesWrittenAndCountsThem) {
   EXPECT_EQ(files().size(), 3);
   ASSERT_EQ(support.messages.shown.size(), 1);
   EXPECT_EQ(support.messages.shown[0].explanation, "3 of 8 PDF files were written before the cancel.");
+}
+
+// An engine that takes its time over a side, as a real one does, and notes
+// the thread it works on.
+class SlowEngine : public FakeEngine {
+ public:
+  SlowEngine(EngineScript& script, std::atomic<int>& started, std::atomic<bool>& onGuiThread)
+      : FakeEngine(script), started_(started), onGuiThread_(onGuiThread) {}
+  bool DoImpose(engine::ImpositionRun& run) override {
+    if (QThread::currentThread() == QCoreApplication::instance()->thread()) onGuiThread_ = true;
+    ++started_;
+    QThread::msleep(40);
+    return FakeEngine::DoImpose(run);
+  }
+
+ private:
+  std::atomic<int>& started_;
+  std::atomic<bool>& onGuiThread_;
+};
+
+// The sides are imposed on a worker: the window's event loop goes on, and a
+// Cancel pressed there during the run stops it after the side in hand; the
+// files written are counted as a cancelled run's, not reported as done.
+TEST_F(ExportTest, ACancelFromTheWindowStopsTheWorkerAndTheRunSaysItIsCut) {
+  std::atomic<int> started{0};
+  std::atomic<bool> onGuiThread{false};
+  out->makeEngine = [&] { return std::make_unique<SlowEngine>(script, started, onGuiThread); };
+  int ticks = 0;
+  QTimer window;
+  window.setInterval(5);
+  QObject::connect(&window, &QTimer::timeout, [&] {
+    ++ticks;
+    if (started.load() >= 3) base::SetProgressCancelled(true);
+  });
+  window.start();
+  run();
+  window.stop();
+  EXPECT_FALSE(onGuiThread.load());
+  EXPECT_GT(ticks, 10);
+  EXPECT_GE(script.calls.size(), 3);
+  EXPECT_LT(script.calls.size(), 8);
+  EXPECT_TRUE(out->ExportCancelled);
+  EXPECT_EQ(out->ExportedFiles.size(), files().size());
+  ASSERT_EQ(support.messages.shown.size(), 1);
+  EXPECT_EQ(support.messages.shown[0].message, "Output cancelled");
+  EXPECT_EQ(support.messages.shown[0].explanation,
+            QStringLiteral("%1 of 8 PDF files were written before the cancel.").arg(files().size()));
 }
 
 TEST_F(ExportTest, FailedSideShowsItsCauseAndTheRunGoesOn) {

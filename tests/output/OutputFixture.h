@@ -67,11 +67,13 @@ class FakeEngine : public engine::ImpositionEngineDocument {
  public:
   explicit FakeEngine(EngineScript& script) : script_(script) {}
   bool DoImpose(engine::ImpositionRun& run) override {
-    base::JobState& job = base::JobState::current();
-    const int side = job.CurrentSideSequence;
+    // The side as the run asks for it: an output run imposes on a worker,
+    // which reads no job state.
+    const engine::SideRequest& request = run.Request;
+    const int side = request.SideSequence;
     script_.calls << EngineScript::Call{side,
-                                        job.CurrentSideIsBack,
-                                        job.CurrentSignatureNumber,
+                                        request.IsBack ? 1 : 0,
+                                        request.SignatureNumber,
                                         run.OneFileOutputMode,
                                         run.Links.SectionOffset,
                                         run.Links.SectionCount,
