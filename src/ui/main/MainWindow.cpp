@@ -48,6 +48,7 @@
 #include "output/MakeOutput.h"
 #include "output/OutputState.h"
 #include "services/EditLock.h"
+#include "services/FileSelection.h"
 #include "services/JobDocument.h"
 #include "services/JobTitle.h"
 #include "services/LayoutCheck.h"
@@ -876,9 +877,9 @@ void MainWindow::openRecent(const QString& file) {
 }
 
 void MainWindow::FileOpenAction() {
-  const std::optional<QString> file = base::FileDialogs::current().openFile(
-      QStringLiteral("Open Book Layout File"), settings::Store::current().folders.ExampleTemplatesFolder,
-      base::FileTypeTrelliformDocumentAll());
+  // The dialog starts where the last job was opened from.
+  const std::optional<QString> file =
+      services::SelectLayoutFile(QString(), QString(), QStringLiteral("Dialog_Select_ImpositionFile_OpenJob"));
   if (!file) return;
   services::OpenJobDocument(*file);
 }
@@ -1213,10 +1214,14 @@ void MainWindow::SetControlBehaviours() {
     if (showPages_->isEnabled()) showPreview_->setEnabled(showPages_->isChecked());
     if (open) {
       setWindowTitle(job.CurrentJobName + (job.JobModified ? QStringLiteral("*") : QString()));
+      // The desktop's file icon of the title bar: the document on disk, never
+      // the work copy.
+      if (!job.DocumentFile.isEmpty() && QFileInfo::exists(job.DocumentFile)) setWindowFilePath(job.DocumentFile);
       setIcon(errorSignal_, LayoutErrorText().isEmpty() ? QStringLiteral("smallroungicongreen")
                                                         : QStringLiteral("smallroungiconred"));
     } else {
       setIcon(errorSignal_, QStringLiteral("smallroungicongray"));
+      setWindowFilePath(QString());
     }
     errorSignal_->setToolTip(LayoutErrorText());
     EnableMenuItems();

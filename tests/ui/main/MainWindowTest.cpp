@@ -3,12 +3,15 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWindow>
 
+#include "base/FileDialogs.h"
+#include "base/FileTypes.h"
 #include "base/JobState.h"
 #include "base/JobWindows.h"
 #include "base/windows/WizardHooks.h"
@@ -109,6 +112,16 @@ TEST_F(MainWindowTest, TheToolbarAndSwitchesFollowTheJob) {
   job().JobModified = true;
   window.SetControlBehaviours();
   EXPECT_EQ(window.windowTitle(), "Book.tfdd*");
+  // The title bar's file is the document once it is on disk.
+  EXPECT_EQ(window.windowFilePath(), "");
+  QFile(job().DocumentFile).open(QIODevice::WriteOnly);
+  window.SetControlBehaviours();
+  EXPECT_EQ(window.windowFilePath(), job().DocumentFile);
+  job().JobOpen = false;
+  window.SetControlBehaviours();
+  EXPECT_EQ(window.windowFilePath(), "");
+  job().JobOpen = true;
+  window.SetControlBehaviours();
   // Pages off: the page previews cannot be shown either.
   control<QCheckBox>("ShowPageCheck")->setChecked(false);
   EXPECT_FALSE(control<QCheckBox>("ShowPreviewCheck")->isEnabled());
@@ -237,6 +250,22 @@ TEST_F(MainWindowTest, LayoutCommandsWaitForTheLock) {
   open.support.messages.confirmAnswer = true;
   window.menuItem("CommandsChangePaperTurningStyle")->trigger();
   EXPECT_EQ(settings::GetSignatureSetting("PaperTurningPopupMenu").toInt(), 1);
+}
+
+// File > Open starts in the folder the last job came from, not in the
+// example's folder every time.
+TEST_F(MainWindowTest, OpenStartsWhereTheLastJobCameFrom) {
+  base::FakeFileDialogs dialogs;
+  dialogs.LastDialogFolder = QStringLiteral("/home/u/Desktop");
+  dialogs.answer(QStringLiteral("/nowhere/jobs/Book.tfdd"));
+  dialogs.cancel();
+  window.menuItem("FileOpen")->trigger();
+  window.menuItem("FileOpen")->trigger();
+  ASSERT_EQ(dialogs.requests.size(), 2);
+  EXPECT_EQ(dialogs.requests[0].startFolder, QStringLiteral("/home/u/Desktop"));
+  EXPECT_EQ(dialogs.requests[0].filter, base::FileTypeTrelliformDocumentAll().name);
+  EXPECT_EQ(dialogs.requests[1].startFolder, QStringLiteral("/nowhere/jobs"));
+  EXPECT_FALSE(job().JobOpen);
 }
 
 // Activation brings the start window forward while no job is open, and the
