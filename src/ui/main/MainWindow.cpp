@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -324,6 +325,13 @@ void MainWindow::buildControls() {
   showMarks_ = check("ShowMarkCheck", "Marks");
   showGuides_ = check("ShowGuideToggleCheck", "Details");
   showGuides_->setChecked(preference("ShowGuideToggleCheck"));
+  // The separations picture: nothing shows it, as nothing tells it the job's
+  // colour spaces.
+  separations_ = new QLabel(central);
+  separations_->setObjectName(QStringLiteral("SeparationCanvas"));
+  separations_->setFixedSize(19, 12);
+  separations_->hide();
+  controls_.insert(separations_->objectName(), separations_);
   // Edit mode stays on: its box is neither shown nor enabled.
   editModeCheck_ = check("EditModeCheck", "Edit Mode");
   editModeCheck_->setParent(central);
@@ -346,8 +354,20 @@ void MainWindow::buildControls() {
   rightColumn->setContentsMargins(0, 0, 0, 0);
   rightColumn->setSpacing(0);
   auto* top = new QHBoxLayout;
-  top->setContentsMargins(8, 0, 11, 0);
+  top->setContentsMargins(0, 0, 11, 0);
   top->setSpacing(1);
+  // The shade strips beside the top and the bottom strip: kept in their
+  // place while they have no picture.
+  const auto shadeStrip = [this](const char* objectName, int height) {
+    auto* l = new QLabel;
+    l->setObjectName(QString::fromLatin1(objectName));
+    l->setFixedSize(4, height);
+    controls_.insert(l->objectName(), l);
+    return l;
+  };
+  shade_[0] = shadeStrip("SmallShadeCanvas0", 34);
+  top->addWidget(shade_[0], 0, Qt::AlignTop);
+  top->addSpacing(3);
   top->addStretch(1);
   const auto zoomButton = [this, top](const char* objectName, const char* tip, const char* picture,
                                       const char* fallback) {
@@ -366,9 +386,9 @@ void MainWindow::buildControls() {
     controls_.insert(b->objectName(), b);
     return b;
   };
-  QToolButton* zoomIn = zoomButton("SignatureButton111", "Zoom In", "zoomin", "+");
-  QToolButton* zoomOut = zoomButton("SignatureButton11", "Zoom Out", "ZoomOut", "−");
-  QToolButton* zoomFit = zoomButton("SignatureButton1", "Zoom to Screen", "Zoomfit", "□");
+  QToolButton* zoomIn = zoomButton("SignatureButton111", "Zoom in", "zoomin", "+");
+  QToolButton* zoomOut = zoomButton("SignatureButton11", "Zoom out", "ZoomOut", "−");
+  QToolButton* zoomFit = zoomButton("SignatureButton1", "Zoom to fit to page", "Zoomfit", "□");
   top->addSpacing(12);
   closeButton_ = new QLabel;
   closeButton_->setObjectName(QStringLiteral("ClosingButton"));
@@ -389,7 +409,7 @@ void MainWindow::buildControls() {
   rightColumn->addWidget(preview_, 1);
 
   auto* bottom = new QHBoxLayout;
-  bottom->setContentsMargins(11, 0, 4, 0);
+  bottom->setContentsMargins(0, 0, 4, 0);
   bottom->setSpacing(6);
   errorSignal_ = new QLabel;
   errorSignal_->setObjectName(QStringLiteral("ErrorSignalCanvas"));
@@ -444,6 +464,9 @@ void MainWindow::buildControls() {
   rulerY_ = ruler("RulerLabelY", 69);
   rulerX_->setText(QStringLiteral("X: 787 mm"));
   rulerY_->setText(QStringLiteral("Y: 787 mm"));
+  shade_[1] = shadeStrip("SmallShadeCanvas1", 22);
+  bottom->addWidget(shade_[1]);
+  bottom->addSpacing(1);
   bottom->addWidget(errorSignal_);
   bottom->addWidget(workAndTurn_);
   bottom->addWidget(coordinateMenu_);
@@ -1002,6 +1025,7 @@ void MainWindow::changeEvent(QEvent* event) {
       ActivateMyWindow();
     } else {
       setIcon(static_cast<QLabel*>(control(QStringLiteral("Canvas1"))), QStringLiteral("Quirebind55disabled"));
+      UpdateSmallStripCanvas(true);
     }
   });
 }
@@ -1011,6 +1035,7 @@ bool MainWindow::ActivateMyWindow() {
   // During an output run only the logo changes.
   if (output::OutputState::current().ActiveOutputRun) return false;
   refreshControls();
+  UpdateSmallStripCanvas(false);
   // The companions come along: with a job its link windows, without one the
   // start window. Raised only, so the layout window keeps the focus.
   const bool open = base::JobState::current().JobOpen;
@@ -1163,6 +1188,7 @@ void MainWindow::DisplayJob(bool impose) {
       setIcon(workAndTurn_,
               tumble ? QStringLiteral("RotationIcon_topbottom_small") : QStringLiteral("RotationIcon_leftright_small"));
       setIcon(closeButton_, QStringLiteral("close_icon"));
+      DisplaySeparationCanvas();
     } while (displayPending_ && base::JobState::current().JobOpen);
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("MW Engine-004"));
@@ -1261,6 +1287,8 @@ void MainWindow::DisplayBlank() {
     objects_ = nullptr;
     preview_->JobOpen = false;
     preview_->MakeBlank();
+    UpdateSmallStripCanvas(true);
+    DisplaySeparationCanvas();
     {
       const QSignalBlocker silent(signatureList_);
       signatureList_->clear();
@@ -1493,6 +1521,38 @@ void MainWindow::ErrorSignalCanvas_SingleClick() {
     base::ShowMessage(problems.text);
   }
   refreshControls();
+}
+
+void MainWindow::DisplaySeparationCanvas() {
+  QImage picture(separations_->size(), QImage::Format_ARGB32_Premultiplied);
+  picture.fill(QColor(175, 186, 207));
+  if (base::JobState::current().JobOpen) {
+    QPainter p(&picture);
+    const QImage space = controls::ResourcePictures::pictureFile(QStringLiteral("GraySpaceIcon.bmp"));
+    if (!space.isNull()) p.drawImage(picture.rect(), space);
+    const QImage warning = resource(QStringLiteral("colorwarning_icon_error"));
+    if (!warning.isNull()) p.drawImage(QPoint(5, 0), warning);
+  }
+  separations_->setPixmap(QPixmap::fromImage(picture));
+}
+
+void MainWindow::UpdateSmallStripCanvas(bool ClearStrips) {
+  if (signatureList_->topLevelItemCount() == 0 || ClearStrips) {
+    for (QLabel* strip : shade_) strip->clear();
+    return;
+  }
+  const QImage shadow = resource(QStringLiteral("RightShadowStrip"));
+  for (QLabel* strip : shade_) {
+    QImage picture(strip->size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(175, 186, 207));
+    if (!shadow.isNull()) {
+      QPainter p(&picture);
+      p.drawImage(QPoint(-2, 0), shadow);
+      const int w = shadow.width();
+      p.drawImage(picture.rect(), shadow, QRect(0, 0, w, w));
+    }
+    strip->setPixmap(QPixmap::fromImage(picture));
+  }
 }
 
 }  // namespace ui

@@ -119,6 +119,12 @@ class MainWindow : public QMainWindow, public base::MainWindowHooks, public base
   void WorkAndTurnCanvas_ConstructMenu(QMenu& menu);
   // The layout-error signal's report, after the links are checked again.
   void ErrorSignalCanvas_SingleClick();
+  // The separations picture, hidden: the grey space and the colour warning
+  // with a job, the window's colour without.
+  void DisplaySeparationCanvas();
+  // The shade strips beside the preview: drawn while the window is active
+  // and the signature list has rows, cleared otherwise.
+  void UpdateSmallStripCanvas(bool ClearStrips);
   // What the side on show can pick, and how the canvas shows it.
   engine::PreviewPickLists pickLists() const;
   engine::PreviewMapping previewMapping() const;
@@ -199,6 +205,8 @@ class MainWindow : public QMainWindow, public base::MainWindowHooks, public base
   QLabel* workAndTurn_ = nullptr;
   QToolButton* coordinateMenu_ = nullptr;
   QCheckBox* editModeCheck_ = nullptr;
+  QLabel* separations_ = nullptr;
+  QLabel* shade_[2] = {nullptr, nullptr};
   QLabel* rulerX_ = nullptr;
   QLabel* rulerY_ = nullptr;
   controls::WheelSteps wheel_;

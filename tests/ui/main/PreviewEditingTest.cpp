@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -289,4 +291,33 @@ TEST_F(PreviewEditingTest, TheSignatureListsMenuAndTheSidePanel) {
   window.ErrorSignalCanvas_SingleClick();
   ASSERT_FALSE(shown().isEmpty());
   EXPECT_EQ(shown().first(), "Error Found!");
+
+  // The shade strips are drawn only for a list with rows; the separations
+  // picture without a job is the window's colour alone.
+  auto* strip = qobject_cast<QLabel*>(window.control("SmallShadeCanvas0"));
+  window.UpdateSmallStripCanvas(false);
+  EXPECT_FALSE(strip->pixmap().isNull());
+  window.UpdateSmallStripCanvas(true);
+  EXPECT_TRUE(strip->pixmap().isNull());
+  window.CloseDocument();
+  window.UpdateSmallStripCanvas(false);
+  EXPECT_TRUE(strip->pixmap().isNull()) << "no rows";
+  window.DisplaySeparationCanvas();
+  const QImage separations = qobject_cast<QLabel*>(window.control("SeparationCanvas"))->pixmap().toImage();
+  ASSERT_FALSE(separations.isNull());
+  EXPECT_EQ(separations.pixelColor(3, 3), QColor(175, 186, 207));
+  EXPECT_EQ(separations.pixelColor(15, 8), QColor(175, 186, 207));
+}
+
+TEST_F(PreviewEditingTest, TheSideOnShowStaysWhileItIsImposed) {
+  controls::QuolmListBox* list = window.Signaturelistbox();
+  const QPoint second = list->visualItemRect(list->topLevelItem(1)).center();
+  job().ImpositionRunning = true;
+  QMouseEvent press(QEvent::MouseButtonPress, second, list->viewport()->mapToGlobal(second), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(list->viewport(), &press);
+  EXPECT_EQ(list->currentIndex().row(), 0);
+  job().ImpositionRunning = false;
+  QCoreApplication::sendEvent(list->viewport(), &press);
+  EXPECT_EQ(list->currentIndex().row(), 1);
 }
