@@ -30,7 +30,7 @@ editor_closes() {
   fail "the page item editor stays open"
 }
 # Setup: Book Settings, PDF Links Setup, Page Properties.
-menu_at 225 Down Down Down
+setup_menu Down Down Down
 wait_window '^Page Properties$' >/dev/null
 wait_idle
 import -window root "$shots/page-properties-from-selection.png"

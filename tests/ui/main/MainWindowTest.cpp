@@ -235,7 +235,8 @@ TEST_F(MainWindowTest, LayoutCommandsWaitForTheLock) {
   store().GlobalPreferences->set("EditLockCheck", settings::Value(true));
   store().SignatureSettings->set("PaperTurningPopupMenu", settings::Value(0));
   for (const char* item : {"CommandsChangePaperTurningStyle", "SetupPageProperties", "CommandsSetPageSizesfromPDFLink",
-                           "CommandsResetCurrentPagePosition"}) {
+                           "CommandsResetCurrentPagePosition", "CopyPageNumberstoAllPagesintheSignature",
+                           "CopyPageNumberstoAllPagesinCurrentColumn"}) {
     open.support.messages.clear();
     window.menuItem(item)->setEnabled(true);
     window.menuItem(item)->trigger();
