@@ -1229,6 +1229,9 @@ void MainWindow::SetControlBehaviours() {
     const base::JobState& job = base::JobState::current();
     const bool open = job.JobOpen;
     createNewButton_->setVisible(!open);
+    // A job opened from the menu leaves the window active: the close box
+    // follows the job here too, not only at the next activation.
+    setCloseBoxEnabled(!open);
     for (controls::CanvasButtonClass* b : jobButtons_) b->Enabled(open);
     masterItemButton_->Enabled(open && preview_->SelectionBorderDrawn());
     lock_->Value = open && preference("EditLockCheck");

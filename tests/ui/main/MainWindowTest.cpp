@@ -292,7 +292,10 @@ TEST_F(MainWindowTest, TheCloseBoxWaitsForNoJob) {
   window.show();
   window.ActivateMyWindow();
   EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+  // A job opened while the window stays active: no activation comes.
   openJob();
+  window.SetControlBehaviours();
+  EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
   window.ActivateMyWindow();
   EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
   ASSERT_NE(window.windowHandle(), nullptr);
@@ -300,7 +303,7 @@ TEST_F(MainWindowTest, TheCloseBoxWaitsForNoJob) {
   EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowMinMaxButtonsHint));
   EXPECT_TRUE(window.isVisible());
   job().JobOpen = false;
-  window.ActivateMyWindow();
+  window.SetControlBehaviours();
   EXPECT_TRUE(window.windowHandle()->flags().testFlag(Qt::WindowCloseButtonHint));
   EXPECT_TRUE(window.isVisible());
 }
