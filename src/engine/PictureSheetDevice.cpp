@@ -24,6 +24,19 @@ bool drawable(const QRectF& pixels) {
   return true;
 }
 
+// The pixels whose centres lie inside a rectangle of the picture.
+QRect wholePixels(const QRectF& r) {
+  return QRect(QPoint(qRound(r.left()), qRound(r.top())), QPoint(qRound(r.right()) - 1, qRound(r.bottom()) - 1));
+}
+
+// A transform that keeps the pixel grid's lines: scales, quarter turns and
+// mirrors.
+bool keepsTheGrid(const QTransform& t) {
+  const bool upright = t.m12() == 0 && t.m21() == 0;
+  const bool quarter = t.m11() == 0 && t.m22() == 0;
+  return (upright || quarter) && t.type() <= QTransform::TxRotate;
+}
+
 }  // namespace
 
 PictureSheetDevice::PictureSheetDevice(QImage& picture, const QTransform& sheetToPixels)
@@ -62,7 +75,19 @@ bool PictureSheetDevice::drawLine(const QLineF& line) {
 }
 
 bool PictureSheetDevice::drawRectangle(const QRectF& rect, Paint paint) {
-  if (!drawable(sheetToPixels_.mapRect(rect))) return true;
+  const QRectF pixels = sheetToPixels_.mapRect(rect);
+  if (!drawable(pixels)) return true;
+  if (paint == Paint::Fill && sheetToPixels_.type() <= QTransform::TxScale) {
+    // An upright fill on the pixel grid: its edges rounded to whole pixels
+    // instead of antialiased, which costs most of a redraw for the large
+    // fills of a sheet and moves no edge by more than half a pixel.
+    const QRect snapped = wholePixels(pixels);
+    if (snapped.isEmpty()) return true;
+    painter_.resetTransform();
+    painter_.fillRect(snapped, state().fill.screenColor());
+    painter_.setTransform(sheetToPixels_);
+    return true;
+  }
   painter_.setPen(paint == Paint::Fill ? QPen(Qt::NoPen) : strokePen());
   painter_.setBrush(paint == Paint::Stroke ? QBrush(Qt::NoBrush) : QBrush(state().fill.screenColor()));
   painter_.drawRect(rect);
@@ -82,12 +107,16 @@ bool PictureSheetDevice::drawPlacement(const Placement& placement) {
   if (placement.box.isEmpty()) return true;
   if (!drawable(sheetToPixels_.mapRect(placement.sheetBounds()))) return true;
   QImage picture = placement.picture;
+  QSize rendering;
   if (rendersPages_ && placement.source) {
     const double scale = std::sqrt(std::abs(sheetToPixels_.determinant()));
     const PageSource& page = *placement.source;
-    const QImage rendered = services::PagePictureCache::shared().picture(page.file, page.page, page.box,
-                                                                         RenderSize(placement.box.size(), scale));
-    if (!rendered.isNull()) picture = rendered;
+    rendering = RenderSize(placement.box.size(), scale);
+    const QImage rendered = services::PagePictureCache::shared().picture(page.file, page.page, page.box, rendering);
+    if (rendered.isNull())
+      rendering = QSize();
+    else
+      picture = rendered;
   }
   if (picture.isNull()) return true;
   painter_.save();
@@ -95,7 +124,24 @@ bool PictureSheetDevice::drawPlacement(const Placement& placement) {
   // The picture is upright in the turned frame: its first row at the box's top.
   const QRectF& b = placement.box;
   QTransform local(b.width() / picture.width(), 0, 0, -b.height() / picture.height(), b.left(), b.bottom());
-  painter_.setTransform(local * SheetRotation(placement.rotation) * sheetToPixels_);
+  const QTransform toPixels = local * SheetRotation(placement.rotation) * sheetToPixels_;
+  if (rendering.isValid() && keepsTheGrid(toPixels)) {
+    // A rendered page on the pixel grid: shown as the cache keeps it at
+    // this zoom and turn, copied without resampling on every redraw.
+    const QRect target = wholePixels(toPixels.mapRect(QRectF(0, 0, picture.width(), picture.height())));
+    const PageSource& page = *placement.source;
+    const QImage shown = services::PagePictureCache::shared().shown(
+        page.file, page.page, page.box, rendering,
+        QTransform(toPixels.m11(), toPixels.m12(), toPixels.m21(), toPixels.m22(), 0, 0), target.size());
+    if (!shown.isNull()) {
+      painter_.resetTransform();
+      painter_.drawImage(target.topLeft(), shown);
+      if (placement.dimmed) painter_.fillRect(target, QColor(255, 255, 255, 155));
+      painter_.restore();
+      return true;
+    }
+  }
+  painter_.setTransform(toPixels);
   // A plain colour is a fill, not a picture stretched over the box.
   if (picture.width() == 1 && picture.height() == 1)
     painter_.fillRect(QRectF(0, 0, 1, 1), picture.pixelColor(0, 0));

@@ -110,6 +110,19 @@ struct Lru {
   static qint64 sizeOf(const QByteArray& data) { return data.size(); }
 };
 
+// A picture as shown: the rendering, the shown size and which way it turns.
+struct ShownKey {
+  PictureKey picture;
+  int width = 0, height = 0;
+  int turn[4] = {0, 0, 0, 0};
+  bool operator<(const ShownKey& o) const {
+    return std::tie(picture, width, height, turn[0], turn[1], turn[2], turn[3]) <
+           std::tie(o.picture, o.width, o.height, o.turn[0], o.turn[1], o.turn[2], o.turn[3]);
+  }
+};
+
+int signOf(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+
 pdf::RasterBox rasterBox(int box) {
   switch (box) {
     case 0:
@@ -130,6 +143,7 @@ pdf::RasterBox rasterBox(int box) {
 struct PagePictureCache::State {
   mutable std::mutex lock;
   Lru<PictureKey, QImage> pictures;
+  Lru<ShownKey, QImage> shown;
   Lru<PageKey, QByteArray> copies;
   std::list<std::pair<FileStamp, std::unique_ptr<QPDF>>> sources;
   long long renders = 0;
@@ -207,9 +221,41 @@ QImage PagePictureCache::picture(const QString& file, int pageNumber, int box, Q
   }
 }
 
+QImage PagePictureCache::shown(const QString& file, int pageNumber, int box, QSize pixels, const QTransform& turn,
+                               QSize size) {
+  try {
+    if (size.isEmpty() || qint64(size.width()) * size.height() > pdf::RasterRenderer::kMaxPixels) return QImage();
+    const QImage base = picture(file, pageNumber, box, pixels);
+    if (base.isNull()) return QImage();
+    const std::optional<FileStamp> stamp = stampOf(file);
+    if (!stamp) return QImage();
+    ShownKey key{{{*stamp, pageNumber, box}, pixels.width(), pixels.height()},
+                 size.width(),
+                 size.height(),
+                 {signOf(turn.m11()), signOf(turn.m12()), signOf(turn.m21()), signOf(turn.m22())}};
+    {
+      std::lock_guard<std::mutex> hold(state_->lock);
+      if (QImage* known = state_->shown.find(key)) return *known;
+    }
+    // Scaled to the size it has before it turns, then turned and mirrored
+    // exactly, pixel for pixel.
+    const bool quarter = key.turn[0] == 0;
+    QImage picture = base.scaled(quarter ? size.transposed() : size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    picture = picture.transformed(QTransform(key.turn[0], key.turn[1], key.turn[2], key.turn[3], 0, 0));
+    if (picture.size() != size) return QImage();
+    std::lock_guard<std::mutex> hold(state_->lock);
+    state_->shown.put(key, picture, picture.sizeInBytes(), kPictureBudget);
+    return picture;
+  } catch (...) {
+    base::HandleExceptionAt(QStringLiteral("TF_Drawing_Engine-002"));
+    return QImage();
+  }
+}
+
 void PagePictureCache::clear() {
   std::lock_guard<std::mutex> hold(state_->lock);
   state_->pictures.clear();
+  state_->shown.clear();
   state_->copies.clear();
   state_->sources.clear();
   state_->renders = 0;

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QTransform>
 
 namespace services {
 
@@ -29,6 +30,10 @@ class PagePictureCache {
   // /Rotate applied, `pixels` large. Null when the page cannot be rendered;
   // that too is kept until the file changes.
   QImage picture(const QString& file, int pageNumber, int box, QSize pixels);
+  // That picture as a screen shows it: carried by `turn` (a scale with
+  // quarter turns or mirrors, no move) to `shown` pixels, smoothed once and
+  // kept, so that a redraw at the same zoom only copies it.
+  QImage shown(const QString& file, int pageNumber, int box, QSize pixels, const QTransform& turn, QSize shown);
 
   void clear();
   // How many pages were rendered since the cache was made or cleared.
