@@ -58,9 +58,15 @@ void MyDynapdfMBS::CreateBlankPDFs() {
   try {
     const double width = BindingAxis == 0 ? CropedWidthMain : CropedHeightMain;
     const double height = BindingAxis == 0 ? CropedHeightMain : CropedWidthMain;
+    // Every side of a run has the same blank pages: they are written for its
+    // first side and kept, as sources of its documents, to the end of the run.
+    if (!BlankpageTemp.isEmpty() && !BlankpageTempUser.isEmpty() && blankWidth_ == width && blankHeight_ == height &&
+        QFileInfo(BlankpageTemp).isFile() && QFileInfo(BlankpageTempUser).isFile())
+      return;
+    deleteBlankFiles();
+    blankWidth_ = width;
+    blankHeight_ = height;
     const QString temp = job().output.TempFolder;
-    BlankpageTempUser.clear();
-    BlankpageTemp.clear();
     // A blank file that could not be written is left unset: the cells that
     // need it then fail the side instead of printing nothing.
     QString user = reserveScratchFile(temp, QStringLiteral("Blank"), QStringLiteral("User.pdf"));

@@ -25,7 +25,7 @@ constexpr int kFileFlag = 0x40000000;
 
 MyDynapdfMBS::MyDynapdfMBS() = default;
 
-MyDynapdfMBS::~MyDynapdfMBS() = default;
+MyDynapdfMBS::~MyDynapdfMBS() { deleteBlankFiles(); }
 
 const RunSnapshot& MyDynapdfMBS::job() {
   if (Run && Run->Request.job) return *Run->Request.job;
@@ -97,6 +97,8 @@ void MyDynapdfMBS::AbandonFile() {
 
 void MyDynapdfMBS::FreePDF() {
   pdf::PdfDocument::FreePDF();
+  // The run is over: its blank pages are no source of any document now.
+  deleteBlankFiles();
   MyDatas.clear();
   MyData = nullptr;
   TempMyPDFdata.reset();

@@ -286,6 +286,8 @@ class MyDynapdfMBS : public pdf::PdfDocument, public ImpositionEngineDocument {
   qint32 cachedImport(const TemplateKey& key, bool flagsFirst, bool secondFlags);
   bool writeBlankPDF(const QString& file, double width, double height);
   void deleteBlankFiles();
+  double blankWidth_ = 0;
+  double blankHeight_ = 0;
   // Drops the open document unwritten and removes the side's output file
   // when a half of it could be there; marks the side failed.
   void failOutput();

@@ -222,9 +222,9 @@ TEST_F(OutputFixture, TemplatesAreImportedOncePerPageAndBlanksStandTurned) {
   EXPECT_TRUE(qpdfCheckClean(run.OutputPDFFile, &check)) << check.toStdString();
   auto q = readPdf(run.OutputPDFFile);
   EXPECT_EQ(QPDFPageDocumentHelper(*q).getAllPages().size(), 2u);
-  // Pages 2 and 3 are stored once for both sheets; each side has blank
-  // files of its own.
-  EXPECT_EQ(distinctForms(*q), 4u);
+  // Pages 2 and 3 and the blank page are stored once for both sheets: the
+  // run writes its blank files once.
+  EXPECT_EQ(distinctForms(*q), 3u);
 
   auto blank = readPdf(engine.BlankpageTemp);
   QPDFObjectHandle blankPage = QPDFPageDocumentHelper(*blank).getAllPages().at(0).getObjectHandle();

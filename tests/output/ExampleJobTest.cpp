@@ -121,6 +121,7 @@ TEST_F(ExampleJob, AnOutputSideImposesFromTheRunsSnapshot) {
   engine::ImpositionRun run = engine::ImpositionRun::output(false);
   run.OutputFolder = support.root.filePath("Out");
   ASSERT_TRUE(QDir().mkpath(run.OutputFolder));
+  run.FirstSideFlag = run.LastSideFlag = true;
   run.Request.job = engine::RunSnapshot::Read();
   ASSERT_TRUE(run.Request.job->tables.LinksRead);
 
@@ -143,6 +144,7 @@ TEST_F(ExampleJob, AnOutputSideImposesFromTheRunsSnapshot) {
   // blank pages and says it is incomplete.
   engine::ImpositionRun later = engine::ImpositionRun::output(false);
   later.OutputFolder = run.OutputFolder;
+  later.FirstSideFlag = later.LastSideFlag = true;
   settings::Store::current().SignatureSettings->set("HorizontalRepeatField", settings::Value(2));
   ASSERT_TRUE(output::ImposeJob(later, 1, 0, 1));
   EXPECT_TRUE(later.Result.imposed);
@@ -150,6 +152,10 @@ TEST_F(ExampleJob, AnOutputSideImposesFromTheRunsSnapshot) {
   ASSERT_EQ(later.Result.messagesOf(engine::SideResult::Kind::Incomplete).size(), 1);
   EXPECT_EQ(later.Result.messagesOf(engine::SideResult::Kind::Incomplete)[0].message, "1");
   EXPECT_TRUE(tintedPages(renderPage(later.OutputPDFFile)).isEmpty());
+  // The blank pages the run wrote for its sides go with the run.
+  EXPECT_TRUE(QDir(settings::Store::current().folders.TempFolder)
+                  .entryList({QStringLiteral("Blank*.pdf")}, QDir::Files)
+                  .isEmpty());
 }
 
 // A preview hands out where it drew the page cells and the marks, for the
