@@ -161,6 +161,9 @@ bool LoadJobPreferences(const QString& tableName) {
     CloseAllDatabases();
     // Without its own preferences the job would print without its marks and
     // slug lines, and a save would store whatever stood in for them.
+    // A select that failed has told the user already; the job must not open
+    // on whatever preferences the job before it left in memory.
+    if (read == RowRead::SelectFailed) return false;
     if (read == RowRead::Missing || read == RowRead::Damaged) {
       base::ShowMessageWithExplanation(QStringLiteral("The Job couldn't be Opened."),
                                        read == RowRead::Missing ? QStringLiteral("Its preferences are missing.")

@@ -174,12 +174,13 @@ TEST(SettingsRows, JobPreferencesRoundTrip) {
   ASSERT_TRUE(LoadJobPreferences("preferences"));
   EXPECT_EQ(s.GlobalPreferences->value("PageNudgeField").toText(), "saved for the job");
 
-  // A job without the table: the loader leaves the dictionary, the saver fails.
+  // A job without the table: the loader refuses it and leaves the
+  // dictionary, the saver fails.
   SetJobFile(QDir(t.folders().TempFolder).filePath("Imposition2222222.tfdd"));
   ASSERT_TRUE(t.databases().ItemDatabase->createDatabaseFile());
   t.messages.clear();
   const DictionaryRef kept = s.GlobalPreferences;
-  EXPECT_TRUE(LoadJobPreferences("Preferences"));
+  EXPECT_FALSE(LoadJobPreferences("Preferences"));
   EXPECT_EQ(s.GlobalPreferences, kept);
   EXPECT_EQ(t.messages.messages(), QStringList{"Error 1 - no such table: Preferences(GetID)"});
   EXPECT_FALSE(SaveJobPreferences());
