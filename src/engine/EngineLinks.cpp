@@ -53,6 +53,13 @@ services::LinkFileTest MyDynapdfMBS::testLinkFile(const QString& stored, const Q
 
 bool MyDynapdfMBS::LoadLinkSettings() {
   try {
+    // Every side of a run reads the same links, arranged the same way: the
+    // list is made for the run's first side and kept for the others.
+    const std::shared_ptr<const RunSnapshot> source = Run ? Run->Request.job : nullptr;
+    if (source && MyLinkList && linksOf_ == source && linksOrder_ == PageOrder &&
+        linksPerSet_ == TotalLinksinaSignatureSet)
+      return true;
+    linksOf_.reset();
     thumbnails_.clear();
     MyLinkList = std::make_unique<LinkListClass>();
     const JobTables& tables = job().tables;
@@ -134,6 +141,9 @@ bool MyDynapdfMBS::LoadLinkSettings() {
       }
     }
     ArrangeLinks(count);
+    linksOf_ = source;
+    linksOrder_ = PageOrder;
+    linksPerSet_ = TotalLinksinaSignatureSet;
     return true;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-023"));

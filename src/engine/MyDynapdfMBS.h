@@ -298,6 +298,10 @@ class MyDynapdfMBS : public pdf::PdfDocument, public ImpositionEngineDocument {
                                       bool compareDate);
   std::map<std::tuple<QString, QString, double, bool>, services::LinkFileTest> linkTests_;
   std::vector<std::shared_ptr<const RunSnapshot>> ownJobs_;
+  // What the link list was made from, so that later sides of the run keep it.
+  std::shared_ptr<const RunSnapshot> linksOf_;
+  qint32 linksOrder_ = -1;
+  qint32 linksPerSet_ = -1;
   SideRequest ownRequest_;
   QList<ImpositionRun::Message> messages_;
   std::map<qint32, QImage> thumbnails_;
