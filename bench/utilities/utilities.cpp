@@ -4,7 +4,7 @@
 //        qb_bench_utilities tile <source.pdf> <tiles> <tile mark.pdf>
 //        qb_bench_utilities rotate <source.pdf>
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <cstdio>
 #include <cstring>
 
@@ -37,7 +37,9 @@ int report(const utilities::RunResult& result) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QGuiApplication app(argc, argv);
+  // No window system: the runs need none, and the program has its own set up
+  // long before any run starts.
+  QCoreApplication app(argc, argv);
   base::ScopedContext context;
   QuietControl control;
   if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "combine") == 0) {

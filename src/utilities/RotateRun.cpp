@@ -49,6 +49,9 @@ RunResult RotatePDFFile(const RotateParameters& p, RunControl& control) {
     if (!engine.CreateNewPDF(p.destination()))
       return fail({QStringLiteral("The rotated PDF file cannot be created"), engine.lastErrorText()});
     const QString name = QFileInfo(p.source).fileName();
+    // Every page is taken once, as a template: the turned pages are built
+    // among the source's own objects, which need no copying.
+    engine.BuildOnImportFile(p.source);
     if (engine.OpenImportFile(p.source, 0, QString()) < 0)
       return fail({QStringLiteral("The PDF file cannot be opened"), engine.lastErrorText()});
     const int pages = engine.GetInPageCount();

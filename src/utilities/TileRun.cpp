@@ -121,6 +121,9 @@ RunResult SplitPDFFile(const TileParameters& p, RunControl& control) {
     if (!engine.CreateNewPDF(p.destination()))
       return fail({QStringLiteral("The split PDF file cannot be created"), engine.lastErrorText()});
     control.progress(0, 0, QStringLiteral("Spliting %1...").arg(QFileInfo(p.source).fileName()));
+    // Every page is taken once, as a template: the tiles are built among the
+    // source's own objects, which need no copying.
+    engine.BuildOnImportFile(p.source);
     std::optional<TileMark> mark = importTileMark(engine, p.tileMarkFile);
     if (!mark) return fail(markMissing(p.tileMarkFile));
     if (engine.OpenImportFile(p.source, 0, QString()) < 0)

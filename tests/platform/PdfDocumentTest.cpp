@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include "platform/PdfTestSupport.h"
 #include "platform/pdf/PdfDocument.h"
@@ -282,6 +283,84 @@ TEST(PdfDocumentOutput, ImportedPagesKeepTheirSizes) {
   doc.EndPage();
   EXPECT_EQ(doc.GetPage(3)->BBox(kMediaBox), (PdfRect{0, 0, 300, 500}));
   EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
+}
+
+// A document built inside its source writes only what its pages reach: not
+// the source's catalog, outline, document information or encryption. Pages
+// the source inherits from its page tree keep their boxes, and a page taken
+// whole twice gets two page objects.
+TEST(PdfDocumentOutput, BuiltInsideItsSourceWritesOnlyWhatItsPagesReach) {
+  QTemporaryDir dir;
+  const QString plain = dir.filePath("plain.pdf");
+  {
+    PdfDocument doc;
+    ASSERT_TRUE(doc.CreateNewPDF(plain));
+    for (double w : {300.0, 200.0}) {
+      doc.Append();
+      doc.SetPageWidth(w);
+      doc.SetPageHeight(500);
+      doc.SetFillColor(0);
+      doc.Rectangle(0, 0, w / 2, 250, kPathFill);
+    }
+    ASSERT_TRUE(doc.CloseFile());
+  }
+  const QString source = dir.filePath("source.pdf");
+  {
+    const std::string from = plain.toStdString(), to = source.toStdString();
+    QPDF q;
+    q.processFile(from.c_str());
+    QPDFObjectHandle second = q.getAllPages().at(1);
+    second.removeKey("/MediaBox");
+    q.getRoot().getKey("/Pages").replaceKey("/MediaBox", QPDFObjectHandle::parse("[0 0 250 350]"));
+    q.getRoot().replaceKey("/Outlines",
+                           q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines /Count 0 >>")));
+    QPDFObjectHandle info = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Title (Secret plans) >>"));
+    q.getTrailer().replaceKey("/Info", info);
+    QPDFWriter w(q, to.c_str());
+    w.setR6EncryptionParameters("", "owner", true, true, true, true, true, true, qpdf_r3p_full, true);
+    w.write();
+  }
+
+  const QString out = dir.filePath("out.pdf");
+  PdfDocument doc;
+  ErrorLog log(doc);
+  ASSERT_TRUE(doc.CreateNewPDF(out));
+  EXPECT_FALSE(doc.BuildOnImportFile(dir.filePath("missing.pdf")));
+  ASSERT_TRUE(doc.BuildOnImportFile(source));
+  EXPECT_FALSE(doc.BuildOnImportFile(source));  // only a new document
+  ASSERT_GE(doc.OpenImportFile(source, 0, QString()), 0);
+  const int first = doc.ImportPage(1);
+  ASSERT_GE(first, 0);
+  doc.Append();
+  doc.SetPageWidth(500);
+  doc.SetPageHeight(300);
+  doc.RotateCoords(90, 0, 0);
+  doc.PlaceTemplateEx(first, 0, -500, 0, 0);
+  doc.EndPage();
+  EXPECT_EQ(doc.ImportPageAsPage(2), 2);
+  EXPECT_EQ(doc.ImportPageAsPage(2), 3);
+  ASSERT_TRUE(doc.CloseFile());
+  EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
+
+  EXPECT_TRUE(qpdfCheckClean(out));
+  const std::string name = out.toStdString();
+  QPDF q;
+  q.processFile(name.c_str());
+  EXPECT_FALSE(q.isEncrypted());
+  EXPECT_FALSE(q.getTrailer().hasKey("/Info"));
+  EXPECT_FALSE(q.getRoot().hasKey("/Outlines"));
+  EXPECT_FALSE(readAll(out).contains("Secret"));
+  std::vector<QPDFObjectHandle> pages = q.getAllPages();
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_EQ(pages[0].getKey("/MediaBox").unparseResolved(), "[ 0 0 500 300 ]");
+  EXPECT_EQ(pages[1].getKey("/MediaBox").unparseResolved(), "[ 0 0 250 350 ]");
+  EXPECT_NE(pages[1].getObjGen(), pages[2].getObjGen());
+  // Turned a quarter left, the black lower-left quarter of the source's first
+  // page fills the new page's lower-right quarter.
+  const QImage turned = renderPage(out, 0);
+  const QRect black = grayRegion(turned, 0, 60);
+  EXPECT_NEAR(black.left(), turned.width() / 2, 2);
+  EXPECT_NEAR(black.top(), turned.height() / 2, 2);
 }
 
 // Document-level settings: information, trapping, viewer preferences, layout,

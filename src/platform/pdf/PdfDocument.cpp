@@ -334,7 +334,7 @@ bool PdfDocument::CreateNewPDF(const QString& file) {
     if (!file.isEmpty() && !writableDirectoryFor(file))
       return failBool(ErrorKind::File, QStringLiteral("The PDF file \"%1\" cannot be created there.").arg(file));
     resetDocument();
-    out_ = std::make_unique<QPDF>();
+    out_ = std::make_shared<QPDF>();
     out_->emptyPDF();
     out_->setSuppressWarnings(true);
     outputFile_ = file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath();
@@ -365,11 +365,14 @@ bool PdfDocument::Append() {
   PDF_GUARD_BOOL("Append", {
     requireDocument("Append");
     flushPage();
-    QPDFObjectHandle page = out_->makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page >>"));
+    QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
+    page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
     page.replaceKey("/MediaBox", rectObject({0, 0, kDefaultPageWidth, kDefaultPageHeight}));
     page.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+    page = out_->makeIndirectObject(page);
     out_->addPage(page, false);
     beginPage(page);
+    currentPage_->ownMediaBox = true;
     return true;
   })
 }
@@ -436,6 +439,9 @@ void PdfDocument::configureWriter(QPDFWriter& writer) {
   // Object streams need PDF 1.5; a file asked for as older is written without.
   writer.setObjectStreamMode(version >= 5 ? qpdf_o_generate : qpdf_o_disable);
   writer.setCompressStreams(true);
+  // A document built inside an encrypted source is written in the clear, as
+  // any other.
+  writer.setPreserveEncryption(false);
 }
 
 QByteArray PdfDocument::writeToMemory() {
@@ -509,7 +515,14 @@ double PdfDocument::toPdfY(double y, double height) const {
   return top - y - height;
 }
 
-static bool setMediaSide(QPDFObjectHandle page, double value, bool width) {
+bool PdfDocument::setMediaSide(double value, bool width) {
+  QPDFObjectHandle page = currentPage_->page;
+  if (currentPage_->ownMediaBox) {
+    // A page made here holds a media box array of its own, from 0,0: change
+    // the one number.
+    page.getKey("/MediaBox").setArrayItem(width ? 2 : 3, numberObject(value));
+    return true;
+  }
   auto media = PdfImportSource::box(page, kMediaBox).value_or(PdfRect{0, 0, kDefaultPageWidth, kDefaultPageHeight});
   if (width)
     media.Right = media.Left + value;
@@ -524,7 +537,7 @@ bool PdfDocument::SetPageWidth(double width) {
     if (!requireOpenPage("SetPageWidth")) return false;
     if (!writable({width}) || width <= 0 || width > kMaxPageSide)
       return failBool(ErrorKind::Value, QStringLiteral("SetPageWidth: %1 is not a valid page width.").arg(width));
-    return setMediaSide(currentPage_->page, width, true);
+    return setMediaSide(width, true);
   })
 }
 
@@ -533,7 +546,7 @@ bool PdfDocument::SetPageHeight(double height) {
     if (!requireOpenPage("SetPageHeight")) return false;
     if (!writable({height}) || height <= 0 || height > kMaxPageSide)
       return failBool(ErrorKind::Value, QStringLiteral("SetPageHeight: %1 is not a valid page height.").arg(height));
-    return setMediaSide(currentPage_->page, height, false);
+    return setMediaSide(height, false);
   })
 }
 
@@ -555,6 +568,7 @@ bool PdfDocument::SetBBox(int box, double left, double bottom, double right, dou
                         QStringLiteral("SetBBox: the %1 box is empty or invalid.").arg(QLatin1String(boxName(box))));
       PdfRect r{std::min(left, right), std::min(bottom, top), std::max(left, right), std::max(bottom, top)};
       currentPage_->page.replaceKey(key, rectObject(r));
+      if (box == kMediaBox) currentPage_->ownMediaBox = false;
       return true;
     })}
 
@@ -843,20 +857,9 @@ int PdfDocument::OpenImportFile(const QString& file, int, const QString& passwor
     }
     auto kept = keptSources_.find(key);
     if (kept != keptSources_.end() && kept->second->password() == password) return takeKeptSource(file, kept->second);
-    auto source =
-        std::make_shared<PdfImportSource>(nextSourceId_++, key, password, allSources_.size() < kMaxOpenSources);
-    allSources_.push_back(source);
-    sources_[key] = source;
-    sourcesByGivenPath_[file] = source;
-    import_ = source;
-    sourceVersion_ = std::max(sourceVersion_, source->minorVersion());
-    if (!source->repairs().empty())
-      reportError(ErrorKind::Warning,
-                  QStringLiteral("The PDF file \"%1\" is damaged and was repaired while reading (%2). Check the pages "
-                                 "taken from it.")
-                      .arg(info.fileName(), QString::fromStdString(source->repairs().front())),
-                  0);
-    return source->id();
+    import_ = std::make_shared<PdfImportSource>(nextSourceId_++, key, password, allSources_.size() < kMaxOpenSources);
+    addSource(file, import_);
+    return import_->id();
   })
 }
 
@@ -874,6 +877,57 @@ int PdfDocument::takeKeptSource(const QString& file, const std::shared_ptr<PdfIm
   sourcesByGivenPath_[file] = source;
   sourceVersion_ = std::max(sourceVersion_, source->minorVersion());
   return source->id();
+}
+
+void PdfDocument::addSource(const QString& file, const std::shared_ptr<PdfImportSource>& source) {
+  allSources_.push_back(source);
+  sources_[source->path()] = source;
+  sourcesByGivenPath_[file] = source;
+  sourceVersion_ = std::max(sourceVersion_, source->minorVersion());
+  if (!source->repairs().empty())
+    reportError(ErrorKind::Warning,
+                QStringLiteral("The PDF file \"%1\" is damaged and was repaired while reading (%2). Check the pages "
+                               "taken from it.")
+                    .arg(QFileInfo(file).fileName(), QString::fromStdString(source->repairs().front())),
+                0);
+}
+
+bool PdfDocument::BuildOnImportFile(const QString& file) {
+  // A source built on is changed past reuse: never one kept for later
+  // documents.
+  if (!out_ || keepSources_ || currentPage_ || GetPageCount() > 0 || !allSources_.empty() || !templates_.empty() ||
+      text_ || images_)
+    return false;
+  const QFileInfo info(file);
+  if (file.isEmpty() || !info.isFile()) return false;
+  std::shared_ptr<PdfImportSource> source;
+  try {
+    source = std::make_shared<PdfImportSource>(nextSourceId_++, info.canonicalFilePath(), QString(), true);
+  } catch (...) {
+    // OpenImportFile tells of the file when the caller opens it.
+    return false;
+  }
+  try {
+    QPDF& base = source->pdf();
+    // The pages keep what they inherit once they leave their own tree.
+    QPDFPageDocumentHelper(base).pushInheritedAttributesToPage();
+    QPDFObjectHandle pages = base.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Pages /Kids [] /Count 0 >>"));
+    QPDFObjectHandle root = base.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Catalog >>"));
+    root.replaceKey("/Pages", pages);
+    // Only what the new catalog reaches is written: the file's own catalog,
+    // pages, document information and encryption stay behind.
+    QPDFObjectHandle trailer = base.getTrailer();
+    for (const std::string& key : trailer.getKeys()) trailer.removeKey(key);
+    trailer.replaceKey("/Root", root);
+    // The writer puts its own count where the trailer has one.
+    trailer.replaceKey("/Size", QPDFObjectHandle::newInteger(0));
+    base.updateAllPagesCache();
+  } catch (...) {
+    return false;
+  }
+  out_ = source->sharedPdf();
+  addSource(file, source);
+  return true;
 }
 
 int PdfDocument::GetInPageCount() const { return import_ ? import_->pageCount() : 0; }
@@ -947,7 +1001,13 @@ int PdfDocument::templateFor(PdfImportSource& source, int pageNumber, int box) {
 
   // Contents, resources and transparency group cross over through the one
   // copier qpdf keeps for the source file, so fonts shared by pages are
-  // copied once.
+  // copied once. A document built inside the source takes them where they
+  // lie.
+  const bool inPlace = source.sharedPdf() == out_;
+  const auto take = [&](QPDFObjectHandle object) {
+    if (!inPlace) return copyForeign(*out_, object);
+    return object.isIndirect() ? object : object.shallowCopy();
+  };
   QPDFObjectHandle contents = page.getKey("/Contents");
   QPDFObjectHandle resources = PdfImportSource::inherited(page, "/Resources");
   QPDFObjectHandle group = page.getKey("/Group");
@@ -955,7 +1015,7 @@ int PdfDocument::templateFor(PdfImportSource& source, int pageNumber, int box) {
   if (contents.isStream()) {
     // The page's one content stream becomes the form as it is: its data stays
     // compressed and is copied when the output is written.
-    QPDFObjectHandle copy = out_->copyForeignObject(contents);
+    QPDFObjectHandle copy = inPlace ? contents : out_->copyForeignObject(contents);
     const auto og = std::make_pair(copy.getObjectID(), copy.getGeneration());
     if (formStreams_.count(og)) {
       form = out_->newStream();
@@ -1019,13 +1079,16 @@ int PdfDocument::templateFor(PdfImportSource& source, int pageNumber, int box) {
   }
   dict.replaceKey("/Matrix", QPDFObjectHandle::newArray({numberObject(m[0]), numberObject(m[1]), numberObject(m[2]),
                                                          numberObject(m[3]), numberObject(m[4]), numberObject(m[5])}));
-  // Indirect, so that the writer can pack it into an object stream; a stream's
-  // own dictionary is always written uncompressed.
-  dict.replaceKey("/Resources", out_->makeIndirectObject(copyForeign(
-                                    *out_, resources.isDictionary() ? resources : QPDFObjectHandle::newDictionary())));
+  // Copied resources are made indirect, so that the writer can pack them into
+  // an object stream (a stream's own dictionary is always written
+  // uncompressed). Taken in place they stay as the source wrote them: one
+  // object fewer per page for the writer.
+  QPDFObjectHandle formResources = take(resources.isDictionary() ? resources : QPDFObjectHandle::newDictionary());
+  if (!inPlace && !formResources.isIndirect()) formResources = out_->makeIndirectObject(formResources);
+  dict.replaceKey("/Resources", formResources);
   // A page drawn as a transparency group stays one.
   if (group.isDictionary())
-    dict.replaceKey("/Group", copyForeign(*out_, group));
+    dict.replaceKey("/Group", take(group));
   else
     dict.removeKey("/Group");
   const int handle = int(templates_.size());
@@ -1138,6 +1201,12 @@ std::string PdfDocument::addPageResource(const std::string& category, QPDFObject
                                          const std::string& prefix) {
   requireDocument("addPageResource");
   if (!currentPage_) throw PdfException(ErrorKind::Value, QStringLiteral("No page is open."));
+  std::map<std::pair<std::string, QPDFObjGen>, std::string>& known = currentPage_->resourceNames;
+  const bool indirect = object.isIndirect();
+  if (indirect) {
+    auto found = known.find({category, object.getObjGen()});
+    if (found != known.end()) return found->second;
+  }
   QPDFPageObjectHelper helper(currentPage_->page);
   QPDFObjectHandle resources = helper.getAttribute("/Resources", true);
   if (!resources.isDictionary()) {
@@ -1149,14 +1218,16 @@ std::string PdfDocument::addPageResource(const std::string& category, QPDFObject
     group = QPDFObjectHandle::newDictionary();
     resources.replaceKey(category, group);
   }
-  if (object.isIndirect()) {
+  if (indirect) {
     for (const auto& [name, value] : group.ditems())
-      if (value.isIndirect() && value.getObjGen() == object.getObjGen()) return name;
+      if (value.isIndirect() && value.getObjGen() == object.getObjGen())
+        return known[{category, object.getObjGen()}] = name;
   }
   for (int i = int(group.getKeys().size());; ++i) {
     std::string name = "/" + prefix + std::to_string(i);
     if (!group.hasKey(name)) {
       group.replaceKey(name, object);
+      if (indirect) known[{category, object.getObjGen()}] = name;
       return name;
     }
   }

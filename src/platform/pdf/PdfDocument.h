@@ -177,6 +177,15 @@ class PdfDocument {
   // annotations (inherited ones resolved). Returns the new page's number.
   int ImportPageAsPage(int page);
   bool CloseImportFile();
+  // Builds the document inside the parsed objects of `file`, which becomes
+  // its first import source: the pages, fonts and pictures imported from it
+  // are then used where they lie instead of being copied, and only what the
+  // document's pages reach is written. For a run that imports one file's
+  // pages each one way (as templates, or as pages); call it on a new empty
+  // document. False, with nothing reported and nothing changed, when the
+  // file cannot be read (OpenImportFile then tells why) or the document is
+  // not new.
+  bool BuildOnImportFile(const QString& file);
   // Natural size of a template.
   double GetTemplWidth(int handle) const;
   double GetTemplHeight(int handle) const;
@@ -331,13 +340,22 @@ class PdfDocument {
     std::vector<std::pair<GraphicsState, GraphicsState>> stack;  // (wanted, emitted) at each save
     std::string pendingPath;
     std::set<int> askedSpaces;  // colour spaces created or asked for on the page
+    // (category, object) -> its name in the page's resources: a tile page
+    // places the same mark four times, and looking the name up again reads
+    // the whole resource dictionary each time.
+    std::map<std::pair<std::string, QPDFObjGen>, std::string> resourceNames;
+    bool ownMediaBox = false;  // made by Append, so its media box is its own, from 0,0
   };
 
   void resetDocument();
   void requireDocument(const char* operation) const;
   PdfImportSource& requireImport(const char* operation) const;
+  // Lists a parsed source under its path and the path as given, and tells of
+  // repairs made while reading it.
+  void addSource(const QString& file, const std::shared_ptr<PdfImportSource>& source);
   std::optional<PdfRect> boxOf(QPDFObjectHandle page, int box) const;
   void flushPage();
+  bool setMediaSide(double value, bool width);
   void beginPage(QPDFObjectHandle page);
   int templateFor(PdfImportSource& source, int page, int box);
   void placeTemplate(int handle, double x, double y, double width, double height);
@@ -362,7 +380,8 @@ class PdfDocument {
   std::optional<PdfError> lastError_;
   bool failed_ = false;
 
-  std::unique_ptr<QPDF> out_;
+  // Shared with the import source a document is built on.
+  std::shared_ptr<QPDF> out_;
   QString outputFile_;
   std::optional<OpenPage> currentPage_;
   GraphicsState gs_;

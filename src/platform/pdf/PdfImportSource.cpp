@@ -33,7 +33,7 @@ const char* boxKey(int box) {
 }
 
 PdfImportSource::PdfImportSource(int id, const QString& path, const QString& password, bool keepOpen)
-    : id_(id), path_(path), password_(password), pdf_(std::make_unique<QPDF>()) {
+    : id_(id), path_(path), password_(password), pdf_(std::make_shared<QPDF>()) {
   const QString name = QFileInfo(path).fileName();
   QFile probe(path);
   if (!probe.exists()) throw PdfException(ErrorKind::File, QStringLiteral("The file \"%1\" does not exist.").arg(path), codes::kFileFailure);

@@ -30,6 +30,8 @@ class PdfImportSource {
   const QString& path() const { return path_; }
   const QString& password() const { return password_; }
   QPDF& pdf() { return *pdf_; }
+  // The parsed file, for a document built inside it.
+  const std::shared_ptr<QPDF>& sharedPdf() const { return pdf_; }
   int pageCount() const { return static_cast<int>(pages_.size()); }
   // Page `page` from 1; throws when it does not exist.
   QPDFObjectHandle page(int page) const;
@@ -48,7 +50,7 @@ class PdfImportSource {
   int id_;
   QString path_;
   QString password_;
-  std::unique_ptr<QPDF> pdf_;
+  std::shared_ptr<QPDF> pdf_;
   std::vector<QPDFObjectHandle> pages_;
   int minorVersion_ = 0;
   std::vector<std::string> repairs_;
