@@ -97,12 +97,19 @@ std::optional<UserMessage> CheckCombine(const CombineParameters& parameters) {
 
 RunResult CombinePDFFile(const CombineParameters& parameters, RunControl& control) {
   RunResult result;
+  const auto finish = [&parameters](RunPdfDocument& engine, RunResult done) {
+    return FinishRunFile(engine, std::move(done), parameters.destination, QStringLiteral("No page could be combined"),
+                         QStringLiteral("The combined PDF file could not be written"));
+  };
   try {
     if (std::optional<UserMessage> problem = CheckCombine(parameters)) return FailedRun(result, *problem);
     RunPdfDocument engine;
     if (!engine.CreateNewPDF(parameters.destination))
       return FailedRun(result, {QStringLiteral("The combined PDF file cannot be created"), engine.lastErrorText()});
     engine.SetImportFlags(0x80000000u);
+    // The pages are taken whole, each once or more: the output is built among
+    // the first file's own objects, so its pages need no copying.
+    engine.BuildOnImportFile(parameters.pages.front().file);
     const int rows = int(parameters.pages.size());
     control.progress(0, rows, QStringLiteral("Combining Pages..."));
     for (int i = 0; i < rows; ++i) {
@@ -121,13 +128,19 @@ RunResult CombinePDFFile(const CombineParameters& parameters, RunControl& contro
       }
       control.progress(i + 1, rows, QStringLiteral("Combining Page %1 of %2...").arg(i + 1).arg(name));
       if (control.cancelled() && i + 1 < rows) {
-        engine.FreePDF();
-        result.outcome = RunResult::Outcome::Cancelled;
+        // The pages copied so far are kept: the file is written complete,
+        // holding them alone. With none copied nothing is written.
+        if (engine.GetPageCount() == 0) {
+          engine.FreePDF();
+          result.outcome = RunResult::Outcome::Cancelled;
+          return result;
+        }
+        result = finish(engine, std::move(result));
+        if (result.done()) result.outcome = RunResult::Outcome::Cancelled;
         return result;
       }
     }
-    return FinishRunFile(engine, std::move(result), parameters.destination, QStringLiteral("No page could be combined"),
-                         QStringLiteral("The combined PDF file could not be written"));
+    return finish(engine, std::move(result));
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("Rotation Engine-005"));
     result.outcome = RunResult::Outcome::Failed;

@@ -28,7 +28,8 @@ struct UserMessage {
 struct RunResult {
   enum class Outcome {
     Done,       // every output written (some items may still be in `skipped`)
-    Cancelled,  // stopped by the user; nothing left under an unfinished name
+    Cancelled,  // stopped by the user; nothing left under an unfinished name, and
+                // what a run keeps of the work done (a complete file) is in outputFiles
     Failed,     // nothing written; `failure` says why
   };
   Outcome outcome = Outcome::Done;

@@ -62,6 +62,9 @@ TEST_F(CombineWindow, ListsOrdersAndCombinesThePagesAsQpdfSelectsThem) {
   EXPECT_FALSE(w.RemoveButton()->isEnabled());
   EXPECT_FALSE(w.UpButton()->isEnabled());
   EXPECT_FALSE(w.PlainButton()->isEnabled());
+  // At the opening size the Import caption ends clear of its menu triangle.
+  EXPECT_EQ(w.width(), 717);
+  EXPECT_GE(w.SelectPDFLinkButton()->width(), w.SelectPDFLinkButton()->CaptionFitWidth());
 
   dialogs.answer(a);
   w.SelectPDFLinkButton_Action();
@@ -152,8 +155,21 @@ TEST_F(CombineWindow, RefusesAnEmptyListACancelledNameAndACloseDuringTheRun) {
   QCloseEvent refused;
   QCoreApplication::sendEvent(&w, &refused);
   EXPECT_FALSE(refused.isAccepted());
+  t.messages.clear();
   w.CancelButton()->click();
   waitForRun();
+  // Cancelled between two rows (or, on a quick machine, finished first): the
+  // pages copied are kept, and the window says the run was cancelled instead
+  // of opening the file.
+  ASSERT_TRUE(w.worker()->lastResult());
+  if (w.worker()->lastResult()->cancelled()) {
+    EXPECT_EQ(messages(), QStringList{"The combining was cancelled"});
+    EXPECT_TRUE(launched.launched.isEmpty());
+    EXPECT_TRUE(mediatest::qpdfCheckClean(dir.filePath("out.pdf")));
+    EXPECT_LT(pageBoxes(dir.filePath("out.pdf")).size(), 60);
+  } else {
+    EXPECT_EQ(launched.launched, QStringList{dir.filePath("out.pdf")});
+  }
   QCloseEvent accepted;
   QCoreApplication::sendEvent(&w, &accepted);
   EXPECT_TRUE(accepted.isAccepted());

@@ -168,15 +168,35 @@ TEST_F(CombineFixture, RefusesADestinationThatIsOneOfTheSources) {
             (UserMessage{"No PDF files found in the list", "Please select some PDF files to combine"}));
 }
 
-TEST_F(CombineFixture, CancelledRunLeavesNothingUnderTheName) {
+// A cancel keeps the rows copied before it, as a complete file; with none
+// copied an earlier file of that name is left as it was.
+TEST_F(CombineFixture, CancelledRunKeepsThePagesCopiedSoFar) {
   CombineParameters p;
-  p.pages = {{a, 1}, {a, 2}, {a, 3}, {b, 1}};
+  p.pages = {{a, 3}, {a, 1}, {b, 2}, {b, 1}};
   p.destination = path("out.pdf");
   mediatest::writeAll(p.destination, "an earlier output");
   DirectRunControl control;
   control.cancelAfter(3);  // the start and two rows
   RunResult result = CombinePDFFile(p, control);
+  ASSERT_TRUE(result.cancelled());
+  EXPECT_EQ(result.outputFiles, QStringList{p.destination});
+  EXPECT_TRUE(mediatest::qpdfCheckClean(p.destination));
+  const QString reference = path("reference.pdf");
+  runTool("qpdf", {"--empty", "--pages", a, "3,1", "--", reference});
+  EXPECT_EQ(pageBoxes(p.destination), pageBoxes(reference));
+  const std::vector<QImage> ours = rasterPages(p.destination), theirs = rasterPages(reference);
+  ASSERT_EQ(ours.size(), 2u);
+  for (size_t i = 0; i < ours.size(); ++i) EXPECT_LE(maxDifference(ours[i], theirs[i]), 2) << "page " << i + 1;
+
+  p.pages = {{path("gone.pdf"), 1}, {a, 1}, {b, 1}};
+  p.destination = path("second.pdf");
+  mediatest::writeAll(p.destination, "an earlier output");
+  DirectRunControl early;
+  early.cancelAfter(2);  // the start and the missing row
+  result = CombinePDFFile(p, early);
   EXPECT_TRUE(result.cancelled());
+  EXPECT_TRUE(result.outputFiles.isEmpty());
   EXPECT_EQ(mediatest::readAll(p.destination), QByteArray("an earlier output"));
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);  // no temporary left either
+  // No temporary left beside them: a.pdf, b.pdf, out.pdf, reference.pdf, second.pdf.
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 5);
 }

@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
 
 #include "base/ErrorReporting.h"
 #include "controls/canvas/ResourcePictures.h"
@@ -61,6 +62,13 @@ QFont CanvasButtonClass::captionFont() const {
   f.setPointSize(Textsize > 0 ? Textsize : 11);
   f.setBold(Bold);
   return f;
+}
+
+int CanvasButtonClass::CaptionFitWidth() const {
+  const int text = int(std::ceil(QFontMetricsF(captionFont()).horizontalAdvance(Caption)));
+  // The triangle is drawn 18 pixels in from the right edge.
+  const int right = ContextMenuEnabled && !MenuOnly ? 18 + 4 : 4;
+  return geometry().captionOffset() + text + right;
 }
 
 QImage CanvasButtonClass::piece(const QString& name) const { return ResourcePictures::picture(name); }

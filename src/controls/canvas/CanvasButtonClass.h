@@ -47,6 +47,9 @@ class CanvasButtonClass : public BackdropCanvas {
   QImage pic, PicDisabled, PicPressed, PicPressedDesabled, pic_palin, PicPressed_palin;
 
   int captionXUsed() const { return captionX_; }
+  // The narrowest width at which a caption drawn from the left ends clear of
+  // the menu triangle (or of the right edge), in the caption's own font.
+  int CaptionFitWidth() const;
   int MenuHotX() const { return menuHotX_; }
   int textBase() const { return textBase_; }
   CanvasButtonGeometry geometry() const;

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "base/FileDialogs.h"
 #include "base/FileTypes.h"
@@ -103,7 +104,6 @@ CombinePDFWindow::CombinePDFWindow(QWidget* parent) : UtilityRunWindow(parent) {
   plain_ = barButton(this, "PlainButton", QString(), QString(), 0);
   import_ =
       barButton(this, "SelectPDFLinkButton", QStringLiteral("Import PDF File.."), QStringLiteral("icon_pdf_Plain"), 0);
-  import_->setMinimumWidth(146);
   connect(import_, &controls::CanvasButtonClass::Open, import_, [b = import_] {
     b->IconShift_X = 2;
     b->CaptionXShift = 3;
@@ -113,6 +113,9 @@ CombinePDFWindow::CombinePDFWindow(QWidget* parent) : UtilityRunWindow(parent) {
     b->Bold = true;
   });
   for (controls::CanvasButtonClass* b : {remove_, up_, down_, plain_, import_}) b->Event_Open();
+  // Bold, the caption runs past 146 pixels with this platform's fonts: the
+  // button widens until it ends clear of the menu triangle.
+  import_->setMinimumWidth(std::max(146, import_->CaptionFitWidth()));
   plain_->Enabled(false);
   // The stretching buttons draw their looks again for each new width.
   plain_->installEventFilter(this);
@@ -385,6 +388,14 @@ void CombinePDFWindow::Combine() {
 }
 
 void CombinePDFWindow::runEnded(const utilities::RunResult& result) {
+  if (result.cancelled()) {
+    // The file holds the pages copied before the cancel; it is not opened.
+    if (!result.outputFiles.isEmpty())
+      base::ShowMessageWithExplanation(QStringLiteral("The combining was cancelled"),
+                                       QStringLiteral("The pages combined before the cancel were saved in \"%1\".")
+                                           .arg(QFileInfo(result.outputFiles.first()).fileName()));
+    return;
+  }
   if (ReportUtilityRunEnd(result, QStringLiteral("Some pages could not be combined")))
     for (const QString& file : result.outputFiles) output::LaunchFile(file);
 }
