@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QMutex>
 #include <thread>
 
@@ -130,6 +131,25 @@ TEST(PagePicker, StepsThroughTheRange) {
   controls::testing::key(picker.CentreTextField(), Qt::Key_Return, QStringLiteral("\r"));
   EXPECT_EQ(r->rendered.size(), before + 1);
   EXPECT_EQ(r->rendered.last(), 9);
+}
+
+// Four-digit page counts still show whole in the field between the arrows.
+TEST(PagePicker, TheFieldTextFitsLongPageCounts) {
+  auto r = std::make_shared<FakeRenderer>();
+  PDFPageSelectionContainer picker(nullptr, r);
+  picker.Event_Open();
+  picker.setPDFFile(r->file);
+  QLineEdit* field = picker.CentreTextField();
+  for (const int pages : {12, 3000, 99999}) {
+    SCOPED_TRACE(pages);
+    picker.setMaximumPage(pages);
+    picker.LoadImages(pages == 12 ? 9 : pages - 1);
+    EXPECT_LE(QFontMetrics(field->font()).horizontalAdvance(field->text()), field->width() - 10)
+        << field->text().toStdString();
+    if (pages == 12) {
+      EXPECT_EQ(field->font().pixelSize(), 13);
+    }
+  }
 }
 
 TEST(PagePicker, LoadsFromAWorkerAndShowsOnItsOwnThread) {

@@ -1,5 +1,6 @@
 #include "controls/containers/PDFPageSelectionContainer.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 
 #include "controls/canvas/ResourcePictures.h"
@@ -89,6 +90,22 @@ void PDFPageSelectionContainer::SetControlBehaviours() {
   left_->Enabled(b.left);
   right_->Enabled(b.right);
   field_->setText(b.text);
+  fitFieldText();
+}
+
+// "1312 of 3000" does not fit the field at its usual size; the field keeps
+// its place between the arrows, so the text gets smaller instead.
+void PDFPageSelectionContainer::fitFieldText() {
+  constexpr int usualSize = 13, smallestSize = 8;
+  const int room = field_->width() - 10;  // the frame and the text margins
+  QFont font = field_->font();
+  int size = usualSize;
+  for (; size > smallestSize; --size) {
+    font.setPixelSize(size);
+    if (QFontMetrics(font).horizontalAdvance(field_->text()) <= room) break;
+  }
+  font.setPixelSize(size);
+  field_->setFont(font);
 }
 
 void PDFPageSelectionContainer::typedPage() {

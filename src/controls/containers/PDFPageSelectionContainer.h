@@ -49,6 +49,7 @@ class PDFPageSelectionContainer : public QWidget {
  private:
   void showLoaded(bool shown, const QImage& picture);
   void typedPage();
+  void fitFieldText();
   void setUpArrow(CanvasButtonClass* button, const QString& iconName);
 
   std::shared_ptr<PageRenderer> renderer_;
