@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/Colors.h"
+#include "platform/pdf/PdfTypes.h"
 
 namespace engine {
 
@@ -51,18 +52,8 @@ QColor Ink::screenColor() const {
 }
 
 QTransform SheetRotation(double degrees, QPointF origin) {
-  const double norm = std::fmod(std::fmod(degrees, 360.0) + 360.0, 360.0);
   double c, s;
-  if (norm == 0)
-    c = 1, s = 0;
-  else if (norm == 90)
-    c = 0, s = 1;
-  else if (norm == 180)
-    c = -1, s = 0;
-  else if (norm == 270)
-    c = 0, s = -1;
-  else
-    c = std::cos(degrees * M_PI / 180.0), s = std::sin(degrees * M_PI / 180.0);
+  pdf::TurnCosSin(degrees, c, s);
   const double ox = origin.x(), oy = origin.y();
   return QTransform(c, s, -s, c, ox - ox * c + oy * s, oy - ox * s - oy * c);
 }

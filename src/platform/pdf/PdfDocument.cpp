@@ -1299,18 +1299,7 @@ bool PdfDocument::RotateCoords(double angle, double originX, double originY) {
 
 void PdfDocument::rotateCoords(double angle, double originX, double originY) {
   double c, s;
-  // Right angles exactly, so that turned pages land on whole points.
-  const double norm = std::fmod(std::fmod(angle, 360.0) + 360.0, 360.0);
-  if (norm == 0)
-    c = 1, s = 0;
-  else if (norm == 90)
-    c = 0, s = 1;
-  else if (norm == 180)
-    c = -1, s = 0;
-  else if (norm == 270)
-    c = 0, s = -1;
-  else
-    c = std::cos(angle * M_PI / 180.0), s = std::sin(angle * M_PI / 180.0);
+  TurnCosSin(angle, c, s);
   const double ox = originX, oy = toPdfY(originY);
   std::string out;
   appendMatrix(out, c, s, -s, c, ox - ox * c + oy * s, oy - ox * s - oy * c);

@@ -2,7 +2,7 @@
 
 #include <QString>
 #include <QStringList>
-
+#include <cmath>
 #include <cstdint>
 
 namespace pdf {
@@ -43,7 +43,14 @@ enum PdfPathMode : int {
 enum PdfClipMode : int { kClipEvenOdd = 0, kClipNonZero = 1 };
 
 // Document information entries of SetDocInfo.
-enum PdfDocInfo : int { kInfoAuthor = 0, kInfoCreator = 1, kInfoKeywords = 2, kInfoProducer = 3, kInfoSubject = 4, kInfoTitle = 5 };
+enum PdfDocInfo : int {
+  kInfoAuthor = 0,
+  kInfoCreator = 1,
+  kInfoKeywords = 2,
+  kInfoProducer = 3,
+  kInfoSubject = 4,
+  kInfoTitle = 5
+};
 
 // Viewer preference flags of SetViewerPreferences.
 enum PdfViewerPref : int {
@@ -78,6 +85,22 @@ constexpr int YofCMYK(std::uint32_t v) { return int((v >> 8) & 0xFF); }
 constexpr int KofCMYK(std::uint32_t v) { return int(v & 0xFF); }
 constexpr std::uint32_t PdfRGB(int r, int g, int b) {
   return std::uint32_t(r & 0xFF) | (std::uint32_t(g & 0xFF) << 8) | (std::uint32_t(b & 0xFF) << 16);
+}
+
+// The cosine and sine of a turn, exact at right angles so that turned pages
+// land on whole points.
+inline void TurnCosSin(double degrees, double& c, double& s) {
+  const double norm = std::fmod(std::fmod(degrees, 360.0) + 360.0, 360.0);
+  if (norm == 0)
+    c = 1, s = 0;
+  else if (norm == 90)
+    c = 0, s = 1;
+  else if (norm == 180)
+    c = -1, s = 0;
+  else if (norm == 270)
+    c = 0, s = -1;
+  else
+    c = std::cos(degrees * M_PI / 180.0), s = std::sin(degrees * M_PI / 180.0);
 }
 
 }  // namespace pdf
