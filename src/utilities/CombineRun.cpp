@@ -97,10 +97,7 @@ std::optional<UserMessage> CheckCombine(const CombineParameters& parameters) {
 
 RunResult CombinePDFFile(const CombineParameters& parameters, RunControl& control) {
   RunResult result;
-  const auto finish = [&parameters](RunPdfDocument& engine, RunResult done) {
-    return FinishRunFile(engine, std::move(done), parameters.destination, QStringLiteral("No page could be combined"),
-                         QStringLiteral("The combined PDF file could not be written"));
-  };
+  const QString notWritten = QStringLiteral("The combined PDF file could not be written");
   try {
     if (std::optional<UserMessage> problem = CheckCombine(parameters)) return FailedRun(result, *problem);
     RunPdfDocument engine;
@@ -127,20 +124,12 @@ RunResult CombinePDFFile(const CombineParameters& parameters, RunControl& contro
         result.skipped << QStringLiteral("Page %1 of %2: %3").arg(row.page).arg(name, why);
       }
       control.progress(i + 1, rows, QStringLiteral("Combining Page %1 of %2...").arg(i + 1).arg(name));
-      if (control.cancelled() && i + 1 < rows) {
-        // The pages copied so far are kept: the file is written complete,
-        // holding them alone. With none copied nothing is written.
-        if (engine.GetPageCount() == 0) {
-          engine.FreePDF();
-          result.outcome = RunResult::Outcome::Cancelled;
-          return result;
-        }
-        result = finish(engine, std::move(result));
-        if (result.done()) result.outcome = RunResult::Outcome::Cancelled;
-        return result;
-      }
+      // The pages copied so far are kept.
+      if (control.cancelled() && i + 1 < rows)
+        return FinishCancelledRunFile(engine, std::move(result), parameters.destination, notWritten);
     }
-    return finish(engine, std::move(result));
+    return FinishRunFile(engine, std::move(result), parameters.destination, QStringLiteral("No page could be combined"),
+                         notWritten);
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("Rotation Engine-005"));
     result.outcome = RunResult::Outcome::Failed;

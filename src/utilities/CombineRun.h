@@ -68,7 +68,8 @@ std::optional<UserMessage> CheckCombine(const CombineParameters& parameters);
 
 // The run. A page that cannot be imported (missing file, damaged, password,
 // page beyond the file) is skipped and listed in the result; a cancelled run
-// writes nothing; nothing is written when no page could be taken.
+// writes the pages copied before the cancel as a complete file; nothing is
+// written when no page could be taken.
 RunResult CombinePDFFile(const CombineParameters& parameters, RunControl& control);
 
 }  // namespace utilities

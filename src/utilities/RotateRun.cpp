@@ -43,6 +43,7 @@ std::optional<UserMessage> CheckRotate(const RotateParameters& p) {
 RunResult RotatePDFFile(const RotateParameters& p, RunControl& control) {
   RunResult result;
   auto fail = [&result](UserMessage message) { return FailedRun(result, std::move(message)); };
+  const QString notWritten = QStringLiteral("The rotated PDF file could not be written");
   try {
     if (std::optional<UserMessage> problem = CheckRotate(p)) return fail(*problem);
     RunPdfDocument engine;
@@ -76,17 +77,16 @@ RunResult RotatePDFFile(const RotateParameters& p, RunControl& control) {
         engine.SetPageHeight(r.newHeight);
         engine.EndPage();
       }
+      // The pages turned so far are kept.
       if (control.cancelled() && page < pages) {
-        engine.FreePDF();
-        result.outcome = RunResult::Outcome::Cancelled;
-        return result;
+        engine.CloseImportFile();
+        return FinishCancelledRunFile(engine, std::move(result), p.destination(), notWritten);
       }
     }
     control.progress(pages, pages, QStringLiteral("Rotating Page %1 of %2").arg(pages).arg(name));
     engine.CloseImportFile();
     return FinishRunFile(engine, std::move(result), p.destination(),
-                         QStringLiteral("No page of the PDF file could be rotated"),
-                         QStringLiteral("The rotated PDF file could not be written"));
+                         QStringLiteral("No page of the PDF file could be rotated"), notWritten);
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("Rotation Engine-005"));
     return fail({QStringLiteral("The PDF file could not be rotated"), QString()});

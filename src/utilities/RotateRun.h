@@ -34,7 +34,9 @@ RotatedPlacement ComputeRotatedPlacement(int angle, double width, double height)
 std::optional<UserMessage> CheckRotate(const RotateParameters& parameters);
 
 // The run. A file without pages is reported and nothing is written; the
-// output appears under its name only when complete.
+// output appears under its name only when complete. A cancel takes effect
+// after the page in hand: the pages turned so far are written as a complete
+// file, and with none turned nothing is written.
 RunResult RotatePDFFile(const RotateParameters& parameters, RunControl& control);
 
 }  // namespace utilities

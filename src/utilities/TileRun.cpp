@@ -115,6 +115,7 @@ std::optional<UserMessage> CheckTile(const TileParameters& p) {
 RunResult SplitPDFFile(const TileParameters& p, RunControl& control) {
   RunResult result;
   auto fail = [&result](UserMessage message) { return FailedRun(result, std::move(message)); };
+  const QString notWritten = QStringLiteral("The split PDF file could not be written");
   try {
     if (std::optional<UserMessage> problem = checkTileSettings(p)) return fail(*problem);
     RunPdfDocument engine;
@@ -155,16 +156,15 @@ RunResult SplitPDFFile(const TileParameters& p, RunControl& control) {
         }
       }
       control.progress(page, pages, QStringLiteral("Spliting Page %1 of %2").arg(page).arg(name));
+      // The tiles of every page finished so far are kept.
       if (control.cancelled() && page < pages) {
-        engine.FreePDF();
-        result.outcome = RunResult::Outcome::Cancelled;
-        return result;
+        engine.CloseImportFile();
+        return FinishCancelledRunFile(engine, std::move(result), p.destination(), notWritten);
       }
     }
     engine.CloseImportFile();
     return FinishRunFile(engine, std::move(result), p.destination(),
-                         QStringLiteral("No page of the PDF file could be split"),
-                         QStringLiteral("The split PDF file could not be written"));
+                         QStringLiteral("No page of the PDF file could be split"), notWritten);
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("Split Engine-005"));
     return fail({QStringLiteral("The PDF file could not be split"), QString()});

@@ -54,7 +54,9 @@ QString TileSlugText(int tileIndex, int splitCount, int page);
 std::optional<UserMessage> CheckTile(const TileParameters& parameters);
 
 // The run. The output is written through a temporary file and appears under
-// its name only when complete; a cancelled or failed run leaves nothing
+// its name only when complete. A cancel takes effect after the page in hand:
+// the tiles of the pages finished so far are written as a complete file. A
+// failed run, or one cancelled before any tile was made, leaves nothing
 // there (an earlier output of the same name stays as it was).
 RunResult SplitPDFFile(const TileParameters& parameters, RunControl& control);
 

@@ -60,6 +60,17 @@ RunResult FinishRunFile(RunPdfDocument& engine, RunResult result, const QString&
   return result;
 }
 
+RunResult FinishCancelledRunFile(RunPdfDocument& engine, RunResult result, const QString& destination,
+                                 const QString& notWritten) {
+  result.outcome = RunResult::Outcome::Cancelled;
+  if (engine.GetPageCount() == 0) {
+    engine.FreePDF();
+    return result;
+  }
+  // Written, the run stays cancelled; not written, it fails.
+  return FinishRunFile(engine, std::move(result), destination, QString(), notWritten);
+}
+
 // ---------------------------------------------------------------------------
 
 class RunWorker::Control : public RunControl {

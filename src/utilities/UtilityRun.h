@@ -115,6 +115,14 @@ void TakeNotes(const RunPdfDocument& engine, RunResult& result);
 RunResult FinishRunFile(RunPdfDocument& engine, RunResult result, const QString& destination, const QString& noPages,
                         const QString& notWritten);
 
+// Ends a run cancelled between two units of work. The pages made so far are
+// kept: written to `destination` as a complete file, which joins the output
+// files, the run still counting as cancelled. With no page made nothing is
+// written and an earlier file of that name stays as it was. A file that
+// cannot be written fails the run with `notWritten`.
+RunResult FinishCancelledRunFile(RunPdfDocument& engine, RunResult result, const QString& destination,
+                                 const QString& notWritten);
+
 using RunFunction = std::function<RunResult(RunControl&)>;
 
 // Runs one run on its own thread. The worker never touches a widget: progress

@@ -157,18 +157,13 @@ TEST_F(CombineWindow, RefusesAnEmptyListACancelledNameAndACloseDuringTheRun) {
   EXPECT_FALSE(refused.isAccepted());
   t.messages.clear();
   w.CancelButton()->click();
-  waitForRun();
   // Cancelled between two rows (or, on a quick machine, finished first): the
   // pages copied are kept, and the window says the run was cancelled instead
   // of opening the file.
-  ASSERT_TRUE(w.worker()->lastResult());
-  if (w.worker()->lastResult()->cancelled()) {
-    EXPECT_EQ(messages(), QStringList{"The combining was cancelled"});
-    EXPECT_TRUE(launched.launched.isEmpty());
-    EXPECT_TRUE(mediatest::qpdfCheckClean(dir.filePath("out.pdf")));
-    EXPECT_LT(pageBoxes(dir.filePath("out.pdf")).size(), 60);
-  } else {
-    EXPECT_EQ(launched.launched, QStringList{dir.filePath("out.pdf")});
+  if (const std::optional<QStringList> boxes =
+          utilwindowtest::keptAfterCancel(w, t, launched, dir.filePath("out.pdf"), "The combining was cancelled",
+                                          "The pages combined before the cancel were saved in \"out.pdf\".")) {
+    EXPECT_LT(boxes->size(), 60);
   }
   QCloseEvent accepted;
   QCoreApplication::sendEvent(&w, &accepted);

@@ -63,11 +63,11 @@ TEST(RotatePDFWindow, RotatesTheChosenFileBesideItAndOpensIt) {
   }
 }
 
-TEST(RotatePDFWindow, CloseIsRefusedWhileTheRunGoesOn) {
+TEST(RotatePDFWindow, CloseIsRefusedWhileTheRunGoesOnAndACancelNamesTheFileKept) {
   testsupport::TempSupportFolders t;
   output::ScopedLaunchRecorder launched;
   QTemporaryDir dir;
-  std::vector<PageSpec> pages(40, PageSpec{200, 300});
+  std::vector<PageSpec> pages(300, PageSpec{200, 300});
   const QString source = writeArtPdf(dir.filePath("Long.pdf"), pages);
   ui::RotatePDFWindow w;
   w.show();
@@ -77,8 +77,18 @@ TEST(RotatePDFWindow, CloseIsRefusedWhileTheRunGoesOn) {
   QCloseEvent refused;
   QCoreApplication::sendEvent(&w, &refused);
   EXPECT_FALSE(refused.isAccepted());
+  t.messages.clear();
   w.CancelButton()->click();
-  waitForRun(w);
+  // Cancelled after a page (or, on a quick machine, finished first): the
+  // pages turned are kept and named instead of opened.
+  if (const std::optional<QStringList> boxes = utilwindowtest::keptAfterCancel(
+          w, t, launched, dir.filePath("Long Rotated.pdf"), "The rotating was cancelled",
+          "The pages rotated before the cancel were saved in \"Long Rotated.pdf\".")) {
+    ASSERT_GE(boxes->size(), 1);
+    EXPECT_LT(boxes->size(), 300);
+    EXPECT_TRUE(boxes->at(0).startsWith("/MediaBox=0 0 300 200")) << boxes->at(0).toStdString();
+  }
+  EXPECT_TRUE(w.PushButton1()->isVisible());
   QCloseEvent accepted;
   QCoreApplication::sendEvent(&w, &accepted);
   EXPECT_TRUE(accepted.isAccepted());

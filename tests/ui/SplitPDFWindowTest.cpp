@@ -10,6 +10,7 @@
 #include "../utilities/UtilityTestSupport.h"
 #include "UtilityWindowTestSupport.h"
 #include "base/FileDialogs.h"
+#include "base/Progress.h"
 #include "output/OutputLauncher.h"
 #include "settings/LocalDatabaseSchema.h"
 #include "settings/Store.h"
@@ -133,4 +134,29 @@ TEST_F(SplitWindow, KeepsItsSettingsButNotTheTileCountAndHoldsOpenDuringTheRun) 
   EXPECT_EQ(again.MarkOffsetField()->text(), "3 pt");
   EXPECT_EQ(again.MarksPopupMenu()->currentIndex(), 1);
   EXPECT_EQ(again.SplitMenu()->currentIndex(), 0);
+}
+
+// The progress window's Cancel stops the run after the page in hand: the
+// tiles of the pages split are kept, and the window names the file instead
+// of opening it.
+TEST_F(SplitWindow, ACancelNamesTheFileThatKeepsThePagesSplit) {
+  std::vector<PageSpec> pages(300, PageSpec{300, 200});
+  const QString source = writeArtPdf(dir.filePath("Long.pdf"), pages);
+  ui::SplitPDFWindow w;
+  w.show();
+  w.GetPDFFileDetails(source);
+  t.messages.clear();
+  w.PushButton1()->click();
+  ASSERT_TRUE(w.running());
+  base::SetProgressCancelled(true);
+  if (const std::optional<QStringList> boxes = utilwindowtest::keptAfterCancel(
+          w, t, launched, dir.filePath("Long Split.pdf"), "The splitting was cancelled",
+          "The tiles of the pages split before the cancel were saved in \"Long Split.pdf\".")) {
+    // Whole pages only: both tiles of every page split.
+    ASSERT_GE(boxes->size(), 2);
+    EXPECT_LT(boxes->size(), 600);
+    EXPECT_EQ(boxes->size() % 2, 0);
+    EXPECT_TRUE(boxes->at(0).startsWith("/MediaBox=0 0 150 200")) << boxes->at(0).toStdString();
+  }
+  EXPECT_TRUE(w.PushButton1()->isEnabled());
 }

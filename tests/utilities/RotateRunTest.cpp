@@ -101,16 +101,6 @@ TEST(RotateRun, ChecksTheTargetFolderNotTheSource) {
   EXPECT_EQ(QDir(dir.filePath("locked")).entryList(QDir::Files), QStringList{"b.pdf"});
 }
 
-TEST(RotateRun, CancelledRunLeavesNothingUnderTheName) {
-  QTemporaryDir dir;
-  const QString source = writeArtPdf(dir.filePath("a.pdf"), {{200, 300}, {200, 300}, {200, 300}});
-  RotateParameters p{source, 1};
-  DirectRunControl control;
-  control.cancelAfter(1);
-  EXPECT_TRUE(RotatePDFFile(p, control).cancelled());
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.pdf"});
-}
-
 TEST(UtilityFiles, OutputNamesAndFileTests) {
   struct Name {
     QString got, expected;

@@ -143,7 +143,7 @@ TEST_F(TileFixture, SlugLineNamesTheTileAndIsFilledInTheRegistrationColour) {
   EXPECT_EQ(pageBoxes(p.destination())[0].section(' ', 0, 3), QStringLiteral("/MediaBox=0 0 160 240"));
 }
 
-TEST_F(TileFixture, ChecksAndCancelLeaveNothingUnderTheName) {
+TEST_F(TileFixture, RefusedRunsLeaveNothingUnderTheName) {
   const QString source = writeArtPdf(dir.filePath("a.pdf"), {{300, 200}, {300, 200}, {300, 200}});
   TileParameters p = params(source, 2);
   p.tileMarkFile = dir.filePath("TileMarkPDF.pdf");  // not there
@@ -155,11 +155,5 @@ TEST_F(TileFixture, ChecksAndCancelLeaveNothingUnderTheName) {
   p.tileMarkFile = tileMark();
   p.source = dir.filePath("gone.pdf");
   EXPECT_EQ(CheckTile(p), (UserMessage{"No PDF File Selected", "Please select a PDF file to Split"}));
-
-  p.source = source;
-  DirectRunControl cancelling;
-  cancelling.cancelAfter(2);
-  EXPECT_TRUE(SplitPDFFile(p, cancelling).cancelled());
-  EXPECT_FALSE(QFileInfo::exists(p.destination()));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.pdf"});
 }

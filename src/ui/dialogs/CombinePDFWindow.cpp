@@ -388,16 +388,9 @@ void CombinePDFWindow::Combine() {
 }
 
 void CombinePDFWindow::runEnded(const utilities::RunResult& result) {
-  if (result.cancelled()) {
-    // The file holds the pages copied before the cancel; it is not opened.
-    if (!result.outputFiles.isEmpty())
-      base::ShowMessageWithExplanation(QStringLiteral("The combining was cancelled"),
-                                       QStringLiteral("The pages combined before the cancel were saved in \"%1\".")
-                                           .arg(QFileInfo(result.outputFiles.first()).fileName()));
-    return;
-  }
-  if (ReportUtilityRunEnd(result, QStringLiteral("Some pages could not be combined")))
-    for (const QString& file : result.outputFiles) output::LaunchFile(file);
+  EndPdfFileRun(result,
+                {QStringLiteral("Some pages could not be combined"), QStringLiteral("The combining was cancelled"),
+                 QStringLiteral("The pages combined before the cancel were saved in \"%1\".")});
 }
 
 void CombinePDFWindow::showRunning(bool on) {

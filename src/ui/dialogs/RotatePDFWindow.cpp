@@ -1,6 +1,5 @@
 #include "ui/dialogs/RotatePDFWindow.h"
 
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -8,7 +7,6 @@
 
 #include "base/ErrorReporting.h"
 #include "base/MessageService.h"
-#include "output/OutputLauncher.h"
 #include "services/FileSelection.h"
 #include "services/PdfQueries.h"
 #include "ui/SlotGuard.h"
@@ -146,8 +144,9 @@ void RotatePDFWindow::PushButton1_Action() {
 }
 
 void RotatePDFWindow::runEnded(const utilities::RunResult& result) {
-  if (ReportUtilityRunEnd(result, QStringLiteral("Some pages could not be rotated")))
-    for (const QString& file : result.outputFiles) output::LaunchFile(file);
+  EndPdfFileRun(result,
+                {QStringLiteral("Some pages could not be rotated"), QStringLiteral("The rotating was cancelled"),
+                 QStringLiteral("The pages rotated before the cancel were saved in \"%1\".")});
 }
 
 }  // namespace ui

@@ -1,14 +1,12 @@
 #include "ui/dialogs/SplitPDFWindow.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "base/MessageService.h"
 #include "controls/bound/PopupBindings.h"
-#include "output/OutputLauncher.h"
 #include "services/FileSelection.h"
 #include "settings/Store.h"
 #include "ui/SlotGuard.h"
@@ -212,8 +210,8 @@ void SplitPDFWindow::showRunning(bool on) {
 }
 
 void SplitPDFWindow::runEnded(const utilities::RunResult& result) {
-  if (ReportUtilityRunEnd(result, QStringLiteral("Some pages could not be split")))
-    for (const QString& file : result.outputFiles) output::LaunchFile(file);
+  EndPdfFileRun(result, {QStringLiteral("Some pages could not be split"), QStringLiteral("The splitting was cancelled"),
+                         QStringLiteral("The tiles of the pages split before the cancel were saved in \"%1\".")});
 }
 
 }  // namespace ui

@@ -1,6 +1,9 @@
 #include "ui/dialogs/UtilityRunEnd.h"
 
+#include <QFileInfo>
+
 #include "base/MessageService.h"
+#include "output/OutputLauncher.h"
 
 namespace ui {
 
@@ -15,6 +18,13 @@ bool ReportUtilityRunEnd(const utilities::RunResult& result, const QString& skip
     base::ShowMessageWithExplanation(QStringLiteral("Please check the PDF file that was written"),
                                      result.notes.join(QLatin1Char('\n')));
   return result.done();
+}
+
+void EndPdfFileRun(const utilities::RunResult& result, const PdfRunEndTexts& texts) {
+  if (result.cancelled() && !result.outputFiles.isEmpty())
+    base::ShowMessageWithExplanation(texts.cancelled, texts.kept.arg(QFileInfo(result.outputFiles.first()).fileName()));
+  if (ReportUtilityRunEnd(result, texts.skipped))
+    for (const QString& file : result.outputFiles) output::LaunchFile(file);
 }
 
 }  // namespace ui
