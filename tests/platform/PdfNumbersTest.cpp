@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <functional>
+#include <iomanip>
 #include <limits>
 #include <regex>
 
@@ -57,6 +58,40 @@ TEST(PdfNumbers, FixedPointWithinTheBoundOrRefused) {
     }
     EXPECT_EQ(out, "kept");
   }
+}
+
+// The quick formatting of page-sized numbers writes exactly what the exact
+// one writes, ties and their neighbours included, at each precision used.
+TEST(PdfNumbers, QuickFormattingMatchesTheExactOne) {
+  const auto exact = [](double v, int decimals) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    std::string text(buf, r.ptr);
+    while (text.find('.') != std::string::npos && (text.back() == '0' || text.back() == '.')) {
+      const bool point = text.back() == '.';
+      text.pop_back();
+      if (point) break;
+    }
+    return text == "-0" ? std::string("0") : text;
+  };
+  std::vector<double> values = {0.5, 2.5, 1e-5, 5e-6, 0.000015, 0.0000250001, 123456.789015, 999999.9999995,
+                                -0.0000049, -1.000005, 841.889999, 595.2755905511812};
+  std::uint64_t seed = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double unit = double(seed >> 11) / double(1ULL << 53);
+    // Page sizes and positions, fine fractions, and values beyond the quick range.
+    const double scale = (i % 3 == 0) ? 1e3 : (i % 3 == 1) ? 1.0 : 5e7;
+    values.push_back((unit - 0.5) * 2 * scale);
+    // Exact ties of five and six decimals.
+    values.push_back(double(std::int64_t(seed % 2000000) - 1000000) / 1e5 + 5e-6);
+  }
+  for (int decimals : {5, 6})
+    for (double v : values) {
+      std::string out;
+      ASSERT_TRUE(appendFixed(out, v, decimals));
+      ASSERT_EQ(out, exact(v, decimals)) << std::setprecision(17) << v << " at " << decimals;
+    }
 }
 
 // Every drawing call given a number no reader takes fails with a value

@@ -1,7 +1,5 @@
 #include "platform/pdf/PdfDocument.h"
 
-#include <zlib.h>
-
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -9,15 +7,14 @@
 #include <cmath>
 #include <cstdio>
 #include <qpdf/Pipeline.hh>
-#include <qpdf/Pl_Buffer.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 #include <set>
 
 #include "platform/files/CheckedSaveFile.h"
 #include "platform/pdf/PdfDocumentMedia.h"
+#include "platform/pdf/PdfFileWriter.h"
 #include "platform/pdf/PdfFormat.h"
 #include "platform/pdf/PdfImportSource.h"
 
@@ -57,34 +54,6 @@ class BoundedBuffer : public Pipeline {
   bool full_ = false;
 };
 
-// QPDFWriter's output into the file that renames into place. qpdf writes
-// token by token: gather them into large writes. qpdf calls finish (and,
-// through its filters, write) from destructors, where an exception ends the
-// program: a failure is kept, later data is dropped, and CloseFile asks.
-class DeviceOutput : public Pipeline {
- public:
-  explicit DeviceOutput(platform::CheckedSaveFile& file) : Pipeline("device output", nullptr), file_(file) {
-    buffer_.reserve(kChunk);
-  }
-  void write(unsigned char const* data, size_t len) override {
-    if (failed_) return;
-    buffer_.append(reinterpret_cast<const char*>(data), len);
-    if (buffer_.size() >= kChunk) flush();
-  }
-  void finish() override { flush(); }
-  bool failed() const { return failed_; }
-
- private:
-  static constexpr size_t kChunk = size_t(1) << 18;
-  void flush() {
-    if (!failed_ && !buffer_.empty() && !file_.write(buffer_.data(), qint64(buffer_.size()))) failed_ = true;
-    buffer_.clear();
-  }
-  platform::CheckedSaveFile& file_;
-  std::string buffer_;
-  bool failed_ = false;
-};
-
 PdfException notWritten(const QString& file, const platform::CheckedSaveFile& output) {
   if (output.diskFull())
     return PdfException(ErrorKind::File,
@@ -105,49 +74,14 @@ QPDFObjectHandle numberObject(double v) {
   // Six decimals, trailing zeros dropped, written here: qpdf's own double
   // formatting goes through a string stream, and a run of many pages sets
   // several boxes and matrices on each.
-  char buf[40];
-  const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
-  if (r.ec != std::errc()) throw unwritableNumber(v);
-  const char* end = r.ptr;
-  while (end > buf && end[-1] == '0') --end;
-  if (end > buf && end[-1] == '.') --end;
-  std::string text(buf, size_t(end - buf));
-  if (text == "-0") text = "0";
+  std::string text;
+  if (!appendFixed(text, v, 6)) throw unwritableNumber(v);
   return QPDFObjectHandle::newReal(text);
 }
 
 QPDFObjectHandle rectObject(const PdfRect& r) {
   return QPDFObjectHandle::newArray(
       {numberObject(r.Left), numberObject(r.Bottom), numberObject(r.Right), numberObject(r.Top)});
-}
-
-// A new stream of `data`, flate-encoded here. A few hundred bytes (a tile's
-// clip, form and marks; a turned page's matrix) are stored in the flate
-// format uncompressed: the writer would set up a compressor and build code
-// trees for each, which costs more than the page itself and saves a hundred
-// bytes. Anything longer is compressed as the writer would.
-QPDFObjectHandle compressedStream(QPDF& out, const std::string& data) {
-  // zlib counts in 32 bits; no page's operators come near, and the writer
-  // copes with whatever does.
-  if (data.size() > (size_t(1) << 30)) return out.newStream(data);
-  z_stream z{};
-  const bool small = data.size() < 1024;
-  if (deflateInit2(&z, small ? Z_NO_COMPRESSION : Z_DEFAULT_COMPRESSION, Z_DEFLATED, small ? 9 : 15, small ? 1 : 8,
-                   Z_DEFAULT_STRATEGY) != Z_OK)
-    return out.newStream(data);
-  std::string packed(deflateBound(&z, uLong(data.size())), '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  z.avail_in = uInt(data.size());
-  z.next_out = reinterpret_cast<Bytef*>(packed.data());
-  z.avail_out = uInt(packed.size());
-  const int status = deflate(&z, Z_FINISH);
-  const size_t size = z.total_out;
-  deflateEnd(&z);
-  if (status != Z_STREAM_END) return out.newStream(data);
-  packed.resize(size);
-  QPDFObjectHandle stream = out.newStream();
-  stream.replaceStreamData(packed, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
-  return stream;
 }
 
 // A foreign object copied into `out`: indirect objects through qpdf's
@@ -397,14 +331,14 @@ void PdfDocument::flushPage() {
   for (size_t i = 0; i < p.stack.size(); ++i) p.content += "Q\n";
   if (!p.content.empty()) {
     QPDFObjectHandle contents = p.page.getKey("/Contents");
-    QPDFObjectHandle ours = compressedStream(*out_, p.content);
+    QPDFObjectHandle ours = out_->newStream(p.content);
     if (contents.isNull()) {
       p.page.replaceKey("/Contents", ours);
     } else {
       // Existing content may leave its transformation changed: isolate it.
       QPDFPageObjectHelper helper(p.page);
-      helper.addPageContents(compressedStream(*out_, "q\n"), true);
-      helper.addPageContents(compressedStream(*out_, "\nQ\n"), false);
+      helper.addPageContents(out_->newStream("q\n"), true);
+      helper.addPageContents(out_->newStream("\nQ\n"), false);
       helper.addPageContents(ours, false);
     }
   }
@@ -430,30 +364,26 @@ std::optional<PdfPageInfo> PdfDocument::GetPage(int page) const {
   return PdfPageInfo(pages[size_t(page - 1)]);
 }
 
-void PdfDocument::configureWriter(QPDFWriter& writer) {
+PdfWriteOptions PdfDocument::writeOptions() const {
+  PdfWriteOptions options;
   const int version = std::max(pdfVersion_, sourceVersion_);
-  if (version >= 10)
-    writer.setMinimumPDFVersion("2.0");
-  else
-    writer.setMinimumPDFVersion("1." + std::to_string(std::max(version, 3)));
+  options.minorVersion = version >= 10 ? 10 : std::max(version, 3);
   // Object streams need PDF 1.5; a file asked for as older is written without.
-  writer.setObjectStreamMode(version >= 5 ? qpdf_o_generate : qpdf_o_disable);
-  writer.setCompressStreams(true);
-  // A document built inside an encrypted source is written in the clear, as
-  // any other.
-  writer.setPreserveEncryption(false);
+  options.objectStreams = version >= 5;
+  options.identifierSeed = outputFile_.toStdString();
+  return options;
 }
 
 QByteArray PdfDocument::writeToMemory() {
   requireDocument("writeToMemory");
   flushPage();
   finishFonts();
-  QPDFWriter writer(*out_);
-  configureWriter(writer);
-  writer.setOutputMemory();
-  writer.write();
-  auto buffer = writer.getBufferSharedPointer();
-  return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+  QByteArray bytes;
+  PdfFileWriter(*out_, writeOptions(), [&](const char* data, size_t size) {
+    bytes.append(data, qsizetype(size));
+    return true;
+  }).write();
+  return bytes;
 }
 
 bool PdfDocument::CloseFile() {
@@ -477,15 +407,9 @@ bool PdfDocument::CloseFile() {
           QStringLiteral("The PDF file \"%1\" cannot be created: %2").arg(outputFile_, file.errorString()),
           codes::kFileFailure);
     }
-    bool written = false;
-    {
-      DeviceOutput sink(file);
-      QPDFWriter writer(*out_);
-      configureWriter(writer);
-      writer.setOutputPipeline(&sink);
-      writer.write();
-      written = !sink.failed();
-    }
+    const bool written = PdfFileWriter(*out_, writeOptions(), [&](const char* data, size_t size) {
+                           return file.write(data, qint64(size));
+                         }).write();
     if (!written || !file.commit()) throw notWritten(outputFile_, file);
     resetDocument();
     return true;

@@ -56,9 +56,9 @@
 #include "platform/pdf/PdfError.h"
 #include "platform/pdf/PdfTypes.h"
 
-class QPDFWriter;
-
 namespace pdf {
+
+struct PdfWriteOptions;
 
 class PdfImportSource;
 struct PdfTextState;
@@ -373,7 +373,7 @@ class PdfDocument {
   // Lists the spaces the resources reach; `found` collects their handles.
   void scanResources(QPDFObjectHandle resources, std::set<QPDFObjGen>& seen, int depth, std::set<int>* found = nullptr);
   int findColorSpace(const std::string& key) const;
-  void configureWriter(QPDFWriter& writer);
+  PdfWriteOptions writeOptions() const;
   bool checkOpenDocument(const char* operation);
 
   std::function<void(const PdfError&)> errorHandler_;

@@ -35,28 +35,69 @@ inline PdfException unwritableNumber(double v) {
                       codes::kBadArgument);
 }
 
+// v in fixed point with at most `decimals` (1 to 6) decimals, no trailing
+// zeros, never an exponent and never "-0", rounded as std::to_chars rounds;
+// false when it does not fit. A page draws thousands of numbers, and
+// to_chars with a precision takes its slow exact path for every one: a
+// number of a page's size is scaled and rounded as an integer instead,
+// unless the scaled value lies so near a rounding tie that the scaling's
+// own error could decide it.
+inline bool appendFixed(std::string& out, double v, int decimals) {
+  static constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+  char buf[40];
+  char* end = nullptr;
+  const double scaled = v * kScale[decimals];
+  const double rounded = std::nearbyint(scaled);
+  if (std::fabs(v) < 1e6 && std::fabs(std::fabs(scaled - rounded) - 0.5) > 1e-3) {
+    long long n = (long long)rounded;
+    char* p = buf + sizeof buf;
+    const bool negative = n < 0;
+    if (negative) n = -n;
+    int written = 0;
+    bool significant = false;  // a decimal digit other than a trailing zero was written
+    while (n > 0 || written <= decimals) {
+      const char digit = char('0' + n % 10);
+      n /= 10;
+      if (written < decimals) {
+        if (digit != '0' || significant) {
+          *--p = digit;
+          significant = true;
+        }
+      } else {
+        if (written == decimals && significant) *--p = '.';
+        *--p = digit;
+      }
+      ++written;
+    }
+    if (negative && !(p[0] == '0' && p + 1 == buf + sizeof buf)) *--p = '-';
+    out.append(p, size_t(buf + sizeof buf - p));
+    return true;
+  }
+  // Sign, ten digits, the point and the decimals fit with room to spare;
+  // to_chars says so rather than writing past the end, and it ignores the
+  // locale, which may want a decimal comma.
+  const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+  if (r.ec != std::errc()) return false;
+  end = r.ptr;
+  while (end > buf && end[-1] == '0') --end;
+  if (end > buf && end[-1] == '.') --end;
+  if (end - buf == 2 && buf[0] == '-' && buf[1] == '0') {
+    out += '0';
+    return true;
+  }
+  out.append(buf, size_t(end - buf));
+  return true;
+}
+
 // Numbers as content streams want them: fixed point, never an exponent, at
 // most five decimals, no trailing zeros. Five decimals of a point is far
 // below a press's dot. A number no reader takes throws a value error instead
 // of reaching the file.
 inline void appendNumber(std::string& out, double v) {
   if (!isWritableNumber(v)) throw unwritableNumber(v);
-  // Sign, ten digits, the point and five decimals fit with room to spare;
-  // to_chars says so rather than writing past the end, and it ignores the
-  // locale, which may want a decimal comma.
-  char buf[32];
-  const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 5);
-  if (r.ec != std::errc())
+  if (!appendFixed(out, v, 5))
     throw PdfException(ErrorKind::Value, QStringLiteral("The number %1 cannot be written.").arg(v),
                        codes::kBadArgument);
-  const char* end = r.ptr;
-  while (end > buf && end[-1] == '0') --end;
-  if (end > buf && end[-1] == '.') --end;
-  if (end - buf == 2 && buf[0] == '-' && buf[1] == '0') {
-    out += '0';
-    return;
-  }
-  out.append(buf, size_t(end - buf));
 }
 
 inline void appendMatrix(std::string& out, double a, double b, double c, double d, double e, double f) {

@@ -1,15 +1,13 @@
 #include "platform/pdf/PdfImportSource.h"
 
-#include <qpdf/ClosedFileInputSource.hh>
-#include <qpdf/FileInputSource.hh>
-#include <qpdf/QPDFExc.hh>
-
 #include <QFile>
 #include <QFileInfo>
-
 #include <cmath>
+#include <qpdf/ClosedFileInputSource.hh>
+#include <qpdf/QPDFExc.hh>
 
 #include "platform/pdf/PdfError.h"
+#include "platform/pdf/PdfFileInput.h"
 
 namespace pdf {
 
@@ -23,12 +21,18 @@ constexpr int kMaxTreeDepth = 64;
 
 const char* boxKey(int box) {
   switch (box) {
-    case kArtBox: return "/ArtBox";
-    case kBleedBox: return "/BleedBox";
-    case kCropBox: return "/CropBox";
-    case kTrimBox: return "/TrimBox";
-    case kMediaBox: return "/MediaBox";
-    default: return nullptr;
+    case kArtBox:
+      return "/ArtBox";
+    case kBleedBox:
+      return "/BleedBox";
+    case kCropBox:
+      return "/CropBox";
+    case kTrimBox:
+      return "/TrimBox";
+    case kMediaBox:
+      return "/MediaBox";
+    default:
+      return nullptr;
   }
 }
 
@@ -36,9 +40,12 @@ PdfImportSource::PdfImportSource(int id, const QString& path, const QString& pas
     : id_(id), path_(path), password_(password), pdf_(std::make_shared<QPDF>()) {
   const QString name = QFileInfo(path).fileName();
   QFile probe(path);
-  if (!probe.exists()) throw PdfException(ErrorKind::File, QStringLiteral("The file \"%1\" does not exist.").arg(path), codes::kFileFailure);
+  if (!probe.exists())
+    throw PdfException(ErrorKind::File, QStringLiteral("The file \"%1\" does not exist.").arg(path),
+                       codes::kFileFailure);
   if (!probe.open(QIODevice::ReadOnly))
-    throw PdfException(ErrorKind::File, QStringLiteral("The file \"%1\" cannot be read: %2").arg(path, probe.errorString()),
+    throw PdfException(ErrorKind::File,
+                       QStringLiteral("The file \"%1\" cannot be read: %2").arg(path, probe.errorString()),
                        codes::kFileFailure);
   // Cheap check before qpdf tries to reconstruct something that never was a PDF.
   const QByteArray head = probe.read(1024);
@@ -48,24 +55,22 @@ PdfImportSource::PdfImportSource(int id, const QString& path, const QString& pas
 
   pdf_->setSuppressWarnings(true);
   const std::string file = QFile::encodeName(path).toStdString();
-  std::shared_ptr<InputSource> input;
-  if (keepOpen) {
-    auto fis = std::make_shared<FileInputSource>();
-    fis->setFilename(file.c_str());
-    input = fis;
-  } else {
-    input = std::make_shared<ClosedFileInputSource>(file.c_str());
-  }
   const std::string pw = password.toStdString();
   try {
+    std::shared_ptr<InputSource> input;
+    if (keepOpen)
+      input = std::make_shared<BlockFileInput>(file);
+    else
+      input = std::make_shared<ClosedFileInputSource>(file.c_str());
     pdf_->processInputSource(input, pw.empty() ? nullptr : pw.c_str());
     pages_ = pdf_->getAllPages();
   } catch (QPDFExc& e) {
     if (e.getErrorCode() == qpdf_e_password)
-      throw PdfException(ErrorKind::File,
-                         QStringLiteral("The PDF file \"%1\" is password protected and cannot be opened without its password.")
-                             .arg(name),
-                         codes::kPasswordRequired);
+      throw PdfException(
+          ErrorKind::File,
+          QStringLiteral("The PDF file \"%1\" is password protected and cannot be opened without its password.")
+              .arg(name),
+          codes::kPasswordRequired);
     throw PdfException(ErrorKind::File,
                        QStringLiteral("The PDF file \"%1\" is damaged and cannot be read: %2")
                            .arg(name, QString::fromStdString(e.getMessageDetail())),
@@ -78,11 +83,14 @@ PdfImportSource::PdfImportSource(int id, const QString& path, const QString& pas
                        codes::kFileFailure);
   }
   if (pages_.empty())
-    throw PdfException(ErrorKind::File, QStringLiteral("The PDF file \"%1\" has no pages.").arg(name), codes::kFileFailure);
+    throw PdfException(ErrorKind::File, QStringLiteral("The PDF file \"%1\" has no pages.").arg(name),
+                       codes::kFileFailure);
   for (const QPDFExc& w : pdf_->getWarnings()) repairs_.push_back(w.getMessageDetail());
   const std::string version = pdf_->getPDFVersion();
-  if (version.size() >= 3 && version[0] == '1' && version[1] == '.') minorVersion_ = std::atoi(version.c_str() + 2);
-  else if (!version.empty() && version[0] >= '2') minorVersion_ = 10 * (version[0] - '0');
+  if (version.size() >= 3 && version[0] == '1' && version[1] == '.')
+    minorVersion_ = std::atoi(version.c_str() + 2);
+  else if (!version.empty() && version[0] >= '2')
+    minorVersion_ = 10 * (version[0] - '0');
 }
 
 QPDFObjectHandle PdfImportSource::page(int page) const {
@@ -123,8 +131,10 @@ std::optional<PdfRect> PdfImportSource::box(QPDFObjectHandle page, int box) {
 int PdfImportSource::rotation(QPDFObjectHandle page) {
   QPDFObjectHandle r = inherited(page, "/Rotate");
   long long angle = 0;
-  if (r.isInteger()) angle = r.getIntValue();
-  else if (r.isReal()) angle = std::llround(r.getNumericValue());
+  if (r.isInteger())
+    angle = r.getIntValue();
+  else if (r.isReal())
+    angle = std::llround(r.getNumericValue());
   angle %= 360;
   if (angle < 0) angle += 360;
   return int(angle / 90) * 90;  // only right angles are meaningful

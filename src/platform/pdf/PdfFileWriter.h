@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace pdf {
+
+struct PdfWriteOptions {
+  // The minor number of "1.x"; 10 writes "2.0".
+  int minorVersion = 7;
+  // Non-stream objects packed into compressed object streams, with an xref
+  // stream (PDF 1.5 and later); otherwise a classic xref table.
+  bool objectStreams = true;
+  // Mixed into the file identifier, so that two files written in the same
+  // second get different ones.
+  std::string identifierSeed;
+};
+
+// Writes a document qpdf holds in memory as a new PDF file, in one pass over
+// the objects its catalog and information dictionary reach, renumbered from
+// 1 in the order they are met (a page's objects follow one another, so the
+// sources are read in the order they lie on disk).
+//
+// Streams the document made without a filter are compressed here, with one
+// compressor kept for the whole file; streams already filtered keep their
+// data as it is stored (decrypted when the source was encrypted: the output
+// is never encrypted). The bytes go to `sink` in large pieces; a sink that
+// answers false stops the writing and write() answers false. Damage found on
+// the way (stream data that cannot be read, an object of another document)
+// throws.
+class PdfFileWriter {
+ public:
+  using Sink = std::function<bool(const char* data, size_t size)>;
+  PdfFileWriter(QPDF& pdf, PdfWriteOptions options, Sink sink);
+  ~PdfFileWriter();
+  PdfFileWriter(const PdfFileWriter&) = delete;
+  PdfFileWriter& operator=(const PdfFileWriter&) = delete;
+
+  bool write();
+
+ private:
+  struct Entry {
+    std::uint8_t type = 0;  // 0 free, 1 at an offset, 2 inside an object stream
+    std::uint64_t field2 = 0;
+    std::uint32_t field3 = 0;
+  };
+  class Compressor;
+
+  int numberOf(QPDFObjectHandle object);
+  int newNumber();
+  void writeObject(QPDFObjectHandle object, int number);
+  void writeStream(QPDFObjectHandle stream, int number);
+  void serialise(QPDFObjectHandle object, std::string& out, int depth);
+  void appendDictionary(const std::map<std::string, QPDFObjectHandle>& items, std::string& out, int depth);
+  void addToObjectStream(int number, const std::string& body);
+  void flushObjectStream();
+  void writeXref(std::uint64_t rootNumber, int infoNumber);
+  void put(const char* data, size_t size);
+  void put(const std::string& text) { put(text.data(), text.size()); }
+  void flush();
+  std::uint64_t offset() const { return flushed_ + buffer_.size(); }
+
+  QPDF& pdf_;
+  PdfWriteOptions options_;
+  Sink sink_;
+  std::string buffer_;
+  std::uint64_t flushed_ = 0;
+  std::unique_ptr<Compressor> compressor_;
+
+  std::unordered_map<std::uint64_t, int> numbers_;  // object and generation -> number written
+  std::vector<std::pair<QPDFObjectHandle, int>> queue_;
+  std::vector<Entry> entries_;  // by number; entry 0 is the free head
+
+  // The object stream being filled.
+  int streamNumber_ = 0;
+  std::string streamHeader_;
+  std::string streamBody_;
+  int streamCount_ = 0;
+
+  // Scratch, kept for their capacity.
+  std::string text_;
+  std::string data_;
+  std::string packed_;
+};
+
+}  // namespace pdf
