@@ -2,8 +2,11 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
 
 #include "services/PageRasteriser.h"
 
@@ -14,6 +17,9 @@ namespace {
 // Qt sizes fonts in whole pixels: the glyphs are drawn at this size and
 // scaled to the run's, so small type keeps its exact size.
 constexpr int kFontPixels = 100;
+
+// Texts kept shaped for redraws; a side has a few hundred.
+constexpr size_t kLaidOutTexts = 4096;
 
 // Geometry far beyond any picture (a damaged job's numbers) or not a number
 // at all draws nothing instead of reaching the rasteriser.
@@ -28,6 +34,9 @@ bool drawable(const QRectF& pixels) {
 QRect wholePixels(const QRectF& r) {
   return QRect(QPoint(qRound(r.left()), qRound(r.top())), QPoint(qRound(r.right()) - 1, qRound(r.bottom()) - 1));
 }
+
+// What veils a page whose link is missing or whose file changed.
+const QColor kVeil(255, 255, 255, 155);
 
 // A transform that keeps the pixel grid's lines: scales, quarter turns and
 // mirrors.
@@ -67,8 +76,27 @@ QPen PictureSheetDevice::strokePen() const {
   return pen;
 }
 
+PictureSheetDevice::~PictureSheetDevice() { flush(); }
+
+void PictureSheetDevice::flush() {
+  if (!pending_) return;
+  fillPixels(pending_->rect, pending_->color);
+  pending_.reset();
+}
+
+void PictureSheetDevice::fillPixels(const QRect& pixels, const QColor& color) {
+  // Without antialiasing the painter fills whole rows at once; with it, it
+  // rasterises the rectangle's outline even on whole pixels.
+  painter_.resetTransform();
+  painter_.setRenderHint(QPainter::Antialiasing, false);
+  painter_.fillRect(pixels, color);
+  painter_.setRenderHint(QPainter::Antialiasing, true);
+  painter_.setTransform(sheetToPixels_);
+}
+
 bool PictureSheetDevice::drawLine(const QLineF& line) {
   if (!drawable(sheetToPixels_.mapRect(QRectF(line.p1(), line.p2())))) return true;
+  flush();
   painter_.setPen(strokePen());
   painter_.drawLine(line);
   return true;
@@ -77,14 +105,39 @@ bool PictureSheetDevice::drawLine(const QLineF& line) {
 bool PictureSheetDevice::drawRectangle(const QRectF& rect, Paint paint) {
   const QRectF pixels = sheetToPixels_.mapRect(rect);
   if (!drawable(pixels)) return true;
-  if (paint == Paint::Fill && sheetToPixels_.type() <= QTransform::TxScale) {
+  const bool upright = sheetToPixels_.type() <= QTransform::TxScale;
+  if (paint == Paint::Fill && upright) {
     // An upright fill on the pixel grid: its edges rounded to whole pixels
     // instead of antialiased, which costs most of a redraw for the large
     // fills of a sheet and moves no edge by more than half a pixel.
     const QRect snapped = wholePixels(pixels);
     if (snapped.isEmpty()) return true;
+    const QColor color = state().fill.screenColor();
+    if (color.alpha() < 255) {
+      flush();
+      fillPixels(snapped, color);
+      return true;
+    }
+    // An opaque fill waits for the next call: the paper over the plate and
+    // a page over its knock-out cover it whole, and it is never drawn.
+    if (!pending_ || !snapped.contains(pending_->rect)) flush();
+    pending_ = PendingFill{snapped, color};
+    return true;
+  }
+  flush();
+  if (paint == Paint::Stroke && upright && state().lineWidth * std::sqrt(std::abs(sheetToPixels_.determinant())) < 1) {
+    // A hairline frame as four antialiased strips a pixel wide, centred on
+    // the edges and meeting without overlap: what the painter's one-pixel
+    // pen shows, without stroking the outline.
+    const QRectF r = pixels.normalized();
+    const QColor color = state().stroke.screenColor();
     painter_.resetTransform();
-    painter_.fillRect(snapped, state().fill.screenColor());
+    painter_.fillRect(QRectF(r.left() - 0.5, r.top() - 0.5, r.width() + 1, 1), color);
+    painter_.fillRect(QRectF(r.left() - 0.5, r.bottom() - 0.5, r.width() + 1, 1), color);
+    if (r.height() > 1) {
+      painter_.fillRect(QRectF(r.left() - 0.5, r.top() + 0.5, 1, r.height() - 1), color);
+      painter_.fillRect(QRectF(r.right() - 0.5, r.top() + 0.5, 1, r.height() - 1), color);
+    }
     painter_.setTransform(sheetToPixels_);
     return true;
   }
@@ -103,20 +156,53 @@ QSize PictureSheetDevice::RenderSize(const QSizeF& points, double scale) {
   return QSize(int(w), int(h));
 }
 
+bool PictureSheetDevice::drawShownPage(const Placement& placement, const QTransform& turnedToPixels) {
+  const PageSource& page = *placement.source;
+  const QRectF& b = placement.box;
+  const QSize rendering = RenderSize(b.size(), std::sqrt(std::abs(sheetToPixels_.determinant())));
+  if (!rendering.isValid()) return false;
+  // The rendering upright in the turned frame: its first row at the box's top.
+  const QTransform toPixels =
+      QTransform(b.width() / rendering.width(), 0, 0, -b.height() / rendering.height(), b.left(), b.bottom()) *
+      turnedToPixels;
+  if (!keepsTheGrid(toPixels) || !keepsTheGrid(sheetToPixels_)) return false;
+  QRect target = wholePixels(toPixels.mapRect(QRectF(QPointF(0, 0), QSizeF(rendering))));
+  const QImage shown = services::PagePictureCache::shared().shown(
+      page.file, page.page, page.box, rendering,
+      QTransform(toPixels.m11(), toPixels.m12(), toPixels.m21(), toPixels.m22(), 0, 0), target.size(),
+      placement.dimmed ? kVeil : QColor());
+  if (shown.isNull()) return false;
+  // Cut to the clip here rather than by the painter: the part shown is one
+  // copy of the kept rows, with no painter state to set and restore.
+  QRect part = target;
+  if (placement.clip) part &= wholePixels(sheetToPixels_.mapRect(*placement.clip));
+  // The page's knock-out under it does not show where the page covers it.
+  if (pending_ && !shown.hasAlphaChannel() && part.contains(pending_->rect))
+    pending_.reset();
+  else
+    flush();
+  if (part.isEmpty()) return true;
+  painter_.resetTransform();
+  painter_.drawImage(part.topLeft(), shown, part.translated(-target.topLeft()));
+  painter_.setTransform(sheetToPixels_);
+  return true;
+}
+
 bool PictureSheetDevice::drawPlacement(const Placement& placement) {
   if (placement.box.isEmpty()) return true;
   if (!drawable(sheetToPixels_.mapRect(placement.sheetBounds()))) return true;
+  const QTransform turnedToPixels = SheetRotation(placement.rotation) * sheetToPixels_;
+  // A rendered page on the pixel grid is shown as the cache keeps it at
+  // this zoom and turn, copied without resampling on every redraw.
+  if (rendersPages_ && placement.source && drawShownPage(placement, turnedToPixels)) return true;
+  flush();
   QImage picture = placement.picture;
-  QSize rendering;
   if (rendersPages_ && placement.source) {
-    const double scale = std::sqrt(std::abs(sheetToPixels_.determinant()));
     const PageSource& page = *placement.source;
-    rendering = RenderSize(placement.box.size(), scale);
-    const QImage rendered = services::PagePictureCache::shared().picture(page.file, page.page, page.box, rendering);
-    if (rendered.isNull())
-      rendering = QSize();
-    else
-      picture = rendered;
+    const QImage rendered = services::PagePictureCache::shared().picture(
+        page.file, page.page, page.box,
+        RenderSize(placement.box.size(), std::sqrt(std::abs(sheetToPixels_.determinant()))));
+    if (!rendered.isNull()) picture = rendered;
   }
   if (picture.isNull()) return true;
   painter_.save();
@@ -124,30 +210,13 @@ bool PictureSheetDevice::drawPlacement(const Placement& placement) {
   // The picture is upright in the turned frame: its first row at the box's top.
   const QRectF& b = placement.box;
   QTransform local(b.width() / picture.width(), 0, 0, -b.height() / picture.height(), b.left(), b.bottom());
-  const QTransform toPixels = local * SheetRotation(placement.rotation) * sheetToPixels_;
-  if (rendering.isValid() && keepsTheGrid(toPixels)) {
-    // A rendered page on the pixel grid: shown as the cache keeps it at
-    // this zoom and turn, copied without resampling on every redraw.
-    const QRect target = wholePixels(toPixels.mapRect(QRectF(0, 0, picture.width(), picture.height())));
-    const PageSource& page = *placement.source;
-    const QImage shown = services::PagePictureCache::shared().shown(
-        page.file, page.page, page.box, rendering,
-        QTransform(toPixels.m11(), toPixels.m12(), toPixels.m21(), toPixels.m22(), 0, 0), target.size());
-    if (!shown.isNull()) {
-      painter_.resetTransform();
-      painter_.drawImage(target.topLeft(), shown);
-      if (placement.dimmed) painter_.fillRect(target, QColor(255, 255, 255, 155));
-      painter_.restore();
-      return true;
-    }
-  }
-  painter_.setTransform(toPixels);
+  painter_.setTransform(local * turnedToPixels);
   // A plain colour is a fill, not a picture stretched over the box.
   if (picture.width() == 1 && picture.height() == 1)
     painter_.fillRect(QRectF(0, 0, 1, 1), picture.pixelColor(0, 0));
   else
     painter_.drawImage(QPointF(0, 0), picture);
-  if (placement.dimmed) painter_.fillRect(QRectF(0, 0, picture.width(), picture.height()), QColor(255, 255, 255, 155));
+  if (placement.dimmed) painter_.fillRect(QRectF(0, 0, picture.width(), picture.height()), kVeil);
   painter_.restore();
   return true;
 }
@@ -155,20 +224,40 @@ bool PictureSheetDevice::drawPlacement(const Placement& placement) {
 bool PictureSheetDevice::drawText(const TextRun& run) {
   if (run.text.isEmpty() || run.size <= 0) return true;
   if (!drawable(sheetToPixels_.mapRect(run.sheetBounds()))) return true;
-  QFont font(run.font);
-  font.setPixelSize(kFontPixels);
-  const double natural = QFontMetricsF(font).horizontalAdvance(run.text);
+  flush();
+  const LaidOutText& laid = layOut(run.font, run.text);
   const double size = run.size / kFontPixels;
-  const double stretch = run.width > 0 && natural > 0 ? run.width / (natural * size) : 1.0;
-  painter_.save();
+  const double stretch = run.width > 0 && laid.natural > 0 ? run.width / (laid.natural * size) : 1.0;
   // Upright glyphs: y runs down in the text's own frame.
   const QTransform local(size * stretch, 0, 0, -size, run.origin.x(), run.origin.y());
   painter_.setTransform(local * SheetRotation(run.rotation, run.origin) * sheetToPixels_);
-  painter_.setFont(font);
   painter_.setPen(state().fill.screenColor());
-  painter_.drawText(QPointF(0, 0), run.text);
-  painter_.restore();
+  for (const QGlyphRun& glyphs : laid.runs) painter_.drawGlyphRun(laid.baseline, glyphs);
+  painter_.setTransform(sheetToPixels_);
   return true;
+}
+
+const PictureSheetDevice::LaidOutText& PictureSheetDevice::layOut(const QString& family, const QString& text) {
+  // A side sets the same few texts again at every redraw: each is shaped
+  // once, on the thread that draws it, and only its glyphs are drawn after.
+  thread_local std::map<std::pair<QString, QString>, LaidOutText> laidOut;
+  auto key = std::make_pair(family, text);
+  auto found = laidOut.find(key);
+  if (found != laidOut.end()) return found->second;
+  if (laidOut.size() >= kLaidOutTexts) laidOut.clear();
+  QFont font(family);
+  font.setPixelSize(kFontPixels);
+  LaidOutText laid;
+  laid.natural = QFontMetricsF(font).horizontalAdvance(text);
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  if (line.isValid()) {
+    laid.runs = layout.glyphRuns();
+    laid.baseline = QPointF(0, -line.ascent());
+  }
+  return laidOut.emplace(std::move(key), std::move(laid)).first->second;
 }
 
 }  // namespace engine

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QGlyphRun>
+#include <QList>
 #include <QPainter>
+#include <optional>
 
 #include "engine/SheetDevice.h"
 
@@ -12,6 +15,9 @@ namespace engine {
 class PictureSheetDevice : public SheetDevice {
  public:
   PictureSheetDevice(QImage& picture, const QTransform& sheetToPixels);
+  // The picture is complete once the device is gone: an opaque fill is
+  // drawn only when a later call shows that nothing covers it.
+  ~PictureSheetDevice() override;
 
   // Sheet points to the pixels of a picture `scale` pixels per point wide,
   // the plate's top edge on the picture's first row.
@@ -38,10 +44,30 @@ class PictureSheetDevice : public SheetDevice {
   bool drawText(const TextRun& run) override;
 
  private:
+  // A text shaped at the size the picture draws its glyphs at, with its
+  // natural advance and where its glyphs stand from the baseline origin.
+  struct LaidOutText {
+    QList<QGlyphRun> runs;
+    QPointF baseline;
+    double natural = 0;
+  };
+  static const LaidOutText& layOut(const QString& family, const QString& text);
+
+  // Draws the fill held back, if any.
+  void flush();
+  void fillPixels(const QRect& pixels, const QColor& color);
   QPen strokePen() const;
+  // Shows a placement's page as the page cache keeps it for this zoom and
+  // turn; false when it cannot, and the caller draws it otherwise.
+  bool drawShownPage(const Placement& placement, const QTransform& turnedToPixels);
   QPainter painter_;
   QTransform sheetToPixels_;
   bool rendersPages_ = false;
+  struct PendingFill {
+    QRect rect;
+    QColor color;
+  };
+  std::optional<PendingFill> pending_;
 };
 
 }  // namespace engine

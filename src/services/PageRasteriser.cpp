@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <list>
 #include <map>
 #include <memory>
@@ -115,9 +116,10 @@ struct ShownKey {
   PictureKey picture;
   int width = 0, height = 0;
   int turn[4] = {0, 0, 0, 0};
+  QRgb veil = 0;  // none when fully transparent
   bool operator<(const ShownKey& o) const {
-    return std::tie(picture, width, height, turn[0], turn[1], turn[2], turn[3]) <
-           std::tie(o.picture, o.width, o.height, o.turn[0], o.turn[1], o.turn[2], o.turn[3]);
+    return std::tie(picture, width, height, turn[0], turn[1], turn[2], turn[3], veil) <
+           std::tie(o.picture, o.width, o.height, o.turn[0], o.turn[1], o.turn[2], o.turn[3], o.veil);
   }
 };
 
@@ -147,6 +149,9 @@ struct PagePictureCache::State {
   Lru<PageKey, QByteArray> copies;
   std::list<std::pair<FileStamp, std::unique_ptr<QPDF>>> sources;
   long long renders = 0;
+
+  // The picture `key` names, rendered when no earlier call kept it.
+  QImage picture(const PictureKey& key);
 
   // The source parsed, kept among the last few; null when it cannot be read.
   QPDF* source(const FileStamp& file) {
@@ -193,28 +198,30 @@ PagePictureCache& PagePictureCache::shared() {
   return cache;
 }
 
+QImage PagePictureCache::State::picture(const PictureKey& key) {
+  std::lock_guard<std::mutex> hold(lock);
+  if (QImage* known = pictures.find(key)) return *known;
+  QImage picture;
+  const QByteArray data = copy(key.page);
+  if (!data.isEmpty()) {
+    try {
+      ++renders;
+      picture = pdf::RasterRenderer::renderMemory(data, 0, pdf::RasterBox::Crop, 0, QSize(key.width, key.height)).image;
+    } catch (const pdf::RasterError& e) {
+      base::Log::write(QStringLiteral("Page preview: ") + QString::fromStdString(e.what()));
+    }
+  }
+  pictures.put(key, picture, picture.sizeInBytes(), kPictureBudget);
+  return picture;
+}
+
 QImage PagePictureCache::picture(const QString& file, int pageNumber, int box, QSize pixels) {
   try {
     if (pageNumber < 1 || pixels.isEmpty()) return QImage();
     if (qint64(pixels.width()) * pixels.height() > pdf::RasterRenderer::kMaxPixels) return QImage();
     const std::optional<FileStamp> stamp = stampOf(file);
     if (!stamp) return QImage();
-    const PageKey page{*stamp, pageNumber, box};
-    const PictureKey key{page, pixels.width(), pixels.height()};
-    std::lock_guard<std::mutex> hold(state_->lock);
-    if (QImage* known = state_->pictures.find(key)) return *known;
-    QImage picture;
-    const QByteArray data = state_->copy(page);
-    if (!data.isEmpty()) {
-      try {
-        ++state_->renders;
-        picture = pdf::RasterRenderer::renderMemory(data, 0, pdf::RasterBox::Crop, 0, pixels).image;
-      } catch (const pdf::RasterError& e) {
-        base::Log::write(QStringLiteral("Page preview: ") + QString::fromStdString(e.what()));
-      }
-    }
-    state_->pictures.put(key, picture, picture.sizeInBytes(), kPictureBudget);
-    return picture;
+    return state_->picture(PictureKey{PageKey{*stamp, pageNumber, box}, pixels.width(), pixels.height()});
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("TF_Drawing_Engine-002"));
     return QImage();
@@ -222,27 +229,37 @@ QImage PagePictureCache::picture(const QString& file, int pageNumber, int box, Q
 }
 
 QImage PagePictureCache::shown(const QString& file, int pageNumber, int box, QSize pixels, const QTransform& turn,
-                               QSize size) {
+                               QSize size, const QColor& veil) {
   try {
+    if (pageNumber < 1 || pixels.isEmpty()) return QImage();
+    if (qint64(pixels.width()) * pixels.height() > pdf::RasterRenderer::kMaxPixels) return QImage();
     if (size.isEmpty() || qint64(size.width()) * size.height() > pdf::RasterRenderer::kMaxPixels) return QImage();
-    const QImage base = picture(file, pageNumber, box, pixels);
-    if (base.isNull()) return QImage();
+    // The file is looked at once a call: a redraw asks for every page.
     const std::optional<FileStamp> stamp = stampOf(file);
     if (!stamp) return QImage();
-    ShownKey key{{{*stamp, pageNumber, box}, pixels.width(), pixels.height()},
+    const PictureKey pictureKey{PageKey{*stamp, pageNumber, box}, pixels.width(), pixels.height()};
+    ShownKey key{pictureKey,
                  size.width(),
                  size.height(),
-                 {signOf(turn.m11()), signOf(turn.m12()), signOf(turn.m21()), signOf(turn.m22())}};
+                 {signOf(turn.m11()), signOf(turn.m12()), signOf(turn.m21()), signOf(turn.m22())},
+                 veil.isValid() ? veil.rgba() : 0};
+    if (qAlpha(key.veil) == 0) key.veil = 0;
     {
       std::lock_guard<std::mutex> hold(state_->lock);
       if (QImage* known = state_->shown.find(key)) return *known;
     }
+    const QImage base = state_->picture(pictureKey);
+    if (base.isNull()) return QImage();
     // Scaled to the size it has before it turns, then turned and mirrored
     // exactly, pixel for pixel.
     const bool quarter = key.turn[0] == 0;
     QImage picture = base.scaled(quarter ? size.transposed() : size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     picture = picture.transformed(QTransform(key.turn[0], key.turn[1], key.turn[2], key.turn[3], 0, 0));
     if (picture.size() != size) return QImage();
+    if (key.veil != 0) {
+      QPainter over(&picture);
+      over.fillRect(picture.rect(), QColor::fromRgba(key.veil));
+    }
     std::lock_guard<std::mutex> hold(state_->lock);
     state_->shown.put(key, picture, picture.sizeInBytes(), kPictureBudget);
     return picture;

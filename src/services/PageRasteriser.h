@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -31,9 +32,11 @@ class PagePictureCache {
   // that too is kept until the file changes.
   QImage picture(const QString& file, int pageNumber, int box, QSize pixels);
   // That picture as a screen shows it: carried by `turn` (a scale with
-  // quarter turns or mirrors, no move) to `shown` pixels, smoothed once and
-  // kept, so that a redraw at the same zoom only copies it.
-  QImage shown(const QString& file, int pageNumber, int box, QSize pixels, const QTransform& turn, QSize shown);
+  // quarter turns or mirrors, no move) to `shown` pixels, smoothed once,
+  // `veil` (when valid) painted over it once, and kept, so that a redraw at
+  // the same zoom only copies it.
+  QImage shown(const QString& file, int pageNumber, int box, QSize pixels, const QTransform& turn, QSize shown,
+               const QColor& veil = QColor());
 
   void clear();
   // How many pages were rendered since the cache was made or cleared.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include "engine/PdfSheetDevice.h"
 #include "engine/PictureSheetDevice.h"
@@ -192,6 +195,90 @@ TEST_F(SheetDeviceTest, ReplayAtAnotherZoomScalesAndMovesTheSheet) {
   const QRect at2 = inked(onPicture(recording, 2.5, QPointF(30, 12))).dark;
   EXPECT_TRUE(within(at1, QRect(40, 150, 50, 20), 0));
   EXPECT_TRUE(within(at2, QRect(30 + 100, 12 + 375, 125, 50), 0));
+}
+
+// A redraw that renders pages leaves out nothing that shows: a fill shows
+// wherever no later opaque page or fill covers it, whether the page lies
+// over part of it, fails to render, or nothing follows it; a page whose link
+// is missing or changed is veiled as the picture's own pages are, at every
+// redraw.
+TEST_F(SheetDeviceTest, ARedrawShowsEveryFillNotCoveredAndVeilsDimmedPages) {
+  const QColor red(255, 0, 0), blue(0, 0, 255), green(0, 255, 0);
+  auto page = [&](const QString& file, bool dimmed, std::optional<QRectF> clip) {
+    Placement p;
+    p.box = QRectF(100, 50, 60, 40);
+    p.clip = clip;
+    p.source = PageSource{file, 1, 4};
+    p.dimmed = dimmed;
+    return p;
+  };
+  const int veiled = 204 + (255 - 204) * 155 / 255;
+  struct Probe {
+    QPointF at;
+    QColor color;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(SheetDevice&)> draw;
+    std::vector<Probe> probes;
+  };
+  const QString gone = dir_.filePath(QStringLiteral("gone.pdf"));
+  const Case cases[] = {
+      {"a knock-out wider than the page's clip",
+       [&](SheetDevice& d) {
+         d.setFillInk(Ink::rgb(255, 0, 0));
+         d.rectangle(QRectF(90, 40, 80, 60), Paint::Fill);
+         d.place(page(marker_, false, QRectF(100, 50, 60, 40)));
+       },
+       {{{95, 70}, red}, {{130, 60}, QColor(204, 204, 204)}, {{102, 88}, Qt::black}}},
+      {"a page that does not render",
+       [&](SheetDevice& d) {
+         d.setFillInk(Ink::rgb(255, 0, 0));
+         d.rectangle(QRectF(100, 50, 60, 40), Paint::Fill);
+         d.place(page(gone, false, std::nullopt));
+       },
+       {{{130, 60}, red}}},
+      {"a fill over another and nothing after it",
+       [&](SheetDevice& d) {
+         d.setFillInk(Ink::rgb(0, 0, 255));
+         d.rectangle(QRectF(0, 0, 300, 200), Paint::Fill);
+         d.setFillInk(Ink::rgb(0, 255, 0));
+         d.rectangle(QRectF(50, 50, 100, 100), Paint::Fill);
+       },
+       {{{10, 10}, blue}, {{100, 100}, green}}},
+      {"a dimmed page",
+       [&](SheetDevice& d) {
+         d.setFillInk(Ink::rgb(255, 0, 0));
+         d.rectangle(QRectF(100, 50, 60, 40), Paint::Fill);
+         d.place(page(marker_, true, QRectF(100, 50, 60, 40)));
+       },
+       {{{130, 60}, QColor(veiled, veiled, veiled)}, {{102, 88}, QColor(155, 155, 155)}}},
+  };
+  const double scale = 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingSheetDevice recording;
+    c.draw(recording);
+    // The second redraw copies what the first one kept.
+    for (int round = 0; round < 2; ++round) {
+      QImage picture(int(kSheetW * scale), int(kSheetH * scale), QImage::Format_ARGB32_Premultiplied);
+      picture.fill(Qt::white);
+      {
+        PictureSheetDevice device(picture, PictureSheetDevice::sheetTransform(kSheetH, scale));
+        device.setRendersPages(true);
+        EXPECT_TRUE(recording.replay(device));
+      }
+      for (const Probe& p : c.probes) {
+        const QPoint at = PictureSheetDevice::sheetTransform(kSheetH, scale).map(p.at).toPoint();
+        const QColor shown = picture.pixelColor(at);
+        EXPECT_LE(std::abs(shown.red() - p.color.red()) + std::abs(shown.green() - p.color.green()) +
+                      std::abs(shown.blue() - p.color.blue()),
+                  6)
+            << "round " << round << " at " << p.at.x() << "," << p.at.y() << ": " << shown.red() << "," << shown.green()
+            << "," << shown.blue();
+      }
+    }
+  }
 }
 
 // What only the press gets never shows in the preview, what only the preview
