@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/AppContext.h"
+#include "base/Colors.h"
 #include "engine/PictureSheetDevice.h"
 #include "output/MakeOutput.h"
 #include "output/OutputFixture.h"
@@ -118,6 +119,9 @@ double median(std::vector<double> v) {
 
 int benchOutput(const QString& book, int pages, const QString& folder) {
   BenchJob job(book, pages, 4, 2, true, 100, 40);
+  // The program sets its mark colours up when it starts; without them every
+  // patch of the colour bar would be white.
+  base::SetupColors();
   Accept accept;
   accept.folder = folder;
   output::OutputSettingsDialog::install(&accept);

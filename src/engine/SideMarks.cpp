@@ -172,6 +172,7 @@ SideMarks SideMarks::forEngine(MyDynapdfMBS& e, ImpositionRun& run, bool showMar
   m.showMarks = showMarks;
   m.showPreview = run.ShowPreviewFlag;
   m.RegistrationColorHandle = e.RegistrationColorHandle;
+  m.shareForms = run.OneFileOutputMode;
   m.recording = e.Drawing ? &e.Drawing->calls : nullptr;
   if (!e.EditableMarkList) e.EditableMarkList = std::make_shared<DataObjectListMiscClass>();
   m.EditableMarkList = e.EditableMarkList;
@@ -216,8 +217,13 @@ bool SideMarks::drawMarks(SheetPart part, const std::function<void(SheetDevice&)
   draw(marks);
   bool drawn = true;
   if (pdf) {
+    // The slug line names the sheet and the collating marks step along the
+    // spines: those two differ from sheet to sheet.
+    const bool shared =
+        shareForms && part != SheetPart::Slugline && part != SheetPart::CollatingMark && pdf->BeginSharedForm();
     PdfSheetDevice page(*pdf, RegistrationColorHandle);
     drawn = marks.replay(page);
+    if (shared) drawn = pdf->EndSharedForm() && drawn;
   }
   if (preview && (showMarks || !hiddenWithMarks)) {
     PictureSheetDevice picture(*preview, PictureSheetDevice::sheetTransform(sheet.PlateHeight, 1));

@@ -184,6 +184,9 @@ class SideMarks {
   bool showMarks = true;             // the preview's Show Marks switch
   bool showPreview = true;           // the preview's Show Preview switch
   int RegistrationColorHandle = -1;  // the "All" separation of `pdf`
+  // `pdf` takes many sheets: the marks that come out alike on each (all but
+  // the slug line and the collating marks) are drawn as forms it stores once.
+  bool shareForms = false;
   // When set, every mark drawn through the drawing device is kept here too,
   // tagged with its part, whatever the targets and view switches.
   RecordingSheetDevice* recording = nullptr;

@@ -73,16 +73,7 @@ class SideMarksFixture : public ::testing::Test {
   void SetUp() override {
     base::SetupColors();
     path = folder.filePath("side.pdf");
-    ASSERT_TRUE(doc.CreateNewPDF(path));
-    ASSERT_TRUE(doc.Append());
-    doc.SetPageWidth(600);
-    doc.SetPageHeight(500);
-    doc.SetPageCoords(0);
-    marks.RegistrationColorHandle = doc.CreateSeparationCS("All", pdf::kDeviceGray, 0, 0);
-    const int spot = doc.CreateSeparationCS("Spot Orange", pdf::kDeviceCMYK, 0, pdf::CMYK(0, 128, 255, 0));
-    doc.SetExtColorSpace(spot);
-    doc.SetColors(255);
-    doc.Rectangle(300, 200, 20, 20, pdf::kPathFill);
+    openPlate(doc, path);
 
     picture = QImage(600, 500, QImage::Format_ARGB32);
     picture.fill(Qt::white);
@@ -143,9 +134,24 @@ class SideMarksFixture : public ::testing::Test {
     folds.FoldingCrosses.push_back(FoldingCross{300, 225});
   }
 
+  // A document of one plate that already prints a spot ink, as imposed
+  // pages would.
+  void openPlate(pdf::PdfDocument& d, const QString& file) {
+    ASSERT_TRUE(d.CreateNewPDF(file));
+    ASSERT_TRUE(d.Append());
+    d.SetPageWidth(600);
+    d.SetPageHeight(500);
+    d.SetPageCoords(0);
+    marks.RegistrationColorHandle = d.CreateSeparationCS("All", pdf::kDeviceGray, 0, 0);
+    spot = d.CreateSeparationCS("Spot Orange", pdf::kDeviceCMYK, 0, pdf::CMYK(0, 128, 255, 0));
+    d.SetExtColorSpace(spot);
+    d.SetColors(255);
+    d.Rectangle(300, 200, 20, 20, pdf::kPathFill);
+  }
+
   // The imposition's painting order for one side.
-  void drawSide(bool colorBar = true, bool grayBar = true) {
-    marks.startSide(true);
+  void drawSide(bool colorBar = true, bool grayBar = true, bool newDocument = true) {
+    marks.startSide(newDocument);
     marks.DraWWhiteSafeAreas(cell);
     marks.DrawCropMarks(cell);
     marks.DrawFoldingMarks(folds);
@@ -164,6 +170,7 @@ class SideMarksFixture : public ::testing::Test {
   QTemporaryDir folder;
   QString path;
   pdf::PdfDocument doc;
+  int spot = -1;
   QImage picture;
   SideMarks marks;
   PlacePDFData cell;
@@ -521,6 +528,64 @@ TEST(Separations, AnInkNamedTwiceIsListedOnceWithItsFirstSpace) {
   EXPECT_EQ(marks.MySeparationslist.entries[0].ColourHandles, all);
   EXPECT_EQ(marks.MySeparationslist.entries[1].Colorants, "Varnish");
   EXPECT_EQ(marks.MySeparationslist.entries[1].ColourHandles, first);
+}
+
+// A document of many sheets stores what its marks draw alike once, in forms,
+// and prints every sheet as drawing each inline would; the slug line stays
+// each sheet's own.
+TEST_F(SideMarksFixture, MarksAlikeOnEverySheetAreStoredOnceAndPrintAsDrawnInline) {
+  pdf::PdfDocument shared;
+  const QString sharedPath = folder.filePath("shared.pdf");
+  openPlate(shared, sharedPath);
+  marks.preview = nullptr;
+  // Each document has marks of its own, with their own artwork templates.
+  SideMarks formedMarks = marks;
+  formedMarks.templates = std::make_shared<MarkTemplateCache>();
+  formedMarks.EditableMarkList = std::make_shared<DataObjectListMiscClass>();
+  int formsAfterFirstSheet = 0;
+  // The two documents take each sheet in turn, so that both slugs read the
+  // same time.
+  for (int sheet = 0; sheet < 2; ++sheet)
+    for (pdf::PdfDocument* d : {&doc, &shared}) {
+      if (d == &shared) std::swap(marks, formedMarks);
+      if (sheet == 1) {
+        ASSERT_TRUE(d->Append());
+        d->SetPageWidth(600);
+        d->SetPageHeight(500);
+        // The page prints the same inks and leaves another one in force
+        // than the first did.
+        d->SetExtColorSpace(spot);
+        d->SetColors(255);
+        d->Rectangle(300, 200, 20, 20, pdf::kPathFill);
+        d->SetFillColorSpace(pdf::kDeviceCMYK);
+        d->SetFillColor(pdf::CMYK(255, 0, 0, 0));
+        d->Rectangle(330, 200, 20, 20, pdf::kPathFill);
+      }
+      marks.pdf = d;
+      marks.shareForms = d == &shared;
+      marks.side.SideSequenceNumber = 6 + sheet;
+      drawSide(true, true, sheet == 0);
+      if (d == &shared && sheet == 0) formsAfterFirstSheet = shared.SharedFormCount();
+      if (d == &shared) std::swap(marks, formedMarks);
+    }
+  EXPECT_GT(formsAfterFirstSheet, 5);
+  EXPECT_EQ(shared.SharedFormCount(), formsAfterFirstSheet);
+  write();
+  ASSERT_TRUE(shared.CloseFile());
+  QString check;
+  EXPECT_TRUE(qpdfCheckClean(sharedPath, &check)) << check.toStdString();
+  for (int sheet = 0; sheet < 2; ++sheet) {
+    const QImage inline_ = renderPage(path, sheet, 2), formed = renderPage(sharedPath, sheet, 2);
+    ASSERT_FALSE(inline_.isNull());
+    EXPECT_TRUE(inline_ == formed) << "sheet " << sheet + 1;
+  }
+  const QString text = runTool("pdftotext", {"-raw", sharedPath, "-"});
+  EXPECT_TRUE(text.contains("(6)")) << text.toStdString();
+  EXPECT_TRUE(text.contains("(7)")) << text.toStdString();
+  // The second sheet places the first one's forms: its own content is not
+  // much more than the slug line.
+  const size_t own = pageContent(sharedPath, 1).size(), drawn = pageContent(path, 1).size();
+  EXPECT_LT(own * 4, drawn) << own << " of " << drawn;
 }
 
 // The underlay and mark colours of the crop marks by colour mode, as the

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
-
-#include <QTemporaryDir>
+#include <set>
 
 #include "platform/PdfTestSupport.h"
 #include "platform/pdf/PdfDocument.h"
@@ -224,4 +224,96 @@ TEST(PdfPlacementEdit, ScaledPageImport) {
   EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
   // Turned page: the marker is at the upper right, 10 points square.
   EXPECT_TRUE(near(grayRegion(renderPage(out), 0, 60), QRectF(40, 0, 10, 10)));
+}
+
+// A shared form is stored once however many pages draw it, paints in its own
+// colour whatever the page placing it has set (the first page places it
+// before setting any), and leaves the page's state as it was.
+TEST(PdfSharedForm, StoredOnceAndPaintedInItsOwnColoursOnEveryPage) {
+  QTemporaryDir dir;
+  const QString out = dir.filePath("shared.pdf");
+  PdfDocument doc;
+  ErrorLog log(doc);
+  ASSERT_TRUE(doc.CreateNewPDF(out));
+  const std::uint32_t blue = 0xFF0000, green = 0x00FF00;
+  auto fill = [&doc](std::uint32_t rgb, double x, double y) {
+    doc.SetFillColorSpace(kDeviceRGB);
+    doc.SetFillColor(rgb);
+    doc.Rectangle(x, y, 50, 50, kPathFill);
+  };
+  // In black, the colour a page starts with.
+  auto form = [&](double x, double y) {
+    ASSERT_TRUE(doc.BeginSharedForm());
+    doc.SetFillColorSpace(kDeviceGray);
+    doc.SetFillColor(0);
+    doc.Rectangle(x, y, 50, 50, kPathFill);
+    ASSERT_TRUE(doc.EndSharedForm());
+  };
+  auto page = [&doc] {
+    ASSERT_TRUE(doc.Append());
+    doc.SetPageWidth(200);
+    doc.SetPageHeight(100);
+  };
+  page();
+  form(100, 0);
+  fill(blue, 0, 0);
+  page();
+  fill(green, 0, 0);
+  form(100, 0);
+  fill(green, 50, 50);  // green again after the form: nothing to set, still green
+  page();
+  ASSERT_TRUE(doc.BeginSharedForm());
+  ASSERT_TRUE(doc.EndSharedForm());  // an empty form places nothing
+  form(150, 50);
+  EXPECT_EQ(doc.SharedFormCount(), 2);
+  ASSERT_TRUE(doc.CloseFile());
+  EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
+  QString check;
+  EXPECT_TRUE(qpdfCheckClean(out, &check)) << check.toStdString();
+
+  QPDF q;
+  q.processFile(QFile::encodeName(out).constData());
+  const std::vector<QPDFObjectHandle> pages = q.getAllPages();
+  ASSERT_EQ(pages.size(), 3u);
+  auto formOf = [](QPDFObjectHandle p) {
+    std::set<QPDFObjGen> forms;
+    for (const auto& [name, x] : QPDFPageObjectHelper(p).getAttribute("/Resources", false).getKey("/XObject").ditems())
+      forms.insert(x.getObjGen());
+    return forms;
+  };
+  EXPECT_EQ(formOf(pages[0]), formOf(pages[1]));
+  EXPECT_EQ(formOf(pages[2]).size(), 1u);
+  EXPECT_NE(formOf(pages[2]), formOf(pages[0]));
+
+  auto colourAt = [&out](int page, int x, int y) { return renderPage(out, page).pixel(x, 100 - y); };
+  EXPECT_EQ(colourAt(0, 125, 25), qRgb(0, 0, 0));
+  EXPECT_EQ(colourAt(0, 25, 25), qRgb(0, 0, 255));
+  EXPECT_EQ(colourAt(1, 125, 25), qRgb(0, 0, 0));
+  EXPECT_EQ(colourAt(1, 25, 25), qRgb(0, 255, 0));
+  EXPECT_EQ(colourAt(1, 75, 75), qRgb(0, 255, 0));
+  EXPECT_EQ(colourAt(2, 175, 75), qRgb(0, 0, 0));
+  EXPECT_EQ(colourAt(2, 125, 25), qRgb(255, 255, 255));
+}
+
+TEST(PdfSharedForm, MisusedFormsFailAndAPageEndedInOneKeepsNoneOfIt) {
+  QTemporaryDir dir;
+  const QString out = dir.filePath("misused.pdf");
+  PdfDocument doc;
+  ErrorLog log(doc);
+  ASSERT_TRUE(doc.CreateNewPDF(out));
+  EXPECT_FALSE(doc.BeginSharedForm());  // no page
+  ASSERT_TRUE(doc.Append());
+  EXPECT_FALSE(doc.EndSharedForm());  // none begun
+  ASSERT_TRUE(doc.BeginSharedForm());
+  EXPECT_FALSE(doc.BeginSharedForm());  // one at a time
+  doc.SetFillColor(0);
+  doc.Rectangle(0, 0, 100, 100, kPathFill);
+  ASSERT_TRUE(doc.EndPage());  // the form is dropped with its square
+  EXPECT_FALSE(doc.EndSharedForm());
+  EXPECT_EQ(doc.SharedFormCount(), 0);
+  EXPECT_EQ(log.errors.size(), 4u) << log.text().toStdString();
+  for (const PdfError& e : log.errors) EXPECT_EQ(e.kind, ErrorKind::Value);
+  ASSERT_TRUE(doc.CloseFile());
+  EXPECT_TRUE(qpdfCheckClean(out));
+  EXPECT_EQ(qGray(renderPage(out).pixel(50, 790)), 255);
 }

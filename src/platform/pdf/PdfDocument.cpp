@@ -228,8 +228,10 @@ void PdfDocument::resetDocument() {
   // Fonts and images hold objects of the output document: drop them first.
   text_.reset();
   images_.reset();
+  formHost_.reset();
   currentPage_.reset();
   templates_.clear();
+  sharedForms_.clear();
   templateCache_.clear();
   formStreams_.clear();
   colorSpaces_.clear();
@@ -324,6 +326,7 @@ bool PdfDocument::EditPage(int page) {
 }
 
 void PdfDocument::flushPage() {
+  dropSharedForm();
   if (!currentPage_) return;
   OpenPage& p = *currentPage_;
   // Leave the page's graphics state as we found it, whatever the caller left
@@ -1186,6 +1189,71 @@ bool PdfDocument::PlaceTemplateEx(int handle, double x, double y, double width, 
     else if (height == 0)
       height = t.height * width / t.width;
     placeTemplate(handle, x, y, width, height);
+    return true;
+  })
+}
+
+bool PdfDocument::BeginSharedForm() {
+  PDF_GUARD_BOOL("BeginSharedForm", {
+    if (!requireOpenPage("BeginSharedForm")) return false;
+    if (formHost_) return failBool(ErrorKind::Value, QStringLiteral("BeginSharedForm: a form is already begun."));
+    if (!currentPage_->pendingPath.empty())
+      return failBool(ErrorKind::Value, QStringLiteral("BeginSharedForm: the page has a path not yet painted."));
+    OpenPage form;
+    // Stands in for the page: the drawing finds the page's size and its own
+    // resources here.
+    form.page = QPDFObjectHandle::newDictionary();
+    if (const std::optional<PdfRect> media = PdfImportSource::box(currentPage_->page, kMediaBox))
+      form.page.replaceKey("/MediaBox", rectObject(*media));
+    form.page.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+    // A form starts in whatever state the page places it in: it sets every
+    // colour and width it paints with.
+    form.emitted.fill.space = form.emitted.stroke.space = -2;
+    form.emitted.lineWidth = -1;
+    formHost_ = std::move(*currentPage_);
+    currentPage_ = std::move(form);
+    return true;
+  })
+}
+
+void PdfDocument::dropSharedForm() {
+  if (!formHost_) return;
+  currentPage_ = std::move(*formHost_);
+  formHost_.reset();
+}
+
+bool PdfDocument::EndSharedForm() {
+  PDF_GUARD_BOOL("EndSharedForm", {
+    if (!out_ || !formHost_) return failBool(ErrorKind::Value, QStringLiteral("EndSharedForm: no form is begun."));
+    OpenPage form = std::move(*currentPage_);
+    dropSharedForm();
+    OpenPage& page = *currentPage_;
+    page.askedSpaces.insert(form.askedSpaces.begin(), form.askedSpaces.end());
+    if (form.content.empty()) return true;
+    for (size_t i = 0; i < form.stack.size(); ++i) form.content += "Q\n";
+    QPDFObjectHandle resources = form.page.getKey("/Resources");
+    std::string key = resources.unparse();
+    key += '\n';
+    key += form.content;
+    auto found = sharedForms_.find(key);
+    if (found == sharedForms_.end()) {
+      QPDFObjectHandle stream = out_->newStream(form.content);
+      QPDFObjectHandle dict = stream.getDict();
+      dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+      dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+      dict.replaceKey("/FormType", QPDFObjectHandle::newInteger(1));
+      // The page's size is often set once it is drawn: the form's box holds
+      // whatever any page could show.
+      const PdfRect box{-4 * kMaxPageSide, -4 * kMaxPageSide, 4 * kMaxPageSide, 4 * kMaxPageSide};
+      dict.replaceKey("/BBox", rectObject(box));
+      dict.replaceKey("/Resources", out_->makeIndirectObject(resources));
+      const int handle = int(templates_.size());
+      templates_.push_back({stream, box.width(), box.height()});
+      found = sharedForms_.emplace(std::move(key), handle).first;
+    }
+    // The form's space is the page's: no matrix, and Do keeps the page's
+    // graphics state as it was.
+    page.content += addPageResource("/XObject", templates_[size_t(found->second)].form, "Fm") + " Do\n";
     return true;
   })
 }

@@ -194,6 +194,17 @@ class PdfDocument {
   // Draws the template with its lower-left corner at x, y, scaled to width and
   // height; 0 for both gives its natural size, 0 for one keeps its aspect.
   bool PlaceTemplateEx(int handle, double x, double y, double width, double height);
+  // What many pages of a document draw alike is stored once: between
+  // BeginSharedForm and EndSharedForm the drawing on the open page goes into
+  // a form the size of the page instead, and EndSharedForm draws that form on
+  // the page, taking a form of the same drawing made earlier in the document
+  // instead of storing it again. Begin where the page's coordinates are its
+  // own (nothing turned or moved); a form drawing nothing places nothing.
+  // Ending the page drops a form not ended.
+  bool BeginSharedForm();
+  bool EndSharedForm();
+  // The forms EndSharedForm stored in the document, each once.
+  int SharedFormCount() const { return int(sharedForms_.size()); }
   bool SaveGraphicState();
   bool RestoreGraphicState();
   // Turns the coordinate system counter-clockwise by `angle` degrees about
@@ -416,6 +427,13 @@ class PdfDocument {
   std::map<std::tuple<int, int, int>, int> templateCache_;
   // Content streams already turned into a form, so a shared one is not reused.
   std::map<std::pair<int, int>, int> formStreams_;
+  // While a shared form is drawn, the page it will be placed on; the form
+  // itself is then the open page.
+  std::optional<OpenPage> formHost_;
+  // A shared form's box, resources and content -> its template handle.
+  std::map<std::string, int> sharedForms_;
+  // Gives the page a shared form was begun on back, dropping the form.
+  void dropSharedForm();
   std::vector<ColorSpaceEntry> colorSpaces_;
 
   // Text and images of the current document (PdfDocumentText.cpp,
