@@ -21,6 +21,11 @@ constexpr int kObjectsPerStream = 100;
 // Nesting of direct arrays and dictionaries; qpdf's parser stops far sooner,
 // so only a document damaged in memory goes deeper.
 constexpr int kMaxDepth = 500;
+// Streams this short (a tile's clip, form and marks; a turned page's
+// matrix) are stored in the flate format without compressing them: building
+// the code tables for a few hundred bytes costs twenty times as much as
+// storing them, to save a hundred bytes.
+constexpr size_t kSmallStream = 1024;
 
 std::uint64_t keyOf(QPDFObjGen og) {
   return (std::uint64_t(std::uint32_t(og.getObj())) << 32) | std::uint32_t(og.getGen());
@@ -118,12 +123,12 @@ void dropCryptFilter(QPDFObjectHandle& filter, QPDFObjectHandle& parms) {
 
 }  // namespace
 
-// One deflate state for the whole file: setting one up costs more than
+// A deflate state kept for the whole file: setting one up costs more than
 // compressing a page's few hundred bytes of operators.
 class PdfFileWriter::Compressor {
  public:
-  Compressor() {
-    if (deflateInit(&z_, Z_DEFAULT_COMPRESSION) != Z_OK) throw std::bad_alloc();
+  Compressor(int level, int windowBits, int memLevel) {
+    if (deflateInit2(&z_, level, Z_DEFLATED, windowBits, memLevel, Z_DEFAULT_STRATEGY) != Z_OK) throw std::bad_alloc();
   }
   ~Compressor() { deflateEnd(&z_); }
   void compress(const std::string& in, std::string& out) {
@@ -177,6 +182,10 @@ void PdfFileWriter::put(const char* data, size_t size) {
     }
   }
   buffer_.append(data, size);
+}
+
+void PdfFileWriter::compress(const std::string& in, std::string& out) {
+  (in.size() < kSmallStream ? *smallCompressor_ : *compressor_).compress(in, out);
 }
 
 int PdfFileWriter::newNumber() {
@@ -272,7 +281,7 @@ void PdfFileWriter::flushObjectStream() {
   if (streamCount_ == 0) return;
   const size_t first = streamHeader_.size();
   streamHeader_ += streamBody_;
-  compressor_->compress(streamHeader_, packed_);
+  compress(streamHeader_, packed_);
   entries_[size_t(streamNumber_)] = {1, offset(), 0};
   text_.clear();
   appendInt(text_, streamNumber_);
@@ -327,10 +336,10 @@ void PdfFileWriter::writeStream(QPDFObjectHandle stream, int number) {
   // Streams made without a filter are compressed; XMP metadata stays
   // readable as it is, as readers that scan files for it expect.
   const bool metadata = items.count("/Type") && items["/Type"].isNameAndEquals("/Metadata");
-  const bool compress = filter.isNull() && !metadata;
+  const bool pack = filter.isNull() && !metadata;
   const std::string* data = &data_;
-  if (compress) {
-    compressor_->compress(data_, packed_);
+  if (pack) {
+    compress(data_, packed_);
     data = &packed_;
     filter = QPDFObjectHandle::newName("/FlateDecode");
     parms = QPDFObjectHandle::newNull();
@@ -412,7 +421,7 @@ void PdfFileWriter::writeXref(std::uint64_t rootNumber, int infoNumber) {
     rows += char((third >> 8) & 0xff);
     rows += char(third & 0xff);
   }
-  compressor_->compress(rows, packed_);
+  compress(rows, packed_);
   std::string head;
   appendInt(head, xrefNumber);
   head += " 0 obj\n<</Type/XRef/Size ";
@@ -432,7 +441,8 @@ void PdfFileWriter::writeXref(std::uint64_t rootNumber, int infoNumber) {
 
 bool PdfFileWriter::write() {
   try {
-    compressor_ = std::make_unique<Compressor>();
+    compressor_ = std::make_unique<Compressor>(Z_DEFAULT_COMPRESSION, 15, 8);
+    smallCompressor_ = std::make_unique<Compressor>(Z_NO_COMPRESSION, 9, 1);
     entries_.assign(1, Entry{});
     std::string header = "%PDF-";
     if (options_.minorVersion >= 10)

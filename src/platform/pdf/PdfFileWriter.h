@@ -55,6 +55,7 @@ class PdfFileWriter {
 
   int numberOf(QPDFObjectHandle object);
   int newNumber();
+  void compress(const std::string& in, std::string& out);
   void writeObject(QPDFObjectHandle object, int number);
   void writeStream(QPDFObjectHandle stream, int number);
   void serialise(QPDFObjectHandle object, std::string& out, int depth);
@@ -73,6 +74,7 @@ class PdfFileWriter {
   std::string buffer_;
   std::uint64_t flushed_ = 0;
   std::unique_ptr<Compressor> compressor_;
+  std::unique_ptr<Compressor> smallCompressor_;
 
   std::unordered_map<std::uint64_t, int> numbers_;  // object and generation -> number written
   std::vector<std::pair<QPDFObjectHandle, int>> queue_;
