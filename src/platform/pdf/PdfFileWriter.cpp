@@ -441,7 +441,7 @@ void PdfFileWriter::writeXref(std::uint64_t rootNumber, int infoNumber) {
 
 bool PdfFileWriter::write() {
   try {
-    compressor_ = std::make_unique<Compressor>(Z_DEFAULT_COMPRESSION, 15, 8);
+    compressor_ = std::make_unique<Compressor>(5, 15, 8);
     smallCompressor_ = std::make_unique<Compressor>(Z_NO_COMPRESSION, 9, 1);
     entries_.assign(1, Entry{});
     std::string header = "%PDF-";
