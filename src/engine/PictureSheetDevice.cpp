@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QRegion>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -76,14 +77,6 @@ QPen PictureSheetDevice::strokePen() const {
   return pen;
 }
 
-PictureSheetDevice::~PictureSheetDevice() { flush(); }
-
-void PictureSheetDevice::flush() {
-  if (!pending_) return;
-  fillPixels(pending_->rect, pending_->color);
-  pending_.reset();
-}
-
 void PictureSheetDevice::fillPixels(const QRect& pixels, const QColor& color) {
   // Without antialiasing the painter fills whole rows at once; with it, it
   // rasterises the rectangle's outline even on whole pixels.
@@ -96,7 +89,6 @@ void PictureSheetDevice::fillPixels(const QRect& pixels, const QColor& color) {
 
 bool PictureSheetDevice::drawLine(const QLineF& line) {
   if (!drawable(sheetToPixels_.mapRect(QRectF(line.p1(), line.p2())))) return true;
-  flush();
   painter_.setPen(strokePen());
   painter_.drawLine(line);
   return true;
@@ -111,20 +103,9 @@ bool PictureSheetDevice::drawRectangle(const QRectF& rect, Paint paint) {
     // instead of antialiased, which costs most of a redraw for the large
     // fills of a sheet and moves no edge by more than half a pixel.
     const QRect snapped = wholePixels(pixels);
-    if (snapped.isEmpty()) return true;
-    const QColor color = state().fill.screenColor();
-    if (color.alpha() < 255) {
-      flush();
-      fillPixels(snapped, color);
-      return true;
-    }
-    // An opaque fill waits for the next call: the paper over the plate and
-    // a page over its knock-out cover it whole, and it is never drawn.
-    if (!pending_ || !snapped.contains(pending_->rect)) flush();
-    pending_ = PendingFill{snapped, color};
+    if (!snapped.isEmpty()) fillPixels(snapped, state().fill.screenColor());
     return true;
   }
-  flush();
   if (paint == Paint::Stroke && upright && state().lineWidth * std::sqrt(std::abs(sheetToPixels_.determinant())) < 1) {
     // A hairline frame as four antialiased strips a pixel wide, centred on
     // the edges and meeting without overlap: what the painter's one-pixel
@@ -156,46 +137,118 @@ QSize PictureSheetDevice::RenderSize(const QSizeF& points, double scale) {
   return QSize(int(w), int(h));
 }
 
-bool PictureSheetDevice::drawShownPage(const Placement& placement, const QTransform& turnedToPixels) {
+std::optional<PictureSheetDevice::ShownPage> PictureSheetDevice::shownPage(const Placement& placement) const {
+  if (!rendersPages_ || !placement.source || placement.box.isEmpty()) return std::nullopt;
+  if (!drawable(sheetToPixels_.mapRect(placement.sheetBounds()))) return std::nullopt;
   const PageSource& page = *placement.source;
   const QRectF& b = placement.box;
   const QSize rendering = RenderSize(b.size(), std::sqrt(std::abs(sheetToPixels_.determinant())));
-  if (!rendering.isValid()) return false;
+  if (!rendering.isValid()) return std::nullopt;
   // The rendering upright in the turned frame: its first row at the box's top.
   const QTransform toPixels =
       QTransform(b.width() / rendering.width(), 0, 0, -b.height() / rendering.height(), b.left(), b.bottom()) *
-      turnedToPixels;
-  if (!keepsTheGrid(toPixels) || !keepsTheGrid(sheetToPixels_)) return false;
-  QRect target = wholePixels(toPixels.mapRect(QRectF(QPointF(0, 0), QSizeF(rendering))));
-  const QImage shown = services::PagePictureCache::shared().shown(
+      SheetRotation(placement.rotation) * sheetToPixels_;
+  if (!keepsTheGrid(toPixels) || !keepsTheGrid(sheetToPixels_)) return std::nullopt;
+  ShownPage shown;
+  shown.target = wholePixels(toPixels.mapRect(QRectF(QPointF(0, 0), QSizeF(rendering))));
+  shown.image = services::PagePictureCache::shared().shown(
       page.file, page.page, page.box, rendering,
-      QTransform(toPixels.m11(), toPixels.m12(), toPixels.m21(), toPixels.m22(), 0, 0), target.size(),
+      QTransform(toPixels.m11(), toPixels.m12(), toPixels.m21(), toPixels.m22(), 0, 0), shown.target.size(),
       placement.dimmed ? kVeil : QColor());
-  if (shown.isNull()) return false;
+  if (shown.image.isNull()) return std::nullopt;
   // Cut to the clip here rather than by the painter: the part shown is one
   // copy of the kept rows, with no painter state to set and restore.
-  QRect part = target;
-  if (placement.clip) part &= wholePixels(sheetToPixels_.mapRect(*placement.clip));
-  // The page's knock-out under it does not show where the page covers it.
-  if (pending_ && !shown.hasAlphaChannel() && part.contains(pending_->rect))
-    pending_.reset();
-  else
-    flush();
-  if (part.isEmpty()) return true;
+  shown.part = shown.target;
+  if (placement.clip) shown.part &= wholePixels(sheetToPixels_.mapRect(*placement.clip));
+  return shown;
+}
+
+void PictureSheetDevice::copyPage(const ShownPage& page, const QRect& part) {
+  if (part.isEmpty()) return;
   painter_.resetTransform();
-  painter_.drawImage(part.topLeft(), shown, part.translated(-target.topLeft()));
+  painter_.drawImage(part.topLeft(), page.image, part.translated(-page.target.topLeft()));
   painter_.setTransform(sheetToPixels_);
-  return true;
+}
+
+bool PictureSheetDevice::play(const RecordingSheetDevice& recording,
+                              const std::function<bool(const DeviceCall&)>& shows) {
+  const std::vector<DeviceCall>& calls = recording.calls();
+  const DeviceState saved = state();
+  auto shown = [&](const DeviceCall& call) { return accepts(call.state.audience) && (!shows || shows(call)); };
+  // The pixels each opaque fill and each rendered page replaces whole, and
+  // the pages as they are shown.
+  std::vector<QRect> covers(calls.size());
+  std::vector<std::optional<ShownPage>> pages(calls.size());
+  const bool upright = sheetToPixels_.type() <= QTransform::TxScale;
+  for (size_t i = 0; i < calls.size(); ++i) {
+    const DeviceCall& call = calls[i];
+    if (!shown(call)) continue;
+    if (call.kind == DeviceCall::Kind::Rectangle && call.paint == Paint::Fill && upright &&
+        call.state.fill.screenColor().alpha() == 255) {
+      const QRectF pixels = sheetToPixels_.mapRect(call.rect);
+      if (drawable(pixels)) covers[i] = wholePixels(pixels);
+    } else if (call.kind == DeviceCall::Kind::Place) {
+      pages[i] = shownPage(call.placement);
+      if (pages[i] && !pages[i]->image.hasAlphaChannel()) covers[i] = pages[i]->part;
+    }
+  }
+  // Of those, what no later one covers: the paper under the pages and a
+  // page's knock-out are never drawn where they would not show.
+  std::vector<QRegion> visible(calls.size());
+  QRegion covered;
+  for (size_t i = calls.size(); i-- > 0;) {
+    if (covers[i].isEmpty()) continue;
+    visible[i] = QRegion(covers[i]).subtracted(covered);
+    covered += covers[i];
+  }
+  bool ok = true;
+  for (size_t i = 0; i < calls.size(); ++i) {
+    const DeviceCall& call = calls[i];
+    if (!shown(call)) continue;
+    setState(call.state);
+    if (!covers[i].isEmpty()) {
+      for (const QRect& part : visible[i]) {
+        if (pages[i])
+          copyPage(*pages[i], part);
+        else
+          fillPixels(part, call.state.fill.screenColor());
+      }
+      continue;
+    }
+    switch (call.kind) {
+      case DeviceCall::Kind::Line:
+        ok = line(call.line) && ok;
+        break;
+      case DeviceCall::Kind::Rectangle:
+        ok = rectangle(call.rect, call.paint) && ok;
+        break;
+      case DeviceCall::Kind::Place:
+        if (pages[i])
+          copyPage(*pages[i], pages[i]->part);
+        else
+          ok = place(call.placement) && ok;
+        break;
+      case DeviceCall::Kind::Text:
+        ok = text(call.text) && ok;
+        break;
+      case DeviceCall::Kind::Region:
+        break;
+    }
+  }
+  setState(saved);
+  return ok;
 }
 
 bool PictureSheetDevice::drawPlacement(const Placement& placement) {
   if (placement.box.isEmpty()) return true;
   if (!drawable(sheetToPixels_.mapRect(placement.sheetBounds()))) return true;
-  const QTransform turnedToPixels = SheetRotation(placement.rotation) * sheetToPixels_;
   // A rendered page on the pixel grid is shown as the cache keeps it at
   // this zoom and turn, copied without resampling on every redraw.
-  if (rendersPages_ && placement.source && drawShownPage(placement, turnedToPixels)) return true;
-  flush();
+  if (const std::optional<ShownPage> shown = shownPage(placement)) {
+    copyPage(*shown, shown->part);
+    return true;
+  }
+  const QTransform turnedToPixels = SheetRotation(placement.rotation) * sheetToPixels_;
   QImage picture = placement.picture;
   if (rendersPages_ && placement.source) {
     const PageSource& page = *placement.source;
@@ -224,7 +277,6 @@ bool PictureSheetDevice::drawPlacement(const Placement& placement) {
 bool PictureSheetDevice::drawText(const TextRun& run) {
   if (run.text.isEmpty() || run.size <= 0) return true;
   if (!drawable(sheetToPixels_.mapRect(run.sheetBounds()))) return true;
-  flush();
   const LaidOutText& laid = layOut(run.font, run.text);
   const double size = run.size / kFontPixels;
   const double stretch = run.width > 0 && laid.natural > 0 ? run.width / (laid.natural * size) : 1.0;

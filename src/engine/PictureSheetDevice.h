@@ -3,8 +3,10 @@
 #include <QGlyphRun>
 #include <QList>
 #include <QPainter>
+#include <functional>
 #include <optional>
 
+#include "engine/RecordingSheetDevice.h"
 #include "engine/SheetDevice.h"
 
 namespace engine {
@@ -15,9 +17,13 @@ namespace engine {
 class PictureSheetDevice : public SheetDevice {
  public:
   PictureSheetDevice(QImage& picture, const QTransform& sheetToPixels);
-  // The picture is complete once the device is gone: an opaque fill is
-  // drawn only when a later call shows that nothing covers it.
-  ~PictureSheetDevice() override;
+
+  // Plays a recording's calls for this target in their order, as
+  // RecordingSheetDevice::replay does, leaving out those `shows` refuses;
+  // of an opaque fill or a rendered page only what no later one covers is
+  // drawn, so the picture is the same at less cost. False when a call
+  // failed.
+  bool play(const RecordingSheetDevice& recording, const std::function<bool(const DeviceCall&)>& shows = {});
 
   // Sheet points to the pixels of a picture `scale` pixels per point wide,
   // the plate's top edge on the picture's first row.
@@ -53,21 +59,20 @@ class PictureSheetDevice : public SheetDevice {
   };
   static const LaidOutText& layOut(const QString& family, const QString& text);
 
-  // Draws the fill held back, if any.
-  void flush();
+  // A placement's page as the page cache keeps it for this zoom and turn:
+  // where it lands whole and the part of it its clip shows, in pixels.
+  struct ShownPage {
+    QImage image;
+    QRect target;
+    QRect part;
+  };
+  std::optional<ShownPage> shownPage(const Placement& placement) const;
+  void copyPage(const ShownPage& page, const QRect& part);
   void fillPixels(const QRect& pixels, const QColor& color);
   QPen strokePen() const;
-  // Shows a placement's page as the page cache keeps it for this zoom and
-  // turn; false when it cannot, and the caller draws it otherwise.
-  bool drawShownPage(const Placement& placement, const QTransform& turnedToPixels);
   QPainter painter_;
   QTransform sheetToPixels_;
   bool rendersPages_ = false;
-  struct PendingFill {
-    QRect rect;
-    QColor color;
-  };
-  std::optional<PendingFill> pending_;
 };
 
 }  // namespace engine

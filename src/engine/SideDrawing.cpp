@@ -18,7 +18,7 @@ int IndexOfTag(int tag) { return tag < 0 ? 0 : tag & kIndexMask; }
 void SideDrawing::draw(QImage& target, const QTransform& sheetToPixels, bool renderPages) const {
   PictureSheetDevice device(target, sheetToPixels);
   device.setRendersPages(renderPages);
-  calls.replay(device);
+  device.play(calls);
 }
 
 QImage SideDrawing::picture(double scale, bool renderPages) const {

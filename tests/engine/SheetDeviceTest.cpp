@@ -266,7 +266,7 @@ TEST_F(SheetDeviceTest, ARedrawShowsEveryFillNotCoveredAndVeilsDimmedPages) {
       {
         PictureSheetDevice device(picture, PictureSheetDevice::sheetTransform(kSheetH, scale));
         device.setRendersPages(true);
-        EXPECT_TRUE(recording.replay(device));
+        EXPECT_TRUE(device.play(recording));
       }
       for (const Probe& p : c.probes) {
         const QPoint at = PictureSheetDevice::sheetTransform(kSheetH, scale).map(p.at).toPoint();

@@ -111,43 +111,6 @@ void ZoomCanvas::MakePreview(bool zooming) {
   }
 }
 
-namespace {
-
-// Plays the side's calls over the engine's picture of it, at the canvas's
-// scale: the pages and what else the drawing holds come out sharp, while
-// what only the picture has stays. The background is left out, as it would
-// cover the picture.
-class OverPicture : public engine::SheetDevice {
- public:
-  explicit OverPicture(engine::SheetDevice& target) : target_(target) {}
-
- protected:
-  bool accepts(engine::Audience audience) const override {
-    return audience != engine::Audience::Press && engine::PartOfTag(state().tag) != engine::SheetPart::Background;
-  }
-  bool drawLine(const QLineF& line) override {
-    target_.setState(state());
-    return target_.line(line);
-  }
-  bool drawRectangle(const QRectF& rect, engine::Paint paint) override {
-    target_.setState(state());
-    return target_.rectangle(rect, paint);
-  }
-  bool drawPlacement(const engine::Placement& placement) override {
-    target_.setState(state());
-    return target_.place(placement);
-  }
-  bool drawText(const engine::TextRun& run) override {
-    target_.setState(state());
-    return target_.text(run);
-  }
-
- private:
-  engine::SheetDevice& target_;
-};
-
-}  // namespace
-
 QImage ZoomCanvas::scaledSheet() const {
   const int w = std::max(1, whole(g_.Picwidth)), h = std::max(1, whole(g_.PicHeight));
   const bool drawn = drawing_ && drawing_->PlateWidth > 0 && drawing_->PlateHeight > 0;
@@ -158,8 +121,13 @@ QImage ZoomCanvas::scaledSheet() const {
     engine::PictureSheetDevice picture(
         sheet, engine::PictureSheetDevice::sheetTransform(drawing_->PlateHeight, double(w) / drawing_->PlateWidth));
     picture.setRendersPages(true);
-    OverPicture over(picture);
-    drawing_->calls.replay(over);
+    // The side's calls over the engine's picture of it, at the canvas's
+    // scale: the pages and what else the drawing holds come out sharp, while
+    // what only the picture has stays. The background is left out, as it
+    // would cover the picture.
+    picture.play(drawing_->calls, [](const engine::DeviceCall& call) {
+      return engine::PartOfTag(call.state.tag) != engine::SheetPart::Background;
+    });
   }
   if (selectionBorderDrawn_) {
     QPainter p(&sheet);
