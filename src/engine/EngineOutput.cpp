@@ -131,9 +131,9 @@ void MyDynapdfMBS::FinishPage() {
     if (Run) {
       Run->RulerTotalCropHeight = TotalCropHeight;
       Run->RulerStartingX = StartingX;
-      Run->RulerStartingYPreview = StartingYPreview;
+      Run->RulerStartingY = StartingY;
       Run->RulerMediaX = MediaX;
-      Run->RulerMediaYPreview = MediaYPreview;
+      Run->RulerMediaY = MediaY;
       Run->RulerMediaHeight = MediaHeight;
       Run->RulerGrippertoTrim = GrippertoTrim;
       Run->PreviewRatio = PreviewRatio;

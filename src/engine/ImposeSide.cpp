@@ -229,7 +229,7 @@ bool SetBasicValues(MyDynapdfMBS& e, ImpositionRun& run) {
     in.PlateOffsetFieldPopup = qint32(book.PlateOffset);
     in.IsBackSide = back;
     in.MediaX = e.MediaX;
-    in.MediaYPreview = e.MediaYPreview;
+    in.MediaY = e.MediaY;
     const SheetLayout s = ComputeSheetLayout(in);
     if (refuseOutOfBounds(e, CheckSheetLimits(s))) return false;
     e.TotalFoldingSpaceX = s.TotalFoldingSpaceX;
@@ -239,10 +239,9 @@ bool SetBasicValues(MyDynapdfMBS& e, ImpositionRun& run) {
     e.PlateWidth = s.PlateWidth;
     e.PlateHeight = s.PlateHeight;
     e.MediaX = s.MediaX;
-    e.MediaYPreview = s.MediaYPreview;
+    e.MediaY = s.MediaY;
     e.StartingX = s.StartingX;
     e.StartingY = s.StartingY;
-    e.StartingYPreview = s.StartingYPreview;
     e.PlateGripper = s.PlateGripper;
     e.GrippertoTrim = s.GrippertoTrim;
     run.PlatePreviewMode = s.PlatePreviewMode;
@@ -255,9 +254,8 @@ bool SetBasicValues(MyDynapdfMBS& e, ImpositionRun& run) {
       d.setAudience(Audience::Preview);
       d.setTag(SheetTag(SheetPart::Background));
       for (const BackgroundFill& fill : SheetBackgroundFills(s, PreviewColors::Standard())) {
-        const QRect& r = fill.Rect;
         d.setFillInk(Ink::rgb(fill.Color.red(), fill.Color.green(), fill.Color.blue()));
-        d.rectangle(QRectF(r.x(), s.PlateHeight - r.y() - r.height(), r.width(), r.height()), Paint::Fill);
+        d.rectangle(fill.Rect, Paint::Fill);
       }
       d.setState(DeviceState());
     }
@@ -273,7 +271,7 @@ void NeutarliseValues(MyDynapdfMBS& e) {
     e.TotalFoldingSpaceX = e.TotalFoldingSpaceY = 0;
     e.TotalBindingSpaceX = e.TotalBindingSpaceY = 0;
     e.TotalCropWidth = e.TotalCropHeight = 0;
-    e.StartingX = e.StartingY = e.StartingYPreview = 0;
+    e.StartingX = e.StartingY = 0;
     e.SwatchX = e.SwatchY = 0;
     e.ElapsedSwatchCount = 0;
     e.PlateGripper = 0;

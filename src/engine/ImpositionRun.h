@@ -135,14 +135,15 @@ struct ImpositionRun {
   // preview.
   std::shared_ptr<const DataObjectListClass> EditableObjectList;
   std::shared_ptr<const DataObjectListMiscClass> EditableMarkList;
-  // The job summary of the last preview side, row by row, and the ruler origins.
+  // The job summary of the last preview side, row by row, and the ruler
+  // origins in sheet points (y up from the plate's lower-left corner).
   QStringList InfoListLabels;
   QStringList InfoListValues;
   double RulerTotalCropHeight = 0;
   double RulerStartingX = 0;
-  double RulerStartingYPreview = 0;
+  double RulerStartingY = 0;
   double RulerMediaX = 0;
-  double RulerMediaYPreview = 0;
+  double RulerMediaY = 0;
   double RulerMediaHeight = 0;
   // From the gripper line up to the block, and the preview picture's pixels
   // per plate point.

@@ -186,10 +186,10 @@ class MyDynapdfMBS : public pdf::PdfDocument, public ImpositionEngineDocument {
   double MediaWidth = 0;
   double MediaHeight = 0;
   double MediaX = 0;
-  double MediaYPreview = 0;
+  // Where the paper's lower-left corner and the block's lie on the plate.
+  double MediaY = 0;
   double StartingX = 0;
   double StartingY = 0;
-  double StartingYPreview = 0;
   qint32 OutputMethod = 0;
   bool TrimToMarginFlag = false;
 

@@ -1,10 +1,10 @@
 #include "engine/SheetGeometry.h"
 
-#include <QPainter>
 #include <algorithm>
 #include <stdexcept>
 
 #include "base/Colors.h"
+#include "engine/PictureSheetDevice.h"
 #include "settings/SettingsValue.h"
 
 namespace engine {
@@ -14,7 +14,7 @@ SheetLayout ComputeSheetLayout(const SheetInput& in) {
   s.MediaWidth = in.MediaWidthField;
   s.MediaHeight = in.MediaHeightField;
   s.MediaX = in.MediaX;
-  s.MediaYPreview = in.MediaYPreview;
+  s.MediaY = in.MediaY;
   s.GrippertoTrim = in.GrippertoTrim;
   s.TrimmedOutputMode = in.OutputMethod == 0 && in.TrimmedOutputMode;
 
@@ -41,7 +41,7 @@ SheetLayout ComputeSheetLayout(const SheetInput& in) {
       PH = TCH + 2 * g;
       s.PlateGripper = g;
       s.MediaX = (PW - MW) / 2;
-      s.MediaYPreview = (PH - MH) / 2;
+      s.MediaY = (PH - MH) / 2;
     } else if (in.LayMarkCheckBox) {
       PW = MW + 2 * in.SideLayWidth;
       s.MediaX = in.SideLayWidth;
@@ -55,7 +55,6 @@ SheetLayout ComputeSheetLayout(const SheetInput& in) {
       s.StartingX = std::max(0.0, (PW - TCW) / 2);
       s.StartingY = std::max(0.0, (PH - TCH) / 2);
     }
-    s.StartingYPreview = PH - s.StartingY;
     s.GrippertoTrim = 0;
   } else {
     s.PlatePreviewMode = true;
@@ -66,7 +65,7 @@ SheetLayout ComputeSheetLayout(const SheetInput& in) {
     s.MediaX = (PW - MW) / 2;
     const double LE = in.LeadingEdgeField, g = in.GripperField;
     s.PlateGripper = g;
-    s.MediaYPreview = PH - ((LE - g) + MH);
+    s.MediaY = LE - g;
     const double margin = std::max(in.CropMarkOffset, in.FoldingMarkOffset) + 15;
     switch (in.GripperTypePopup) {
       case qint32(GripperType::OnGripperSide):
@@ -101,7 +100,6 @@ SheetLayout ComputeSheetLayout(const SheetInput& in) {
         }
         break;
     }
-    s.StartingYPreview = PH - s.StartingY;
   }
 
   // Duplex alignment: a positive X moves the block right, a positive Y down
@@ -127,7 +125,6 @@ SheetLayout ComputeSheetLayout(const SheetInput& in) {
   if (sense != 0) {
     s.StartingX += sense * X;
     s.StartingY -= sense * Y;
-    s.StartingYPreview += sense * Y;
   }
   return s;
 }
@@ -141,10 +138,8 @@ PreviewColors PreviewColors::Standard() {
 }
 
 std::vector<BackgroundFill> SheetBackgroundFills(const SheetLayout& s, const PreviewColors& colors) {
-  using settings::truncateToInt;
-  const QRect whole(0, 0, truncateToInt(s.PlateWidth), truncateToInt(s.PlateHeight));
-  const QRect paper(truncateToInt(s.MediaX), truncateToInt(s.MediaYPreview), truncateToInt(s.MediaWidth),
-                    truncateToInt(s.MediaHeight));
+  const QRectF whole(0, 0, s.PlateWidth, s.PlateHeight);
+  const QRectF paper(s.MediaX, s.MediaY, s.MediaWidth, s.MediaHeight);
   if (s.PlatePreviewMode) return {{whole, colors.Plate}, {paper, colors.Paper}};
   if (s.TrimmedOutputMode) return {{whole, colors.Paper}};
   return {{whole, colors.Margin}, {paper, colors.Paper}};
@@ -156,8 +151,11 @@ QImage MakeSheetPreviewPicture(const SheetLayout& s, const PreviewColors& colors
   QImage picture(w, h, QImage::Format_ARGB32_Premultiplied);
   if (picture.isNull()) return picture;
   picture.fill(Qt::white);
-  QPainter painter(&picture);
-  for (const BackgroundFill& fill : SheetBackgroundFills(s, colors)) painter.fillRect(fill.Rect, fill.Color);
+  PictureSheetDevice device(picture, PictureSheetDevice::sheetTransform(s.PlateHeight, 1));
+  for (const BackgroundFill& fill : SheetBackgroundFills(s, colors)) {
+    device.setFillInk(Ink::rgb(fill.Color.red(), fill.Color.green(), fill.Color.blue()));
+    device.rectangle(fill.Rect, Paint::Fill);
+  }
   return picture;
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
 // The sheet of one signature side: the size of the imposed block, the size of
-// the output page, where the paper lies on it and where the block starts,
-// for the PDF page (y up) and the preview picture (y down, one pixel per
-// point, the output page's size).
+// the output page, where the paper lies on it and where the block starts, in
+// sheet points (y up from the output page's lower-left corner, as on the PDF
+// page). The preview takes them to its pixels by its one sheet transform.
 
 #include <QColor>
 #include <QImage>
-#include <QRect>
+#include <QRectF>
 #include <QtGlobal>
 #include <vector>
 
@@ -47,7 +47,7 @@ struct SheetInput {
   bool IsBackSide = false;
   // What the engine holds before the set-up, kept where no rule sets them.
   double MediaX = 0;
-  double MediaYPreview = 0;
+  double MediaY = 0;
   double GrippertoTrim = 0;
 };
 
@@ -60,11 +60,11 @@ struct SheetLayout {
   double PlateHeight = 0;
   double MediaWidth = 0;
   double MediaHeight = 0;
+  // The paper's and the block's lower-left corners on the plate.
   double MediaX = 0;
-  double MediaYPreview = 0;
+  double MediaY = 0;
   double StartingX = 0;
   double StartingY = 0;
-  double StartingYPreview = 0;
   double PlateGripper = 0;
   double GrippertoTrim = 0;
   bool PlatePreviewMode = false;
@@ -84,7 +84,7 @@ struct PreviewColors {
 };
 
 struct BackgroundFill {
-  QRect Rect;
+  QRectF Rect;  // sheet points
   QColor Color;
 };
 // The fills of the preview picture's background, first to last.

@@ -124,7 +124,7 @@ SideMarks SideMarks::forEngine(MyDynapdfMBS& e, ImpositionRun& run, bool showMar
   g.MediaX = e.MediaX;
   g.MediaWidth = e.MediaWidth;
   g.MediaHeight = e.MediaHeight;
-  g.MediaY = e.PlateHeight - e.MediaYPreview - e.MediaHeight;
+  g.MediaY = e.MediaY;
   g.PlateGripper = e.PlateGripper;
   g.OutputMethod = e.OutputMethod;
   g.PageBleed = e.PageBleed;

@@ -95,26 +95,27 @@ TEST(ZoomCanvasGeometry, RulerValuesForTheSixOrigins) {
   g.PreviewX = 16;
   g.PreviewY = 16.5;
   g.PreviewRatio = 0.5;
-  g.PicHeight = 640;
   controls::RulerOrigins o;
+  o.plateHeight = 1280;
   o.startingX = 100;
-  o.startingYPreview = 1100;
+  o.startingY = 180;
   o.totalCropHeight = 800;
   o.mediaX = 50;
-  o.mediaYPreview = 40;
+  o.mediaY = 40;
   o.mediaHeight = 1200;
   o.plateOutput = true;
   struct Case {
     int mode;
     double x, y;
   };
-  // Pointer at (216, 116): sheet point (400, 199).
+  // Pointer at (216, 116): 400 points right of the plate's left edge and
+  // 199 below its top, 1081 above its bottom.
   const Case cases[] = {
-      {0, 300, 901},   // crop bottom-left: (400 - 100, 1100 - 199)
-      {1, 300, -101},  // crop top-left: 199 - (1100 - 800)
-      {2, 350, 1041},  // paper bottom-left: (400 - 50, 40 + 1200 - 199)
-      {3, 350, 159},   // paper top-left
-      {4, 400, 1081},  // plate bottom-left: (656.5 - 116) / 0.5
+      {0, 300, 901},   // crop bottom-left: (400 - 100, 1081 - 180)
+      {1, 300, -101},  // crop top-left: 180 + 800 - 1081
+      {2, 350, 1041},  // paper bottom-left: (400 - 50, 1081 - 40)
+      {3, 350, 159},   // paper top-left: 40 + 1200 - 1081
+      {4, 400, 1081},  // plate bottom-left
       {5, 400, 199},   // plate top-left
   };
   for (const Case& c : cases) {

@@ -266,7 +266,7 @@ TEST_F(ImposeSideFixture, SheetSetUpKeepsGripperDistanceRatioAndDoubledWidth) {
   ImpositionRun view = ImpositionRun::preview();
   MyDynapdfMBS engine;
   ASSERT_TRUE(engine.DoImpose(view));
-  const double startingY = 900 - view.RulerStartingYPreview;
+  const double startingY = view.RulerStartingY;
   EXPECT_GT(startingY, 50);
   EXPECT_DOUBLE_EQ(view.RulerGrippertoTrim, startingY - 50);
   EXPECT_DOUBLE_EQ(view.PreviewRatio, 1);

@@ -43,7 +43,7 @@ TEST(SheetGeometry, DigitalOutputPageAndStartByCase) {
     const char* name;
     bool proof, trimmed, layMarks;
     double blockWidth;  // page width of the two columns
-    double PW, PH, SX, SY, MediaX, MediaYPreview, gripper;
+    double PW, PH, SX, SY, MediaX, MediaY, gripper;
   };
   // Trimmed: block 410 x 300 plus a margin of 20 all round; lay marks: a
   // 40 point side-lay picture on both sides of the 600 x 800 paper.
@@ -69,9 +69,8 @@ TEST(SheetGeometry, DigitalOutputPageAndStartByCase) {
     EXPECT_DOUBLE_EQ(s.PlateHeight, c.PH);
     EXPECT_DOUBLE_EQ(s.StartingX, c.SX);
     EXPECT_DOUBLE_EQ(s.StartingY, c.SY);
-    EXPECT_DOUBLE_EQ(s.StartingYPreview, c.PH - c.SY);
     EXPECT_DOUBLE_EQ(s.MediaX, c.MediaX);
-    EXPECT_DOUBLE_EQ(s.MediaYPreview, c.MediaYPreview);
+    EXPECT_DOUBLE_EQ(s.MediaY, c.MediaY);
     EXPECT_DOUBLE_EQ(s.PlateGripper, c.gripper);
     EXPECT_DOUBLE_EQ(s.GrippertoTrim, 0);
   }
@@ -116,11 +115,10 @@ TEST(SheetGeometry, PlateOutputStartByGripperRule) {
     EXPECT_DOUBLE_EQ(s.StartingX, (1000 - 410) / 2.0);
     EXPECT_DOUBLE_EQ(s.MediaX, 200);
     // The paper's lower edge lies 40 above the plate's: gripper below the line.
-    EXPECT_DOUBLE_EQ(s.MediaYPreview, 1200 - (40 + 800));
+    EXPECT_DOUBLE_EQ(s.MediaY, 40);
     EXPECT_DOUBLE_EQ(s.PlateGripper, 10);
     EXPECT_DOUBLE_EQ(s.StartingY, c.SY);
     EXPECT_DOUBLE_EQ(s.GrippertoTrim, c.gripperToTrim);
-    EXPECT_DOUBLE_EQ(s.StartingYPreview, 1200 - c.SY);
   }
 
   SheetInput wide = twoColumns();
@@ -150,7 +148,6 @@ TEST(SheetGeometry, DuplexShiftBySideAndMode) {
     const SheetLayout s = ComputeSheetLayout(in);
     EXPECT_DOUBLE_EQ(s.StartingX, unshifted.StartingX + c.dx);
     EXPECT_DOUBLE_EQ(s.StartingY, unshifted.StartingY - c.dy);
-    EXPECT_DOUBLE_EQ(s.StartingYPreview, s.PlateHeight - s.StartingY);
     EXPECT_DOUBLE_EQ(s.PlateWidth, unshifted.PlateWidth);
     EXPECT_DOUBLE_EQ(s.MediaX, unshifted.MediaX);
   }
@@ -166,7 +163,7 @@ TEST(SheetGeometry, PreviewPictureBackgrounds) {
   const QImage picture = MakeSheetPreviewPicture(plate, colors);
   ASSERT_EQ(picture.size(), QSize(1000, 1200));
   EXPECT_EQ(picture.pixelColor(5, 5), colors.Plate);
-  EXPECT_EQ(picture.pixelColor(200 + 5, 360 + 5), colors.Paper);  // the paper at (MediaX, MediaYPreview)
+  EXPECT_EQ(picture.pixelColor(200 + 5, 360 + 5), colors.Paper);  // the paper's top-left corner, 840 up
   EXPECT_EQ(picture.pixelColor(199, 365), colors.Plate);
   EXPECT_DOUBLE_EQ(PreviewRatio(picture, 1000.5, 1200), 1000 / 1000.5);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/PictureSheetDevice.h"
+
 namespace controls {
 
 namespace {
@@ -62,48 +64,47 @@ QPointF ZoomCanvasGeometry::toSheet(QPointF canvas) const {
   return QPointF((canvas.x() - PreviewX) / PreviewRatio, (canvas.y() - PreviewY) / PreviewRatio);
 }
 
+QTransform ZoomCanvasGeometry::sheetToCanvas(double plateHeight) const {
+  return engine::PictureSheetDevice::sheetTransform(plateHeight, PreviewRatio, QPointF(PreviewX, PreviewY));
+}
+
 RulerReading RulerValues(const ZoomCanvasGeometry& g, int X, int Y, int mode, const RulerOrigins& o, bool jobOpen) {
   RulerReading r;
   r.mode = mode;
   if (!jobOpen) return r;
   if (mode > 3 && !o.plateOutput) r.mode = mode = 2;
-  const double R = g.PreviewRatio;
-  if (R <= 0) return r;
+  if (g.PreviewRatio <= 0) return r;
+  // The pointer on the sheet, then from the corner asked for. Without plate
+  // output the paper is the whole sheet picture.
+  const QPointF at = g.sheetToCanvas(o.plateHeight).inverted().map(QPointF(X, Y));
+  const double sx = at.x(), sy = at.y();
+  const double paperX = o.plateOutput ? o.mediaX : 0, paperY = o.plateOutput ? o.mediaY : 0;
+  const double paperTop = o.plateOutput ? o.mediaY + o.mediaHeight : o.plateHeight;
   double x = 0, y = 0;
   switch (mode) {
     case 0:
-      x = (X - (g.PreviewX + o.startingX * R)) / R;
-      y = ((g.PreviewY + o.startingYPreview * R) - Y) / R;
+      x = sx - o.startingX;
+      y = sy - o.startingY;
       break;
     case 1:
-      x = (X - (g.PreviewX + o.startingX * R)) / R;
-      y = (Y - (g.PreviewY + (o.startingYPreview - o.totalCropHeight) * R)) / R;
+      x = sx - o.startingX;
+      y = o.startingY + o.totalCropHeight - sy;
       break;
     case 2:
-      if (o.plateOutput) {
-        x = (X - (g.PreviewX + o.mediaX * R)) / R;
-        y = ((g.PreviewY + o.mediaYPreview * R + o.mediaHeight * R) - Y) / R;
-      } else {
-        x = (X - g.PreviewX) / R;
-        y = ((g.PreviewY + g.PicHeight) - Y) / R;
-      }
+      x = sx - paperX;
+      y = sy - paperY;
       break;
     case 3:
-      if (o.plateOutput) {
-        x = (X - (g.PreviewX + o.mediaX * R)) / R;
-        y = (Y - (g.PreviewY + o.mediaYPreview * R)) / R;
-      } else {
-        x = (X - g.PreviewX) / R;
-        y = (Y - g.PreviewY) / R;
-      }
+      x = sx - paperX;
+      y = paperTop - sy;
       break;
     case 4:
-      x = (X - g.PreviewX) / R;
-      y = ((g.PreviewY + g.PicHeight) - Y) / R;
+      x = sx;
+      y = sy;
       break;
     case 5:
-      x = (X - g.PreviewX) / R;
-      y = (Y - g.PreviewY) / R;
+      x = sx;
+      y = o.plateHeight - sy;
       break;
     default:
       break;

@@ -2,6 +2,7 @@
 
 #include <QLineF>
 #include <QPointF>
+#include <QTransform>
 #include <QVector>
 
 namespace controls {
@@ -60,13 +61,18 @@ struct ZoomCanvasGeometry {
   }
 
   QPointF toSheet(QPointF canvas) const;
+  // Sheet points (y up from the plate's lower-left corner) to canvas pixels
+  // for a plate `plateHeight` points high as the canvas shows it: the one
+  // transform the picture is drawn with and the rulers read by.
+  QTransform sheetToCanvas(double plateHeight) const;
 };
 
-// What the ruler read-outs measure from (sheet points, y downwards from the
-// top of the sheet picture), as the engine left it for the side on show.
+// What the ruler read-outs measure from, in sheet points (y up from the
+// plate's lower-left corner), as the engine left it for the side on show.
 struct RulerOrigins {
-  double startingX = 0, startingYPreview = 0, totalCropHeight = 0;
-  double mediaX = 0, mediaYPreview = 0, mediaHeight = 0;
+  double plateHeight = 0;
+  double startingX = 0, startingY = 0, totalCropHeight = 0;
+  double mediaX = 0, mediaY = 0, mediaHeight = 0;
   bool plateOutput = false;
 };
 

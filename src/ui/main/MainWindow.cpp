@@ -1147,11 +1147,12 @@ void MainWindow::imposeSelectedSide() {
   preview_->MediaHeight = settings::GetSignatureSetting(QStringLiteral("MediaHeightField")).toDouble();
   preview_->GuidesShown = showGuides_->isChecked();
   controls::RulerOrigins& o = preview_->Origins;
+  o.plateHeight = run.Drawing ? run.Drawing->PlateHeight : run.SheetPreviewPicture.height();
   o.startingX = run.RulerStartingX;
-  o.startingYPreview = run.RulerStartingYPreview;
+  o.startingY = run.RulerStartingY;
   o.totalCropHeight = run.RulerTotalCropHeight;
   o.mediaX = run.RulerMediaX;
-  o.mediaYPreview = run.RulerMediaYPreview;
+  o.mediaY = run.RulerMediaY;
   o.mediaHeight = run.RulerMediaHeight;
   o.plateOutput = run.PlatePreviewMode;
   infoLabels_ = run.InfoListLabels;

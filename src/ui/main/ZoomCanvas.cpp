@@ -118,8 +118,10 @@ QImage ZoomCanvas::scaledSheet() const {
   QImage sheet = sheet_.convertToFormat(QImage::Format_ARGB32_Premultiplied)
                      .scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   {
-    engine::PictureSheetDevice picture(
-        sheet, engine::PictureSheetDevice::sheetTransform(drawing_->PlateHeight, double(w) / drawing_->PlateWidth));
+    // The sheet as the canvas shows it, moved onto the picture placed at
+    // the canvas's whole pixel where the sheet's corner is.
+    engine::PictureSheetDevice picture(sheet, g_.sheetToCanvas(drawing_->PlateHeight) *
+                                                  QTransform::fromTranslate(-whole(g_.PreviewX), -whole(g_.PreviewY)));
     picture.setRendersPages(true);
     // The side's calls over the engine's picture of it, at the canvas's
     // scale: the pages and what else the drawing holds come out sharp, while

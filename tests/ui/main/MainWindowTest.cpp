@@ -446,4 +446,63 @@ TEST(ZoomCanvasWidget, DrawsTheSideThroughTheDeviceAtItsScale) {
   EXPECT_EQ(canvas.DisplayedPreviewPicture().size(), QSize(100, 100)) << "the thumbnail keeps the engine's picture";
 }
 
+// The rulers read from where the side's drawing puts the sheet on the
+// canvas: at the fitted zoom and at another, the pointer on the block's
+// lower-left corner as the picture shows it reads zero, and on the corner
+// of a 40-point square there 40, in the corner's own sense.
+TEST(ZoomCanvasWidget, TheRulersZeroIsWhereThePictureShowsTheSheetsOrigin) {
+  constexpr double kPlateW = 600, kPlateH = 400.5, kStartX = 100.25, kStartY = 60.5, kCropH = 200;
+  ui::ZoomCanvas canvas;
+  canvas.resize(700, 520);
+  QImage sheet(600, 400, QImage::Format_ARGB32_Premultiplied);
+  sheet.fill(Qt::white);
+  canvas.setSheetPicture(sheet);
+  auto drawing = std::make_shared<engine::SideDrawing>();
+  drawing->PlateWidth = kPlateW;
+  drawing->PlateHeight = kPlateH;
+  drawing->calls.setTag(engine::SheetTag(engine::SheetPart::Page));
+  drawing->calls.setFillInk(engine::Ink::gray(0));
+  drawing->calls.rectangle(QRectF(kStartX, kStartY, 40, 40), engine::Paint::Fill);
+  canvas.setSideDrawing(drawing);
+  canvas.JobOpen = true;
+  controls::RulerOrigins& o = canvas.Origins;
+  o.plateHeight = kPlateH;
+  o.startingX = kStartX;
+  o.startingY = kStartY;
+  o.totalCropHeight = kCropH;
+  QPointF read;
+  QObject::connect(&canvas, &ui::ZoomCanvas::RulerValuesUpdated, [&](double x, double y) { read = QPointF(x, y); });
+  auto pointAt = [&](QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&canvas, &move);
+    return read;
+  };
+  canvas.MakePreview(false);
+  for (int zoom = 0; zoom < 2; ++zoom) {
+    const double ratio = canvas.geometry().PreviewRatio;
+    SCOPED_TRACE(testing::Message() << "zoom " << ratio);
+    ASSERT_GT(ratio, 0.5);
+    // The square's dark pixels on the canvas.
+    const QImage& shown = canvas.backdrop();
+    QRect square;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x)
+        if (qGray(shown.pixel(x, y)) < 100) square |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(square.isEmpty());
+    // A pixel's corner lies within half a pixel of the edge it shows.
+    const double slack = 0.5 / ratio + 0.5;
+    canvas.UpdateCoordinates(0);
+    const QPointF origin = pointAt(QPoint(square.left(), square.bottom() + 1));
+    EXPECT_NEAR(origin.x(), 0, slack);
+    EXPECT_NEAR(origin.y(), 0, slack);
+    const QPointF corner = pointAt(QPoint(square.right() + 1, square.top()));
+    EXPECT_NEAR(corner.x(), 40, slack);
+    EXPECT_NEAR(corner.y(), 40, slack);
+    // From the block's top-left corner y runs down the sheet.
+    canvas.UpdateCoordinates(1);
+    EXPECT_NEAR(pointAt(QPoint(square.left(), square.top())).y(), kCropH - 40, slack);
+    canvas.MakePreviewWithZoom(0.6);
+  }
+}
+
 }  // namespace
