@@ -334,18 +334,26 @@ void PdfDocument::flushPage() {
   for (size_t i = 0; i < p.stack.size(); ++i) p.content += "Q\n";
   if (!p.content.empty()) {
     QPDFObjectHandle contents = p.page.getKey("/Contents");
-    QPDFObjectHandle ours = out_->newStream(p.content);
+    QPDFObjectHandle ours = contentStream(p.content);
     if (contents.isNull()) {
       p.page.replaceKey("/Contents", ours);
     } else {
       // Existing content may leave its transformation changed: isolate it.
       QPDFPageObjectHelper helper(p.page);
-      helper.addPageContents(out_->newStream("q\n"), true);
-      helper.addPageContents(out_->newStream("\nQ\n"), false);
+      helper.addPageContents(contentStream("q\n"), true);
+      helper.addPageContents(contentStream("\nQ\n"), false);
       helper.addPageContents(ours, false);
     }
   }
   currentPage_.reset();
+}
+
+QPDFObjectHandle PdfDocument::contentStream(const std::string& operators) {
+  if (!contentCompressor_) contentCompressor_ = std::make_unique<FlateCompressor>();
+  contentCompressor_->compress(operators, packed_);
+  QPDFObjectHandle stream = out_->newStream();
+  stream.replaceStreamData(packed_, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+  return stream;
 }
 
 bool PdfDocument::EndPage() {

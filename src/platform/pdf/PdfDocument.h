@@ -59,6 +59,7 @@
 namespace pdf {
 
 struct PdfWriteOptions;
+class FlateCompressor;
 
 class PdfImportSource;
 struct PdfTextState;
@@ -366,6 +367,9 @@ class PdfDocument {
   void addSource(const QString& file, const std::shared_ptr<PdfImportSource>& source);
   std::optional<PdfRect> boxOf(QPDFObjectHandle page, int box) const;
   void flushPage();
+  // A new content stream of `operators`, compressed as the page ends, so
+  // that a run of many sheets holds no sheet's operators uncompressed.
+  QPDFObjectHandle contentStream(const std::string& operators);
   bool setMediaSide(double value, bool width);
   void beginPage(QPDFObjectHandle page);
   int templateFor(PdfImportSource& source, int page, int box);
@@ -445,6 +449,8 @@ class PdfDocument {
   std::unique_ptr<PdfTextState> text_;
   std::unique_ptr<PdfImageState> images_;
   bool useTransparency_ = true;
+  std::unique_ptr<FlateCompressor> contentCompressor_;
+  std::string packed_;
 };
 
 }  // namespace pdf

@@ -21,10 +21,6 @@ constexpr int kObjectsPerStream = 100;
 // Nesting of direct arrays and dictionaries; qpdf's parser stops far sooner,
 // so only a document damaged in memory goes deeper.
 constexpr int kMaxDepth = 500;
-// Streams this short (a tile's clip, form and marks; a turned page's
-// matrix) are stored in the flate format without compressing them: building
-// the code tables for a few hundred bytes costs twenty times as much as
-// storing them, to save a hundred bytes.
 constexpr size_t kSmallStream = 1024;
 
 std::uint64_t keyOf(QPDFObjGen og) {
@@ -123,14 +119,12 @@ void dropCryptFilter(QPDFObjectHandle& filter, QPDFObjectHandle& parms) {
 
 }  // namespace
 
-// A deflate state kept for the whole file: setting one up costs more than
-// compressing a page's few hundred bytes of operators.
-class PdfFileWriter::Compressor {
+class FlateCompressor::State {
  public:
-  Compressor(int level, int windowBits, int memLevel) {
+  State(int level, int windowBits, int memLevel) {
     if (deflateInit2(&z_, level, Z_DEFLATED, windowBits, memLevel, Z_DEFAULT_STRATEGY) != Z_OK) throw std::bad_alloc();
   }
-  ~Compressor() { deflateEnd(&z_); }
+  ~State() { deflateEnd(&z_); }
   void compress(const std::string& in, std::string& out) {
     deflateReset(&z_);
     out.resize(std::max<size_t>(64, deflateBound(&z_, uLong(std::min<size_t>(in.size(), 1u << 30)))));
@@ -157,6 +151,15 @@ class PdfFileWriter::Compressor {
   z_stream z_{};
 };
 
+FlateCompressor::FlateCompressor()
+    : large_(std::make_unique<State>(5, 15, 8)), small_(std::make_unique<State>(Z_NO_COMPRESSION, 9, 1)) {}
+
+FlateCompressor::~FlateCompressor() = default;
+
+void FlateCompressor::compress(const std::string& in, std::string& out) {
+  (in.size() < kSmallStream ? *small_ : *large_).compress(in, out);
+}
+
 PdfFileWriter::PdfFileWriter(QPDF& pdf, PdfWriteOptions options, Sink sink)
     : pdf_(pdf), options_(std::move(options)), sink_(std::move(sink)) {
   buffer_.reserve(kChunk + 4096);
@@ -182,10 +185,6 @@ void PdfFileWriter::put(const char* data, size_t size) {
     }
   }
   buffer_.append(data, size);
-}
-
-void PdfFileWriter::compress(const std::string& in, std::string& out) {
-  (in.size() < kSmallStream ? *smallCompressor_ : *compressor_).compress(in, out);
 }
 
 int PdfFileWriter::newNumber() {
@@ -281,7 +280,7 @@ void PdfFileWriter::flushObjectStream() {
   if (streamCount_ == 0) return;
   const size_t first = streamHeader_.size();
   streamHeader_ += streamBody_;
-  compress(streamHeader_, packed_);
+  compressor_.compress(streamHeader_, packed_);
   entries_[size_t(streamNumber_)] = {1, offset(), 0};
   text_.clear();
   appendInt(text_, streamNumber_);
@@ -339,7 +338,7 @@ void PdfFileWriter::writeStream(QPDFObjectHandle stream, int number) {
   const bool pack = filter.isNull() && !metadata;
   const std::string* data = &data_;
   if (pack) {
-    compress(data_, packed_);
+    compressor_.compress(data_, packed_);
     data = &packed_;
     filter = QPDFObjectHandle::newName("/FlateDecode");
     parms = QPDFObjectHandle::newNull();
@@ -421,7 +420,7 @@ void PdfFileWriter::writeXref(std::uint64_t rootNumber, int infoNumber) {
     rows += char((third >> 8) & 0xff);
     rows += char(third & 0xff);
   }
-  compress(rows, packed_);
+  compressor_.compress(rows, packed_);
   std::string head;
   appendInt(head, xrefNumber);
   head += " 0 obj\n<</Type/XRef/Size ";
@@ -441,8 +440,6 @@ void PdfFileWriter::writeXref(std::uint64_t rootNumber, int infoNumber) {
 
 bool PdfFileWriter::write() {
   try {
-    compressor_ = std::make_unique<Compressor>(5, 15, 8);
-    smallCompressor_ = std::make_unique<Compressor>(Z_NO_COMPRESSION, 9, 1);
     entries_.assign(1, Entry{});
     std::string header = "%PDF-";
     if (options_.minorVersion >= 10)

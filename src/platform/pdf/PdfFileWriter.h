@@ -12,6 +12,29 @@
 
 namespace pdf {
 
+// Flate-compresses stream data with deflate states kept from one stream to
+// the next: setting one up costs more than compressing a page's few hundred
+// bytes of operators. Data under a kilobyte (a tile's clip, form and marks;
+// a turned page's matrix) is stored in the flate format without compressing
+// it: building the code tables for it costs twenty times as much as storing
+// it, to save a hundred bytes. Larger data is compressed at level 5, within
+// a tenth of a percent of level 6's size on a sheet's operators in two
+// thirds of the time.
+class FlateCompressor {
+ public:
+  FlateCompressor();
+  ~FlateCompressor();
+  FlateCompressor(const FlateCompressor&) = delete;
+  FlateCompressor& operator=(const FlateCompressor&) = delete;
+  // `out` is replaced by the compressed data.
+  void compress(const std::string& in, std::string& out);
+
+ private:
+  class State;
+  std::unique_ptr<State> large_;
+  std::unique_ptr<State> small_;
+};
+
 struct PdfWriteOptions {
   // The minor number of "1.x"; 10 writes "2.0".
   int minorVersion = 7;
@@ -51,11 +74,9 @@ class PdfFileWriter {
     std::uint64_t field2 = 0;
     std::uint32_t field3 = 0;
   };
-  class Compressor;
 
   int numberOf(QPDFObjectHandle object);
   int newNumber();
-  void compress(const std::string& in, std::string& out);
   void writeObject(QPDFObjectHandle object, int number);
   void writeStream(QPDFObjectHandle stream, int number);
   void serialise(QPDFObjectHandle object, std::string& out, int depth);
@@ -73,8 +94,7 @@ class PdfFileWriter {
   Sink sink_;
   std::string buffer_;
   std::uint64_t flushed_ = 0;
-  std::unique_ptr<Compressor> compressor_;
-  std::unique_ptr<Compressor> smallCompressor_;
+  FlateCompressor compressor_;
 
   std::unordered_map<std::uint64_t, int> numbers_;  // object and generation -> number written
   std::vector<std::pair<QPDFObjectHandle, int>> queue_;
