@@ -309,6 +309,7 @@ bool PdfDocument::Append() {
     out_->addPage(page, false);
     beginPage(page);
     currentPage_->ownMediaBox = true;
+    currentPage_->ownResources = true;
     return true;
   })
 }
@@ -1153,16 +1154,19 @@ std::string PdfDocument::addPageResource(const std::string& category, QPDFObject
     group = QPDFObjectHandle::newDictionary();
     resources.replaceKey(category, group);
   }
-  if (indirect) {
+  const bool own = currentPage_->ownResources;
+  if (indirect && !own) {
     for (const auto& [name, value] : group.ditems())
       if (value.isIndirect() && value.getObjGen() == object.getObjGen())
         return known[{category, object.getObjGen()}] = name;
   }
-  for (int i = int(group.getKeys().size());; ++i) {
+  int& count = currentPage_->entries[category];
+  for (int i = own ? count : int(group.getKeys().size());; ++i) {
     std::string name = "/" + prefix + std::to_string(i);
     if (!group.hasKey(name)) {
       group.replaceKey(name, object);
       if (indirect) known[{category, object.getObjGen()}] = name;
+      ++count;
       return name;
     }
   }

@@ -357,6 +357,11 @@ class PdfDocument {
     // the whole resource dictionary each time.
     std::map<std::pair<std::string, QPDFObjGen>, std::string> resourceNames;
     bool ownMediaBox = false;  // made by Append, so its media box is its own, from 0,0
+    // Made by Append with empty resources: every entry came through
+    // addPageResource and is in resourceNames, so a new object needs no
+    // search of the page's resources, and `entries` counts them by category.
+    bool ownResources = false;
+    std::map<std::string, int> entries;
   };
 
   void resetDocument();

@@ -49,28 +49,30 @@ inline bool appendFixed(std::string& out, double v, int decimals) {
   const double scaled = v * kScale[decimals];
   const double rounded = std::nearbyint(scaled);
   if (std::fabs(v) < 1e6 && std::fabs(std::fabs(scaled - rounded) - 0.5) > 1e-3) {
+    static constexpr long long kPower[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
     long long n = (long long)rounded;
-    char* p = buf + sizeof buf;
-    const bool negative = n < 0;
-    if (negative) n = -n;
-    int written = 0;
-    bool significant = false;  // a decimal digit other than a trailing zero was written
-    while (n > 0 || written <= decimals) {
-      const char digit = char('0' + n % 10);
-      n /= 10;
-      if (written < decimals) {
-        if (digit != '0' || significant) {
-          *--p = digit;
-          significant = true;
-        }
-      } else {
-        if (written == decimals && significant) *--p = '.';
-        *--p = digit;
-      }
-      ++written;
+    if (n == 0) {
+      out += '0';
+      return true;
     }
-    if (negative && !(p[0] == '0' && p + 1 == buf + sizeof buf)) *--p = '-';
-    out.append(p, size_t(buf + sizeof buf - p));
+    char* p = buf;
+    if (n < 0) {
+      *p++ = '-';
+      n = -n;
+    }
+    const long long whole = n / kPower[decimals];
+    long long fraction = n % kPower[decimals];
+    p = std::to_chars(p, buf + sizeof buf, whole).ptr;
+    if (fraction != 0) {
+      int digits = decimals;
+      while (fraction % 10 == 0) fraction /= 10, --digits;
+      *p++ = '.';
+      // Leading zeros of the fraction, then its digits.
+      char* const last = p + digits;
+      for (char* q = last; q > p;) *--q = char('0' + fraction % 10), fraction /= 10;
+      p = last;
+    }
+    out.append(buf, size_t(p - buf));
     return true;
   }
   // Sign, ten digits, the point and the decimals fit with room to spare;
