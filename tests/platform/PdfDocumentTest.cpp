@@ -120,8 +120,8 @@ TEST(PdfDocumentOutput, FailedOrAbandonedDocumentLeavesNoFile) {
 }
 
 // The disk fills while the document is written. A small document goes out
-// whole when qpdf finishes (from inside its destructors); a large one fails
-// after its first part has reached the disk. Either way the earlier file
+// in one write at the end; a large one fails after its first part has
+// reached the disk. Either way the earlier file
 // under the name stays, no temporary file is left, and the error says why.
 TEST(PdfDocumentOutput, FullDiskKeepsTheEarlierFileAndSaysSo) {
   QTemporaryDir dir;
