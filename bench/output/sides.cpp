@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "base/AppContext.h"
@@ -143,21 +144,30 @@ int benchOutput(const QString& book, int pages, const QString& folder) {
   return 0;
 }
 
+// The processor time the calling thread has used so far.
+double threadMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 int benchPreview(const QString& book, int runs) {
   // A5 pages at two thirds: a plate 1,200 points wide.
   BenchJob job(book, 16, 4, 4, false, 100.0 * 280 / 419.53, 25);
   output::EnginePreviewSource source;
-  std::vector<double> impose, redraw;
+  std::vector<double> impose, redraw, imposeCpu, redrawCpu;
   for (int i = 0; i < runs; ++i) {
     engine::ImpositionRun run = engine::ImpositionRun::preview();
     run.ShowGuidesFlag = true;
     QElapsedTimer timer;
     timer.start();
+    double cpu = threadMilliseconds();
     if (!source.imposeSide(run, 1, 0, 1) || !run.Drawing) {
       std::fprintf(stderr, "preview failed: %s\n", qPrintable(job.messages().join(QStringLiteral(" | "))));
       return 1;
     }
     impose.push_back(timer.nsecsElapsed() / 1e6);
+    imposeCpu.push_back(threadMilliseconds() - cpu);
     if (i == 0)
       std::printf("picture %d x %d, %zu drawing calls\n", run.SheetPreviewPicture.width(),
                   run.SheetPreviewPicture.height(), run.Drawing->calls.calls().size());
@@ -166,9 +176,11 @@ int benchPreview(const QString& book, int runs) {
     QImage zoomed(int(run.Drawing->PlateWidth * scale), int(run.Drawing->PlateHeight * scale),
                   QImage::Format_ARGB32_Premultiplied);
     timer.restart();
+    cpu = threadMilliseconds();
     zoomed.fill(Qt::white);
     run.Drawing->draw(zoomed, engine::PictureSheetDevice::sheetTransform(run.Drawing->PlateHeight, scale));
     redraw.push_back(timer.nsecsElapsed() / 1e6);
+    redrawCpu.push_back(threadMilliseconds() - cpu);
   }
   // Where a redraw spends its time, by kind of call.
   {
@@ -206,11 +218,16 @@ int benchPreview(const QString& book, int runs) {
       timer.start();
       engine::PictureSheetDevice device(zoomed,
                                         engine::PictureSheetDevice::sheetTransform(run.Drawing->PlateHeight, 1.5));
-      only.replay(device);
+      device.setRendersPages(true);
+      device.play(only);
       std::printf("redraw of the %s alone: %zu calls, %.1f ms\n", names[kind], only.calls().size(),
                   timer.nsecsElapsed() / 1e6);
     }
   }
+  // The processor time of the drawing thread leaves out the waits of a busy
+  // machine, which the times above include.
+  std::printf("processor time of the drawing thread: impose %.1f ms, redraw %.1f ms\n", median(imposeCpu),
+              median(redrawCpu));
   std::printf("preview: impose %.1f ms, redraw %.1f ms\n", median(impose), median(redraw));
   return 0;
 }
