@@ -161,8 +161,9 @@ void MyDynapdfMBS::FinishPage() {
     SetTrapped(false);
     if (!Run->OutputPDFFile.isEmpty()) SetDocInfo(pdf::kInfoTitle, QFileInfo(Run->OutputPDFFile).fileName());
     if (oneFile() && !Run->LastSideFlag) {
+      // The document is flattened once, as a whole, before it is written:
+      // flattening it after every side walked all its pages each time.
       EndPage();
-      FlattenPDFFiles();
     } else {
       ClosePDFFile();
     }

@@ -40,6 +40,17 @@ bool MarkArtworkSize(const QString& file, double& width, double& height) {
 void MarkTemplateCache::clear() {
   entries_.clear();
   failed_.clear();
+  sharedForms_.clear();
+}
+
+std::optional<int> MarkTemplateCache::sharedForm(int part, const std::vector<DeviceCall>& calls) const {
+  for (const SharedForm& form : sharedForms_)
+    if (form.part == part && form.calls == calls) return form.handle;
+  return std::nullopt;
+}
+
+void MarkTemplateCache::keepSharedForm(int part, const std::vector<DeviceCall>& calls, int handle) {
+  sharedForms_.push_back({part, calls, handle});
 }
 
 std::optional<PageSource> ArtworkSource(const QString& file) {

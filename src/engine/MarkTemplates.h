@@ -4,8 +4,9 @@
 #include <QSet>
 #include <QString>
 #include <optional>
+#include <vector>
 
-#include "engine/SheetDevice.h"
+#include "engine/RecordingSheetDevice.h"
 
 namespace pdf {
 class PdfDocument;
@@ -44,10 +45,23 @@ class MarkTemplateCache {
   // with width and height untouched when the file is absent or fails.
   int ImportResourcePDFAsTemplate(pdf::PdfDocument& pdf, const QString& file, int page, double& width, double& height);
 
+  // Marks of one part the document holds as a shared form, by the calls
+  // that drew them: a later sheet whose part draws the same calls places
+  // that form instead of drawing the calls into it again. The form's handle
+  // (-1 for marks that print nothing), or nothing for calls not seen yet.
+  std::optional<int> sharedForm(int part, const std::vector<DeviceCall>& calls) const;
+  void keepSharedForm(int part, const std::vector<DeviceCall>& calls, int handle);
+
   void clear();
   int importCount() const { return imports_; }
 
  private:
+  struct SharedForm {
+    int part;
+    std::vector<DeviceCall> calls;
+    int handle;
+  };
+  std::vector<SharedForm> sharedForms_;
   QHash<QString, Entry> entries_;
   QSet<QString> failed_;
   int imports_ = 0;

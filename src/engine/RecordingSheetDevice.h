@@ -19,6 +19,10 @@ struct DeviceCall {
 
   // The part of the sheet the call covers, strokes by their geometry alone.
   QRectF sheetBounds() const;
+  bool operator==(const DeviceCall& o) const {
+    return kind == o.kind && state == o.state && line == o.line && rect == o.rect && paint == o.paint &&
+           placement == o.placement && text == o.text;
+  }
 };
 
 // Keeps every call of every audience, to replay on any target: the preview

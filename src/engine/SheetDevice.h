@@ -64,6 +64,8 @@ struct PageSource {
   QString file;
   int page = 0;
   int box = 4;
+
+  bool operator==(const PageSource& o) const { return file == o.file && page == o.page && box == o.box; }
 };
 
 // A page's template or a piece of mark artwork. `box` lies in the sheet
@@ -87,6 +89,10 @@ struct Placement {
 
   // The part of the sheet the placement covers.
   QRectF sheetBounds() const;
+  bool operator==(const Placement& o) const {
+    return box == o.box && rotation == o.rotation && clip == o.clip && pdfTemplate == o.pdfTemplate &&
+           source == o.source && dimmed == o.dimmed && picture == o.picture;
+  }
 };
 
 // A line of text from its baseline origin, turned `rotation` degrees
@@ -105,6 +111,10 @@ struct TextRun {
   double width = 0;
 
   QRectF sheetBounds() const;
+  bool operator==(const TextRun& o) const {
+    return origin == o.origin && text == o.text && font == o.font && size == o.size && codePage == o.codePage &&
+           ansi == o.ansi && rotation == o.rotation && width == o.width;
+  }
 };
 
 struct DeviceState {
@@ -113,6 +123,10 @@ struct DeviceState {
   double lineWidth = 1;
   Audience audience = Audience::Both;
   int tag = -1;  // what the call belongs to, for pick lists: a cell, a mark
+
+  bool operator==(const DeviceState& o) const {
+    return stroke == o.stroke && fill == o.fill && lineWidth == o.lineWidth && audience == o.audience && tag == o.tag;
+  }
 };
 
 class SheetDevice {

@@ -219,11 +219,18 @@ bool SideMarks::drawMarks(SheetPart part, const std::function<void(SheetDevice&)
   if (pdf) {
     // The slug line names the sheet and the collating marks step along the
     // spines: those two differ from sheet to sheet.
-    const bool shared =
-        shareForms && part != SheetPart::Slugline && part != SheetPart::CollatingMark && pdf->BeginSharedForm();
-    PdfSheetDevice page(*pdf, RegistrationColorHandle);
-    drawn = marks.replay(page);
-    if (shared) drawn = pdf->EndSharedForm() && drawn;
+    const bool alike = shareForms && part != SheetPart::Slugline && part != SheetPart::CollatingMark;
+    const std::optional<int> known = alike ? templates->sharedForm(int(part), marks.calls()) : std::nullopt;
+    if (known) {
+      drawn = *known < 0 || pdf->PlaceSharedForm(*known);
+    } else {
+      const bool shared = alike && pdf->BeginSharedForm();
+      PdfSheetDevice page(*pdf, RegistrationColorHandle);
+      drawn = marks.replay(page);
+      int handle = -1;
+      if (shared) drawn = pdf->EndSharedForm(&handle) && drawn;
+      if (shared && drawn) templates->keepSharedForm(int(part), marks.calls(), handle);
+    }
   }
   if (preview && (showMarks || !hiddenWithMarks)) {
     PictureSheetDevice picture(*preview, PictureSheetDevice::sheetTransform(sheet.PlateHeight, 1));

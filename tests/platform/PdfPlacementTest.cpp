@@ -242,12 +242,13 @@ TEST(PdfSharedForm, StoredOnceAndPaintedInItsOwnColoursOnEveryPage) {
     doc.Rectangle(x, y, 50, 50, kPathFill);
   };
   // In black, the colour a page starts with.
+  int handle = -1;
   auto form = [&](double x, double y) {
     ASSERT_TRUE(doc.BeginSharedForm());
     doc.SetFillColorSpace(kDeviceGray);
     doc.SetFillColor(0);
     doc.Rectangle(x, y, 50, 50, kPathFill);
-    ASSERT_TRUE(doc.EndSharedForm());
+    ASSERT_TRUE(doc.EndSharedForm(&handle));
   };
   auto page = [&doc] {
     ASSERT_TRUE(doc.Append());
@@ -256,6 +257,7 @@ TEST(PdfSharedForm, StoredOnceAndPaintedInItsOwnColoursOnEveryPage) {
   };
   page();
   form(100, 0);
+  const int first = handle;
   fill(blue, 0, 0);
   page();
   fill(green, 0, 0);
@@ -263,8 +265,12 @@ TEST(PdfSharedForm, StoredOnceAndPaintedInItsOwnColoursOnEveryPage) {
   fill(green, 50, 50);  // green again after the form: nothing to set, still green
   page();
   ASSERT_TRUE(doc.BeginSharedForm());
-  ASSERT_TRUE(doc.EndSharedForm());  // an empty form places nothing
+  ASSERT_TRUE(doc.EndSharedForm(&handle));  // an empty form places nothing
+  EXPECT_EQ(handle, -1);
   form(150, 50);
+  EXPECT_NE(handle, first);
+  fill(green, 0, 0);
+  ASSERT_TRUE(doc.PlaceSharedForm(first));  // the first form again, by its handle
   EXPECT_EQ(doc.SharedFormCount(), 2);
   ASSERT_TRUE(doc.CloseFile());
   EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
@@ -282,8 +288,7 @@ TEST(PdfSharedForm, StoredOnceAndPaintedInItsOwnColoursOnEveryPage) {
     return forms;
   };
   EXPECT_EQ(formOf(pages[0]), formOf(pages[1]));
-  EXPECT_EQ(formOf(pages[2]).size(), 1u);
-  EXPECT_NE(formOf(pages[2]), formOf(pages[0]));
+  EXPECT_EQ(formOf(pages[2]).size(), 2u);
 
   auto colourAt = [&out](int page, int x, int y) { return renderPage(out, page).pixel(x, 100 - y); };
   EXPECT_EQ(colourAt(0, 125, 25), qRgb(0, 0, 0));
@@ -292,7 +297,8 @@ TEST(PdfSharedForm, StoredOnceAndPaintedInItsOwnColoursOnEveryPage) {
   EXPECT_EQ(colourAt(1, 25, 25), qRgb(0, 255, 0));
   EXPECT_EQ(colourAt(1, 75, 75), qRgb(0, 255, 0));
   EXPECT_EQ(colourAt(2, 175, 75), qRgb(0, 0, 0));
-  EXPECT_EQ(colourAt(2, 125, 25), qRgb(255, 255, 255));
+  EXPECT_EQ(colourAt(2, 125, 25), qRgb(0, 0, 0));
+  EXPECT_EQ(colourAt(2, 125, 75), qRgb(255, 255, 255));
 }
 
 TEST(PdfSharedForm, MisusedFormsFailAndAPageEndedInOneKeepsNoneOfIt) {
@@ -303,7 +309,8 @@ TEST(PdfSharedForm, MisusedFormsFailAndAPageEndedInOneKeepsNoneOfIt) {
   ASSERT_TRUE(doc.CreateNewPDF(out));
   EXPECT_FALSE(doc.BeginSharedForm());  // no page
   ASSERT_TRUE(doc.Append());
-  EXPECT_FALSE(doc.EndSharedForm());  // none begun
+  EXPECT_FALSE(doc.EndSharedForm());     // none begun
+  EXPECT_FALSE(doc.PlaceSharedForm(0));  // no such form
   ASSERT_TRUE(doc.BeginSharedForm());
   EXPECT_FALSE(doc.BeginSharedForm());  // one at a time
   doc.SetFillColor(0);
@@ -311,7 +318,7 @@ TEST(PdfSharedForm, MisusedFormsFailAndAPageEndedInOneKeepsNoneOfIt) {
   ASSERT_TRUE(doc.EndPage());  // the form is dropped with its square
   EXPECT_FALSE(doc.EndSharedForm());
   EXPECT_EQ(doc.SharedFormCount(), 0);
-  EXPECT_EQ(log.errors.size(), 4u) << log.text().toStdString();
+  EXPECT_EQ(log.errors.size(), 5u) << log.text().toStdString();
   for (const PdfError& e : log.errors) EXPECT_EQ(e.kind, ErrorKind::Value);
   ASSERT_TRUE(doc.CloseFile());
   EXPECT_TRUE(qpdfCheckClean(out));

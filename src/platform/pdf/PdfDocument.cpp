@@ -232,6 +232,7 @@ void PdfDocument::resetDocument() {
   currentPage_.reset();
   templates_.clear();
   sharedForms_.clear();
+  sharedFormHandles_.clear();
   templateCache_.clear();
   formStreams_.clear();
   colorSpaces_.clear();
@@ -1234,7 +1235,8 @@ void PdfDocument::dropSharedForm() {
   formHost_.reset();
 }
 
-bool PdfDocument::EndSharedForm() {
+bool PdfDocument::EndSharedForm(int* handle) {
+  if (handle) *handle = -1;
   PDF_GUARD_BOOL("EndSharedForm", {
     if (!out_ || !formHost_) return failBool(ErrorKind::Value, QStringLiteral("EndSharedForm: no form is begun."));
     OpenPage form = std::move(*currentPage_);
@@ -1259,13 +1261,30 @@ bool PdfDocument::EndSharedForm() {
       const PdfRect box{-4 * kMaxPageSide, -4 * kMaxPageSide, 4 * kMaxPageSide, 4 * kMaxPageSide};
       dict.replaceKey("/BBox", rectObject(box));
       dict.replaceKey("/Resources", out_->makeIndirectObject(resources));
-      const int handle = int(templates_.size());
+      const int made = int(templates_.size());
       templates_.push_back({stream, box.width(), box.height()});
-      found = sharedForms_.emplace(std::move(key), handle).first;
+      sharedFormHandles_.insert(made);
+      found = sharedForms_.emplace(std::move(key), made).first;
     }
-    // The form's space is the page's: no matrix, and Do keeps the page's
-    // graphics state as it was.
-    page.content += addPageResource("/XObject", templates_[size_t(found->second)].form, "Fm") + " Do\n";
+    if (handle) *handle = found->second;
+    placeSharedForm(found->second);
+    return true;
+  })
+}
+
+void PdfDocument::placeSharedForm(int handle) {
+  // The form's space is the page's: no matrix, and Do keeps the page's
+  // graphics state as it was.
+  currentPage_->content += addPageResource("/XObject", templates_[size_t(handle)].form, "Fm") + " Do\n";
+}
+
+bool PdfDocument::PlaceSharedForm(int handle) {
+  PDF_GUARD_BOOL("PlaceSharedForm", {
+    if (!requireOpenPage("PlaceSharedForm")) return false;
+    if (formHost_) return failBool(ErrorKind::Value, QStringLiteral("PlaceSharedForm: a form is being drawn."));
+    if (!sharedFormHandles_.count(handle))
+      return failBool(ErrorKind::Value, QStringLiteral("PlaceSharedForm: %1 is not a shared form.").arg(handle));
+    placeSharedForm(handle);
     return true;
   })
 }

@@ -203,7 +203,11 @@ class PdfDocument {
   // own (nothing turned or moved); a form drawing nothing places nothing.
   // Ending the page drops a form not ended.
   bool BeginSharedForm();
-  bool EndSharedForm();
+  // `handle`, when given, receives the form's template handle, -1 for a
+  // form that drew nothing.
+  bool EndSharedForm(int* handle = nullptr);
+  // Draws a form EndSharedForm made on the open page again.
+  bool PlaceSharedForm(int handle);
   // The forms EndSharedForm stored in the document, each once.
   int SharedFormCount() const { return int(sharedForms_.size()); }
   bool SaveGraphicState();
@@ -441,8 +445,10 @@ class PdfDocument {
   std::optional<OpenPage> formHost_;
   // A shared form's box, resources and content -> its template handle.
   std::map<std::string, int> sharedForms_;
+  std::set<int> sharedFormHandles_;
   // Gives the page a shared form was begun on back, dropping the form.
   void dropSharedForm();
+  void placeSharedForm(int handle);
   std::vector<ColorSpaceEntry> colorSpaces_;
 
   // Text and images of the current document (PdfDocumentText.cpp,
