@@ -1,9 +1,9 @@
 // A job of a generated book, imposed by the program itself.
 //
-//   qb_bench_sides output <book.pdf> <pages> <out folder>
+//   qb_bench_sides output <book.pdf> <pages> <out folder> [sides]
 //     Make Output as one file: 8-up sheets (4 x 2, work and turn) with crop,
 //     fold and registration marks, slug line and colour bars. Prints
-//     "seconds S file F".
+//     "seconds S file F"; with "sides", a file per side, "seconds S files N".
 //   qb_bench_sides preview <book.pdf> <runs>
 //     One 16-up side (4 x 4) with every mark into a 1,200-pixel-wide preview
 //     picture, then a redraw of it at another zoom from its drawing. Prints
@@ -30,12 +30,14 @@ namespace {
 
 using outputtest::OutputWorld;
 
-// Accepts the output window at once: the whole job as one file.
+// Accepts the output window at once: the whole job as one file, or a file
+// per side.
 struct Accept : output::OutputSettingsDialog {
   QString folder;
+  bool oneFile = true;
   void ShowModal(output::OutputState& state) override {
     state.OutputFolder = folder;
-    state.OneFileOutputMode = true;
+    state.OneFileOutputMode = oneFile;
   }
 };
 
@@ -118,13 +120,14 @@ double median(std::vector<double> v) {
   return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
 }
 
-int benchOutput(const QString& book, int pages, const QString& folder) {
+int benchOutput(const QString& book, int pages, const QString& folder, bool oneFile) {
   BenchJob job(book, pages, 4, 2, true, 100, 40);
   // The program sets its mark colours up when it starts; without them every
   // patch of the colour bar would be white.
   base::SetupColors();
   Accept accept;
   accept.folder = folder;
+  accept.oneFile = oneFile;
   output::OutputSettingsDialog::install(&accept);
   QElapsedTimer timer;
   timer.start();
@@ -136,9 +139,13 @@ int benchOutput(const QString& book, int pages, const QString& folder) {
   // the run says so; any other message is a failure.
   QStringList said = job.messages();
   said.removeAll(QStringLiteral("One or More Singnatures are incomplete"));
-  if (!ran || made.size() != 1 || !said.isEmpty()) {
+  if (!ran || made.isEmpty() || (oneFile && made.size() != 1) || !said.isEmpty()) {
     std::fprintf(stderr, "output failed: %s\n", qPrintable(job.messages().join(QStringLiteral(" | "))));
     return 1;
+  }
+  if (!oneFile) {
+    std::printf("seconds %.3f files %lld\n", seconds, qlonglong(made.size()));
+    return 0;
   }
   std::printf("seconds %.3f file %s\n", seconds, qPrintable(QDir(folder).filePath(made.first())));
   return 0;
@@ -240,8 +247,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   base::ScopedContext context;
   const QStringList args = app.arguments();
-  if (args.size() >= 5 && args[1] == QLatin1String("output")) return benchOutput(args[2], args[3].toInt(), args[4]);
+  if (args.size() >= 5 && args[1] == QLatin1String("output"))
+    return benchOutput(args[2], args[3].toInt(), args[4], args.size() < 6 || args[5] != QLatin1String("sides"));
   if (args.size() >= 4 && args[1] == QLatin1String("preview")) return benchPreview(args[2], args[3].toInt());
-  std::fprintf(stderr, "usage: qb_bench_sides output <book.pdf> <pages> <folder> | preview <book.pdf> <runs>\n");
+  std::fprintf(stderr,
+               "usage: qb_bench_sides output <book.pdf> <pages> <folder> [sides] | preview <book.pdf> <runs>\n");
   return 2;
 }
