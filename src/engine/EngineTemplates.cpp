@@ -117,6 +117,17 @@ qint32 MyDynapdfMBS::LinkedPageRotation(const QString& file, qint32 page) {
   const auto key = std::make_pair(file, page);
   const auto known = pageRotations_.find(key);
   if (known != pageRotations_.end()) return known->second;
+  qint32 angle = 0;
+  if (HaveOpenDoc()) {
+    // The output document reads the file it is about to import pages of: a
+    // second document would parse the whole book again just for the turns.
+    quietErrors_ = true;
+    CloseImportFile();
+    if (OpenImportFile(file, 0, QString()) >= 0) angle = GetInRotate(page);
+    CloseImportFile();
+    quietErrors_ = false;
+    return pageRotations_[key] = angle;
+  }
   if (!pageProbe_) {
     pageProbe_ = std::make_unique<pdf::PdfDocument>();
     pageProbe_->setErrorHandler([](const pdf::PdfError& e) {
@@ -124,7 +135,6 @@ qint32 MyDynapdfMBS::LinkedPageRotation(const QString& file, qint32 page) {
                        QStringLiteral(" - ") + e.message);
     });
   }
-  qint32 angle = 0;
   if (pageProbe_->OpenImportFile(file, 0, QString()) >= 0) angle = pageProbe_->GetInRotate(page);
   pageProbe_->CloseImportFile();
   pageRotations_[key] = angle;

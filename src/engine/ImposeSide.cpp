@@ -139,7 +139,8 @@ bool SetBasicValues(MyDynapdfMBS& e, ImpositionRun& run) {
     e.EditableObjectList = std::make_shared<DataObjectListClass>();
     e.EditableMarkList = std::make_shared<DataObjectListMiscClass>();
     if (!e.CreateNewPDF()) return false;
-    if (e.HaveOpenDoc()) services::PDFProducerText(e);
+    // The document's information is given once, when the document is new.
+    if (e.HaveOpenDoc() && (!run.OneFileOutputMode || run.FirstSideFlag)) services::PDFProducerText(e);
     e.OutputMethod = qint32(book.Method);
     e.TrimToMarginFlag = book.Method == OutputMethod::DigitalOrFilm && book.TrimOutputPDF;
     if (e.HaveOpenDoc()) e.RegistrationColorHandle = e.CreateSeparationCS(QStringLiteral("All"), 2, 0, 0);

@@ -129,6 +129,11 @@ QList<ImpositionRun::Message> MyDynapdfMBS::takeMessages() {
 }
 
 void MyDynapdfMBS::onError(const pdf::PdfError& error) {
+  if (quietErrors_) {
+    base::Log::write(QStringLiteral("Page turn: ") + QString::fromLatin1(pdf::errorKindName(error.kind)) +
+                     QStringLiteral(" - ") + error.message);
+    return;
+  }
   pdf::PdfDocument::onError(error);
   Event_Error(error.code, error.message, static_cast<int>(error.kind));
 }

@@ -309,6 +309,9 @@ class MyDynapdfMBS : public pdf::PdfDocument, public ImpositionEngineDocument {
   // preview, which imports nothing, knows them too, and a file read here
   // reports nothing of its own.
   std::unique_ptr<pdf::PdfDocument> pageProbe_;
+  // While set, a failure of the document goes to the log only: a question
+  // whose failure the side meets again, and reports, when it imports.
+  bool quietErrors_ = false;
   std::map<std::pair<QString, qint32>, qint32> pageRotations_;
 };
 
