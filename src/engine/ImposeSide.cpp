@@ -294,7 +294,7 @@ bool ImposeSide(MyDynapdfMBS& e, ImpositionRun& run) {
   run.EditableObjectList.reset();
   run.EditableMarkList.reset();
   run.Drawing.reset();
-  e.Drawing = std::make_shared<SideDrawing>();
+  e.Drawing = run.KeepDrawing || run.DrawPreviewMode ? std::make_shared<SideDrawing>() : nullptr;
   try {
     // A side of a kept engine starts clean even when the previous side ended early.
     NeutarliseValues(e);
@@ -394,7 +394,8 @@ bool ImposeSide(MyDynapdfMBS& e, ImpositionRun& run) {
     DataObjectListClass& lists = *e.EditableObjectList;
     walkCells(e, [&](PlacePDFData& cell, int r, int c) {
       const GridCellEntries entries = grid.placeCell(cell, r, c);
-      markCellRegions(*e.Drawing, e, cell, e.MyDataCounter, r, c, e.HorizontalFoldingSpace, e.VerticalFoldingSpace);
+      if (e.Drawing)
+        markCellRegions(*e.Drawing, e, cell, e.MyDataCounter, r, c, e.HorizontalFoldingSpace, e.VerticalFoldingSpace);
       for (const GridFoldMarkH& m : entries.FoldMarksH) lists.FoldingMarksHorizontal.push_back({m.X, m.X2, m.Y});
       for (const GridFoldMarkV& m : entries.FoldMarksV) lists.FoldingMarksVertical.push_back({m.X, m.Y, m.Y2});
       if (entries.Cross) lists.FoldingCrosses.push_back({entries.Cross->X, entries.Cross->Y});
@@ -436,7 +437,7 @@ bool ImposeSide(MyDynapdfMBS& e, ImpositionRun& run) {
     NeutarliseValues(e);
     // The lists outlive the engine, which the imposition call frees after a
     // preview; the next side's set-up gives the engine new ones.
-    if (imposed && run.DrawPreviewMode) {
+    if (imposed && run.DrawPreviewMode && e.Drawing) {
       e.Drawing->fillPickLists(*e.EditableObjectList);
       run.EditableObjectList = e.EditableObjectList;
       run.EditableMarkList = e.EditableMarkList;

@@ -66,6 +66,9 @@ struct ImpositionRun {
   bool WritePDFMode = false;
   bool DrawPreviewMode = true;
   bool OneFileOutputMode = false;
+  // Each side's drawing is kept for its result; the output runs, whose sides
+  // nobody redraws or picks in, record none.
+  bool KeepDrawing = true;
   bool FirstSideFlag = false;
   bool LastSideFlag = false;
   // The remaining sides are not imposed: a side of a one-file run failed, or

@@ -255,6 +255,7 @@ RunOutcome imposeSides(engine::ImpositionRun& run, const QList<model::SignatureS
 void ExportSignatures(OutputState& state, const engine::BatchLinks& links,
                       const engine::ImpositionEngineFactory& makeEngine) {
   engine::ImpositionRun run = engine::ImpositionRun::output(state.OneFileOutputMode);
+  run.KeepDrawing = false;
   run.makeEngine = makeEngine ? makeEngine : state.makeEngine;
   run.Links = links;
   run.OutputFolder = state.OutputFolder;
