@@ -5,6 +5,7 @@
 //        qb_bench_utilities rotate <source.pdf>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <cstdio>
 #include <cstring>
 
@@ -22,6 +23,17 @@ class QuietControl : public utilities::RunControl {
   bool cancelled() const override { return false; }
   void progress(int, int, const QString&) override {}
 };
+
+// The run as the window starts it, in a program long started: its time,
+// from the call to the file closed, is the last line on standard output.
+template <typename Run>
+utilities::RunResult timed(Run run) {
+  QElapsedTimer timer;
+  timer.start();
+  utilities::RunResult result = run();
+  std::printf("run %.4f s\n", double(timer.nsecsElapsed()) / 1e9);
+  return result;
+}
 
 int report(const utilities::RunResult& result) {
   if (!result.done()) {
@@ -52,18 +64,18 @@ int main(int argc, char** argv) {
     utilities::CombineParameters p;
     p.destination = QString::fromLocal8Bit(argv[3]);
     for (int page = 1; page <= *pages; ++page) p.pages.push_back({source, page});
-    return report(utilities::CombinePDFFile(p, control));
+    return report(timed([&] { return utilities::CombinePDFFile(p, control); }));
   }
   if (argc == 5 && std::strcmp(argv[1], "tile") == 0) {
     utilities::TileParameters p;
     p.source = QString::fromLocal8Bit(argv[2]);
     p.splitCount = std::atoi(argv[3]);
     p.tileMarkFile = QString::fromLocal8Bit(argv[4]);
-    return report(utilities::SplitPDFFile(p, control));
+    return report(timed([&] { return utilities::SplitPDFFile(p, control); }));
   }
   if (argc == 3 && std::strcmp(argv[1], "rotate") == 0) {
     utilities::RotateParameters p{QString::fromLocal8Bit(argv[2]), 2};
-    return report(utilities::RotatePDFFile(p, control));
+    return report(timed([&] { return utilities::RotatePDFFile(p, control); }));
   }
   std::fprintf(stderr, "usage: qb_bench_utilities combine|tile|rotate ...\n");
   return 2;
