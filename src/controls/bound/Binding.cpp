@@ -48,6 +48,13 @@ bool Binding::updateAll(const QWidget* window, std::initializer_list<Kind> kinds
   return true;
 }
 
+bool Binding::updateBookSettings(const QWidget* window) {
+  return updateAll(window,
+                   {Kind::SignatureDoubleFieldClass, Kind::SignatureIntegerFieldClass, Kind::SignaturePopupClass,
+                    Kind::SignatureSizeFieldClass, Kind::SignatureMachinePopupClass},
+                   QStringLiteral("Signature Engine-013"));
+}
+
 Binding* Binding::of(const QWidget* control) {
   return control ? control->findChild<Binding*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }

@@ -44,6 +44,9 @@ class Binding : public QObject {
   // committed, so the window keeps itself open instead of saving half.
   static bool updateAll(const QWidget* window, std::initializer_list<Kind> kinds,
                         const QString& location = QStringLiteral("Cont Engine-010"));
+  // updateAll over the kinds that bind to the book settings, as the windows
+  // that edit them (the book settings and the new book) store them.
+  static bool updateBookSettings(const QWidget* window);
   // The binding of a control, if it has one.
   static Binding* of(const QWidget* control);
 

@@ -37,7 +37,6 @@ QPointer<AutoPageinationWindow> AutoPageinationWindow::instance_;
 namespace {
 
 using controls::Binding;
-using K = controls::BindingKind;
 using settings::Value;
 
 const char* const kListLocation = "Layout Engine-007";
@@ -699,10 +698,7 @@ void AutoPageinationWindow::UpdateUserSettings() {
 
 void AutoPageinationWindow::UpdateControltoDictionary() {
   if (!myWindowOpened_) return;
-  Binding::updateAll(this,
-                     {K::SignatureDoubleFieldClass, K::SignatureIntegerFieldClass, K::SignaturePopupClass,
-                      K::SignatureSizeFieldClass, K::SignatureMachinePopupClass},
-                     QStringLiteral("Signature Engine-013"));
+  Binding::updateBookSettings(this);
 }
 
 void AutoPageinationWindow::SetItemsForMatching() { model::SetItemsForMatching(); }

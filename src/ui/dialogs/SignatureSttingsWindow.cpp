@@ -617,10 +617,7 @@ void SignatureSttingsWindow::showControlBehaviour(const model::ControlBehaviourS
 
 void SignatureSttingsWindow::UpdateControltoDictionary() {
   if (!model_.WindowOpened) return;
-  Binding::updateAll(this,
-                     {K::SignatureDoubleFieldClass, K::SignatureIntegerFieldClass, K::SignaturePopupClass,
-                      K::SignatureSizeFieldClass, K::SignatureMachinePopupClass},
-                     QStringLiteral("Signature Engine-013"));
+  Binding::updateBookSettings(this);
 }
 
 void SignatureSttingsWindow::CheckValuesareOK() {
