@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
@@ -9,6 +10,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "platform/PdfTestSupport.h"
+#include "platform/pdf/DeferredRelease.h"
 #include "platform/pdf/PdfDocument.h"
 #include "support/FullDisk.h"
 
@@ -469,6 +471,79 @@ TEST(PdfDocumentOutput, OutOfMemoryIsReportedWithItsCode) {
 
 // A book linking more files than are kept open at once: the later files are
 // reopened on every read, and every page still reaches the output.
+int pdfPageCount(const QString& file) {
+  QPDF q;
+  q.processFile(file.toStdString().c_str());
+  return int(q.getAllPages().size());
+}
+
+// Open descriptors of this process that name `file`.
+int openHandles(const QString& file) {
+  const QString target = QFileInfo(file).canonicalFilePath();
+  int count = 0;
+  for (QDirIterator it("/proc/self/fd", QDir::System | QDir::Files); it.hasNext();)
+    if (QFileInfo(it.next()).symLinkTarget() == target) ++count;
+  return count;
+}
+
+// A large document is freed on the release thread: its file is complete when
+// CloseFile returns, and its source is closed once the release is done. A
+// small one, and a source kept for the next document, are freed or kept
+// where they were.
+TEST(PdfDocumentOutput, LargeDocumentsAreFreedAfterTheirFileIsWritten) {
+  QTemporaryDir dir;
+  struct Case {
+    const char* name;
+    int pages;
+    bool keep;
+    bool laterRelease;
+  };
+  for (const Case c : {Case{"large.pdf", 120, false, true}, Case{"small.pdf", 3, false, false},
+                       Case{"kept.pdf", 120, true, false}}) {
+    SCOPED_TRACE(c.name);
+    const QString source = dir.filePath(c.name);
+    {
+      PdfDocument doc;
+      ASSERT_TRUE(doc.CreateNewPDF(source));
+      for (int page = 0; page < c.pages; ++page) {
+        doc.Append();
+        doc.SetPageWidth(100 + page);
+      }
+      ASSERT_TRUE(doc.CloseFile());
+    }
+    WaitForReleases();
+    PdfDocument doc;
+    ErrorLog log(doc);
+    doc.KeepSourcesBetweenDocuments(c.keep);
+    for (int round = 1; round <= (c.keep ? 2 : 1); ++round) {
+      const QString out = dir.filePath(QStringLiteral("out %1 %2").arg(round).arg(c.name));
+      ASSERT_TRUE(doc.CreateNewPDF(out));
+      ASSERT_GE(doc.OpenImportFile(source, 0, QString()), 0);
+      for (int page = 1; page <= c.pages; ++page) {
+        doc.Append();
+        ASSERT_TRUE(doc.PlaceTemplateEx(doc.ImportPage(page), 0, 0, 0, 0));
+      }
+      if (round == 1) {
+        ASSERT_EQ(openHandles(source), 1);
+      }
+      ASSERT_TRUE(doc.CloseFile());
+      EXPECT_TRUE(qpdfCheckClean(out));
+      EXPECT_EQ(pdfPageCount(out), c.pages);
+      if (round == 2) break;
+      if (!c.laterRelease) {
+        EXPECT_EQ(openHandles(source), c.keep ? 1 : 0);
+      }
+      WaitForReleases();
+      EXPECT_EQ(openHandles(source), c.keep ? 1 : 0);
+      // Gone from the disk: only the kept parse can serve the second round.
+      if (c.keep) {
+        ASSERT_TRUE(QFile::remove(source));
+      }
+    }
+    EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
+  }
+}
+
 TEST(PdfDocumentOutput, ManyLinkedFiles) {
   QTemporaryDir dir;
   std::vector<QString> files;

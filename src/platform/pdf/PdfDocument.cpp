@@ -13,6 +13,7 @@
 #include <set>
 
 #include "platform/files/CheckedSaveFile.h"
+#include "platform/pdf/DeferredRelease.h"
 #include "platform/pdf/PdfDocumentMedia.h"
 #include "platform/pdf/PdfFileWriter.h"
 #include "platform/pdf/PdfFormat.h"
@@ -246,9 +247,8 @@ void PdfDocument::resetDocument() {
     for (const auto& [given, source] : sourcesByGivenPath_)
       if (keptSources_.count(source->path())) keptByGivenPath_[given] = source;
   sources_.clear();
-  allSources_.clear();
   sourcesByGivenPath_.clear();
-  out_.reset();
+  releaseObjects();
   outputFile_.clear();
   failed_ = false;
   pdfVersion_ = 7;
@@ -257,6 +257,39 @@ void PdfDocument::resetDocument() {
   gs_ = GraphicsState{};
   pageCoords_ = 0;
   resetComponents();
+}
+
+void PdfDocument::releaseObjects() {
+  // Freeing a large document's objects takes a good part of the run that
+  // built it, after its file is complete: that is left to the release
+  // thread, when nothing but this document holds them. A small document is
+  // freed at once, as are sources kept for the next one.
+  struct Objects {
+    std::shared_ptr<QPDF> out;
+    std::vector<std::shared_ptr<PdfImportSource>> sources;
+  };
+  auto objects = std::make_shared<Objects>();
+  objects->out = std::move(out_);
+  objects->sources = std::move(allSources_);
+  out_.reset();
+  allSources_.clear();
+  long pages = 0;
+  long holders = 1;
+  bool alone = true;
+  for (const auto& source : objects->sources) {
+    pages += source->pageCount();
+    alone = alone && source.use_count() == 1;
+    if (objects->out && source->sharedPdf() == objects->out) ++holders;
+  }
+  if (objects->out) {
+    alone = alone && objects->out.use_count() == holders;
+    try {
+      pages += long(objects->out->getAllPages().size());
+    } catch (...) {
+      alone = false;
+    }
+  }
+  if (alone && pages >= kReleaseLaterPages) ReleaseLater(std::move(objects));
 }
 
 static bool writableDirectoryFor(const QString& file) {

@@ -399,6 +399,11 @@ class PdfDocument {
   int findColorSpace(const std::string& key) const;
   PdfWriteOptions writeOptions() const;
   bool checkOpenDocument(const char* operation);
+  // Drops the output document and its sources (see DeferredRelease.h).
+  void releaseObjects();
+  // Pages (written and read) from which a document is freed on the release
+  // thread.
+  static constexpr long kReleaseLaterPages = 100;
 
   std::function<void(const PdfError&)> errorHandler_;
   std::optional<PdfError> lastError_;

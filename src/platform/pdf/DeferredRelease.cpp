@@ -1,0 +1,85 @@
+#include "platform/pdf/DeferredRelease.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace pdf {
+
+namespace {
+
+class ReleaseThread {
+ public:
+  static ReleaseThread& instance() {
+    static ReleaseThread thread;
+    return thread;
+  }
+
+  void release(std::shared_ptr<void> garbage) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!thread_.joinable()) {
+      try {
+        thread_ = std::thread([this] { run(); });
+      } catch (const std::system_error&) {
+        lock.unlock();
+        garbage.reset();
+        return;
+      }
+    }
+    queue_.push_back(std::move(garbage));
+    wake_.notify_all();
+  }
+
+  void wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+  }
+
+  ~ReleaseThread() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  ReleaseThread() = default;
+
+  void run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      std::shared_ptr<void> garbage = std::move(queue_.front());
+      queue_.pop_front();
+      busy_ = true;
+      lock.unlock();
+      garbage.reset();
+      lock.lock();
+      busy_ = false;
+      if (queue_.empty()) idle_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::deque<std::shared_ptr<void>> queue_;
+  std::thread thread_;
+  bool busy_ = false;
+  bool stop_ = false;
+};
+
+}  // namespace
+
+void ReleaseLater(std::shared_ptr<void> garbage) {
+  if (garbage) ReleaseThread::instance().release(std::move(garbage));
+}
+
+void WaitForReleases() { ReleaseThread::instance().wait(); }
+
+}  // namespace pdf
