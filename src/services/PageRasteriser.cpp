@@ -111,6 +111,11 @@ struct Lru {
   static qint64 sizeOf(const QByteArray& data) { return data.size(); }
 };
 
+// A picture size the renderer takes: not empty, and within its bound.
+bool renderable(QSize pixels) {
+  return !pixels.isEmpty() && qint64(pixels.width()) * pixels.height() <= pdf::RasterRenderer::kMaxPixels;
+}
+
 // A picture as shown: the rendering, the shown size and which way it turns.
 struct ShownKey {
   PictureKey picture;
@@ -217,8 +222,7 @@ QImage PagePictureCache::State::picture(const PictureKey& key) {
 
 QImage PagePictureCache::picture(const QString& file, int pageNumber, int box, QSize pixels) {
   try {
-    if (pageNumber < 1 || pixels.isEmpty()) return QImage();
-    if (qint64(pixels.width()) * pixels.height() > pdf::RasterRenderer::kMaxPixels) return QImage();
+    if (pageNumber < 1 || !renderable(pixels)) return QImage();
     const std::optional<FileStamp> stamp = stampOf(file);
     if (!stamp) return QImage();
     return state_->picture(PictureKey{PageKey{*stamp, pageNumber, box}, pixels.width(), pixels.height()});
@@ -231,9 +235,7 @@ QImage PagePictureCache::picture(const QString& file, int pageNumber, int box, Q
 QImage PagePictureCache::shown(const QString& file, int pageNumber, int box, QSize pixels, const QTransform& turn,
                                QSize size, const QColor& veil) {
   try {
-    if (pageNumber < 1 || pixels.isEmpty()) return QImage();
-    if (qint64(pixels.width()) * pixels.height() > pdf::RasterRenderer::kMaxPixels) return QImage();
-    if (size.isEmpty() || qint64(size.width()) * size.height() > pdf::RasterRenderer::kMaxPixels) return QImage();
+    if (pageNumber < 1 || !renderable(pixels) || !renderable(size)) return QImage();
     // The file is looked at once a call: a redraw asks for every page.
     const std::optional<FileStamp> stamp = stampOf(file);
     if (!stamp) return QImage();
