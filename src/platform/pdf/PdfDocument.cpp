@@ -271,7 +271,6 @@ void PdfDocument::releaseObjects() {
   auto objects = std::make_shared<Objects>();
   objects->out = std::move(out_);
   objects->sources = std::move(allSources_);
-  out_.reset();
   allSources_.clear();
   long pages = 0;
   long holders = 1;
