@@ -1,10 +1,12 @@
 #include <QApplication>
+#include <QFileInfo>
 #include <QIcon>
 #include <QPixmap>
 #include <memory>
 
 #include "base/AppContext.h"
 #include "base/JobState.h"
+#include "base/MessageService.h"
 #include "base/Progress.h"
 #include "controls/canvas/ResourcePictures.h"
 #include "model/FoldingGapModule.h"
@@ -68,12 +70,31 @@ int main(int argc, char** argv) {
   settings::DefaultFontName() = settings::FindDefaultFontName();
 
   // One program of this version at a time shares the support folders; a
-  // second start quits before it touches them.
+  // second start hands its files to the running one and quits before it
+  // touches them.
   services::SingleInstanceLock instanceLock;
   if (!instanceLock.tryLock()) {
     base::StartupWindows::current().closePlainProgress();
-    return 0;
+    if (!instanceLock.heldByAnother()) return 0;
+    const QStringList files = ui::App::LaunchDocuments(app.arguments());
+    if (services::HandFilesToRunningProgram(instanceLock.channelName(), files)) return 0;
+    QString explanation = QStringLiteral("Quit it, or wait until it is free, and start Quirebind again.");
+    if (!files.isEmpty()) {
+      QStringList names;
+      for (const QString& f : files) names.append(QFileInfo(f).fileName());
+      explanation = QStringLiteral("%1 could not be handed over to it. Quit it, or wait until it is free, and open "
+                                   "the file again.")
+                        .arg(names.join(QStringLiteral(", ")));
+    }
+    base::ShowMessageWithExplanation(
+        settings::SingleInstanceName() + QStringLiteral(" is already running, but it does not answer."),
+        explanation);
+    return 1;
   }
+  // A second start hands its files over here, also while this program is
+  // still starting; a run that quits after its start takes none.
+  services::InstanceServer handover(instanceLock.channelName());
+  if (!quitAfterStartup) handover.listen();
 
   ui::QtProgressView progressWindow(base::ProgressService::current());
   ui::QtFileDialogs fileDialogs;
@@ -110,6 +131,7 @@ int main(int argc, char** argv) {
     for (const QString& file : ui::App::LaunchDocuments(app.arguments())) ui::App::OpenFile(file);
     ui::App::NewBookPrompt();
     mainWindow.EnableMenuItems();
+    shell.watchHandover(&handover);
     exitCode = app.exec();
   }
   // The quit handler closes the stores or carries out a reset.

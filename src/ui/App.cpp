@@ -8,14 +8,17 @@
 
 #include "base/ErrorReporting.h"
 #include "base/JobState.h"
+#include "base/Log.h"
 #include "base/MessageService.h"
 #include "services/FileUtilities.h"
 #include "services/JobDocument.h"
+#include "services/SingleInstance.h"
 #include "settings/Startup.h"
 #include "settings/Store.h"
 #include "ui/SlotGuard.h"
 #include "ui/dialogs/TemplateWindow.h"
 #include "ui/dialogs/VersionUpdateWindow.h"
+#include "ui/main/MainWindow.h"
 
 namespace ui {
 
@@ -73,6 +76,57 @@ bool App::OpenFile(const QString& file) {
   state.OpeningDocument = false;
   state.OpeningDocumentFile.clear();
   return opened;
+}
+
+void App::watchHandover(services::InstanceServer* server) {
+  handover_ = server;
+  if (!server) return;
+  connect(server, &services::InstanceServer::handedOver, this, &App::openHandedOver, Qt::QueuedConnection);
+  if (server->pending()) QTimer::singleShot(0, this, &App::openHandedOver);
+}
+
+void App::openHandedOver() {
+  if (!handover_ || openingHandedOver_) return;
+  if (!mainWindow_ || !mainWindow_->isVisible()) {
+    // The program is on its way out.
+    for (const QString& f : handover_->takeHandedOver())
+      base::Log::write(QStringLiteral("Handed over while quitting, not opened: ") + f);
+    return;
+  }
+  // A dialog is up (a question, the book settings, a run's progress): it
+  // keeps File > Open away, and so it keeps these files waiting.
+  if (QApplication::activeModalWidget()) {
+    if (!handoverRetryDue_) {
+      handoverRetryDue_ = true;
+      QTimer::singleShot(300, this, [this] {
+        handoverRetryDue_ = false;
+        openHandedOver();
+      });
+    }
+    return;
+  }
+  openingHandedOver_ = true;
+  guarded("PrefApp Engine-006", [&] {
+    raiseWindows();
+    // Files handed over during an opening's question open after it.
+    QStringList files;
+    while (handover_ && !(files = handover_->takeHandedOver()).isEmpty())
+      for (const QString& file : files) OpenFile(file);
+    if (auto* main = qobject_cast<MainWindow*>(mainWindow_.data())) main->EnableMenuItems();
+  });
+  openingHandedOver_ = false;
+}
+
+void App::raiseWindows() {
+  QMainWindow* window = mainWindow_;
+  window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+  window->raise();
+  window->activateWindow();
+  // With no job, the start window is the one the printer works in.
+  if (TemplateWindow* t = TemplateWindow::existing(); t && t->isVisible()) {
+    t->raise();
+    t->activateWindow();
+  }
 }
 
 QStringList App::LaunchDocuments(const QStringList& arguments) {

@@ -6,6 +6,10 @@
 #include <QString>
 #include <functional>
 
+namespace services {
+class InstanceServer;
+}
+
 namespace ui {
 
 // The application object's part of the running program: the handlers of
@@ -29,6 +33,12 @@ class App : public QObject {
   // The job files among the program's arguments, in their order.
   static QStringList LaunchDocuments(const QStringList& arguments);
 
+  // From now on, the files a second start hands to `server` open here: the
+  // layout window comes forward and each file opens as File > Open would
+  // (after the open job's save question), once no dialog is up. What was
+  // handed over while the program was starting opens now.
+  void watchHandover(services::InstanceServer* server);
+
   // At the end of the start, when the preferences ask for it and no job
   // came with the launch: offers to make a book from a PDF.
   static void NewBookPrompt();
@@ -48,6 +58,14 @@ class App : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void openHandedOver();
+  void raiseWindows();
+
+  QPointer<services::InstanceServer> handover_;
+  // An opening of handed-over files is under way (its save question may be
+  // up): files that arrive meanwhile join it.
+  bool openingHandedOver_ = false;
+  bool handoverRetryDue_ = false;
   QPointer<QMainWindow> mainWindow_;
   // The same window for comparing only: the filter also sees the events of
   // a window being destroyed, which a guarded pointer must not cast.

@@ -200,15 +200,18 @@ TEST_F(StartupRunTest, DamagedSettingsRowIsResetToTheFactorySettings) {
 }
 
 // While a program of this version runs on the home, a second start quits
-// before it touches the support folders; once the first is gone, a start
-// goes ahead.
+// before it touches the support folders; when that program takes no files
+// (here it does not listen), the start says so and ends with an error. Once
+// the first is gone, a start goes ahead.
 TEST_F(StartupRunTest, ASecondProgramOfTheVersionQuitsBeforeTouchingTheStores) {
   {
     services::SingleInstanceLock running(home.filePath(QStringLiteral("data/Morvanta")));
     ASSERT_TRUE(running.tryLock());
-    const ProgramRun second = start();
-    EXPECT_EQ(second.exitCode, 0) << second.output.toStdString();
+    const ProgramRun second = start({home.filePath(QStringLiteral("Book1.tfdd"))});
+    EXPECT_EQ(second.exitCode, 1) << second.output.toStdString();
     EXPECT_TRUE(second.output.contains(QStringLiteral("Another Quirebind"))) << second.output.toStdString();
+    EXPECT_TRUE(second.output.contains(QStringLiteral("is already running, but it does not answer.")))
+        << second.output.toStdString();
     EXPECT_FALSE(QFileInfo::exists(versionFolder()));
   }
   const ProgramRun alone = start();
