@@ -82,13 +82,14 @@ int main(int argc, char** argv) {
     if (!files.isEmpty()) {
       QStringList names;
       for (const QString& f : files) names.append(QFileInfo(f).fileName());
-      explanation = QStringLiteral("%1 could not be handed over to it. Quit it, or wait until it is free, and open "
-                                   "the file again.")
-                        .arg(names.join(QStringLiteral(", ")));
+      explanation = QStringLiteral(
+                        "%1 could not be handed over to it. Quit it, or wait until it is free, and open %2 "
+                        "again.")
+                        .arg(names.join(QStringLiteral(", ")),
+                             files.size() == 1 ? QStringLiteral("the file") : QStringLiteral("the files"));
     }
     base::ShowMessageWithExplanation(
-        settings::SingleInstanceName() + QStringLiteral(" is already running, but it does not answer."),
-        explanation);
+        settings::SingleInstanceName() + QStringLiteral(" is already running, but it does not answer."), explanation);
     return 1;
   }
   // A second start hands its files over here, also while this program is

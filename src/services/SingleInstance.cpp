@@ -75,11 +75,12 @@ QString HandoverChannelName(const QString& lockPath) {
   const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (runtime.isEmpty()) return QString();
   // Short enough for a socket's name whatever the home's path.
-  const QByteArray key = QCryptographicHash::hash(QFileInfo(lockPath).absoluteFilePath().toUtf8(),
-                                                  QCryptographicHash::Sha256)
-                             .toHex()
-                             .left(16);
-  return QDir(runtime).filePath(QStringLiteral("%1-%2.socket").arg(settings::SingleInstanceName(), QString::fromLatin1(key)));
+  const QByteArray key =
+      QCryptographicHash::hash(QFileInfo(lockPath).absoluteFilePath().toUtf8(), QCryptographicHash::Sha256)
+          .toHex()
+          .left(16);
+  return QDir(runtime).filePath(
+      QStringLiteral("%1-%2.socket").arg(settings::SingleInstanceName(), QString::fromLatin1(key)));
 }
 
 QByteArray EncodeHandover(const QStringList& absoluteFiles) {
@@ -140,8 +141,8 @@ bool InstanceServer::listen() {
   QLocalServer::removeServer(name_);
   server_.setSocketOptions(QLocalServer::UserAccessOption);
   if (!server_.listen(name_)) {
-    base::Log::write(QStringLiteral("A second start cannot hand its files over: %1 (%2).")
-                         .arg(server_.errorString(), name_));
+    base::Log::write(
+        QStringLiteral("A second start cannot hand its files over: %1 (%2).").arg(server_.errorString(), name_));
     return false;
   }
   return true;

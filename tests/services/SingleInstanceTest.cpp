@@ -111,8 +111,9 @@ TEST(InstanceServer, ASecondStartsFilesReachTheRunningProgramOverTheUsersOwnSock
   // a shell passes it.
   const QString relative = QStringLiteral("Book1.tfdd");
   const QString absolute = QDir::current().absoluteFilePath(relative);
-  ASSERT_TRUE(handOverWhileServing(
-      [&] { return services::HandFilesToRunningProgram(name, {relative, QStringLiteral("/tmp/a b/É.tfdd")}); }));
+  ASSERT_TRUE(handOverWhileServing([&] {
+    return services::HandFilesToRunningProgram(name, {relative, QStringLiteral("/tmp/a b/É.tfdd")});
+  }));
   EXPECT_EQ(announced, 1);
   EXPECT_EQ(server.takeHandedOver(), (QStringList{absolute, QStringLiteral("/tmp/a b/É.tfdd")}));
   EXPECT_FALSE(server.pending());
