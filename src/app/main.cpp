@@ -134,6 +134,8 @@ int main(int argc, char** argv) {
     mainWindow.EnableMenuItems();
     shell.watchHandover(&handover);
     exitCode = app.exec();
+    // Closed jobs need their work copies no more; a job still open keeps its.
+    services::RemoveClosedWorkCopies();
   }
   // The quit handler closes the stores or carries out a reset.
   settings::CloseSettingsAtQuit(steps);

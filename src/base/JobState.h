@@ -74,8 +74,12 @@ class JobState {
   QString SaveTargetFile;
   // The next save dialog saves a copy into the User Templates folder.
   bool SaveCopyToTemplates = false;
-  // The shipped example the open job came from: never written over.
+  // The shipped example or template the open job came from: never written
+  // over.
   QString ExampleDocumentFile;
+  // The work copies of the jobs closed in this run (and those left behind by
+  // Save As), removed at quit.
+  QStringList ClosedWorkCopies;
 
   // The preview's rulers and the custom colour bar of the job's preferences.
   qint32 RulerCoordinateIndex = 0;

@@ -8,21 +8,25 @@ namespace services {
 // work copy of the document in the Temp folder; every edit goes into the
 // work copy and saving copies it back.
 
-// Ends the open job: clears the job state, detaches the job database,
-// empties the job display and reloads the default preferences. Safe to call
-// with no job open.
+// Ends the open job: closes the windows that belong to it, clears the job
+// state and the window title, detaches the job database, empties the job
+// display and reloads the default preferences with their unit. The work copy
+// is noted for removal at quit. Safe to call with no job open.
 void CloseJob();
+// At quit: removes the work copies of the jobs closed in this run. The open
+// job's work copy stays (recovery may need it).
+void RemoveClosedWorkCopies();
 
 // Closes the open job (asking to save it), loads the file and shows it.
 // False when the user cancelled, when the file could not be opened, or on
 // an exception.
 bool OpenJobDocument(const QString& file);
 // Loads the file as the open job. Every failure and every refusal ends
-// through CloseJob, leaving no half-open job.
+// through CloseJob, leaving no half-open job. A shipped example or template
+// opens as an untitled job: saving it asks for a new file, and the shipped
+// file itself is never written over. A file that is not there is said so and
+// leaves the recent files.
 bool LoadJob(const QString& file);
-// Opens the shipped example as an untitled job: saving it asks for a new
-// file, and the example itself is never written over.
-bool OpenExampleJob(const QString& file);
 
 // Records the open job's document in the recent files (or refreshes its row).
 void AddRecentFile();

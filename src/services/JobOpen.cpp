@@ -10,9 +10,11 @@
 #include "services/FileUtilities.h"
 #include "services/JobDocument.h"
 #include "services/JobFileCopy.h"
+#include "services/JobFolders.h"
 #include "services/JobStoreOps.h"
 #include "services/LinkStatusCheck.h"
 #include "services/PageRasteriser.h"
+#include "services/RecentFiles.h"
 #include "services/WorkCopyRecovery.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/Store.h"
@@ -65,6 +67,8 @@ bool LoadJob(const QString& file) {
     const QFileInfo info(file);
     if (!info.exists()) {
       base::ShowMessageWithExplanation(QStringLiteral("The job you requested not found!"), file);
+      // Said once: the recent files no longer offer it.
+      RemoveRecentFile(file);
       return closeAndFail(file + QStringLiteral(" not found"));
     }
     if (!IsJobDocument(file)) return closeAndFail(file + QStringLiteral(" is not a job document"));
@@ -145,6 +149,14 @@ bool LoadJob(const QString& file) {
     if (!ops.SelectUnit(settings::GetGlobalPreference(QStringLiteral("unit")).toText(), false))
       return closeAndFail(QStringLiteral("the job's unit could not be applied"));
 
+    // The shipped example and templates are where a job starts, not its
+    // document, whichever way they were opened: the job is untitled, so that
+    // Save asks for a file of its own and the shipped one stays as it is.
+    if (IsShippedJobFile(state.DocumentFile)) {
+      state.UntitledJob = true;
+      state.ExampleDocumentFile = state.DocumentFile;
+    }
+
     AddRecentFile();
     state.JobOpen = true;
     ++state.JobSerial;
@@ -181,14 +193,6 @@ bool OpenJobDocument(const QString& file) {
     base::HandleExceptionAt(QStringLiteral("Imposition Engine-006"));
     return false;
   }
-}
-
-bool OpenExampleJob(const QString& file) {
-  if (!OpenJobDocument(file)) return false;
-  base::JobState& state = base::JobState::current();
-  state.UntitledJob = true;
-  state.ExampleDocumentFile = state.DocumentFile;
-  return true;
 }
 
 }  // namespace services

@@ -16,6 +16,7 @@
 #include "services/FileUtilities.h"
 #include "services/JobDocument.h"
 #include "services/JobFileCopy.h"
+#include "services/JobFolders.h"
 #include "services/JobStoreOps.h"
 #include "services/JobTitle.h"
 #include "services/WorkCopyRecovery.h"
@@ -140,15 +141,19 @@ bool AskJobFileName() {
       name = prefix + QStringLiteral("Untitled Job");
     if (!HasJobExtension(name)) name += base::FileTypeTrelliformDocument().extension();
 
+    // The dialog starts beside the document, never in the support folders
+    // the example came from nor in the process's working folder; an untitled
+    // job starts in the Documents folder.
     QString title, folder;
     if (state.SaveCopyToTemplates) {
       title = QStringLiteral("Save a copy to User Templates");
       folder = settings::Store::current().folders.UserTemplatesFolder;
     } else if (state.UntitledJob) {
       title = QStringLiteral("Save your Imposition Layout");
+      folder = DocumentsFolder();
     } else {
       title = QStringLiteral("Save as your Imposition Layout");
-      if (!state.DocumentFile.isEmpty()) folder = QFileInfo(state.DocumentFile).absolutePath();
+      folder = SaveDialogFolder(state.DocumentFile);
     }
 
     state.SaveTargetFile.clear();
@@ -199,6 +204,8 @@ bool SaveJobAs() {
         ClearWorkCopyMark(work);
         settings::SetJobFile(newWork);
         MarkWorkCopyOpen(newWork, state.DocumentFile);
+        // The copy left behind belongs to no job now.
+        if (!IsSameFile(newWork, work) && !state.ClosedWorkCopies.contains(work)) state.ClosedWorkCopies << work;
       } else {
         // The job stays on its current work copy, which holds the same content.
         base::Log::write(QStringLiteral("New work copy failed: ") + why);

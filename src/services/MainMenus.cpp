@@ -1,5 +1,6 @@
 #include "services/MainMenus.h"
 
+#include "services/RecentFiles.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/RecordSet.h"
 
@@ -218,7 +219,8 @@ std::map<QString, MenuItemState> ComputeMenuStates(const MenuStateInput& in) {
 QStringList RecentJobFiles() {
   QStringList files;
   settings::RecordSetRef rows = settings::SelectLocalDatabase(
-      QStringLiteral("SELECT FilePath FROM RecentFiles ORDER BY ModifiedDate DESC LIMIT 10"));
+      QStringLiteral("SELECT FilePath FROM RecentFiles ORDER BY ModifiedDate DESC, rowid DESC LIMIT ?"),
+      {kRecentFilesShown});
   if (!rows) return files;
   for (; !rows->atEnd(); rows->moveNext()) {
     const QString path = rows->field(QStringLiteral("FilePath")).text();

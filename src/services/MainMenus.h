@@ -57,7 +57,7 @@ struct MenuItemState {
 // then the main window's. A pure function of its input.
 std::map<QString, MenuItemState> ComputeMenuStates(const MenuStateInput& input);
 
-// The recent job files for Open Recent, newest first, at most 10.
+// The recent job files for Open Recent, newest first, at most kRecentFilesShown.
 QStringList RecentJobFiles();
 
 }  // namespace services

@@ -1,3 +1,5 @@
+#include "services/RecentFiles.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 
@@ -40,6 +42,33 @@ void AddRecentFile() {
       rows->setBytes(QStringLiteral("ThumbNail"), thumbnail);
       rows->update();
     }
+    settings::CloseAllDatabases();
+    TrimRecentFiles();
+  } catch (...) {
+    base::HandleExceptionAt(QStringLiteral("Imposition Engine-001"));
+    settings::CloseAllDatabases();
+  }
+}
+
+void TrimRecentFiles() {
+  try {
+    // The same order as the menu's, so that the rows kept are the ones it shows.
+    settings::ExecuteLocalDatabase(
+        QStringLiteral("DELETE FROM RecentFiles WHERE rowid NOT IN "
+                       "(SELECT rowid FROM RecentFiles ORDER BY ModifiedDate DESC, rowid DESC LIMIT ?)"),
+        {kRecentFilesShown});
+    settings::CloseAllDatabases();
+  } catch (...) {
+    base::HandleExceptionAt(QStringLiteral("Imposition Engine-001"));
+    settings::CloseAllDatabases();
+  }
+}
+
+void RemoveRecentFile(const QString& file) {
+  try {
+    if (file.isEmpty()) return;
+    settings::ExecuteLocalDatabase(QStringLiteral("DELETE FROM RecentFiles WHERE FilePath = ?"),
+                                   {QFileInfo(file).absoluteFilePath()});
     settings::CloseAllDatabases();
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("Imposition Engine-001"));

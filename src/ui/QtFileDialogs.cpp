@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "services/JobFolders.h"
+
 namespace ui {
 
 QString DefaultDialogFolder() {
@@ -52,7 +54,10 @@ std::optional<QString> QtFileDialogs::chooseFolder(const QString& title, const Q
 
 std::optional<QString> QtFileDialogs::saveFile(const QString& title, const QString& startFolder,
                                                const QString& suggestedName, const base::FileType& type) {
-  const QString start = startFolder.isEmpty() ? suggestedName : QDir(startFolder).filePath(suggestedName);
+  // A bare name would start the dialog in the process's working folder,
+  // which is nobody's place for a file.
+  const QString folder = startFolder.isEmpty() ? services::DocumentsFolder() : startFolder;
+  const QString start = QDir(folder).filePath(suggestedName);
   QString chosen = QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start, type.filterText());
   if (chosen.isEmpty()) return std::nullopt;
   // Some platform dialogs leave the extension off; the file type's own is the one to use.

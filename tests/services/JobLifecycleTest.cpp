@@ -4,6 +4,7 @@
 
 #include "JobFixture.h"
 #include "services/JobDocument.h"
+#include "services/JobFolders.h"
 #include "services/PageCellSettings.h"
 
 using namespace base;
@@ -262,27 +263,65 @@ TEST_F(JobFixture, UntitledJobSaveAsksForAFileAndCancelCancelsTheClose) {
   EXPECT_EQ(scalar(target, "SELECT COUNT(*) FROM FrontItemSettings"), QStringLiteral("8"));
 }
 
-TEST_F(JobFixture, TheExampleIsNeverWrittenOver) {
-  const QString example = document("Example.tfdd");
-  const QByteArray before = bytesOf(example);
-  ASSERT_TRUE(OpenExampleJob(example));
-  EXPECT_TRUE(state->UntitledJob);
-  EXPECT_EQ(state->DocumentFile, example);
+// A shipped job is never the job's document, however it was opened (Open,
+// Open Recent and a file handed over at launch all open the file): it opens
+// untitled, Save asks for a new file in the Documents folder, and neither the
+// shipped file nor the work copy can be chosen.
+TEST_F(JobFixture, ShippedJobsOpenUntitledAndAreNeverWrittenOver) {
+  const QDir version(support.folders().ApplicationSupportFolder);
+  const QDir examples(support.folders().ExampleTemplatesFolder);
+  ASSERT_TRUE(QDir().mkpath(examples.filePath("More")));
+  const auto shipped = [&](const QString& file) {
+    makeJobDocument(file, *bookSettings());
+    return file;
+  };
+  const QString example = shipped(examples.filePath("Book Example.tfdd"));
+  const QString linked = QDir(jobs).filePath("Linked Example.tfdd");
+  ASSERT_TRUE(QFile::link(example, linked));
+  // The Save dialog starts beside the document, unless that lies in the
+  // hidden support folders.
+  const struct {
+    QString file;
+    bool untitled;
+    QString saveFolder;
+  } cases[] = {
+      {example, true, DocumentsFolder()},
+      {shipped(examples.filePath("More/Nested.tfdd")), true, DocumentsFolder()},
+      {shipped(version.filePath("Templates/Template.tfdd")), true, DocumentsFolder()},
+      {linked, true, DocumentsFolder()},  // a link does not hide where the file lies
+      {document("Mine.tfdd"), false, jobs},
+      {shipped(support.folders().UserTemplatesFolder + "/My Template.tfdd"), false, DocumentsFolder()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    const QByteArray before = bytesOf(c.file);
+    ASSERT_TRUE(OpenJobDocument(c.file));
+    EXPECT_EQ(state->UntitledJob, c.untitled);
+    EXPECT_EQ(state->DocumentFile, c.file);
+    dialogs.cancel();
+    EXPECT_FALSE(SaveJobAsCommand());
+    EXPECT_EQ(dialogs.requests.last().startFolder, c.saveFolder);
+    if (c.untitled) {
+      store().SignatureSettings->set("BleedField", settings::Value(9.0));
+      state->JobModified = true;
+      dialogs.answer(c.file);  // choosing the shipped file itself is refused
+      EXPECT_FALSE(SaveJobCommand());
+      EXPECT_EQ(dialogs.requests.last().title, QStringLiteral("Save your Imposition Layout"));
+      dialogs.answer(jobFile());  // nor is the work copy
+      EXPECT_FALSE(SaveJobCommand());
+      EXPECT_EQ(bytesOf(c.file), before);
+      EXPECT_TRUE(state->UntitledJob);
+    }
+    CloseJob();
+  }
 
-  dialogs.answer(example);  // choosing the example itself is refused
-  EXPECT_FALSE(SaveJobCommand());
-  EXPECT_EQ(bytesOf(example), before);
-  EXPECT_TRUE(state->UntitledJob);
-  EXPECT_EQ(dialogs.requests.last().title, QStringLiteral("Save your Imposition Layout"));
-
-  dialogs.answer(jobFile());  // nor is the work copy
-  EXPECT_FALSE(SaveJobCommand());
-
-  const QString mine = QDir(jobs).filePath("Mine.tfdd");
+  ASSERT_TRUE(OpenJobDocument(example));
+  const QString mine = QDir(jobs).filePath("From Example.tfdd");
   dialogs.answer(mine);
   ASSERT_TRUE(SaveJobCommand());
   EXPECT_EQ(state->DocumentFile, mine);
-  EXPECT_EQ(bytesOf(example), before);
+  EXPECT_FALSE(state->UntitledJob);
+  EXPECT_TRUE(state->ExampleDocumentFile.isEmpty());
 }
 
 TEST_F(JobFixture, SuggestedFileNames) {
@@ -300,6 +339,7 @@ TEST_F(JobFixture, SuggestedFileNames) {
   dialogs.cancel();
   AskJobFileName();
   EXPECT_EQ(dialogs.requests.last().suggestedName, QStringLiteral("1234 Untitled Job.tfdd"));
+  EXPECT_EQ(dialogs.requests.last().startFolder, DocumentsFolder());  // never the working folder
 
   // An existing target is not deleted by the question.
   const QString existing = document("Existing.tfdd");
@@ -415,4 +455,36 @@ TEST_F(JobFixture, AFailedWriteIntoTheWorkCopyIsShown) {
   EXPECT_TRUE(state->JobModified);
   EXPECT_EQ(bytesOf(doc), before);
   EXPECT_TRUE(support.messages.messages().contains(QStringLiteral("The document could not be saved.")));
+}
+
+// A closed job leaves no title behind, an untitled one neither; at quit the
+// work copies of the jobs closed in the run are gone (also the one Save As
+// left), the open job's stays, and nothing outside the Temp folder is
+// touched.
+TEST_F(JobFixture, AClosedJobLeavesNoTitleAndNoWorkCopyAfterQuit) {
+  const QDir temp(support.folders().TempFolder);
+  NewJob(false, false);
+  ASSERT_TRUE(state->UntitledJob);
+  const QString untitledWork = jobFile();
+  CloseJob();
+  EXPECT_EQ(window.title, QString()) << "not the closed job's untitled name";
+
+  const QString first = document("First.tfdd");
+  ASSERT_TRUE(OpenJobDocument(first));
+  CloseJob();
+
+  ASSERT_TRUE(OpenJobDocument(document("Second.tfdd")));
+  dialogs.answer(QDir(jobs).filePath("Renamed.tfdd"));
+  ASSERT_TRUE(SaveJobAsCommand());
+  ASSERT_TRUE(OpenJobDocument(document("Open.tfdd")));  // closes Renamed
+  ASSERT_TRUE(OpenJobDocument(first));                  // the same work copy again, open
+  const QString someonesFile = document("Elsewhere.tfdd");
+  state->ClosedWorkCopies << someonesFile;
+
+  RemoveClosedWorkCopies();
+  EXPECT_FALSE(QFile::exists(untitledWork));
+  EXPECT_EQ(temp.entryList({"*.tfdd"}, QDir::Files), QStringList{"First.tfdd"});
+  EXPECT_TRUE(QFile::exists(jobFile()));
+  EXPECT_TRUE(QFile::exists(someonesFile));
+  EXPECT_TRUE(QFile::exists(QDir(jobs).filePath("Renamed.tfdd")));
 }

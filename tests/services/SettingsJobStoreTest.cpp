@@ -10,13 +10,16 @@
 #include "base/Progress.h"
 #include "services/JobDocument.h"
 #include "services/JobTitle.h"
+#include "services/MainMenus.h"
 #include "services/PageCellSettings.h"
+#include "services/RecentFiles.h"
 #include "services/SettingsJobStoreOps.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/DicData.h"
 #include "settings/JobDatabaseSchema.h"
 #include "settings/LocalDatabaseSchema.h"
 #include "settings/Store.h"
+#include "settings/Units.h"
 #include "support/DamagedDicData.h"
 #include "support/FakeWindows.h"
 #include "support/SqliteProbe.h"
@@ -270,4 +273,52 @@ TEST_F(RealStore, DamagedStoredDictionariesRefuseTheJob) {
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), bytes);
   }
+}
+
+// A closed job leaves the defaults' unit behind, not its own: lengths typed
+// and shown with no job are in the unit the preferences name.
+TEST_F(RealStore, ClosingAJobPutsBackTheDefaultsUnit) {
+  {
+    const settings::Dictionary prefs = jobPreferences(QStringLiteral("Inches Decimal"));
+    ASSERT_TRUE(testsupport::SqliteProbe(doc).exec(QStringLiteral("UPDATE Preferences SET DicData = ?"),
+                                                   {settings::EncodeDictionary(&prefs)}));
+  }
+  ASSERT_TRUE(OpenJobDocument(doc));
+  ASSERT_EQ(settings::Store::current().units.effectiveShortname(), QStringLiteral("in"));
+  CloseJob();
+  EXPECT_EQ(settings::GetGlobalPreference(QStringLiteral("Unit")).toText(), QStringLiteral("Millimeters"));
+  EXPECT_EQ(settings::Store::current().units.effectiveShortname(), QStringLiteral("mm"));
+  EXPECT_NEAR(settings::ParseMeasurement(QStringLiteral("10")), 72.0 / 2.54, 1e-9);
+  EXPECT_EQ(settings::FormatMeasurement(72.0), QStringLiteral("25.4 mm"));
+}
+
+// The recent files keep what the menu lists, the newest; a job that is gone
+// is said so once and leaves the list.
+TEST_F(RealStore, TheRecentFilesKeepWhatTheMenuShows) {
+  const auto rows = [] {
+    settings::RecordSetRef r = settings::SelectLocalDatabase(QStringLiteral("SELECT COUNT(*) AS n FROM RecentFiles"));
+    const int n = r ? r->field(QStringLiteral("n")).value().toInt() : -1;
+    settings::CloseAllDatabases();
+    return n;
+  };
+  QStringList opened;
+  for (int i = 1; i <= kRecentFilesShown + 2; ++i) {
+    const QString copy = support.root.filePath(QStringLiteral("Book %1.tfdd").arg(i));
+    ASSERT_TRUE(QFile::copy(doc, copy));
+    ASSERT_TRUE(OpenJobDocument(copy));
+    opened.prepend(QFileInfo(copy).absoluteFilePath());
+    EXPECT_LE(rows(), kRecentFilesShown);
+  }
+  CloseJob();
+  EXPECT_EQ(rows(), kRecentFilesShown);
+  EXPECT_EQ(RecentJobFiles(), opened.mid(0, kRecentFilesShown));
+
+  const QString gone = opened[3];
+  ASSERT_TRUE(QFile::remove(gone));
+  support.messages.clear();
+  EXPECT_FALSE(OpenJobDocument(gone));
+  ASSERT_EQ(support.messages.shown.size(), 1);
+  EXPECT_EQ(support.messages.shown[0].message, QStringLiteral("The job you requested not found!"));
+  EXPECT_EQ(rows(), kRecentFilesShown - 1);
+  EXPECT_FALSE(RecentJobFiles().contains(gone));
 }

@@ -35,6 +35,10 @@ class MainWindowHooks {
   virtual void refreshPreview() {}
   // The template window: closed when a job opens.
   virtual void closeTemplateWindow() {}
+  // Closes the windows that belong to the open job and stay open beside it
+  // (the next steps of a new book): called as the job closes, while its state
+  // is still there.
+  virtual void closeJobWindows() {}
 
   // The layout problems found by the last layout check; empty for none.
   virtual QString LayoutErrorText() const { return QString(); }

@@ -51,6 +51,7 @@
 #include "services/EditLock.h"
 #include "services/FileSelection.h"
 #include "services/JobDocument.h"
+#include "services/JobFolders.h"
 #include "services/JobTitle.h"
 #include "services/LayoutCheck.h"
 #include "services/LinkNudge.h"
@@ -80,6 +81,7 @@
 #include "ui/dialogs/SignatureSttingsWindow.h"
 #include "ui/dialogs/SplitPDFWindow.h"
 #include "ui/dialogs/TemplateWindow.h"
+#include "ui/dialogs/WizardInfoWindow.h"
 #include "ui/main/ZoomCanvas.h"
 
 namespace ui {
@@ -462,8 +464,6 @@ void MainWindow::buildControls() {
   };
   rulerX_ = ruler("RulerLabelX", 73);
   rulerY_ = ruler("RulerLabelY", 69);
-  rulerX_->setText(QStringLiteral("X: 787 mm"));
-  rulerY_->setText(QStringLiteral("Y: 787 mm"));
   shade_[1] = shadeStrip("SmallShadeCanvas1", 22);
   bottom->addWidget(shade_[1]);
   bottom->addSpacing(1);
@@ -910,7 +910,8 @@ void MainWindow::FileOpenAction() {
 void MainWindow::FileShowExampleAction() {
   if (ClosingDocument()) return;
   CloseDocument();
-  services::OpenExampleJob(exampleJobFile());
+  // Opened from where it is shipped, the example opens untitled.
+  services::OpenJobDocument(exampleJobFile());
 }
 
 void MainWindow::FileSaveAction() { services::SaveJobCommand(); }
@@ -925,7 +926,7 @@ void MainWindow::FileSaveSignatureasimageAction() {
   const QImage sheet = preview_->sheetPicture();
   if (sheet.isNull()) return;
   const base::JobState& job = base::JobState::current();
-  const QString folder = job.DocumentFile.isEmpty() ? QDir::homePath() : QFileInfo(job.DocumentFile).absolutePath();
+  const QString folder = services::SaveDialogFolder(job.DocumentFile);
   static const base::FileType jpeg{QStringLiteral("JPEG image"), {QStringLiteral(".jpg"), QStringLiteral(".jpeg")}};
   const std::optional<QString> file = base::FileDialogs::current().saveFile(
       QStringLiteral("Save Signature as Image"), folder, model::SignatureImageFileName(job.CurrentJobName), jpeg);
@@ -1270,6 +1271,12 @@ void MainWindow::showRulers(double x, double y) {
 QString MainWindow::rulerText() const { return rulerX_->text() + QLatin1Char(' ') + rulerY_->text(); }
 void MainWindow::closeTemplateWindow() { TemplateWindow::closeOpen(); }
 
+void MainWindow::closeJobWindows() {
+  // The job's other windows are modal and end with the command that showed
+  // them; the next steps of a new book float beside the job.
+  if (WizardInfoWindow* next = WizardInfoWindow::current()) next->close();
+}
+
 void MainWindow::setTitle(const QString& title) { setWindowTitle(title); }
 
 void MainWindow::clearJobDisplay() { DisplayBlank(); }
@@ -1300,6 +1307,9 @@ void MainWindow::DisplayBlank() {
     infoLabels_.clear();
     infoValues_.clear();
     infoList_->clear();
+    // Without a job the rulers read 0, in the unit in force: the one chosen
+    // at the first start, or the defaults' after a job closed.
+    showRulers(0, 0);
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("MW Engine-003"));
   }

@@ -90,6 +90,7 @@ class MainWindow : public QMainWindow, public base::MainWindowHooks, public base
   void DisplayBlank() override;
   void PopulateSignaturelist() override;
   void closeTemplateWindow() override;
+  void closeJobWindows() override;
   void EditMasterItemSettings() override;
   void OpenPreferencesSettings() override;
   bool CheckSpreadtoPageAvailable() override;
