@@ -18,6 +18,10 @@ for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$display_file")
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
 mkdir -p "$HOME"
+# The program's hand-over socket lives in the runtime folder: the session's
+# own, so that a program killed by a test leaves nothing outside $work.
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 
