@@ -39,6 +39,8 @@ void checkLinksWhileOpening() {
   base::LinkStatusHooks& window = base::JobWindows::LinkStatusWindow();
   window.setVisible(false);
   const LinkStatusReport report = CheckJobLinks();
+  // A failed statement has said what is wrong; the job is refused for it.
+  if (settings::Store::current().databases.JobDatabaseFailed) return;
   if (!report.Loaded) {
     base::ShowMessage(QStringLiteral("Error on link setup"));
     window.showModal(report);
@@ -128,6 +130,7 @@ bool LoadJob(const QString& file) {
     }
 
     checkLinksWhileOpening();
+    if (store.databases.JobDatabaseFailed) return closeAndFail(QStringLiteral("the job's links could not be read"));
 
     if (!ops.LoadJobPreferences()) return closeAndFail(QStringLiteral("the job's preferences could not be read"));
     state.RulerCoordinateIndex = settings::GetGlobalPreference(QStringLiteral("RulerCoordinatePopupMenu")).toInt();
@@ -148,6 +151,10 @@ bool LoadJob(const QString& file) {
 
     if (!ops.SelectUnit(settings::GetGlobalPreference(QStringLiteral("unit")).toText(), false))
       return closeAndFail(QStringLiteral("the job's unit could not be applied"));
+
+    // Whatever statement failed on the way has told the user; a job whose
+    // database fails is not opened half-read.
+    if (store.databases.JobDatabaseFailed) return closeAndFail(QStringLiteral("the job's database failed"));
 
     // The shipped example and templates are where a job starts, not its
     // document, whichever way they were opened: the job is untitled, so that
@@ -185,6 +192,16 @@ bool OpenJobDocument(const QString& file) {
     window.closeTemplateWindow();
     window.OpenNotes();
     window.DisplayJob(true);
+    if (settings::Store::current().databases.JobDatabaseFailed) {
+      // Showing the job met damage that opening could not see; the statement
+      // has told the user. The job is closed rather than left half-shown.
+      base::Log::write(QStringLiteral("Opening the job failed: its database failed while it was shown"));
+      state.OpeningDocument = false;
+      state.OpeningDocumentFile.clear();
+      window.CloseDocument();
+      if (state.JobOpen) CloseJob();
+      return false;
+    }
     window.DoZoomPreview(1.0);
     state.OpeningDocument = false;
     state.OpeningDocumentFile.clear();

@@ -82,7 +82,7 @@ bool SaveDocumentSettings() {
     }
     // Nothing goes to the document while a database failure stands: the work
     // copy may not hold what the user sees.
-    if (store.databases.DatabaseFailed) return notSaved(QStringLiteral("An earlier database error stopped saving."));
+    if (store.databases.JobDatabaseFailed) return notSaved(QStringLiteral("An earlier database error stopped saving."));
 
     const QString dicData = JobStoreOps::current().EncodeDicData(*store.SignatureSettings);
     if (dicData.isEmpty()) return notSaved(QStringLiteral("The book settings could not be stored."));
@@ -102,7 +102,7 @@ bool SaveDocumentSettings() {
     rows->update();
     settings::CloseAllDatabases();
 
-    if (!JobStoreOps::current().SaveJobPreferences() || store.databases.DatabaseFailed)
+    if (!JobStoreOps::current().SaveJobPreferences() || store.databases.JobDatabaseFailed)
       return notSaved(QStringLiteral("The job's preferences could not be stored."));
     settings::CloseAllDatabases();
 

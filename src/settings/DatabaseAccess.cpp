@@ -161,11 +161,13 @@ RecordSetRef selectKind(Kind kind, const QString& sql, const QVariantList& value
     std::shared_ptr<Database> db = objectOf(kind);
     global = db->selectSQL(sql, values);
     if (db->error()) {
-      st.DatabaseFailed = true;
-      st.QuitRequested = true;
       if (kind == Kind::Job) {
+        // The job's own fault: it ends with that job.
+        st.JobDatabaseFailed = true;
         base::ShowMessage(failedStatementText(*db, QString::fromLatin1(info(kind).selectTag)));
       } else {
+        st.DatabaseFailed = true;
+        st.QuitRequested = true;
         settingsDatabaseFailed(kind, *db);
       }
     }
@@ -188,8 +190,12 @@ bool executeKind(Kind kind, const QString& sql, const QVariantList& values) {
     db->executeSQL(sql, values);
     if (db->error()) {
       base::ShowMessage(failedStatementText(*db, kExecuteTag));
-      st.DatabaseFailed = true;
-      st.QuitRequested = true;
+      if (kind == Kind::Job) {
+        st.JobDatabaseFailed = true;
+      } else {
+        st.DatabaseFailed = true;
+        st.QuitRequested = true;
+      }
       return false;
     }
     return true;
@@ -289,6 +295,8 @@ void SetJobFile(const QString& file) {
     createObject(Kind::Job);
     objectOf(Kind::Job)->setDatabaseFile(file);
     state().JobFile = file;
+    // No job any more: a failure of the one before is not the next one's.
+    if (file.isEmpty()) state().JobDatabaseFailed = false;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("Data Engine-016"));
   }

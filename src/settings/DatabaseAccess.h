@@ -43,7 +43,8 @@ bool InsertUserRecord(const QString& table, const DatabaseRecord& record);
 // Commits and closes every connected database; the objects stay.
 void CloseAllDatabases();
 
-// A fresh job database object on the file (empty: no job open).
+// A fresh job database object on the file. Empty: no job is open, and a
+// failure of the job before is forgotten.
 void SetJobFile(const QString& file);
 
 // Thumbnails as stored in ThumbNail columns: the JPEG file data at quality 75.

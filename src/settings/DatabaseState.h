@@ -30,7 +30,14 @@ class DatabaseState {
 
   // JobModified is the open job's (base::JobState), which an insert into
   // the job database sets.
+  //
+  // A statement failed on the program's own stores (the local or user
+  // database): the settings rows are no longer written in this run.
   bool DatabaseFailed = false;
+  // A statement failed on the open job's database: that job is refused or
+  // not saved, and nothing else. Cleared when the job file is let go, so the
+  // next job starts clean.
+  bool JobDatabaseFailed = false;
   bool QuitRequested = false;
   bool DeletePreferencesOnQuit = false;
   QString PreferencesKindToDelete;

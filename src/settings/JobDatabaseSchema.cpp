@@ -70,6 +70,17 @@ QString JobTableStatement(const QString& table) {
   return t ? CreateTableStatement(QString::fromLatin1(t->name), t->pieces) : QString();
 }
 
+QStringList JobTableColumns(const QString& table) {
+  QStringList columns;
+  const TableDefinition* t = findTable(table);
+  if (!t) return columns;
+  for (const QString& piece : t->pieces) {
+    const QString column = QString(piece).remove(QLatin1Char('(')).trimmed().section(QLatin1Char(' '), 0, 0);
+    if (!column.isEmpty()) columns << column;
+  }
+  return columns;
+}
+
 QString JobTableName(const QString& table) {
   const TableDefinition* t = findTable(table);
   return t ? QString::fromLatin1(t->name) : QString();

@@ -18,6 +18,10 @@ inline QString NewJobTableList() { return NewJobTableNames().join(QLatin1Char(':
 // case, written as the schema spells it); the empty text for any other name.
 QString JobTableStatement(const QString& table);
 
+// The column names of a job table, in the schema's order; empty for any
+// other name.
+QStringList JobTableColumns(const QString& table);
+
 // The table's name as the schema spells it, or the empty text.
 QString JobTableName(const QString& table);
 

@@ -116,9 +116,53 @@ void addMissingTable(Database& db, const QSet<QString>& tables, const char* tabl
   if (!db.executeSQL(statement)) base::ShowMessage(QStringLiteral("unable to Create Databse"));
 }
 
+// The tables a job is read from, whatever version wrote it: the upgrade adds
+// only what older versions lacked, so anything else missing is damage.
+const char* const kJobTablesRead[] = {"DocumentSettings",
+                                      "Preferences",
+                                      "FrontItemSettings",
+                                      "BackItemSettings",
+                                      "FoldingSettingsHorizontal",
+                                      "FoldingSettingsVertical",
+                                      "BackFoldingSettingsHorizontal",
+                                      "BackFoldingSettingsVertical",
+                                      "LinkSettings"};
+
+// Columns of the schema that nothing reads or writes.
+bool columnUnused(const QString& table, const QString& column) {
+  return table == QLatin1String("DocumentSettings") &&
+         (column == QLatin1String("ProtectedItem") || column == QLatin1String("Password"));
+}
+
+// A damaged job is refused in one message that says what it lacks, before
+// any statement can fail on it.
+[[noreturn]] void refuseDamagedJob(const QString& why) {
+  base::ShowMessageWithExplanation(QStringLiteral("The Job couldn't be Opened."), why);
+  throw UpgradeStepFailed(why.toStdString());
+}
+
+void checkJobTables(Database& db) {
+  const QSet<QString> tables = tablesOf(db);
+  for (const char* table : kJobTablesRead)
+    if (!has(tables, table)) refuseDamagedJob(QStringLiteral("Its table \"%1\" is missing.").arg(QLatin1String(table)));
+}
+
+void checkJobColumns(Database& db) {
+  for (const char* name : kJobTablesRead) {
+    const QString table = QString::fromLatin1(name);
+    const QSet<QString> columns = columnsOf(db, table);
+    for (const QString& column : JobTableColumns(table)) {
+      if (columnUnused(table, column) || columns.contains(column.toCaseFolded())) continue;
+      refuseDamagedJob(QStringLiteral("Its table \"%1\" has no column \"%2\".").arg(table, column));
+    }
+  }
+}
+
 void upgradeJob(Database& db) {
+  checkJobTables(db);
   addMissingColumns(db, linkAdditions());
   addMissingColumns(db, foldingAdditions());
+  checkJobColumns(db);
   const QSet<QString> tables = tablesOf(db);
   for (const char* table :
        {"VDPSettings", "VDPObjectSettings", "FrontItemSettingsNewsPaper", "BackItemSettingsNewsPaper"})

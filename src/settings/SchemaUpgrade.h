@@ -9,7 +9,9 @@ namespace settings {
 // of the current store up to the current schema: adds the columns older
 // files lack and fills them in the rows already there, adds missing tables
 // and renames the local table Preferences to GlobalPreferences. The word is
-// matched without regard to case; any other word changes nothing.
+// matched without regard to case; any other word changes nothing. A job that
+// lacks a table or column it is read from, beyond what older versions
+// lacked, is damaged: it is refused with one message naming what is missing.
 //
 // Everything one run changes goes into one transaction: a run that fails is
 // reported, rolled back and leaves the file as it was. A current file is

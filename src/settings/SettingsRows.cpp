@@ -66,7 +66,9 @@ bool savingStopped() {
 
 bool saveRow(RowDatabase where, const QString& encodeName, const QString& table, const char* location) {
   try {
-    if (savingStopped()) return false;
+    // The job's row is the job's document, whatever became of the program's
+    // own stores; a job whose database failed keeps what it has.
+    if (where == RowDatabase::Local ? savingStopped() : Store::current().databases.JobDatabaseFailed) return false;
     // An empty text is a failed encoding; written, it would wipe the row.
     const QString text = EncodeDicData(encodeName);
     if (text.isEmpty()) {

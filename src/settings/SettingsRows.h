@@ -20,8 +20,9 @@ bool LoadSettingsTable(const QString& tableName);
 bool LoadJobPreferences(const QString& tableName);
 
 // Write the dictionary into the first row of its table. False when nothing was
-// written: the database failed earlier in the run (the user is told once), the
-// dictionary could not be encoded, the table has no row, or the update failed.
+// written: its database failed earlier (a settings store: in this run, and the
+// user is told once; the job: while that job is open), the dictionary could
+// not be encoded, the table has no row, or the update failed.
 bool SaveGlobalPreferences();
 bool SaveJobPreferences();
 bool SaveLocalSettings();

@@ -23,6 +23,7 @@
 #include "settings/Store.h"
 #include "settings/Units.h"
 #include "support/FirstStartStores.h"
+#include "support/SqliteProbe.h"
 #include "support/TempSupportFolders.h"
 
 namespace {
@@ -201,4 +202,78 @@ TEST_F(ExampleJob, APreviewKeepsWhatItDrewForPicking) {
   EXPECT_FALSE(side.EditableObjectList);
   EXPECT_FALSE(side.EditableMarkList);
   EXPECT_FALSE(side.Drawing);
+}
+
+namespace {
+QByteArray bytesOf(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+}  // namespace
+
+// A damaged job ends with itself: it is refused (or its save is) with one
+// message that says what is wrong, and a sound job opened next in the same
+// run opens, saves, and the program's own settings are still written.
+TEST_F(ExampleJob, ADamagedJobDoesNotStopTheNextOne) {
+  const QString jobs = support.root.filePath("Jobs");
+  ASSERT_TRUE(QDir().mkpath(jobs));
+  const QString sound = QDir(jobs).filePath("Sound.tfdd");
+  ASSERT_TRUE(QFile::copy(example(), sound));
+  const struct {
+    const char* name;
+    const char* damage;
+    const char* explanation;  // of the one message; empty: the job opens
+  } cases[] = {
+      {"missing column", "ALTER TABLE LinkSettings DROP COLUMN Linked",
+       "Its table \"LinkSettings\" has no column \"Linked\"."},
+      {"missing table", "DROP TABLE FrontItemSettings", "Its table \"FrontItemSettings\" is missing."},
+      {"damaged preferences", "UPDATE Preferences SET DicData = 'not a dictionary'", "Its preferences are damaged."},
+      // Opens; its save fails on the job's own database.
+      {"failing statement",
+       "CREATE TRIGGER refuse BEFORE UPDATE ON DocumentSettings BEGIN SELECT RAISE(ABORT, 'damaged'); END", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString damaged = QDir(jobs).filePath("Damaged.tfdd");
+    QFile::remove(damaged);
+    ASSERT_TRUE(QFile::copy(example(), damaged));
+    ASSERT_TRUE(testsupport::SqliteProbe(damaged).exec(c.damage));
+    const QByteArray before = bytesOf(damaged);
+    support.messages.clear();
+
+    const bool opened = services::OpenJobDocument(damaged);
+    if (*c.explanation) {
+      EXPECT_FALSE(opened);
+      ASSERT_EQ(support.messages.shown.size(), 1) << support.messages.messages().join(" | ").toStdString();
+      EXPECT_EQ(support.messages.shown[0].message, "The Job couldn't be Opened.");
+      EXPECT_EQ(support.messages.shown[0].explanation, c.explanation);
+    } else {
+      ASSERT_TRUE(opened);
+      settings::Store::current().SignatureSettings->set("PageCropWidthField", settings::Value(300.0));
+      job->JobModified = true;
+      EXPECT_FALSE(services::SaveJobCommand());
+      EXPECT_TRUE(job->JobModified);
+      EXPECT_FALSE(support.messages.shown.isEmpty());
+      services::CloseJob();
+    }
+    EXPECT_FALSE(job->JobOpen);
+    EXPECT_EQ(bytesOf(damaged), before);
+
+    support.messages.clear();
+    ASSERT_TRUE(services::OpenJobDocument(sound));
+    EXPECT_TRUE(job->JobOpen);
+    settings::Store::current().SignatureSettings->set("PageCropWidthField", settings::Value(400.0 + c.name[0]));
+    job->JobModified = true;
+    EXPECT_TRUE(services::SaveJobCommand());
+    services::CloseJob();
+    settings::Store::current().GlobalPreferences->set("JobNumberField", settings::Value(QString::fromLatin1(c.name)));
+    EXPECT_TRUE(settings::SaveGlobalPreferences());
+    EXPECT_TRUE(settings::SaveLocalSettings());
+    EXPECT_TRUE(support.messages.shown.isEmpty()) << support.messages.messages().join(" | ").toStdString();
+    ASSERT_TRUE(settings::LoadSettingsTable("GlobalPreferences"));
+    EXPECT_EQ(settings::GetGlobalPreference("JobNumberField").toText(), QString::fromLatin1(c.name));
+    ASSERT_TRUE(services::OpenJobDocument(sound));
+    EXPECT_EQ(settings::GetSignatureSetting("PageCropWidthField").toDouble(), 400.0 + c.name[0]);
+    services::CloseJob();
+  }
 }

@@ -149,6 +149,35 @@ TEST_F(JobFixture, EveryFailedOpenLeavesNoJob) {
   }
 }
 
+// Damage that only showing the job meets (a statement of the display fails)
+// closes the job rather than leaving it half shown, with the statement's
+// message alone; the next job opens and saves.
+TEST_F(JobFixture, AJobWhoseDatabaseFailsWhileShownIsClosed) {
+  struct FailingDisplay : testsupport::FakeMainWindow {
+    bool fail = true;
+    void DisplayJob(bool impose) override {
+      FakeMainWindow::DisplayJob(impose);
+      if (fail) settings::SelectJobDatabase("SELECT Missing FROM LinkSettings");
+      settings::CloseAllDatabases();
+    }
+  } display;
+  JobWindows windows = JobWindows::installed();
+  windows.mainWindow = &display;
+  ScopedJobWindows shown(windows);
+
+  EXPECT_FALSE(OpenJobDocument(document("Damaged.tfdd")));
+  EXPECT_TRUE(noJob(state.state()));
+  EXPECT_EQ(display.callsTo("CloseDocument").size(), 1);
+  EXPECT_EQ(support.messages.messages(), QStringList{"Error 1 - no such column: Missing(GetID)"});
+
+  display.fail = false;
+  support.messages.clear();
+  ASSERT_TRUE(OpenJobDocument(document("Sound.tfdd")));
+  state->JobModified = true;
+  EXPECT_TRUE(SaveJobCommand());
+  EXPECT_TRUE(support.messages.shown.isEmpty());
+}
+
 TEST_F(JobFixture, OlderDocumentAsksAndCancelClosesCleanly) {
   settings::DictionaryRef old = bookSettings();
   old->remove("VersionInfoField");
@@ -387,11 +416,14 @@ TEST_F(JobFixture, SaveRefusesWhatWouldWriteNothing) {
   EXPECT_EQ(bytesOf(doc), before);
   EXPECT_TRUE(state->JobModified);
   small->set("k9", settings::Value(9));
-  store().databases.DatabaseFailed = true;  // an earlier database error
+  store().databases.JobDatabaseFailed = true;  // an earlier error of the job's database
   EXPECT_FALSE(SaveDocumentSettings());
   EXPECT_EQ(bytesOf(doc), before);
-  store().databases.DatabaseFailed = false;
+  store().databases.JobDatabaseFailed = false;
+  // A failure of the program's own stores is not the document's.
+  store().databases.DatabaseFailed = true;
   EXPECT_TRUE(SaveDocumentSettings());
+  EXPECT_NE(bytesOf(doc), before);
 }
 
 TEST_F(JobFixture, NewJobAsksToSaveFirstAndStopsWhenTheFileFails) {

@@ -237,15 +237,23 @@ TEST(DatabaseAccess, JobDatabaseConnectAndStatementFailures) {
   // Only one statement runs per call.
   EXPECT_FALSE(ExecuteJobDatabase("delete from LinkSettings; drop table LinkSettings"));
   EXPECT_TRUE(t.databases().ItemDatabase->tableSchema()->recordCount() == 1);
-  // A failed statement: message with its tag, flags raised, no deletion kind.
+  // A failed statement: message with its tag; the job's flag is raised, not
+  // the program's, and no store is marked for deletion.
   EXPECT_EQ(t.messages.messages(), QStringList{"Error 21 - only one statement is run at a time(ExcID)"});
-  EXPECT_TRUE(t.databases().DatabaseFailed);
-  EXPECT_TRUE(t.databases().QuitRequested);
+  EXPECT_TRUE(t.databases().JobDatabaseFailed);
+  EXPECT_FALSE(t.databases().DatabaseFailed);
+  EXPECT_FALSE(t.databases().QuitRequested);
   EXPECT_FALSE(t.databases().DeletePreferencesOnQuit);
   t.messages.clear();
+  SetJobFile(job);
+  EXPECT_TRUE(t.databases().JobDatabaseFailed);  // the same job
   EXPECT_FALSE(SelectJobDatabase("select * from JobInfo"));
   EXPECT_EQ(t.messages.messages(), QStringList{"Error 1 - no such table: JobInfo(GetID)"});
+  EXPECT_FALSE(t.databases().DatabaseFailed);
   EXPECT_FALSE(t.databases().DeletePreferencesOnQuit);
+  // No job any more: the next one starts clean.
+  SetJobFile(QString());
+  EXPECT_FALSE(t.databases().JobDatabaseFailed);
   CloseAllDatabases();
 }
 

@@ -83,17 +83,35 @@ TEST(SchemaUpgrade, ACurrentFileIsLeftUnchangedAndASecondRunDoesNothing) {
   EXPECT_TRUE(UpgradeDatabase("Nothing"));  // names no database
 }
 
-TEST(SchemaUpgrade, AFailedStepLeavesTheJobAsItWas) {
-  TempSupportFolders t;
-  const QString file = t.folders().TempFolder + "/broken.tfdd";
-  writeOldJob(file, /*withAllFoldingTables=*/false);
-  const QStringList before = SqliteProbe(file).schemaText();
-  SetJobFile(file);
-  EXPECT_FALSE(UpgradeDatabase("Item"));
-  EXPECT_EQ(SqliteProbe(file).schemaText(), before);  // LinkSettings did not keep its new columns
-  ASSERT_EQ(t.messages.shown.size(), 1);
-  EXPECT_TRUE(t.messages.shown.first().message.startsWith("Error ")) << t.messages.shown.first().message.toStdString();
-  EXPECT_TRUE(t.messages.shown.first().message.endsWith("(ExcID)"));
+// A job that lacks a table or column it is read from is refused in one
+// message naming it; what the run had already added is rolled back.
+TEST(SchemaUpgrade, ADamagedJobIsRefusedAndLeftAsItWas) {
+  const struct {
+    const char* name;
+    const char* damage;
+    const char* explanation;
+  } cases[] = {
+      {"missing table", "drop table FoldingSettingsVertical", "Its table \"FoldingSettingsVertical\" is missing."},
+      {"missing link table", "drop table LinkSettings", "Its table \"LinkSettings\" is missing."},
+      {"missing column", "alter table LinkSettings drop column Linked",
+       "Its table \"LinkSettings\" has no column \"Linked\"."},
+      {"missing cell column", "alter table FrontItemSettings drop column DicData",
+       "Its table \"FrontItemSettings\" has no column \"DicData\"."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempSupportFolders t;
+    const QString file = t.folders().TempFolder + "/broken.tfdd";
+    writeOldJob(file);
+    ASSERT_TRUE(SqliteProbe(file).exec(c.damage));
+    const QStringList before = SqliteProbe(file).schemaText();
+    SetJobFile(file);
+    EXPECT_FALSE(UpgradeDatabase("Item"));
+    EXPECT_EQ(SqliteProbe(file).schemaText(), before);  // LinkSettings did not keep its new columns
+    ASSERT_EQ(t.messages.shown.size(), 1);
+    EXPECT_EQ(t.messages.shown.first().message, "The Job couldn't be Opened.");
+    EXPECT_EQ(t.messages.shown.first().explanation, c.explanation);
+  }
 }
 
 TEST(SchemaUpgrade, JobThatCannotBeOpenedIsReported) {

@@ -128,20 +128,42 @@ TEST(SettingsRows, SaversReportWhatTheyDidNotWrite) {
   EXPECT_FALSE(t.databases().DatabaseFailed);
 }
 
-TEST(SettingsRows, AfterADatabaseFailureNothingIsSavedAndTheUserIsToldOnce) {
+// A failed settings store stops the settings rows for the run, with one
+// message; the open job's own row is its document and is still written. A
+// failed job stops that job's row only, until the job file is let go.
+TEST(SettingsRows, AFailedDatabaseStopsOnlyItsOwnRows) {
   TempSupportFolders t;
   Store& s = t.s();
   s.GlobalPreferences->set("Unit", "Millimeters");
   makeLocalTables({"GlobalPreferences", "LocalSettings"});
   const QStringList before = storedTexts("GlobalPreferences");
-  t.databases().DatabaseFailed = true;
+  SetJobFile(QDir(t.folders().TempFolder).filePath("Imposition1111111.tfdd"));
+  ASSERT_TRUE(t.databases().ItemDatabase->createDatabaseFile());
+  ASSERT_TRUE(t.databases().ItemDatabase->executeSQL("create table Preferences  (DicData Varchar )"));
+  DatabaseRecord row;
+  row.setText("DicData", EncodeDicData("Preferences"));
+  ASSERT_TRUE(InsertJobRecord("Preferences", row));
+  CloseAllDatabases();
 
+  t.databases().DatabaseFailed = true;
   s.GlobalPreferences->set("Unit", "Points");
   EXPECT_FALSE(SaveGlobalPreferences());
   EXPECT_FALSE(SaveLocalSettings());
-  EXPECT_FALSE(SaveJobPreferences());
-  EXPECT_EQ(t.messages.shown.size(), 1);
+  EXPECT_EQ(t.messages.messages(), QStringList{"Quirebind can no longer save its settings in this session."});
   EXPECT_EQ(storedTexts("GlobalPreferences"), before);
+  EXPECT_TRUE(SaveJobPreferences());
+
+  t.databases().DatabaseFailed = false;
+  t.messages.clear();
+  t.databases().JobDatabaseFailed = true;
+  s.GlobalPreferences->set("Unit", "Inches Decimal");
+  EXPECT_FALSE(SaveJobPreferences());
+  EXPECT_TRUE(SaveGlobalPreferences());
+  EXPECT_TRUE(t.messages.shown.isEmpty());
+  ASSERT_TRUE(LoadJobPreferences("Preferences"));
+  EXPECT_EQ(s.GlobalPreferences->value("Unit").toText(), "Points");
+  SetJobFile(QString());
+  EXPECT_FALSE(t.databases().JobDatabaseFailed);
 }
 
 TEST(SettingsRows, TableNamesComeOnlyFromTheKnownRows) {
