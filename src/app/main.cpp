@@ -11,6 +11,7 @@
 #include "controls/canvas/ResourcePictures.h"
 #include "model/FoldingGapModule.h"
 #include "model/SignatureNeighbours.h"
+#include "services/CommandLineChanges.h"
 #include "services/JobDocument.h"
 #include "services/SettingsJobStoreOps.h"
 #include "services/SingleInstance.h"
@@ -130,6 +131,7 @@ int main(int argc, char** argv) {
     ui::VersionUpdateWindow::Updatecheck();
     // Job files named on the command line (the desktop's "open with").
     for (const QString& file : ui::App::LaunchDocuments(app.arguments())) ui::App::OpenFile(file);
+    services::ApplyCommandLineChanges(app.arguments());
     ui::App::NewBookPrompt();
     mainWindow.EnableMenuItems();
     shell.watchHandover(&handover);

@@ -15,6 +15,7 @@
 #include "base/MessageService.h"
 #include "output/OutputLauncher.h"
 #include "output/OutputNaming.h"
+#include "platform/files/FileNameLimit.h"
 #include "services/FileUtilities.h"
 #include "services/LinkFinder.h"
 #include "services/PdfQueries.h"
@@ -185,7 +186,10 @@ bool CollectArchive() {
     {
       KeptJobFile kept;
       const QString target = QDir(archive).filePath(documentName);
-      const QString scratch = target + QStringLiteral(".part");
+      // SQLite writes a "-journal" beside the scratch copy: both names must
+      // stay within the file system's limit.
+      const QString scratch =
+          QDir(archive).filePath(platform::FitFileName(documentName, 5 + 8) + QStringLiteral(".part"));
       QFile::remove(scratch);
       if (QFile::copy(kept.file(), scratch)) {
         settings::SetJobFile(scratch);

@@ -1,7 +1,10 @@
 #include "services/FileUtilities.h"
 
+#include <dirent.h>
+
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QUrl>
@@ -19,6 +22,35 @@ std::optional<QString> GetDocumentFile() {
   base::JobState* state = base::JobState::currentOrNull();
   if (!state || state->DocumentFile.isEmpty()) return std::nullopt;
   return state->DocumentFile;
+}
+
+bool HasUnreadableName(const QString& path) {
+  if (path.isEmpty()) return false;
+  // The first part of the path that is missing is the one to look for.
+  QString missing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  while (!QFileInfo::exists(missing)) {
+    const QString parent = QFileInfo(missing).absolutePath();
+    if (parent == missing) return false;
+    if (QFileInfo(parent).isDir()) break;
+    missing = parent;
+  }
+  if (QFileInfo::exists(missing)) return false;
+  // Bytes that are not UTF-8 reach the program as replacement characters.
+  const QString name = QFileInfo(missing).fileName();
+  if (!name.contains(QChar::ReplacementCharacter)) return false;
+  const QByteArray wanted = QFile::encodeName(name);
+  DIR* folder = ::opendir(QFile::encodeName(QFileInfo(missing).absolutePath()).constData());
+  if (!folder) return false;
+  bool found = false;
+  while (const dirent* entry = ::readdir(folder)) {
+    const QByteArray onDisk(entry->d_name);
+    if (onDisk != wanted && QFile::decodeName(onDisk) == name) {
+      found = true;
+      break;
+    }
+  }
+  ::closedir(folder);
+  return found;
 }
 
 QString CleanFileName(const QString& name) {

@@ -24,6 +24,11 @@ bool IsJobDocument(const QString& path);
 // The name ends in ".pdf", in any letter case.
 bool IsPDFFile(const QString& path);
 
+// Whether the path stands for a file that is there but cannot be reached
+// by this name: a part of its name on disk is not UTF-8, so the text handed
+// to the program (by the command line or the desktop) lost those bytes.
+bool HasUnreadableName(const QString& path);
+
 // Shows the folder that holds the file in the desktop's file manager. No
 // shell is involved: the folder is handed to the desktop as a URL, so no
 // character of the path can be read as a command. Nothing happens for an

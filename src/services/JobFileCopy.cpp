@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "base/Log.h"
+#include "platform/files/FileNameLimit.h"
 #include "settings/Store.h"
 
 namespace services {
@@ -75,10 +76,20 @@ bool syncPath(const QString& path, bool directory) {
 const QString kTemporarySuffix = QStringLiteral(".saving");
 const QString kNoteSuffix = QStringLiteral(".note");
 
+// The room a temporary name leaves for the target's name: the leading dot,
+// the dot and up to eight hex digits of the random number, ".saving", and
+// the "-journal" that SQLite puts beside the copy while it writes it.
+constexpr int kTemporaryNameExtraBytes = 1 + 1 + 8 + 7 + 8;
+
+// The target's name as temporary names beside it carry it: a long one is
+// shortened, always the same way, so that every temporary name stays within
+// the file system's limit.
+QString targetPartOf(const QString& targetName) { return platform::FitFileName(targetName, kTemporaryNameExtraBytes); }
+
 // "." + the target's name + "." + a random hex number + ".saving"
 QString temporaryPathBeside(const QString& target) {
   const QFileInfo info(target);
-  return info.absoluteDir().filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".") +
+  return info.absoluteDir().filePath(QStringLiteral(".") + targetPartOf(info.fileName()) + QStringLiteral(".") +
                                      QString::number(QRandomGenerator::global()->generate(), 16) + kTemporarySuffix);
 }
 
@@ -89,7 +100,7 @@ bool isTemporaryName(const QString& name, const QString& targetName = QString())
   const QString middle = name.mid(1, name.size() - 1 - kTemporarySuffix.size());
   const qsizetype dot = middle.lastIndexOf(QLatin1Char('.'));
   if (dot <= 0 || dot == middle.size() - 1) return false;
-  if (!targetName.isEmpty() && middle.left(dot) != targetName) return false;
+  if (!targetName.isEmpty() && middle.left(dot) != targetPartOf(targetName)) return false;
   const QStringView hex = QStringView(middle).mid(dot + 1);
   if (hex.size() > 8) return false;
   for (const QChar c : hex)

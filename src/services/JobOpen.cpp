@@ -16,6 +16,7 @@
 #include "services/PageRasteriser.h"
 #include "services/RecentFiles.h"
 #include "services/WorkCopyRecovery.h"
+#include "services/WorkCopyUpkeep.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/Store.h"
 
@@ -68,6 +69,16 @@ bool LoadJob(const QString& file) {
 
     const QFileInfo info(file);
     if (!info.exists()) {
+      // A file that is there under a name the program cannot read is not
+      // "not found": the user must rename it.
+      if (HasUnreadableName(file)) {
+        base::ShowMessageWithExplanation(
+            QStringLiteral("The name of the job file cannot be read."),
+            QDir::toNativeSeparators(file) + base::LineBreak() +
+                QStringLiteral("Part of the name is not UTF-8 text, so Quirebind cannot open the file by its name. "
+                               "Rename the file and open it again."));
+        return closeAndFail(file + QStringLiteral(" has a name that cannot be read"));
+      }
       base::ShowMessageWithExplanation(QStringLiteral("The job you requested not found!"), file);
       // Said once: the recent files no longer offer it.
       RemoveRecentFile(file);
@@ -78,7 +89,7 @@ bool LoadJob(const QString& file) {
     // The work copy: a checked copy of the document in the Temp folder.
     const QString tempFolder = store.folders.TempFolder;
     if (tempFolder.isEmpty() || !QDir(tempFolder).exists()) return closeAndFail(QStringLiteral("no Temp folder"));
-    const QString workCopy = QDir(tempFolder).filePath(info.fileName());
+    const QString workCopy = WorkCopyPathFor(tempFolder, file);
     if (IsSameFile(workCopy, file)) {
       base::ShowMessageWithExplanation(QStringLiteral("The Job couldn't be Opened."),
                                        QStringLiteral("A job in the program's Temp folder cannot be opened."));
@@ -119,7 +130,7 @@ bool LoadJob(const QString& file) {
       return closeAndFail(QStringLiteral("the book settings do not decode"));
     }
     store.SignatureSettings = layout;
-    state.CurrentJobName = QFileInfo(workCopy).fileName();
+    state.CurrentJobName = info.fileName();
     settings::CloseAllDatabases();
 
     if (settings::GetSignatureSetting(QStringLiteral("VersionInfoField")).toInt() < QB_VERSION_MAJOR) {
@@ -163,6 +174,13 @@ bool LoadJob(const QString& file) {
       state.UntitledJob = true;
       state.ExampleDocumentFile = state.DocumentFile;
     }
+
+    // Opening has written the work copy (its schema, its unit) without
+    // changing the job: this is the content a crash is compared with.
+    MarkWorkCopySaved(workCopy, state.DocumentFile);
+    WorkCopyUpkeep& upkeep = WorkCopyUpkeep::current();
+    upkeep.settingsStored();
+    upkeep.start();
 
     AddRecentFile();
     state.JobOpen = true;

@@ -20,6 +20,7 @@
 #include "services/JobStoreOps.h"
 #include "services/JobTitle.h"
 #include "services/WorkCopyRecovery.h"
+#include "services/WorkCopyUpkeep.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/Store.h"
 
@@ -111,8 +112,10 @@ bool SaveDocumentSettings() {
       if (IsSameFile(work, state.DocumentFile)) return notSaved(QStringLiteral("The work copy is not a document."));
       QString why;
       if (!CopyJobDatabase(work, state.DocumentFile, &why)) return notSaved(why);
+      MarkWorkCopySaved(work, state.DocumentFile);
       base::JobWindows::MainWindow().setDocumentIcon(state.DocumentFile);
     }
+    WorkCopyUpkeep::current().settingsStored();
     if (state.UntitledJob) {
       state.CurrentJobName = base::UntitledJobName();
     } else {
@@ -199,7 +202,7 @@ bool SaveJobAs() {
 
     const QString tempFolder = settings::Store::current().folders.TempFolder;
     if (!tempFolder.isEmpty()) {
-      const QString newWork = QDir(tempFolder).filePath(QFileInfo(state.DocumentFile).fileName());
+      const QString newWork = WorkCopyPathFor(tempFolder, state.DocumentFile);
       if (IsSameFile(newWork, work) || CopyJobDatabase(state.DocumentFile, newWork, &why)) {
         ClearWorkCopyMark(work);
         settings::SetJobFile(newWork);

@@ -11,6 +11,7 @@
 #include "services/JobStoreOps.h"
 #include "services/PdfQueries.h"
 #include "services/WorkCopyRecovery.h"
+#include "services/WorkCopyUpkeep.h"
 #include "settings/Store.h"
 
 namespace services {
@@ -49,6 +50,7 @@ void NewJob(bool manual, bool fromPDF) {
     state.CurrentJobName = base::UntitledJobName();
     state.UntitledJob = true;
     MarkWorkCopyOpen(store.databases.JobFile, QString());
+    WorkCopyUpkeep::current().start();
     base::CloseProgress();
 
     QString pdf;

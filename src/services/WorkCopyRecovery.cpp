@@ -1,17 +1,23 @@
 #include "services/WorkCopyRecovery.h"
 
-#include <QDateTime>
+#include <sqlite3.h>
+
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <cstring>
+#include <optional>
 
 #include "base/ErrorReporting.h"
 #include "base/JobState.h"
 #include "base/Log.h"
 #include "base/MessageService.h"
+#include "platform/files/FileNameLimit.h"
 #include "services/JobFileCopy.h"
+#include "services/JobFolders.h"
 #include "settings/Store.h"
 
 namespace services {
@@ -22,21 +28,143 @@ const QString kMarkerSuffix = QStringLiteral(".open");
 
 QString markerOf(const QString& workCopy) { return workCopy + kMarkerSuffix; }
 
+// The marker's name and the six letters of the file it is written through;
+// they take more than SQLite's "-journal".
+constexpr int kBesideWorkCopyBytes = 5 + 7;
+
+// "<name> (recovered)<ext>", or with a number from 2 on; a long name is
+// shortened to fit the file system's limit.
+QString recoveredName(const QString& baseName, int number, const QString& extension) {
+  const QString tag = number < 2 ? QStringLiteral(" (recovered)") : QStringLiteral(" (recovered %1)").arg(number);
+  return platform::FitFileName(baseName + tag + extension, 0);
+}
+
+// A digest of what a job file holds: every table's definition and every
+// row, in the order of the tables' names and of the rows' ids, each value
+// with its type. Two files that hold the same job give the same digest
+// whatever their pages, times or journal look like. None when the file does
+// not read. The work copy is opened for writing, so that a write that a
+// crash cut short is rolled back first, as the copy of it will be.
+std::optional<QByteArray> contentDigest(const QString& file, bool writable) {
+  sqlite3* db = nullptr;
+  const int flags = writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+  if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, flags, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return std::nullopt;
+  }
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  auto add = [&hash](const void* data, int size) {
+    const qint64 length = size;
+    hash.addData(QByteArrayView(reinterpret_cast<const char*>(&length), sizeof length));
+    hash.addData(QByteArrayView(static_cast<const char*>(data), size));
+  };
+  bool ok = true;
+  QList<QByteArray> tables;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &st,
+                         nullptr) != SQLITE_OK) {
+    ok = false;
+  } else {
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      const char* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      const char* sql = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+      tables << QByteArray(name ? name : "");
+      add(name ? name : "", name ? int(std::strlen(name)) : 0);
+      add(sql ? sql : "", sql ? int(std::strlen(sql)) : 0);
+    }
+    ok = rc == SQLITE_DONE;
+  }
+  sqlite3_finalize(st);
+  for (const QByteArray& table : tables) {
+    if (!ok) break;
+    QByteArray quoted = table;
+    quoted.replace('"', "\"\"");
+    const QByteArray sql = "SELECT * FROM \"" + quoted + "\" ORDER BY rowid";
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+      ok = false;
+      break;
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      for (int c = 0; c < sqlite3_column_count(st); ++c) {
+        const char type = char(sqlite3_column_type(st, c));
+        hash.addData(QByteArrayView(&type, 1));
+        if (type == SQLITE_BLOB) {
+          const void* blob = sqlite3_column_blob(st, c);
+          add(blob ? blob : "", sqlite3_column_bytes(st, c));
+        } else if (type != SQLITE_NULL) {
+          const unsigned char* text = sqlite3_column_text(st, c);
+          add(text ? static_cast<const void*>(text) : "", sqlite3_column_bytes(st, c));
+        }
+      }
+    }
+    ok = rc == SQLITE_DONE;
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  if (!ok) return std::nullopt;
+  return hash.result().toHex();
+}
+
+// The marker: the document's path, after a line with the digest of the
+// work copy's content when the document held the same.
+const QByteArray kDigestTag = QByteArrayLiteral("content ");
+
+void writeMarker(const QString& workCopy, const QString& documentFile, const QByteArray& digest) {
+  QSaveFile marker(markerOf(workCopy));
+  if (!marker.open(QIODevice::WriteOnly)) return;
+  if (!digest.isEmpty()) marker.write(kDigestTag + digest + '\n');
+  marker.write(documentFile.toUtf8());
+  marker.commit();
+}
+
+struct Marker {
+  QString document;
+  QByteArray digest;
+};
+
+Marker readMarker(const QString& path) {
+  Marker m;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return m;
+  QByteArray text = f.readAll();
+  if (text.startsWith(kDigestTag)) {
+    const qsizetype end = text.indexOf('\n');
+    if (end > 0) {
+      m.digest = text.mid(kDigestTag.size(), end - kDigestTag.size());
+      text = text.mid(end + 1);
+    }
+  }
+  m.document = QString::fromUtf8(text).trimmed();
+  return m;
+}
+
 QString unusedName(const QDir& folder, const QString& baseName, const QString& extension) {
-  QString name = baseName + QStringLiteral(" (recovered)") + extension;
-  for (int n = 2; folder.exists(name); ++n) name = baseName + QStringLiteral(" (recovered %1)").arg(n) + extension;
+  QString name = recoveredName(baseName, 1, extension);
+  for (int n = 2; folder.exists(name); ++n) name = recoveredName(baseName, n, extension);
   return folder.filePath(name);
 }
 
 }  // namespace
 
+QString WorkCopyPathFor(const QString& tempFolder, const QString& documentFile) {
+  return QDir(tempFolder).filePath(platform::FitFileName(QFileInfo(documentFile).fileName(), kBesideWorkCopyBytes));
+}
+
 void MarkWorkCopyOpen(const QString& workCopy, const QString& documentFile) {
   try {
     if (workCopy.isEmpty()) return;
-    QSaveFile marker(markerOf(workCopy));
-    if (!marker.open(QIODevice::WriteOnly)) return;
-    marker.write(documentFile.toUtf8());
-    marker.commit();
+    writeMarker(workCopy, documentFile, QByteArray());
+  } catch (...) {
+    base::HandleExceptionAt(QStringLiteral("Recovery Engine-001"));
+  }
+}
+
+void MarkWorkCopySaved(const QString& workCopy, const QString& documentFile) {
+  try {
+    if (workCopy.isEmpty()) return;
+    writeMarker(workCopy, documentFile, contentDigest(workCopy, false).value_or(QByteArray()));
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("Recovery Engine-001"));
   }
@@ -56,27 +184,29 @@ QStringList RecoverCrashedWorkCopies(const QString& tempFolder, const QString& f
     for (const QString& markerName : markers) {
       const QString marker = temp.filePath(markerName);
       const QString workCopy = marker.left(marker.size() - kMarkerSuffix.size());
-      QString document;
-      {
-        QFile f(marker);
-        if (f.open(QIODevice::ReadOnly)) document = QString::fromUtf8(f.readAll()).trimmed();
-      }
+      const Marker mark = readMarker(marker);
+      const QString document = mark.document;
       QFile::remove(marker);
       const QFileInfo work(workCopy);
       if (!work.exists()) continue;
       const QFileInfo doc(document);
-      const bool newer = document.isEmpty() || !doc.exists() || work.lastModified() > doc.lastModified();
-      if (!newer) continue;
+      // By content, not by file times: opening and saving write the work
+      // copy without changing the job, and a copy made after the document
+      // is newer than it with nothing new in it.
+      if (!document.isEmpty() && doc.exists()) {
+        const std::optional<QByteArray> now = contentDigest(workCopy, true);
+        if (now && (*now == mark.digest || now == contentDigest(document, false))) continue;
+      }
 
       // A document has one recovered copy beside it: a later crash replaces
       // it (and says so) instead of adding another. Untitled jobs are each
       // their own job and get names of their own.
       const QString extension = QLatin1Char('.') + work.suffix();
-      const bool besideDocument = !document.isEmpty() && doc.absoluteDir().exists();
+      // Never into the program's own folders (a changed example or template):
+      // the user would not find it there.
+      const bool besideDocument = !document.isEmpty() && doc.absoluteDir().exists() && !IsInSupportFolders(document);
       const QString ownCopy =
-          besideDocument
-              ? doc.absoluteDir().filePath(doc.completeBaseName() + QStringLiteral(" (recovered)") + extension)
-              : QString();
+          besideDocument ? doc.absoluteDir().filePath(recoveredName(doc.completeBaseName(), 1, extension)) : QString();
       const bool replacing = !ownCopy.isEmpty() && QFileInfo::exists(ownCopy);
 
       const QString shownName = document.isEmpty() ? base::UntitledJobName() : doc.fileName();

@@ -11,15 +11,25 @@ namespace services {
 // found at start therefore means the program ended with the job open, and the
 // work copy may hold changes that never reached the document.
 
+// The work copy of a document in the Temp folder: named as the document,
+// shortened when a long name would leave no room for the files that lie
+// beside a work copy (its marker, SQLite's journal).
+QString WorkCopyPathFor(const QString& tempFolder, const QString& documentFile);
+
 // Writes (or rewrites) the marker of an open work copy; documentFile is empty
 // for a job that has no document yet.
 void MarkWorkCopyOpen(const QString& workCopy, const QString& documentFile);
+// The same, once the work copy holds what the document holds (the job was
+// just opened or saved): the marker also records a digest of the work
+// copy's content, so that recovery can tell whether anything changed since.
+void MarkWorkCopySaved(const QString& workCopy, const QString& documentFile);
 // Removes the marker: the job was closed.
 void ClearWorkCopyMark(const QString& workCopy);
 
 // Run at start, before the Temp folder is emptied. For every marked work copy
-// that is newer than its document (or whose job had no document, or whose
-// document is gone), asks whether to keep it; a kept copy is saved beside the
+// that holds something its document does not (by content: it changed since
+// the job was last opened or saved, and differs from the document), or whose
+// job had no document, or whose document is gone, asks whether to keep it; a kept copy is saved beside the
 // document as "<name> (recovered)<ext>", replacing the one an earlier crash
 // left (the question says so), or under a name of its own in fallbackFolder
 // when the job had no document or its folder cannot be written; the user is

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <QFile>
 #include <QRegularExpression>
 
 #include "settings/DatabaseRecord.h"
@@ -88,7 +89,7 @@ bool Database::open(int flags) {
     setError(SQLITE_CANTOPEN, QStringLiteral("no database file"));
     return false;
   }
-  const QByteArray path = file_.toUtf8();
+  const QByteArray path = QFile::encodeName(file_);
   const int rc = sqlite3_open_v2(path.constData(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {
     if (db_) {

@@ -200,3 +200,25 @@ TEST(JobFileCopy, LeftoversOfAKilledSaveAreRemovedByTheNextSaveOrStart) {
   after.sort();
   EXPECT_EQ(after, expected);
 }
+
+// A target whose name is as long as a name may be: the temporary copy
+// beside it stays within the limit, the copy lands, and what a killed copy
+// left beside it is still recognised and removed by the next one.
+TEST(JobFileCopy, LongTargetNamesCopyAndTheirLeftoversAreRemoved) {
+  QTemporaryDir folder;
+  const QString work = folder.filePath(QStringLiteral("work.tfdd"));
+  makeJob(work, 5);
+  QString name;
+  while (QFile::encodeName(name).size() < 250 - 5) name += QStringLiteral("Long ");
+  name = name.left(250 - 5) + QStringLiteral(".tfdd");
+  ASSERT_EQ(QFile::encodeName(name).size(), 250);
+  const QString doc = folder.filePath(name);
+
+  interruptedCopy(work, doc);
+  ASSERT_EQ(leftovers(folder.path()).size(), 2);
+  for (const QString& left : leftovers(folder.path())) EXPECT_LE(QFile::encodeName(left).size(), 255);
+  QString error;
+  ASSERT_TRUE(CopyJobDatabase(work, doc, &error)) << error.toStdString();
+  EXPECT_TRUE(leftovers(folder.path()).isEmpty());
+  EXPECT_EQ(Db(doc).count("SELECT COUNT(*) FROM LinkSettings"), 5);
+}

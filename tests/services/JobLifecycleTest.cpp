@@ -1,6 +1,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdio>
 
 #include "JobFixture.h"
 #include "services/JobDocument.h"
@@ -125,12 +126,19 @@ TEST_F(JobFixture, EveryFailedOpenLeavesNoJob) {
     f.open(QIODevice::WriteOnly);
     f.write("not a database");
   }
+  // A sound job whose name on disk is not UTF-8: the path the program is
+  // handed has lost those bytes.
+  const QByteArray latin1Name = QFile::encodeName(jobs) + "/Caf\xe9.tfdd";
+  ASSERT_EQ(::rename(QFile::encodeName(document("Cafe.tfdd")).constData(), latin1Name.constData()), 0);
+  const QString unreadable = QFile::decodeName(latin1Name);
 
   struct Case {
     QString file;
     QString message;  // empty: none expected
   } cases[] = {
       {QDir(jobs).filePath("Missing.tfdd"), "The job you requested not found!"},
+      {QDir(jobs).filePath(QString::fromUtf8("Caf\uFFFD Missing.tfdd")), "The job you requested not found!"},
+      {unreadable, "The name of the job file cannot be read."},
       {notJob, ""},
       {empty, "There is no data in the database(Error Mn -00)"},
       {damaged, "The Job couldn't be Opened."},
@@ -147,6 +155,42 @@ TEST_F(JobFixture, EveryFailedOpenLeavesNoJob) {
     else
       EXPECT_TRUE(support.messages.messages().contains(c.message)) << c.file.toStdString();
   }
+  ::unlink(latin1Name.constData());  // Qt cannot remove it
+}
+
+// A name as long as names may be: the work copy, the temporary copies
+// beside it and beside the document all stay within the file system's
+// limit, and the job opens, saves and saves as without a message.
+TEST_F(JobFixture, AJobOfALongNameOpensSavesAndSavesAs) {
+  auto nameOf = [](const QString& word) {
+    QString name;
+    while (QFile::encodeName(name + word).size() <= 245) name += word;
+    while (QFile::encodeName(name).size() < 245) name += QLatin1Char('x');
+    return name + QStringLiteral(".tfdd");
+  };
+  const QString name = nameOf(QStringLiteral("Long Book "));
+  ASSERT_EQ(QFile::encodeName(name).size(), 250);
+  // SQLite could not write it in place: its journal's name would be too long.
+  const QString doc = QDir(jobs).filePath(name);
+  ASSERT_TRUE(QFile::rename(document("Short.tfdd"), doc));
+  ASSERT_TRUE(OpenJobDocument(doc)) << support.messages.messages().join(" | ").toStdString();
+  EXPECT_TRUE(support.messages.shown.isEmpty()) << support.messages.messages().join(" | ").toStdString();
+  EXPECT_EQ(state->CurrentJobName, name);
+  store().SignatureSettings->set("PageCropWidthField", settings::Value(612.0));
+  state->JobModified = true;
+  ASSERT_TRUE(SaveJobCommand());
+
+  const QString other = QDir(jobs).filePath(nameOf(QString::fromUtf8("Länger ")));
+  dialogs.answer(other);
+  ASSERT_TRUE(SaveJobAsCommand());
+  EXPECT_TRUE(support.messages.shown.isEmpty()) << support.messages.messages().join(" | ").toStdString();
+  CloseJob();
+  for (const QString& file : {doc, other}) {
+    ASSERT_TRUE(OpenJobDocument(file));
+    EXPECT_EQ(settings::GetSignatureSetting("PageCropWidthField").toDouble(), 612.0);
+    CloseJob();
+  }
+  EXPECT_TRUE(QDir(jobs).entryList({"*.saving*"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 // Damage that only showing the job meets (a statement of the display fails)

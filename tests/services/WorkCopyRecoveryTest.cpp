@@ -61,7 +61,8 @@ TEST_F(RecoveryFixture, CrashedWorkCopyIsKeptBesideItsDocument) {
   const QString work = QDir(temp).filePath(QStringLiteral("Book.tfdd"));
   makeDb(doc, 1);
   makeDb(work, 5);
-  setTime(doc, QDateTime::currentDateTime().addSecs(-60));
+  // The document is the newer file: what counts is what the files hold.
+  setTime(work, QDateTime::currentDateTime().addSecs(-60));
   MarkWorkCopyOpen(work, doc);
 
   messages.confirmAnswer = true;
@@ -84,7 +85,6 @@ TEST_F(RecoveryFixture, EachDocumentKeepsOneRecoveredCopy) {
   const QString doc = QDir(docs).filePath(QStringLiteral("Book.tfdd"));
   const QString work = QDir(temp).filePath(QStringLiteral("Book.tfdd"));
   makeDb(doc, 1);
-  setTime(doc, QDateTime::currentDateTime().addSecs(-60));
   messages.confirmAnswer = true;
   for (int crash = 1; crash <= 3; ++crash) {
     SCOPED_TRACE(crash);
@@ -119,12 +119,13 @@ TEST_F(RecoveryFixture, CleanCloseSavedJobAndRefusalOfferNothingOrKeepNothing) {
   makeDb(closed, 1);
   MarkWorkCopyOpen(closed, QString());
   ClearWorkCopyMark(closed);
-  // Saved after the last change: the document is newer.
+  // Saved after the last change: the document holds what the work copy
+  // holds, although the work copy is the newer file.
   const QString doc = QDir(docs).filePath(QStringLiteral("Saved.tfdd"));
   const QString work = QDir(temp).filePath(QStringLiteral("Saved.tfdd"));
-  makeDb(work, 2);
-  setTime(work, QDateTime::currentDateTime().addSecs(-60));
   makeDb(doc, 2);
+  makeDb(work, 2);
+  setTime(doc, QDateTime::currentDateTime().addSecs(-60));
   MarkWorkCopyOpen(work, doc);
   EXPECT_TRUE(RecoverCrashedWorkCopies(temp, fallback).isEmpty());
   EXPECT_TRUE(messages.shown.isEmpty());
@@ -155,7 +156,6 @@ TEST(WorkCopyRecovery, StartUpRecoversBeforeEmptyingTheTempFolder) {
   const QString doc = QDir(docs).filePath(QStringLiteral("Book.tfdd"));
   const QString work = QDir(temp).filePath(QStringLiteral("Book.tfdd"));
   makeDb(doc, 1);
-  setTime(doc, QDateTime::currentDateTime().addSecs(-60));
   makeDb(work, 4);
   MarkWorkCopyOpen(work, doc);
   support.messages.confirmAnswer = true;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QSaveFile>
+#include <QFile>
 #include <QString>
 #include <functional>
 
@@ -12,7 +12,9 @@ namespace platform {
 // fails to flush when the file closes is not counted as a write error, and
 // the short file is renamed over the earlier one. Here every write goes
 // straight to the system, the file is synced before the rename, and any
-// failure leaves the target as it was and removes the temporary file.
+// failure leaves the target as it was and removes the temporary file. The
+// temporary file's name stays within the file system's limit however long
+// the target's name is (QSaveFile's would not).
 class CheckedSaveFile {
  public:
   explicit CheckedSaveFile(const QString& target);
@@ -52,7 +54,10 @@ class CheckedSaveFile {
   bool fail(int error);
 
   QString target_;
-  QSaveFile file_;
+  QString temporary_;
+  // The temporary file's descriptor, closed here so that its error is read.
+  int fd_ = -1;
+  QFile file_;
   qint64 written_ = 0;
   bool failed_ = false;
   bool diskFull_ = false;

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/files/FileNameLimit.h"
 #include "platform/pdf/ImageError.h"
 #include "platform/pdf/ImageTiffFile.h"
 
@@ -253,7 +254,9 @@ void RasterImageWriter::write(const QImage& image, const QString& path, double x
   Pixels pixels = toPixels(image, format == JpegFile && colorMode == Bitmap ? Gray : colorMode);
 
   const QFileInfo target(path);
-  QTemporaryFile temporary(target.absoluteDir().filePath(target.fileName() + ".XXXXXX"));
+  // The six letters must not take a long name past the file system's limit.
+  QTemporaryFile temporary(
+      target.absoluteDir().filePath(platform::FitFileName(target.fileName(), 7) + QStringLiteral(".XXXXXX")));
   temporary.setAutoRemove(true);
   if (!temporary.open())
     throw ImageError(ImageError::Kind::File, "The file \"" + path.toStdString() + "\" cannot be created.");
