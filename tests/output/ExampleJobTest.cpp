@@ -15,6 +15,7 @@
 #include "platform/PdfTestSupport.h"
 #include "services/JobDocument.h"
 #include "services/SettingsJobStoreOps.h"
+#include "services/WorkCopyRecovery.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/LocalDatabaseSetup.h"
 #include "settings/ResourceInstallation.h"
@@ -111,6 +112,23 @@ TEST_F(ExampleJob, OpensAndItsFirstSideImposes) {
   const QImage sheet = renderPage(run.OutputPDFFile);
   EXPECT_EQ(tintedPages(sheet), QList<int>({1, 16}));
   EXPECT_LT(tintIn(sheet, 16).column, tintIn(sheet, 1).column);
+  EXPECT_TRUE(support.messages.shown.isEmpty()) << support.messages.messages().join(" | ").toStdString();
+}
+
+// A program ended while it writes the job's sheets, with nothing changed:
+// the next start offers nothing, since the work copy holds what the job does.
+TEST_F(ExampleJob, EndedDuringOutputWithNoChangeNothingIsOffered) {
+  ASSERT_TRUE(services::OpenJobDocument(example()));
+  engine::ImpositionRun run = engine::ImpositionRun::output(false);
+  run.OutputFolder = support.root.filePath("Out");
+  ASSERT_TRUE(QDir().mkpath(run.OutputFolder));
+  ASSERT_TRUE(output::ImposeJob(run, 1, 0, 1));
+  ASSERT_TRUE(output::ImposeJob(run, 1, 1, 1));
+  settings::SaveJobPreferences();
+  settings::CloseAllDatabases();
+  support.messages.clear();
+  EXPECT_TRUE(
+      services::RecoverCrashedWorkCopies(support.folders().TempFolder, support.root.filePath("Documents")).isEmpty());
   EXPECT_TRUE(support.messages.shown.isEmpty()) << support.messages.messages().join(" | ").toStdString();
 }
 
