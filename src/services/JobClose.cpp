@@ -11,6 +11,7 @@
 #include "services/JobTitle.h"
 #include "services/WorkCopyRecovery.h"
 #include "settings/DatabaseAccess.h"
+#include "settings/SettingsRows.h"
 #include "settings/Store.h"
 #include "settings/Units.h"
 
@@ -44,7 +45,10 @@ void CloseJob() {
     state.SelectedItemIndex = -1;
     state.LinkFileCacheNames.clear();
     state.LinkFileCachePaths.clear();
-    JobStoreOps::current().LoadSettingsTable(QStringLiteral("GlobalPreferences"));
+    // Stored defaults that cannot be read are not replaced by what the job
+    // left: the factory ones stand in.
+    if (!JobStoreOps::current().LoadSettingsTable(QStringLiteral("GlobalPreferences")))
+      settings::UseFactorySettings(QStringLiteral("GlobalPreferences"));
     // Lengths are read and shown in the defaults' unit again, as the
     // preferences now say.
     settings::LoadUnitGlobals();

@@ -49,6 +49,8 @@ bool StoreStartupSteps::InsertMissingLocalRows() { return settings::InsertMissin
 
 bool StoreStartupSteps::LoadSettingsTable(const QString& table) { return settings::LoadSettingsTable(table); }
 
+void StoreStartupSteps::UseFactorySettings(const QString& table) { settings::UseFactorySettings(table); }
+
 bool StoreStartupSteps::CreateLocalTables(const QString& tables) { return settings::CreateLocalTables(tables); }
 
 bool StoreStartupSteps::WriteFactoryDefaults() { return settings::WriteFactoryDefaults(); }

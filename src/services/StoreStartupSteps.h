@@ -22,6 +22,7 @@ class StoreStartupSteps : public settings::StartupSteps {
   bool UpgradeDatabase(const QString& kind) override;
   bool InsertMissingLocalRows() override;
   bool LoadSettingsTable(const QString& table) override;
+  void UseFactorySettings(const QString& table) override;
   bool CreateLocalTables(const QString& tables) override;
   bool WriteFactoryDefaults() override;
   void LoadUnitGlobals() override;

@@ -73,6 +73,7 @@ void createObject(Kind kind) {
 }
 
 const QString kExecuteConnectFailure = QStringLiteral("Can not connect to database (GetFID)");
+const QString kSavingStopped = QStringLiteral("Settings changed from now on are kept only until Quirebind quits.");
 const QString kExecuteTag = QStringLiteral("(ExcID)");
 const QString kExecuteCode = QStringLiteral("Data Engine-006");
 
@@ -146,6 +147,10 @@ void settingsDatabaseFailed(Kind kind, const Database& db) {
   } else {
     explanation = QStringLiteral("The settings database is left as it is, since no copy of it could be made.");
   }
+  // The settings rows stop being written from here on: said in this message,
+  // not in a second one at the next save.
+  st.SavingStoppedShown = true;
+  explanation += QStringLiteral(" ") + kSavingStopped;
   base::ShowMessageWithExplanation(failedStatementText(db, QString::fromLatin1(info(kind).selectTag)), explanation);
 }
 
@@ -189,12 +194,14 @@ bool executeKind(Kind kind, const QString& sql, const QVariantList& values) {
     std::shared_ptr<Database> db = objectOf(kind);
     db->executeSQL(sql, values);
     if (db->error()) {
-      base::ShowMessage(failedStatementText(*db, kExecuteTag));
       if (kind == Kind::Job) {
+        base::ShowMessage(failedStatementText(*db, kExecuteTag));
         st.JobDatabaseFailed = true;
       } else {
+        base::ShowMessageWithExplanation(failedStatementText(*db, kExecuteTag), kSavingStopped);
         st.DatabaseFailed = true;
         st.QuitRequested = true;
+        st.SavingStoppedShown = true;
       }
       return false;
     }

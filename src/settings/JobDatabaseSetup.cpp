@@ -177,6 +177,8 @@ bool WriteDefaultJobInfo() {
 
 bool CopyPreferencesToJob() {
   try {
+    // When the stored defaults cannot be read, the ones in memory stay: the
+    // close before a new job put the defaults, or the factory ones, there.
     LoadSettingsTable(QStringLiteral("GlobalPreferences"));
     dictionary(&Store::GlobalPreferences);
     DatabaseRecord record;

@@ -49,7 +49,8 @@ void insertReported(Database& db, const QString& table, const DatabaseRecord& re
 }
 
 // Inside the caller's transaction. Tables that are missing are not made here.
-void insertMissingRows(Database& db, const SettingsRows& rows) {
+// The settings tables that were given their row are added to *putBack.
+void insertMissingRows(Database& db, const SettingsRows& rows, QStringList* putBack = nullptr) {
   const struct {
     const char* table;
     const DictionaryRef& dictionary;
@@ -66,6 +67,7 @@ void insertMissingRows(Database& db, const SettingsRows& rows) {
     DatabaseRecord record;
     record.setText(QStringLiteral("DicData"), text);
     insertReported(db, table, record);
+    if (putBack) *putBack << table;
   }
   if (rowCount(db, QStringLiteral("UnitSettings")) < 0) return;
   for (const UnitRow& unit : FactoryUnitRows()) {
@@ -81,12 +83,12 @@ void insertMissingRows(Database& db, const SettingsRows& rows) {
 
 // False when the database could not be connected; throws when a row is
 // refused, after the transaction was rolled back.
-bool insertMissingRowsInLocalDatabase(const SettingsRows& rows) {
+bool insertMissingRowsInLocalDatabase(const SettingsRows& rows, QStringList* putBack = nullptr) {
   if (!ConnectLocalDatabase()) return false;
   const std::shared_ptr<Database> db = Store::current().databases.LocalDatabase;
   try {
     executeOrThrow(*db, QStringLiteral("BEGIN IMMEDIATE"));
-    insertMissingRows(*db, rows);
+    insertMissingRows(*db, rows, putBack);
     if (!db->commit()) throw base::IOException(db->errorMessage().toStdString());
   } catch (...) {
     if (db->isConnected()) db->executeSQL(QStringLiteral("ROLLBACK"));
@@ -173,7 +175,14 @@ bool WriteFactoryDefaults() {
 
 bool InsertMissingLocalRows() {
   try {
-    return insertMissingRowsInLocalDatabase(factoryRows());
+    QStringList putBack;
+    const bool done = insertMissingRowsInLocalDatabase(factoryRows(), &putBack);
+    // A store that has been started with lost a row it had: the user is told
+    // which settings are back at the factory ones, as for a damaged row.
+    for (const QString& table : putBack)
+      base::ShowMessageWithExplanation(QStringLiteral("The stored %1 were missing.").arg(StoredSettingsName(table)),
+                                       QStringLiteral("Quirebind has reset them to its factory settings."));
+    return done;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("Preferences Engine-018"));
     return false;

@@ -23,8 +23,9 @@ bool CreateLocalTables(const QString& tableList);
 bool WriteFactoryDefaults();
 
 // Writes the rows that an existing local database lacks: a missing settings
-// row gets its factory values, a missing unit its factory row. A file whose
-// first start stopped before its rows were complete is mended this way.
+// row gets its factory values, and the user is told which settings were
+// reset; a missing unit gets its factory row. A file whose first start
+// stopped before its rows were complete is mended this way.
 bool InsertMissingLocalRows();
 
 }  // namespace settings

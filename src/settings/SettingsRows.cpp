@@ -102,34 +102,56 @@ bool saveRow(RowDatabase where, const QString& encodeName, const QString& table,
   }
 }
 
+// The factory values of a row's dictionary, and the name it is encoded under.
+DictionaryRef factoryRow(Store& store, const DictionaryRef& target, QString* encodeName) {
+  DictionaryRef factory = makeDictionary();
+  if (&target == &store.GlobalPreferences) {
+    SetFactoryGlobalPreferences(*factory);
+    *encodeName = QStringLiteral("Preferences");
+  } else if (&target == &store.LocalSettings) {
+    SetFactoryLocalSettings(*factory);
+    *encodeName = QStringLiteral("LocalSettings");
+  } else {
+    SetFactoryAdminSettings(*factory);
+    *encodeName = QStringLiteral("AdminSettings");
+  }
+  return factory;
+}
+
 // A damaged row of the local store gives way to the factory values, which
 // are written back so that the next start reads a sound row; the user is
 // told which settings were reset.
 void mendDamagedRow(Store& store, DictionaryRef& target, const QString& table) {
-  DictionaryRef factory = makeDictionary();
-  QString what, encodeName;
-  if (&target == &store.GlobalPreferences) {
-    SetFactoryGlobalPreferences(*factory);
-    what = QStringLiteral("default preferences");
-    encodeName = QStringLiteral("Preferences");
-  } else if (&target == &store.LocalSettings) {
-    SetFactoryLocalSettings(*factory);
-    what = QStringLiteral("settings of this computer");
-    encodeName = QStringLiteral("LocalSettings");
-  } else {
-    SetFactoryAdminSettings(*factory);
-    what = QStringLiteral("administrator settings");
-    encodeName = QStringLiteral("AdminSettings");
-  }
-  target = factory;
+  QString encodeName;
+  target = factoryRow(store, target, &encodeName);
   const bool written = saveRow(RowDatabase::Local, encodeName, table, "Dict Engine-010");
   base::ShowMessageWithExplanation(
-      QStringLiteral("The stored %1 were damaged.").arg(what),
+      QStringLiteral("The stored %1 were damaged.").arg(StoredSettingsName(table)),
       written ? QStringLiteral("Quirebind has reset them to its factory settings.")
               : QStringLiteral("Quirebind uses its factory settings for them in this session."));
 }
 
 }  // namespace
+
+QString StoredSettingsName(const QString& tableName) {
+  if (tableName.compare(QLatin1String("GlobalPreferences"), Qt::CaseInsensitive) == 0)
+    return QStringLiteral("default preferences");
+  if (tableName.compare(QLatin1String("LocalSettings"), Qt::CaseInsensitive) == 0)
+    return QStringLiteral("settings of this computer");
+  if (tableName.compare(QLatin1String("AdminSettings"), Qt::CaseInsensitive) == 0)
+    return QStringLiteral("administrator settings");
+  return QString();
+}
+
+bool UseFactorySettings(const QString& tableName) {
+  Store& store = Store::current();
+  DictionaryRef* target = localRowDictionary(store, tableName);
+  if (!target) return false;
+  QString encodeName;
+  *target = factoryRow(store, *target, &encodeName);
+  base::Log::write(QStringLiteral("The factory %1 stand in for the stored ones").arg(StoredSettingsName(tableName)));
+  return true;
+}
 
 bool LoadSettingsTable(const QString& tableName) {
   try {
@@ -143,7 +165,9 @@ bool LoadSettingsTable(const QString& tableName) {
     const RowRead read = loadRow(SelectLocalDatabase(selectFirstRow(table)), *target, table);
     CloseAllDatabases();
     if (read == RowRead::Damaged) mendDamagedRow(store, *target, table);
-    return true;
+    // Nothing was read: the caller must not go on as if the dictionary held
+    // the stored settings.
+    return read == RowRead::Read || read == RowRead::Damaged;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("Dict Engine-009"));
     CloseAllDatabases();

@@ -14,6 +14,7 @@
 #include "base/Log.h"
 #include "base/MessageService.h"
 #include "base/StartupWindows.h"
+#include "settings/SettingsRows.h"
 #include "settings/Store.h"
 
 namespace settings {
@@ -49,14 +50,22 @@ bool fileExists(const QString& path) { return !path.isEmpty() && QFileInfo(path)
 
 const char* const kSettingsTables[] = {"LocalSettings", "AdminSettings", "GlobalPreferences"};
 
-// Loads the three settings tables of the local database; the index of the
-// first that fails, or -1.
-int loadLocalSettingsTables(StartupSteps& steps, StartupState& state) {
+// Loads the three settings tables of the local database. A table that
+// cannot be read gives way to the factory settings for this session, as a
+// damaged row does, rather than leaving a dictionary that was never read;
+// the user is told, unless the failure of the store itself has been.
+void loadLocalSettingsTables(StartupSteps& steps, StartupState& state) {
   for (int i = 0; i < 3; ++i) {
-    if (!steps.LoadSettingsTable(QLatin1String(kSettingsTables[i]))) return i;
-    if (i == 0) state.LocalSettingsLoaded = true;
+    const QString table = QLatin1String(kSettingsTables[i]);
+    if (steps.LoadSettingsTable(table)) {
+      if (i == 0) state.LocalSettingsLoaded = true;
+      continue;
+    }
+    steps.UseFactorySettings(table);
+    if (Store::current().databases.DatabaseFailed) continue;
+    base::ShowMessageWithExplanation(QStringLiteral("The stored %1 could not be read.").arg(StoredSettingsName(table)),
+                                     QStringLiteral("Quirebind uses its factory settings for them in this session."));
   }
-  return -1;
 }
 
 void deletePreferenceFile(const QString& file) {
@@ -100,8 +109,7 @@ bool InitialisePreferences(StartupSteps& steps) {
     if (!createLocal) {
       steps.UpgradeDatabase(QStringLiteral("local"));
       steps.InsertMissingLocalRows();
-      const int failed = loadLocalSettingsTables(steps, state);
-      if (failed >= 0) return quitWithMessage(QStringLiteral("Unable to read preferences(Error-9.%1)").arg(failed + 1));
+      loadLocalSettingsTables(steps, state);
     } else {
       steps.SetFirstRunOfVersion();
       if (!steps.CreateLocalTables(LocalTableList())) {
@@ -111,8 +119,7 @@ bool InitialisePreferences(StartupSteps& steps) {
       if (!fileExists(steps.LocalDatabaseFile()))
         return quitWithMessage(QStringLiteral("Unable to create preferences(Error-7)"));
       if (!steps.WriteFactoryDefaults()) return false;
-      const int failed = loadLocalSettingsTables(steps, state);
-      if (failed >= 0) return quitWithMessage(QStringLiteral("Unable to read preferences(Error-8.%1)").arg(failed + 1));
+      loadLocalSettingsTables(steps, state);
     }
 
     steps.LoadUnitGlobals();

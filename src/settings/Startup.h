@@ -48,6 +48,8 @@ class StartupSteps {
   // a store whose first start stopped early is mended rather than refused.
   virtual bool InsertMissingLocalRows() = 0;
   virtual bool LoadSettingsTable(const QString& table) = 0;
+  // The factory settings stand in for a table that could not be loaded.
+  virtual void UseFactorySettings(const QString& table) = 0;
   virtual bool CreateLocalTables(const QString& tables) = 0;
   virtual bool WriteFactoryDefaults() = 0;
   virtual void LoadUnitGlobals() = 0;

@@ -177,26 +177,32 @@ TEST_F(StartupRunTest, DamagedLocalStoreIsKeptAsideAndRebuilt) {
       << run.output.toStdString();
 }
 
-// A settings row that no longer decodes does not start the program with
-// empty settings: the factory ones take its place, are stored, and the user
-// is told once.
-TEST_F(StartupRunTest, DamagedSettingsRowIsResetToTheFactorySettings) {
+// A settings row that no longer decodes, or is gone, does not start the
+// program with empty settings: the factory ones take its place, are stored,
+// and the user is told once.
+TEST_F(StartupRunTest, DamagedOrDeletedSettingsRowIsResetToTheFactorySettings) {
   ASSERT_EQ(start().exitCode, 0);
-  {
+  const struct {
+    const char* damage;
+    const char* message;
+  } cases[] = {
+      {"update GlobalPreferences set DicData = substr(DicData, 1, 40)", "The stored default preferences were damaged."},
+      {"delete from LocalSettings", "The stored settings of this computer were missing."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.damage);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(localDb()).constData(), &db), SQLITE_OK);
-    ASSERT_EQ(
-        sqlite3_exec(db, "update GlobalPreferences set DicData = substr(DicData, 1, 40)", nullptr, nullptr, nullptr),
-        SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, c.damage, nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
+    const ProgramRun run = start();
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QString::fromLatin1(c.message))) << run.output.toStdString();
+    const ProgramRun again = start();
+    ASSERT_EQ(again.exitCode, 0);
+    EXPECT_FALSE(again.output.contains(QStringLiteral("damaged"))) << again.output.toStdString();
+    EXPECT_FALSE(again.output.contains(QStringLiteral("missing"))) << again.output.toStdString();
   }
-  const ProgramRun run = start();
-  ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
-  EXPECT_TRUE(run.output.contains(QStringLiteral("The stored default preferences were damaged.")))
-      << run.output.toStdString();
-  const ProgramRun again = start();
-  ASSERT_EQ(again.exitCode, 0);
-  EXPECT_FALSE(again.output.contains(QStringLiteral("damaged"))) << again.output.toStdString();
 }
 
 // While a program of this version runs on the home, a second start quits

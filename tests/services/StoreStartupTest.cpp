@@ -8,6 +8,7 @@
 #include "base/MessageService.h"
 #include "base/StartupWindows.h"
 #include "services/StoreStartupSteps.h"
+#include "settings/LocalDatabaseSchema.h"
 #include "settings/Startup.h"
 #include "settings/Store.h"
 #include "support/SqliteProbe.h"
@@ -109,6 +110,61 @@ TEST_F(StoreStartupTest, ResetPromptAtStartOpensNothingAndSavesNothing) {
       true));
   // The empty LocalSettings of that run are not written over the stored ones.
   EXPECT_EQ(localRows(), stored);
+}
+
+// A first start, with no stores yet, is no damage and says nothing. A row
+// deleted from the local store is put back with its factory settings, with
+// a message; a table that cannot be read at all gives way to the factory
+// settings for the run (never a dictionary that was never read), the store
+// says what failed, and the next start builds it anew.
+TEST_F(StoreStartupTest, LostSettingsRowsAndTablesGiveWayToTheFactorySettings) {
+  ASSERT_TRUE(run());
+  EXPECT_TRUE(messages.shown.isEmpty()) << messages.messages().join(" | ").toStdString();
+
+  const struct {
+    const char* table;
+    settings::DictionaryRef settings::Store::*dictionary;
+    void (*factory)(settings::Dictionary&);
+    const char* missing;
+  } rows[] = {
+      {"LocalSettings", &settings::Store::LocalSettings, &settings::SetFactoryLocalSettings,
+       "The stored settings of this computer were missing."},
+      {"AdminSettings", &settings::Store::AdminSettings, &settings::SetFactoryAdminSettings,
+       "The stored administrator settings were missing."},
+      {"GlobalPreferences", &settings::Store::GlobalPreferences, &settings::SetFactoryGlobalPreferences,
+       "The stored default preferences were missing."},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.table);
+    settings::Dictionary factory;
+    row.factory(factory);
+    ASSERT_TRUE(testsupport::SqliteProbe(localFile).exec(QStringLiteral("DELETE FROM %1").arg(row.table)));
+    messages.clear();
+    ASSERT_TRUE(run([&](settings::Store& store) {
+      EXPECT_EQ((store.*row.dictionary)->value(QStringLiteral("Unit")), factory.value(QStringLiteral("Unit")));
+      EXPECT_EQ((store.*row.dictionary)->count(), factory.count());
+    }));
+    EXPECT_EQ(messages.messages(), QStringList{QString::fromLatin1(row.missing)});
+    EXPECT_EQ(testsupport::SqliteProbe(localFile).count(QLatin1String(row.table)), 1);
+    messages.clear();
+    ASSERT_TRUE(run());
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.messages().join(" | ").toStdString();
+  }
+
+  ASSERT_TRUE(testsupport::SqliteProbe(localFile).exec(QStringLiteral("DROP TABLE AdminSettings")));
+  messages.clear();
+  ASSERT_TRUE(run([](settings::Store& store) {
+    settings::Dictionary factory;
+    settings::SetFactoryAdminSettings(factory);
+    EXPECT_EQ(*store.AdminSettings, factory);
+    EXPECT_TRUE(store.startup.LocalSettingsLoaded);
+  }));
+  ASSERT_EQ(messages.shown.size(), 1) << messages.messages().join(" | ").toStdString();
+  EXPECT_EQ(messages.shown[0].message, QStringLiteral("Error 1 - no such table: AdminSettings(GetLD)"));
+  EXPECT_FALSE(QFileInfo::exists(localFile));  // built anew at the next start, from the copy kept beside it
+  messages.clear();
+  ASSERT_TRUE(run());
+  EXPECT_EQ(testsupport::SqliteProbe(localFile).count(QStringLiteral("AdminSettings")), 1);
 }
 
 }  // namespace

@@ -166,6 +166,28 @@ TEST(SettingsRows, AFailedDatabaseStopsOnlyItsOwnRows) {
   EXPECT_FALSE(t.databases().JobDatabaseFailed);
 }
 
+// A row that cannot be read is not reported as read: the dictionary stays for
+// the caller, which puts the factory settings in its place.
+TEST(SettingsRows, ARowThatCannotBeReadIsReportedAsSuch) {
+  TempSupportFolders t;
+  makeLocalTables({"GlobalPreferences"});
+  const DictionaryRef local = t.s().LocalSettings;
+  EXPECT_FALSE(LoadSettingsTable("LocalSettings"));  // no row
+  EXPECT_EQ(t.s().LocalSettings, local);
+  EXPECT_TRUE(t.messages.shown.isEmpty());
+
+  ASSERT_TRUE(ExecuteLocalDatabase("drop table AdminSettings"));
+  t.s().AdminSettings->set("Stale", true);
+  EXPECT_FALSE(LoadSettingsTable("AdminSettings"));
+  EXPECT_EQ(t.messages.messages(), QStringList{"Error 1 - no such table: AdminSettings(GetLD)"});
+  EXPECT_TRUE(t.s().AdminSettings->hasKey("Stale"));
+  ASSERT_TRUE(UseFactorySettings("AdminSettings"));
+  Dictionary factory;
+  SetFactoryAdminSettings(factory);
+  EXPECT_EQ(*t.s().AdminSettings, factory);
+  EXPECT_FALSE(UseFactorySettings("UnitSettings"));
+}
+
 TEST(SettingsRows, TableNamesComeOnlyFromTheKnownRows) {
   TempSupportFolders t;
   makeLocalTables({});

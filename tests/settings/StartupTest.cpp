@@ -49,6 +49,7 @@ class FakeSteps : public settings::StartupSteps {
   bool UpgradeDatabase(const QString& kind) override { return step(QStringLiteral("UpgradeDatabase ") + kind); }
   bool InsertMissingLocalRows() override { return step(QStringLiteral("InsertMissingLocalRows")); }
   bool LoadSettingsTable(const QString& table) override { return step(QStringLiteral("Load ") + table); }
+  void UseFactorySettings(const QString& table) override { step(QStringLiteral("Factory ") + table); }
   bool CreateLocalTables(const QString& tables) override {
     if (!step(QStringLiteral("CreateLocalTables ") + tables)) return false;
     if (!createsNoFile.contains(QStringLiteral("Local"))) touch(LocalDatabaseFile());
@@ -163,14 +164,13 @@ TEST_F(StartupTest, FailuresOfEachStep) {
       {"local tables", false, "CreateLocalTables", "", false, "Unable to create preferences(Error-7)", false},
       {"local file missing", false, "", "Local", false, "Unable to create preferences(Error-7)", true},
       {"factory defaults", false, "WriteFactoryDefaults", "", false, "", false},
-      {"new LocalSettings", false, "Load LocalSettings", "", false, "Unable to read preferences(Error-8.1)", true},
-      {"new AdminSettings", false, "Load AdminSettings", "", false, "Unable to read preferences(Error-8.2)", true},
-      {"new GlobalPreferences", false, "Load GlobalPreferences", "", false, "Unable to read preferences(Error-8.3)",
-       true},
-      {"old LocalSettings", true, "Load LocalSettings", "", false, "Unable to read preferences(Error-9.1)", true},
-      {"old AdminSettings", true, "Load AdminSettings", "", false, "Unable to read preferences(Error-9.2)", true},
-      {"old GlobalPreferences", true, "Load GlobalPreferences", "", false, "Unable to read preferences(Error-9.3)",
-       true},
+      // A table that cannot be read gives way to the factory settings.
+      {"new LocalSettings", false, "Load LocalSettings", "", true,
+       "The stored settings of this computer could not be read.", false},
+      {"new AdminSettings", false, "Load AdminSettings", "", true,
+       "The stored administrator settings could not be read.", false},
+      {"old GlobalPreferences", true, "Load GlobalPreferences", "", true,
+       "The stored default preferences could not be read.", false},
       {"user tables", true, "CreateUserTables", "", false, "", false},
       {"user file missing", true, "", "User", false, "Unable to create preferences(Error-7)", true},
       {"default user rows", true, "WriteDefaultUserRows", "", false, "", false},
@@ -188,6 +188,11 @@ TEST_F(StartupTest, FailuresOfEachStep) {
     messages.clear();
     windows.progressVisible = false;
     EXPECT_EQ(settings::InitialisePreferences(s), c.result);
+    if (QString::fromLatin1(c.failing).startsWith("Load ")) {
+      const QString table = QString::fromLatin1(c.failing).mid(5);
+      EXPECT_EQ(s.calls.filter(QStringLiteral("Factory ")), QStringList{QStringLiteral("Factory ") + table});
+      EXPECT_EQ(caseStore->startup.LocalSettingsLoaded, table != QLatin1String("LocalSettings"));
+    }
     EXPECT_EQ(messages.messages(), *c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList{});
     EXPECT_EQ(caseStore->databases.QuitRequested, c.quit);
     // On failure the window stays up for the shell to close.
