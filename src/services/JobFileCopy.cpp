@@ -142,6 +142,13 @@ class CopyNote {
   QString path_;
 };
 
+bool isNoRoomErrno(int code) { return code == ENOSPC || code == EDQUOT; }
+bool isFull(int code) { return (code & 0xff) == SQLITE_FULL; }
+// Whether the last failure on the connection was for want of room.
+bool noRoom(sqlite3* db) {
+  return db && (isFull(sqlite3_extended_errcode(db)) || isNoRoomErrno(sqlite3_system_errno(db)));
+}
+
 bool fail(QString* error, const QString& text) {
   if (error) *error = text;
   base::Log::write(QStringLiteral("Job copy failed: ") + text);
@@ -190,12 +197,16 @@ bool IsSameFile(const QString& a, const QString& b) {
   return QDir::cleanPath(ia.absoluteFilePath()) == QDir::cleanPath(ib.absoluteFilePath());
 }
 
-bool CopyJobDatabase(const QString& source, const QString& target, QString* error) {
-  return CopyJobDatabase(source, target, nullptr, false, error);
+bool CopyJobDatabase(const QString& source, const QString& target, QString* error, bool* diskFull) {
+  return CopyJobDatabase(source, target, nullptr, false, error, diskFull);
 }
 
 bool CopyJobDatabase(const QString& source, const QString& target,
-                     const std::function<bool(sqlite3* db, QString* error)>& prepare, bool vacuum, QString* error) {
+                     const std::function<bool(sqlite3* db, QString* error)>& prepare, bool vacuum, QString* error,
+                     bool* diskFull) {
+  bool noRoomSeen = false;
+  if (!diskFull) diskFull = &noRoomSeen;
+  *diskFull = false;
   if (source.isEmpty() || target.isEmpty()) return fail(error, QStringLiteral("no file to copy"));
   if (!QFileInfo::exists(source)) return fail(error, source + QStringLiteral(" does not exist"));
   const QFileInfo targetInfo(target);
@@ -227,13 +238,17 @@ bool CopyJobDatabase(const QString& source, const QString& target,
     const int step = sqlite3_backup_step(backup, -1);
     const int finish = sqlite3_backup_finish(backup);
     bool ok = step == SQLITE_DONE && finish == SQLITE_OK;
-    if (!ok) why = QString::fromUtf8(sqlite3_errstr(step != SQLITE_DONE ? step : finish));
+    if (!ok) {
+      why = QString::fromUtf8(sqlite3_errstr(step != SQLITE_DONE ? step : finish));
+      *diskFull = isFull(step) || isFull(finish) || noRoom(to.db);
+    }
     // The copy is a plain rollback-journal file whatever mode the work copy used.
     if (ok) ok = exec(to.db, "PRAGMA journal_mode=DELETE", &why);
     if (ok && prepare) ok = prepare(to.db, &why);
     if (ok && vacuum) ok = exec(to.db, "VACUUM", &why);
     if (ok) ok = quickCheck(to.db, &why);
     if (!ok) {
+      *diskFull = *diskFull || noRoom(to.db);
       sqlite3_close_v2(to.db);
       to.db = nullptr;
       removeTemporary(temp);
@@ -248,11 +263,13 @@ bool CopyJobDatabase(const QString& source, const QString& target,
   }
 
   if (!syncPath(temp, false)) {
+    *diskFull = isNoRoomErrno(errno);
     removeTemporary(temp);
     return fail(error, target + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
   }
   const qint64 size = QFileInfo(temp).size();
   if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
+    *diskFull = isNoRoomErrno(errno);
     const QString reason = QString::fromLocal8Bit(std::strerror(errno));
     removeTemporary(temp);
     return fail(error, target + QStringLiteral(": ") + reason);

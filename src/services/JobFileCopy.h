@@ -16,10 +16,11 @@ namespace services {
 //
 // prepare, when given, runs on the temporary copy before the check (the
 // compact saves clear thumbnails there); vacuum then compacts the copy.
-bool CopyJobDatabase(const QString& source, const QString& target, QString* error = nullptr);
+// *diskFull says whether the copy failed for want of room on the disk.
+bool CopyJobDatabase(const QString& source, const QString& target, QString* error = nullptr, bool* diskFull = nullptr);
 bool CopyJobDatabase(const QString& source, const QString& target,
                      const std::function<bool(sqlite3* db, QString* error)>& prepare, bool vacuum,
-                     QString* error = nullptr);
+                     QString* error = nullptr, bool* diskFull = nullptr);
 
 // The temporary copies that unfinished copies onto target left beside it
 // (the program was ended part-way through a save), with their journals, are

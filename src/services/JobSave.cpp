@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "base/ErrorReporting.h"
+#include "base/Exceptions.h"
 #include "base/FileDialogs.h"
 #include "base/FileTypes.h"
 #include "base/JobState.h"
@@ -36,6 +37,24 @@ bool notSaved(const QString& why) {
   base::ShowMessageWithExplanation(kNotSaved, why);
   return false;
 }
+
+// A full disk is said as such, as output says it, and that nothing on the
+// disk was changed.
+bool notSavedForWantOfRoom(const QString& why, const QString& file) {
+  base::Log::write(QStringLiteral("Save failed, the disk is full: ") + why);
+  base::ShowMessageWithExplanation(
+      QStringLiteral("The disk is full."),
+      QStringLiteral("The document \"%1\" was not saved; the file on the disk is left as it was. Make room on the "
+                     "disk and save again.")
+          .arg(QFileInfo(file).fileName()));
+  return false;
+}
+
+bool copyFailed(const QString& why, bool diskFull, const QString& file) {
+  return diskFull ? notSavedForWantOfRoom(why, file) : notSaved(why);
+}
+
+bool isDiskFull(const std::shared_ptr<settings::Database>& db) { return db && (db->errorCode() & 0xff) == SQLITE_FULL; }
 
 QString jobFile() { return settings::Store::current().databases.JobFile; }
 
@@ -100,7 +119,14 @@ bool SaveDocumentSettings() {
     rows->setBoolean(QStringLiteral("DefaultItem"), false);
     rows->setText(QStringLiteral("DicData"), dicData);
     rows->setBytes(QStringLiteral("ThumbNail"), thumbnail);
-    rows->update();
+    try {
+      rows->update();
+    } catch (const base::IOException&) {
+      if (!isDiskFull(store.databases.ItemDatabase)) throw;
+      settings::CloseAllDatabases();
+      return notSavedForWantOfRoom(QStringLiteral("the work copy could not be written"),
+                                   state.DocumentFile.isEmpty() ? state.CurrentJobName : state.DocumentFile);
+    }
     settings::CloseAllDatabases();
 
     if (!JobStoreOps::current().SaveJobPreferences() || store.databases.JobDatabaseFailed)
@@ -111,7 +137,9 @@ bool SaveDocumentSettings() {
       if (isExample(state, state.DocumentFile)) return notSaved(QStringLiteral("The example job is not written over."));
       if (IsSameFile(work, state.DocumentFile)) return notSaved(QStringLiteral("The work copy is not a document."));
       QString why;
-      if (!CopyJobDatabase(work, state.DocumentFile, &why)) return notSaved(why);
+      bool diskFull = false;
+      if (!CopyJobDatabase(work, state.DocumentFile, &why, &diskFull))
+        return copyFailed(why, diskFull, state.DocumentFile);
       MarkWorkCopySaved(work, state.DocumentFile);
       base::JobWindows::MainWindow().setDocumentIcon(state.DocumentFile);
     }
@@ -189,7 +217,9 @@ bool SaveJobAs() {
     const QString work = jobFile();
     settings::CloseAllDatabases();
     QString why;
-    if (!CopyJobDatabase(work, state.SaveTargetFile, &why)) {
+    bool diskFull = false;
+    if (!CopyJobDatabase(work, state.SaveTargetFile, &why, &diskFull)) {
+      if (diskFull) return notSavedForWantOfRoom(why, state.SaveTargetFile);
       base::Log::write(QStringLiteral("Save As failed: ") + why);
       base::ShowMessageWithExplanation(
           QStringLiteral("Error"),
@@ -237,7 +267,8 @@ bool SaveCompactJob(const QString& source, const QString& target, bool fullThumb
     };
     settings::CloseAllDatabases();
     QString why;
-    if (!CopyJobDatabase(source, target, prepare, true, &why)) return notSaved(why);
+    bool diskFull = false;
+    if (!CopyJobDatabase(source, target, prepare, true, &why, &diskFull)) return copyFailed(why, diskFull, target);
     return true;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("Data Engine-007"));
@@ -299,9 +330,10 @@ bool SaveCopyToTemplatesCommand() {
     base::ShowBusyProgress();
     settings::CloseAllDatabases();
     QString why;
-    copied = CopyJobDatabase(jobFile(), state->SaveTargetFile, &why);
+    bool diskFull = false;
+    copied = CopyJobDatabase(jobFile(), state->SaveTargetFile, &why, &diskFull);
     base::CloseProgress();
-    if (!copied) notSaved(why);
+    if (!copied) copyFailed(why, diskFull, state->SaveTargetFile);
   }
   state->SaveCopyToTemplates = false;
   return copied;

@@ -1,5 +1,7 @@
 #include "settings/SettingsRows.h"
 
+#include <sqlite3.h>
+
 #include "base/ErrorReporting.h"
 #include "base/Exceptions.h"
 #include "base/Log.h"
@@ -88,8 +90,13 @@ bool saveRow(RowDatabase where, const QString& encodeName, const QString& table,
       rows->setText(kDicData, text);
       rows->update();
     } catch (const base::IOException&) {
-      base::ShowMessageWithExplanation(QStringLiteral("The settings could not be saved."),
-                                       db ? db->errorMessage() : QString());
+      if (db && (db->errorCode() & 0xff) == SQLITE_FULL)
+        base::ShowMessageWithExplanation(
+            QStringLiteral("The disk is full."),
+            QStringLiteral("The settings could not be saved. Make room on the disk and try again."));
+      else
+        base::ShowMessageWithExplanation(QStringLiteral("The settings could not be saved."),
+                                         db ? db->errorMessage() : QString());
       throw;
     }
     db->commit();

@@ -11,6 +11,7 @@
 
 #include "services/JobFileCopy.h"
 #include "services/WorkCopyRecovery.h"
+#include "support/FullDiskDatabases.h"
 #include "support/TempSupportFolders.h"
 
 using namespace base;
@@ -108,7 +109,7 @@ TEST(JobFileCopy, FailuresLeaveTheOldTargetAndNoTemporaryFile) {
   EXPECT_FALSE(CopyJobDatabase(work, QStringLiteral("/proc/Book.tfdd"), &error));  // no writable folder
   EXPECT_FALSE(CopyJobDatabase(work, dir.filePath(QStringLiteral("no/such/folder/Book.tfdd")), &error));
 
-  // A full disk: writes beyond 64 KB fail part-way through the copy.
+  // A file size limit: writes beyond 64 KB fail part-way through the copy.
   {
     struct rlimit old {};
     getrlimit(RLIMIT_FSIZE, &old);
@@ -120,6 +121,15 @@ TEST(JobFileCopy, FailuresLeaveTheOldTargetAndNoTemporaryFile) {
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previous);
     EXPECT_FALSE(copied);
+  }
+  EXPECT_EQ(bytesOf(doc), before);
+  // A full disk beside the target: the copy says it was for want of room.
+  {
+    testsupport::FullDiskDatabases disk(QFile::encodeName(dir.path()), 64 * 1024);
+    ASSERT_TRUE(disk.installed());
+    bool diskFull = false;
+    EXPECT_FALSE(CopyJobDatabase(work, doc, &error, &diskFull));
+    EXPECT_TRUE(diskFull) << error.toStdString();
   }
   EXPECT_EQ(bytesOf(doc), before);
   EXPECT_TRUE(leftovers(dir.path()).isEmpty()) << leftovers(dir.path()).join(' ').toStdString();

@@ -7,6 +7,7 @@
 #include "services/JobDocument.h"
 #include "services/JobFolders.h"
 #include "services/PageCellSettings.h"
+#include "support/FullDiskDatabases.h"
 
 using namespace base;
 using namespace services;
@@ -82,22 +83,26 @@ TEST_F(JobFixture, SaveOntoAFullOrMissingTargetKeepsTheOldDocument) {
   store().SignatureSettings->set("PageCropWidthField", settings::Value(100.0));
   state->JobModified = true;
 
-  // A full disk: the copy cannot be completed.
-  {
-    struct rlimit old {};
-    getrlimit(RLIMIT_FSIZE, &old);
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 200 * 1024;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const bool saved = SaveJobCommand();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previous);
-    EXPECT_FALSE(saved);
+  // A full disk, under the document (the copy cannot be completed) or under
+  // the work copy (the changes cannot be put into it): said as output says
+  // it, once, and the document stays as it was.
+  for (const QString& full : {support.folders().TempFolder, jobs}) {
+    SCOPED_TRACE(full.toStdString());
+    support.messages.clear();
+    {
+      testsupport::FullDiskDatabases disk(QFile::encodeName(QDir(full).absolutePath()), full == jobs ? 200 * 1024 : 0);
+      ASSERT_TRUE(disk.installed());
+      EXPECT_FALSE(SaveJobCommand());
+    }
+    EXPECT_EQ(bytesOf(doc), before);
+    EXPECT_TRUE(state->JobModified);
+    ASSERT_EQ(support.messages.shown.size(), 1) << support.messages.messages().join(" | ").toStdString();
+    EXPECT_EQ(support.messages.shown[0].message, QStringLiteral("The disk is full."));
+    EXPECT_EQ(support.messages.shown[0].explanation,
+              QStringLiteral("The document \"Book.tfdd\" was not saved; the file on the disk is left as it was. "
+                             "Make room on the disk and save again."));
   }
-  EXPECT_EQ(bytesOf(doc), before);
-  EXPECT_TRUE(state->JobModified);
-  EXPECT_TRUE(support.messages.messages().contains(QStringLiteral("The document could not be saved.")));
+  EXPECT_TRUE(QDir(jobs).entryList({QStringLiteral(".*saving*")}, QDir::Files | QDir::Hidden).isEmpty());
 
   // The document's folder is gone: nothing can be written there.
   support.messages.clear();

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "settings/DatabaseAccess.h"
 #include "settings/DicData.h"
 #include "settings/LocalDatabaseSchema.h"
 #include "settings/SettingsRows.h"
 #include "support/DamagedDicData.h"
+#include "support/FullDiskDatabases.h"
 #include "support/TempSupportFolders.h"
 
 using namespace settings;
@@ -126,6 +128,18 @@ TEST(SettingsRows, SaversReportWhatTheyDidNotWrite) {
   EXPECT_EQ(t.messages.shown[0].explanation, "disk is full");
   EXPECT_EQ(storedTexts("GlobalPreferences"), before);
   EXPECT_FALSE(t.databases().DatabaseFailed);
+
+  // A full disk is said as such.
+  ASSERT_TRUE(ExecuteLocalDatabase("drop trigger refuse"));
+  t.messages.clear();
+  {
+    testsupport::FullDiskDatabases disk(QFile::encodeName(QFileInfo(t.folders().LocalDatabaseFile).absolutePath()), 0);
+    ASSERT_TRUE(disk.installed());
+    EXPECT_FALSE(SaveGlobalPreferences());
+  }
+  ASSERT_EQ(t.messages.shown.size(), 1);
+  EXPECT_EQ(t.messages.shown[0].message, "The disk is full.");
+  EXPECT_EQ(storedTexts("GlobalPreferences"), before);
 }
 
 // A failed settings store stops the settings rows for the run, with one
