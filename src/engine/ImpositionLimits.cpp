@@ -73,7 +73,11 @@ const Bound kGapBound = {"FoldingValue", "folding gap", -kPage, kPage};
 
 bool within(const Bound& b, double v) { return std::isfinite(v) && v >= b.low && v <= b.high; }
 
+// What a number that is none at all is called.
+QString notANumber(double v) { return std::isnan(v) ? QStringLiteral("not a number") : QStringLiteral("infinite"); }
+
 QString amount(const Bound& b, double v) {
+  if (!std::isfinite(v)) return notANumber(v);
   const QString number = QString::number(v, 'g', 12);
   switch (b.unit) {
     case Unit::Points:
@@ -100,6 +104,25 @@ LimitProblem problem(const QString& where, const Bound& b, const QString& key, d
   return {what, explanation};
 }
 
+// A stored NaN or infinity is damage wherever it stands: read as 0, as the
+// whole numbers and choices read it, it would move or change the sheet
+// without a word. The first such value of the dictionary, by key.
+std::optional<LimitProblem> firstNonFinite(const settings::DictionaryRef& d, const QString& where,
+                                           const QString& explanation) {
+  if (!d) return std::nullopt;
+  for (int i = 0; i < d->count(); ++i) {
+    const settings::Value& v = d->valueAt(i);
+    if (v.kind() != settings::Value::Kind::Double || std::isfinite(v.toDouble())) continue;
+    QString what = QStringLiteral("the setting \"%1\" is %2.").arg(d->keyAt(i), notANumber(v.toDouble()));
+    if (where.isEmpty())
+      what[0] = what[0].toUpper();
+    else
+      what = where + QStringLiteral(": ") + what;
+    return LimitProblem{what, explanation};
+  }
+  return std::nullopt;
+}
+
 template <class Read>
 std::optional<LimitProblem> checkTable(const Bound* first, const Bound* last, Read read, const QString& explanation) {
   for (const Bound* b = first; b != last; ++b) {
@@ -113,15 +136,20 @@ std::optional<LimitProblem> checkTable(const Bound* first, const Bound* last, Re
 }  // namespace
 
 std::optional<LimitProblem> CheckSettingLimits() {
+  const QString book = QStringLiteral("Correct it in the book settings.");
+  const QString preferences = QStringLiteral("Correct it in the preferences.");
   if (auto p = checkTable(
           std::begin(kBookBounds), std::end(kBookBounds),
-          [](const QString& key) { return settings::GetSignatureSetting(key).toDouble(); },
-          QStringLiteral("Correct it in the book settings.")))
+          [](const QString& key) { return settings::GetSignatureSetting(key).toDouble(); }, book))
     return p;
-  return checkTable(
-      std::begin(kMarkBounds), std::end(kMarkBounds),
-      [](const QString& key) { return settings::GetGlobalPreference(key).toDouble(); },
-      QStringLiteral("Correct it in the preferences."));
+  if (auto p = checkTable(
+          std::begin(kMarkBounds), std::end(kMarkBounds),
+          [](const QString& key) { return settings::GetGlobalPreference(key).toDouble(); }, preferences))
+    return p;
+  const settings::Store* store = settings::Store::currentOrNull();
+  if (!store) return std::nullopt;
+  if (auto p = firstNonFinite(store->SignatureSettings, QString(), book)) return p;
+  return firstNonFinite(store->GlobalPreferences, QString(), preferences);
 }
 
 std::optional<LimitProblem> CheckLoadedLimits(MyDynapdfMBS& e) {
@@ -129,6 +157,9 @@ std::optional<LimitProblem> CheckLoadedLimits(MyDynapdfMBS& e) {
   for (size_t i = 0; i < e.MyDatas.size(); ++i) {
     const PlacePDFData& cell = e.MyDatas[i];
     if (!cell.DicData) continue;
+    if (auto p = firstNonFinite(cell.DicData, QStringLiteral("Page cell %1 of the %2").arg(i + 1).arg(side),
+                                QStringLiteral("Correct it in the page cell's settings.")))
+      return p;
     for (int edge = 0; edge < 4; ++edge) {
       const QString key = QString::fromLatin1(kCellBound.key) + QString::number(edge);
       const double v = cell.DicData->value(key).toDouble();

@@ -28,11 +28,14 @@ struct LimitProblem {
 };
 
 // The book settings and mark preferences the side reads, from the current
-// settings store. The first value out of bounds; nothing when all are sound.
+// settings store. The first value out of bounds, or else the first stored
+// number of the book settings or preferences that is none at all (NaN or
+// infinite); nothing when all are sound.
 std::optional<LimitProblem> CheckSettingLimits();
 
-// What the side loaded from the job: the page cells' values, the links'
-// page sizes and shifts, and the folding gaps.
+// What the side loaded from the job: the page cells' values (any NaN or
+// infinity among them too), the links' page sizes and shifts, and the
+// folding gaps.
 std::optional<LimitProblem> CheckLoadedLimits(MyDynapdfMBS& engine);
 
 // The sheet the settings add up to: each value may be sound and the sum of

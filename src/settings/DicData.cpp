@@ -100,7 +100,8 @@ bool valueField(const Value& value, QString& field, const char*& code) {
       code = "2";
       return true;
     case Value::Kind::Double:
-      field = doubleToText(value.toDouble());
+      // A damaged NaN stays one: written as 0 it would pass for a sound value.
+      field = std::isnan(value.toDouble()) ? QStringLiteral("nan") : doubleToText(value.toDouble());
       code = "5";
       return true;
     case Value::Kind::Date: {
@@ -148,7 +149,7 @@ void readLine(Dictionary& dictionary, const QString& line) {
   if (code == QLatin1String("8")) {
     dictionary.set(key, Value(unescapeField(value)));
   } else if (code == QLatin1String("2") || code == QLatin1String("5")) {
-    dictionary.set(key, Value(leadingNumber(value)));
+    dictionary.set(key, Value(StoredNumber(value)));
   } else if (code == QLatin1String("11")) {
     if (value == QLatin1String("True")) dictionary.set(key, Value(true));
   } else if (code == QLatin1String("7")) {

@@ -10,7 +10,11 @@
 
 namespace settings {
 
-double leadingNumber(const QString& text) {
+namespace {
+
+// The number a text begins with, as strtod reads it: a number too large for
+// a Double comes out infinite. 0 when the text does not begin with one.
+double leadingNumberAsRead(const QString& text) {
   const std::string s = text.trimmed().toStdString();
   size_t i = 0;
   const size_t n = s.size();
@@ -40,8 +44,29 @@ double leadingNumber(const QString& text) {
     }
     if (expDigits) number += exponent;
   }
-  const double v = std::strtod(number.c_str(), nullptr);
+  return std::strtod(number.c_str(), nullptr);
+}
+
+}  // namespace
+
+double leadingNumber(const QString& text) {
+  const double v = leadingNumberAsRead(text);
   return std::isfinite(v) ? v : 0.0;
+}
+
+double StoredNumber(const QString& field) {
+  QString t = field.trimmed().toLower();
+  const bool negative = t.startsWith(QLatin1Char('-'));
+  if (negative || t.startsWith(QLatin1Char('+'))) t.remove(0, 1);
+  // The spellings C libraries and other platforms write them in ("nan",
+  // "-nan(ind)", "inf", "Infinity", "1.#INF", "1.#QNAN").
+  const double infinity = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+  if (t.startsWith(QLatin1String("nan")) || t.startsWith(QLatin1String("1.#ind")) ||
+      t.startsWith(QLatin1String("1.#qnan")) || t.startsWith(QLatin1String("1.#snan")))
+    return std::numeric_limits<double>::quiet_NaN();
+  if (t == QLatin1String("inf") || t == QLatin1String("infinity") || t.startsWith(QLatin1String("1.#inf")))
+    return infinity;
+  return leadingNumberAsRead(field);
 }
 
 qint32 truncateToInt(double v) {

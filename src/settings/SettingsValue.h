@@ -71,8 +71,15 @@ class Value {
 };
 
 // The number a text begins with: optional blanks, sign, digits with an
-// optional "." and fraction, an optional exponent; 0 when there is none.
+// optional "." and fraction, an optional exponent; 0 when there is none (and
+// for a number too large for a Double).
 double leadingNumber(const QString& text);
+
+// A number field as a settings store holds it. Not-a-number and infinity,
+// in the spellings they are written in, and a number too large for a Double
+// are kept as NaN or infinite rather than read as 0: they are damage, and
+// whoever uses the value must be able to see that. Otherwise as leadingNumber.
+double StoredNumber(const QString& field);
 
 // Truncates toward zero and clamps into the int32 range: values from files
 // and fields must never overflow an integer.

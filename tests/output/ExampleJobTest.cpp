@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QDir>
+#include <limits>
 
 #include "base/JobState.h"
 #include "base/Progress.h"
@@ -17,6 +18,7 @@
 #include "services/SettingsJobStoreOps.h"
 #include "services/WorkCopyRecovery.h"
 #include "settings/DatabaseAccess.h"
+#include "settings/DicData.h"
 #include "settings/LocalDatabaseSetup.h"
 #include "settings/ResourceInstallation.h"
 #include "settings/SettingsRows.h"
@@ -292,6 +294,64 @@ TEST_F(ExampleJob, ADamagedJobDoesNotStopTheNextOne) {
     EXPECT_EQ(settings::GetGlobalPreference("JobNumberField").toText(), QString::fromLatin1(c.name));
     ASSERT_TRUE(services::OpenJobDocument(sound));
     EXPECT_EQ(settings::GetSignatureSetting("PageCropWidthField").toDouble(), 400.0 + c.name[0]);
+    services::CloseJob();
+  }
+}
+
+// A stored number that is none at all (NaN, infinity) in the book settings,
+// the mark preferences or a page cell is damage, as a number out of bounds
+// is: the job opens, so that it can be mended, and its side is refused with
+// one message that names the setting. The page scales have bounds too.
+TEST_F(ExampleJob, StoredNumbersThatAreNoneAtAllAreRefusedByName) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* table;
+    const char* key;
+    double value;
+    const char* message;
+  } cases[] = {
+      {"Preferences", "ColorbarOffsetField", nan,
+       "The colour bar offset (\"ColorbarOffsetField\") is not a number; it must lie between -14400 and 14400 pt."},
+      {"Preferences", "CropMarklengthField", inf,
+       "The crop mark length (\"CropMarklengthField\") is infinite; it must lie between 0 and 14400 pt."},
+      {"Preferences", "SlugPositionPopupMenu", nan, "The setting \"SlugPositionPopupMenu\" is not a number."},
+      {"DocumentSettings", "PageOrderPopupMenu", -inf, "The setting \"PageOrderPopupMenu\" is infinite."},
+      {"DocumentSettings", "PageScaleHorizontalField", 1e19,
+       "The horizontal page scale (\"PageScaleHorizontalField\") is 1e+19%; it must lie between 0 and 10000%."},
+      {"DocumentSettings", "PageScaleVerticalField", -1e308,
+       "The vertical page scale (\"PageScaleVerticalField\") is -1e+308%; it must lie between 0 and 10000%."},
+      {"DocumentSettings", "PageScaleVerticalField", 1e57,
+       "The vertical page scale (\"PageScaleVerticalField\") is 1e+57%; it must lie between 0 and 10000%."},
+      {"FrontItemSettings", "SymbolicPageNumberPopuprowtag", nan,
+       "Page cell 1 of the front: the setting \"SymbolicPageNumberPopuprowtag\" is not a number."},
+      {"FrontItemSettings", "PageBleedAdjustmentField2", -inf,
+       "Page cell 1 of the front: the setting \"PageBleedAdjustmentField2\" is infinite."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    const QString file = support.root.filePath("Numbers.tfdd");
+    QFile::remove(file);
+    ASSERT_TRUE(QFile::copy(example(), file));
+    {
+      testsupport::SqliteProbe probe(file);
+      const QString table = QString::fromLatin1(c.table);
+      const QString where =
+          table == "FrontItemSettings" ? " WHERE rowid = (SELECT min(rowid) FROM FrontItemSettings)" : "";
+      settings::DictionaryRef d =
+          settings::DecodeDicData(probe.values(table, "DicData").value(0).toString());  // the first row
+      ASSERT_TRUE(d);
+      d->set(QString::fromLatin1(c.key), settings::Value(c.value));
+      ASSERT_TRUE(probe.exec("UPDATE " + table + " SET DicData = ?" + where, {settings::EncodeDictionary(d.get())}));
+    }
+    support.messages.clear();
+    ASSERT_TRUE(services::OpenJobDocument(file));
+    EXPECT_TRUE(support.messages.shown.isEmpty()) << support.messages.messages().join(" | ").toStdString();
+    output::EnginePreviewSource source;
+    engine::ImpositionRun side = engine::ImpositionRun::preview();
+    EXPECT_FALSE(source.imposeSide(side, 1, 0, 1));
+    ASSERT_EQ(support.messages.shown.size(), 1) << support.messages.messages().join(" | ").toStdString();
+    EXPECT_EQ(support.messages.shown[0].message, QString::fromLatin1(c.message));
     services::CloseJob();
   }
 }

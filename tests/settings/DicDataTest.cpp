@@ -2,6 +2,7 @@
 #include <zlib.h>
 
 #include <QDateTime>
+#include <cmath>
 #include <random>
 
 #include "base/Log.h"
@@ -174,6 +175,40 @@ TEST(DicData, StoredTextsReadAsBefore) {
   QByteArray text;
   WriteDictionaryText(&plain, text);
   EXPECT_EQ(text, QByteArray("Grid<<<&&>>>5,4:8,1 & <<x>> ::<<<&&>>>8\n"));
+}
+
+// A stored number that is no number at all is kept as such, never read as 0
+// (it would pass for a sound value), and stays so when written again.
+TEST(DicData, NotANumberAndInfinityStayWhatTheyAre) {
+  const struct {
+    const char* field;
+    double expected;  // NaN: not a number
+  } cases[] = {
+      {"nan", std::nan("")},
+      {"NaN", std::nan("")},
+      {"-nan(ind)", std::nan("")},
+      {"1.#QNAN", std::nan("")},
+      {"inf", HUGE_VAL},
+      {"-Infinity", -HUGE_VAL},
+      {"1.#INF", HUGE_VAL},
+      {"1e999", HUGE_VAL},
+      {"-1e999", -HUGE_VAL},
+      {"12.5", 12.5},
+      {"7abc", 7},
+      {"nothing", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    Dictionary d;
+    ASSERT_TRUE(ReadDictionaryText(&d, QByteArray("Key<<<&&>>>") + c.field + "<<<&&>>>5\n"));
+    const double v = d.value("Key").toDouble();
+    if (std::isnan(c.expected))
+      EXPECT_TRUE(std::isnan(v)) << v;
+    else
+      EXPECT_EQ(v, c.expected);
+    const double again = roundTrip(d)->value("Key").toDouble();
+    EXPECT_TRUE(std::isnan(c.expected) ? std::isnan(again) : again == c.expected) << again;
+  }
 }
 
 TEST(DicData, Base64LinesOf76) {
