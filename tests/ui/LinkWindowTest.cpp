@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 #include <functional>
 #include <qpdf/QPDF.hh>
@@ -10,6 +12,7 @@
 #include "base/FileDialogs.h"
 #include "base/JobState.h"
 #include "base/Progress.h"
+#include "controls/WidgetInput.h"
 #include "platform/MediaTestSupport.h"
 #include "services/LinkImport.h"
 #include "settings/DatabaseAccess.h"
@@ -65,6 +68,26 @@ struct LinkWindowTest : ::testing::Test, testsupport::OpenLinkJob {
       list << QStringLiteral("%1 %2:%3").arg(numbers[i].toString(), names[i].toString(), pages[i].toString());
     return list;
   }
+  // Clicks the row's "On" box as the user does, and lets the event loop
+  // finish what the click started. Qt reads the item again once its change
+  // has been delivered; so does this, where AddressSanitizer sees a read of
+  // an item deleted meanwhile.
+  static void clickOnBox(ui::LinkWindow& w, int row) {
+    QTreeWidget* list = w.LinkListbox();
+    Qt::CheckState delivered = Qt::PartiallyChecked;
+    const QMetaObject::Connection after = QObject::connect(
+        list, &QTreeWidget::itemChanged, [&delivered](QTreeWidgetItem* item, int) { delivered = item->checkState(9); });
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.rect = list->visualRect(list->model()->index(row, 9));
+    option.features = QStyleOptionViewItem::HasCheckIndicator;
+    const QPoint at = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list).center();
+    controls::testing::press(list->viewport(), at);
+    controls::testing::release(list->viewport(), at);
+    QObject::disconnect(after);
+    EXPECT_NE(delivered, Qt::PartiallyChecked) << "the click reached no box";
+    QApplication::processEvents();
+  }
   static QStringList shown(ui::LinkWindow& w) {
     QStringList list;
     for (int i = 0; i < w.LinkListbox()->topLevelItemCount(); ++i) {
@@ -86,7 +109,9 @@ TEST_F(LinkWindowTest, InsertsPagesAtTheSelectedRowAndOkWritesThem) {
   EXPECT_EQ(shown(w), (QStringList{"1 a.pdf:1", "2 b.pdf:2", "3 b.pdf:3", "4 a.pdf:2"}));
   EXPECT_EQ(w.LinkListbox()->topLevelItem(1)->text(6), "Inserted");
   // Switching a row off renumbers at once.
-  w.LinkListbox()->topLevelItem(0)->setCheckState(9, Qt::Unchecked);
+  w.show();
+  QApplication::processEvents();
+  clickOnBox(w, 0);
   EXPECT_EQ(shown(w), (QStringList{"- a.pdf:1", "1 b.pdf:2", "2 b.pdf:3", "3 a.pdf:2"}));
   EXPECT_EQ(stored(), (QStringList{"1 a.pdf:1", "2 a.pdf:2"}));  // nothing written before OK
 
@@ -96,6 +121,49 @@ TEST_F(LinkWindowTest, InsertsPagesAtTheSelectedRowAndOkWritesThem) {
   EXPECT_EQ(probe().count("LinkSettings WHERE length(ThumbNail) > 0"), 3);  // linked rows, previews rendered
   EXPECT_TRUE(job->JobModified);
   EXPECT_TRUE(job->WizardLinksDone) << "the new-book wizard's link step";
+}
+
+// The rows' own "On" boxes, clicked: with the forms left as they are, the
+// rows clicked off are unnumbered and saved so; while the forms are
+// completed every row stays on and the blank pages the completion added
+// stay as they were, neither lost nor added again.
+TEST_F(LinkWindowTest, ClickedOnBoxesAreWhatOkSaves) {
+  const QList<services::LinkRecord> more = services::ImportLinkPages(b, 1, 3, 3).rows;
+  QList<services::LinkRecord> rows = services::ImportLinkPages(a, 1, 2, 3).rows + more;
+  ASSERT_TRUE(services::SaveLinkRecords(rows, services::FileLinkSaveSources(true, true)));
+  // Four pages a form: two across, printed on both sides.
+  support.s().SignatureSettings->set("JobTypePopup", settings::Value(0));
+  support.s().SignatureSettings->set("ImposingStylePopup", settings::Value(0));
+  support.s().SignatureSettings->set("HorizontalRepeatField", settings::Value(2));
+  support.s().SignatureSettings->set("VerticalRepeatField", settings::Value(1));
+  support.s().SignatureSettings->set("SignaturePerFormPopup", settings::Value(1));
+  support.s().SignatureSettings->set("BindingMethodPopup", settings::Value(0));
+  const QString blank = "<<< Blank page >>>";
+  struct Case {
+    bool completed;
+    QStringList saved;
+  } cases[] = {
+      {false, {"1 a.pdf:1", "2 a.pdf:2", "3 b.pdf:1", "0 b.pdf:2", "4 b.pdf:3"}},
+      {true,
+       {"1 a.pdf:1", "2 a.pdf:2", "3 b.pdf:1", "4 b.pdf:2", "5 b.pdf:3", "6 " + blank + ":0", "7 " + blank + ":0",
+        "8 " + blank + ":0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.completed ? "forms completed" : "forms as they are");
+    support.s().GlobalPreferences->set("AutoFormBreakupCheck", settings::Value(c.completed));
+    ui::LinkWindow w;
+    w.Event_Open();
+    ASSERT_EQ(w.AutoFormBreakupCheck()->isChecked(), c.completed);
+    w.show();
+    QApplication::processEvents();
+    const int count = w.LinkListbox()->topLevelItemCount();
+    for (int row : {1, 3, 1}) clickOnBox(w, row);
+    EXPECT_EQ(w.LinkListbox()->topLevelItemCount(), count);
+    w.OKCancelControlSmallMediumOk1()->OKButton()->click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(stored(), c.saved);
+    ASSERT_TRUE(services::SaveLinkRecords(rows, services::FileLinkSaveSources(true, true)));
+  }
 }
 
 TEST_F(LinkWindowTest, FailedSaveKeepsTheWindowAndItsEdits) {

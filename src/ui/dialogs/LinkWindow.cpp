@@ -283,7 +283,13 @@ LinkWindow::LinkWindow(QWidget* parent) : QDialog(parent) {
       rows_[row].Linked = item->checkState(9) == Qt::Checked;
       previousListCount_ = -1;
       setChanged();
-      CheckBreakups();
+      // Qt still reads the item once this signal returns, and completing the
+      // forms rebuilds the list, which deletes it: that waits until the
+      // box's change has been delivered.
+      if (breakupsPending_) return;
+      breakupsPending_ = true;
+      QMetaObject::invokeMethod(
+          this, [this] { guarded("Link W Engine-008", [this] { CheckPendingBreakups(); }); }, Qt::QueuedConnection);
     });
   });
   connect(list_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
@@ -600,6 +606,12 @@ void LinkWindow::CheckBreakups() {
   redraw();
 }
 
+void LinkWindow::CheckPendingBreakups() {
+  if (!breakupsPending_) return;
+  breakupsPending_ = false;
+  CheckBreakups();
+}
+
 bool LinkWindow::CheckBlindBreakups() {
   qint64 linked = 0;
   for (const services::LinkRecord& r : rows_)
@@ -620,6 +632,8 @@ bool LinkWindow::CheckBlindBreakups() {
 }
 
 bool LinkWindow::OKPressed() {
+  // A box ticked just before is part of what is saved.
+  CheckPendingBreakups();
   previousListCount_ = -1;
   if (!CheckBlindBreakups()) return false;
   if (!services::SaveLinkRecords(rows_, services::FileLinkSaveSources(changed_, fastImport_->isChecked())))

@@ -56,6 +56,9 @@ class LinkWindow : public QDialog {
   // The page shift of the selected rows, asked with the first row's shift.
   void ShiftSelected();
   void CheckBreakups();
+  // Completes the forms after a row's "On" box changed, if that is still to
+  // be done.
+  void CheckPendingBreakups();
   // Marks the rows whose files are missing or changed with the check's picture.
   void CheckLinks();
   // Switches every row on or off.
@@ -95,6 +98,7 @@ class LinkWindow : public QDialog {
   bool checkingBreakups_ = false;
   qint32 previousListCount_ = 0;
   bool redrawing_ = false;
+  bool breakupsPending_ = false;
 
   controls::QuolmListBoxOSX* list_ = nullptr;
   controls::ImageDisplayCanvasClass* preview_ = nullptr;
