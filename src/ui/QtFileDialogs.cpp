@@ -1,12 +1,12 @@
 #include "ui/QtFileDialogs.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include "services/JobFolders.h"
+#include "ui/QtMessageService.h"
 
 namespace ui {
 
@@ -33,7 +33,7 @@ QtFileDialogs::~QtFileDialogs() {
 std::optional<QString> QtFileDialogs::openFile(const QString& title, const QString& startFolder,
                                                const base::FileType& type) {
   const QString chosen =
-      QFileDialog::getOpenFileName(QApplication::activeWindow(), title, startFolder, type.filterText());
+      QFileDialog::getOpenFileName(DialogParent(), title, startFolder, type.filterText());
   if (chosen.isEmpty()) return std::nullopt;
   return chosen;
 }
@@ -41,13 +41,13 @@ std::optional<QString> QtFileDialogs::openFile(const QString& title, const QStri
 std::optional<QStringList> QtFileDialogs::openFiles(const QString& title, const QString& startFolder,
                                                     const base::FileType& type) {
   const QStringList chosen =
-      QFileDialog::getOpenFileNames(QApplication::activeWindow(), title, startFolder, type.filterText());
+      QFileDialog::getOpenFileNames(DialogParent(), title, startFolder, type.filterText());
   if (chosen.isEmpty()) return std::nullopt;
   return chosen;
 }
 
 std::optional<QString> QtFileDialogs::chooseFolder(const QString& title, const QString& startFolder) {
-  const QString chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, startFolder);
+  const QString chosen = QFileDialog::getExistingDirectory(DialogParent(), title, startFolder);
   if (chosen.isEmpty()) return std::nullopt;
   return chosen;
 }
@@ -58,7 +58,7 @@ std::optional<QString> QtFileDialogs::saveFile(const QString& title, const QStri
   // which is nobody's place for a file.
   const QString folder = startFolder.isEmpty() ? services::DocumentsFolder() : startFolder;
   const QString start = QDir(folder).filePath(suggestedName);
-  QString chosen = QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start, type.filterText());
+  QString chosen = QFileDialog::getSaveFileName(DialogParent(), title, start, type.filterText());
   if (chosen.isEmpty()) return std::nullopt;
   // Some platform dialogs leave the extension off; the file type's own is the one to use.
   if (QFileInfo(chosen).suffix().isEmpty()) chosen += type.extension();

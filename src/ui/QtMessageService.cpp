@@ -1,7 +1,10 @@
 #include "ui/QtMessageService.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
+
+#include "ui/ProgressWindow.h"
 
 namespace ui {
 
@@ -20,40 +23,73 @@ void QtMessageService::prepare(QMessageBox& box, const QString& message, const Q
   if (!explanation.isEmpty()) box.setInformativeText(explanation);
 }
 
+namespace {
+
+// A box is never a stack object: the window it is shown over may be deleted
+// while the box's own event loop runs (the progress window goes when its
+// run ends), and would delete the box with it. Held by a guarded pointer,
+// the box is deleted once, by whichever goes first.
+class GuardedBox {
+ public:
+  GuardedBox() : box_(new QMessageBox(DialogParent())) {}
+  ~GuardedBox() { delete box_.data(); }
+  GuardedBox(const GuardedBox&) = delete;
+  GuardedBox& operator=(const GuardedBox&) = delete;
+  QMessageBox& operator*() const { return *box_; }
+  QMessageBox* operator->() const { return box_.data(); }
+  // Shows it modal; false when it went with its window meanwhile, unanswered.
+  bool exec() {
+    box_->exec();
+    return !box_.isNull();
+  }
+
+ private:
+  QPointer<QMessageBox> box_;
+};
+
+}  // namespace
+
+QWidget* DialogParent() {
+  QWidget* w = QApplication::activeWindow();
+  // A window off the screen is on its way out, and the progress window goes
+  // when its run ends, whatever is shown over it.
+  if (!w || !w->isVisible() || qobject_cast<ProgressWindow*>(w)) return nullptr;
+  return w;
+}
+
 void QtMessageService::showMessage(const QString& message, const QString& explanation) {
-  QMessageBox box(QApplication::activeWindow());
-  prepare(box, message, explanation);
-  QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-  box.setDefaultButton(ok);
-  box.setEscapeButton(ok);
+  GuardedBox box;
+  prepare(*box, message, explanation);
+  QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+  box->setDefaultButton(ok);
+  box->setEscapeButton(ok);
   box.exec();
 }
 
 bool QtMessageService::askConfirmation(const QString& message, const QString& explanation) {
-  QMessageBox box(QApplication::activeWindow());
-  prepare(box, message, explanation);
-  QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-  QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-  box.setDefaultButton(ok);
-  box.setEscapeButton(cancel);
-  box.exec();
-  return box.clickedButton() == ok;
+  GuardedBox box;
+  prepare(*box, message, explanation);
+  QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+  QPushButton* cancel = box->addButton(QMessageBox::Cancel);
+  box->setDefaultButton(ok);
+  box->setEscapeButton(cancel);
+  return box.exec() && box->clickedButton() == ok;
 }
 
 int QtMessageService::askWithButtons(const QString& message, const QString& explanation, const QString& actionCaption,
                                      const QString& secondCaption) {
-  QMessageBox box(QApplication::activeWindow());
-  prepare(box, message, explanation);
-  QPushButton* action = box.addButton(actionCaption, QMessageBox::AcceptRole);
+  GuardedBox box;
+  prepare(*box, message, explanation);
+  QPushButton* action = box->addButton(actionCaption, QMessageBox::AcceptRole);
   // The alternate answer ("Don't Save") is a button of its own: without it
   // the question could only be answered by its action or by cancelling.
-  QPushButton* second = secondCaption.isEmpty() ? nullptr : box.addButton(secondCaption, QMessageBox::DestructiveRole);
-  QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-  box.setDefaultButton(action);
-  box.setEscapeButton(cancel);
-  box.exec();
-  if (box.clickedButton() == action) return 1;
-  if (second && box.clickedButton() == second) return 2;
+  QPushButton* second = secondCaption.isEmpty() ? nullptr : box->addButton(secondCaption, QMessageBox::DestructiveRole);
+  QPushButton* cancel = box->addButton(QMessageBox::Cancel);
+  box->setDefaultButton(action);
+  box->setEscapeButton(cancel);
+  if (!box.exec()) return 0;
+  if (box->clickedButton() == action) return 1;
+  if (second && box->clickedButton() == second) return 2;
   return 0;
 }
 

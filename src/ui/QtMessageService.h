@@ -6,6 +6,11 @@
 
 namespace ui {
 
+// The window a modal box or dialog is shown over: the active window, unless
+// it is off the screen or the progress window, either of which may be
+// deleted while the dialog is up. Null for none: the dialog stands alone.
+QWidget* DialogParent();
+
 // The program's messages and questions as Qt message boxes: the caution icon
 // on every one, the message as the main text and the explanation as the
 // smaller text below it, OK as the default button and Cancel (where there is

@@ -4,11 +4,14 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
 
 #include "base/MessageService.h"
+#include "base/Progress.h"
+#include "ui/ProgressWindow.h"
 #include "ui/QtMessageService.h"
 
 namespace {
@@ -129,4 +132,26 @@ TEST(QtMessageService, MessagesAndQuestionsAsTheyAreShown) {
         << c.name;
     EXPECT_EQ(asked.seen->defaultButton, QStringLiteral("Save")) << c.name;
   }
+}
+
+// A run that ends at once closes its progress window before the window
+// system has activated it: the activation arrives afterwards and makes the
+// hidden window the active one, and the window is deleted once an event
+// loop runs, which is the next question's own. Asked then, the question is
+// not the window's to delete with it, and the user's answer stands.
+TEST(QtMessageService, AQuestionOutlivesTheProgressWindowBehindIt) {
+  base::ScopedProgressService progress;
+  ui::QtProgressView view(progress.service());
+  ui::QtMessageService service;
+  base::ShowProgress(1);
+  QPointer<ui::ProgressWindow> window = view.window();
+  base::CloseProgress();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), window.data());
+
+  Answer asked;
+  asked.on([](QMessageBox& box) { clickButton(box, QStringLiteral("OK")); });
+  EXPECT_TRUE(base::AskConfirmation(QStringLiteral("Remove links?"), QString()));
+  EXPECT_TRUE(asked.seen->found);
+  EXPECT_TRUE(window.isNull()) << "the progress window went while the question was up";
 }
