@@ -166,8 +166,11 @@ struct ImpositionRun {
   // document; nothing when none is held.
   void dropEngine();
   ImpositionRun() = default;
+  // Moved, the run takes the engine along and leaves none behind. It is
+  // never assigned over: an engine held by the run replaced would be freed
+  // without its unfinished file being abandoned.
   ImpositionRun(ImpositionRun&&) = default;
-  ImpositionRun& operator=(ImpositionRun&&) = default;
+  ImpositionRun& operator=(ImpositionRun&&) = delete;
 };
 
 // Shows the messages the engine collected during the run, each once, and

@@ -87,9 +87,10 @@ struct EngineFixture : ::testing::Test {
   testsupport::TempSupportFolders support;
   base::ScopedJobState state;
   QString jobFolder;
-  engine::ImpositionRun run = engine::ImpositionRun::preview();
+  engine::ImpositionRun run;
 
-  EngineFixture() {
+  EngineFixture() : EngineFixture(engine::ImpositionRun::preview()) {}
+  explicit EngineFixture(engine::ImpositionRun start) : run(std::move(start)) {
     jobFolder = QDir(support.root.path()).filePath("Jobs");
     QDir().mkpath(jobFolder);
     state->JobOpen = true;

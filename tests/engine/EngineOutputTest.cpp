@@ -56,11 +56,10 @@ std::vector<double> boxOf(QPDFObjectHandle page, const char* key) {
 struct OutputFixture : EngineFixture {
   QString outFolder;
   base::FakeMessageService shown;
-  OutputFixture() {
+  OutputFixture() : EngineFixture(ImpositionRun::output(false)) {
     support.s().CreateSettingsDictionaries();
     outFolder = QDir(support.root.path()).filePath("Out");
     QDir().mkpath(outFolder);
-    run = ImpositionRun::output(false);
     run.OutputFolder = outFolder;
   }
   // A cell whose visible area is its page, upright at (x, y).
@@ -294,9 +293,9 @@ TEST_F(OutputFixture, OneFileRunStopsAtTheFailedSideAndLeavesNoFile) {
 }
 
 TEST_F(OutputFixture, PreviewRunSummarisesAndRemovesItsBlankFiles) {
-  run = ImpositionRun::preview();
+  ImpositionRun preview = ImpositionRun::preview();
   MyDynapdfMBS engine;
-  engine.Run = &run;
+  engine.Run = &preview;
   engine.CropedWidthMain = 100;
   engine.CropedHeightMain = 100;
   engine.TotalCropWidth = 200;
@@ -308,11 +307,11 @@ TEST_F(OutputFixture, PreviewRunSummarisesAndRemovesItsBlankFiles) {
   ASSERT_TRUE(engine.CreateNewPDF());
   EXPECT_FALSE(engine.HaveOpenDoc());
   engine.FinishPage();
-  EXPECT_EQ(run.InfoListLabels.size(), 12);
-  EXPECT_EQ(run.InfoListLabels.size(), run.InfoListValues.size());
-  EXPECT_EQ(run.InfoListLabels.last(), "Reading Order");
-  EXPECT_EQ(run.InfoListValues.at(7), "Saddle Stitch");
-  EXPECT_EQ(run.RulerStartingX, 12);
+  EXPECT_EQ(preview.InfoListLabels.size(), 12);
+  EXPECT_EQ(preview.InfoListLabels.size(), preview.InfoListValues.size());
+  EXPECT_EQ(preview.InfoListLabels.last(), "Reading Order");
+  EXPECT_EQ(preview.InfoListValues.at(7), "Saddle Stitch");
+  EXPECT_EQ(preview.RulerStartingX, 12);
   EXPECT_FALSE(QFileInfo::exists(blank));
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "base/JobState.h"
 #include "base/JobWindows.h"
 #include "base/Log.h"
@@ -128,6 +130,21 @@ TEST_F(ImposeFixture, CancelledOneFileRunLeavesNoFile) {
   perSide.StopOutputFlag = true;
   EXPECT_FALSE(side(perSide, 1, true, false));
   EndOutputRun(run);
+}
+
+// An unfinished one-file run handed on takes its engine along: the run moved
+// from holds none, and the one moved into abandons the unfinished file once.
+// A run is never assigned over, which would free its engine unabandoned.
+TEST_F(ImposeFixture, AnUnfinishedRunMovedOnAbandonsItsFileOnce) {
+  static_assert(!std::is_move_assignable_v<ImpositionRun>);
+  {
+    ImpositionRun run = fake(ImpositionRun::output(true));
+    EXPECT_TRUE(side(run, 1, true, false));
+    ImpositionRun handedOn(std::move(run));
+    EXPECT_FALSE(run.ImpositionEngine);
+    EXPECT_TRUE(handedOn.ImpositionEngine);
+  }
+  EXPECT_EQ(log.events, (QStringList{"e1 impose 1/1", "e1 abandon", "e1 free"}));
 }
 
 TEST_F(ImposeFixture, FailedSideStopsTheOneFileRunAndIsReported) {
