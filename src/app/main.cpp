@@ -11,6 +11,7 @@
 #include "controls/canvas/ResourcePictures.h"
 #include "model/FoldingGapModule.h"
 #include "model/SignatureNeighbours.h"
+#include "platform/pdf/DeferredRelease.h"
 #include "services/CommandLineChanges.h"
 #include "services/JobDocument.h"
 #include "services/SettingsJobStoreOps.h"
@@ -25,6 +26,7 @@
 #include "ui/ProgressWindow.h"
 #include "ui/QtFileDialogs.h"
 #include "ui/QtMessageService.h"
+#include "ui/ScriptedCombine.h"
 #include "ui/dialogs/AutoPageinationWindow.h"
 #include "ui/dialogs/LinkStatusWindow.h"
 #include "ui/dialogs/LinkWindow.h"
@@ -38,6 +40,10 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // Large documents are freed on a thread of their own; what it still holds
+  // when main ends is freed here, before the application object and the
+  // statics that freeing needs.
+  pdf::ReleasesFinishedAtExit releases;
   QApplication::setApplicationName(QStringLiteral("Quirebind"));
   QApplication::setOrganizationName(QStringLiteral("Quirebind"));
   // The desktop's entry and icon of the installed program.
@@ -125,6 +131,7 @@ int main(int argc, char** argv) {
     ui::QtNoteWindowHooks noteWindow;
     ui::QtWizardHooks wizard;
     ui::MainWindow mainWindow;
+    ui::ScriptedCombine scriptedCombine(app.arguments(), mainWindow);
     shell.attachMainWindow(&mainWindow);
     mainWindow.showMaximized();
     mainWindow.SetControlBehaviours();

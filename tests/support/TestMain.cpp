@@ -6,6 +6,7 @@
 
 #include "base/AppContext.h"
 #include "base/Log.h"
+#include "platform/pdf/DeferredRelease.h"
 
 namespace {
 // Every test runs in a fresh application context, so that no state one test
@@ -34,6 +35,9 @@ int main(int argc, char** argv) {
 #endif
   testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
+  // As in the program: what the release thread holds is freed before the
+  // statics it needs go.
+  pdf::ReleasesFinishedAtExit releases;
   // The suites' own set-up runs outside any test, in the program's context.
   base::ScopedContext programContext;
   base::Log::setEchoToStderr(qEnvironmentVariableIsSet("QB_TEST_LOG"));

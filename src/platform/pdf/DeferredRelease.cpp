@@ -19,14 +19,17 @@ class ReleaseThread {
 
   void release(std::shared_ptr<void> garbage) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (!thread_.joinable()) {
+    if (!finished_ && !thread_.joinable()) {
       try {
         thread_ = std::thread([this] { run(); });
       } catch (const std::system_error&) {
-        lock.unlock();
-        garbage.reset();
-        return;
       }
+    }
+    if (finished_ || !thread_.joinable()) {
+      // No thread to hand it to: freed here, as any small document is.
+      lock.unlock();
+      garbage.reset();
+      return;
     }
     queue_.push_back(std::move(garbage));
     wake_.notify_all();
@@ -37,10 +40,29 @@ class ReleaseThread {
     idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
   }
 
+  void finish() {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      finished_ = true;
+      idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+      stop_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+  }
+
   ~ReleaseThread() {
+    // Reached only when the program ended without finish(): the statics made
+    // after this one (some of them qpdf's own, made on the release thread)
+    // are gone already, so nothing more is freed. The document in hand is
+    // waited for, since the thread cannot be stopped inside it; what is
+    // still queued is left to the end of the process.
     {
       std::lock_guard<std::mutex> lock(mutex_);
+      finished_ = true;
       stop_ = true;
+      static auto* leftOver = new std::deque<std::shared_ptr<void>>;
+      leftOver->swap(queue_);
     }
     wake_.notify_all();
     if (thread_.joinable()) thread_.join();
@@ -53,7 +75,7 @@ class ReleaseThread {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
-      if (queue_.empty()) return;
+      if (stop_ && queue_.empty()) return;
       std::shared_ptr<void> garbage = std::move(queue_.front());
       queue_.pop_front();
       busy_ = true;
@@ -72,6 +94,8 @@ class ReleaseThread {
   std::thread thread_;
   bool busy_ = false;
   bool stop_ = false;
+  // After finish() nothing more goes to the thread.
+  bool finished_ = false;
 };
 
 }  // namespace
@@ -81,5 +105,9 @@ void ReleaseLater(std::shared_ptr<void> garbage) {
 }
 
 void WaitForReleases() { ReleaseThread::instance().wait(); }
+
+void FinishReleases() { ReleaseThread::instance().finish(); }
+
+ReleasesFinishedAtExit::~ReleasesFinishedAtExit() { FinishReleases(); }
 
 }  // namespace pdf

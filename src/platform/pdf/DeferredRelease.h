@@ -6,17 +6,35 @@
 // objects, and freeing them took a tenth of a tiling run after its file was
 // already in place. What is handed over here must be referred to by nothing
 // else: the thread drops the last reference and the destructors run there.
-// Before the program exits the thread finishes what it was given.
+//
+// Those destructors need qpdf's statics, the allocator and the rest of the
+// process intact, so the program's way out calls FinishReleases() before any
+// of that is torn down (ReleasesFinishedAtExit does, at the end of main).
 
 #include <memory>
 
 namespace pdf {
 
 // Drops `garbage` on the release thread, or here when that thread cannot be
-// started.
+// started or has been finished.
 void ReleaseLater(std::shared_ptr<void> garbage);
 
 // Waits until everything handed over so far is freed.
 void WaitForReleases();
+
+// Frees everything handed over so far and ends the thread; what is released
+// after it is freed by the caller. Call it once, on the way out of the
+// program.
+void FinishReleases();
+
+// Calls FinishReleases() when it goes out of scope: declared in main just
+// after the application object, it runs once the windows and the program's
+// state are gone, before the application object and the statics.
+struct ReleasesFinishedAtExit {
+  ReleasesFinishedAtExit() = default;
+  ReleasesFinishedAtExit(const ReleasesFinishedAtExit&) = delete;
+  ReleasesFinishedAtExit& operator=(const ReleasesFinishedAtExit&) = delete;
+  ~ReleasesFinishedAtExit();
+};
 
 }  // namespace pdf
