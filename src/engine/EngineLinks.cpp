@@ -281,7 +281,15 @@ bool MyDynapdfMBS::CreateMyDatas(int count) {
   try {
     const bool back = request().IsBack;
     const std::vector<QString>& rows = job().tables.cells(back);
-    if (!job().tables.cellsRead(back) || rows.empty()) return false;
+    if (!job().tables.cellsRead(back) || rows.empty()) {
+      // Said here: an empty preview or a run that stops without a word
+      // sends the printer looking in the wrong place.
+      record(QStringLiteral("The page cells of this side are missing."),
+             QStringLiteral("The %1 side has no page cells. Apply the book settings again to make new page cells, "
+                            "then assign their page numbers.")
+                 .arg(back ? QStringLiteral("back") : QStringLiteral("front")));
+      return false;
+    }
     if (qint64(rows.size()) < count) {
       record(QStringLiteral("The page cells of this side do not match its layout."),
              QStringLiteral("%1 page cells are stored for a side of %2. Apply the book settings again.")

@@ -54,6 +54,7 @@ bool MyDynapdfMBS::ImposeSide(ImpositionRun& run) { return engine::ImposeSide(*t
 bool MyDynapdfMBS::DoImpose(ImpositionRun& run) {
   Run = &run;
   FatalErrorFound = false;
+  failureExplained_ = false;
   bool imposed = false;
   try {
     if (!run.Request.job) {
@@ -119,7 +120,13 @@ void MyDynapdfMBS::failOutput() {
 void MyDynapdfMBS::record(const QString& message, const QString& explanation, SideResult::Kind kind) {
   base::Log::write(QStringLiteral("PDF engine: ") + message + (explanation.isEmpty() ? QString() : " " + explanation));
   const ImpositionRun::Message m{message, explanation, kind};
-  if (!messages_.contains(m)) messages_.append(m);
+  if (messages_.contains(m)) return;
+  // A full disk is told once, however many files the side tried to write.
+  static const QString kDiskFull = QStringLiteral("The disk is full.");
+  if (message.contains(kDiskFull))
+    for (const ImpositionRun::Message& told : messages_)
+      if (told.message.contains(kDiskFull)) return;
+  messages_.append(m);
 }
 
 QList<ImpositionRun::Message> MyDynapdfMBS::takeMessages() {
@@ -142,6 +149,9 @@ int MyDynapdfMBS::Event_Error(int errorCode, const QString& text, int type) {
   // On a full disk no later side can be written either: the run stops at the
   // first, with one message instead of one for every file it tries.
   if ((type & kFatalFlag) || errorCode == pdf::codes::kDiskFull) FatalErrorFound = true;
+  // What failed has been said; the call's own failure message would only
+  // repeat it.
+  if (!(type & kWarningFlag) && !(type & kSyntaxFlag)) failureExplained_ = true;
   if (type & kWarningFlag) {
     record(QStringLiteral("Warning: "), text, SideResult::Kind::Warning);
   } else if (type & kSyntaxFlag) {
@@ -162,7 +172,8 @@ int MyDynapdfMBS::Event_Error(int errorCode, const QString& text, int type) {
 
 bool MyDynapdfMBS::callBool(bool result, const QString& message) {
   try {
-    if (!result) record(message);
+    if (!result && !failureExplained_) record(message);
+    failureExplained_ = false;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-038"));
   }
@@ -171,7 +182,8 @@ bool MyDynapdfMBS::callBool(bool result, const QString& message) {
 
 bool MyDynapdfMBS::callInt(int result, const QString& message) {
   try {
-    if (result < 0) record(message);
+    if (result < 0 && !failureExplained_) record(message);
+    failureExplained_ = false;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-039"));
   }

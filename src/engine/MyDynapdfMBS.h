@@ -76,8 +76,9 @@ class MyDynapdfMBS : public pdf::PdfDocument, public ImpositionEngineDocument {
   // The error handler as the library's event: the kind flags of `type`
   // choose the message. Always 0 (the library goes on).
   int Event_Error(int errorCode, const QString& text, int type);
-  // Record `message` when the call failed (false, or below 0). Return whether
-  // the call succeeded, so that essential steps can stop the side.
+  // Record `message` when the call failed (false, or below 0) and the error
+  // handler has not already said why: one message for one fault. Return
+  // whether the call succeeded, so that essential steps can stop the side.
   bool callBool(bool result, const QString& message);
   bool callInt(int result, const QString& message);
   // Records a message for the user (shown once per run).
@@ -304,6 +305,8 @@ class MyDynapdfMBS : public pdf::PdfDocument, public ImpositionEngineDocument {
   qint32 linksPerSet_ = -1;
   SideRequest ownRequest_;
   QList<ImpositionRun::Message> messages_;
+  // The error handler has told why the call under way failed.
+  bool failureExplained_ = false;
   std::map<qint32, QImage> thumbnails_;
   // Reads the pages' turns apart from the output document, so that the
   // preview, which imports nothing, knows them too, and a file read here

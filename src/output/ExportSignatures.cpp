@@ -143,6 +143,8 @@ QStringList distinct(const QStringList& list) {
 // output state once the run has ended.
 struct RunOutcome {
   QList<Notice> notices;
+  // The engine's own messages among them, as it gave them.
+  QList<engine::SideResult::Message> engineMessages;
   int written = 0;
   bool stoppedByCancel = false;
   bool cancelled = false;
@@ -168,9 +170,15 @@ RunOutcome imposeSides(engine::ImpositionRun& run, const QList<model::SignatureS
   const auto rowAt = [&rows](int r) {
     return r >= 0 && r < rows.size() ? rows[r] : model::SignatureSide{0, r + 1, r + 1, QString(), QString()};
   };
+  // The number of notices the side's own messages made.
   const auto takeMessages = [&o, &run] {
-    for (const engine::ImpositionRun::Message& m : run.Messages) o.notices << Notice{m.message, m.explanation};
+    const int before = o.notices.size();
+    for (const engine::ImpositionRun::Message& m : run.Messages) {
+      o.notices << Notice{m.message, m.explanation};
+      o.engineMessages << m;
+    }
     run.Messages.clear();
+    return o.notices.size() - before;
   };
   int counter = 1;
   for (int r = first - 1; r <= last - 1; ++r, ++counter) {
@@ -190,10 +198,11 @@ RunOutcome imposeSides(engine::ImpositionRun& run, const QList<model::SignatureS
     run.OutputFolder = form.folderFor(formGoesOn && !skipped);
     const int namedBefore = run.ExportedFiles.size();
     bool imposed = false;
+    int said = 0;
     if (!skipped) {
       SetRequestedSide(run, row.sideSequence, row.isBack, row.signatureNumber);
       imposed = ImposeRequestedSide(run);
-      takeMessages();
+      said = takeMessages();
     }
     bool partnerNotWritten = false;
     if (perSide && !skipped) {
@@ -215,14 +224,20 @@ RunOutcome imposeSides(engine::ImpositionRun& run, const QList<model::SignatureS
     if (imposed) {
       ++o.written;
     } else if (!skipped && !o.cancelled) {
-      // The engine has said why; this names the side.
+      // This names the side; when the engine has said why, it goes with that
+      // message rather than making a second one for the same fault.
       QString explanation = sideText(row) + QStringLiteral(" could not be imposed.");
       if (run.OneFileOutputMode)
         explanation += base::LineBreak() + QStringLiteral("The combined PDF file was not written.");
       else if (partnerNotWritten)
         explanation += base::LineBreak() +
                        QStringLiteral("The other side of form %1 was not written either.").arg(row.signatureNumber);
-      o.notices << Notice{QStringLiteral("Error on Imposition"), explanation};
+      if (said > 0) {
+        QString& why = o.notices.last().explanation;
+        why = why.isEmpty() ? explanation : why + base::LineBreak() + explanation;
+      } else {
+        o.notices << Notice{QStringLiteral("Error on Imposition"), explanation};
+      }
       failureShown = true;
     }
     if (run.StopOutputFlag) {
@@ -341,6 +356,8 @@ void ExportSignatures(OutputState& state, const engine::BatchLinks& links,
       else
         base::ShowMessageWithExplanation(n.message, n.explanation);
     }
+    // The preview shown after the run does not say again what the run said.
+    state.alreadyShown(o.engineMessages, job->JobSerial);
 
     if (o.stoppedByCancel) {
       QString explanation;

@@ -143,6 +143,10 @@ bool ImposeJob(ImpositionRun& run, int sideSequenceNumber, int isBackSide, int s
     imposed = ImposeRequestedSide(run);
     state->GapMismatch = run.GapMismatch.Found;
     state->GapMismatchMessage = run.GapMismatch.Message;
+    // A preview redrawn over a fault already told (the side before, or the
+    // output run that just met it) leaves it to the preview to say.
+    if (run.DrawPreviewMode && !run.WritePDFMode && OutputState::current().alreadyShown(run.Messages, state->JobSerial))
+      run.Messages.clear();
     engine::ShowRunMessages(run);
     if (run.DrawPreviewMode && imposed) {
       base::JobWindows::MainWindow().refreshPreview();

@@ -125,6 +125,8 @@ bool CheckLinksForOutput() {
 
 bool MakeOutput(OutputState& state) {
   if (!jobOpen()) return false;
+  // The command says what stops it, even when a preview said so before.
+  state.ShownMessages.clear();
   try {
     base::MainWindowHooks& window = base::JobWindows::MainWindow();
 

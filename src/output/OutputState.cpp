@@ -12,6 +12,18 @@ OutputState& OutputState::current() { return slot().get(); }
 
 void OutputState::setCurrent(OutputState* state) { slot().install(state); }
 
+bool OutputState::alreadyShown(const QList<engine::SideResult::Message>& messages, quint64 jobSerial) {
+  if (messages.isEmpty()) {
+    // A side that went through: the next failure is news again.
+    ShownMessages.clear();
+    return false;
+  }
+  if (jobSerial == ShownJobSerial && messages == ShownMessages) return true;
+  ShownMessages = messages;
+  ShownJobSerial = jobSerial;
+  return false;
+}
+
 ScopedOutputState::ScopedOutputState() : previous_(slot().install(&state_)) {}
 
 ScopedOutputState::~ScopedOutputState() { slot().install(previous_); }

@@ -46,6 +46,16 @@ class OutputState {
   bool OutOfMemoryFlag = false;
   bool ExportCancelled = false;
 
+  // What the engine last told the user about the open job (JobSerial), so
+  // that a preview that fails as the side before it did, or as the output
+  // run just did, does not say it again: the preview shows why it is empty.
+  // Make Output starts afresh, so that each command says what stops it.
+  QList<engine::SideResult::Message> ShownMessages;
+  quint64 ShownJobSerial = 0;
+  // Whether those messages were told for the job of that serial already;
+  // remembers them when not.
+  bool alreadyShown(const QList<engine::SideResult::Message>& messages, quint64 jobSerial);
+
   // Batch output.
   bool BatchOutput = false;
   qint32 BatchMode = 0;

@@ -249,9 +249,12 @@ TEST_F(OutputFixture, AFileThatWillNotOpenIsNotImportedNorCached) {
   }
   EXPECT_TRUE(engine.ErrorFound);
   EXPECT_TRUE(engine.TemplateHandleDict.empty());
-  int importFailures = 0;
-  for (const auto& m : engine.messages()) importFailures += m.message == "PDF import file failed." ? 1 : 0;
-  EXPECT_EQ(importFailures, 1);
+  // The broken file's fault is told once, by what is wrong with it: the
+  // failed import adds no message of its own to that.
+  QStringList told;
+  for (const auto& m : engine.messages()) told << m.message;
+  ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
+  EXPECT_TRUE(told[0].contains("broken.pdf")) << told[0].toStdString();
 }
 
 // Five sides into one file through the imposition call; side 3 links a page

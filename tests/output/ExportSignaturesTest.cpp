@@ -147,11 +147,10 @@ TEST_F(ExportTest, FailedSideShowsItsCauseAndTheRunGoesOn) {
   script.failReason = "The file side 2.pdf could not be written: disk full";
   run();
   EXPECT_EQ(script.calls.size(), 8);
-  // The engine's own cause first, then which side it was.
-  ASSERT_EQ(support.messages.shown.size(), 2);
+  // One message: the engine's own cause, and which side it was.
+  ASSERT_EQ(support.messages.shown.size(), 1);
   EXPECT_EQ(support.messages.shown[0].message, script.failReason);
-  EXPECT_EQ(support.messages.shown[1].message, "Error on Imposition");
-  EXPECT_EQ(support.messages.shown[1].explanation, "Side 2 (form 1 Back) could not be imposed." + base::LineBreak() +
+  EXPECT_EQ(support.messages.shown[0].explanation, "Side 2 (form 1 Back) could not be imposed." + base::LineBreak() +
                                                        "The other side of form 1 was not written either.");
 }
 
@@ -180,8 +179,8 @@ TEST_F(ExportTest, AFailedSideTakesItsWholeFormOutOfAPerSideRun) {
   QStringList opened;
   for (int side = 5; side <= 8; ++side) opened << QDir(folder).filePath(QStringLiteral("side %1.pdf").arg(side));
   EXPECT_EQ(launches.launched, opened);
-  ASSERT_EQ(support.messages.shown.size(), 4);
-  EXPECT_EQ(support.messages.shown[3].explanation, "Side 3 (form 2 Front) could not be imposed." + base::LineBreak() +
+  ASSERT_EQ(support.messages.shown.size(), 2);
+  EXPECT_EQ(support.messages.shown[1].explanation, "Side 3 (form 2 Front) could not be imposed." + base::LineBreak() +
                                                        "The other side of form 2 was not written either.");
 }
 
@@ -192,8 +191,8 @@ TEST_F(ExportTest, FailedSideEndsAOneFileRunWithoutAFile) {
   run();
   EXPECT_EQ(script.calls.size(), 4);
   EXPECT_TRUE(files().isEmpty());
-  ASSERT_EQ(support.messages.shown.size(), 2);
-  EXPECT_TRUE(support.messages.shown[1].explanation.contains("The combined PDF file was not written."));
+  ASSERT_EQ(support.messages.shown.size(), 1);
+  EXPECT_TRUE(support.messages.shown[0].explanation.contains("The combined PDF file was not written."));
   EXPECT_EQ(progress.service().value(), 0);
 }
 

@@ -263,7 +263,10 @@ TEST_F(EndToEndTest, AFailingLinkLeavesNoHalfFormPerSide) {
   probe().exec("UPDATE LinkSettings SET FilePath = ?, Name = 'broken.pdf', DateModified = ? WHERE LinkNumber = 5",
                {broken, services::FileModificationSeconds(broken)});
   output::ExportSignatures(out.state());
-  EXPECT_TRUE(messages().contains("Error on Imposition")) << messages().join(" | ").toStdString();
+  // One message: what is wrong with the file, and which side it stopped.
+  ASSERT_EQ(support.messages.shown.size(), 1) << messages().join(" | ").toStdString();
+  EXPECT_TRUE(support.messages.shown[0].message.contains("broken.pdf")) << messages().join(" | ").toStdString();
+  EXPECT_TRUE(support.messages.shown[0].explanation.contains("could not be imposed"));
   EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
             (QStringList{"Book form 1 (Back).pdf", "Book form 1 (Front).pdf", "Book form 2 (Back).pdf",
                          "Book form 2 (Front).pdf"}));
@@ -328,6 +331,8 @@ TEST_F(EndToEndTest, FullDiskKeepsTheEarlierOutputAndSaysSo) {
   EXPECT_EQ(mediatest::readAll(earlier), QByteArray("an earlier run's output"));
   EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Book (1-4).pdf"});
   const QString shown = messages().join(" | ");
+  // One message, that the disk is full: not a second one about closing the page.
+  ASSERT_EQ(messages().size(), 1) << shown.toStdString();
   EXPECT_TRUE(shown.contains("The disk is full.")) << shown.toStdString();
   EXPECT_FALSE(shown.contains("Acrobat")) << shown.toStdString();
 }

@@ -1136,9 +1136,26 @@ void MainWindow::imposeSelectedSide() {
   drawing_ = imposed ? run.Drawing : nullptr;
   objects_ = imposed ? run.EditableObjectList : nullptr;
   if (!imposed) {
-    base::ShowOperationError(QStringLiteral("ImpositionError"), 0);
+    // The engine's own message says what is wrong, once; the preview then
+    // stays empty and says why, rather than showing the side before it.
+    const QList<engine::SideResult::Message> said = run.Result.messagesOf(engine::SideResult::Kind::Error);
+    if (said.isEmpty()) base::ShowOperationError(QStringLiteral("ImpositionError"), 0);
+    // A preview refused before the engine tried (another run under way)
+    // leaves the picture as it is.
+    if (!run.SideFailed && said.isEmpty()) return;
+    preview_->setSheetPicture(QImage());
+    preview_->setSideDrawing(nullptr);
+    if (said.isEmpty()) {
+      preview_->setEmptyReason(QStringLiteral("This side could not be imposed."));
+    } else {
+      const engine::SideResult::Message& why = said.first();
+      preview_->setEmptyReason(why.explanation.isEmpty() ? why.message
+                                                         : why.message + QLatin1Char('\n') + why.explanation);
+    }
+    preview_->MakePreview(false);
     return;
   }
+  preview_->setEmptyReason(QString());
   preview_->setSheetPicture(run.SheetPreviewPicture);
   preview_->setSideDrawing(run.Drawing);
   preview_->PlateOutputMode = run.PlatePreviewMode;
@@ -1292,6 +1309,7 @@ void MainWindow::refreshPreview() {}
 
 void MainWindow::DisplayBlank() {
   try {
+    preview_->setEmptyReason(QString());
     preview_->setSheetPicture(QImage());
     preview_->setSideDrawing(nullptr);
     drawing_ = nullptr;

@@ -141,7 +141,15 @@ QImage ZoomCanvas::scaledSheet() const {
 }
 
 void ZoomCanvas::MakeBlank() {
-  const QImage blank = picture(width(), height(), kBlankGrey);
+  QImage blank = picture(width(), height(), kBlankGrey);
+  if (!emptyReason_.isEmpty() && !blank.isNull()) {
+    QPainter p(&blank);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.setFont(font());
+    const int margin = std::min(40, width() / 10);
+    p.drawText(blank.rect().adjusted(margin, margin, -margin, -margin), Qt::AlignCenter | Qt::TextWordWrap,
+               emptyReason_);
+  }
   g_.blank();
   selectionBorderDrawn_ = false;
   copy_ = QImage();

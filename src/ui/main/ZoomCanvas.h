@@ -32,6 +32,11 @@ class ZoomCanvas : public controls::BackdropCanvas {
   // size and the thumbnail.
   void setSideDrawing(std::shared_ptr<const engine::SideDrawing> drawing) { drawing_ = std::move(drawing); }
 
+  // Why there is no sheet to show (a side that could not be imposed),
+  // written on the blank canvas; empty for none.
+  void setEmptyReason(const QString& reason) { emptyReason_ = reason; }
+  const QString& emptyReason() const { return emptyReason_; }
+
   void MakePreview(bool zooming);
   void MakeBlank();
   void MakePreviewWithZoom(double factor);
@@ -91,6 +96,7 @@ class ZoomCanvas : public controls::BackdropCanvas {
   QImage small_;
   QImage dragBuffer_;
   QImage displayed_;
+  QString emptyReason_;
   bool selectionBorderDrawn_ = false;
   bool doubleClicked_ = false;
   bool pressed_ = false;

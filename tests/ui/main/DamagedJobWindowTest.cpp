@@ -1,0 +1,159 @@
+// Damaged jobs in the main window, over the real stores, the real engine
+// and the shipped example: each fault is told once, in words that say what
+// is wrong, and the preview says why it is empty.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include "base/JobState.h"
+#include "base/Progress.h"
+#include "output/MakeOutput.h"
+#include "output/OutputState.h"
+#include "services/JobDocument.h"
+#include "services/SettingsJobStoreOps.h"
+#include "settings/DatabaseAccess.h"
+#include "settings/DicData.h"
+#include "settings/ResourceInstallation.h"
+#include "settings/Store.h"
+#include "support/FirstStartStores.h"
+#include "support/SqliteProbe.h"
+#include "support/TempSupportFolders.h"
+#include "ui/App.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/ZoomCanvas.h"
+
+namespace {
+
+struct DamagedJobWindowTest : ::testing::Test {
+  testsupport::TempSupportFolders support;
+  base::ScopedJobState job;
+  base::ScopedProgressService progress;
+  output::ScopedOutputState output;
+  services::SettingsJobStoreOps ops;
+  std::unique_ptr<ui::MainWindow> window;
+  QString jobs;
+
+  void SetUp() override {
+    ASSERT_TRUE(support.walked);
+    ASSERT_TRUE(testsupport::WriteFirstStartStores());
+    const QDir bundle(qEnvironmentVariable("QB_RESOURCE_DIR"));
+    settings::ResourceInstaller installer(settings::ResourceFolders{}, [](const QString&) { return QByteArray(); });
+    for (const auto& [archive, folder] :
+         {std::pair{"BookExample.zip", support.folders().ExampleTemplatesFolder},
+          std::pair{"BookExampleSource.zip", support.folders().ExampleResourcesFolder}}) {
+      const QString copy = support.root.filePath(QString::fromLatin1(archive));
+      ASSERT_TRUE(QFile::copy(bundle.filePath(QString::fromLatin1(archive)), copy));
+      ASSERT_TRUE(installer.UnzipArchive(copy, folder));
+    }
+    jobs = support.root.filePath("Jobs");
+    ASSERT_TRUE(QDir().mkpath(jobs));
+    const QString out = support.root.filePath("Out");
+    ASSERT_TRUE(QDir().mkpath(out));
+    support.s().LocalSettings->set("InitialOutputFolder", settings::Value(out));
+    window = std::make_unique<ui::MainWindow>();
+    window->resize(975, 694);
+    window->show();
+    window->SetControlBehaviours();
+  }
+  void TearDown() override {
+    if (job->JobOpen) services::CloseJob();
+    window.reset();
+    settings::CloseAllDatabases();
+  }
+  // A copy of the example, changed by `damage`.
+  QString damagedJob(const std::function<void(testsupport::SqliteProbe&)>& damage) {
+    const QString file = QDir(jobs).filePath("Damaged.tfdd");
+    QFile::remove(file);
+    EXPECT_TRUE(QFile::copy(QDir(support.folders().ExampleTemplatesFolder).filePath("Book Example.tfdd"), file));
+    testsupport::SqliteProbe probe(file);
+    damage(probe);
+    return file;
+  }
+  QStringList shown() {
+    QCoreApplication::processEvents();
+    return support.messages.messages();
+  }
+  QString emptyReason() { return static_cast<ui::ZoomCanvas*>(window->PreviewCanvas())->emptyReason(); }
+};
+
+}  // namespace
+
+// Page cells that do not read: the job opens, so that it can be mended, with
+// the one message that says so; the preview stays empty and says why, and
+// showing the side again, or Make PDF, does not add messages that blame the
+// job's absence.
+TEST_F(DamagedJobWindowTest, DamagedPageCellsOpenWithOneMessageAndAnEmptyPreviewThatSaysWhy) {
+  const QString file = damagedJob([](testsupport::SqliteProbe& p) {
+    ASSERT_TRUE(p.exec("UPDATE FrontItemSettings SET DicData = 'not a dictionary'"));
+  });
+  ASSERT_TRUE(ui::App::OpenFile(file));
+  EXPECT_TRUE(job->JobOpen);
+  EXPECT_EQ(shown(), QStringList{"The page cells of this job are damaged."});
+  EXPECT_TRUE(emptyReason().startsWith("The page cells of this job are damaged.")) << emptyReason().toStdString();
+  EXPECT_TRUE(emptyReason().contains("Page cell 1 of the front side cannot be read")) << emptyReason().toStdString();
+
+  support.messages.clear();
+  window->DisplayJob(true);
+  EXPECT_TRUE(shown().isEmpty()) << shown().join(" | ").toStdString();
+  EXPECT_FALSE(emptyReason().isEmpty());
+
+  output::MakeOutput(output::OutputState::current());
+  EXPECT_EQ(shown(), QStringList{"The page cells of this job are damaged."});
+}
+
+// A stored number out of bounds, or none at all: one message when the job is
+// shown, one when Make PDF meets it, each naming the setting; a sound job
+// opened next shows its sheet and no reason.
+TEST_F(DamagedJobWindowTest, ARefusedNumberIsToldOnceWhereverItStopsTheSide) {
+  for (const double value : {1e19, std::numeric_limits<double>::quiet_NaN()}) {
+    SCOPED_TRACE(value);
+    const QString file = damagedJob([value](testsupport::SqliteProbe& p) {
+      settings::DictionaryRef prefs = settings::DecodeDicData(p.values("Preferences", "DicData").value(0).toString());
+      ASSERT_TRUE(prefs);
+      prefs->set("ColorbarOffsetField", settings::Value(value));
+      ASSERT_TRUE(p.exec("UPDATE Preferences SET DicData = ?", {settings::EncodeDictionary(prefs.get())}));
+    });
+    support.messages.clear();
+    ASSERT_TRUE(ui::App::OpenFile(file));
+    const QStringList atOpen = shown();
+    ASSERT_EQ(atOpen.size(), 1) << atOpen.join(" | ").toStdString();
+    EXPECT_TRUE(atOpen[0].contains("\"ColorbarOffsetField\"")) << atOpen[0].toStdString();
+    EXPECT_TRUE(emptyReason().startsWith(atOpen[0]));
+
+    support.messages.clear();
+    output::MakeOutput(output::OutputState::current());
+    EXPECT_EQ(shown(), atOpen);
+    EXPECT_TRUE(QDir(support.root.filePath("Out")).isEmpty());
+    services::CloseJob();
+  }
+
+  support.messages.clear();
+  ASSERT_TRUE(ui::App::OpenFile(damagedJob([](testsupport::SqliteProbe&) {})));
+  EXPECT_TRUE(shown().isEmpty()) << shown().join(" | ").toStdString();
+  EXPECT_TRUE(emptyReason().isEmpty());
+  EXPECT_FALSE(window->DocumentPreviewPicture().isNull());
+}
+
+// A message box runs the event loop: a display asked for meanwhile shows the
+// same side again while the message is up. It does not say it again.
+TEST_F(DamagedJobWindowTest, ADisplayRunWhileTheMessageIsUpDoesNotRepeatIt) {
+  struct ModalMessages : base::FakeMessageService {
+    ui::MainWindow* window = nullptr;
+    int depth = 0;
+    void showMessage(const QString& message, const QString& explanation) override {
+      FakeMessageService::showMessage(message, explanation);
+      if (window && depth++ < 3) window->DisplayJob(true);
+    }
+  } modal;
+  modal.window = window.get();
+  const QString file = damagedJob([](testsupport::SqliteProbe& p) {
+    ASSERT_TRUE(p.exec("UPDATE BackItemSettings SET DicData = 'not a dictionary'"));
+    ASSERT_TRUE(p.exec("UPDATE FrontItemSettings SET DicData = 'not a dictionary'"));
+  });
+  ASSERT_TRUE(ui::App::OpenFile(file));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(modal.messages(), QStringList{"The page cells of this job are damaged."});
+}
