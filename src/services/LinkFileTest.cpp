@@ -20,6 +20,11 @@ bool IsExampleResourceFile(const QString& file) {
   return samePathKey(QFileInfo(file).absolutePath()) == samePathKey(store->folders.ExampleResourcesFolder);
 }
 
+QString DisplayLinkPath(const QString& file) {
+  if (file.isEmpty()) return QString();
+  return IsExampleResourceFile(file) ? QStringLiteral("Quirebind Built in Example PDF file!") : file;
+}
+
 LinkFileTest TestLinkFile(const QString& recordedPath, const QString& name, double dateModified, bool compareDate) {
   LinkFileTest test;
   const QFileInfo recorded(recordedPath);

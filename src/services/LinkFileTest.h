@@ -33,4 +33,9 @@ LinkFileTest TestLinkFile(const QString& recordedPath, const QString& name, doub
 // The file lies directly in the Example Resources folder.
 bool IsExampleResourceFile(const QString& file);
 
+// What a window's path line says for a link's file: its path, or the
+// example's own words for the built-in example, which lives in the program's
+// folder rather than anywhere the printer keeps books.
+QString DisplayLinkPath(const QString& file);
+
 }  // namespace services

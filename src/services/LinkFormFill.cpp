@@ -96,7 +96,7 @@ PrintFormVerdict JudgePrintForms(const PrintFormLayout& layout, qint64 linked, q
                       kContinueQuestion;
     } else {
       v.kind = PrintFormVerdict::AskTooFew;
-      v.question = QStringLiteral("IInsufficient Number of PDF Pages Found!");
+      v.question = QStringLiteral("Insufficient Number of PDF Pages Found!");
       v.explanation = QStringLiteral(
                           "Imported PDF files are not sufficient to complete a Print Form. Please import more PDF "
                           "pages to complete the book..") +

@@ -214,6 +214,8 @@ RelinkResult RelinkRows(QList<LinkRecord>& rows, const QList<int>& selected, con
       continue;
     }
     bind(row, run.info, run.date, *m, run.measurer.boxCode);
+    // The row points at a file that is there now: the old warning is stale.
+    row.StatusPicture.clear();
     ++result.relinked;
   }
   if (run.measurer.errorFound) result.boxMessage = run.measurer.errorMessage;

@@ -53,9 +53,12 @@ TEST_F(LinkStatusWindowTest, ShowsAMissingAndAModifiedLinkAndUpdatesTheModified)
   w.showReport(services::CheckJobLinks());
   EXPECT_EQ(shown(w), (QStringList{"1 a.pdf OK *", "2 b.pdf Modified *", "3 c.pdf PDF Link Missing *"}));
   EXPECT_TRUE(w.updateEnabled());
-  EXPECT_TRUE(w.PathLabel()->text().isEmpty());
+  // The first row is chosen on opening.
+  EXPECT_EQ(w.LinkListbox()->selectedRow(), 0);
+  EXPECT_EQ(w.PathLabel()->text(), jobs.filePath("a.pdf"));
 
   // The missing link still shows its stored page, and its recorded path.
+  w.LinkListbox()->clearSelection();
   w.LinkListbox()->topLevelItem(2)->setSelected(true);
   EXPECT_EQ(w.PathLabel()->text(), jobs.filePath("c.pdf"));
   EXPECT_FALSE(w.PreviewImfoCanvas()->grab().toImage().isNull());

@@ -104,6 +104,7 @@ TEST_F(LinkWindowTest, InsertsPagesAtTheSelectedRowAndOkWritesThem) {
   EXPECT_EQ(shown(w), (QStringList{"1 a.pdf:1", "2 a.pdf:2"}));
   EXPECT_EQ(w.TotalPageLabel()->text(), "2 Pages in the Book");
 
+  w.LinkListbox()->clearSelection();
   w.LinkListbox()->topLevelItem(1)->setSelected(true);
   w.InsertFile(b, 2, 3);
   EXPECT_EQ(shown(w), (QStringList{"1 a.pdf:1", "2 b.pdf:2", "3 b.pdf:3", "4 a.pdf:2"}));
@@ -288,16 +289,55 @@ TEST_F(LinkWindowTest, InsertPutsTheRangeInAtTheSelectedRow) {
   files.answer(b);
   ui::LinkWindow w;
   w.Event_Open();
+  w.LinkListbox()->clearSelection();
   w.LinkListbox()->topLevelItem(1)->setSelected(true);
   onModal<ui::InsertPDFWindow>([](ui::InsertPDFWindow& d) {
     EXPECT_EQ(d.LinkStaticText()->text(), "File(s) will be inserted after Link Number (1).");
-    // Return does not confirm the insert.
-    EXPECT_FALSE(d.OKCancelControlSmall1()->OKButton()->isDefault());
     d.FromTextField()->setText("3");
     d.OKCancelControlSmall1()->OKButton()->click();
   });
   emit w.InsertButton()->Action();
   EXPECT_EQ(shown(w), (QStringList{"1 a.pdf:1", "2 b.pdf:3", "3 a.pdf:2"}));
+}
+
+// Return typed in a page field of either range dialog is OK: the pages
+// typed go in, none are lost to a Cancel.
+TEST_F(LinkWindowTest, ReturnInARangeDialogTakesTheTypedRange) {
+  struct Case {
+    const char* dialog;
+    QStringList shown;
+  } cases[] = {
+      {"insert", {"1 a.pdf:1", "2 b.pdf:2", "3 b.pdf:3", "4 a.pdf:2"}},
+      {"import", {"1 a.pdf:1", "2 a.pdf:2", "3 b.pdf:2", "4 b.pdf:3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    const bool insert = QString(c.dialog) == "insert";
+    base::FakeFileDialogs files;
+    if (insert)
+      files.answer(b);
+    else
+      files.answer(QStringList{b});
+    ui::LinkWindow w;
+    w.Event_Open();
+    w.LinkListbox()->clearSelection();
+    w.LinkListbox()->topLevelItem(1)->setSelected(true);
+    bool pressed = false;
+    QTimer::singleShot(0, [&] {
+      auto* d = qobject_cast<ui::PageRangeDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(d, nullptr);
+      d->FromTextField()->setText("2");
+      d->FromTextField()->setFocus();
+      QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(d->FromTextField(), &ret);
+      pressed = true;
+      // A dialog Return left open would hang the test: close it as Cancel.
+      if (d->isVisible()) d->OKCancelControlSmall1()->CancelButton()->click();
+    });
+    emit(insert ? w.InsertButton() : w.SelectPDFLinkButton())->Action();
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(shown(w), c.shown);
+  }
 }
 
 // OK gives every selected row the typed shift, kept in points as typed;
@@ -349,7 +389,7 @@ TEST_F(LinkWindowTest, IncompleteFormsAreSavedOnlyWhenTheUserAgrees) {
   for (const char* way : {"cancel", "close box"}) {
     SCOPED_TRACE(way);
     onModal<ui::InCompatibleLinksErrorWindow>([way](ui::InCompatibleLinksErrorWindow& d) {
-      EXPECT_EQ(d.windowTitle(), "Fever than required Links Found!");
+      EXPECT_EQ(d.windowTitle(), "Fewer than required Links Found!");
       if (QString(way) == "cancel")
         d.OKCancelControlSmall1()->CancelButton()->click();
       else
@@ -411,11 +451,61 @@ TEST_F(LinkWindowTest, CompletingFormsIsOfferedForMoreRowsThanAForm) {
     support.s().SignatureSettings->set("HorizontalRepeatField", settings::Value(1));
     support.s().SignatureSettings->set("VerticalRepeatField", settings::Value(1));
     support.s().SignatureSettings->set("SignaturePerFormPopup", settings::Value(c.perSheetSides));
+    support.s().GlobalPreferences->set("AutoFormBreakupCheck", settings::Value(true));
     ui::LinkWindow w;
     w.Event_Open();
     EXPECT_EQ(w.rows().size(), 2);
     EXPECT_EQ(w.AutoFormBreakupCheck()->isEnabled(), c.offered);
+    // Manual imposition clears the box, and the job's preference with it.
+    const bool manual = c.style != 0;
+    EXPECT_EQ(w.AutoFormBreakupCheck()->isChecked(), !manual);
+    EXPECT_EQ(support.s().GlobalPreferences->value("AutoFormBreakupCheck").toBool(), !manual);
   }
+}
+
+// Where the blank pages go and the changed-links marker are kept in the
+// job's preferences under the controls' names, read when the window opens.
+TEST_F(LinkWindowTest, BlankPagePlaceAndUpdateLinksAreThePreferences) {
+  support.s().GlobalPreferences->set("BreakPopupMenu", settings::Value(1));
+  support.s().GlobalPreferences->set("UpdatePageCheckBox", settings::Value(false));
+  {
+    ui::LinkWindow w;
+    w.Event_Open();
+    EXPECT_EQ(w.BreakPopupMenu()->currentIndex(), 1);
+    EXPECT_FALSE(w.UpdatePageCheckBox()->isChecked());
+    w.BreakPopupMenu()->setCurrentIndex(0);
+    EXPECT_EQ(support.s().GlobalPreferences->value("BreakPopupMenu").toInt(), 0);
+    w.MoveSelected(1);
+    EXPECT_TRUE(support.s().GlobalPreferences->value("UpdatePageCheckBox").toBool());
+  }
+  ui::LinkWindow again;
+  again.Event_Open();
+  EXPECT_EQ(again.BreakPopupMenu()->currentIndex(), 0);
+  EXPECT_TRUE(again.UpdatePageCheckBox()->isChecked());
+}
+
+// The window opens on its first row; a row of the built-in example names
+// the example rather than a path inside the program's folders.
+TEST_F(LinkWindowTest, OpensOnTheFirstRowAndNamesTheBuiltInExample) {
+  const QString example = QDir(support.folders().ExampleResourcesFolder).filePath("example.pdf");
+  QDir().mkpath(support.folders().ExampleResourcesFolder);
+  QFile::copy(b, example);
+  QList<services::LinkRecord> rows = services::ImportLinkPages(example, 1, 1, 3).rows;
+  rows += services::ImportLinkPages(a, 1, 1, 3).rows;
+  ASSERT_TRUE(services::SaveLinkRecords(rows, services::FileLinkSaveSources(true, true)));
+  ui::LinkWindow w;
+  w.Event_Open();
+  EXPECT_EQ(w.LinkListbox()->selectedRows(), QList<int>{0});
+  EXPECT_EQ(w.PathLabel()->text(), "Quirebind Built in Example PDF file!");
+  w.LinkListbox()->clearSelection();
+  w.LinkListbox()->topLevelItem(1)->setSelected(true);
+  EXPECT_EQ(w.PathLabel()->text(), a);
+
+  QList<services::LinkRecord> none;
+  ASSERT_TRUE(services::SaveLinkRecords(none, services::FileLinkSaveSources(true, true)));
+  ui::LinkWindow empty;
+  empty.Event_Open();
+  EXPECT_TRUE(empty.LinkListbox()->selectedRows().isEmpty());
 }
 
 // "Fast PDF Page Import" marks the list changed, so that the save renders
@@ -429,6 +519,7 @@ TEST_F(LinkWindowTest, FastImportMarksTheListChangedAndAnEditTicksUpdateLinks) {
   w.DonotUsePagePreviewCheckbox()->click();
   EXPECT_TRUE(w.linkSettingsChanged());
   EXPECT_FALSE(w.UpdatePageCheckBox()->isChecked());
+  w.LinkListbox()->clearSelection();
   w.LinkListbox()->topLevelItem(1)->setSelected(true);
   w.MoveSelected(-1);
   EXPECT_TRUE(w.UpdatePageCheckBox()->isChecked());
@@ -457,16 +548,42 @@ TEST_F(LinkWindowTest, DeleteRemovesTheSelectedRowsAfterOneQuestion) {
                                                       "Do you really want to Remove the Selected Links ?"}));
 }
 
-// A row whose file is gone is marked when the window opens.
-TEST_F(LinkWindowTest, AMissingFileIsMarkedWhenTheWindowOpens) {
+// A row whose file is gone is marked when the window opens; opening it,
+// from the menu or with a double-click, says the file is not found; a
+// relink to a file that is there takes the mark away.
+TEST_F(LinkWindowTest, AMissingFileIsMarkedUntilItIsRelinked) {
   QFile::remove(a);
   ui::LinkWindow w;
   w.Event_Open();
-  EXPECT_FALSE(w.LinkListbox()->topLevelItem(0)->icon(0).isNull());
-  EXPECT_EQ(w.rows()[0].StatusPicture, "warning_icons_red.png");
+  w.show();
+  QApplication::processEvents();
+  for (int row : {0, 1}) {
+    EXPECT_FALSE(w.LinkListbox()->topLevelItem(row)->icon(0).isNull());
+    EXPECT_EQ(w.rows()[row].StatusPicture, "warning_icons_red.png");
+  }
+  w.LinkListbox()->clearSelection();
   w.LinkListbox()->topLevelItem(0)->setSelected(true);
   w.OpenSelectedStoredFile();
   EXPECT_EQ(support.messages.messages(), QStringList{"The PDF file you requested not found"});
+
+  support.messages.clear();
+  QWidget* viewport = w.LinkListbox()->viewport();
+  const QPoint at = w.LinkListbox()->visualRect(w.LinkListbox()->model()->index(1, 1)).center();
+  controls::testing::press(viewport, at);
+  controls::testing::release(viewport, at);
+  controls::testing::mouse(viewport, QEvent::MouseButtonDblClick, at);
+  controls::testing::release(viewport, at);
+  EXPECT_EQ(support.messages.messages(), QStringList{"The PDF file you requested not found"});
+
+  w.LinkListbox()->clearSelection();
+  for (int row : {0, 1}) w.LinkListbox()->topLevelItem(row)->setSelected(true);
+  w.RelinkSelected(b);
+  EXPECT_EQ(shown(w), (QStringList{"1 b.pdf:1", "2 b.pdf:2"}));
+  for (int row : {0, 1}) {
+    SCOPED_TRACE(row);
+    EXPECT_TRUE(w.rows()[row].StatusPicture.isEmpty());
+    EXPECT_TRUE(w.LinkListbox()->topLevelItem(row)->icon(0).isNull());
+  }
 }
 
 // A book made from one file takes the whole file.

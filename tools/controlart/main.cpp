@@ -277,11 +277,14 @@ QImage okTick(int size, bool round, bool done = true) {
   return im;
 }
 
-QImage warningTriangle(const QColor& light, const QColor& dark) {
-  QImage im(16, 16, QImage::Format_ARGB32);
+// Drawn on a 16-pixel grid and scaled, so the preview's big mark of a
+// missing or changed page is the list's small one, only larger.
+QImage warningTriangle(const QColor& light, const QColor& dark, int size = 16) {
+  QImage im(size, size, QImage::Format_ARGB32);
   im.fill(Qt::transparent);
   QPainter p(&im);
   p.setRenderHint(QPainter::Antialiasing);
+  p.scale(size / 16.0, size / 16.0);
   QLinearGradient fill(0, 1, 0, 15);
   fill.setColorAt(0, light);
   fill.setColorAt(1, dark);
@@ -317,6 +320,9 @@ int main(int argc, char** argv) {
     save(QStringLiteral("OK_Icon_Round_gray"), okTick(16, true, false));
     save(QStringLiteral("warning_icons_yellow"), warningTriangle(QColor(255, 226, 90), QColor(230, 170, 20)));
     save(QStringLiteral("warning_icons_red"), warningTriangle(QColor(250, 110, 90), QColor(200, 30, 20)));
+    save(QStringLiteral("Filemodified_big_Yellow"),
+         warningTriangle(QColor(255, 226, 90), QColor(230, 170, 20), 64));
+    save(QStringLiteral("Filemodified_big_Red"), warningTriangle(QColor(250, 110, 90), QColor(200, 30, 20), 64));
     drawShellPictures(folder);
     save(QStringLiteral("removebuttonIcon_small"), removeIcon());
     save(QStringLiteral("UpArrowIcon_small"), arrowIcon(false));

@@ -28,7 +28,7 @@ QLabel* textLabel(const QString& text, int pixels, bool bold, QWidget* parent) {
 }  // namespace
 
 InCompatibleLinksErrorWindow::InCompatibleLinksErrorWindow(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("Fever than required Links Found!"));
+  setWindowTitle(QStringLiteral("Fewer than required Links Found!"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::WindowMinimizeButtonHint);
   setWindowModality(Qt::ApplicationModal);

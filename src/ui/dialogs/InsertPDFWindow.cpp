@@ -5,9 +5,6 @@ namespace ui {
 InsertPDFWindow::InsertPDFWindow(QWidget* parent)
     : PageRangeDialog(QStringLiteral("Insert Pages"), QStringLiteral("From Page:"),
                       QStringLiteral("File(s) will be inserted after Link Number "), parent) {
-  // Return stays in the fields here: the range is confirmed with a click.
-  OKCancelControlSmall1()->OKButton()->setDefault(false);
-  OKCancelControlSmall1()->OKButton()->setAutoDefault(false);
   FromTextField()->setFocus();
 }
 

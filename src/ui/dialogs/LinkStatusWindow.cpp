@@ -15,6 +15,7 @@
 #include "base/MessageService.h"
 #include "controls/canvas/PreviewFrameClass.h"
 #include "controls/canvas/ResourcePictures.h"
+#include "services/LinkFileTest.h"
 #include "services/LinkFinder.h"
 #include "services/LinkImport.h"
 #include "services/LinkRecords.h"
@@ -217,6 +218,7 @@ void LinkStatusWindow::showReport(const services::LinkStatusReport& report) {
       if (!icon.isNull()) item->setIcon(0, QIcon(QPixmap::fromImage(icon)));
     }
   }
+  if (list_->topLevelItemCount() > 0) list_->topLevelItem(0)->setSelected(true);
   selectionChanged();
 }
 
@@ -232,7 +234,7 @@ void LinkStatusWindow::selectionChanged() {
     pathLabel_->clear();
     return;
   }
-  pathLabel_->setText(row->File.isEmpty() ? row->FilePath : row->File);
+  pathLabel_->setText(row->File.isEmpty() ? row->FilePath : services::DisplayLinkPath(row->File));
   // The stored thumbnail is shown, so a link whose file is gone still shows
   // its page; a link saved without one shows its page from the file.
   QImage picture = row->LinkNumber > 0 ? settings::GetLinkThumbnail(row->LinkNumber) : QImage();

@@ -20,6 +20,7 @@
 #include "controls/canvas/ResourcePictures.h"
 #include "services/FileSelection.h"
 #include "services/LinkChecks.h"
+#include "services/LinkFileTest.h"
 #include "services/LinkFormFill.h"
 #include "services/LinkImport.h"
 #include "services/LinkStatusCheck.h"
@@ -46,7 +47,7 @@ QString length(double points) { return settings::FormatMeasurement(points); }
 controls::CanvasButtonClass* button(const QString& caption, int width, QWidget* parent) {
   auto* b = new controls::CanvasButtonClass(parent);
   b->setFixedSize(width, 24);
-  // The row's captions fit their Part widths at the small button size.
+  // The small type keeps each caption inside its button's fixed width.
   QObject::connect(b, &controls::CanvasButtonClass::Open, b, [b, caption] {
     b->Caption = caption;
     b->Textsize = 9;
@@ -95,7 +96,13 @@ LinkWindow::LinkWindow(QWidget* parent) : QDialog(parent) {
   autoFill_->setToolTip(QStringLiteral("Check and Add links to complete the book."));
   autoFill_->setChecked(preference("AutoFormBreakupCheck", true));
   breakPopup_ = new QComboBox(this);
+  breakPopup_->setObjectName(QStringLiteral("BreakPopupMenu"));
   breakPopup_->addItems({QStringLiteral("In the beginning"), QStringLiteral("In the Middle")});
+  {
+    const settings::Value stored = settings::GetGlobalPreference(QStringLiteral("BreakPopupMenu"));
+    const int index = stored.isNone() ? 0 : stored.toInt();
+    breakPopup_->setCurrentIndex(index >= 0 && index < breakPopup_->count() ? index : 0);
+  }
   breakPopup_->setVisible(false);
   // Under the "On" column: every row on or off, while the forms are not
   // completed automatically.
@@ -298,7 +305,10 @@ LinkWindow::LinkWindow(QWidget* parent) : QDialog(parent) {
       if (row < 0 || row >= rows_.size()) return;
       // Only a real PDF goes to the desktop, never a program or a script.
       const QString file = services::LinkedFileOf(rows_[row]);
-      if (services::IsOpenableLinkedPdf(file)) QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+      if (services::IsOpenableLinkedPdf(file))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+      else if (!rows_[row].isBlank())
+        base::ShowMessage(QStringLiteral("The PDF file you requested not found"));
     });
   });
   connect(allOn_, &QCheckBox::clicked, this, [this] {
@@ -336,6 +346,21 @@ LinkWindow::LinkWindow(QWidget* parent) : QDialog(parent) {
         setChanged(true);
       });
     });
+  // Where the forms' blank pages go and the changed-links marker are the
+  // job's preferences, as the completion box is.
+  connect(updateLinks_, &QCheckBox::toggled, this, [](bool on) {
+    if (settings::DictionaryRef prefs = settings::Store::current().GlobalPreferences)
+      prefs->set(QStringLiteral("UpdatePageCheckBox"), settings::Value(on));
+  });
+  connect(breakPopup_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    guarded("Link W Engine-001.1", [this, index] {
+      if (index < 0) return;
+      if (settings::DictionaryRef prefs = settings::Store::current().GlobalPreferences)
+        prefs->set(QStringLiteral("BreakPopupMenu"), settings::Value(index));
+      previousListCount_ = -1;
+      CheckBreakups();
+    });
+  });
   connect(okCancel_, &controls::OKCancelControl::OKAction, this, [this] {
     guarded("Link W Engine-003", [this] {
       if (!OKPressed()) return;
@@ -365,6 +390,10 @@ void LinkWindow::Event_Open() {
   SetAutoLinkStatus();
   CheckBreakups();
   CheckLinks();
+  if (list_->topLevelItemCount() > 0) {
+    list_->clearSelection();
+    list_->topLevelItem(0)->setSelected(true);
+  }
 }
 
 void LinkWindow::CheckLinks() {
@@ -396,6 +425,9 @@ void LinkWindow::SwitchAllRows(bool on) {
 void LinkWindow::SetAutoLinkStatus() {
   const services::PrintFormLayout layout = services::JobPrintFormLayout();
   const qint64 perForm = (qint64(layout.signaturePerForm) + 1) * layout.columns * layout.rows;
+  // Manual imposition never completes the forms: the box is cleared, which
+  // stores the choice and takes the added blank pages out again.
+  if (layout.imposingStyle != 0 && autoFill_->isChecked()) autoFill_->setChecked(false);
   autoFill_->setEnabled(layout.imposingStyle == 0 && rows_.size() > perForm);
 }
 
@@ -489,8 +521,7 @@ void LinkWindow::updatePreview() {
       preview_->MakeBlank();
     else
       preview_->MakePreview(picture, true, true, false, false, true);
-    const QString file = services::LinkedFileOf(r);
-    pathLabel_->setText(file.isEmpty() ? QString() : file);
+    pathLabel_->setText(services::DisplayLinkPath(services::LinkedFileOf(r)));
   } else {
     preview_->MakeBlank();
     pathLabel_->setText(chosen.isEmpty() ? QStringLiteral("No PDF link Selected") : QString());

@@ -33,6 +33,7 @@ class LinkWindow : public QDialog {
   QCheckBox* ShowPreviewCheckBox() const { return showPreview_; }
   QCheckBox* AllonCheckBox() const { return allOn_; }
   QCheckBox* UpdatePageCheckBox() const { return updateLinks_; }
+  QComboBox* BreakPopupMenu() const { return breakPopup_; }
   controls::OKCancelControlSmallMediumOk* OKCancelControlSmallMediumOk1() const { return okCancel_; }
   controls::CanvasButtonClass* PagepositionButton() const { return shiftButton_; }
   controls::CanvasButtonClass* InsertButton() const { return insertButton_; }
