@@ -16,7 +16,8 @@ struct StartupState {
   bool StartupComplete = false;
   // The application was asked to quit. (QuitRequested, which makes the
   // shell quit instead of showing its main window, is the database layer's:
-  // a failed select raises it too.)
+  // a failed statement on the program's own stores raises it too, one on a
+  // job's database does not.)
   bool QuitPending = false;
 
   // Written by the settings-reset window's OK, read by the quit handler.
