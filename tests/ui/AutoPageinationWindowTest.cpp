@@ -359,6 +359,35 @@ TEST_F(PaginationWindowTest, OpenJobIsMatchedAndRenumbered) {
   EXPECT_FALSE(base::JobWindows::installed().SignatureSettingsCancelled);
 }
 
+// The job's paper turning is part of what a layout must match: for a book
+// printed tumble the turn layout is the odd one out, and the tumble layout
+// is found and may be applied.
+TEST_F(PaginationWindowTest, TheJobsPaperTurningDecidesTheMatchingLayout) {
+  newBook([](ui::AutoPageinationWindow* w) { w->OKCancelControlSmallMediumOk1()->OKButton()->click(); });
+  ASSERT_TRUE(job->JobOpen);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  store->SignatureSettings->set(QStringLiteral("PaperTurningPopupMenu"), Value(1));
+
+  model::SetItemsForMatching();
+  wizard->OpenWindow(false, true);
+  messages.clear();
+  wizard->SearchForMatchedLayout();
+  ui::AutoPageinationWindow* w = window();
+  ASSERT_NE(w, nullptr);
+  QPushButton* ok = w->OKCancelControlSmallMediumOk1()->OKButton();
+  EXPECT_EQ(rows(w->LayoutPopupMenu()), QStringList({"Landscape Printing Mode  ✭  ✔", "Portrait Printing Mode "}));
+  EXPECT_EQ(w->LayoutPopupMenu()->currentIndex(), 1);
+  EXPECT_TRUE(ok->isEnabled());
+  EXPECT_TRUE(messages.messages().isEmpty());
+
+  w->LayoutPopupMenu()->setCurrentIndex(0);
+  EXPECT_FALSE(ok->isEnabled());
+  EXPECT_EQ(messages.messages(),
+            QStringList({"• Front & Back Paper Turning method not Matching!\n\nSome of the basic settings are not "
+                         "matching for this layout!"}));
+  w->OKCancelControlSmallMediumOk1()->CancelButton()->click();
+}
+
 // The next steps: each done step turns green, both done close the window;
 // the box is stored at once; a locked job keeps the book settings shut.
 TEST_F(PaginationWindowTest, NextStepsFollowTheWizardsProgress) {

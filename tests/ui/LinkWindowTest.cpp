@@ -527,6 +527,46 @@ TEST_F(LinkWindowTest, FastImportMarksTheListChangedAndAnEditTicksUpdateLinks) {
   EXPECT_EQ(shown(w), (QStringList{"1 a.pdf:2", "2 a.pdf:1"}));
 }
 
+// Up and Down, clicked, move the one selected row a place and keep it
+// selected; at either end, or with more than one row chosen, nothing moves.
+TEST_F(LinkWindowTest, UpAndDownMoveTheSelectedRowAndItsSelection) {
+  ui::LinkWindow w;
+  w.Event_Open();
+  w.InsertEmpty(2);
+  w.show();
+  QApplication::processEvents();
+  const auto click = [](controls::CanvasButtonClass* b) {
+    const QPoint at = b->rect().center();
+    controls::testing::press(b, at);
+    controls::testing::release(b, at);
+  };
+  const QString blank = "<<< Blank page >>>:-";
+  struct Step {
+    const char* button;
+    QStringList shown;
+    int selected;
+  } steps[] = {
+      {"up", {"1 a.pdf:1", "2 " + blank, "3 a.pdf:2"}, 1},
+      {"up", {"1 " + blank, "2 a.pdf:1", "3 a.pdf:2"}, 0},
+      {"up", {"1 " + blank, "2 a.pdf:1", "3 a.pdf:2"}, 0},
+      {"down", {"1 a.pdf:1", "2 " + blank, "3 a.pdf:2"}, 1},
+      {"down", {"1 a.pdf:1", "2 a.pdf:2", "3 " + blank}, 2},
+      {"down", {"1 a.pdf:1", "2 a.pdf:2", "3 " + blank}, 2},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.button);
+    click(QString(s.button) == "up" ? w.UpButton() : w.Downbutton());
+    EXPECT_EQ(shown(w), s.shown);
+    EXPECT_EQ(w.LinkListbox()->selectedRows(), QList<int>{s.selected});
+  }
+  EXPECT_TRUE(w.linkSettingsChanged());
+  w.LinkListbox()->topLevelItem(0)->setSelected(true);
+  ASSERT_EQ(w.LinkListbox()->selectedRows().size(), 2);
+  click(w.UpButton());
+  click(w.Downbutton());
+  EXPECT_EQ(shown(w), (QStringList{"1 a.pdf:1", "2 a.pdf:2", "3 " + blank}));
+}
+
 // Delete removes the selected rows, asking the first time only.
 TEST_F(LinkWindowTest, DeleteRemovesTheSelectedRowsAfterOneQuestion) {
   ui::LinkWindow w;

@@ -36,6 +36,8 @@ class LinkWindow : public QDialog {
   QComboBox* BreakPopupMenu() const { return breakPopup_; }
   controls::OKCancelControlSmallMediumOk* OKCancelControlSmallMediumOk1() const { return okCancel_; }
   controls::CanvasButtonClass* PagepositionButton() const { return shiftButton_; }
+  controls::CanvasButtonClass* UpButton() const { return upButton_; }
+  controls::CanvasButtonClass* Downbutton() const { return downButton_; }
   controls::CanvasButtonClass* InsertButton() const { return insertButton_; }
   controls::CanvasButtonClass* SelectPDFLinkButton() const { return importButton_; }
   controls::CanvasButtonClass* CheckLinkButtona() const { return checkLinksButton_; }
