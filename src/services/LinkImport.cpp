@@ -7,7 +7,8 @@
 #include <cmath>
 
 #include "base/Log.h"
-#include "platform/pdf/PdfDocument.h"
+#include "base/BlockingWork.h"
+#include "platform/pdf/SourceStore.h"
 #include "services/LinkDates.h"
 #include "services/PdfQueries.h"
 #include "settings/SettingsValue.h"
@@ -33,32 +34,17 @@ pdf::PdfRect normalized(const pdf::PdfRect& r) {
   return n;
 }
 
-QString errorText(const pdf::PdfError& e, const QString& file) {
-  if (e.code == pdf::codes::kPasswordRequired)
-    return QStringLiteral("\"%1\" is protected by a password and cannot be imported.").arg(QFileInfo(file).fileName());
-  return QStringLiteral("\"%1\" cannot be read as a PDF file: %2").arg(QFileInfo(file).fileName(), e.message);
-}
-
-// Opens the file for import; the reason in `problem` when it cannot be.
-bool openImport(pdf::PdfDocument& doc, const QString& file, QString& problem) {
-  std::optional<pdf::PdfError> error;
-  doc.setErrorHandler([&error](const pdf::PdfError& e) {
-    if (!error) error = e;
-    base::Log::write(QStringLiteral("Link import: ") + e.message);
-  });
-  doc.CreateNewPDF();
-  if (!QFileInfo(file).isFile()) {
-    problem = QStringLiteral("The PDF file \"%1\" was not found.").arg(QDir::toNativeSeparators(file));
-    return false;
+// The reason a file cannot be imported, as the import has always said it.
+QString problemText(const pdf::SourceProblem& p, const QString& file) {
+  switch (p.kind) {
+    case pdf::SourceProblem::Missing:
+      return QStringLiteral("The PDF file \"%1\" was not found.").arg(QDir::toNativeSeparators(file));
+    case pdf::SourceProblem::Password:
+      return QStringLiteral("\"%1\" is protected by a password and cannot be imported.")
+          .arg(QFileInfo(file).fileName());
+    default:
+      return QStringLiteral("\"%1\" cannot be read as a PDF file: %2").arg(QFileInfo(file).fileName(), p.message);
   }
-  const int handle = doc.OpenImportFile(file, 0, QString());
-  if (handle < 0) {
-    pdf::PdfError e = error.value_or(pdf::PdfError{});
-    if (handle == pdf::codes::kPasswordRequired) e.code = handle;
-    problem = errorText(e, file);
-    return false;
-  }
-  return true;
 }
 
 // Binds a row to a measured page of the file.
@@ -72,29 +58,45 @@ void bind(LinkRecord& row, const QFileInfo& file, double date, const PageBoxMeas
   row.BBox = boxCode;
 }
 
-// One file open for measuring its pages; freed when the run ends.
+// What is known of one file's pages for an import run. The pages come from
+// the program's source store, so a file already read is not parsed again.
 struct ImportRun {
-  pdf::PdfDocument doc;
+  std::shared_ptr<const pdf::SourceFacts> facts;
   QFileInfo info;
   double date = 0;
   int count = 0;
   PageBoxMeasurer measurer;
+  bool stopped = false;
 
-  bool open(const QString& file, qint32 boxCode, QString& problem) {
-    if (!openImport(doc, file, problem)) return false;
-    count = doc.GetInPageCount();
+  bool open(const QString& file, qint32 boxCode, QString& problem, const base::WorkControl* control = nullptr) {
+    std::function<bool()> stop;
+    if (control) stop = [control] { return control->cancelled(); };
+    const pdf::SourceStore::Read read = pdf::SourceStore::shared().facts(file, stop);
+    if (!read.facts) {
+      stopped = read.problem->kind == pdf::SourceProblem::Stopped;
+      if (!stopped) {
+        problem = problemText(*read.problem, file);
+        base::Log::write(QStringLiteral("Link import: ") + read.problem->message);
+      }
+      return false;
+    }
+    facts = read.facts;
+    count = facts->pageCount();
     info = QFileInfo(file);
     date = FileModificationSeconds(info.absoluteFilePath());
     measurer.boxCode = boxCode;
     return true;
   }
-  ~ImportRun() { doc.FreePDF(); }
+  std::optional<PageBoxMeasurer::Measure> measure(int page) {
+    const pdf::PageFacts* f = facts->page(page);
+    return f ? measurer.measure(*f) : std::nullopt;
+  }
 };
 
 }  // namespace
 
-std::optional<PageBoxMeasurer::Measure> PageBoxMeasurer::measure(const pdf::PdfDocument& doc, int page) {
-  const std::optional<pdf::PdfRect> media = doc.GetInBBox(page, pdf::kMediaBox);
+std::optional<PageBoxMeasurer::Measure> PageBoxMeasurer::measure(const pdf::PageFacts& page) {
+  const std::optional<pdf::PdfRect> media = page.box(pdf::kMediaBox);
   if (!media) return std::nullopt;
   Measure m{normalized(*media), QString()};
   if (boxCode == kMediaBoxCode) {
@@ -103,7 +105,7 @@ std::optional<PageBoxMeasurer::Measure> PageBoxMeasurer::measure(const pdf::PdfD
     m.name = QStringLiteral("MediaBox");
   } else {
     const BoxName& names = kBoxNames[boxCode];
-    const std::optional<pdf::PdfRect> box = doc.GetInBBox(page, *LibraryPageBox(boxCode));
+    const std::optional<pdf::PdfRect> box = page.box(*LibraryPageBox(boxCode));
     if (!box) {
       errorMessage =
           QStringLiteral("The bounding box '%1' not available in the file").arg(QLatin1String(names.missing)) +
@@ -169,15 +171,33 @@ PageRangeCheck CheckPageRange(const QString& fromText, const QString& toText, qi
   return check;
 }
 
-LinkImportResult ImportLinkPages(const QString& file, int first, int last, qint32 boxCode, const QString& remark) {
+LinkImportResult ImportLinkPages(const QString& file, int first, int last, qint32 boxCode, const QString& remark,
+                                 base::WorkControl* control) {
   LinkImportResult result;
   ImportRun run;
-  if (!run.open(file, boxCode, result.problem)) {
-    result.failed = true;
+  if (!run.open(file, boxCode, result.problem, control)) {
+    result.cancelled = run.stopped;
+    result.failed = !run.stopped;
     return result;
   }
-  for (int page = std::max(1, first); page <= std::min(last, run.count); ++page) {
-    const std::optional<PageBoxMeasurer::Measure> m = run.measurer.measure(run.doc, page);
+  if (first == 0 && last == 0) {
+    first = 1;
+    last = run.count;
+  }
+  const int from = std::max(1, first);
+  const int to = std::min(last, run.count);
+  // About 64 reports a run: enough for the bar, few enough to cost nothing.
+  const int step = std::max(1, (to - from + 1) / 64);
+  for (int page = from; page <= to; ++page) {
+    if (control && (page - from) % step == 0) {
+      control->progress(page - from, to - from + 1);
+      if (control->cancelled()) {
+        result.rows.clear();
+        result.cancelled = true;
+        return result;
+      }
+    }
+    const std::optional<PageBoxMeasurer::Measure> m = run.measure(page);
     if (!m) {
       result.problem = QStringLiteral("Page %1 of \"%2\" has no page size.").arg(page).arg(run.info.fileName());
       continue;
@@ -188,6 +208,11 @@ LinkImportResult ImportLinkPages(const QString& file, int first, int last, qint3
     r.Comments = remark;
     bind(r, run.info, run.date, *m, run.measurer.boxCode);
     result.rows << r;
+  }
+  if (control && control->cancelled()) {
+    result.rows.clear();
+    result.cancelled = true;
+    return result;
   }
   if (run.measurer.errorFound) result.boxMessage = run.measurer.errorMessage;
   result.boxCode = run.measurer.boxCode;
@@ -207,7 +232,7 @@ RelinkResult RelinkRows(QList<LinkRecord>& rows, const QList<int>& selected, con
     // A blank page has no file to move to another.
     if (row.isBlank()) continue;
     const std::optional<PageBoxMeasurer::Measure> m = row.PageNumber >= 1 && row.PageNumber <= run.count
-                                                          ? run.measurer.measure(run.doc, row.PageNumber)
+                                                          ? run.measure(row.PageNumber)
                                                           : std::nullopt;
     if (!m) {
       result.tooFewPages = true;

@@ -7,8 +7,11 @@
 #include "platform/pdf/PdfTypes.h"
 #include "services/LinkRecords.h"
 
+namespace base {
+class WorkControl;
+}
 namespace pdf {
-class PdfDocument;
+struct PageFacts;
 }
 
 namespace services {
@@ -27,9 +30,8 @@ struct PageBoxMeasurer {
     pdf::PdfRect rect;
     QString name;
   };
-  // The box of page `page` (from 1) of the document's open import file;
-  // nothing when the page has no media box.
-  std::optional<Measure> measure(const pdf::PdfDocument& doc, int page);
+  // The box of a page; nothing when the page has no media box.
+  std::optional<Measure> measure(const pdf::PageFacts& page);
 };
 
 // Whether a file may be imported as page links: a visible file, no folder,
@@ -46,16 +48,19 @@ std::optional<int> ImportPageCount(const QString& file, QString* problem);
 // The rows for pages `first` to `last` of a PDF, measured on the box:
 // "File import", linked, no shifts, the file's date. `boxMessage` receives
 // the one message of a missing box. Nothing, with `problem`, when the file
-// cannot be read; an empty list for a range outside the file.
+// cannot be read; an empty list for a range outside the file. A range of
+// 0 to 0 is the whole file. Under a `control`, progress is reported and a
+// cancel gives no rows and `cancelled`.
 struct LinkImportResult {
   QList<LinkRecord> rows;
   QString problem;
   QString boxMessage;
   qint32 boxCode = 3;  // the code the run ended with
   bool failed = false;
+  bool cancelled = false;
 };
 LinkImportResult ImportLinkPages(const QString& file, int first, int last, qint32 boxCode,
-                                 const QString& remark = kFileImportRemark);
+                                 const QString& remark = kFileImportRemark, base::WorkControl* control = nullptr);
 
 // The page range typed into the add and insert dialogs: pages are whole
 // numbers from 1 to `maximumPage`, the first no later than the last. A text

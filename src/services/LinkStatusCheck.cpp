@@ -1,6 +1,8 @@
 #include "services/LinkStatusCheck.h"
 
+#include <QFileInfo>
 #include <QHash>
+#include <optional>
 #include <algorithm>
 
 #include "base/ErrorReporting.h"
@@ -8,6 +10,7 @@
 #include "base/Progress.h"
 #include "services/LinkFileTest.h"
 #include "services/LinkFinder.h"
+#include "platform/pdf/SourceStore.h"
 #include "services/PdfQueries.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/SettingsValue.h"
@@ -26,9 +29,18 @@ void mark(LinkStatusRow& row, const QString& status, const QString& picture, qin
   row.Code = code;
 }
 
-// A file that cannot be read counts no pages, so every row of it reads as a
-// page beyond the file.
-qint32 pageCountOf(const QString& file) { return ReadPdfPageCount(file).value_or(0); }
+// The pages of a linked file, or nothing when it cannot be read: a damaged
+// file is no file with fewer pages, and its rows must say which file it is.
+struct FilePages {
+  std::optional<qint32> count;
+  QString damaged;  // the status of its rows when the file cannot be read
+  bool repaired = false;
+};
+FilePages pagesOf(const QString& file) {
+  const pdf::SourceStore::Read read = pdf::SourceStore::shared().facts(file);
+  if (read.facts) return {read.facts->pageCount(), QString(), !read.facts->repairs.isEmpty()};
+  return {std::nullopt, DamagedLinkStatus(file), false};
+}
 
 void store(const LinkStatusReport& report) {
   if (base::JobState* state = base::JobState::currentOrNull()) {
@@ -46,6 +58,10 @@ void endUnfinished(LinkStatusReport& report) {
 }
 
 }  // namespace
+
+QString DamagedLinkStatus(const QString& file) {
+  return QStringLiteral("PDF file damaged or unreadable: ") + QFileInfo(file).fileName();
+}
 
 QString LinkStatusMessage(qint32 status) {
   switch (status) {
@@ -115,7 +131,7 @@ LinkStatusReport CheckLinkStatusRows(QList<LinkStatusRow> rows) {
     // after a changed file are checked for their pages too.
     bool pageCheck = false;
     // Each file is opened once per check however its rows are spread.
-    QHash<QString, qint32> pageCounts;
+    QHash<QString, FilePages> pageCounts;
     for (LinkStatusRow& row : report.Rows) {
       row.Code = kLinksOK;
       row.File.clear();
@@ -143,12 +159,20 @@ LinkStatusReport CheckLinkStatusRows(QList<LinkStatusRow> rows) {
             pageCheck = true;
           }
           bool pageMissing = false;
+          QString damaged;
           if (pageCheck) {
             auto known = pageCounts.constFind(test.file);
-            if (known == pageCounts.constEnd()) known = pageCounts.insert(test.file, pageCountOf(test.file));
-            pageMissing = settings::truncateToInt(settings::leadingNumber(row.PageNumber)) > *known;
+            if (known == pageCounts.constEnd()) known = pageCounts.insert(test.file, pagesOf(test.file));
+            damaged = known->damaged;
+            pageMissing =
+                known->count && settings::truncateToInt(settings::leadingNumber(row.PageNumber)) > *known->count;
+            // A file that had to be repaired to be read and lacks the page was
+            // cut short, not shortened by its maker.
+            if (pageMissing && known->repaired) damaged = DamagedLinkStatus(test.file);
           }
-          if (pageMissing)
+          if (!damaged.isEmpty())
+            mark(row, damaged, kRed, kLinksMissing);
+          else if (pageMissing)
             mark(row, QStringLiteral("No Page ") + row.PageNumber + QStringLiteral(" in PDF"), kRed, kLinksMissing);
           else if (row.Code == kLinksOK)
             mark(row, QStringLiteral("OK"), kGreen, kLinksOK);

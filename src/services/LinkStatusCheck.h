@@ -58,6 +58,8 @@ struct LinkStatusReport {
 
 // The message of a job status: "PDF Link Error: ..." or empty.
 QString LinkStatusMessage(qint32 status);
+// The status of the rows of a linked file that cannot be read, naming it.
+QString DamagedLinkStatus(const QString& file);
 
 // The job's linked page slots, in the table's own order; False when the job
 // database cannot be read.

@@ -2,7 +2,9 @@
 
 #include "base/ErrorReporting.h"
 #include "base/Exceptions.h"
+#include "base/JobState.h"
 #include "base/Progress.h"
+#include "platform/pdf/SourceStore.h"
 #include "services/JobTransaction.h"
 #include "services/LinkRecords.h"
 #include "settings/Database.h"
@@ -33,6 +35,7 @@ bool UpdateModifiedLinks(const LinkStatusReport& report) {
   base::UpdateProgress(0);
   base::SetProgressMaximum(qint32(report.Rows.size()));
   bool done = false;
+  int written = 0;
   try {
     JobTransaction tx;
     settings::Database& db = tx.db();
@@ -49,29 +52,29 @@ bool UpdateModifiedLinks(const LinkStatusReport& report) {
       if (!row.ModifiedMark && !noThumbnail) continue;
       base::SetProgressMessage(QStringLiteral("Checking Pages ") + QString::number(i + 1));
       const LinkRecord link = recordOf(row);
+      // The new date vouches for the page: a file whose page cannot be read
+      // (cut short, damaged) keeps its old date, so its rows stay flagged.
+      const QString file = LinkedFileOf(link);
+      const pdf::SourceStore::Read read = pdf::SourceStore::shared().facts(file);
+      if (!read.facts || !read.facts->page(link.PageNumber)) continue;
       const QImage picture = LinkPagePreview(link, false);
-      QString sql = QStringLiteral("UPDATE LinkSettings SET ");
-      QVariantList values;
-      if (!picture.isNull()) {
-        sql += QStringLiteral("ThumbNail = ?, ");
-        values << QVariant(settings::PictureToJPEGText(picture));
-      }
       const double date = LinkModifiedDate(link);
-      if (date != 0) {
-        sql += QStringLiteral("DateModified = ?, ");
-        values << date;
-      }
-      if (values.isEmpty()) continue;
-      sql.chop(2);
+      if (picture.isNull() || date == 0) continue;
+      QString sql = QStringLiteral("UPDATE LinkSettings SET ThumbNail = ?, DateModified = ?");
+      QVariantList values{QVariant(settings::PictureToJPEGText(picture)), date};
       sql += QStringLiteral(
           " WHERE rowid = (SELECT rowid FROM LinkSettings WHERE LinkNumber = ? AND Linked = '1' "
           "ORDER BY rowid LIMIT 1)");
       values << row.LinkNumber;
       if (!db.executeSQL(sql, values))
         throw base::IOException(("a link could not be updated: " + db.errorMessage()).toStdString());
+      ++written;
     }
     if (!tx.commit()) throw base::IOException(("the links could not be committed: " + db.errorMessage()).toStdString());
     done = true;
+    // The work copy changed: closing the job must ask to save it.
+    if (written > 0)
+      if (base::JobState* job = base::JobState::currentOrNull()) job->JobModified = true;
   } catch (...) {
     base::CloseProgress();
     base::HandleExceptionAt(QStringLiteral("Link W Engine-007"));

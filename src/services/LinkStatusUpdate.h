@@ -6,8 +6,10 @@ namespace services {
 
 // "Update Modified": gives the checked rows that were found modified, and
 // those without a stored thumbnail, a new thumbnail of their page and their
-// file's current modification time, in one transaction. False, with the
-// job's links as they were, when the job database cannot be written.
+// file's current modification time, in one transaction. A row whose page
+// cannot be read keeps its date and stays flagged. A row written marks the
+// job changed. False, with the job's links as they were, when the job
+// database cannot be written.
 bool UpdateModifiedLinks(const LinkStatusReport& report);
 
 }  // namespace services

@@ -70,7 +70,10 @@ TEST_F(LinkStatusWindowTest, ShowsAMissingAndAModifiedLinkAndUpdatesTheModified)
             (QStringList{"The PDF file you requested not found", "The PDF file you requested not found"}));
 
   const double before = probe().values("LinkSettings", "DateModified")[1].toDouble();
+  job->JobModified = false;
   w.LinkUpdateButtonAction();
+  // The update changed the job: closing it asks to save.
+  EXPECT_TRUE(job->JobModified);
   EXPECT_EQ(shown(w), (QStringList{"1 a.pdf OK *", "2 b.pdf OK *", "3 c.pdf PDF Link Missing *"}));
   EXPECT_EQ(probe().values("LinkSettings", "DateModified")[1].toDouble(), before + 100);
   EXPECT_TRUE(w.updateEnabled());
@@ -82,6 +85,26 @@ TEST_F(LinkStatusWindowTest, ShowsAMissingAndAModifiedLinkAndUpdatesTheModified)
   w.close();
   EXPECT_EQ(mainWindow.callsTo("DisplayJob"), QStringList{"DisplayJob(true)"});
   EXPECT_EQ(w.result(), QDialog::Rejected);
+}
+
+// b.pdf cut short on disk, as an interrupted copy leaves it: its row names
+// the file as damaged, and an update neither clears it nor changes the job.
+TEST_F(LinkStatusWindowTest, ADamagedFileStaysFlaggedThroughAnUpdate) {
+  const QString b = jobs.filePath("b.pdf");
+  const QByteArray whole = mediatest::readAll(b);
+  mediatest::writeAll(b, whole.left(whole.size() / 2));
+  const double before = probe().values("LinkSettings", "DateModified")[1].toDouble();
+  ui::LinkStatusWindow w;
+  w.showReport(services::CheckJobLinks());
+  const QStringList damaged{"1 a.pdf OK *", "2 b.pdf PDF file damaged or unreadable: b.pdf *",
+                            "3 c.pdf PDF Link Missing *"};
+  EXPECT_EQ(shown(w), damaged);
+  job->JobModified = false;
+  w.LinkUpdateButtonAction();
+  EXPECT_EQ(shown(w), damaged);
+  EXPECT_EQ(probe().values("LinkSettings", "DateModified")[1].toDouble(), before);
+  EXPECT_FALSE(job->JobModified);
+  EXPECT_EQ(job->LinkCheckStatus, services::kLinksMissing);
 }
 
 TEST_F(LinkStatusWindowTest, CloseWithoutAnUpdateLeavesTheMainWindowAlone) {

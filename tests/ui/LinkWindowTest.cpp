@@ -29,11 +29,14 @@
 
 namespace {
 
-// Runs `act` on the modal dialog of type D once it is shown.
+// Runs `act` on the modal dialog of type D once it is shown. The file is
+// read on a worker first, and the event loop that waits for it runs before
+// the dialog is up: the timer looks again until it is.
 template <class D>
-void onModal(std::function<void(D&)> act) {
-  QTimer::singleShot(0, [act] {
+void onModal(std::function<void(D&)> act, int tries = 500) {
+  QTimer::singleShot(tries == 500 ? 0 : 10, [act, tries] {
     auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+    if (!d && tries > 0) return onModal<D>(act, tries - 1);
     ASSERT_NE(d, nullptr);
     act(*d);
   });
@@ -323,16 +326,14 @@ TEST_F(LinkWindowTest, ReturnInARangeDialogTakesTheTypedRange) {
     w.LinkListbox()->clearSelection();
     w.LinkListbox()->topLevelItem(1)->setSelected(true);
     bool pressed = false;
-    QTimer::singleShot(0, [&] {
-      auto* d = qobject_cast<ui::PageRangeDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(d, nullptr);
-      d->FromTextField()->setText("2");
-      d->FromTextField()->setFocus();
+    onModal<ui::PageRangeDialog>([&pressed](ui::PageRangeDialog& d) {
+      d.FromTextField()->setText("2");
+      d.FromTextField()->setFocus();
       QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-      QApplication::sendEvent(d->FromTextField(), &ret);
+      QApplication::sendEvent(d.FromTextField(), &ret);
       pressed = true;
       // A dialog Return left open would hang the test: close it as Cancel.
-      if (d->isVisible()) d->OKCancelControlSmall1()->CancelButton()->click();
+      if (d.isVisible()) d.OKCancelControlSmall1()->CancelButton()->click();
     });
     emit(insert ? w.InsertButton() : w.SelectPDFLinkButton())->Action();
     EXPECT_TRUE(pressed);
@@ -631,6 +632,57 @@ TEST_F(LinkWindowTest, AutoImportTakesTheWholeFile) {
   ui::QtLinkWindowHooks hooks;
   hooks.AutoImport(b);
   EXPECT_EQ(shown(hooks.window()), (QStringList{"1 a.pdf:1", "2 a.pdf:2", "3 b.pdf:1", "4 b.pdf:2", "5 b.pdf:3"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A progress window whose Cancel is pressed once the bar reaches a value.
+class CancellingProgressView : public base::ProgressView {
+ public:
+  CancellingProgressView(base::ProgressService& service, int at) : service_(service), at_(at) {}
+  int cancelMode = -1;
+  int cancelledAt = -1;
+  void showWindow(int mode) override { cancelMode = mode; }
+  void updateWindow(const QString&, int maximum, int value) override {
+    if (cancelledAt < 0 && maximum > 0 && value >= at_) {
+      cancelledAt = value;
+      service_.cancelFromWindow();
+    }
+  }
+  void closeWindow() override {}
+
+ private:
+  base::ProgressService& service_;
+  int at_;
+};
+
+// A long book read on a worker, cancelled from the progress window halfway
+// through: the list, the stored links and the job are as they were, and the
+// next import works.
+TEST_F(LinkWindowTest, AnImportCancelledInTheMiddleLeavesTheListUnchanged) {
+  const QString book = pdf("book.pdf", 300);
+  ui::LinkWindow w;
+  w.Event_Open();
+  const QStringList before = shown(w);
+  job->JobModified = false;
+  CancellingProgressView view(progress.service(), 64);
+  progress.service().setView(&view);
+  EXPECT_FALSE(w.ImportFile(book));
+  progress.service().setView(nullptr);
+  EXPECT_EQ(view.cancelMode, 1) << "Cancel was not offered";
+  EXPECT_GE(view.cancelledAt, 64);
+  EXPECT_LT(view.cancelledAt, 300);
+  EXPECT_EQ(shown(w), before);
+  EXPECT_EQ(stored(), (QStringList{"1 a.pdf:1", "2 a.pdf:2"}));
+  EXPECT_TRUE(support.messages.messages().isEmpty());
+  EXPECT_FALSE(job->JobModified);
+
+  ui::LinkWindow again;
+  again.Event_Open();
+  EXPECT_TRUE(again.ImportFile(book));
+  EXPECT_EQ(again.LinkListbox()->topLevelItemCount(), 302);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "base/BlockingWork.h"
 #include "base/ErrorReporting.h"
 #include "base/JobState.h"
 #include "base/JobWindows.h"
@@ -253,7 +254,8 @@ LinkWindow::LinkWindow(QWidget* parent) : QDialog(parent) {
                                  QStringLiteral("Dialog_SelectFolder_LinkWindowPDFSelection"));
       if (folder) {
         services::FlagGuard guard(checkingBreakups_);
-        for (const QString& f : services::ImportablePdfFilesIn(*folder)) ImportFile(f);
+        for (const QString& f : services::ImportablePdfFilesIn(*folder))
+          if (!ImportFile(f)) break;
       }
       CheckBreakups();
     });
@@ -532,27 +534,33 @@ void LinkWindow::showProblem(const QString& problem) {
   if (!problem.isEmpty()) base::ShowMessage(problem);
 }
 
-void LinkWindow::ImportFile(const QString& file, int first, int last, int boxCode) {
-  addFilePages(file, first, last, boxCode, services::kFileImportRemark, int(rows_.size()));
+bool LinkWindow::ImportFile(const QString& file, int first, int last, int boxCode) {
+  return addFilePages(file, first, last, boxCode, services::kFileImportRemark, int(rows_.size()));
 }
 
-void LinkWindow::InsertFile(const QString& file, int first, int last, int boxCode) {
+bool LinkWindow::InsertFile(const QString& file, int first, int last, int boxCode) {
   const int selected = list_->selectedRow();
-  addFilePages(file, first, last, boxCode, services::kInsertedRemark, selected < 0 ? int(rows_.size()) : selected);
+  return addFilePages(file, first, last, boxCode, services::kInsertedRemark,
+                      selected < 0 ? int(rows_.size()) : selected);
 }
 
-void LinkWindow::addFilePages(const QString& file, int first, int last, int boxCode, const QString& remark, int at) {
-  if (first == 0 && last == 0) {
-    first = 1;
-    last = services::ImportPageCount(file, nullptr).value_or(0);
-  }
-  const services::LinkImportResult r = services::ImportLinkPages(file, first, last, boxCode, remark);
+bool LinkWindow::addFilePages(const QString& file, int first, int last, int boxCode, const QString& remark, int at) {
+  // A long book takes a while to read: it is read on a worker under the
+  // progress window, and a cancel leaves the list as it was.
+  services::LinkImportResult r;
+  const bool done = base::RunBlockingWork(
+      [&](base::WorkControl& control) {
+        r = services::ImportLinkPages(file, first, last, boxCode, remark, &control);
+      },
+      QStringLiteral("Reading the pages of ") + QFileInfo(file).fileName() + QStringLiteral(".."));
+  if (!done || r.cancelled) return false;
   showProblem(r.problem);
-  if (r.rows.isEmpty()) return;
+  if (r.rows.isEmpty()) return true;
   for (int i = 0; i < r.rows.size(); ++i) rows_.insert(at + i, r.rows[i]);
   showProblem(r.boxMessage);
   setChanged();
   redraw();
+  return true;
 }
 
 void LinkWindow::InsertEmpty(int row) {
@@ -591,7 +599,11 @@ void LinkWindow::MoveSelected(int step) {
 
 std::optional<PageRangeDialog::Choice> LinkWindow::chooseRange(PageRangeDialog& dialog, const QString& file) {
   QString problem;
-  const std::optional<int> pages = services::ImportPageCount(file, &problem);
+  std::optional<int> pages;
+  // The count reads the whole file, and the import that follows reuses it.
+  if (!base::RunBlockingWork([&](base::WorkControl&) { pages = services::ImportPageCount(file, &problem); },
+                             QStringLiteral("Reading ") + QFileInfo(file).fileName() + QStringLiteral("..")))
+    return std::nullopt;
   if (!pages) {
     showProblem(problem);
     return std::nullopt;

@@ -48,10 +48,11 @@ class LinkWindow : public QDialog {
   // Loads the job's links and completes the print forms; the window stays hidden.
   void Event_Open();
   // Appends pages `first`..`last` of the file (all of them for 0, 0).
-  void ImportFile(const QString& file, int first = 0, int last = 0, int boxCode = 3);
+  // False when the user cancelled the reading: the list is as it was.
+  bool ImportFile(const QString& file, int first = 0, int last = 0, int boxCode = 3);
   // Puts pages of the file in the place of the selected row (at the end
   // when none is selected).
-  void InsertFile(const QString& file, int first = 0, int last = 0, int boxCode = 3);
+  bool InsertFile(const QString& file, int first = 0, int last = 0, int boxCode = 3);
   void InsertEmpty(int row);
   void DeleteLinks();
   void MoveSelected(int step);
@@ -94,7 +95,7 @@ class LinkWindow : public QDialog {
   // file without pages, one that cannot be read, or a Cancel.
   std::optional<PageRangeDialog::Choice> chooseRange(PageRangeDialog& dialog, const QString& file);
   // Puts pages `first`..`last` of the file (all of them for 0, 0) in at row `at`.
-  void addFilePages(const QString& file, int first, int last, int boxCode, const QString& remark, int at);
+  bool addFilePages(const QString& file, int first, int last, int boxCode, const QString& remark, int at);
 
   QList<services::LinkRecord> rows_;
   bool changed_ = false;

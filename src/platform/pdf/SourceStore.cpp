@@ -1,0 +1,257 @@
+#include "platform/pdf/SourceStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include "platform/pdf/DeferredRelease.h"
+#include "platform/pdf/PdfError.h"
+#include "platform/pdf/PdfImportSource.h"
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace pdf {
+
+namespace {
+
+// Pages read between two looks at the stop request: a cancel answers in well
+// under a millisecond of page reading.
+constexpr int kStopEvery = 32;
+
+SourceProblem problemOf(const PdfError& e) {
+  SourceProblem p;
+  p.message = e.message;
+  if (e.code == codes::kPasswordRequired)
+    p.kind = SourceProblem::Password;
+  else if (e.message.contains(QStringLiteral("is not a PDF file")))
+    p.kind = SourceProblem::NotPdf;
+  else if (e.message.contains(QStringLiteral("has no pages")))
+    p.kind = SourceProblem::NoPages;
+  else if (e.message.contains(QStringLiteral("does not exist")))
+    p.kind = SourceProblem::Missing;
+  else
+    p.kind = SourceProblem::Unreadable;
+  return p;
+}
+
+}  // namespace
+
+FileStamp FileStamp::of(const QString& file) {
+  FileStamp s;
+  const QFileInfo info(file);
+  s.path = QDir::cleanPath(info.absoluteFilePath());
+  if (!info.isFile()) return s;
+#ifdef Q_OS_UNIX
+  // Milliseconds miss a file rewritten twice within one; the inode catches
+  // a file replaced by another of the same size and time.
+  struct stat st {};
+  if (::stat(QFile::encodeName(s.path).constData(), &st) != 0) return s;
+  s.size = qint64(st.st_size);
+  s.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000ll + qint64(st.st_mtim.tv_nsec);
+  s.inode = qint64(st.st_ino);
+#else
+  s.size = info.size();
+  s.modifiedNs = info.lastModified().toMSecsSinceEpoch() * 1000000ll;
+#endif
+  return s;
+}
+
+struct SourceStore::Entry {
+  FileStamp stamp;
+  std::mutex lock;  // held while parsing and while the source is used
+  std::shared_ptr<const SourceFacts> facts;
+  std::shared_ptr<PdfImportSource> source;
+  unsigned long long lastUse = 0;
+  ~Entry() {
+    if (source) ReleaseLater(std::move(source));
+  }
+};
+
+SourceStore& SourceStore::shared() {
+  static SourceStore store;
+  return store;
+}
+
+SourceStore::SourceStore(Limits limits) : limits_(limits) {}
+
+SourceStore::~SourceStore() = default;
+
+std::shared_ptr<SourceStore::Entry> SourceStore::entryFor(const FileStamp& stamp) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  std::shared_ptr<Entry>& slot = entries_[stamp.path];
+  if (!slot || !(slot->stamp == stamp)) {
+    slot = std::make_shared<Entry>();
+    slot->stamp = stamp;
+  }
+  slot->lastUse = ++clock_;
+  return slot;
+}
+
+void SourceStore::keepParsed(const std::shared_ptr<Entry>& entry) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  ++parses_;
+  entry->lastUse = ++clock_;
+  trim(entry.get());
+}
+
+// Drops the least recently used sources, then facts, beyond the limits. An
+// entry in use by another thread is passed over; it is trimmed next time.
+void SourceStore::trim(const Entry* keep) {
+  std::vector<std::shared_ptr<Entry>> byUse;
+  for (const auto& [path, entry] : entries_) byUse.push_back(entry);
+  std::sort(byUse.begin(), byUse.end(), [](const auto& a, const auto& b) { return a->lastUse > b->lastUse; });
+  int sources = 0;
+  qint64 bytes = 0;
+  for (const std::shared_ptr<Entry>& e : byUse) {
+    if (e.get() == keep) {
+      if (e->source) ++sources, bytes += 2 * std::max<qint64>(0, e->stamp.size);
+      continue;
+    }
+    if (!e->lock.try_lock()) continue;
+    std::lock_guard<std::mutex> held(e->lock, std::adopt_lock);
+    if (!e->source) continue;
+    const qint64 estimate = 2 * std::max<qint64>(0, e->stamp.size);
+    if (sources + 1 > limits_.parsedSources || bytes + estimate > limits_.parsedBytes)
+      ReleaseLater(std::move(e->source));
+    else
+      ++sources, bytes += estimate;
+  }
+  if (int(entries_.size()) <= limits_.factFiles) return;
+  for (auto it = byUse.rbegin(); it != byUse.rend() && int(entries_.size()) > limits_.factFiles; ++it) {
+    if ((*it).get() == keep) continue;
+    entries_.erase((*it)->stamp.path);
+  }
+}
+
+namespace {
+
+// Parses the file and reads its pages; the entry's lock is held.
+std::optional<SourceProblem> parseInto(const FileStamp& stamp, std::shared_ptr<PdfImportSource>& source,
+                                       std::shared_ptr<const SourceFacts>& facts, const std::function<bool()>& stop) {
+  try {
+    source = std::make_shared<PdfImportSource>(0, stamp.path, QString(), true);
+  } catch (const PdfException& e) {
+    return problemOf(e.error());
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& e) {
+    return SourceProblem{SourceProblem::Unreadable,
+                         QStringLiteral("The PDF file \"%1\" cannot be read: %2")
+                             .arg(QFileInfo(stamp.path).fileName(), QString::fromUtf8(e.what()))};
+  }
+  if (facts) return std::nullopt;
+  auto made = std::make_shared<SourceFacts>();
+  made->stamp = stamp;
+  for (const std::string& r : source->repairs()) made->repairs << QString::fromStdString(r);
+  const int count = source->pageCount();
+  made->pages.resize(size_t(count));
+  try {
+    for (int n = 1; n <= count; ++n) {
+      if (stop && n % kStopEvery == 1 && stop()) {
+        ReleaseLater(std::move(source));
+        return SourceProblem{SourceProblem::Stopped, QString()};
+      }
+      const QPDFObjectHandle page = source->page(n);
+      PageFacts& f = made->pages[size_t(n - 1)];
+      for (int b = 0; b < int(f.boxes.size()); ++b) f.boxes[size_t(b)] = PdfImportSource::box(page, b);
+      f.rotate = PdfImportSource::rotation(page);
+    }
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& e) {
+    // A page object qpdf cannot resolve: the file is damaged.
+    ReleaseLater(std::move(source));
+    return SourceProblem{SourceProblem::Unreadable,
+                         QStringLiteral("The PDF file \"%1\" is damaged and cannot be read: %2")
+                             .arg(QFileInfo(stamp.path).fileName(), QString::fromUtf8(e.what()))};
+  }
+  facts = std::move(made);
+  return std::nullopt;
+}
+
+SourceProblem missing(const FileStamp& stamp) {
+  return SourceProblem{SourceProblem::Missing,
+                       QStringLiteral("The PDF file \"%1\" was not found.").arg(QDir::toNativeSeparators(stamp.path))};
+}
+
+}  // namespace
+
+SourceStore::Read SourceStore::facts(const QString& file, const std::function<bool()>& stop) {
+  Read read;
+  const FileStamp stamp = FileStamp::of(file);
+  if (stamp.size < 0) {
+    read.problem = missing(stamp);
+    return read;
+  }
+  const std::shared_ptr<Entry> entry = entryFor(stamp);
+  std::unique_lock<std::mutex> held(entry->lock);
+  if (!entry->facts) {
+    std::shared_ptr<PdfImportSource> source;
+    if (std::optional<SourceProblem> p = parseInto(stamp, source, entry->facts, stop)) {
+      held.unlock();
+      forgetEntry(entry);
+      read.problem = std::move(p);
+      return read;
+    }
+    entry->source = std::move(source);
+    held.unlock();
+    keepParsed(entry);
+  }
+  read.facts = entry->facts;
+  return read;
+}
+
+bool SourceStore::withSource(const QString& file, const std::function<void(PdfImportSource&)>& use,
+                             SourceProblem* problem) {
+  const FileStamp stamp = FileStamp::of(file);
+  if (stamp.size < 0) {
+    if (problem) *problem = missing(stamp);
+    return false;
+  }
+  const std::shared_ptr<Entry> entry = entryFor(stamp);
+  std::unique_lock<std::mutex> held(entry->lock);
+  // A copy: another thread may trim the entry's source while the lock is
+  // let go below, and this caller still gets its page.
+  std::shared_ptr<PdfImportSource> source = entry->source;
+  if (!source) {
+    if (std::optional<SourceProblem> p = parseInto(stamp, source, entry->facts, {})) {
+      held.unlock();
+      forgetEntry(entry);
+      if (problem) *problem = *p;
+      return false;
+    }
+    entry->source = source;
+    held.unlock();
+    keepParsed(entry);
+    held.lock();
+  }
+  use(*source);
+  return true;
+}
+
+void SourceStore::forgetEntry(const std::shared_ptr<Entry>& entry) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  auto it = entries_.find(entry->stamp.path);
+  if (it != entries_.end() && it->second == entry) entries_.erase(it);
+}
+
+void SourceStore::forget(const QString& file) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  entries_.erase(FileStamp::of(file).path);
+}
+
+void SourceStore::clear() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  entries_.clear();
+}
+
+long long SourceStore::parses() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return parses_;
+}
+
+}  // namespace pdf

@@ -1,0 +1,119 @@
+#pragma once
+
+// What is read about a linked PDF file, kept so that a book is parsed once
+// however many windows, checks and previews ask about it.
+//
+// A long book takes tens of milliseconds to parse, and every route that
+// linked, counted, checked or previewed its pages used to parse it again,
+// once per page for the thumbnails. Entries are keyed by the file as it is on
+// disk (path, size, modification time), so a file changed behind our back is
+// read afresh. Safe to use from a worker and the GUI thread at once.
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/pdf/PdfTypes.h"
+
+namespace pdf {
+
+class PdfImportSource;
+
+// The file on disk when it was read.
+struct FileStamp {
+  QString path;  // absolute
+  qint64 size = -1;
+  qint64 modifiedNs = 0;
+  qint64 inode = 0;
+  bool operator==(const FileStamp& o) const {
+    return path == o.path && size == o.size && modifiedNs == o.modifiedNs && inode == o.inode;
+  }
+  // The file as it is now; size -1 when it is no regular file.
+  static FileStamp of(const QString& file);
+};
+
+// The boxes and turn of one page; media and crop as the page inherits them.
+struct PageFacts {
+  std::array<std::optional<PdfRect>, 5> boxes;  // by PdfBox
+  int rotate = 0;                               // 0, 90, 180 or 270
+  std::optional<PdfRect> box(int pdfBox) const {
+    return pdfBox >= 0 && pdfBox < int(boxes.size()) ? boxes[size_t(pdfBox)] : std::nullopt;
+  }
+};
+
+// Everything read about one file; never changed once made.
+struct SourceFacts {
+  FileStamp stamp;
+  std::vector<PageFacts> pages;
+  // Non-empty when qpdf had to repair the file to read it.
+  QStringList repairs;
+  int pageCount() const { return int(pages.size()); }
+  // Page `n` from 1; null beyond the file.
+  const PageFacts* page(int n) const { return n >= 1 && n <= pageCount() ? &pages[size_t(n - 1)] : nullptr; }
+};
+
+// Why a file gave no facts, with a message for the user that names it.
+struct SourceProblem {
+  enum Kind { Missing, NotPdf, Password, Unreadable, NoPages, Stopped };
+  Kind kind = Unreadable;
+  QString message;
+};
+
+class SourceStore {
+ public:
+  struct Limits {
+    int parsedSources = 4;               // parsed files kept for page copies
+    qint64 parsedBytes = 512ll << 20;    // their estimated memory
+    int factFiles = 256;                 // files whose facts are kept
+  };
+  // The program's store.
+  static SourceStore& shared();
+
+  explicit SourceStore(Limits limits);
+  SourceStore() : SourceStore(Limits{}) {}
+  ~SourceStore();
+  SourceStore(const SourceStore&) = delete;
+  SourceStore& operator=(const SourceStore&) = delete;
+
+  struct Read {
+    std::shared_ptr<const SourceFacts> facts;
+    std::optional<SourceProblem> problem;  // set when facts is null
+  };
+  // The facts of the file as it is on disk now, parsed once per stamp; two
+  // threads asking for the same file share one parse. `stop` is asked every
+  // few pages; a stopped read gives Stopped and keeps nothing.
+  Read facts(const QString& file, const std::function<bool()>& stop = {});
+
+  // Runs `use` with the parsed file under that file's own lock (qpdf is not
+  // safe for two threads at once, not even for reading). False, with the
+  // problem, when the file cannot be read.
+  bool withSource(const QString& file, const std::function<void(PdfImportSource&)>& use,
+                  SourceProblem* problem = nullptr);
+
+  void forget(const QString& file);
+  void clear();
+  // Whole-file parses made so far, for tests.
+  long long parses() const;
+
+ private:
+  struct Entry;
+  std::shared_ptr<Entry> entryFor(const FileStamp& stamp);
+  void keepParsed(const std::shared_ptr<Entry>& entry);
+  void forgetEntry(const std::shared_ptr<Entry>& entry);
+  void trim(const Entry* keep);
+
+  Limits limits_;
+  mutable std::mutex mutex_;
+  std::unordered_map<QString, std::shared_ptr<Entry>> entries_;  // by absolute path
+  unsigned long long clock_ = 0;
+  long long parses_ = 0;
+};
+
+}  // namespace pdf

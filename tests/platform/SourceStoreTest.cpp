@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <qpdf/QPDF.hh>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/MediaTestSupport.h"
+#include "platform/pdf/PdfImportSource.h"
+#include "platform/pdf/SourceStore.h"
+
+namespace {
+
+using pdf::SourceProblem;
+using pdf::SourceStore;
+
+struct SourceStoreTest : ::testing::Test {
+  QTemporaryDir dir;
+  QString path(const QString& name) { return QDir(dir.path()).filePath(name); }
+
+  // `pages` pages of `width` x 300 points; page 2 carries its own boxes.
+  QString pdf(const QString& name, int pages, double width = 200) {
+    QPDF doc;
+    doc.emptyPDF();
+    for (int i = 0; i < pages; ++i) {
+      QPDFObjectHandle page = mediatest::addPage(doc, width, 300, "0 g 10 10 20 20 re f\n");
+      if (i == 1) {
+        page.replaceKey("/TrimBox", QPDFObjectHandle::parse("[190 290 10 10]"));
+        page.replaceKey("/BleedBox", QPDFObjectHandle::parse("[5 5 195 295]"));
+        page.replaceKey("/ArtBox", QPDFObjectHandle::parse("[20 20 40 40]"));
+        page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(-90));
+      }
+    }
+    // Media and crop inherited from the tree for the pages that do not set them.
+    QPDFObjectHandle root = doc.getRoot().getKey("/Pages");
+    root.replaceKey("/CropBox", QPDFObjectHandle::parse("[1 1 150 250]"));
+    const QString file = path(name);
+    mediatest::writePdf(doc, file);
+    return file;
+  }
+};
+
+TEST_F(SourceStoreTest, FactsHoldEveryPagesBoxesAndTurn) {
+  SourceStore store;
+  const SourceStore::Read r = store.facts(pdf("a.pdf", 3));
+  ASSERT_TRUE(r.facts) << r.problem->message.toStdString();
+  EXPECT_EQ(r.facts->pageCount(), 3);
+  EXPECT_EQ(r.facts->page(0), nullptr);
+  EXPECT_EQ(r.facts->page(4), nullptr);
+  const pdf::PageFacts& first = *r.facts->page(1);
+  EXPECT_EQ(first.box(pdf::kMediaBox), (pdf::PdfRect{0, 0, 200, 300}));
+  EXPECT_EQ(first.box(pdf::kCropBox), (pdf::PdfRect{1, 1, 150, 250}));
+  EXPECT_FALSE(first.box(pdf::kTrimBox));
+  EXPECT_FALSE(first.box(pdf::kArtBox));
+  EXPECT_EQ(first.rotate, 0);
+  const pdf::PageFacts& second = *r.facts->page(2);
+  EXPECT_EQ(second.box(pdf::kTrimBox), (pdf::PdfRect{10, 10, 190, 290}));
+  EXPECT_EQ(second.box(pdf::kBleedBox), (pdf::PdfRect{5, 5, 195, 295}));
+  EXPECT_EQ(second.box(pdf::kArtBox), (pdf::PdfRect{20, 20, 40, 40}));
+  EXPECT_EQ(second.rotate, 270);
+  EXPECT_TRUE(r.facts->repairs.isEmpty());
+}
+
+TEST_F(SourceStoreTest, AFileIsParsedOnceUntilItChangesOnDisk) {
+  SourceStore store;
+  const QString file = pdf("a.pdf", 3);
+  ASSERT_TRUE(store.facts(file).facts);
+  int pages = 0;
+  EXPECT_TRUE(store.withSource(file, [&](pdf::PdfImportSource& s) { pages = s.pageCount(); }));
+  EXPECT_EQ(pages, 3);
+  EXPECT_EQ(store.facts(file).facts->pageCount(), 3);
+  EXPECT_EQ(store.parses(), 1);
+
+  // Rewritten in place with another page count and width: read afresh.
+  pdf("a.pdf", 5, 400);
+  const SourceStore::Read again = store.facts(file);
+  ASSERT_TRUE(again.facts);
+  EXPECT_EQ(again.facts->pageCount(), 5);
+  EXPECT_EQ(again.facts->page(5)->box(pdf::kMediaBox)->width(), 400);
+  EXPECT_EQ(store.parses(), 2);
+}
+
+TEST_F(SourceStoreTest, AFileThatCannotBeReadIsNamedInItsProblem) {
+  const QString good = pdf("good.pdf", 40);
+  QFile text(path("notes.pdf"));
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write("just some notes, no PDF at all\n");
+  text.close();
+  // A book cut short on disk, as an interrupted copy leaves it.
+  QFile whole(good);
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  const QByteArray bytes = whole.readAll();
+  QFile cut(path("cut.pdf"));
+  ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+  cut.write(bytes.left(bytes.size() / 3));
+  cut.close();
+  QPDF none;
+  none.emptyPDF();
+  mediatest::writePdf(none, path("empty.pdf"));
+
+  struct Case {
+    const char* name;
+    SourceProblem::Kind kind;
+  };
+  const Case cases[] = {{"gone.pdf", SourceProblem::Missing},
+                        {"notes.pdf", SourceProblem::NotPdf},
+                        {"cut.pdf", SourceProblem::Unreadable},
+                        {"empty.pdf", SourceProblem::NoPages}};
+  SourceStore store;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SourceStore::Read r = store.facts(path(c.name));
+    EXPECT_FALSE(r.facts);
+    ASSERT_TRUE(r.problem);
+    EXPECT_EQ(r.problem->kind, c.kind) << r.problem->message.toStdString();
+    EXPECT_TRUE(r.problem->message.contains(QString::fromLatin1(c.name))) << r.problem->message.toStdString();
+    EXPECT_FALSE(store.withSource(path(c.name), [](pdf::PdfImportSource&) { ADD_FAILURE(); }));
+  }
+}
+
+TEST_F(SourceStoreTest, ParsedFilesAreBoundedAndAStoppedReadKeepsNothing) {
+  SourceStore::Limits limits;
+  limits.parsedSources = 2;
+  limits.factFiles = 3;
+  SourceStore store(limits);
+  QStringList files;
+  for (int i = 0; i < 4; ++i) files << pdf(QStringLiteral("f%1.pdf").arg(i), 2);
+  for (const QString& f : files) ASSERT_TRUE(store.facts(f).facts);
+  EXPECT_EQ(store.parses(), 4);
+  // The most recent facts are kept, and their sources within the limit.
+  ASSERT_TRUE(store.facts(files[3]).facts);
+  EXPECT_TRUE(store.withSource(files[3], [](pdf::PdfImportSource&) {}));
+  EXPECT_EQ(store.parses(), 4);
+  // The oldest went beyond the fact limit: read again.
+  ASSERT_TRUE(store.facts(files[0]).facts);
+  EXPECT_EQ(store.parses(), 5);
+  // This one's source was dropped but its facts kept: a page copy parses again.
+  ASSERT_TRUE(store.facts(files[2]).facts);
+  EXPECT_EQ(store.parses(), 5);
+  EXPECT_TRUE(store.withSource(files[2], [](pdf::PdfImportSource&) {}));
+  EXPECT_EQ(store.parses(), 6);
+
+  const QString big = pdf("big.pdf", 100);
+  int asked = 0;
+  const SourceStore::Read stopped = store.facts(big, [&] { return ++asked >= 2; });
+  EXPECT_FALSE(stopped.facts);
+  ASSERT_TRUE(stopped.problem);
+  EXPECT_EQ(stopped.problem->kind, SourceProblem::Stopped);
+  const SourceStore::Read later = store.facts(big);
+  ASSERT_TRUE(later.facts);
+  EXPECT_EQ(later.facts->pageCount(), 100);
+}
+
+TEST_F(SourceStoreTest, TwoThreadsAskingAtOnceShareOneParse) {
+  SourceStore store;
+  const QString file = pdf("a.pdf", 300);
+  std::atomic<int> pages{0};
+  auto ask = [&] {
+    const SourceStore::Read r = store.facts(file);
+    if (r.facts) pages += r.facts->pageCount();
+    store.withSource(file, [](pdf::PdfImportSource& s) { (void)s.page(1); });
+  };
+  std::thread a(ask), b(ask);
+  a.join();
+  b.join();
+  EXPECT_EQ(pages.load(), 600);
+  EXPECT_EQ(store.parses(), 1);
+}
+
+}  // namespace
