@@ -1,7 +1,10 @@
 // Writes a book of A5 pages, each with text in one embedded font shared by
 // all pages, vector art and a JPEG picture of its own.
 //
-// Usage: qb_bench_pdf_generate <book.pdf> <pages>
+// Usage: qb_bench_pdf_generate <book.pdf> <pages> [mixed]
+//   mixed: pages of five sizes with a bleed margin round each, and trim,
+//   bleed, crop and art boxes and turns on some pages, as a book assembled
+//   from several sources has them.
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -35,7 +38,27 @@ QByteArray pictureJpeg(int page) {
   return bytes;
 }
 
-int generate(const char* file, int pages) {
+// The media box and the other boxes of page `n` of a mixed book.
+void mixedBoxes(QPDFObjectHandle page, int n) {
+  struct Size {
+    double w, h;
+  };
+  const Size sizes[] = {{419.53, 595.28}, {595.28, 841.89}, {612, 792}, {595.28, 419.53}, {498.9, 708.66}};
+  const Size s = sizes[n % 5];
+  const double bleed = 9;
+  auto rect = [](double l, double b, double r, double t) {
+    return QPDFObjectHandle::parse("[" + std::to_string(l) + " " + std::to_string(b) + " " + std::to_string(r) + " " +
+                                   std::to_string(t) + "]");
+  };
+  page.replaceKey("/MediaBox", rect(0, 0, s.w + 2 * bleed, s.h + 2 * bleed));
+  if (n % 11 != 0) page.replaceKey("/TrimBox", rect(bleed, bleed, bleed + s.w, bleed + s.h));
+  if (n % 3 != 0) page.replaceKey("/BleedBox", rect(bleed / 3, bleed / 3, s.w + bleed * 5 / 3, s.h + bleed * 5 / 3));
+  if (n % 4 == 0) page.replaceKey("/CropBox", rect(0, 0, s.w + 2 * bleed, s.h + 2 * bleed));
+  if (n % 9 == 0) page.replaceKey("/ArtBox", rect(36, 36, s.w - 36, s.h - 36));
+  if (n % 13 == 0) page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(n % 26 == 0 ? 270 : 90));
+}
+
+int generate(const char* file, int pages, bool mixed) {
   QFile fontFile(QString::fromLatin1(kFontFile));
   if (!fontFile.open(QIODevice::ReadOnly)) {
     std::fprintf(stderr, "cannot read %s\n", kFontFile);
@@ -82,7 +105,10 @@ int generate(const char* file, int pages) {
     c += "BT /F1 8 Tf 0 g 200 40 Td (" + std::to_string(n) + ") Tj ET\n";
     QPDFObjectHandle contents = q.newStream(c);
     QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page >>"));
-    page.replaceKey("/MediaBox", QPDFObjectHandle::parse("[0 0 419.53 595.28]"));
+    if (mixed)
+      mixedBoxes(page, n);
+    else
+      page.replaceKey("/MediaBox", QPDFObjectHandle::parse("[0 0 419.53 595.28]"));
     QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
     resources.replaceKey("/Font", QPDFObjectHandle::newDictionary());
     resources.getKey("/Font").replaceKey("/F1", font);
@@ -102,9 +128,10 @@ int generate(const char* file, int pages) {
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);  // for the pictures' JPEG encoder
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: qb_bench_pdf_generate <book.pdf> <pages>\n");
+  const bool mixed = argc == 4 && std::string(argv[3]) == "mixed";
+  if (argc != 3 && !mixed) {
+    std::fprintf(stderr, "usage: qb_bench_pdf_generate <book.pdf> <pages> [mixed]\n");
     return 2;
   }
-  return generate(argv[1], std::atoi(argv[2]));
+  return generate(argv[1], std::atoi(argv[2]), mixed);
 }
