@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "base/BlockingWork.h"
 #include "base/ErrorReporting.h"
 #include "base/Exceptions.h"
 #include "base/JobState.h"
@@ -150,23 +151,46 @@ bool SaveLinkRecords(QList<LinkRecord>& rows, const LinkSaveSources& sources) {
     QList<LinkRecord> written = rows;
     RenumberLinks(written);
 
+    // The dates, and where each row's file is, are asked here: finding a
+    // moved file reads the program's folders, which only this thread may.
+    // The thumbnails are made on a worker under the progress window, so the
+    // window paints and its Cancel answers through a long book; a cancel
+    // writes nothing and leaves the caller's rows as they were.
+    QList<LinkRecord> toRender;
+    QList<int> renderAt;
+    for (int i = 0; i < written.size(); ++i) {
+      LinkRecord& r = written[i];
+      r.DateModified = sources.modifiedDate ? sources.modifiedDate(r) : 0.0;
+      if (!sources.renderThumbnails) continue;
+      r.ThumbNail.clear();
+      if (!sources.preview) continue;
+      LinkRecord forWork = r;
+      if (!r.isBlank() && !r.FilePath.trimmed().isEmpty()) forWork.FilePath = LinkedFileOf(r);
+      toRender << forWork;
+      renderAt << i;
+    }
+    if (!toRender.isEmpty()) {
+      QList<QByteArray> thumbnails;
+      const bool finished = base::RunBlockingWork(
+          [&](base::WorkControl& control) {
+            const int count = int(toRender.size());
+            for (int i = 0; i < count; ++i) {
+              if (control.cancelled()) return;
+              control.progress(i, count, QStringLiteral("Checking Pages ") + QString::number(renderAt[i] + 1));
+              const QImage picture = sources.preview(toRender[i]);
+              thumbnails << (picture.isNull() ? QByteArray() : settings::PictureToJPEGText(picture));
+            }
+          },
+          QStringLiteral("Please Wait.."));
+      if (!finished) {
+        settings::CloseAllDatabases();
+        return false;
+      }
+      for (int i = 0; i < renderAt.size(); ++i) written[renderAt[i]].ThumbNail = thumbnails[i];
+    }
     base::SetProgressMessage(QStringLiteral("Please Wait.."));
     base::SetProgressCancelled(false);
     base::ShowProgress(0);
-    base::UpdateProgress(0);
-    base::SetProgressMaximum(int(written.size()));
-    // The files are asked before the transaction starts, so the job
-    // database is held only for the writes.
-    for (int i = 0; i < written.size(); ++i) {
-      LinkRecord& r = written[i];
-      base::UpdateProgress(i);
-      base::SetProgressMessage(QStringLiteral("Checking Pages ") + QString::number(i + 1));
-      if (sources.renderThumbnails) {
-        const QImage picture = sources.preview ? sources.preview(r) : QImage();
-        r.ThumbNail = picture.isNull() ? QByteArray() : settings::PictureToJPEGText(picture);
-      }
-      r.DateModified = sources.modifiedDate ? sources.modifiedDate(r) : 0.0;
-    }
     writeRows(written);
     base::CloseProgress();
     rows = written;

@@ -1,5 +1,8 @@
 #include "services/LinkStatusUpdate.h"
 
+#include <vector>
+
+#include "base/BlockingWork.h"
 #include "base/ErrorReporting.h"
 #include "base/Exceptions.h"
 #include "base/JobState.h"
@@ -28,45 +31,77 @@ LinkRecord recordOf(const LinkStatusRow& row) {
 
 }  // namespace
 
-bool UpdateModifiedLinks(const LinkStatusReport& report) {
-  base::SetProgressMessage(QStringLiteral("Please Wait.. Updating PDF Files"));
-  base::SetProgressCancelled(false);
-  base::ShowProgress(0);
-  base::UpdateProgress(0);
-  base::SetProgressMaximum(qint32(report.Rows.size()));
+bool UpdateModifiedLinks(const LinkStatusReport& report, bool* cancelled) {
+  if (cancelled) *cancelled = false;
   bool done = false;
   int written = 0;
   try {
+    // Which rows want a new date and thumbnail, and where their files are,
+    // is asked here: the database and the program's folders belong to this
+    // thread. The pages are read and pictured on a worker under the progress
+    // window; a cancel writes nothing.
+    struct Update {
+      int linkNumber = 0;
+      LinkRecord link;  // its file found
+      int row = 0;
+      QByteArray thumbnail;
+      double date = 0;
+    };
+    std::vector<Update> updates;
+    {
+      JobTransaction look;
+      settings::Database& db = look.db();
+      for (int i = 0; i < report.Rows.size(); ++i) {
+        const LinkStatusRow& row = report.Rows[i];
+        settings::RecordSetRef stored = db.selectSQL(
+            QStringLiteral("SELECT length(ThumbNail) AS Size FROM LinkSettings WHERE LinkNumber = ? AND Linked = '1' "
+                           "ORDER BY rowid LIMIT 1"),
+            {row.LinkNumber});
+        if (!stored || stored->recordCount() == 0) continue;
+        const bool noThumbnail = stored->field(QStringLiteral("Size")).integerValue() <= 0;
+        stored.reset();
+        if (!row.ModifiedMark && !noThumbnail) continue;
+        Update u;
+        u.linkNumber = row.LinkNumber;
+        u.link = recordOf(row);
+        u.link.FilePath = LinkedFileOf(u.link);
+        u.row = i;
+        u.date = LinkModifiedDate(u.link);
+        updates.push_back(std::move(u));
+      }
+    }
+    settings::CloseAllDatabases();
+    const bool finished = base::RunBlockingWork(
+        [&](base::WorkControl& control) {
+          const int count = int(updates.size());
+          for (int i = 0; i < count; ++i) {
+            if (control.cancelled()) return;
+            Update& u = updates[size_t(i)];
+            control.progress(i, count, QStringLiteral("Checking Pages ") + QString::number(u.row + 1));
+            // The new date vouches for the page: a file whose page cannot be
+            // read (cut short, damaged) keeps its old date, so its rows stay
+            // flagged.
+            if (u.link.FilePath.isEmpty() || u.date == 0) continue;
+            const pdf::SourceStore::Read read = pdf::SourceStore::shared().facts(u.link.FilePath);
+            if (!read.facts || !read.facts->page(u.link.PageNumber)) continue;
+            const QImage picture = LinkPagePreview(u.link, false);
+            if (!picture.isNull()) u.thumbnail = settings::PictureToJPEGText(picture);
+          }
+        },
+        QStringLiteral("Please Wait.. Updating PDF Files"));
+    if (!finished) {
+      if (cancelled) *cancelled = true;
+      settings::CloseAllDatabases();
+      return false;
+    }
     JobTransaction tx;
     settings::Database& db = tx.db();
-    for (int i = 0; i < report.Rows.size(); ++i) {
-      base::UpdateProgress(i);
-      const LinkStatusRow& row = report.Rows[i];
-      settings::RecordSetRef stored = db.selectSQL(
-          QStringLiteral("SELECT length(ThumbNail) AS Size FROM LinkSettings WHERE LinkNumber = ? AND Linked = '1' "
-                         "ORDER BY rowid LIMIT 1"),
-          {row.LinkNumber});
-      if (!stored || stored->recordCount() == 0) continue;
-      const bool noThumbnail = stored->field(QStringLiteral("Size")).integerValue() <= 0;
-      stored.reset();
-      if (!row.ModifiedMark && !noThumbnail) continue;
-      base::SetProgressMessage(QStringLiteral("Checking Pages ") + QString::number(i + 1));
-      const LinkRecord link = recordOf(row);
-      // The new date vouches for the page: a file whose page cannot be read
-      // (cut short, damaged) keeps its old date, so its rows stay flagged.
-      const QString file = LinkedFileOf(link);
-      const pdf::SourceStore::Read read = pdf::SourceStore::shared().facts(file);
-      if (!read.facts || !read.facts->page(link.PageNumber)) continue;
-      const QImage picture = LinkPagePreview(link, false);
-      const double date = LinkModifiedDate(link);
-      if (picture.isNull() || date == 0) continue;
-      QString sql = QStringLiteral("UPDATE LinkSettings SET ThumbNail = ?, DateModified = ?");
-      QVariantList values{QVariant(settings::PictureToJPEGText(picture)), date};
-      sql += QStringLiteral(
-          " WHERE rowid = (SELECT rowid FROM LinkSettings WHERE LinkNumber = ? AND Linked = '1' "
-          "ORDER BY rowid LIMIT 1)");
-      values << row.LinkNumber;
-      if (!db.executeSQL(sql, values))
+    for (const Update& u : updates) {
+      if (u.thumbnail.isEmpty()) continue;
+      const QString sql = QStringLiteral(
+          "UPDATE LinkSettings SET ThumbNail = ?, DateModified = ? WHERE rowid = (SELECT rowid FROM LinkSettings "
+          "WHERE LinkNumber = ? AND Linked = '1' ORDER BY rowid LIMIT 1)");
+      if (!db.executeSQL(sql, {QVariant(u.thumbnail), u.date, u.linkNumber}))
         throw base::IOException(("a link could not be updated: " + db.errorMessage()).toStdString());
       ++written;
     }
@@ -80,7 +115,6 @@ bool UpdateModifiedLinks(const LinkStatusReport& report) {
     base::HandleExceptionAt(QStringLiteral("Link W Engine-007"));
   }
   settings::CloseAllDatabases();
-  base::CloseProgress();
   return done;
 }
 

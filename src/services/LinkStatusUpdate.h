@@ -9,7 +9,8 @@ namespace services {
 // file's current modification time, in one transaction. A row whose page
 // cannot be read keeps its date and stays flagged. A row written marks the
 // job changed. False, with the job's links as they were, when the job
-// database cannot be written.
-bool UpdateModifiedLinks(const LinkStatusReport& report);
+// database cannot be written, or when the user cancelled (then `cancelled`
+// is set and nothing was written).
+bool UpdateModifiedLinks(const LinkStatusReport& report, bool* cancelled = nullptr);
 
 }  // namespace services

@@ -15,27 +15,46 @@
 
 #include "base/ErrorReporting.h"
 #include "base/Log.h"
+#include "platform/pdf/PdfImportSource.h"
 #include "platform/pdf/RasterRenderer.h"
+#include "platform/pdf/SourceStore.h"
 
 namespace services {
 
 QImage RenderPDFPageToPicture(const QString& file, int pageNumber, QString* problem) {
   if (problem) problem->clear();
+  QString why;
+  QImage picture;
   try {
     if (pageNumber < 1) return QImage();
-    // The media box at 72 dpi is one pixel per point; the renderer refuses or
-    // shrinks a page whose box would need an absurd allocation.
-    const pdf::RasterResult result = pdf::RasterRenderer::renderFile(file, pageNumber - 1, pdf::RasterBox::Media, 72);
-    if (result.image.isNull()) return QImage();
-    return result.image.convertToFormat(QImage::Format_RGB32);
-  } catch (const pdf::RasterError& e) {
-    base::Log::write(QStringLiteral("Page preview: ") + QString::fromStdString(e.what()));
-    if (problem) *problem = QString::fromStdString(e.what());
-    return QImage();
+    // The page is copied out of the store's parse of the file: a save that
+    // makes a thumbnail of every page of a book reads the book once, not
+    // once a page. The media box at 72 dpi is one pixel per point; the
+    // renderer refuses or shrinks a page whose box would need an absurd
+    // allocation.
+    pdf::SourceProblem unreadable;
+    const bool read = pdf::SourceStore::shared().withSource(
+        file,
+        [&](pdf::PdfImportSource& source) {
+          try {
+            const pdf::RasterResult result =
+                pdf::RasterRenderer::render(source.pdf(), pageNumber - 1, pdf::RasterBox::Media, 72);
+            if (!result.image.isNull()) picture = result.image.convertToFormat(QImage::Format_RGB32);
+          } catch (const pdf::RasterError& e) {
+            why = QString::fromStdString(e.what());
+          }
+        },
+        &unreadable);
+    if (!read) why = unreadable.message;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("TF_Drawing_Engine-001"));
     return QImage();
   }
+  if (!why.isEmpty()) {
+    base::Log::write(QStringLiteral("Page preview: ") + why);
+    if (problem) *problem = why;
+  }
+  return picture;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "base/JobState.h"
 #include "base/Progress.h"
 #include "platform/MediaTestSupport.h"
+#include "platform/pdf/SourceStore.h"
 #include "services/LinkDates.h"
 #include "services/LinkRecords.h"
 #include "settings/DatabaseAccess.h"
@@ -185,6 +186,22 @@ TEST_F(LinkRecordsTest, SaveOfAJobWhoseDatabaseIsGoneFails) {
   QDir().mkpath(support.databases().JobFile);  // a folder in place of the file
   EXPECT_FALSE(services::SaveLinkRecords(rows, sources(false)));
   EXPECT_EQ(rows.size(), 1);
+}
+
+// The thumbnails of a save come out of one read of the book, not one read a
+// page, and a page beyond the file still gets no thumbnail.
+TEST_F(LinkRecordsTest, ASaveReadsTheLinkedFileOnce) {
+  const QString book = pdf("book.pdf", 12);
+  QList<LinkRecord> rows;
+  for (int n = 1; n <= 13; ++n) rows << page(book, n);
+  pdf::SourceStore::shared().clear();
+  const long long before = pdf::SourceStore::shared().parses();
+  ASSERT_TRUE(services::SaveLinkRecords(rows, sources(true)));
+  EXPECT_EQ(pdf::SourceStore::shared().parses() - before, 1);
+  EXPECT_EQ(probe().count("LinkSettings WHERE length(ThumbNail) > 0"), 12);
+  EXPECT_TRUE(rows[12].ThumbNail.isEmpty());
+  const QImage first = settings::JPEGTextToPicture(rows[0].ThumbNail);
+  EXPECT_EQ(first.size(), QSize(100, 120));
 }
 
 // A preview needs a linked row with a file that has the page.

@@ -8,9 +8,11 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <string>
+#include <vector>
 
 #include "platform/MediaTestSupport.h"
 #include "platform/pdf/PdfDocument.h"
+#include "platform/pdf/RasterRenderer.h"
 #include "services/PageRasteriser.h"
 
 using namespace services;
@@ -41,6 +43,34 @@ TEST(PageRasteriser, PictureHasTheMediaBoxSizeAndAWhiteBackground) {
   EXPECT_TRUE(RenderPDFPageToPicture(file, 2).isNull());  // one beyond the last page
   EXPECT_TRUE(RenderPDFPageToPicture(file, 0).isNull());
   EXPECT_TRUE(RenderPDFPageToPicture(dir.filePath(QStringLiteral("missing.pdf")), 1).isNull());
+}
+
+// A page pictured from the shared read of its file is the picture a fresh
+// read of the file gave, pixel for pixel: turned pages and resources the
+// pages inherit from the page tree included.
+TEST(PageRasteriser, PictureFromTheSharedReadIsTheFreshReadsPicture) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("mixed.pdf"));
+  {
+    QPDF pdf;
+    pdf.emptyPDF();
+    for (int i = 0; i < 3; ++i) mediatest::addPage(pdf, 150 + 40 * i, 200, "0 0 1 rg 10 10 60 30 re f\n");
+    std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+    pages[1].replaceKey("/Rotate", QPDFObjectHandle::newInteger(90));
+    // Page 3 takes its resources from the page tree.
+    QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
+    root.replaceKey("/Resources", pages[2].getKey("/Resources"));
+    pages[2].removeKey("/Resources");
+    mediatest::writePdf(pdf, file);
+  }
+  for (int n = 1; n <= 3; ++n) {
+    SCOPED_TRACE(n);
+    const QImage fresh =
+        pdf::RasterRenderer::renderFile(file, n - 1, pdf::RasterBox::Media, 72).image.convertToFormat(QImage::Format_RGB32);
+    const QImage shared = RenderPDFPageToPicture(file, n);
+    ASSERT_FALSE(shared.isNull());
+    EXPECT_EQ(shared, fresh);
+  }
 }
 
 // A crop box smaller than the media box must not stretch the page: the

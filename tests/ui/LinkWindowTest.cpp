@@ -685,4 +685,31 @@ TEST_F(LinkWindowTest, AnImportCancelledInTheMiddleLeavesTheListUnchanged) {
   EXPECT_EQ(again.LinkListbox()->topLevelItemCount(), 302);
 }
 
+// OK over a book whose thumbnails are being made, cancelled halfway: nothing
+// is written, OK reports it did not save, and the edits stay in the window
+// for another try.
+TEST_F(LinkWindowTest, AnOkCancelledWhileMakingThumbnailsWritesNothing) {
+  const QString book = pdf("book.pdf", 40);
+  ui::LinkWindow w;
+  w.Event_Open();
+  ASSERT_TRUE(w.ImportFile(book));
+  const QStringList edited = shown(w);
+  job->JobModified = false;
+  CancellingProgressView view(progress.service(), 10);
+  progress.service().setView(&view);
+  EXPECT_FALSE(w.OKPressed());
+  progress.service().setView(nullptr);
+  EXPECT_EQ(view.cancelMode, 1) << "Cancel was not offered";
+  EXPECT_GE(view.cancelledAt, 10);
+  EXPECT_LT(view.cancelledAt, 42);
+  EXPECT_EQ(stored(), (QStringList{"1 a.pdf:1", "2 a.pdf:2"}));
+  EXPECT_EQ(shown(w), edited);
+  EXPECT_FALSE(job->JobModified);
+  EXPECT_TRUE(support.messages.messages().isEmpty());
+
+  EXPECT_TRUE(w.OKPressed());
+  EXPECT_EQ(stored().size(), 42);
+  EXPECT_EQ(probe().count("LinkSettings WHERE length(ThumbNail) > 0"), 42);
+}
+
 }  // namespace

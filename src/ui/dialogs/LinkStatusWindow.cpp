@@ -282,7 +282,9 @@ void LinkStatusWindow::LinkListboxDoubleClick() {
 }
 
 void LinkStatusWindow::LinkUpdateButtonAction() {
-  if (!services::UpdateModifiedLinks(report_)) {
+  bool cancelled = false;
+  if (!services::UpdateModifiedLinks(report_, &cancelled)) {
+    if (cancelled) return;
     base::ShowMessage(QStringLiteral("The modified links could not be updated"));
     return;
   }
