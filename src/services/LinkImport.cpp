@@ -219,16 +219,28 @@ LinkImportResult ImportLinkPages(const QString& file, int first, int last, qint3
   return result;
 }
 
-RelinkResult RelinkRows(QList<LinkRecord>& rows, const QList<int>& selected, const QString& file, qint32 boxCode) {
-  RelinkResult result;
+RelinkReading ReadRelinkPages(const QList<LinkRecord>& rows, const QList<int>& selected, const QString& file,
+                              qint32 boxCode, base::WorkControl* control) {
+  RelinkReading reading;
+  RelinkResult& result = reading.result;
   ImportRun run;
-  if (!run.open(file, boxCode, result.problem)) {
-    result.failed = true;
-    return result;
+  if (!run.open(file, boxCode, result.problem, control)) {
+    reading.cancelled = run.stopped;
+    result.failed = !run.stopped;
+    return reading;
   }
-  for (int index : selected) {
+  reading.info = run.info;
+  reading.date = run.date;
+  // About 64 reports a run, as an import gives.
+  const int step = std::max(1, int(selected.size()) / 64);
+  for (int n = 0; n < selected.size(); ++n) {
+    if (control && n % step == 0) {
+      control->progress(n, int(selected.size()));
+      if (control->cancelled()) break;
+    }
+    const int index = selected[n];
     if (index < 0 || index >= rows.size()) continue;
-    LinkRecord& row = rows[index];
+    const LinkRecord& row = rows[index];
     // A blank page has no file to move to another.
     if (row.isBlank()) continue;
     const std::optional<PageBoxMeasurer::Measure> m = row.PageNumber >= 1 && row.PageNumber <= run.count
@@ -238,14 +250,35 @@ RelinkResult RelinkRows(QList<LinkRecord>& rows, const QList<int>& selected, con
       result.tooFewPages = true;
       continue;
     }
-    bind(row, run.info, run.date, *m, run.measurer.boxCode);
+    // The box falls back to Media from the first page that lacks it on.
+    reading.pages << RelinkReading::Page{index, *m, run.measurer.boxCode};
+  }
+  if (control && control->cancelled()) {
+    reading.pages.clear();
+    reading.cancelled = true;
+    return reading;
+  }
+  if (run.measurer.errorFound) result.boxMessage = run.measurer.errorMessage;
+  result.boxCode = run.measurer.boxCode;
+  return reading;
+}
+
+RelinkResult ApplyRelink(QList<LinkRecord>& rows, const RelinkReading& reading) {
+  RelinkResult result = reading.result;
+  if (reading.cancelled || result.failed) return result;
+  for (const RelinkReading::Page& page : reading.pages) {
+    if (page.index < 0 || page.index >= rows.size()) continue;
+    LinkRecord& row = rows[page.index];
+    bind(row, reading.info, reading.date, page.measure, page.boxCode);
     // The row points at a file that is there now: the old warning is stale.
     row.StatusPicture.clear();
     ++result.relinked;
   }
-  if (run.measurer.errorFound) result.boxMessage = run.measurer.errorMessage;
-  result.boxCode = run.measurer.boxCode;
   return result;
+}
+
+RelinkResult RelinkRows(QList<LinkRecord>& rows, const QList<int>& selected, const QString& file, qint32 boxCode) {
+  return ApplyRelink(rows, ReadRelinkPages(rows, selected, file, boxCode));
 }
 
 bool IsOpenableLinkedPdf(const QString& path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileInfo>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -97,6 +98,26 @@ struct RelinkResult {
   qint32 boxCode = 3;
 };
 RelinkResult RelinkRows(QList<LinkRecord>& rows, const QList<int>& selected, const QString& file, qint32 boxCode);
+
+// A relink in two halves, so a long book can be read on a worker: the
+// reading measures the new file's pages for the chosen rows and touches no
+// row; applying binds the rows from it. A cancelled reading (`cancelled`)
+// is dropped and the rows stay as they were.
+struct RelinkReading {
+  struct Page {
+    int index = 0;
+    PageBoxMeasurer::Measure measure;
+    qint32 boxCode = 3;
+  };
+  QList<Page> pages;
+  QFileInfo info;
+  double date = 0;
+  RelinkResult result;
+  bool cancelled = false;
+};
+RelinkReading ReadRelinkPages(const QList<LinkRecord>& rows, const QList<int>& selected, const QString& file,
+                              qint32 boxCode, base::WorkControl* control = nullptr);
+RelinkResult ApplyRelink(QList<LinkRecord>& rows, const RelinkReading& reading);
 
 inline const QString kRelinkTooFewPagesMessage = QStringLiteral(
     "The PDF File you selected does not contain required number of pages as the previous file. Some links may not "

@@ -712,4 +712,36 @@ TEST_F(LinkWindowTest, AnOkCancelledWhileMakingThumbnailsWritesNothing) {
   EXPECT_EQ(probe().count("LinkSettings WHERE length(ThumbNail) > 0"), 42);
 }
 
+// A relink of a long book cancelled halfway through reading the new file:
+// every row keeps its old binding; the same relink without a cancel binds
+// them all.
+TEST_F(LinkWindowTest, ARelinkCancelledInTheMiddleLeavesTheRowsUnchanged) {
+  const QString book = pdf("book.pdf", 300);
+  const QString other = pdf("other.pdf", 300);
+  ui::LinkWindow w;
+  w.Event_Open();
+  ASSERT_TRUE(w.ImportFile(book));
+  const QList<services::LinkRecord> before = w.rows();
+  const QStringList listed = shown(w);
+  job->JobModified = false;
+  w.LinkListbox()->clearSelection();
+  for (int row = 2; row < 302; ++row) w.LinkListbox()->topLevelItem(row)->setSelected(true);
+  CancellingProgressView view(progress.service(), 64);
+  progress.service().setView(&view);
+  w.RelinkSelected(other);
+  progress.service().setView(nullptr);
+  EXPECT_EQ(view.cancelMode, 1) << "Cancel was not offered";
+  EXPECT_GE(view.cancelledAt, 64);
+  EXPECT_LT(view.cancelledAt, 300);
+  EXPECT_EQ(shown(w), listed);
+  for (int row = 0; row < before.size(); ++row) ASSERT_EQ(w.rows()[row].FilePath, before[row].FilePath) << row;
+  EXPECT_TRUE(support.messages.messages().isEmpty());
+
+  w.RelinkSelected(other);
+  EXPECT_EQ(w.rows()[2].Name, "other.pdf");
+  EXPECT_EQ(w.rows()[301].Name, "other.pdf");
+  EXPECT_EQ(w.rows()[301].PageNumber, 300);
+  EXPECT_EQ(w.rows()[0].Name, "a.pdf");
+}
+
 }  // namespace

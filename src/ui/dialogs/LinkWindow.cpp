@@ -630,7 +630,16 @@ void LinkWindow::ShiftSelected() {
 }
 
 void LinkWindow::RelinkSelected(const QString& file) {
-  const services::RelinkResult r = services::RelinkRows(rows_, list_->selectedRows(), file, 3);
+  // The new file is read on a worker from copies; the rows are bound here
+  // from what it read, and a cancel leaves them as they were.
+  const QList<services::LinkRecord> rows = rows_;
+  const QList<int> selected = list_->selectedRows();
+  services::RelinkReading reading;
+  const bool done = base::RunBlockingWork(
+      [&](base::WorkControl& control) { reading = services::ReadRelinkPages(rows, selected, file, 3, &control); },
+      QStringLiteral("Reading the pages of ") + QFileInfo(file).fileName() + QStringLiteral(".."));
+  if (!done || reading.cancelled) return;
+  const services::RelinkResult r = services::ApplyRelink(rows_, reading);
   showProblem(r.problem);
   if (r.failed) return;
   showProblem(r.boxMessage);
