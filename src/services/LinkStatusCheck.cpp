@@ -2,9 +2,12 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QStringList>
+#include <functional>
 #include <optional>
 #include <algorithm>
 
+#include "base/BlockingWork.h"
 #include "base/ErrorReporting.h"
 #include "base/JobState.h"
 #include "base/Progress.h"
@@ -36,11 +39,17 @@ struct FilePages {
   QString damaged;  // the status of its rows when the file cannot be read
   bool repaired = false;
 };
-FilePages pagesOf(const QString& file) {
-  const pdf::SourceStore::Read read = pdf::SourceStore::shared().facts(file);
+FilePages pagesOf(const QString& file, const std::function<bool()>& stop) {
+  const pdf::SourceStore::Read read = pdf::SourceStore::shared().facts(file, stop);
   if (read.facts) return {read.facts->pageCount(), QString(), !read.facts->repairs.isEmpty()};
   return {std::nullopt, DamagedLinkStatus(file), false};
 }
+
+// What the stat test found of a row, before its pages are counted.
+struct RowTest {
+  LinkFileTest test;
+  bool pageCheck = false;
+};
 
 void store(const LinkStatusReport& report) {
   if (base::JobState* state = base::JobState::currentOrNull()) {
@@ -119,27 +128,75 @@ LinkStatusReport CheckLinkStatusRows(QList<LinkStatusRow> rows) {
     return report;
   }
 
-  base::SetProgressMessage(QStringLiteral("Checking PDF links.."));
-  base::SetProgressCancelled(false);
-  base::ShowProgress(0);
-  base::UpdateProgress(0);
-  base::SetProgressMaximum(0);
-
   report.Status = kLinksOK;
   try {
-    // Set by a modified file and cleared by the built-in example: the rows
-    // after a changed file are checked for their pages too.
-    bool pageCheck = false;
+    // The files are stat-tested here first; only a modified file's pages
+    // need reading, and a long book is read on a worker with Cancel.
+    QList<RowTest> tests;
+    tests.reserve(report.Rows.size());
+    QStringList toCount;
+    {
+      // Set by a modified file and cleared by the built-in example: the rows
+      // after a changed file are checked for their pages too.
+      bool pageCheck = false;
+      for (const LinkStatusRow& row : report.Rows) {
+        RowTest t;
+        if (!row.FilePath.isEmpty()) {
+          t.test = TestLinkFile(row.FilePath, row.Name, row.DateModified);
+          if (t.test.kind != LinkFileTest::Missing && t.test.kind != LinkFileTest::Vanished) {
+            if (t.test.example)
+              pageCheck = false;
+            else if (t.test.kind == LinkFileTest::Modified)
+              pageCheck = true;
+            t.pageCheck = pageCheck;
+            if (pageCheck && !toCount.contains(t.test.file)) toCount << t.test.file;
+          }
+        }
+        tests << t;
+      }
+    }
     // Each file is opened once per check however its rows are spread.
     QHash<QString, FilePages> pageCounts;
-    for (LinkStatusRow& row : report.Rows) {
+    bool countsCancelled = false;
+    if (!toCount.isEmpty()) {
+      QHash<QString, FilePages> counted;
+      const bool done = base::RunBlockingWork(
+          [&](base::WorkControl& control) {
+            const std::function<bool()> stop = [&control] { return control.cancelled(); };
+            for (int n = 0; n < toCount.size(); ++n) {
+              control.progress(n, int(toCount.size()));
+              if (control.cancelled()) return;
+              FilePages pages = pagesOf(toCount[n], stop);
+              if (control.cancelled()) return;
+              counted.insert(toCount[n], pages);
+            }
+          },
+          QStringLiteral("Checking PDF links.."));
+      countsCancelled = !done;
+      pageCounts = counted;
+    }
+
+    base::SetProgressMessage(QStringLiteral("Checking PDF links.."));
+    base::SetProgressCancelled(false);
+    base::ShowProgress(0);
+    base::UpdateProgress(0);
+    base::SetProgressMaximum(0);
+    for (int index = 0; index < report.Rows.size(); ++index) {
+      LinkStatusRow& row = report.Rows[index];
+      const RowTest& t = tests[index];
+      // A file whose pages were not read before the cancel ends the check.
+      if (t.pageCheck && !pageCounts.contains(t.test.file)) {
+        report.Cancelled = countsCancelled;
+        report.Failed = !countsCancelled;
+        break;
+      }
       row.Code = kLinksOK;
       row.File.clear();
       row.Example = false;
       if (row.FilePath.isEmpty()) {
         mark(row, QStringLiteral("Blank"), kGreen, kLinksOK);
       } else {
-        const LinkFileTest test = TestLinkFile(row.FilePath, row.Name, row.DateModified);
+        const LinkFileTest& test = t.test;
         if (test.kind == LinkFileTest::Missing) {
           if (row.Blankpage != 0)
             mark(row, QStringLiteral("Blank"), kGreen, kLinksOK);
@@ -150,25 +207,21 @@ LinkStatusReport CheckLinkStatusRows(QList<LinkStatusRow> rows) {
         } else {
           row.File = test.file;
           row.Example = test.example;
-          if (test.example) {
-            pageCheck = false;
-          } else if (test.kind == LinkFileTest::Modified) {
+          if (!test.example && test.kind == LinkFileTest::Modified) {
             mark(row, QStringLiteral("Modified"), kYellow, kLinksModified);
             row.ModifiedMark = true;
             report.AnyModified = true;
-            pageCheck = true;
           }
           bool pageMissing = false;
           QString damaged;
-          if (pageCheck) {
-            auto known = pageCounts.constFind(test.file);
-            if (known == pageCounts.constEnd()) known = pageCounts.insert(test.file, pagesOf(test.file));
-            damaged = known->damaged;
+          if (t.pageCheck) {
+            const FilePages& known = pageCounts[test.file];
+            damaged = known.damaged;
             pageMissing =
-                known->count && settings::truncateToInt(settings::leadingNumber(row.PageNumber)) > *known->count;
+                known.count && settings::truncateToInt(settings::leadingNumber(row.PageNumber)) > *known.count;
             // A file that had to be repaired to be read and lacks the page was
             // cut short, not shortened by its maker.
-            if (pageMissing && known->repaired) damaged = DamagedLinkStatus(test.file);
+            if (pageMissing && known.repaired) damaged = DamagedLinkStatus(test.file);
           }
           if (!damaged.isEmpty())
             mark(row, damaged, kRed, kLinksMissing);

@@ -67,8 +67,9 @@ bool LoadLinkStatusRows(QList<LinkStatusRow>& rows);
 
 // Checks each row: whether its file is found, has changed since it was
 // linked, and still holds the linked page. Shows the progress window and
-// runs no events of its own: a cancel set on the progress service (from its
-// window while the check runs on a worker) ends it. Stores the status and its message in the job state
+// runs no events of its own, except while the pages of modified files are
+// read on a worker under the progress window with Cancel; a cancel there,
+// or one set on the progress service meanwhile, ends the check. Stores the status and its message in the job state
 // (LinkCheckStatus, LinkCheckMessage), also for a check that did not finish.
 // The finder's "not found" answers are forgotten first: a user who checks
 // may just have put the files back.

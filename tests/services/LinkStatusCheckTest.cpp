@@ -177,6 +177,45 @@ TEST_F(LinkStatusCheckTest, ACancelledCheckIsNeverOk) {
   EXPECT_FALSE(job->LinkCheckMessage.isEmpty());
 }
 
+// The pages of modified files are read on a worker under a window with
+// Cancel; a cancel after the first file ends the check at the first row of
+// the second, as any cancelled check ends.
+TEST_F(LinkStatusCheckTest, ModifiedFilesAreCountedOnAWorkerThatCanBeCancelled) {
+  struct CancelAfterFirstFile : base::ProgressView {
+    base::ProgressService& service;
+    int mode = -1;
+    bool counting = false;
+    explicit CancelAfterFirstFile(base::ProgressService& s) : service(s) {}
+    void showWindow(int m) override {
+      counting = m == 1;
+      if (counting) mode = m;
+    }
+    void updateWindow(const QString&, int maximum, int value) override {
+      if (counting && maximum == 2 && value == 1) service.setCancelled(true);
+    }
+    void closeWindow() override { counting = false; }
+  } view(progress.service());
+  const QString a = pdf(jobs.filePath("a.pdf"), 2);
+  const QString b = pdf(jobs.filePath("b.pdf"), 2);
+  link(a, 1, 1);
+  link(a, 3, 1);
+  link(b, 1, 1);
+
+  const LinkStatusReport whole = services::CheckJobLinks();
+  EXPECT_FALSE(whole.Cancelled);
+  EXPECT_EQ(statuses(whole), (QStringList{"Modified", "No Page 3 in PDF", "Modified"}));
+
+  progress.service().setView(&view);
+  const LinkStatusReport report = services::CheckJobLinks();
+  progress.service().setView(nullptr);
+  EXPECT_EQ(view.mode, 1) << "the pages were not read under a window with Cancel";
+  EXPECT_TRUE(report.Cancelled);
+  EXPECT_EQ(report.CheckedRows, 2);
+  EXPECT_EQ(statuses(report), (QStringList{"Modified", "No Page 3 in PDF", ""}));
+  EXPECT_EQ(report.Status, 3);
+  EXPECT_EQ(job->LinkCheckStatus, 3);
+}
+
 // The check runs no events of its own: a click or a timer waiting in the
 // queue cannot reach a window (or start another check) halfway through it.
 TEST_F(LinkStatusCheckTest, TheCheckRunsNoWaitingEvents) {
