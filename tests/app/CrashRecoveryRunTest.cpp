@@ -12,6 +12,7 @@
 #include "base/MessageService.h"
 #include "services/WorkCopyRecovery.h"
 #include "settings/DicData.h"
+#include "support/ProgramRun.h"
 
 // The program itself, ended by SIGKILL with a job open: what the next start
 // finds in its Temp folder. Changes to the book settings and the preferences
@@ -19,10 +20,6 @@
 // recovered copy holds them; a job with no change since it was opened or
 // saved is not offered at all.
 namespace {
-
-QString programPath() {
-  return QDir(qEnvironmentVariable("QB_RESOURCE_DIR")).absoluteFilePath(QStringLiteral("../../bin/quirebind"));
-}
 
 class CrashRecoveryRunTest : public testing::Test {
  protected:
@@ -35,31 +32,14 @@ class CrashRecoveryRunTest : public testing::Test {
   QString jobs() const { return home.filePath(QStringLiteral("Jobs")); }
   QString job() const { return home.filePath(QStringLiteral("Jobs/Book.tfdd")); }
 
-  void prepare(QProcess& process) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    QDir().mkpath(home.filePath(QStringLiteral("runtime")));
-    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-  }
+  void prepare(QProcess& process) { testsupport::PrepareProgram(process, home.path()); }
 
   // A start that only sets up and quits: the log of what it found.
   QString startAndQuit() {
-    QProcess process;
-    prepare(process);
-    process.start(programPath(), {QStringLiteral("--quit-after-startup")});
-    if (!process.waitForFinished(120000)) {
-      process.kill();
-      process.waitForFinished();
-      ADD_FAILURE() << "the start did not end";
-    }
-    return QString::fromLocal8Bit(process.readAll());
+    const testsupport::ProgramRun run =
+        testsupport::RunProgram(home.path(), {QStringLiteral("--quit-after-startup")}, 120000);
+    if (!run.finished) ADD_FAILURE() << "the start did not end";
+    return run.output;
   }
 
   void SetUp() override {
@@ -121,8 +101,8 @@ TEST_F(CrashRecoveryRunTest, AKilledProgramsChangesAreRecoveredAndAnUnchangedJob
   {
     QProcess program;
     prepare(program);
-    program.start(programPath(), {job(), QStringLiteral("--change-book-setting=PageBleedField=9"),
-                                  QStringLiteral("--change-preference=JobSluglineField=Proof 2")});
+    program.start(testsupport::ProgramPath(), {job(), QStringLiteral("--change-book-setting=PageBleedField=9"),
+                                               QStringLiteral("--change-preference=JobSluglineField=Proof 2")});
     ASSERT_TRUE(program.waitForStarted());
     const bool kept = waitFor([&] {
       const settings::DictionaryRef book = stored(work, "DocumentSettings");
@@ -154,7 +134,7 @@ TEST_F(CrashRecoveryRunTest, AKilledProgramsChangesAreRecoveredAndAnUnchangedJob
   {
     QProcess program;
     prepare(program);
-    program.start(programPath(), {job()});
+    program.start(testsupport::ProgramPath(), {job()});
     ASSERT_TRUE(program.waitForStarted());
     const bool opened = waitFor([&] {
       QFile marker(work + QStringLiteral(".open"));

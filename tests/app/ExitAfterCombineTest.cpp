@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <qpdf/QPDF.hh>
 #include <string>
 
 #include "platform/MediaTestSupport.h"
+#include "support/ProgramRun.h"
 
 // The program quits the moment a combine of a large file has ended, through
 // its own way out: the main window closed, the application object and the
@@ -16,38 +14,8 @@
 // is lost only now and then, so the check is repeated.
 namespace {
 
-QString programPath() {
-  return QDir(qEnvironmentVariable("QB_RESOURCE_DIR")).absoluteFilePath(QStringLiteral("../../bin/quirebind"));
-}
-
-struct ProgramRun {
-  int exitCode = -1;
-  QString output;
-};
-
-ProgramRun startProgram(const QString& home, const QStringList& arguments) {
-  QProcess process;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("HOME"), home);
-  env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  QDir().mkpath(home + QStringLiteral("/runtime"));
-  QFile::setPermissions(home + QStringLiteral("/runtime"),
-                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  process.setProcessEnvironment(env);
-  process.setProcessChannelMode(QProcess::MergedChannels);
-  process.start(programPath(), arguments);
-  ProgramRun run;
-  if (!process.waitForFinished(300000)) {
-    process.kill();
-    process.waitForFinished();
-    return run;
-  }
-  run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  run.output = QString::fromLocal8Bit(process.readAll());
-  return run;
+testsupport::ProgramRun startProgram(const QString& home, const QStringList& arguments) {
+  return testsupport::RunProgram(home, arguments, 300000);
 }
 
 // A book of `pages` pages, each drawing forms of its own, so that freeing a
@@ -92,9 +60,9 @@ TEST(ExitAfterCombine, QuittingRightAfterALargeCombineEndsCleanly) {
   for (int i = 1; i <= runs; ++i) {
     SCOPED_TRACE(i);
     const QString destination = home.filePath(QStringLiteral("combined %1.pdf").arg(i));
-    const ProgramRun run =
-        startProgram(home.path(), {QStringLiteral("--test-combine=") + first, QStringLiteral("--test-combine=") + second,
-                                   QStringLiteral("--test-combine-into=") + destination});
+    const testsupport::ProgramRun run = startProgram(
+        home.path(), {QStringLiteral("--test-combine=") + first, QStringLiteral("--test-combine=") + second,
+                      QStringLiteral("--test-combine-into=") + destination});
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains(QStringLiteral("Combine done: ") + destination)) << run.output.toStdString();
     EXPECT_EQ(mediatest::runTool(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), destination}).trimmed(),

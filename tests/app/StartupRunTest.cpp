@@ -6,10 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "services/SingleInstance.h"
+#include "support/ProgramRun.h"
 
 // The program itself, started in an empty home: its first start builds the
 // support tree, both settings stores and the resources; a later start
@@ -17,14 +17,7 @@
 // asked for in one run is completed by the next.
 namespace {
 
-QString programPath() {
-  return QDir(qEnvironmentVariable("QB_RESOURCE_DIR")).absoluteFilePath(QStringLiteral("../../bin/quirebind"));
-}
-
-struct ProgramRun {
-  int exitCode = -1;
-  QString output;
-};
+using testsupport::ProgramRun;
 
 class StartupRunTest : public testing::Test {
  protected:
@@ -37,28 +30,7 @@ class StartupRunTest : public testing::Test {
   QString userDb() const { return versionFolder() + QStringLiteral("/User/TFUserPreferences.tfpf"); }
 
   ProgramRun start(const QStringList& extra = {}) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    QDir().mkpath(home.filePath(QStringLiteral("runtime")));
-    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(programPath(), QStringList{QStringLiteral("--quit-after-startup")} + extra);
-    ProgramRun run;
-    if (!process.waitForFinished(120000)) {
-      process.kill();
-      process.waitForFinished();
-      return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.output = QString::fromLocal8Bit(process.readAll());
-    return run;
+    return testsupport::RunProgram(home.path(), QStringList{QStringLiteral("--quit-after-startup")} + extra, 120000);
   }
 
   // Every row of every table, as text, so two starts can be compared.

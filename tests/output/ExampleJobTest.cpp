@@ -20,12 +20,11 @@
 #include "settings/DatabaseAccess.h"
 #include "settings/DicData.h"
 #include "settings/LocalDatabaseSetup.h"
-#include "settings/ResourceInstallation.h"
 #include "settings/SettingsRows.h"
 #include "settings/Startup.h"
 #include "settings/Store.h"
 #include "settings/Units.h"
-#include "support/FirstStartStores.h"
+#include "support/ShippedExample.h"
 #include "support/SqliteProbe.h"
 #include "support/TempSupportFolders.h"
 
@@ -73,24 +72,8 @@ struct ExampleJob : ::testing::Test {
   base::ScopedProgressService progress;
   services::SettingsJobStoreOps ops;
 
-  void SetUp() override {
-    ASSERT_TRUE(support.walked);
-    ASSERT_TRUE(testsupport::WriteFirstStartStores());
-    // The example archives, unpacked where start-up puts them. Unpacking
-    // removes the archive: each is unpacked from a copy.
-    const QDir bundle(qEnvironmentVariable("QB_RESOURCE_DIR"));
-    settings::ResourceInstaller installer(settings::ResourceFolders{}, [](const QString&) { return QByteArray(); });
-    for (const auto& [archive, folder] :
-         {std::pair{"BookExample.zip", support.folders().ExampleTemplatesFolder},
-          std::pair{"BookExampleSource.zip", support.folders().ExampleResourcesFolder}}) {
-      const QString copy = support.root.filePath(QString::fromLatin1(archive));
-      ASSERT_TRUE(QFile::copy(bundle.filePath(QString::fromLatin1(archive)), copy)) << archive;
-      ASSERT_TRUE(installer.UnzipArchive(copy, folder)) << archive;
-    }
-  }
-  QString example() {
-    return QDir(support.folders().ExampleTemplatesFolder).filePath(QStringLiteral("Book Example.tfdd"));
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(testsupport::InstallShippedExample(support)); }
+  QString example() { return testsupport::ShippedExampleJob(support); }
   void TearDown() override { settings::CloseAllDatabases(); }
 };
 

@@ -16,9 +16,8 @@
 #include "services/SettingsJobStoreOps.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/DicData.h"
-#include "settings/ResourceInstallation.h"
 #include "settings/Store.h"
-#include "support/FirstStartStores.h"
+#include "support/ShippedExample.h"
 #include "support/SqliteProbe.h"
 #include "support/TempSupportFolders.h"
 #include "ui/App.h"
@@ -37,17 +36,7 @@ struct DamagedJobWindowTest : ::testing::Test {
   QString jobs;
 
   void SetUp() override {
-    ASSERT_TRUE(support.walked);
-    ASSERT_TRUE(testsupport::WriteFirstStartStores());
-    const QDir bundle(qEnvironmentVariable("QB_RESOURCE_DIR"));
-    settings::ResourceInstaller installer(settings::ResourceFolders{}, [](const QString&) { return QByteArray(); });
-    for (const auto& [archive, folder] :
-         {std::pair{"BookExample.zip", support.folders().ExampleTemplatesFolder},
-          std::pair{"BookExampleSource.zip", support.folders().ExampleResourcesFolder}}) {
-      const QString copy = support.root.filePath(QString::fromLatin1(archive));
-      ASSERT_TRUE(QFile::copy(bundle.filePath(QString::fromLatin1(archive)), copy));
-      ASSERT_TRUE(installer.UnzipArchive(copy, folder));
-    }
+    ASSERT_NO_FATAL_FAILURE(testsupport::InstallShippedExample(support));
     jobs = support.root.filePath("Jobs");
     ASSERT_TRUE(QDir().mkpath(jobs));
     const QString out = support.root.filePath("Out");
@@ -67,7 +56,7 @@ struct DamagedJobWindowTest : ::testing::Test {
   QString damagedJob(const std::function<void(testsupport::SqliteProbe&)>& damage) {
     const QString file = QDir(jobs).filePath("Damaged.tfdd");
     QFile::remove(file);
-    EXPECT_TRUE(QFile::copy(QDir(support.folders().ExampleTemplatesFolder).filePath("Book Example.tfdd"), file));
+    EXPECT_TRUE(QFile::copy(testsupport::ShippedExampleJob(support), file));
     testsupport::SqliteProbe probe(file);
     damage(probe);
     return file;

@@ -17,9 +17,9 @@
 #include "services/MainMenus.h"
 #include "services/SettingsJobStoreOps.h"
 #include "settings/DatabaseAccess.h"
-#include "settings/ResourceInstallation.h"
 #include "settings/Store.h"
 #include "support/FirstStartStores.h"
+#include "support/ShippedExample.h"
 #include "support/SqliteProbe.h"
 #include "support/TempSupportFolders.h"
 #include "ui/dialogs/TemplateWindow.h"
@@ -53,19 +53,7 @@ struct ShippedExampleWindow : ::testing::Test {
   std::unique_ptr<ui::MainWindow> window;
 
   void SetUp() override {
-    ASSERT_TRUE(support.walked);
-    ASSERT_TRUE(testsupport::WriteFirstStartStores());
-    // The example archives, unpacked where start-up puts them (each from a
-    // copy: unpacking removes the archive).
-    const QDir bundle(qEnvironmentVariable("QB_RESOURCE_DIR"));
-    settings::ResourceInstaller installer(settings::ResourceFolders{}, [](const QString&) { return QByteArray(); });
-    for (const auto& [archive, folder] :
-         {std::pair{"BookExample.zip", support.folders().ExampleTemplatesFolder},
-          std::pair{"BookExampleSource.zip", support.folders().ExampleResourcesFolder}}) {
-      const QString copy = support.root.filePath(QString::fromLatin1(archive));
-      ASSERT_TRUE(QFile::copy(bundle.filePath(QString::fromLatin1(archive)), copy)) << archive;
-      ASSERT_TRUE(installer.UnzipArchive(copy, folder)) << archive;
-    }
+    ASSERT_NO_FATAL_FAILURE(testsupport::InstallShippedExample(support));
     window = std::make_unique<ui::MainWindow>();
     window->resize(975, 694);
     window->show();
@@ -77,9 +65,7 @@ struct ShippedExampleWindow : ::testing::Test {
     settings::CloseAllDatabases();
   }
 
-  QString example() {
-    return QDir(support.folders().ExampleTemplatesFolder).filePath(QStringLiteral("Book Example.tfdd"));
-  }
+  QString example() { return testsupport::ShippedExampleJob(support); }
   void choose(const char* item) {
     QAction* action = window->menuItem(QString::fromLatin1(item));
     ASSERT_NE(action, nullptr) << item;
