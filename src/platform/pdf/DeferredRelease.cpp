@@ -1,10 +1,14 @@
 #include "platform/pdf/DeferredRelease.h"
 
+#include "platform/pdf/SourceStore.h"
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <system_error>
 #include <thread>
+
+#include "platform/pdf/SourceStore.h"
 
 namespace pdf {
 
@@ -106,7 +110,13 @@ void ReleaseLater(std::shared_ptr<void> garbage) {
 
 void WaitForReleases() { ReleaseThread::instance().wait(); }
 
-void FinishReleases() { ReleaseThread::instance().finish(); }
+void FinishReleases() {
+  // The shared store keeps parsed files for the whole run; they go to the
+  // thread now, while qpdf's statics still stand, rather than in the store's
+  // own static destructor after them.
+  SourceStore::shared().clear();
+  ReleaseThread::instance().finish();
+}
 
 ReleasesFinishedAtExit::~ReleasesFinishedAtExit() { FinishReleases(); }
 
