@@ -46,7 +46,15 @@ void SideMarks::slugAnchor(double& x, double& y) const {
 
 QString SideMarks::GetSluglineDetails(bool forPdf, const QString& shortDate, const QString& shortTime) const {
   try {
-    QString text = side.CurrentJobName + QStringLiteral("  ") + settings.JobSluglineField + QStringLiteral("  ");
+    // The job name carries the window's "*" marker (an untitled job always
+    // has it); the plate shows the job, not the state of the window.
+    QString name = side.CurrentJobName;
+    while (name.endsWith(QLatin1Char('*'))) name.chop(1);
+    // The default slug text is "by " and the user's name; without a name a
+    // lone "by" would be printed, so it is left out.
+    QString slug = settings.JobSluglineField;
+    if (slug.trimmed() == QStringLiteral("by")) slug.clear();
+    QString text = name + QStringLiteral("  ") + slug + QStringLiteral("  ");
     text += QStringLiteral("Form ") + QString::number(side.SignatureNumber);
     if (side.SignaturePerFormPopup == 1) text += side.IsBackSide ? QStringLiteral(".2") : QStringLiteral(".1");
     text += QStringLiteral(" (") + QString::number(side.SideSequenceNumber) + QStringLiteral(")");

@@ -399,6 +399,30 @@ TEST(SlugText, ComposesJobFormSideAndBatchSection) {
   EXPECT_TRUE(marks.GetSluglineDetails(false, "D", "T").startsWith("Job    Form 1 (1)"));
 }
 
+// The plate names the job without the window's modified marker, and the
+// default slug text "by " without a user name prints no lone "by".
+TEST(SlugText, JobNameWithoutMarkerAndByOnlyWithAName) {
+  struct Case {
+    QString job, slug, expected;
+  };
+  const Case cases[] = {
+      {"Untitled Imposition*", "by ", "Untitled Imposition    Form 1.1 (1)  D-T"},
+      {"Untitled Imposition**", "by", "Untitled Imposition    Form 1.1 (1)  D-T"},
+      {"Book.qbj*", "by Ann Lee", "Book.qbj  by Ann Lee  Form 1.1 (1)  D-T"},
+      {"Book.qbj", "by Ann Lee", "Book.qbj  by Ann Lee  Form 1.1 (1)  D-T"},
+      {"Book.qbj", "bypass", "Book.qbj  bypass  Form 1.1 (1)  D-T"},
+  };
+  for (const Case& c : cases) {
+    SideMarks marks;
+    marks.side.SignaturePerFormPopup = 1;
+    marks.side.SignatureNumber = 1;
+    marks.side.SideSequenceNumber = 1;
+    marks.side.CurrentJobName = c.job;
+    marks.settings.JobSluglineField = c.slug;
+    EXPECT_EQ(marks.GetSluglineDetails(true, "D", "T"), c.expected) << c.job.toStdString();
+  }
+}
+
 TEST(MarkTemplates, ImportsEachArtworkOnceAndSkipsFailures) {
   QTemporaryDir folder;
   const MarkArtwork artwork = MarkArtwork::FromResources();

@@ -85,6 +85,25 @@ TEST_F(CreepWindowTest, CustomValueAndTheCloseBox) {
   EXPECT_FALSE(book("CustomCreepCheck").toBool()) << "switches are kept as they change";
 }
 
+// The creep method follows its group: out of reach with creep off, and with
+// creep on "Move" is picked by the user and lands in the job, value unchanged.
+TEST_F(CreepWindowTest, CreepMethodCanBeChosen) {
+  storeSettings({{"CreepCheckBox", Value(false)}, {"CreepMethodPopupmenu", Value(0)}});
+  ui::CreepSetupWindow w;
+  w.show();
+  EXPECT_FALSE(w.CreepMethodPopupmenu()->isEnabled());
+  w.CreepCheckBox()->setChecked(true);
+  ASSERT_TRUE(w.CreepMethodPopupmenu()->isEnabled());
+  const double value = book("CreepSingleValueEditfield").toDouble();
+  controls::testing::key(w.CreepMethodPopupmenu(), Qt::Key_Down);
+  EXPECT_EQ(w.CreepMethodPopupmenu()->currentText(), "Move");
+  EXPECT_EQ(book("CreepMethodPopupmenu").toInt(), 1);
+  EXPECT_EQ(book("CreepMethodPopupmenuText").toText(), "Move");
+  EXPECT_DOUBLE_EQ(book("CreepSingleValueEditfield").toDouble(), value) << "the method is not part of the value";
+  controls::testing::key(&w, Qt::Key_Escape);
+  EXPECT_EQ(book("CreepMethodPopupmenu").toInt(), 1) << "Close keeps the method";
+}
+
 // The help button explains the sections.
 TEST_F(CreepWindowTest, HelpExplainsTheSections) {
   ui::CreepSetupWindow w;

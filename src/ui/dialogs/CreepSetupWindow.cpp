@@ -72,8 +72,8 @@ CreepSetupWindow::CreepSetupWindow(QWidget* parent) : QDialog(parent) {
   lower_ = named("GroupBox1", new QGroupBox);
   auto* g = new QGridLayout(lower_);
   g->setContentsMargins(16, 14, 16, 14);
+  // Enabled with its group: the user picks Shrink or Move whenever creep is on.
   method_ = rows("CreepMethodPopupmenu", {QStringLiteral("Shrink"), QStringLiteral("Move")});
-  method_->setEnabled(false);
   weight_ = wholeNumber("CreepGSMEditfield");
   paperType_ = rows("CreepPaperTypePopupmenu",
                     {QStringLiteral("Art Gloss"), QStringLiteral("Art Matt"), QStringLiteral("Offset")});
