@@ -14,6 +14,7 @@
 #include "platform/pdf/DeferredRelease.h"
 #include "services/CommandLineChanges.h"
 #include "services/JobDocument.h"
+#include "services/PageRasteriser.h"
 #include "services/SettingsJobStoreOps.h"
 #include "services/SingleInstance.h"
 #include "services/StoreStartupSteps.h"
@@ -145,6 +146,9 @@ int main(int argc, char** argv) {
     exitCode = app.exec();
     // Closed jobs need their work copies no more; a job still open keeps its.
     services::RemoveClosedWorkCopies();
+    // The preview's picture cache keeps parsed files in a static of its own:
+    // they go now, while qpdf's statics still stand.
+    services::PagePictureCache::shared().clear();
   }
   // The quit handler closes the stores or carries out a reset.
   settings::CloseSettingsAtQuit(steps);

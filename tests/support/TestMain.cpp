@@ -7,6 +7,7 @@
 #include "base/AppContext.h"
 #include "base/Log.h"
 #include "platform/pdf/DeferredRelease.h"
+#include "services/PageRasteriser.h"
 
 namespace {
 // Every test runs in a fresh application context, so that no state one test
@@ -42,5 +43,8 @@ int main(int argc, char** argv) {
   base::ScopedContext programContext;
   base::Log::setEchoToStderr(qEnvironmentVariableIsSet("QB_TEST_LOG"));
   testing::UnitTest::GetInstance()->listeners().Append(new FreshContextPerTest);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  // As in the program: the preview's cached parsed files go before qpdf's statics.
+  services::PagePictureCache::shared().clear();
+  return result;
 }
