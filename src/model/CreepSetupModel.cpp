@@ -128,8 +128,8 @@ bool CreepSetupModel::CalculateCreep() {
 
 void CreepSetupModel::storeSingleValue() { store("CreepSingleValueEditfield", settings::Value(singleValue_)); }
 
-void CreepSetupModel::close(std::optional<double> shownSingleValue) {
-  if (shownSingleValue && *shownSingleValue >= 0) singleValue_ = *shownSingleValue;
+void CreepSetupModel::close(std::optional<double> fieldSingleValue) {
+  if (fieldSingleValue && *fieldSingleValue >= 0) singleValue_ = *fieldSingleValue;
   store("RealCreepPagenumberField", settings::Value(startPage_));
   storePopup("SectionCountPopupmenu", sectionIndex_, sectionRows());
   store("ExaggeratedCreepPreviewCheck", settings::Value(exaggerated_));

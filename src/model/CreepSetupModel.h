@@ -56,9 +56,8 @@ class CreepSetupModel {
   bool startPageEnabled() const { return bindingMethod_ == 0; }
 
   // "Close": stores start page, sections, exaggerated preview, paper weight
-  // and single creep value; the value as the window's field shows it when
-  // given.
-  void close(std::optional<double> shownSingleValue = std::nullopt);
+  // and single creep value; the value the window's field holds when given.
+  void close(std::optional<double> fieldSingleValue = std::nullopt);
 
  private:
   void storeSingleValue();

@@ -105,7 +105,7 @@ TEST(LengthField, TypingStoresAndLeavingShowsTheUnit) {
   h.type(QStringLiteral("10.123"));
   h.core.lostFocus();
   EXPECT_EQ(h.view.t, QStringLiteral("10.1 mm"));
-  EXPECT_NEAR(dict.value(QStringLiteral("Len")).toDouble(), 10.1 * kMm, 1e-9);
+  EXPECT_NEAR(dict.value(QStringLiteral("Len")).toDouble(), 10.123 * kMm, 1e-9);
 
   h.type(QStringLiteral("abc"));
   EXPECT_EQ(dict.value(QStringLiteral("Len")).toDouble(), 0.0);
@@ -131,17 +131,45 @@ TEST(LengthField, TabbingThroughNeverChangesTheLength) {
   }
 }
 
-TEST(LengthField, PageCellFieldKeepsTheTypedLength) {
+// Leaving an edited field keeps what was typed, whatever the field then
+// shows: the rounded text is never read back, in any kind of field.
+TEST(LengthField, LeavingKeepsTheTypedLengthInEveryKind) {
   MmStore mm;
-  LengthHarness h(BindingKind::MasterItemSizeFieldClass);
-  h.core.open();
-  h.events.clear();
-  h.type(QStringLiteral("10.123"));
-  h.core.lostFocus();
-  EXPECT_EQ(h.view.t, QStringLiteral("10.1 mm"));
-  EXPECT_NEAR(h.core.GetBaseValue(), 10.123 * kMm, 1e-9);
-  EXPECT_NEAR(mm.store->MasterItemSettings->value(QStringLiteral("Len")).toDouble(), 10.123 * kMm, 1e-9);
-  EXPECT_EQ(h.events, (QStringList{"TextChange", "TextChange"}));  // no LostFocus
+  struct Case {
+    BindingKind kind;
+    settings::Dictionary* dict;  // none: the kind stores nothing
+    const char* typed;
+    double held;
+    const char* shown;
+  } cases[] = {
+      {BindingKind::SignatureSizeFieldClass, mm.store->SignatureSettings.get(), "1pt", 1.0, "0.4 mm"},
+      {BindingKind::PreferencesSizeFieldClass, mm.store->GlobalPreferences.get(), "10.123", 10.123 * kMm, "10.1 mm"},
+      {BindingKind::LocalSettingsSizeFieldClass, mm.store->LocalSettings.get(), "0.25 pt", 0.25, "0.1 mm"},
+      {BindingKind::MasterItemSizeFieldClass, mm.store->MasterItemSettings.get(), "10.123", 10.123 * kMm, "10.1 mm"},
+      {BindingKind::SignatureCreepSizeFieldClass, mm.store->SignatureSettings.get(), "1pt", 1.0, "0.3527778 mm"},
+      {BindingKind::SizeFieldClass, nullptr, "0.04 in", 2.88, "1 mm"},
+      {BindingKind::SignatureDoubleFieldClass, mm.store->SignatureSettings.get(), "33.333", 33.333, "33.3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    mm.store->SignatureSettings->clear();
+    LengthHarness h(c.kind);
+    h.core.open();
+    h.events.clear();
+    h.core.gotFocus();
+    h.type(QString::fromLatin1(c.typed));
+    h.core.lostFocus();
+    EXPECT_EQ(h.view.t, QLatin1String(c.shown));
+    EXPECT_NEAR(h.core.GetBaseValue(), c.held, 1e-9);
+    if (c.dict) EXPECT_NEAR(c.dict->value(QStringLiteral("Len")).toDouble(), c.held, 1e-9);
+    // Leaving it again, unedited, changes nothing either.
+    h.core.gotFocus();
+    h.core.lostFocus();
+    EXPECT_NEAR(h.core.GetBaseValue(), c.held, 1e-9);
+    if (c.dict) EXPECT_NEAR(c.dict->value(QStringLiteral("Len")).toDouble(), c.held, 1e-9);
+    if (c.kind == BindingKind::MasterItemSizeFieldClass)  // the page-cell field tells its window of changes only
+      EXPECT_EQ(h.events, (QStringList{"GotFocus", "TextChange", "TextChange", "GotFocus"}));
+  }
 }
 
 TEST(LengthField, AutoModeLeavesTheLengthAlone) {

@@ -19,8 +19,8 @@ struct CreepWindowTest : JobFixture {
 }  // namespace
 
 // A job without creep keys: creep off, page 1, 80 g/m² Art Gloss computed;
-// a changed paper recomputes at once; Close keeps the paper weight, the
-// value as shown, and Return or Escape are Close.
+// a changed paper recomputes at once; Close keeps the paper weight and the
+// computed value, and Return or Escape are Close.
 TEST_F(CreepWindowTest, OpensOnDefaultsComputesAndCloseStores) {
   for (const char* key : {"CreepCheckBox", "RealCreepPagenumberField", "CreepGSMEditfield", "CreepSingleValueEditfield",
                           "CustomCreepCheck", "CreepPaperTypePopupmenu"})
@@ -49,9 +49,31 @@ TEST_F(CreepWindowTest, OpensOnDefaultsComputesAndCloseStores) {
   EXPECT_FALSE(w.isVisible());
   EXPECT_EQ(book("CreepGSMEditfield").toInt(), 100);
   EXPECT_EQ(book("RealCreepPagenumberField").toInt(), 1);
-  // What the field showed, to its last shown digit.
+  // The computed value itself, not the seven decimals the field shows.
   EXPECT_EQ(w.CreepSingleValueEditfield()->text(), "0.7495937 pt");
-  EXPECT_DOUBLE_EQ(book("CreepSingleValueEditfield").toDouble(), 0.7495937);
+  EXPECT_NEAR(book("CreepSingleValueEditfield").toDouble(), 0.7495937008, 1e-12);
+}
+
+// A custom value is kept as typed and, closed again without an edit, as it
+// was stored: never as the digits the field shows.
+TEST_F(CreepWindowTest, CloseKeepsTheValueAsTypedNotAsShown) {
+  store().GlobalPreferences->set("UnitRateInches", Value(72.0));
+  storeSettings({{"CreepCheckBox", Value(true)},
+                 {"CustomCreepCheck", Value(true)},
+                 {"CreepSingleValueEditfield", Value(1.0 / 3)}});
+  {
+    ui::CreepSetupWindow w;
+    w.show();
+    EXPECT_EQ(w.CreepSingleValueEditfield()->text(), "0.3333333 pt");
+    controls::testing::key(&w, Qt::Key_Escape);
+    EXPECT_EQ(book("CreepSingleValueEditfield").toDouble(), 1.0 / 3);
+  }
+  ui::CreepSetupWindow w;
+  w.show();
+  ASSERT_TRUE(controls::testing::typeInto(w.CreepSingleValueEditfield(), "0.0123456789 in"));
+  EXPECT_EQ(w.CreepSingleValueEditfield()->text(), "0.8888889 pt");
+  controls::testing::key(&w, Qt::Key_Escape);
+  EXPECT_NEAR(book("CreepSingleValueEditfield").toDouble(), 0.0123456789 * 72, 1e-12);
 }
 
 // A custom value is typed and kept; turning Custom off computes again; the

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include "controls/WidgetInput.h"
 #include "services/CompanyInfoPdf.h"
 #include "services/JobDocument.h"
 #include "services/JobFixture.h"
@@ -41,7 +42,101 @@ struct PreferencesWindowTest : JobFixture {
   }
 };
 
+// Brings the tab that holds a control to the front, as the user would.
+void showTabOf(ui::PreferencesWindow& w, QWidget* control) {
+  for (QWidget* p = control; p; p = p->parentWidget())
+    if (const int i = w.TabPanel1()->indexOf(p); i >= 0) return w.TabPanel1()->setCurrentIndex(i);
+}
+
+void pickUnit(ui::PreferencesWindow& w, const char* unit) {
+  w.MeasurementUnitPopup()->setCurrentIndex(w.MeasurementUnitPopup()->findText(QLatin1String(unit)));
+}
+
 }  // namespace
+
+// What is typed is kept in points to the last digit, in every unit and with
+// a unit of its own; the field shows it rounded and never reads that back.
+TEST_F(PreferencesWindowTest, TypedLengthsAreStoredAsTypedInEveryUnit) {
+  openJob();
+  store().GlobalPreferences->set("DoCropMarkCheckBox", settings::Value(true));
+  store().GlobalPreferences->set("DoColorBarCheckBox", settings::Value(true));
+  const double mm = 72 / 25.4;
+  // A bare number is in the chosen unit, at that unit's own rate.
+  struct Case {
+    const char* unit;
+    const char* field;
+    const char* typed;
+    double points;
+    const char* shown;
+  } cases[] = {
+      {"Millimeters", "CropMarkLengthField", "10.123", 10.123 * 2.834645, "10.1 mm"},
+      {"Millimeters", "CropMarkOffsetField", "1.25pt", 1.25, "0.4 mm"},
+      {"Millimeters", "CropMarklineWidthField", "0.01 in", 0.72, "0.3 mm"},
+      {"Points", "CropMarklineWidthField", "0.25", 0.25, "0.3 pt"},
+      {"Points", "CropMarkLengthField", "3.333 mm", 3.333 * mm, "9.4 pt"},
+      {"Centimeters", "CropMarkOffsetField", "1.234", 1.234 * 28.346, "1.23 cm"},
+      {"Centimeters", "PageNudgeField", "0.5 cm", 0.5 * 10 * mm, "0.5 cm"},
+      {"Inches Decimal", "CropMarkLengthField", "0.3333", 0.3333 * 72, "0.33 in"},
+      {"Inches Decimal", "ColorbarOffsetField", "2.5\"", 180, "2.5 in"},
+      {"Inches Decimal", "CropMarklineWidthField", "0.2 Points", 0.2, "0 in"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.unit) + " " + c.typed);
+    ui::PreferencesWindow w;
+    w.show();
+    pickUnit(w, c.unit);
+    QLineEdit* field = w.field(c.field);
+    showTabOf(w, field);
+    ASSERT_TRUE(controls::testing::typeInto(field, QString::fromUtf8(c.typed)));
+    EXPECT_EQ(field->text(), QLatin1String(c.shown));
+    w.OKCancelControlSmall1()->OKButton()->click();
+    ASSERT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_NEAR(job(c.field), c.points, 1e-9);
+  }
+}
+
+// The length check sees the typed length, not the one shown: 1 pt is refused
+// although the field shows 0.4 mm. A window opened and OK'd without an edit
+// leaves every stored length as it was, to the last digit.
+TEST_F(PreferencesWindowTest, TheChecksSeeTheTypedLengthAndAnUneditedOKChangesNothing) {
+  openJob();
+  settings::Dictionary& p = *store().GlobalPreferences;
+  p.set("DoCropMarkCheckBox", settings::Value(true));
+  p.set("DoColorBarCheckBox", settings::Value(true));
+  {
+    ui::PreferencesWindow w;
+    w.show();
+    pickUnit(w, "Millimeters");
+    QLineEdit* length = w.field("CropMarkLengthField");
+    showTabOf(w, length);
+    ASSERT_TRUE(controls::testing::typeInto(length, "1pt"));
+    EXPECT_EQ(length->text(), "0.4 mm");
+    support.messages.clear();
+    w.OKCancelControlSmall1()->OKButton()->click();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(support.messages.messages(), QStringList({"Illegal Value Error"}));
+    ASSERT_TRUE(controls::testing::typeInto(length, "1.01pt"));
+    EXPECT_EQ(length->text(), "0.4 mm");
+    w.OKCancelControlSmall1()->OKButton()->click();
+    ASSERT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(job("CropMarkLengthField"), 1.01);
+  }
+  const std::pair<const char*, double> stored[] = {{"CropMarkLengthField", 1.1338582677165354},
+                                                   {"CropMarklineWidthField", 0.25},
+                                                   {"CropMarkOffsetField", 1000.0 / 3},
+                                                   {"ColorbarOffsetField", 0.1},
+                                                   {"PageNudgeField", 2.83464566929134}};
+  for (const auto& [key, value] : stored) p.set(key, settings::Value(value));
+  ui::PreferencesWindow w;
+  w.show();
+  for (const auto& [key, value] : stored) {
+    showTabOf(w, w.field(key));
+    ASSERT_TRUE(controls::testing::tabThrough(w.field(key))) << key;
+  }
+  w.OKCancelControlSmall1()->OKButton()->click();
+  ASSERT_EQ(w.result(), QDialog::Accepted);
+  for (const auto& [key, value] : stored) EXPECT_EQ(job(key), value) << key;
+}
 
 TEST_F(PreferencesWindowTest, OKWithoutAJobSavesTheDefaults) {
   ui::PreferencesWindow w;

@@ -303,3 +303,54 @@ TEST_F(BookWindowTest, CreepSetupFromTheOptionsTab) {
   EXPECT_TRUE(creepOn);
   EXPECT_TRUE(w->isVisible());
 }
+
+// In a millimetre job a length and a scale are kept as typed, not as shown,
+// and a window opened and OK'd without an edit leaves them to the last digit.
+TEST_F(BookWindowTest, TypedLengthsAndScalesAreKeptAsTyped) {
+  settings::Dictionary& prefs = *store().GlobalPreferences;
+  for (const auto& [key, rate] : {std::pair{"UnitRatePoints", 1.0}, std::pair{"UnitRateInches", 72.0},
+                                  std::pair{"UnitRateMillimeters", 2.834645669291339},
+                                  std::pair{"UnitRateCentimeters", 28.34645669291339}})
+    prefs.set(key, Value(rate));
+  settings::ApplyUnitRow(settings::UnitRow{"Millimeters", "mm", "-##0.#", 2.834645});
+  storeSettings({{"PageBleedField", Value(8.5)}, {"PageScaleHorizontalField", Value(99.95)}});
+  auto showTabOf = [](ui::SignatureSttingsWindow* w, QWidget* control) {
+    for (QWidget* p = control; p; p = p->parentWidget())
+      if (const int i = w->TabPanel1()->indexOf(p); i >= 0) return w->TabPanel1()->setCurrentIndex(i);
+  };
+
+  ui::SignatureSttingsWindow* w = open();
+  EXPECT_EQ(w->field("PageBleedField")->text(), "3 mm");
+  EXPECT_EQ(w->field("PageScaleHorizontalField")->text(), "100");
+  for (const char* name : {"PageBleedField", "PageScaleHorizontalField"}) {
+    showTabOf(w, w->field(name));
+    ASSERT_TRUE(controls::testing::tabThrough(w->field(name))) << name;
+  }
+  w->OKCancelControlSmall1()->OKButton()->click();
+  ASSERT_EQ(ui::SignatureSttingsWindow::current(), nullptr);
+  EXPECT_EQ(book("PageBleedField").toDouble(), 8.5);
+  EXPECT_EQ(book("PageScaleHorizontalField").toDouble(), 99.95);
+
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  w = open();
+  const struct {
+    const char* field;
+    const char* typed;
+    double held;
+    const char* shown;
+  } cases[] = {{"PageBleedField", "0.125 in", 9, "3.2 mm"},
+               {"PageBleedField", "3.33", 3.33 * 2.834645, "3.3 mm"},
+               {"PageScaleHorizontalField", "33.333", 33.333, "33.3"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    QLineEdit* field = w->field(c.field);
+    showTabOf(w, field);
+    ASSERT_TRUE(controls::testing::typeInto(field, QString::fromLatin1(c.typed)));
+    EXPECT_EQ(field->text(), QLatin1String(c.shown));
+    EXPECT_NEAR(base(w, c.field), c.held, 1e-9);
+  }
+  w->OKCancelControlSmall1()->OKButton()->click();
+  ASSERT_EQ(ui::SignatureSttingsWindow::current(), nullptr);
+  EXPECT_NEAR(book("PageBleedField").toDouble(), 3.33 * 2.834645, 1e-9);
+  EXPECT_NEAR(book("PageScaleHorizontalField").toDouble(), 33.333, 1e-9);
+}

@@ -111,11 +111,11 @@ void LengthFieldCore::gotFocus() { raise(ControlEvent::GotFocus); }
 
 void LengthFieldCore::lostFocus() {
   if (edited_ && normal()) {
+    // The typed text is the length; the text shown after it is only its
+    // rounded picture and is never read back ("1pt" in a millimetre job
+    // stays 1 pt, not the 0.4 mm it shows).
     baseValue_ = parse(view_.text());
     show();
-    // What an edited field shows is what it holds; the page-cell field keeps
-    // the exact typed length.
-    if (kind_ != BindingKind::MasterItemSizeFieldClass) baseValue_ = parse(view_.text());
     if (opened_) write();
   } else {
     show();

@@ -13,8 +13,8 @@ namespace controls {
 // The shown text is a rounded picture of the length, never its source: the
 // field's own redisplays are not read back, so tabbing through a field keeps
 // the stored length exactly (0.25 pt shown in mm stays 0.25 pt). Only a real
-// edit (typing, or a window setting the text) is parsed; leaving an edited
-// field stores what it then shows.
+// edit (typing, or a window setting the text) is parsed, at full precision;
+// leaving an edited field keeps what was typed, not what it then shows.
 class LengthFieldCore {
  public:
   LengthFieldCore(BindingKind kind, TextView& view, std::function<QString()> key, RaiseEvent raise);

@@ -12,7 +12,6 @@
 #include "base/MessageService.h"
 #include "controls/bound/LengthFieldBindings.h"
 #include "services/EditLock.h"
-#include "settings/Units.h"
 #include "ui/SlotGuard.h"
 #include "ui/WidgetNames.h"
 #include "ui/WindowAppearance.h"
@@ -218,8 +217,9 @@ void CreepSetupWindow::BevelButton2_Action() {
 
 void CreepSetupWindow::PushButton1_Action() {
   if (closing_) return;
-  // The engine uses the value the user saw, not more digits than it showed.
-  model_.close(settings::ParseMeasurement(value_->text()));
+  // The field's length as typed or computed, not its shown digits read back:
+  // closing without an edit leaves the stored value as it was.
+  model_.close(valueField_->GetBaseValue());
   closing_ = true;
   accept();
 }
