@@ -48,9 +48,9 @@ QString codeFor(std::exception_ptr e) {
   } catch (const KeyNotFoundException&) {
     return QStringLiteral("E-004 Error(No Key Found)");
   } catch (const OutOfBoundsException&) {
-    return QStringLiteral("E-005 Error(Out of Bonds)");
+    return QStringLiteral("E-005 Error(Out of Bounds)");
   } catch (const std::out_of_range&) {
-    return QStringLiteral("E-005 Error(Out of Bonds)");
+    return QStringLiteral("E-005 Error(Out of Bounds)");
   } catch (const OutOfMemoryException&) {
     return QStringLiteral("E-006 Error (Out of Memory)");
   } catch (const std::bad_alloc&) {
@@ -64,7 +64,7 @@ QString codeFor(std::exception_ptr e) {
   } catch (const ShellNotRunningException&) {
     return QStringLiteral("E-009 Error (No Shell)");
   } catch (const StackOverflowException&) {
-    return QStringLiteral("E-010Error (Over flow)");
+    return QStringLiteral("E-010 Error (Overflow)");
   } catch (const UnsupportedFormatException&) {
     return QStringLiteral("E-011 Error (UnSupported Format)");
   } catch (...) {

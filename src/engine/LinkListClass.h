@@ -18,7 +18,7 @@ enum class LinkDisplayColor : int {
 
 // Status texts of links, as the user sees them.
 namespace linktext {
-inline QString intentionallyBlank() { return QStringLiteral("Intensionally Blank"); }
+inline QString intentionallyBlank() { return QStringLiteral("Intentionally Blank"); }
 inline QString modified() { return QStringLiteral("PDF Link Modified "); }
 inline QString missing() { return QStringLiteral("PDF Link Missing : "); }
 inline QString notInDatabase() { return QStringLiteral("Link not available in the database!"); }

@@ -180,7 +180,7 @@ bool OkPressed(BookSettingsModel& m, BookSettingsView& view) {
       if (m.index(QStringLiteral("LinksPerFormField")) < highest) {
         base::ShowMessageWithExplanation(
             QStringLiteral("Value in the 'PDF Links Required' field is incorrect "),
-            QStringLiteral("You already used page numbers upto ") + QString::number(highest) +
+            QStringLiteral("You already used page numbers up to ") + QString::number(highest) +
                 QStringLiteral(" in master pages in the layout, Please change the page numbers within the available "
                                "range first"));
         view.focusField(QStringLiteral("LinksPerFormField"));

@@ -192,7 +192,7 @@ bool RunControlBehaviour(BookSettingsModel& m, BookSettingsView& view) {
     if (result.state.cloneResetAutoGaps)
       base::ShowMessageWithExplanation(
           QStringLiteral("Auto Folding Gap can not to be set with Page Clone option"),
-          QStringLiteral("Please desable the cloning option to distribute folding values"));
+          QStringLiteral("Please disable the cloning option to distribute folding values"));
     m.ControlbehaviourErrorFound = false;
     return true;
   } catch (...) {

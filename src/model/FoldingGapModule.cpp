@@ -229,7 +229,7 @@ DistributionResult DistributeFoldingGaps() {
     if (repH > 1 || repV > 1) {
       base::ShowMessageWithExplanation(
           QStringLiteral("Auto Folding Gap can not to be set with Page Clone option"),
-          QStringLiteral("Please desable the cloning option to distribute folding values"));
+          QStringLiteral("Please disable the cloning option to distribute folding values"));
       return DistributionResult::RefusedForPageClones;
     }
     const SheetCounts counts = SheetCellCounts();
@@ -340,9 +340,9 @@ void CheckSignatureFitsPaper() {
   if (signatureInt("OutputMethodPopup") != 0) {
     base::ShowMessageWithExplanation(message, explanation);
   } else {
-    base::ShowMessageWithExplanation(message,
-                                     explanation + base::LineBreak() + base::LineBreak() +
-                                         QStringLiteral("Print Run Paper Setup has changed to 'Trim on Margin' Mode"));
+    base::ShowMessageWithExplanation(
+        message, explanation + base::LineBreak() + base::LineBreak() +
+                     QStringLiteral("Print Run Paper Setup has changed to 'Use Slug Area Margin for Output PDF Size'"));
     setSignature("TrimOutputPDFCheck", settings::Value(true));
   }
   state.PaperFitMessageShown = true;

@@ -56,7 +56,7 @@ bool outputFolderUsable(const QString& folder) {
   }
   if (!utilities::IsWriteableFolder(info.absoluteFilePath())) {
     base::ShowMessageWithExplanation(
-        QStringLiteral("The folder ") + info.fileName() + QStringLiteral(" not  accessible"),
+        QStringLiteral("The folder ") + info.fileName() + QStringLiteral(" not accessible"),
         QStringLiteral("Please Select a folder to save output PDF files with write access"));
     return false;
   }
@@ -369,7 +369,7 @@ void ExportSignatures(OutputState& state, const engine::BatchLinks& links,
     }
 
     if (state.OutOfMemoryFlag) {
-      base::ShowMessageWithExplanation(QStringLiteral("Insufficiet memory available"),
+      base::ShowMessageWithExplanation(QStringLiteral("Insufficient memory available"),
                                        QStringLiteral("Quirebind changed mode to Disk based PDF Export, Try again"));
       settings::Store::current().LocalSettings->set(QStringLiteral("CreatePDFinMemoryCheck"), settings::Value(false));
     }
@@ -380,7 +380,7 @@ void ExportSignatures(OutputState& state, const engine::BatchLinks& links,
           distinct(state.IncompleteSignatures).join(QLatin1Char(',')) + QLatin1Char(')');
       const QString layoutErrors = base::JobWindows::MainWindow().LayoutErrorText();
       if (!layoutErrors.isEmpty()) explanation += base::LineBreak() + base::LineBreak() + layoutErrors;
-      base::ShowMessageWithExplanation(QStringLiteral("One or More Singnatures are incomplete"), explanation);
+      base::ShowMessageWithExplanation(QStringLiteral("One or More Signatures are incomplete"), explanation);
     }
 
     if (state.OpenOutputFiles && state.OneFileOutputMode) {

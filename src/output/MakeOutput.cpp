@@ -144,7 +144,7 @@ bool MakeOutput(OutputState& state) {
     }
     if (!numbered) {
       base::ShowMessageWithExplanation(QStringLiteral("Page Numbers are not assigned"),
-                                       QStringLiteral("Please doubleclick on the page preview and assign numbers."));
+                                       QStringLiteral("Please double-click on the page preview and assign numbers."));
       return stop(state);
     }
     // The gaps of the grid the sides are imposed on: page repeats included.

@@ -188,7 +188,7 @@ void OutputSettingsLogic::SelectOutputFolder() {
 void OutputSettingsLogic::SelectBatchFolder() {
   const QString stored = settings::GetGlobalPreference(QStringLiteral("BatchPDFSourceFolder")).toText();
   const std::optional<QString> folder =
-      services::SelectFolder(QStringLiteral("Select the folder containg PDF files to process batch output"), stored,
+      services::SelectFolder(QStringLiteral("Select the folder containing PDF files to process batch output"), stored,
                              QStringLiteral("Dialog_SelectFolder_BatchPDFSourceFolder"));
   if (!folder) return;
   state_.BatchSourceFolder = *folder;
@@ -210,7 +210,7 @@ bool OutputSettingsLogic::askOpenFiles(int count) {
   const bool ok = base::AskConfirmation(
       QStringLiteral("You are selected %1 PDF files to be opened after Export.").arg(count),
       QStringLiteral("Press cancel if you don't want all files to be opened or") + base::LineBreak() +
-          QStringLiteral("Press OK to continue with 'View Exported Files' option"));
+          QStringLiteral("Press OK to continue with 'Open Output PDF Files' option"));
   if (!ok) state_.OpenOutputFiles = false;
   return ok;
 }
@@ -227,7 +227,7 @@ bool OutputSettingsLogic::OKPressed() {
           QStringLiteral("Please Select a folder to save output PDF files"));
     } else if (!utilities::IsWriteableFolder(folder)) {
       base::ShowMessageWithExplanation(
-          QStringLiteral("The folder ") + folderName(folder) + QStringLiteral(" not  accessible"),
+          QStringLiteral("The folder ") + folderName(folder) + QStringLiteral(" not accessible"),
           QStringLiteral("Please Select a folder to save output PDF files with write access"));
     } else {
       break;

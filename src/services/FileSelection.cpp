@@ -64,7 +64,7 @@ std::optional<QString> SelectImageDocument(const QString& title, const QString& 
 }
 
 std::optional<QString> SelectLayoutFile(const QString& title, const QString& initialFolder, const QString& folderKey) {
-  return selectOneFile(title, QStringLiteral("Select an Quirebind Layout file"), initialFolder, folderKey,
+  return selectOneFile(title, QStringLiteral("Select a Quirebind Layout file"), initialFolder, folderKey,
                        base::FileTypeTrelliformDocumentAll());
 }
 

@@ -117,7 +117,7 @@ std::vector<MenuEntry> buildTable() {
   t.push_back(item("UtilitiesMenu", "UtilitiesConvertImagetoPDF", "Create PDF from Image.."));
   t.push_back(item("UtilitiesMenu", "UtilitiesConvertImagetoPDFfromFolder", "Create PDFs from Images in a Folder.."));
   t.push_back(sep("UtilitiesMenu", "UntitledSeparator18"));
-  t.push_back(item("UtilitiesMenu", "UtilitiesSplitPDFPages", "Split / Tile  PDF Document.."));
+  t.push_back(item("UtilitiesMenu", "UtilitiesSplitPDFPages", "Split / Tile PDF Document.."));
   t.push_back(item("UtilitiesMenu", "UtilitiesRotatePDFFile", "Rotate PDF Pages.."));
 
   t.push_back(menu("WindowsMenu", "Windows"));

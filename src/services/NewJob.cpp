@@ -105,9 +105,8 @@ void NewJob(bool manual, bool fromPDF) {
       if (state.WizardLinksDone) {
         links.close();
         if (settings::GetLocalSetting(QStringLiteral("NooftimesNewDocWizard")).toInt() < 5)
-          base::ShowMessageWithExplanation(
-              QStringLiteral("Your Book may be Ready for Printing!"),
-              QStringLiteral("Click the 'Make PDF for Print..' to create the Output PDF file"));
+          base::ShowMessageWithExplanation(QStringLiteral("Your Book may be Ready for Printing!"),
+                                           QStringLiteral("Click 'Make Print PDF..' to create the Output PDF file"));
       } else {
         links.show();
       }

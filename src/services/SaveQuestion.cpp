@@ -11,10 +11,14 @@ bool AskSaveBeforeClose(const QString& windowTitle) {
   base::JobState* state = base::JobState::currentOrNull();
   if (!state || !state->JobOpen || !state->JobModified) return false;
   try {
-    const int answer = base::AskWithButtons(QStringLiteral("Do you want to save changes to this document ' ") +
-                                                windowTitle + QStringLiteral(" 'before closing?"),
-                                            QStringLiteral("If you don't save, your changes will be lost. "),
-                                            QStringLiteral("Save"), QStringLiteral("Don't Save"));
+    // The title ends in the window's unsaved-changes marker; the question
+    // names the document.
+    QString name = windowTitle;
+    while (name.endsWith(QLatin1Char('*'))) name.chop(1);
+    const int answer = base::AskWithButtons(
+        QStringLiteral("Do you want to save changes to this document '") + name + QStringLiteral("' before closing?"),
+        QStringLiteral("If you don't save, your changes will be lost. "), QStringLiteral("Save"),
+        QStringLiteral("Don't Save"));
     if (answer == 2) return false;
     // Whatever else comes back (a cancel, a closed dialog, an unknown
     // button) keeps the job: only a stored job or "Don't Save" may be closed.

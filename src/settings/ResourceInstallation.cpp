@@ -418,13 +418,13 @@ bool ResourceInstaller::SetMarkfiles() {
 bool ResourceInstaller::CheckFileAvailable(const std::optional<QString>& file) {
   try {
     if (!file) {
-      base::ShowMessage(QStringLiteral("The file 'Nil' not avalable!"));
+      base::ShowMessage(QStringLiteral("The file 'Nil' not available!"));
       return false;
     }
     const QFileInfo info(*file);
     // An empty mark file is as good as none: the marks code cannot place it.
     if (info.isFile() && info.size() > 0) return true;
-    base::ShowMessage(QStringLiteral("The file '") + info.fileName() + QStringLiteral("' not avalable"));
+    base::ShowMessage(QStringLiteral("The file '") + info.fileName() + QStringLiteral("' not available"));
     return false;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("Resources Engine-001"));

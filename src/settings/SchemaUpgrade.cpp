@@ -113,7 +113,7 @@ void addMissingColumns(Database& db, const std::vector<ColumnAddition>& addition
 // creation requests of older versions.
 void addMissingTable(Database& db, const QSet<QString>& tables, const char* table, const QString& statement) {
   if (has(tables, table)) return;
-  if (!db.executeSQL(statement)) base::ShowMessage(QStringLiteral("unable to Create Databse"));
+  if (!db.executeSQL(statement)) base::ShowMessage(QStringLiteral("unable to Create Database"));
 }
 
 // The tables a job is read from, whatever version wrote it: the upgrade adds

@@ -147,7 +147,7 @@ void App::NewBookPrompt() {
     store.LocalSettings->set(QStringLiteral("NooftimesNewDocWizard"), settings::Value(offered + 1));
     const int answer = base::AskWithButtons(
         QStringLiteral("Please Select the PDF file You want to Make the Book"),
-        QStringLiteral("You may Add/Change these PDF files later using the 'PDF Link Setup..' Menu"),
+        QStringLiteral("You may Add/Change these PDF files later using the 'PDF Links Setup..' Menu"),
         QStringLiteral("Select PDF"), QStringLiteral("Select PDF Later"));
     if (answer == 1) services::NewJob(false, true);
   } catch (...) {

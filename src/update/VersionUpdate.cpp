@@ -99,7 +99,7 @@ void VersionUpdate::DownloadNow(const QString& folder) {
   UpdateView v = view_;
   v.downloadEnabled = false;
   Originallabeltext = v.subLabel;
-  v.subLabel = QStringLiteral("Downloading Upadate...");
+  v.subLabel = QStringLiteral("Downloading Update...");
   setView(v);
   DownloadAborted = false;
   downloading_ = true;

@@ -107,8 +107,8 @@ std::optional<UserMessage> CheckImageToPdf(const ImageToPdfParameters& p) {
       return UserMessage{QStringLiteral("No Image Folder Selected"),
                          QStringLiteral("Please select a folder containing Image files to convert")};
     if (!IsWriteableFolder(p.folder))
-      return UserMessage{QStringLiteral("You don't have enough access previlege to the Folder"),
-                         QStringLiteral("Please make sure you have enough acces to the folder")};
+      return UserMessage{QStringLiteral("You don't have enough access privilege to the Folder"),
+                         QStringLiteral("Please make sure you have enough access to the folder")};
     return std::nullopt;
   }
   if (p.image.isEmpty() || !QFileInfo(p.image).isFile())

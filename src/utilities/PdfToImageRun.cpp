@@ -58,7 +58,7 @@ DynaExportImagePropertiyClass RenderPropertiesFor(const PdfToImageOptions& o, co
 
 std::optional<PageRangeProblem> CheckPagenumberLogics(const QString& pdfFile, double from, double to, int maximumPage) {
   if (pdfFile.isEmpty())
-    return PageRangeProblem{QStringLiteral("Please select as PDF file to convert"), QStringLiteral("BevelButton1")};
+    return PageRangeProblem{QStringLiteral("Please select a PDF file to convert"), QStringLiteral("BevelButton1")};
   if (!QFileInfo(pdfFile).isFile())
     return PageRangeProblem{QStringLiteral("PDF file not exist!"), QStringLiteral("BevelButton1")};
   if (from < 1)
@@ -155,8 +155,8 @@ std::optional<UserMessage> CheckPdfToImage(const PdfToImageParameters& p) {
       return UserMessage{QStringLiteral("No PDF Folder Selected"),
                          QStringLiteral("Please select a PDF folder to convert")};
     if (!IsWriteableFolder(p.folder))
-      return UserMessage{QStringLiteral("You don't have enough access previlege to the Folder"),
-                         QStringLiteral("Please make sure you have enough acces to the folder")};
+      return UserMessage{QStringLiteral("You don't have enough access privilege to the Folder"),
+                         QStringLiteral("Please make sure you have enough access to the folder")};
     return std::nullopt;
   }
   if (p.pdfFile.isEmpty() || !QFileInfo(p.pdfFile).isFile())

@@ -121,7 +121,7 @@ RunResult SplitPDFFile(const TileParameters& p, RunControl& control) {
     RunPdfDocument engine;
     if (!engine.CreateNewPDF(p.destination()))
       return fail({QStringLiteral("The split PDF file cannot be created"), engine.lastErrorText()});
-    control.progress(0, 0, QStringLiteral("Spliting %1...").arg(QFileInfo(p.source).fileName()));
+    control.progress(0, 0, QStringLiteral("Splitting %1...").arg(QFileInfo(p.source).fileName()));
     // Every page is taken once, as a template: the tiles are built among the
     // source's own objects, which need no copying.
     engine.BuildOnImportFile(p.source);
@@ -155,7 +155,7 @@ RunResult SplitPDFFile(const TileParameters& p, RunControl& control) {
           engine.EndPage();
         }
       }
-      control.progress(page, pages, QStringLiteral("Spliting Page %1 of %2").arg(page).arg(name));
+      control.progress(page, pages, QStringLiteral("Splitting Page %1 of %2").arg(page).arg(name));
       // The tiles of every page finished so far are kept.
       if (control.cancelled() && page < pages) {
         engine.CloseImportFile();

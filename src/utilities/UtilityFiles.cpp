@@ -57,8 +57,8 @@ bool IsWriteableFolder(const QString& folder) {
 std::optional<UserMessage> OutputFolderProblem(const QString& outputFile) {
   const QFileInfo target(outputFile);
   if (outputFile.isEmpty() || !IsWriteableFolder(target.absolutePath()) || target.isDir())
-    return UserMessage{QStringLiteral("You don't have enough access previlege to the Folder"),
-                       QStringLiteral("Please make sure you have enough acces to the folder")};
+    return UserMessage{QStringLiteral("You don't have enough access privilege to the Folder"),
+                       QStringLiteral("Please make sure you have enough access to the folder")};
   return std::nullopt;
 }
 

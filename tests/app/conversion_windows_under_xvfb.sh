@@ -45,7 +45,7 @@ utilities_menu Up Up Up Up
 one=$(wait_window '^ $')
 wait_idle
 xdotool mousemove --window "$one" 100 538 click 1
-choose_path "Select an Image file to Covert" "$images/leaf.jpg"
+choose_path "Select an Image file to Convert" "$images/leaf.jpg"
 wait_idle
 xdotool windowfocus --sync "$one" 2>/dev/null || true
 xdotool key Return

@@ -199,7 +199,7 @@ TEST_F(ApplyFixture, RefusalsLeaveTheJobAsItWas) {
   m = openedWindow(opened);
   EXPECT_FALSE(model::OkPressed(m, view));
   ASSERT_EQ(support.messages.shown.size(), 1);
-  EXPECT_TRUE(support.messages.shown[0].explanation.contains(" upto 12 in master pages"))
+  EXPECT_TRUE(support.messages.shown[0].explanation.contains(" up to 12 in master pages"))
       << support.messages.shown[0].explanation.toStdString();
   EXPECT_EQ(view.focused, QStringLiteral("LinksPerFormField"));
   EXPECT_EQ(store().SignatureSettings, before);

@@ -296,7 +296,8 @@ TEST(FoldingGaps, SignatureSizeEstimateDropsFractionsAndWarnsOnce) {
   f.set("OutputMethodPopup", 0);
   CheckSignatureFitsPaper();
   ASSERT_EQ(f.t.messages.shown.size(), 1);
-  EXPECT_TRUE(f.t.messages.shown[0].explanation.endsWith("Print Run Paper Setup has changed to 'Trim on Margin' Mode"));
+  EXPECT_TRUE(f.t.messages.shown[0].explanation.endsWith(
+      "Print Run Paper Setup has changed to 'Use Slug Area Margin for Output PDF Size'"));
   EXPECT_TRUE(settings::GetSignatureSetting("TrimOutputPDFCheck").toBool());
   f.state->PaperFitMessageShown = false;
   CheckSignatureFitsPaper();

@@ -203,7 +203,7 @@ TEST_F(ExportTest, ReadOnlyOrMissingFolderImposesNothing) {
   EXPECT_TRUE(script.calls.isEmpty());
   EXPECT_TRUE(files().isEmpty());
   ASSERT_EQ(support.messages.shown.size(), 1);
-  EXPECT_EQ(support.messages.shown[0].message, "The folder Out not  accessible");
+  EXPECT_EQ(support.messages.shown[0].message, "The folder Out not accessible");
 
   support.messages.clear();
   out->OutputFolder = QDir(folder).filePath("gone");
@@ -220,9 +220,9 @@ TEST_F(ExportTest, MemoryShortageAndIncompleteSidesAreReportedInOrder) {
   run();
   EXPECT_EQ(script.calls.size(), 8);
   ASSERT_EQ(support.messages.shown.size(), 2);
-  EXPECT_EQ(support.messages.shown[0].message, "Insufficiet memory available");
+  EXPECT_EQ(support.messages.shown[0].message, "Insufficient memory available");
   EXPECT_FALSE(settings::GetLocalSetting("CreatePDFinMemoryCheck").toBool());
-  EXPECT_EQ(support.messages.shown[1].message, "One or More Singnatures are incomplete");
+  EXPECT_EQ(support.messages.shown[1].message, "One or More Signatures are incomplete");
   EXPECT_EQ(support.messages.shown[1].explanation,
             "Please use a different layout with fewer number of pages to output these signatures (5,7)" +
                 base::LineBreak() + base::LineBreak() + "Gaps differ");

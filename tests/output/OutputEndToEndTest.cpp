@@ -302,7 +302,7 @@ TEST_F(EndToEndTest, CancelAndReadOnlyFolderLeaveNoMisleadingFile) {
   output::ExportSignatures(out.state());
   QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   EXPECT_TRUE(files().isEmpty());
-  EXPECT_EQ(messages(), QStringList{"The folder Out not  accessible"});
+  EXPECT_EQ(messages(), QStringList{"The folder Out not accessible"});
 }
 
 // A page cell damaged in the job fails its side with that reason, not with
@@ -312,7 +312,7 @@ TEST_F(EndToEndTest, DamagedPageCellSaysSo) {
   out->LastSignature = 1;
   output::ExportSignatures(out.state());
   EXPECT_TRUE(messages().contains("The page cells of this job are damaged.")) << messages().join(" | ").toStdString();
-  EXPECT_FALSE(messages().contains("One or More Singnatures are incomplete")) << messages().join(" | ").toStdString();
+  EXPECT_FALSE(messages().contains("One or More Signatures are incomplete")) << messages().join(" | ").toStdString();
   EXPECT_TRUE(files().isEmpty());
 }
 

@@ -108,7 +108,7 @@ TEST_F(SettingsLogicTest, UnusableFolderMustBeChosenWithOneRetry) {
   support.messages.clear();
   dialogs.answer(folder);
   EXPECT_TRUE(logic.OKPressed());
-  EXPECT_EQ(messages(), QStringList{"The folder ro not  accessible"});
+  EXPECT_EQ(messages(), QStringList{"The folder ro not accessible"});
   EXPECT_EQ(settings::GetLocalSetting("InitialOutputFolder").toText(), folder);
   QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }

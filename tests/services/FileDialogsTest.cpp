@@ -82,7 +82,7 @@ TEST_F(DialogFixture, FileTypesOffered) {
   SelectImageDocument(QString(), QString(), QStringLiteral("k"));
   EXPECT_EQ(dialogs.requests[0].filter, FileTypeTrelliformDocumentAll().name);
   EXPECT_TRUE(FileTypeTrelliformDocumentAll().matches(QStringLiteral("x.TFD3")));
-  EXPECT_EQ(dialogs.requests[0].title, QStringLiteral("Select an Quirebind Layout file"));
+  EXPECT_EQ(dialogs.requests[0].title, QStringLiteral("Select a Quirebind Layout file"));
   EXPECT_EQ(dialogs.requests[1].title, QStringLiteral("Select an Image"));
   EXPECT_TRUE(FileTypeImageFiles().matches(QStringLiteral("scan.TIFF")));
 }

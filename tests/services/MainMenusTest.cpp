@@ -38,7 +38,7 @@ TEST(MainMenuTable, MenusInOrderWithUniqueNamesAndShortcuts) {
   EXPECT_TRUE(services::FindMenuEntry("SetupPageProperties")->shortcut.isEmpty());
   EXPECT_EQ(services::FindMenuEntry("SetupJobPreferences")->shortcut, "Ctrl+,");
   EXPECT_EQ(services::FindMenuEntry("Fileopen")->name, "FileOpen");
-  EXPECT_EQ(services::FindMenuEntry("UtilitiesSplitPDFPages")->caption, "Split / Tile  PDF Document..");
+  EXPECT_EQ(services::FindMenuEntry("UtilitiesSplitPDFPages")->caption, "Split / Tile PDF Document..");
   EXPECT_EQ(services::FindMenuEntry("UtilitiesConvertSpreadstoPages")->parent, "CommandsMenu");
   EXPECT_EQ(services::FindMenuEntry("EditApplySettingstoOppositSide")->parent, "CommandsMenu");
   EXPECT_FALSE(services::FindMenuEntry("EditView")->visible);
@@ -145,7 +145,7 @@ TEST_F(SaveQuestionTest, DontSaveClosesCancelAndOtherAnswersKeepTheJob) {
   EXPECT_FALSE(ask(2));
   ASSERT_EQ(support.messages.shown.size(), 1);
   EXPECT_EQ(support.messages.shown[0].message,
-            "Do you want to save changes to this document ' Book.tfdd 'before closing?");
+            "Do you want to save changes to this document 'Book.tfdd' before closing?");
   EXPECT_EQ(support.messages.shown[0].explanation, "If you don't save, your changes will be lost. ");
   for (int other : {0, 3, -1, 42}) {
     EXPECT_TRUE(ask(other)) << other;

@@ -187,7 +187,7 @@ TEST_F(ResourceInstallationTest, MarkMissingFromTheBundleIsReportedAndNotInstall
   writeFile(path("Marks/CompanyInfoBar.pdf"), "");  // left empty by an earlier start
   ResourceInstaller run = installer();
   EXPECT_FALSE(run.InstallResources());
-  EXPECT_EQ(messages.messages(), QStringList{QStringLiteral("The file 'CompanyInfoBar.pdf' not avalable")});
+  EXPECT_EQ(messages.messages(), QStringList{QStringLiteral("The file 'CompanyInfoBar.pdf' not available")});
   EXPECT_FALSE(QFileInfo::exists(path("Marks/CompanyInfoBar.pdf")));
   // Everything after the marks is installed all the same.
   EXPECT_TRUE(QFileInfo::exists(path("Help/Quirebind User Guide.pdf")));
@@ -304,7 +304,7 @@ TEST_F(ResourceInstallationTest, ArchiveOrTargetMissing) {
   EXPECT_FALSE(run.UnzipArchive(path("Temp/damaged.zip"), path("Paginations")));
   EXPECT_FALSE(QFileInfo::exists(path("Temp/damaged.zip")));
   EXPECT_FALSE(run.CheckFileAvailable(std::nullopt));
-  EXPECT_EQ(messages.messages(), QStringList{QStringLiteral("The file 'Nil' not avalable!")});
+  EXPECT_EQ(messages.messages(), QStringList{QStringLiteral("The file 'Nil' not available!")});
 }
 
 // The lists the build ships name only files the bundle holds and that the

@@ -133,5 +133,5 @@ TEST_F(CreepWindowTest, HelpExplainsTheSections) {
   w.CreepCheckBox()->setChecked(true);
   w.BevelButton2()->click();
   EXPECT_EQ(support.messages.messages(),
-            QStringList({"Select the number of separate folding sections in a Signatue set"}));
+            QStringList({"Select the number of separate folding sections in a Signature set"}));
 }

@@ -111,7 +111,7 @@ TEST_F(VersionUpdateTest, TheDownloadIsSavedCheckedAndReportedWithItsProgress) {
   waitForWindow(*u);
   seen.events.clear();
   u->DownloadNow(desktop);
-  EXPECT_EQ(u->view().subLabel, "Downloading Upadate...");
+  EXPECT_EQ(u->view().subLabel, "Downloading Update...");
   EXPECT_FALSE(u->mayClose());
   u->Checkforupdate();  // asked again meanwhile: the download goes on
   EXPECT_TRUE(u->UpdateDownloading());

@@ -157,8 +157,8 @@ TEST_F(CombineFixture, RefusesADestinationThatIsOneOfTheSources) {
   CombineParameters underFile;
   underFile.pages = {{a, 1}};
   underFile.destination = a + "/Combined Output.pdf";
-  EXPECT_EQ(CheckCombine(underFile), (UserMessage{"You don't have enough access previlege to the Folder",
-                                                  "Please make sure you have enough acces to the folder"}));
+  EXPECT_EQ(CheckCombine(underFile), (UserMessage{"You don't have enough access privilege to the Folder",
+                                                  "Please make sure you have enough access to the folder"}));
   DirectRunControl control;
   EXPECT_TRUE(CombinePDFFile(underFile, control).failed());
 

@@ -123,7 +123,7 @@ TEST(PdfToImage, PageRangeChecks) {
     const char* message;
     const char* focus;
   } cases[] = {
-      {"", 1, 3, "Please select as PDF file to convert", "BevelButton1"},
+      {"", 1, 3, "Please select a PDF file to convert", "BevelButton1"},
       {dir.filePath("gone.pdf"), 1, 3, "PDF file not exist!", "BevelButton1"},
       {pdf, 0, 3, "Please enter a valid page number", "FromTextField"},
       {pdf, 1, 4, "Please enter a valid page number", "ToTextField"},

@@ -93,8 +93,8 @@ TEST(RotateRun, ChecksTheTargetFolderNotTheSource) {
   // No one may write there: refused whatever rights the account running the
   // tests has, and nothing is written.
   QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner);
-  const UserMessage refused{"You don't have enough access previlege to the Folder",
-                            "Please make sure you have enough acces to the folder"};
+  const UserMessage refused{"You don't have enough access privilege to the Folder",
+                            "Please make sure you have enough access to the folder"};
   EXPECT_EQ(CheckRotate({locked, 0}), refused);
   EXPECT_TRUE(RotatePDFFile({locked, 0}, control).failed());
   QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -104,15 +104,15 @@ const std::pair<const char*, const char*> kTooltips[] = {
      "for backSide printing after completing the front side printing."},
     {"LayoutPopupMenu", "Possible layouts & foldings which matches the job type and total pages combinations."},
     {"PageCropWidthField",
-     "The Page Crop width, depend on how Pages appear on the signature. Indepandant on whether page is portarit or "
+     "The Page Crop width, depend on how Pages appear on the signature. Independent on whether page is portrait or "
      "landscape"},
     {"PageCropHeightField",
-     "The Crop Height,  how crop sizes appears on the signature.\nIndepandant on whether page is portarit or "
+     "The Crop Height, how crop sizes appears on the signature.\nIndependent on whether page is portrait or "
      "landscape"},
     {"ImposingStylePopup",
      "Set automatic page number positioning in the next form. Auto Imposition is required for Books & Magazines. "
      "Normal cut & stack jobs or Single form impositions can be done with Manual Imposition."},
-    {"BindingAxisPopupMenu", "Sets how the book oriented on the signature - Vertically of Horizontally."},
+    {"BindingAxisPopupMenu", "Sets how the book oriented on the signature - Vertically or Horizontally."},
 };
 
 }  // namespace

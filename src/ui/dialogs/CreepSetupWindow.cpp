@@ -211,7 +211,7 @@ void CreepSetupWindow::showModel() {
 }
 
 void CreepSetupWindow::BevelButton2_Action() {
-  base::ShowMessageWithExplanation(QStringLiteral("Select the number of separate folding sections in a Signatue set"),
+  base::ShowMessageWithExplanation(QStringLiteral("Select the number of separate folding sections in a Signature set"),
                                    QStringLiteral("This only applies on cut & fold layouts"));
 }
 

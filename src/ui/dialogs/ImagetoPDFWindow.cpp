@@ -134,7 +134,7 @@ void ImagetoPDFWindow::SetConvertFolder() {
 bool ImagetoPDFWindow::SelectImageFile() {
   if (running()) return false;
   const std::optional<QString> file =
-      services::SelectImageDocument(QStringLiteral("Select an Image file to Covert"), QString(),
+      services::SelectImageDocument(QStringLiteral("Select an Image file to Convert"), QString(),
                                     QStringLiteral("Dialog_SelectImageFile_ImagetoPDFWindow"));
   if (!file || !takesImage(*file)) return false;
   ImageFile = *file;
@@ -209,8 +209,8 @@ void ImagetoPDFWindow::ConvertButton_Action() {
       return;
     }
     if (!QFileInfo(ImageFile).isWritable()) {
-      base::ShowMessageWithExplanation(QStringLiteral("You don't have enough access previlege to the file"),
-                                       QStringLiteral("Please make sure you have enough acces to the location"));
+      base::ShowMessageWithExplanation(QStringLiteral("You don't have enough access privilege to the file"),
+                                       QStringLiteral("Please make sure you have enough access to the location"));
       return;
     }
     parameters.image = ImageFile;

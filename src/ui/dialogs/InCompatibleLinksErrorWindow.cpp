@@ -43,7 +43,7 @@ InCompatibleLinksErrorWindow::InCompatibleLinksErrorWindow(QWidget* parent) : QD
 
   group_ = new QGroupBox(this);
   label2_ = textLabel(QStringLiteral("Available PDF pages are not sufficient to make the layout!"), 13, true, group_);
-  label3_ = textLabel(QStringLiteral("You have Imported fever PDF files than required to make all print forms "
+  label3_ = textLabel(QStringLiteral("You have Imported fewer PDF files than required to make all print forms "
                                      "complete. You need to add PDF pages as multiples of 4.\n\nDo you want to "
                                      "continue with current settings?"),
                       12, false, group_);

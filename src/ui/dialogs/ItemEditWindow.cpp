@@ -202,9 +202,9 @@ bool ItemEditWindow::MatchPageNumberEntry(bool quiet) {
   if (!quiet)
     base::ShowMessageWithExplanation(
         QStringLiteral(" The Page number you entered is not in the available range"),
-        QStringLiteral("If you want to use ' ") + text +
-            QStringLiteral(" ' as page number, please change the 'Number of Required PDF Pages' field in the "
-                           "'Book Settings.."));
+        QStringLiteral("If you want to use '") + text +
+            QStringLiteral("' as page number, please change the 'Number of Required PDF Pages' field in the "
+                           "'Book Settings..'"));
   return false;
 }
 

@@ -288,7 +288,7 @@ void PreferencesWindow::createParkedControls() {
   });
   connect(colorBarBinding, &controls::PopupBinding::Change, this,
           [this] { guarded("Preferences W Engine-008", [this] { SetControlBehaviour(); }); });
-  auto* info = park(named("InfoBevelButton", new QPushButton(QStringLiteral("Seelect.."))));
+  auto* info = park(named("InfoBevelButton", new QPushButton(QStringLiteral("Select.."))));
   info->setAutoDefault(false);
   connect(info, &QPushButton::clicked, this,
           [this] { guarded("Preferences W Engine-010", [this] { InfoBevelButtonAction(); }); });

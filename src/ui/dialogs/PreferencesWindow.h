@@ -42,7 +42,7 @@ class PreferencesWindow : public QDialog {
   void CancelAction();
   void SaveAsDefaultAction();
   void SetControlBehaviour();
-  // Chooses the company info PDF (the parked "Seelect.." button).
+  // Chooses the company info PDF (the parked "Select.." button).
   void InfoBevelButtonAction();
 
  protected:

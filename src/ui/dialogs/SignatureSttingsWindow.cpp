@@ -61,17 +61,17 @@ QStringList repeatItems() {
 
 const char* const kCreepTip =
     "Saddle stitched books with more pages require creeping to get the pages are aligned on the outer edge after "
-    "cutting. Quirebind will callculate the value automatically when you enter the correct paper GSM in the creep "
+    "cutting. Quirebind will calculate the value automatically when you enter the correct paper GSM in the creep "
     "setup window.\n";
 
 // The tooltips by control, word for word; the hidden controls' say what
 // their keys mean.
 const std::pair<const char*, const char*> kTooltips[] = {
     {"PageCropWidthField",
-     "The Page Crop width, depend on how Pages appear on the signature. Indepandant on whether page is portarit or "
+     "The Page Crop width, depend on how Pages appear on the signature. Independent on whether page is portrait or "
      "landscape"},
     {"PageCropHeightField",
-     "The Crop Height,  how crop sizes appears on the signature.\nIndepandant on whether page is portarit or "
+     "The Crop Height, how crop sizes appears on the signature.\nIndependent on whether page is portrait or "
      "landscape"},
     {"PageOrderPopupMenu",
      "Use Right to Left if your books reads from right to left. (ex. Arabic Books) Otherwise use Left to Right. "
@@ -82,7 +82,7 @@ const std::pair<const char*, const char*> kTooltips[] = {
      "Set the style of front & back printing with one or two signature sets.\nThis describes how you turn the paper "
      "for backSide printing after completing the front side printing."},
     {"PlateOffsetFieldPopup",
-     "Reposition Signature on the PDF\nThis function is usefull to register front & back printing on a duplex "
+     "Reposition Signature on the PDF\nThis function is useful to register front & back printing on a duplex "
      "digital printer"},
     {"BindingDefaultGapField",
      "Enter the Binding/Routing Margin here. Use 0 for normal Saddle stitch jobs otherwise use the required routing "
@@ -95,15 +95,15 @@ const std::pair<const char*, const char*> kTooltips[] = {
      "pages in same size by distributing the folding gaps evenly on the specified paper size. This will ensure easy "
      "folding & Binding."},
     {"FoldingGripperCheckBox",
-     "Binding lap is the difference between the Low & High folio Widths required for an automatic saddle stiching "
+     "Binding lap is the difference between the Low & High folio Widths required for an automatic saddle stitching "
      "machine."},
     {"FoldingGripperGapField",
-     "Binding lap is the difference between the Low & High folio Widths required for an automatic saddle stiching "
+     "Binding lap is the difference between the Low & High folio Widths required for an automatic saddle stitching "
      "machine."},
     {"OutputMethodPopup",
      "Here you sets your outputting device. \u2039Digital Print/ Imagesetter\u203a for Digital printing or making "
      "films using Imagesetter and \u2039CTP (Computer to Plate)\u203a making Plates using CTP. With CTP option you "
-     "can select the CTP machine or create New Machine if you couldn\u203at find one in the preset list. Computer to "
+     "can select the CTP machine or create New Machine if you couldn't find one in the preset list. Computer to "
      "Film have only one setting, Margin. This is the space after the trim area."},
     {"PlatePerfectingCenterField", "Plate Perfecting Center Value"},
     {"GripperTypePopup",
@@ -124,7 +124,7 @@ const std::pair<const char*, const char*> kTooltips[] = {
      "Useful for creating small books which are difficult to bind normally because of the small size. With this "
      "option, Quirebind will create multiple spreads on single spine automatically. After binding cut them to get "
      "separate books."},
-    {"BindingAxisPopupMenu", "Sets how the book oriented on the signature - Vertically of Horizontally."},
+    {"BindingAxisPopupMenu", "Sets how the book oriented on the signature - Vertically or Horizontally."},
     {"VerticalRepeatField",
      "Columns are Number of Horizontally placed PDF Pages in the signature and Rows are the number of PDF Pages "
      "placed Vertically."},
@@ -302,7 +302,7 @@ QWidget* SignatureSttingsWindow::buildPaperTab() {
 
   g->addWidget(signatureCheck("TrimOutputPDFCheck", QStringLiteral("Use Slug Area Margin for Output PDF Size"), group),
                3, 1, 1, 4);
-  g->addWidget(captionLabel("GripperStaticText2", QStringLiteral("Slu Area Margin:"), group), 4, 0);
+  g->addWidget(captionLabel("GripperStaticText2", QStringLiteral("Slug Area Margin:"), group), 4, 0);
   QLineEdit* gripper = sizeField("GripperField", group);
   gripper->setEnabled(false);
   g->addWidget(gripper, 4, 1);

@@ -71,7 +71,7 @@ SplitPDFWindow::SplitPDFWindow(QWidget* parent) : UtilityRunWindow(parent) {
   grid->setHorizontalSpacing(7);
   const std::pair<const char*, QWidget*> rows[] = {{"Number of Tiles:", splitMenu_}, {"Tile Width:", tileWidth_},
                                                    {"Tile Overlap:", overlap_},      {"Slug Space:", slugSpace_},
-                                                   {"Split Marks:", marks_},         {"Mark Offset::", markOffset_}};
+                                                   {"Split Marks:", marks_},         {"Mark Offset:", markOffset_}};
   int r = 0;
   for (const auto& [caption, field] : rows) {
     grid->addWidget(rightLabel(QString::fromLatin1(caption), group_), r, 0);

@@ -92,8 +92,8 @@ bool SourceIsStillFit(const QString& file) {
     return false;
   }
   if (!utilities::IsUtilityPdfFile(file, true)) {
-    base::ShowMessageWithExplanation(QStringLiteral("You don't have enough access previlege to the file"),
-                                     QStringLiteral("Please make sure you have enough acces to the location"));
+    base::ShowMessageWithExplanation(QStringLiteral("You don't have enough access privilege to the file"),
+                                     QStringLiteral("Please make sure you have enough access to the location"));
     return false;
   }
   return true;

@@ -122,7 +122,7 @@ const ToolbarButton kToolbar[] = {
     {"OutpotPushButton", "Make Print PDF..", "printericonimage", 4, -2, 4, true},
 };
 
-const char* const kRulerOrigins[] = {"Crop Down Left Corner", "Crop Top  Left Corner",  "Paper Down Left Corner",
+const char* const kRulerOrigins[] = {"Crop Down Left Corner", "Crop Top Left Corner",   "Paper Down Left Corner",
                                      "Paper Top Left Corner", "Plate Down Left Corner", "Plate Top Left Corner"};
 
 // The character code a key stands for, as the key table reads it: the
@@ -1261,7 +1261,11 @@ void MainWindow::SetControlBehaviours() {
       w->setEnabled(open);
     if (showPages_->isEnabled()) showPreview_->setEnabled(showPages_->isChecked());
     if (open) {
-      setWindowTitle(job.CurrentJobName + (job.JobModified ? QStringLiteral("*") : QString()));
+      // An untitled job's name ends in the unsaved-changes marker already (it
+      // always counts as modified): the title carries one marker, not two.
+      QString title = job.CurrentJobName;
+      if (job.JobModified && !title.endsWith(QLatin1Char('*'))) title += QLatin1Char('*');
+      setWindowTitle(title);
       // The desktop's file icon of the title bar: the document on disk, never
       // the work copy.
       if (!job.DocumentFile.isEmpty() && QFileInfo::exists(job.DocumentFile)) setWindowFilePath(job.DocumentFile);
@@ -1440,7 +1444,7 @@ bool MainWindow::KeyPressed(const QString& key) {
       base::ShowMessageWithExplanation(
           QStringLiteral("Deleting a Signature not possible"),
           QStringLiteral("Signatures are automatically created by Quirebind, depending on how you setup the "
-                         "'Pagination' option and how many PDF pages you added in the 'PDF Links' window.") +
+                         "'Pagination' option and how many PDF pages you added in the 'PDF Link Setup' window.") +
               base::LineBreak() + QStringLiteral("Please change those settings to change the number of signatures"));
       break;
     case model::PreviewKey::MakeOutput:

@@ -376,6 +376,21 @@ TEST_F(MainWindowTest, ClosingAModifiedJobAsksAndACancelKeepsTheWindow) {
   EXPECT_FALSE(control<QCheckBox>("ShowGuideToggleCheck")->isChecked()) << "the guides go off with the job";
 }
 
+// An untitled job's name ends in the unsaved marker already: the title shows
+// one marker, and the close question names the job without it.
+TEST_F(MainWindowTest, AnUntitledModifiedJobHasOneMarkerAndTheQuestionNamesItPlainly) {
+  openJob();
+  job().UntitledJob = true;
+  job().CurrentJobName = base::UntitledJobName();
+  job().JobModified = true;
+  window.SetControlBehaviours();
+  EXPECT_EQ(window.windowTitle(), "Untitled Imposition*");
+  open.support.messages.buttonsAnswer = 0;  // Cancel
+  EXPECT_TRUE(window.ClosingDocument());
+  ASSERT_FALSE(shown().isEmpty());
+  EXPECT_EQ(shown().last(), "Do you want to save changes to this document 'Untitled Imposition' before closing?");
+}
+
 TEST(ZoomCanvasWidget, TheDragBufferFollowsTheCanvasSize) {
   ui::ZoomCanvas canvas;
   canvas.resize(400, 300);
