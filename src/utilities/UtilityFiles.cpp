@@ -54,6 +54,13 @@ bool IsWriteableFolder(const QString& folder) {
   return !folder.isEmpty() && info.isDir() && info.isWritable() && (info.permissions() & writeBits);
 }
 
+bool IsWriteableFile(const QString& path) {
+  const QFileInfo info(path);
+  const QFileDevice::Permissions writeBits =
+      QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+  return !path.isEmpty() && info.isFile() && info.isWritable() && (info.permissions() & writeBits);
+}
+
 std::optional<UserMessage> OutputFolderProblem(const QString& outputFile) {
   const QFileInfo target(outputFile);
   if (outputFile.isEmpty() || !IsWriteableFolder(target.absolutePath()) || target.isDir())

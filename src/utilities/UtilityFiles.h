@@ -37,6 +37,9 @@ QString PdfImageOutputPath(const QString& pdf, int page, int pictureFormat);
 // permission counts as read-only even for an account whose rights would let
 // it write there, as it does for the output.
 bool IsWriteableFolder(const QString& folder);
+// The same for a file: it exists, is not a folder and grants someone write
+// permission.
+bool IsWriteableFile(const QString& path);
 
 // Why the file cannot be written where it is to go, or nothing: its folder
 // must exist and be writeable, and the name must not be a folder.

@@ -104,6 +104,51 @@ TEST(ImagetoPDFWindow, AnImageThatGivesNoPdfIsNotDone) {
   EXPECT_FALSE(QFileInfo::exists(utilities::ImagePdfOutputPath(cut)));
 }
 
+// A read-only image is refused: the chooser does not take it, and one that
+// became read-only after it was chosen is not converted.
+TEST(ImagetoPDFWindow, AReadOnlyImageIsRefused) {
+  testsupport::TempSupportFolders t;
+  base::FakeFileDialogs dialogs;
+  QTemporaryDir dir;
+  const QString image = writeJpeg(dir.filePath("locked.jpg"));
+  const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+  ASSERT_TRUE(QFile::setPermissions(image, readOnly));
+  ui::ImagetoPDFWindow w;
+  w.show();
+  dialogs.answer(image);
+  w.BevelButton1()->click();
+  EXPECT_TRUE(w.ImageFile.isEmpty());
+
+  ASSERT_TRUE(QFile::setPermissions(image, readOnly | QFileDevice::WriteOwner));
+  dialogs.answer(image);
+  w.BevelButton1()->click();
+  ASSERT_EQ(w.ImageFile, image);
+  ASSERT_TRUE(QFile::setPermissions(image, readOnly));
+  w.ConvertButton()->click();
+  EXPECT_EQ(messagesShown(t), QStringList{"You don't have enough access privilege to the file"});
+  EXPECT_FALSE(w.worker());
+  EXPECT_FALSE(QFileInfo::exists(utilities::ImagePdfOutputPath(image)));
+}
+
+// A window destroyed while its run goes on (the program quitting) waits for
+// the run and leaves its end unhandled, never half a window.
+TEST(ImagetoPDFWindow, DestroyedMidRunItWaitsAndHandlesNoEnd) {
+  testsupport::TempSupportFolders t;
+  QTemporaryDir dir;
+  for (int i = 0; i < 20; ++i) writeJpeg(dir.filePath(QStringLiteral("p%1.jpg").arg(i, 2, 10, QChar('0'))));
+  {
+    ui::ImagetoPDFWindow w;
+    w.SetConvertFolder();
+    w.show();
+    w.ImageFolder = dir.path();
+    w.ConvertButton()->click();
+    ASSERT_TRUE(w.running());
+  }
+  EXPECT_TRUE(t.messages.shown.isEmpty());
+  for (const QString& pdf : QDir(dir.path()).entryList({"*.pdf"}))
+    EXPECT_EQ(pagesOf(dir.filePath(pdf)), 1) << pdf.toStdString();
+}
+
 TEST(ImagetoPDFWindow, FolderModeConvertsEveryImageAndCancelStops) {
   testsupport::TempSupportFolders t;
   base::ScopedProgressService progress;

@@ -320,6 +320,33 @@ TEST_F(PreferencesWindowTest, OpenedFromThePreviewItShowsThePartsTabAndCancelPut
   EXPECT_EQ(services::PreferencesTabForArea("Page"), -1);
 }
 
+// The window opens on the tab it was left on, by Cancel or by OK.
+TEST_F(PreferencesWindowTest, ItOpensOnTheTabItWasLeftOn) {
+  ASSERT_TRUE(store().LocalSettings);
+  store().LocalSettings->set("PreferencesTabPanelTabvalue", settings::Value(3));
+  auto shownTab = [] {
+    ui::PreferencesWindow w;
+    w.show();
+    return w.TabPanel1()->tabText(w.TabPanel1()->currentIndex());
+  };
+  EXPECT_EQ(shownTab(), "Slugline");
+  {
+    ui::PreferencesWindow w;
+    w.show();
+    w.TabPanel1()->setCurrentIndex(1);
+    w.OKCancelControlSmall1()->CancelButton()->click();
+  }
+  EXPECT_EQ(shownTab(), "Marks");
+  {
+    ui::PreferencesWindow w;
+    w.show();
+    w.TabPanel1()->setCurrentIndex(4);
+    w.OKCancelControlSmall1()->OKButton()->click();
+    ASSERT_EQ(w.result(), QDialog::Accepted);
+  }
+  EXPECT_EQ(shownTab(), "General");
+}
+
 TEST_F(PreferencesWindowTest, TheCompanyInfoPdfIsChosenHereAndAPathFromElsewhereIsNoStartingPlace) {
   const QDir dir(support.root.filePath("Logos"));
   ASSERT_TRUE(QDir().mkpath(dir.path()));

@@ -165,6 +165,48 @@ TEST_F(ResetWindowTest, ResetAndQuitDeletesTheTickedStoresAtQuit) {
   EXPECT_FALSE(QFileInfo::exists(user));
 }
 
+// Each box deletes the store its caption names and only that one: "User
+// Preferences" holds the presses and paper sizes the user made.
+TEST_F(ResetWindowTest, EachBoxResetsTheStoreItsCaptionNames) {
+  struct Case {
+    const char* ticked;
+    bool localKept, userKept;
+  };
+  for (const Case& c : {Case{"Application Preferences", false, true}, Case{"User Preferences", true, false}}) {
+    SCOPED_TRACE(c.ticked);
+    QTemporaryDir caseHome;
+    settings::ScopedStore store;
+    store->folders.dataRoot = caseHome.path();
+    Steps steps;
+    {
+      base::FakeStartupWindows firstRun;
+      ASSERT_TRUE(settings::InitialisePreferences(steps));
+    }
+    const QString local = store->folders.LocalDatabaseFile;
+    const QString user = store->folders.UserDatabaseFile;
+    ASSERT_TRUE(QFileInfo::exists(local));
+    ASSERT_TRUE(QFileInfo::exists(user));
+
+    ui::QtStartupWindows windows;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<ui::QuirebindResetMASWindow*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(dialog);
+      const QList<QCheckBox*> boxes = dialog->findChildren<QCheckBox*>();
+      ASSERT_EQ(boxes.size(), 2);
+      for (QCheckBox* box : boxes)
+        if (box->isChecked() != (box->text() == QLatin1String(c.ticked))) box->click();
+      seen = true;
+      dialog->OKCancelControlSmallMediumOk1()->OKButton()->click();
+    });
+    settings::RequestReset();
+    ASSERT_TRUE(seen);
+    settings::CloseSettingsAtQuit(steps);
+    EXPECT_EQ(QFileInfo::exists(local), c.localKept);
+    EXPECT_EQ(QFileInfo::exists(user), c.userKept);
+  }
+}
+
 class NoteWindowTest : public testing::Test {
  protected:
   NoteWindowTest() { job->JobOpen = true; }

@@ -26,7 +26,7 @@ QFont sized(QFont font, int pixels) {
 
 // A file the window takes: an image by its name that may be written, as the
 // PDF goes beside it.
-bool takesImage(const QString& file) { return utilities::IsaImageFile(file) && QFileInfo(file).isWritable(); }
+bool takesImage(const QString& file) { return utilities::IsaImageFile(file) && utilities::IsWriteableFile(file); }
 
 }  // namespace
 
@@ -208,7 +208,7 @@ void ImagetoPDFWindow::ConvertButton_Action() {
                                        QStringLiteral("Please select an Image file to convert"));
       return;
     }
-    if (!QFileInfo(ImageFile).isWritable()) {
+    if (!utilities::IsWriteableFile(ImageFile)) {
       base::ShowMessageWithExplanation(QStringLiteral("You don't have enough access privilege to the file"),
                                        QStringLiteral("Please make sure you have enough access to the location"));
       return;

@@ -15,8 +15,10 @@ UtilityRunWindow::UtilityRunWindow(QWidget* parent) : QWidget(parent, Qt::Window
 
 UtilityRunWindow::~UtilityRunWindow() {
   // A window destroyed by its owner mid-run waits for the worker, which
-  // never touches it.
+  // never touches it. The wait delivers the run's end, and the window's
+  // handlers of it belong to a part of the window already gone.
   if (worker_) {
+    disconnect(worker_.get(), nullptr, this, nullptr);
     worker_->cancel();
     worker_->wait();
   }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -138,6 +139,32 @@ TEST_F(ShippedExampleWindow, TheExampleReopenedFromTheRecentListAsksForANameOnSa
   choose("FileSaveSignatureasimage");
   ASSERT_EQ(dialogs.requests.size(), 3);
   EXPECT_EQ(dialogs.requests[2].startFolder, services::DocumentsFolder());
+}
+
+// File > Open Recent lists the jobs newest first: the order they were last
+// opened in, not the order they first came into the list.
+TEST_F(ShippedExampleWindow, OpenRecentListsTheLastOpenedJobFirst) {
+  choose("FileShowExample");
+  const QString a = support.root.filePath(QStringLiteral("A.tfdd"));
+  dialogs.answer(a);
+  choose("FileSave");
+  ASSERT_EQ(job->DocumentFile, a);
+  choose("FileClose");
+  for (const char* name : {"B.tfdd", "C.tfdd"}) {
+    const QString copy = support.root.filePath(QString::fromLatin1(name));
+    ASSERT_TRUE(QFile::copy(a, copy));
+    dialogs.answer(copy);
+    choose("FileOpen");
+    ASSERT_EQ(job->DocumentFile, copy);
+    choose("FileClose");
+  }
+  // The times are kept to the millisecond; A is opened again in a later one.
+  for (const qint64 t = QDateTime::currentMSecsSinceEpoch(); QDateTime::currentMSecsSinceEpoch() == t;) {
+  }
+  openRecent(QStringLiteral("A.tfdd"));
+  ASSERT_EQ(job->DocumentFile, a);
+  choose("FileClose");
+  EXPECT_EQ(recentItems(), (QStringList{"A.tfdd", "C.tfdd", "B.tfdd", "Book Example.tfdd"}));
 }
 
 // A closed job leaves no window of its own (the next steps of a new book,

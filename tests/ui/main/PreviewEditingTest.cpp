@@ -158,6 +158,27 @@ TEST_F(PreviewEditingTest, AClickSelectsThePageCellAndEnablesItsCommands) {
   EXPECT_FALSE(canvas->DoPagePreviewBoarder);
 }
 
+// The first page cell is index 0: it is a selection like any other, and its
+// page number can be copied.
+TEST_F(PreviewEditingTest, CopyPageNumbersToServesTheFirstPageCellToo) {
+  QMenu* copyTo = window.menuItem("CommandsCopyPageNumbersto")->menu();
+  ASSERT_NE(copyTo, nullptr);
+  ASSERT_EQ(copyTo->actions().size(), 3);
+  auto enabledItems = [&] {
+    int n = 0;
+    for (QAction* a : copyTo->actions()) n += a->isEnabled();
+    return n;
+  };
+  EXPECT_EQ(enabledItems(), 0);
+  click(50, 50);
+  ASSERT_EQ(job().SelectedItemIndex, 0);
+  EXPECT_EQ(enabledItems(), 3);
+  window.menuItem("CopyPageNumberstoAllPagesinCurrentRow")->trigger();
+  EXPECT_FALSE(shown().contains("No Pages are Selected"));
+  click(130, 100);  // a gap: no page selected
+  EXPECT_EQ(enabledItems(), 0);
+}
+
 TEST_F(PreviewEditingTest, ADoubleClickOpensTheEditorOfWhatLiesThere) {
   doubleClick(50, 50);
   doubleClick(60, 150);
