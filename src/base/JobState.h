@@ -69,6 +69,9 @@ class JobState {
   // differ, and which of them do.
   bool GapMismatch = false;
   QString GapMismatchMessage;
+  // Left by the last check of the sheet against its paper: empty while the
+  // imposed block fits.
+  QString PaperFitMessage;
 
   // The file chosen in the last save dialog; empty after a cancel.
   QString SaveTargetFile;

@@ -151,8 +151,6 @@ bool OkPressed(BookSettingsModel& m, BookSettingsView& view) {
     m.MultiRepeatCountH = std::max(setting("PagerepeatHorizontalPopup").toInt() + 1, 1);
     m.MultiRepeatCountV = std::max(setting("PagerepeatVerticalPopup").toInt() + 1, 1);
 
-    if (!gaps.CheckSignatureSize()) return stop();
-
     const qint64 required =
         qint64(std::max(columns, 1)) * std::max(rows, 1) * m.MultiRepeatCountH * m.MultiRepeatCountV;
     m.RequiredPageCount = int(std::min<qint64>(required, INT32_MAX));
@@ -214,6 +212,10 @@ bool OkPressed(BookSettingsModel& m, BookSettingsView& view) {
     }
 
     numberPages(m, changed, preserve);
+    // The sheet is measured as it will be imposed, its gaps rebuilt or
+    // spread: only a warning, so a check that cannot read the job (it says
+    // so itself) keeps none of the applied settings back.
+    gaps.CheckSignatureSize();
 
     base::JobState& state = base::JobState::current();
     base::MainWindowHooks& mainWindow = base::JobWindows::MainWindow();

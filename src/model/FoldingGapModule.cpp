@@ -12,6 +12,7 @@
 #include "base/MessageService.h"
 #include "base/Progress.h"
 #include "model/ModelState.h"
+#include "model/SheetFit.h"
 #include "services/JobTransaction.h"
 #include "settings/Database.h"
 #include "settings/DatabaseAccess.h"
@@ -296,30 +297,12 @@ DistributionResult DistributeFoldingGaps() {
 }
 
 bool CheckSignatureSize() {
+  const std::optional<SheetFit> fit = JobSheetFit();
+  if (!fit) return false;
   try {
-    const int style = signatureInt("ImposingStylePopup");
-    const SheetCounts counts = SheetCellCounts();
-    const double bindingGap = signatureDouble("BindingDefaultGapField");
-    const double minWidth = preferenceDouble("HorizontalFoldingGapField");
-    const double minHeight = preferenceDouble("VerticalFoldingGapField");
-    const int axis = signatureInt("BindingAxisPopupMenu");
-
-    // The whole points of the gaps, summed as the layout would place them.
-    double across = 0.0;
-    for (int k = 2; k <= counts.columns; ++k) {
-      const bool binding = axis == 0 && k % 2 == 0 && style == 0;
-      across = std::trunc(across + (binding ? bindingGap : minWidth));
-    }
-    double down = 0.0;
-    for (int k = 2; k <= counts.rows; ++k) {
-      const bool binding = axis == 1 && k % 2 == 0 && style == 0;
-      down = std::trunc(down + (binding ? bindingGap : minHeight));
-    }
-    const double pageW = signatureDouble(axis == 0 ? "PageCropWidthField" : "PageCropHeightField");
-    const double pageH = signatureDouble(axis == 0 ? "PageCropHeightField" : "PageCropWidthField");
-    const bool tooWide = std::ceil(signatureDouble("MediaWidthField")) < std::floor(across + counts.columns * pageW);
-    const bool tooHigh = std::ceil(signatureDouble("MediaHeightField")) < std::floor(down + counts.rows * pageH);
-    if (tooWide || tooHigh) {
+    if (base::JobState* job = base::JobState::currentOrNull())
+      job->PaperFitMessage = fit->fits() ? QString() : SheetTooLargeMessage();
+    if (!fit->fits()) {
       base::CloseProgress();
       CheckSignatureFitsPaper();
     }
@@ -330,19 +313,24 @@ bool CheckSignatureSize() {
   }
 }
 
+bool CheckChangedSignatureSize() {
+  ModelState::current().PaperFitMessageShown = false;
+  return CheckSignatureSize();
+}
+
 void CheckSignatureFitsPaper() {
   ModelState& state = ModelState::current();
   if (state.PaperFitMessageShown) return;
-  if (settings::GetSignatureSetting(QStringLiteral("TrimOutputPDFCheck")).toBool()) return;
-  const QString message = QStringLiteral("The Signature is larger than to fit on the Paper");
-  const QString explanation =
-      QStringLiteral("Please select a paper size to fit the Signature or check the minimum Folding Gap values");
-  if (signatureInt("OutputMethodPopup") != 0) {
-    base::ShowMessageWithExplanation(message, explanation);
+  // A job trimmed on the margin still prints on its paper: the sheet that
+  // does not fit is told again, only the switch is not.
+  const bool trimming = settings::GetSignatureSetting(QStringLiteral("TrimOutputPDFCheck")).toBool();
+  if (signatureInt("OutputMethodPopup") != 0 || trimming) {
+    base::ShowMessageWithExplanation(SheetTooLargeMessage(), SheetTooLargeExplanation());
   } else {
     base::ShowMessageWithExplanation(
-        message, explanation + base::LineBreak() + base::LineBreak() +
-                     QStringLiteral("Print Run Paper Setup has changed to 'Use Slug Area Margin for Output PDF Size'"));
+        SheetTooLargeMessage(),
+        SheetTooLargeExplanation() + base::LineBreak() + base::LineBreak() +
+            QStringLiteral("Print Run Paper Setup has changed to 'Use Slug Area Margin for Output PDF Size'"));
     setSignature("TrimOutputPDFCheck", settings::Value(true));
   }
   state.PaperFitMessageShown = true;

@@ -59,11 +59,15 @@ enum class DistributionResult {
 // refreshes the main window.
 DistributionResult DistributeFoldingGaps();
 
-// Estimates the signature from the page size, the cell counts and the default
-// gaps and warns when the paper is too small. False only after a failure.
+// Measures the job's imposed block as it stands (JobSheetFit) and warns when
+// it does not fit the paper; the main window's problem list keeps the
+// outcome. False only after a failure.
 bool CheckSignatureSize();
+// The same after the sizes were changed outside the book settings: a
+// warning of its own, once.
+bool CheckChangedSignatureSize();
 // The paper-fit warning, once per apply of the book settings; with digital
-// output the job is switched to trimming on the margin.
+// output the job is switched to trimming on the margin, once.
 void CheckSignatureFitsPaper();
 
 // The one-gap editor. direction 0 is a horizontal gap, anything else a

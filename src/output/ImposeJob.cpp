@@ -6,6 +6,7 @@
 #include "base/JobWindows.h"
 #include "base/Log.h"
 #include "engine/MyDynapdfMBS.h"
+#include "model/SheetFit.h"
 #include "output/OutputState.h"
 #include "services/JobTitle.h"
 
@@ -143,6 +144,12 @@ bool ImposeJob(ImpositionRun& run, int sideSequenceNumber, int isBackSide, int s
     imposed = ImposeRequestedSide(run);
     state->GapMismatch = run.GapMismatch.Found;
     state->GapMismatchMessage = run.GapMismatch.Message;
+    // Whatever changed the sizes, the gaps or the bleed, the preview that
+    // follows says whether the sheet still fits its paper.
+    if (!run.WritePDFMode) {
+      const std::optional<model::SheetFit> fit = model::JobSheetFit();
+      state->PaperFitMessage = fit && !fit->fits() ? model::SheetTooLargeMessage() : QString();
+    }
     // A preview redrawn over a fault already told (the side before, or the
     // output run that just met it) leaves it to the preview to say.
     if (run.DrawPreviewMode && !run.WritePDFMode && OutputState::current().alreadyShown(run.Messages, state->JobSerial))

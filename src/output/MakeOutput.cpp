@@ -12,6 +12,7 @@
 #include "base/MessageService.h"
 #include "engine/GapLists.h"
 #include "engine/ImpositionLimits.h"
+#include "model/SheetFit.h"
 #include "model/SidePlan.h"
 #include "output/BatchOutput.h"
 #include "output/ExportSignatures.h"
@@ -159,6 +160,11 @@ bool MakeOutput(OutputState& state) {
       return stop(state);
     }
     if (!CheckLinksForOutput()) return stop(state);
+    // The paper named in the job need not be the stock on the press: a
+    // sheet larger than it is asked about, never refused.
+    const std::optional<model::SheetFit> fit = model::JobSheetFit();
+    if (fit && !fit->fits() && !base::AskConfirmation(model::SheetTooLargeMessage(), model::SheetTooLargeExplanation()))
+      return stop(state);
     services::AskAboutCompanyInfoPdfFromElsewhere();
     const std::optional<model::SidePlan> plan = model::SidePlan::ofJob();
     if (!plan) return stop(state);

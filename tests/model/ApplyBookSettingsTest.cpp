@@ -209,16 +209,18 @@ TEST_F(ApplyFixture, RefusalsLeaveTheJobAsItWas) {
   markCell(2, 12);
   m = openedWindow(opened, {{"SignaturePerFormPopup", Value(0)}, {"LinksPerFormField", Value(8)}});
   EXPECT_TRUE(model::OkPressed(m, view));
+}
 
-  // A failed paper check stops without a word of its own.
-  startJob();
-  const settings::DictionaryRef again = store().SignatureSettings;
+// The paper check measures the sheet once it is rebuilt; one that fails (it
+// says so itself) only warns, and the settings stay applied.
+TEST_F(ApplyFixture, AFailedPaperCheckKeepsTheAppliedSettings) {
   gaps.sizeOK = false;
-  view.closed = false;
-  m = openedWindow(bookControls(), {{"HorizontalRepeatField", Value(4)}});
-  EXPECT_FALSE(model::OkPressed(m, view));
-  EXPECT_EQ(store().SignatureSettings, again);
-  EXPECT_EQ(probe().count("FrontItemSettings"), 4);
+  model::BookSettingsModel m = openedWindow(bookControls(), {{"HorizontalRepeatField", Value(4)}});
+  EXPECT_TRUE(model::OkPressed(m, view));
+  EXPECT_EQ(gaps.calls.join(' '), QStringLiteral("Reset? CheckSignatureSize"));
+  EXPECT_EQ(settings::GetSignatureSetting("HorizontalRepeatField").toInt(), 4);
+  EXPECT_EQ(probe().count("FrontItemSettings"), 8);
+  EXPECT_TRUE(view.closed);
 }
 
 TEST_F(ApplyFixture, AppliedSettingsAndFoldingValues) {
@@ -229,17 +231,17 @@ TEST_F(ApplyFixture, AppliedSettingsAndFoldingValues) {
   } cases[] = {
       {"same layout, new default gaps",
        {{"FoldingSettingsPopupMenu", Value(2)}, {"HorizontalFoldingGapField", Value(22.0)}},
-       "CheckSignatureSize SetAll 22 18"},
+       "SetAll 22 18 CheckSignatureSize"},
       {"same layout, binding lap on but unchanged",
        {{"FoldingSettingsPopupMenu", Value(2)}, {"FoldingGripperCheckBox", Value(true)}},
        "CheckSignatureSize"},
       {"same layout, binding lap changed",
        {{"FoldingGripperCheckBox", Value(true)}, {"FoldingGripperGapField", Value(3.0)}},
-       "CheckSignatureSize Distribute"},
-      {"same layout, distribute", {{"FoldingSettingsPopupMenu", Value(1)}}, "CheckSignatureSize Distribute"},
+       "Distribute CheckSignatureSize"},
+      {"same layout, distribute", {{"FoldingSettingsPopupMenu", Value(1)}}, "Distribute CheckSignatureSize"},
       {"new layout, new default gaps are in the rebuilt tables",
        {{"HorizontalRepeatField", Value(4)}, {"FoldingSettingsPopupMenu", Value(2)}},
-       "CheckSignatureSize Reset?"},
+       "Reset? CheckSignatureSize"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

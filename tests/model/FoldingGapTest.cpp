@@ -7,6 +7,7 @@
 #include "model/FoldingGapEditor.h"
 #include "model/FoldingGapModule.h"
 #include "model/ModelState.h"
+#include "model/SheetFit.h"
 
 using namespace model;
 using modeltest::ModelFixture;
@@ -267,30 +268,68 @@ TEST(FoldingGaps, DistributionRefusesWithoutWriting) {
   EXPECT_TRUE(f.t.messages.messages().contains("Error on Loading Database"));
 }
 
-TEST(FoldingGaps, SignatureSizeEstimateDropsFractionsAndWarnsOnce) {
+TEST(FoldingGaps, SheetCheckMeasuresTheImposedBlockAgainstThePaper) {
+  // SRA3 paper, 3 mm bleed; the tables as a rebuild leaves them: a book's
+  // binding gap of 0 between two pages across, no gap down.
+  const double sra3W = 1275.6, sra3H = 907.1, bleed = 8.5039370078832;
   struct SizeCase {
-    double paperW;
-    bool warned;
+    const char* what;
+    double pageW, pageH;
+    int columns, axis, repeatH, sides;
+    QList<double> frontVertical, backVertical;
+    double paperW, paperH;
+    bool tooWide, tooHigh;
+  } cases[] = {
+      // 2 x 612 + 17 = 1241 pt (437.8 mm): the trimmed output's margins make
+      // the sheet 453.8 mm, but they are not the block.
+      {"letter on SRA3", 612, 792, 2, 0, 0, 1, {0, 0, 0}, {}, sra3W, sra3H, false, false},
+      {"tabloid on SRA3", 792, 1224, 2, 0, 0, 1, {0, 0, 0}, {}, sra3W, sra3H, true, true},
+      // Half a point over is a rounding of units, more is not.
+      {"under half a point over", 600, 800, 2, 0, 0, 1, {0, 10, 0}, {}, 1210 + 2 * bleed - 0.45, 1000, false, false},
+      {"more than half a point over", 600, 800, 2, 0, 0, 1, {0, 10, 0}, {}, 1210 + 2 * bleed - 0.55, 1000, true, false},
+      // Fitting only when turned is not fitting: the paper lies as it is set.
+      {"fits only turned", 400, 1200, 2, 0, 0, 1, {0, 0, 0}, {}, sra3W, sra3H, false, true},
+      // A horizontal spine lays the pages on their side.
+      {"horizontal spine", 792, 612, 2, 1, 0, 1, {0, 0, 0}, {}, sra3W, sra3H, false, false},
+      // Each repeat of a page is a column of its own, with its gap.
+      {"page repeats", 300, 400, 2, 0, 1, 1, {0, 20, 20, 20, 0}, {}, 1265, sra3H, true, false},
+      // The wider side of a form decides.
+      {"back gaps wider", 600, 800, 2, 0, 0, 2, {0, 0, 0}, {0, 80, 0}, sra3W, sra3H, true, false},
   };
-  // Two 300 pt columns and a 14.5 pt minimum: 14 + 600 = 614 pt.
-  for (const SizeCase c : {SizeCase{614.2, false}, SizeCase{612.9, true}}) {
+  for (const SizeCase& c : cases) {
+    SCOPED_TRACE(c.what);
     ModelFixture f;
-    f.layout(2, 1, 1);
-    f.set("ImposingStylePopup", 1);
-    f.set("PageCropWidthField", 300.0);
-    f.set("PageCropHeightField", 400.0);
+    f.layout(c.columns, 1, c.sides, 0, c.repeatH);
+    f.set("PageCropWidthField", c.pageW);
+    f.set("PageCropHeightField", c.pageH);
+    f.set("BindingAxisPopupMenu", c.axis);
+    f.set("PageBleedField", bleed);
     f.set("MediaWidthField", c.paperW);
-    f.set("MediaHeightField", 500.0);
+    f.set("MediaHeightField", c.paperH);
     f.set("OutputMethodPopup", 1);
-    f.setPreference("HorizontalFoldingGapField", 14.5);
+    f.folding(FV, QList<int>(c.frontVertical.size(), 0), c.frontVertical);
+    f.folding(FH, {-1, -1}, {0, 0});
+    f.folding(BV, QList<int>(c.backVertical.size(), 0), c.backVertical);
+    f.folding(BH, {-1, -1}, {0, 0});
+    const std::optional<SheetFit> fit = JobSheetFit();
+    ASSERT_TRUE(fit);
+    EXPECT_EQ(fit->tooWide, c.tooWide) << fit->block.width;
+    EXPECT_EQ(fit->tooHigh, c.tooHigh) << fit->block.height;
+
+    // The check warns once per apply and leaves its verdict for the main
+    // window's problem list.
+    f.job->PaperFitMessage = "stale";
     EXPECT_TRUE(CheckSignatureSize());
-    EXPECT_EQ(f.t.messages.shown.size(), c.warned ? 1 : 0) << c.paperW;
-    // The estimate and the distribution of one apply warn once between them.
     EXPECT_TRUE(CheckSignatureSize());
-    EXPECT_EQ(f.t.messages.shown.size(), c.warned ? 1 : 0) << c.paperW;
+    const bool larger = c.tooWide || c.tooHigh;
+    EXPECT_EQ(f.t.messages.messages(),
+              larger ? QStringList{"The Signature is larger than to fit on the Paper"} : QStringList());
+    EXPECT_EQ(f.job->PaperFitMessage, larger ? "The Signature is larger than to fit on the Paper" : "");
     EXPECT_FALSE(settings::GetSignatureSetting("TrimOutputPDFCheck").toBool());
   }
+}
 
+TEST(FoldingGaps, PaperFitWarningSwitchesToTrimmingOnceAndStillWarnsAfter) {
   // Digital output switches to trimming on the margin and says so.
   ModelFixture f;
   f.set("OutputMethodPopup", 0);
@@ -299,9 +338,16 @@ TEST(FoldingGaps, SignatureSizeEstimateDropsFractionsAndWarnsOnce) {
   EXPECT_TRUE(f.t.messages.shown[0].explanation.endsWith(
       "Print Run Paper Setup has changed to 'Use Slug Area Margin for Output PDF Size'"));
   EXPECT_TRUE(settings::GetSignatureSetting("TrimOutputPDFCheck").toBool());
+  CheckSignatureFitsPaper();
+  EXPECT_EQ(f.t.messages.shown.size(), 1) << "once per apply";
+  // Trimmed on the margin, the sheet still lies on the paper: the next apply
+  // warns again, without claiming a switch.
   f.state->PaperFitMessageShown = false;
   CheckSignatureFitsPaper();
-  EXPECT_EQ(f.t.messages.shown.size(), 1) << "trimming on the margin already: no warning";
+  ASSERT_EQ(f.t.messages.shown.size(), 2);
+  EXPECT_EQ(f.t.messages.shown[1].message, "The Signature is larger than to fit on the Paper");
+  EXPECT_EQ(f.t.messages.shown[1].explanation,
+            "Please select a paper size to fit the Signature or check the minimum Folding Gap values");
 }
 
 namespace {

@@ -171,6 +171,36 @@ TEST_F(MakeOutputTest, CancelWritesNothingAndLeavesTheStateClean) {
   EXPECT_EQ(out->FirstSignature, 0);
 }
 
+// Make Output asks about a sheet larger than its paper before its settings
+// window; Cancel ends it there. (Going on writes the sheets: the end-to-end
+// output test.)
+TEST_F(MakeOutputTest, ASheetLargerThanItsPaperIsAskedAbout) {
+  settings::Dictionary& book = *support.s().SignatureSettings;
+  book.set("PageCropWidthField", settings::Value(792.0));
+  book.set("PageCropHeightField", settings::Value(1224.0));
+  book.set("PageBleedField", settings::Value(8.5039370078832));
+  book.set("MediaWidthField", settings::Value(1275.6));
+  book.set("MediaHeightField", settings::Value(907.1));
+  const QStringList question{"The Signature is larger than to fit on the Paper"};
+
+  support.messages.confirmAnswer = false;
+  EXPECT_FALSE(output::MakeOutput(out.state()));
+  EXPECT_EQ(messages(), question);
+  EXPECT_EQ(support.messages.shown[0].explanation,
+            "Please select a paper size to fit the Signature or check the minimum Folding Gap values");
+  EXPECT_EQ(dialog.shown, 0);
+  EXPECT_TRUE(script.calls.isEmpty());
+  EXPECT_TRUE(files().isEmpty());
+  EXPECT_TRUE(window.calls.isEmpty());
+
+  // A page that fits, with its bleed, is not asked about.
+  book.set("PageCropHeightField", settings::Value(880.0));
+  support.messages.clear();
+  EXPECT_TRUE(output::MakeOutput(out.state()));
+  EXPECT_TRUE(messages().isEmpty());
+  EXPECT_EQ(dialog.shown, 1);
+}
+
 TEST_F(MakeOutputTest, OldBatchErrorListIsRemoved) {
   QFile f(QDir(folder).filePath("Batch Errors.text"));
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));

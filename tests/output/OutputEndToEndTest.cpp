@@ -12,6 +12,7 @@
 #include "engine/MyDynapdfMBS.h"
 #include "output/BatchOutput.h"
 #include "output/ExportSignatures.h"
+#include "output/MakeOutput.h"
 #include "platform/PdfTestSupport.h"
 #include "platform/pdf/PdfDocument.h"
 #include "services/LinkDates.h"
@@ -303,6 +304,29 @@ TEST_F(EndToEndTest, CancelAndReadOnlyFolderLeaveNoMisleadingFile) {
   QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   EXPECT_TRUE(files().isEmpty());
   EXPECT_EQ(messages(), QStringList{"The folder Out not accessible"});
+}
+
+// Make Output asks before it writes sheets larger than their paper: two
+// 200 pt pages and their 12 pt gap do not fit 400 pt. Cancel writes
+// nothing; going on writes the sheets as they are.
+TEST_F(EndToEndTest, MakeOutputAsksBeforeWritingSheetsLargerThanThePaper) {
+  support.s().SignatureSettings->set("MediaWidthField", settings::Value(400.0));
+  support.s().LocalSettings->set("InitialOutputFolder", settings::Value(folder));
+  const QStringList question{"The Signature is larger than to fit on the Paper"};
+
+  support.messages.confirmAnswer = false;
+  EXPECT_FALSE(output::MakeOutput(out.state()));
+  EXPECT_EQ(messages(), question);
+  EXPECT_TRUE(files().isEmpty()) << files().join("|").toStdString();
+
+  support.messages.clear();
+  support.messages.confirmAnswer = true;
+  EXPECT_TRUE(output::MakeOutput(out.state()));
+  ASSERT_FALSE(messages().isEmpty());
+  EXPECT_EQ(messages().first(), question.first());
+  // Without the settings window the run goes as it would open: one file.
+  ASSERT_EQ(files(), QStringList{"Book (1-4).pdf"});
+  EXPECT_EQ(pageCount(QDir(folder).filePath("Book (1-4).pdf")), 4) << messages().join(" | ").toStdString();
 }
 
 // A page cell damaged in the job fails its side with that reason, not with

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -13,10 +16,12 @@
 #include "base/StartupWindows.h"
 #include "engine/DataObjectListClass.h"
 #include "engine/ImpositionRun.h"
+#include "model/LayoutCommands.h"
 #include "model/PageNumberGridModule.h"
 #include "output/PreviewSource.h"
 #include "platform/MediaTestSupport.h"
 #include "services/JobDocument.h"
+#include "services/LayoutCheck.h"
 #include "services/SettingsJobStoreOps.h"
 #include "services/StoreStartupSteps.h"
 #include "settings/DatabaseAccess.h"
@@ -26,6 +31,7 @@
 #include "support/FakeWindows.h"
 #include "support/SqliteProbe.h"
 #include "ui/dialogs/AutoPageinationWindow.h"
+#include "ui/dialogs/SignatureSttingsWindow.h"
 #include "ui/dialogs/WizardInfoWindow.h"
 
 // The pagination window over the real stores of a first start (the shipped
@@ -119,6 +125,32 @@ struct PaginationWindowTest : testing::Test {
     services::NewJob(false, false);
     EXPECT_TRUE(seen);
   }
+
+  // A PDF of four pages of one size, in points.
+  QString pagesOf(const char* name, double width, double height) {
+    const QString pdf = home.filePath(QString::fromLatin1(name));
+    QPDF doc;
+    doc.emptyPDF();
+    for (int i = 0; i < 4; ++i) mediatest::addPage(doc, width, height, "");
+    mediatest::writePdf(doc, pdf);
+    return pdf;
+  }
+  // File > Create New Book from PDF.. with that file.
+  void bookFromPdf(const QString& pdf) {
+    base::FakeFileDialogs dialogs;
+    dialogs.answer(pdf);
+    services::NewJob(false, true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  static QString tooLarge() { return QStringLiteral("The Signature is larger than to fit on the Paper"); }
+  // The warnings since the last look, and what the main window's problem
+  // list says now.
+  int warnings() {
+    const int n = int(messages.messages().count(tooLarge()));
+    messages.clear();
+    return n;
+  }
+  static bool listed() { return services::CheckforLayoutErrors(false, false).text.contains(tooLarge()); }
 };
 
 // Front and back grid text as one cell list, rows in order.
@@ -427,4 +459,100 @@ TEST_F(PaginationWindowTest, NextStepsFollowTheWizardsProgress) {
   EXPECT_TRUE(mainWindow.called("OpenSignaturesettings()"));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(ui::WizardInfoWindow::current(), nullptr) << "both steps done close it";
+}
+
+// A book whose sheet does not fit its paper is told so wherever its sizes
+// are set: letter pages on SRA3 fit with their bleed (only the trimmed
+// output's margins run over), tabloid pages do not.
+TEST_F(PaginationWindowTest, ABookFromAPdfIsCheckedAgainstItsPaper) {
+  bookFromPdf(pagesOf("Letter.pdf", 612, 792));
+  ASSERT_TRUE(job->JobOpen);
+  EXPECT_EQ(warnings(), 0);
+  EXPECT_FALSE(listed());
+
+  bookFromPdf(pagesOf("Tabloid.pdf", 792, 1224));
+  ASSERT_TRUE(job->JobOpen);
+  EXPECT_EQ(warnings(), 1);
+  EXPECT_TRUE(listed());
+  const settings::DictionaryRef stored = storedBook();
+  ASSERT_TRUE(stored);
+  EXPECT_DOUBLE_EQ(stored->value("PageCropWidthField").toDouble(), 792);
+  EXPECT_DOUBLE_EQ(stored->value("MediaWidthField").toDouble(), 1275.6);
+  EXPECT_TRUE(stored->value("TrimOutputPDFCheck").toBool());
+}
+
+TEST_F(PaginationWindowTest, TheSheetIsCheckedWhereverItsSizesChange) {
+  bookFromPdf(pagesOf("Letter.pdf", 612, 792));
+  ASSERT_TRUE(job->JobOpen);
+  ASSERT_EQ(warnings(), 0);
+  const QString tabloid = pagesOf("Tabloid.pdf", 792, 1224);
+
+  // Auto Pagination applied with a smaller paper.
+  model::SetItemsForMatching();
+  wizard->OpenWindow(false, true);
+  wizard->SearchForMatchedLayout();
+  ui::AutoPageinationWindow* pagination = window();
+  ASSERT_NE(pagination, nullptr);
+  QLineEdit* paperWidth = pagination->findChild<QLineEdit*>(QStringLiteral("MediaWidthField"));
+  ASSERT_NE(paperWidth, nullptr);
+  paperWidth->setText(QStringLiteral("1000 pt"));
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(paperWidth, &out);
+  pagination->OKCancelControlSmallMediumOk1()->OKButton()->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_NEAR(book("MediaWidthField").toDouble(), 1000, 0.5);
+  EXPECT_EQ(warnings(), 1);
+  EXPECT_TRUE(listed());
+
+  // The book settings' OK with the paper back: fits, and the list is clear.
+  ui::SignatureSttingsWindow* settingsWindow = ui::SignatureSttingsWindow::instance();
+  settingsWindow->show();
+  settingsWindow->field("MediaWidthField")->setText(QStringLiteral("1275.6 pt"));
+  QApplication::sendEvent(settingsWindow->field("MediaWidthField"), &out);
+  settingsWindow->OKCancelControlSmall1()->OKButton()->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(warnings(), 0);
+  EXPECT_FALSE(listed());
+
+  // The book settings' "Set From PDF Link " takes the tabloid page; OK warns.
+  testsupport::SqliteProbe(store->databases.JobFile)
+      .exec(QStringLiteral("INSERT INTO LinkSettings (LinkNumber, Linked, Name, FilePath, PageNumber, Blankpage) "
+                           "VALUES (1, '1', 'Tabloid.pdf', ?, 1, 0)"),
+            {tabloid});
+  settingsWindow = ui::SignatureSttingsWindow::instance();
+  settingsWindow->show();
+  QPushButton* fromLink = settingsWindow->findChild<QPushButton*>(QStringLiteral("BevelButton1"));
+  ASSERT_NE(fromLink, nullptr);
+  fromLink->click();
+  settingsWindow->OKCancelControlSmall1()->OKButton()->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_DOUBLE_EQ(book("PageCropHeightField").toDouble(), 1224);
+  EXPECT_EQ(warnings(), 1);
+  EXPECT_TRUE(listed());
+
+  // Commands > Set Page Sizes from PDF Link, on the letter pages again and
+  // then on the tabloid ones.
+  testsupport::SqliteProbe(store->databases.JobFile)
+      .exec(QStringLiteral("UPDATE LinkSettings SET Name = 'Letter.pdf', FilePath = ?"),
+            {home.filePath(QStringLiteral("Letter.pdf"))});
+  EXPECT_TRUE(model::SetPageSizesFromPDFLink());
+  EXPECT_EQ(warnings(), 0);
+  EXPECT_FALSE(listed());
+  testsupport::SqliteProbe(store->databases.JobFile)
+      .exec(QStringLiteral("UPDATE LinkSettings SET Name = 'Tabloid.pdf', FilePath = ?"), {tabloid});
+  EXPECT_TRUE(model::SetPageSizesFromPDFLink());
+  EXPECT_EQ(warnings(), 1);
+  EXPECT_TRUE(listed());
+
+  // While it holds the preview keeps it listed; once the paper is large
+  // enough, the next preview clears it.
+  output::EnginePreviewSource source;
+  engine::ImpositionRun side = engine::ImpositionRun::preview();
+  source.imposeSide(side, 1, 0, 1);
+  EXPECT_TRUE(listed());
+  store->SignatureSettings->set(QStringLiteral("MediaWidthField"), Value(1700.0));
+  store->SignatureSettings->set(QStringLiteral("MediaHeightField"), Value(1300.0));
+  engine::ImpositionRun again = engine::ImpositionRun::preview();
+  source.imposeSide(again, 1, 0, 1);
+  EXPECT_FALSE(listed());
 }

@@ -153,10 +153,11 @@ TEST_F(BookWindowTest, CancelRestoresTheBookSettingsAndPreferences) {
   answerNext<ui::SignatureSttingsWindow>([this](ui::SignatureSttingsWindow& w) {
     w.field("PageCropWidthField")->setText("300");
     store().GlobalPreferences->set("CropMarkLengthField", Value(1.0));
-    // A page width below the least the layout takes is raised and kept.
-    gaps.sizeOK = false;
+    // A refused OK keeps the window open: book mode folds pairs of pages.
+    w.field("HorizontalRepeatField")->setText("3");
     w.OKCancelControlSmall1()->OKButton()->click();
     EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(support.messages.messages(), QStringList{"Illegal Column/Row Numbers found!"});
     EXPECT_EQ(book("PageCropWidthField").toDouble(), 300);
     w.OKCancelControlSmall1()->CancelButton()->click();
   });

@@ -18,6 +18,7 @@
 #include "controls/bound/TextFieldBindings.h"
 #include "controls/canvas/ResourcePictures.h"
 #include "model/BookSettingsLoader.h"
+#include "model/FoldingGapModule.h"
 #include "model/PageNumberGridModule.h"
 #include "model/PaginationLayouts.h"
 #include "model/SignatureModel.h"
@@ -764,6 +765,9 @@ void AutoPageinationWindow::OKPressed() {
   store.SignatureSettings->set(QStringLiteral("SelectedPaginationIName"), Value(name));
   store.SignatureSettings->set(QStringLiteral("LinksPerFormField"),
                                Value(integerOf(field("LinksPerFormField"))->GetBaseValue()));
+  // The window's page and paper sizes are the job's now: the sheet is
+  // checked against the paper as the book settings' OK checks it.
+  model::CheckChangedSignatureSize();
   base::JobWindows::MainWindow().DisplayJob(true);
   finish(QDialog::Accepted);
 }
