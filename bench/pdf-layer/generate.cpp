@@ -1,24 +1,26 @@
 // Writes a book of A5 pages, each with text in one embedded font shared by
 // all pages, vector art and a JPEG picture of its own.
 //
-// Usage: qb_bench_pdf_generate <book.pdf> <pages> [mixed]
+// Usage: qb_bench_pdf_generate <book.pdf> <pages> [mixed|linked]
 //   mixed: pages of five sizes with a bleed margin round each, and trim,
 //   bleed, crop and art boxes and turns on some pages, as a book assembled
 //   from several sources has them.
-
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFWriter.hh>
+//   linked: the mixed book with 58 links on every page, as a manual has
+//   them: to named destinations, to pages directly and to the web.
 
 #include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-
 #include <cstdio>
 #include <cstdlib>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFNameTreeObjectHelper.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFWriter.hh>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,7 +60,35 @@ void mixedBoxes(QPDFObjectHandle page, int n) {
   if (n % 13 == 0) page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(n % 26 == 0 ? 270 : 90));
 }
 
-int generate(const char* file, int pages, bool mixed) {
+// 58 links down page `n` of `pages`: 24 to named destinations, 24 straight
+// to pages, 10 to the web.
+void addLinks(QPDF& q, QPDFObjectHandle page, int n, int pages, const std::vector<QPDFObjectHandle>& all) {
+  QPDFObjectHandle annots = QPDFObjectHandle::newArray();
+  for (int i = 0; i < 58; ++i) {
+    const double y = 40 + i * 9;
+    QPDFObjectHandle link = QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Link /Border [0 0 0] >>");
+    link.replaceKey("/Rect",
+                    QPDFObjectHandle::parse("[36 " + std::to_string(y) + " 200 " + std::to_string(y + 8) + "]"));
+    const int target = (n * 7 + i * 13) % pages;
+    if (i < 24) {
+      QPDFObjectHandle action = QPDFObjectHandle::parse("<< /S /GoTo >>");
+      action.replaceKey("/D", QPDFObjectHandle::newString("page." + std::to_string(target + 1)));
+      link.replaceKey("/A", action);
+    } else if (i < 48) {
+      link.replaceKey("/Dest",
+                      QPDFObjectHandle::newArray({all[size_t(target)], QPDFObjectHandle::newName("/XYZ"),
+                                                  QPDFObjectHandle::newInteger(36), QPDFObjectHandle::newInteger(500),
+                                                  QPDFObjectHandle::newNull()}));
+    } else {
+      link.replaceKey("/A", QPDFObjectHandle::parse("<< /S /URI /URI (https://example.com/manual/" + std::to_string(n) +
+                                                    "/" + std::to_string(i) + ") >>"));
+    }
+    annots.appendItem(q.makeIndirectObject(link));
+  }
+  page.replaceKey("/Annots", annots);
+}
+
+int generate(const char* file, int pages, bool mixed, bool linked) {
   QFile fontFile(QString::fromLatin1(kFontFile));
   if (!fontFile.open(QIODevice::ReadOnly)) {
     std::fprintf(stderr, "cannot read %s\n", kFontFile);
@@ -118,6 +148,19 @@ int generate(const char* file, int pages, bool mixed) {
     page.replaceKey("/Contents", contents);
     q.addPage(page, false);
   }
+  if (linked) {
+    std::vector<QPDFObjectHandle> all = q.getAllPages();
+    auto tree = QPDFNameTreeObjectHelper::newEmpty(q);
+    for (int n = 0; n < pages; ++n) {
+      tree.insert("page." + std::to_string(n + 1),
+                  QPDFObjectHandle::newArray(
+                      {all[size_t(n)], QPDFObjectHandle::newName("/FitH"), QPDFObjectHandle::newInteger(560)}));
+      addLinks(q, all[size_t(n)], n + 1, pages, all);
+    }
+    QPDFObjectHandle names = QPDFObjectHandle::newDictionary();
+    names.replaceKey("/Dests", tree.getObjectHandle());
+    q.getRoot().replaceKey("/Names", names);
+  }
   QPDFWriter w(q, file);
   w.setObjectStreamMode(qpdf_o_generate);
   w.write();
@@ -128,10 +171,11 @@ int generate(const char* file, int pages, bool mixed) {
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);  // for the pictures' JPEG encoder
-  const bool mixed = argc == 4 && std::string(argv[3]) == "mixed";
+  const bool linked = argc == 4 && std::string(argv[3]) == "linked";
+  const bool mixed = linked || (argc == 4 && std::string(argv[3]) == "mixed");
   if (argc != 3 && !mixed) {
-    std::fprintf(stderr, "usage: qb_bench_pdf_generate <book.pdf> <pages> [mixed]\n");
+    std::fprintf(stderr, "usage: qb_bench_pdf_generate <book.pdf> <pages> [mixed|linked]\n");
     return 2;
   }
-  return generate(argv[1], std::atoi(argv[2]), mixed);
+  return generate(argv[1], std::atoi(argv[2]), mixed, linked);
 }

@@ -75,15 +75,20 @@ RunResult RotatePDFFile(const RotateParameters& p, RunControl& control) {
         engine.RestoreGraphicState();
         engine.SetPageWidth(r.newWidth);
         engine.SetPageHeight(r.newHeight);
+        // The run's angle turns counter-clockwise; the source's /Rotate,
+        // already shown in the template, clockwise.
+        engine.TurnImportedBoxesAndLinks(page, engine.GetInRotate(page) + (360 - angle) % 360);
         engine.EndPage();
       }
       // The pages turned so far are kept.
       if (control.cancelled() && page < pages) {
+        engine.RetargetTurnedLinks();
         engine.CloseImportFile();
         return FinishCancelledRunFile(engine, std::move(result), p.destination(), notWritten);
       }
     }
     control.progress(pages, pages, QStringLiteral("Rotating Page %1 of %2").arg(pages).arg(name));
+    engine.RetargetTurnedLinks();
     engine.CloseImportFile();
     return FinishRunFile(engine, std::move(result), p.destination(),
                          QStringLiteral("No page of the PDF file could be rotated"), notWritten);

@@ -1,6 +1,7 @@
 #include "utilities/TileRun.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 #include "base/ErrorReporting.h"
@@ -102,6 +103,17 @@ std::optional<UserMessage> checkTileSettings(const TileParameters& p) {
   return std::nullopt;
 }
 
+// The box a viewer shows of the page: the crop box, cut to the media box,
+// or the media box when the page has no crop box or one outside it.
+int shownBox(RunPdfDocument& engine, int page) {
+  const std::optional<pdf::PdfRect> media = engine.GetInBBox(page, pdf::kMediaBox);
+  const std::optional<pdf::PdfRect> crop = engine.GetInBBox(page, pdf::kCropBox);
+  if (!media || !crop) return pdf::kMediaBox;
+  const double width = std::min(crop->Right, media->Right) - std::max(crop->Left, media->Left);
+  const double height = std::min(crop->Top, media->Top) - std::max(crop->Bottom, media->Bottom);
+  return width >= 0.01 && height >= 0.01 ? pdf::kCropBox : pdf::kMediaBox;
+}
+
 }  // namespace
 
 std::optional<UserMessage> CheckTile(const TileParameters& p) {
@@ -134,9 +146,10 @@ RunResult SplitPDFFile(const TileParameters& p, RunControl& control) {
     if (pages <= 0) return fail({QStringLiteral("The PDF file has no pages"), QFileInfo(p.source).fileName()});
     const QString name = QFileInfo(p.source).fileName();
     for (int page = 1; page <= pages; ++page) {
-      // The template is the page as shown: turned by its /Rotate, from a
-      // media box moved to 0,0, so W and H are the template's.
-      const int templ = engine.ImportPage(page);
+      // The template is the page as a viewer shows it: its crop box where it
+      // has one, turned by its /Rotate and moved to 0,0, so W and H are the
+      // template's. The media box around a crop box is not the page.
+      const int templ = engine.ImportPage(page, shownBox(engine, page));
       if (templ < 0) {
         result.skipped << QStringLiteral("Page %1 of %2: %3").arg(page).arg(name, engine.lastErrorText());
       } else {

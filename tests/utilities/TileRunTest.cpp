@@ -96,16 +96,18 @@ TEST_F(TileFixture, MatchesMutoolPosterStrips) {
   }
 }
 
-// A page with a /Rotate, and one whose media box does not start at 0,0, are
-// cut as they are shown.
+// A page with a /Rotate, one whose media box does not start at 0,0 and a
+// turned one with a crop box inside its media box are cut as a viewer
+// shows them: the crop box, not the media box around it.
 TEST_F(TileFixture, TurnedAndMovedPagesAreCutAsShown) {
-  const QString source = writeArtPdf(dir.filePath("odd.pdf"), {{300, 200, 0, 0, 90, 1}, {200, 300, 50, 70, 0, 3}});
+  const QString source = writeArtPdf(
+      dir.filePath("odd.pdf"), {{300, 200, 0, 0, 90, 1}, {200, 300, 50, 70, 0, 3}, {300, 200, 20, 30, 270, 4, true}});
   TileParameters p = params(source, 2);
   DirectRunControl control;
   ASSERT_TRUE(SplitPDFFile(p, control).done());
-  std::vector<QImage> shown = rasterPages(source), tiles = rasterPages(p.destination());
-  ASSERT_EQ(tiles.size(), 4u);
-  for (int page = 0; page < 2; ++page)
+  std::vector<QImage> shown = rasterPages(source, 72, {"-cropbox"}), tiles = rasterPages(p.destination());
+  ASSERT_EQ(tiles.size(), 6u);
+  for (int page = 0; page < 3; ++page)
     for (int t = 0; t < 2; ++t) {
       const QImage expected = strip(shown[size_t(page)], t, 2);
       EXPECT_EQ(tiles[size_t(page * 2 + t)].size(), expected.size());

@@ -86,7 +86,8 @@ inline QString writeRepairablePdf(const QString& path, const std::vector<PageSpe
 }
 
 // pdftoppm's rendering of every page of a file at `dpi`, as pictures in page
-// order (pdftoppm shows the crop box with the page's rotation applied).
+// order (pdftoppm shows the media box, or with "-cropbox" the crop box, with
+// the page's rotation applied).
 inline std::vector<QImage> rasterPages(const QString& pdf, int dpi = 72, const QStringList& extra = {}) {
   const QString prefix = pdf + QStringLiteral(".raster");
   QStringList args{QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png")};

@@ -4,10 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFNameTreeObjectHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <set>
@@ -236,6 +238,10 @@ void PdfDocument::resetDocument() {
   sharedFormHandles_.clear();
   templateCache_.clear();
   formStreams_.clear();
+  turnedLinks_.clear();
+  turnedPages_.clear();
+  turnedAppearances_.clear();
+  turnedCatalog_ = QPDFObjectHandle();
   colorSpaces_.clear();
   import_.reset();
   // No more kept than one document may hold open, so a run over many files
@@ -267,8 +273,10 @@ void PdfDocument::releaseObjects() {
   struct Objects {
     std::shared_ptr<QPDF> out;
     std::vector<std::shared_ptr<PdfImportSource>> sources;
+    std::map<QPDFObjGen, LinkAsRead> links;
   };
   auto objects = std::make_shared<Objects>();
+  objects->links.swap(carriedLinks_);
   objects->out = std::move(out_);
   objects->sources = std::move(allSources_);
   allSources_.clear();
@@ -1155,6 +1163,351 @@ int PdfDocument::ImportPageAsPage(int page) {
     out_->addPage(source.page(page), false);
     return GetPageCount();
   })
+}
+
+namespace {
+
+// A point of a page whose media box is `m`, once the page is turned
+// `clockwise` degrees and its media box moved to 0,0.
+void turnPoint(const PdfRect& m, int clockwise, double x, double y, double& outX, double& outY) {
+  switch (clockwise) {
+    case 90:
+      outX = y - m.Bottom, outY = m.Right - x;
+      break;
+    case 180:
+      outX = m.Right - x, outY = m.Top - y;
+      break;
+    case 270:
+      outX = m.Top - y, outY = x - m.Left;
+      break;
+    default:
+      outX = x - m.Left, outY = y - m.Bottom;
+  }
+}
+
+PdfRect turnRect(const PdfRect& m, int clockwise, const PdfRect& r) {
+  double x0, y0, x1, y1;
+  turnPoint(m, clockwise, r.Left, r.Bottom, x0, y0);
+  turnPoint(m, clockwise, r.Right, r.Top, x1, y1);
+  return {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+}
+
+std::optional<PdfRect> rectOf(QPDFObjectHandle value) {
+  if (!value.isArray() || value.getArrayNItems() != 4) return std::nullopt;
+  double v[4];
+  for (int i = 0; i < 4; ++i)
+    if (!value.getArrayItem(i).getValueAsNumber(v[i]) || !std::isfinite(v[i])) return std::nullopt;
+  return PdfRect{std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
+}
+
+bool isLink(QPDFObjectHandle annot) {
+  return annot.isDictionary() && annot.getKey("/Subtype").isNameAndEquals("/Link");
+}
+
+// Where a link leads inside its document: its destination as written (an
+// array, or a name to look up), or null for a web link or another action.
+QPDFObjectHandle linkDestination(QPDFObjectHandle link) {
+  QPDFObjectHandle dest = link.getKey("/Dest");
+  if (dest.isNull()) {
+    QPDFObjectHandle action = link.getKey("/A");
+    if (action.isDictionary() && action.getKey("/S").isNameAndEquals("/GoTo")) dest = action.getKey("/D");
+  }
+  return dest;
+}
+
+// The left and top edges of a view on the page, once turned: an edge the
+// view names may turn into its right or bottom edge, which a destination
+// cannot name; the viewer then keeps its own.
+struct ViewEdges {
+  std::optional<double> left, top;
+};
+ViewEdges turnEdges(const PdfRect& m, int clockwise, std::optional<double> left, std::optional<double> top) {
+  switch (clockwise) {
+    case 90:  // the left edge becomes the top, the top the right
+      return {std::nullopt, left ? std::optional<double>(m.Right - *left) : std::nullopt};
+    case 180:
+      return {};
+    case 270:  // the top edge becomes the left, the left the bottom
+      return {top ? std::optional<double>(m.Top - *top) : std::nullopt, std::nullopt};
+    default:
+      return {left ? std::optional<double>(*left - m.Left) : std::nullopt,
+              top ? std::optional<double>(*top - m.Bottom) : std::nullopt};
+  }
+}
+
+QPDFObjectHandle coordinate(std::optional<double> v) { return v ? numberObject(*v) : QPDFObjectHandle::newNull(); }
+
+// The explicit destination `dest` on `target`, the page made from its page
+// turned `clockwise`; null when `dest` names no view.
+QPDFObjectHandle turnedDestination(QPDFObjectHandle dest, QPDFObjectHandle target, const PdfRect& m, int clockwise) {
+  if (!dest.isArray() || dest.getArrayNItems() < 2 || !dest.getArrayItem(1).isName())
+    return QPDFObjectHandle::newNull();
+  const std::string kind = dest.getArrayItem(1).getName();
+  auto number = [&dest](int i) -> std::optional<double> {
+    double v = 0;
+    if (i < dest.getArrayNItems() && dest.getArrayItem(i).getValueAsNumber(v) && std::isfinite(v)) return v;
+    return std::nullopt;
+  };
+  const bool quarter = clockwise == 90 || clockwise == 270;
+  QPDFObjectHandle out = QPDFObjectHandle::newArray();
+  out.appendItem(target);
+  if (kind == "/XYZ") {
+    const ViewEdges e = turnEdges(m, clockwise, number(2), number(3));
+    out.appendItem(QPDFObjectHandle::newName("/XYZ"));
+    out.appendItem(coordinate(e.left));
+    out.appendItem(coordinate(e.top));
+    const std::optional<double> zoom = number(4);
+    out.appendItem(zoom ? numberObject(*zoom) : QPDFObjectHandle::newNull());
+  } else if (kind == "/FitH" || kind == "/FitBH") {
+    // A fit to the width names its top edge, which a quarter turn stands up.
+    const ViewEdges e = turnEdges(m, clockwise, std::nullopt, number(2));
+    const bool bounding = kind == "/FitBH";
+    out.appendItem(
+        QPDFObjectHandle::newName(quarter ? (bounding ? "/FitBV" : "/FitV") : (bounding ? "/FitBH" : "/FitH")));
+    out.appendItem(coordinate(quarter ? e.left : e.top));
+  } else if (kind == "/FitV" || kind == "/FitBV") {
+    const ViewEdges e = turnEdges(m, clockwise, number(2), std::nullopt);
+    const bool bounding = kind == "/FitBV";
+    out.appendItem(
+        QPDFObjectHandle::newName(quarter ? (bounding ? "/FitBH" : "/FitH") : (bounding ? "/FitBV" : "/FitV")));
+    out.appendItem(coordinate(quarter ? e.top : e.left));
+  } else if (kind == "/FitR") {
+    const std::optional<double> l = number(2), b = number(3), r = number(4), t = number(5);
+    if (!l || !b || !r || !t) return QPDFObjectHandle::newNull();
+    const PdfRect turned =
+        turnRect(m, clockwise, {std::min(*l, *r), std::min(*b, *t), std::max(*l, *r), std::max(*b, *t)});
+    out.appendItem(QPDFObjectHandle::newName("/FitR"));
+    for (double v : {turned.Left, turned.Bottom, turned.Right, turned.Top}) out.appendItem(numberObject(v));
+  } else if (kind == "/Fit" || kind == "/FitB") {
+    out.appendItem(dest.getArrayItem(1));
+  } else {
+    return QPDFObjectHandle::newNull();
+  }
+  return out;
+}
+
+// The matrix `m` followed by a turn of `clockwise` degrees about the origin.
+std::array<double, 6> thenTurned(const std::array<double, 6>& m, int clockwise) {
+  double a = 1, b = 0, c = 0, d = 1;  // x' = a x + c y, y' = b x + d y
+  switch (clockwise) {
+    case 90:
+      a = 0, b = -1, c = 1, d = 0;
+      break;
+    case 180:
+      a = -1, d = -1;
+      break;
+    case 270:
+      a = 0, b = 1, c = -1, d = 0;
+      break;
+    default:
+      break;
+  }
+  return {m[0] * a + m[1] * c, m[0] * b + m[1] * d, m[2] * a + m[3] * c,
+          m[2] * b + m[3] * d, m[4] * a + m[5] * c, m[4] * b + m[5] * d};
+}
+
+}  // namespace
+
+QPDFObjectHandle PdfDocument::turnedAppearance(QPDFObjectHandle stream, int clockwise) {
+  const auto key = std::make_pair(stream.getObjGen(), clockwise);
+  if (stream.isIndirect()) {
+    auto known = turnedAppearances_.find(key);
+    if (known != turnedAppearances_.end()) return known->second;
+  }
+  // A viewer fits the appearance's box, once through its matrix, to the
+  // link's area: turned in its matrix, the drawing fills the turned area
+  // the way it filled the first.
+  std::array<double, 6> m{1, 0, 0, 1, 0, 0};
+  QPDFObjectHandle matrix = stream.getDict().getKey("/Matrix");
+  if (matrix.isArray() && matrix.getArrayNItems() == 6)
+    for (int i = 0; i < 6; ++i)
+      if (!matrix.getArrayItem(i).getValueAsNumber(m[size_t(i)]) || !std::isfinite(m[size_t(i)]))
+        m = {1, 0, 0, 1, 0, 0};
+  const std::array<double, 6> t = thenTurned(m, clockwise);
+  // A copy of its own, the data taken as it is (qpdf's stream copy keeps
+  // the first stream for its data, which the document cannot free).
+  QPDFObjectHandle copy = out_->newStream();
+  QPDFObjectHandle dict = stream.getDict();
+  copy.replaceStreamData(stream.getRawStreamData(), dict.getKey("/Filter"), dict.getKey("/DecodeParms"));
+  for (auto item : dict.ditems())
+    if (item.first != "/Length" && item.first != "/Filter" && item.first != "/DecodeParms")
+      copy.getDict().replaceKey(item.first, item.second);
+  copy.getDict().replaceKey("/Matrix",
+                            QPDFObjectHandle::newArray({numberObject(t[0]), numberObject(t[1]), numberObject(t[2]),
+                                                        numberObject(t[3]), numberObject(t[4]), numberObject(t[5])}));
+  if (stream.isIndirect()) turnedAppearances_[key] = copy;
+  return copy;
+}
+
+bool PdfDocument::TurnImportedBoxesAndLinks(int page, int clockwise) {
+  PDF_GUARD_BOOL("TurnImportedBoxesAndLinks", {
+    if (!requireOpenPage("TurnImportedBoxesAndLinks")) return false;
+    PdfImportSource& source = requireImport("TurnImportedBoxesAndLinks");
+    // The links and the pages they lead to are the file's own objects only
+    // in a document built on it.
+    if (source.sharedPdf() != out_)
+      return failBool(ErrorKind::Value,
+                      QStringLiteral("TurnImportedBoxesAndLinks: the document is not built on the import file."));
+    if (page < 1 || page > source.pageCount() || clockwise % 90 != 0)
+      return failBool(ErrorKind::Value, QStringLiteral("TurnImportedBoxesAndLinks: page %1 turned %2 degrees cannot be "
+                                                       "carried.")
+                                            .arg(page)
+                                            .arg(clockwise));
+    clockwise = ((clockwise % 360) + 360) % 360;
+    QPDFObjectHandle from = source.page(page);
+    const std::optional<PdfRect> media = PdfImportSource::box(from, kMediaBox);
+    if (!media) return false;
+    QPDFObjectHandle to = currentPage_->page;
+    for (int box : {kCropBox, kBleedBox, kTrimBox, kArtBox}) {
+      // Only the boxes the page has: the others default to the media box or
+      // the crop box, as they did on the page. A box reaches no further than
+      // the media box, as a viewer shows it.
+      std::optional<PdfRect> r = PdfImportSource::box(from, box);
+      if (!r) continue;
+      const PdfRect b{std::max(r->Left, media->Left), std::max(r->Bottom, media->Bottom),
+                      std::min(r->Right, media->Right), std::min(r->Top, media->Top)};
+      if (b.width() < 0.01 || b.height() < 0.01) continue;
+      to.replaceKey(boxKey(box), rectObject(turnRect(*media, clockwise, b)));
+    }
+    turnedPages_[from.getObjGen()] = {to, *media, clockwise};
+    turnedCatalog_ = source.catalog();
+    QPDFObjectHandle annots = from.getKey("/Annots");
+    if (!annots.isArray()) return true;
+    QPDFObjectHandle kept = to.getKey("/Annots");
+    if (!kept.isArray()) kept = QPDFObjectHandle::newArray();
+    for (QPDFObjectHandle annot : annots.aitems()) {
+      if (!isLink(annot)) continue;
+      // The file's own link is turned where it lies, as its page is taken
+      // where it lies: a manual has tens of thousands, and a new object
+      // each costs more than the rest of the turn. A link a page shares
+      // with another (or lists twice) is copied for the second, from what
+      // it held before its first turn.
+      LinkAsRead read{annot.getKey("/Rect"), annot.getKey("/QuadPoints"), annot.getKey("/AP")};
+      bool inPlace = annot.isIndirect();
+      if (inPlace) {
+        auto [carried, first] = carriedLinks_.try_emplace(annot.getObjGen(), read);
+        if (!first) read = carried->second, inPlace = false;
+      }
+      const std::optional<PdfRect> rect = rectOf(read.rect);
+      if (!rect) continue;
+      QPDFObjectHandle link = inPlace ? annot : out_->makeIndirectObject(annot.shallowCopy());
+      link.replaceKey("/Rect", rectObject(turnRect(*media, clockwise, *rect)));
+      QPDFObjectHandle quads = read.quads;
+      if (quads.isArray() && quads.getArrayNItems() > 0 && quads.getArrayNItems() % 8 == 0) {
+        QPDFObjectHandle turned = QPDFObjectHandle::newArray();
+        for (int i = 0; i + 1 < quads.getArrayNItems(); i += 2) {
+          double x = 0, y = 0;
+          quads.getArrayItem(i).getValueAsNumber(x);
+          quads.getArrayItem(i + 1).getValueAsNumber(y);
+          turnPoint(*media, clockwise, x, y, x, y);
+          turned.appendItem(numberObject(x));
+          turned.appendItem(numberObject(y));
+        }
+        link.replaceKey("/QuadPoints", turned);
+      } else {
+        link.removeKey("/QuadPoints");
+      }
+      QPDFObjectHandle appearance = read.appearance;
+      if (appearance.isDictionary()) {
+        QPDFObjectHandle turned = QPDFObjectHandle::newDictionary();
+        for (const char* look : {"/N", "/R", "/D"}) {
+          QPDFObjectHandle value = appearance.getKey(look);
+          if (value.isStream()) {
+            turned.replaceKey(look, turnedAppearance(value, clockwise));
+          } else if (value.isDictionary()) {
+            QPDFObjectHandle states = QPDFObjectHandle::newDictionary();
+            for (auto item : value.ditems())
+              if (item.second.isStream()) states.replaceKey(item.first, turnedAppearance(item.second, clockwise));
+            turned.replaceKey(look, states);
+          }
+        }
+        link.replaceKey("/AP", turned);
+      } else {
+        link.removeKey("/AP");
+      }
+      link.replaceKey("/P", to);
+      // The structure tree is not carried.
+      link.removeKey("/StructParent");
+      QPDFObjectHandle dest = linkDestination(annot);
+      if (!dest.isNull()) turnedLinks_.push_back({to, link, dest});
+      kept.appendItem(link);
+    }
+    if (kept.getArrayNItems() > 0) to.replaceKey("/Annots", kept);
+    return true;
+  })
+}
+
+void PdfDocument::RetargetTurnedLinks() {
+  // Named destinations are looked up in the file's own catalog: the name
+  // tree of strings, or the older dictionary of names.
+  QPDFObjectHandle names = turnedCatalog_.isDictionary() ? turnedCatalog_.getKey("/Names") : QPDFObjectHandle();
+  QPDFObjectHandle tree = names.isDictionary() ? names.getKey("/Dests") : QPDFObjectHandle();
+  QPDFObjectHandle oldDests = turnedCatalog_.isDictionary() ? turnedCatalog_.getKey("/Dests") : QPDFObjectHandle();
+  std::optional<QPDFNameTreeObjectHelper> named;
+  try {
+    if (tree.isDictionary() && out_) named.emplace(tree, *out_);
+  } catch (std::exception&) {
+  }
+  // A manual's links lead to a few names each: each name is looked up once.
+  std::map<std::string, QPDFObjectHandle> byName;
+  auto explicitDestination = [&](QPDFObjectHandle dest) {
+    try {
+      if (!dest.isName() && !dest.isString()) return dest.isDictionary() ? dest.getKey("/D") : dest;
+      const std::string key = dest.isName() ? dest.getName() : "(" + dest.getStringValue();
+      auto known = byName.find(key);
+      if (known != byName.end()) return known->second;
+      QPDFObjectHandle found = QPDFObjectHandle::newNull();
+      if (dest.isName() && oldDests.isDictionary())
+        found = oldDests.getKey(dest.getName());
+      else if (dest.isString() && named)
+        named->findObject(dest.getUTF8Value(), found);
+      if (found.isDictionary()) found = found.getKey("/D");
+      byName[key] = found;
+      return found;
+    } catch (std::exception&) {
+      return QPDFObjectHandle::newNull();
+    }
+  };
+  std::map<QPDFObjGen, QPDFObjectHandle> pagesLosingLinks;
+  std::set<QPDFObjGen> lost;
+  for (TurnedLink& t : turnedLinks_) {
+    QPDFObjectHandle turned = QPDFObjectHandle::newNull();
+    try {
+      QPDFObjectHandle dest = explicitDestination(t.dest);
+      if (dest.isArray() && dest.getArrayNItems() > 0 && dest.getArrayItem(0).isIndirect()) {
+        auto target = turnedPages_.find(dest.getArrayItem(0).getObjGen());
+        if (target != turnedPages_.end())
+          turned = turnedDestination(dest, target->second.page, target->second.media, target->second.clockwise);
+      }
+    } catch (std::exception&) {
+      // A damaged destination loses its link, not the run.
+      turned = QPDFObjectHandle::newNull();
+    }
+    if (turned.isArray()) {
+      t.link.removeKey("/A");
+      t.link.replaceKey("/Dest", turned);
+      continue;
+    }
+    // Leads to no page of this document: dropped rather than left pointing
+    // at a page that is not written.
+    pagesLosingLinks[t.page.getObjGen()] = t.page;
+    lost.insert(t.link.getObjGen());
+  }
+  for (auto& [og, page] : pagesLosingLinks) {
+    std::vector<QPDFObjectHandle> rest;
+    for (QPDFObjectHandle a : page.getKey("/Annots").aitems())
+      if (!(a.isIndirect() && lost.count(a.getObjGen()))) rest.push_back(a);
+    if (rest.empty())
+      page.removeKey("/Annots");
+    else
+      page.replaceKey("/Annots", QPDFObjectHandle::newArray(rest));
+  }
+  turnedLinks_.clear();
+  turnedPages_.clear();
+  turnedAppearances_.clear();
+  turnedCatalog_ = QPDFObjectHandle();
+  // The links' first values go with the document's objects: freeing them
+  // here would take the run a good part of what it spends on the links.
 }
 
 // ---------------------------------------------------------------------------

@@ -178,6 +178,18 @@ class PdfDocument {
   // annotations (inherited ones resolved). Returns the new page's number.
   int ImportPageAsPage(int page);
   bool CloseImportFile();
+  // Gives the open page the crop, bleed, trim and art boxes and the link
+  // annotations of page `page` of the open import file, turned `clockwise`
+  // degrees (a right angle) with the page and its media box moved to 0,0:
+  // the way the page lies once drawn turned whole onto the open page. Boxes
+  // are cut to the media box. Only in a document built on the import file
+  // (BuildOnImportFile), whose pages and links are the file's own objects.
+  bool TurnImportedBoxesAndLinks(int page, int clockwise);
+  // Points the links carried by TurnImportedBoxesAndLinks at the pages made
+  // from the pages they lead to (named destinations looked up), their views
+  // turned alike; a link to a page that was not carried, or to a view it
+  // cannot name, is dropped. Once, after the last page is carried.
+  void RetargetTurnedLinks();
   // Builds the document inside the parsed objects of `file`, which becomes
   // its first import source: the pages, fonts and pictures imported from it
   // are then used where they lie instead of being copied, and only what the
@@ -455,6 +467,30 @@ class PdfDocument {
   void dropSharedForm();
   void placeSharedForm(int handle);
   std::vector<ColorSpaceEntry> colorSpaces_;
+  // Pages carried turned: the source page -> the page made from it, with
+  // the source's media box and the turn; the links awaiting their target,
+  // with the destination the source gave them; the file's own catalog for
+  // its named destinations; appearances turned, by stream and turn; the
+  // file's links already carried.
+  struct TurnedPage {
+    QPDFObjectHandle page;
+    PdfRect media;
+    int clockwise = 0;
+  };
+  struct TurnedLink {
+    QPDFObjectHandle page;
+    QPDFObjectHandle link;
+    QPDFObjectHandle dest;
+  };
+  std::map<QPDFObjGen, TurnedPage> turnedPages_;
+  std::vector<TurnedLink> turnedLinks_;
+  QPDFObjectHandle turnedCatalog_;
+  std::map<std::pair<QPDFObjGen, int>, QPDFObjectHandle> turnedAppearances_;
+  struct LinkAsRead {
+    QPDFObjectHandle rect, quads, appearance;
+  };
+  std::map<QPDFObjGen, LinkAsRead> carriedLinks_;
+  QPDFObjectHandle turnedAppearance(QPDFObjectHandle stream, int clockwise);
 
   // Text and images of the current document (PdfDocumentText.cpp,
   // PdfDocumentImages.cpp); the fonts are subset by finishFonts() before

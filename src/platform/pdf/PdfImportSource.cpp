@@ -64,6 +64,7 @@ PdfImportSource::PdfImportSource(int id, const QString& path, const QString& pas
       input = std::make_shared<ClosedFileInputSource>(file.c_str());
     pdf_->processInputSource(input, pw.empty() ? nullptr : pw.c_str());
     pages_ = pdf_->getAllPages();
+    catalog_ = pdf_->getRoot();
   } catch (QPDFExc& e) {
     if (e.getErrorCode() == qpdf_e_password)
       throw PdfException(

@@ -36,6 +36,10 @@ class PdfImportSource {
   // Page `page` from 1; throws when it does not exist.
   QPDFObjectHandle page(int page) const;
   int minorVersion() const { return minorVersion_; }
+  // The file's own catalog as it was read, which keeps its named
+  // destinations also after a document built inside the file has put its
+  // own catalog in the trailer.
+  QPDFObjectHandle catalog() const { return catalog_; }
   // Warnings qpdf gave while repairing the file, for the caller to report.
   const std::vector<std::string>& repairs() const { return repairs_; }
 
@@ -52,6 +56,7 @@ class PdfImportSource {
   QString password_;
   std::shared_ptr<QPDF> pdf_;
   std::vector<QPDFObjectHandle> pages_;
+  QPDFObjectHandle catalog_;
   int minorVersion_ = 0;
   std::vector<std::string> repairs_;
 };
