@@ -20,7 +20,7 @@ bool IsUtilityPdfFile(const QString& path, bool requireWriteable) {
   const QFileInfo info(path);
   if (!info.exists() || info.isHidden() || info.isDir()) return false;
   if (!endsWithNoCase(info.fileName(), ".pdf")) return false;
-  return !requireWriteable || info.isWritable();
+  return !requireWriteable || IsWriteableFile(path);
 }
 
 bool IsaImageFile(const QString& path) {

@@ -161,14 +161,19 @@ TEST(LengthField, LeavingKeepsTheTypedLengthInEveryKind) {
     h.core.lostFocus();
     EXPECT_EQ(h.view.t, QLatin1String(c.shown));
     EXPECT_NEAR(h.core.GetBaseValue(), c.held, 1e-9);
-    if (c.dict) EXPECT_NEAR(c.dict->value(QStringLiteral("Len")).toDouble(), c.held, 1e-9);
+    if (c.dict) {
+      EXPECT_NEAR(c.dict->value(QStringLiteral("Len")).toDouble(), c.held, 1e-9);
+    }
     // Leaving it again, unedited, changes nothing either.
     h.core.gotFocus();
     h.core.lostFocus();
     EXPECT_NEAR(h.core.GetBaseValue(), c.held, 1e-9);
-    if (c.dict) EXPECT_NEAR(c.dict->value(QStringLiteral("Len")).toDouble(), c.held, 1e-9);
-    if (c.kind == BindingKind::MasterItemSizeFieldClass)  // the page-cell field tells its window of changes only
+    if (c.dict) {
+      EXPECT_NEAR(c.dict->value(QStringLiteral("Len")).toDouble(), c.held, 1e-9);
+    }
+    if (c.kind == BindingKind::MasterItemSizeFieldClass) {  // the page-cell field tells its window of changes only
       EXPECT_EQ(h.events, (QStringList{"GotFocus", "TextChange", "TextChange", "GotFocus"}));
+    }
   }
 }
 

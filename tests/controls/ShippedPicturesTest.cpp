@@ -47,8 +47,9 @@ TEST(ShippedPictures, EveryPictureTheProgramNamesIsInstalledAndReadable) {
     SCOPED_TRACE(it.value().toStdString());
     const QString file = installed.filePath(it.key());
     EXPECT_TRUE(QFileInfo(file).isFile()) << it.key().toStdString() << " is not installed";
-    if (QFileInfo(file).isFile())
+    if (QFileInfo(file).isFile()) {
       EXPECT_FALSE(QImage(file).isNull()) << it.key().toStdString() << " is not a readable picture";
+    }
   }
 }
 

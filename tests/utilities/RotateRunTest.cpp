@@ -126,6 +126,11 @@ TEST(UtilityFiles, OutputNamesAndFileTests) {
   QDir(dir.path()).mkdir("Scans.pdf");
   QDir(dir.path()).mkdir("pic.jpg");
   EXPECT_TRUE(IsUtilityPdfFile(dir.filePath("Report.PDF")));
+  EXPECT_TRUE(IsUtilityPdfFile(dir.filePath("Report.PDF"), true));
+  // Rotate and tile refuse a file without write permission, even when run by root.
+  QFile::setPermissions(dir.filePath("Report.PDF"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+  EXPECT_TRUE(IsUtilityPdfFile(dir.filePath("Report.PDF")));
+  EXPECT_FALSE(IsUtilityPdfFile(dir.filePath("Report.PDF"), true));
   for (const char* name : {"x.pdf.zip", ".hidden.pdf", "Scans.pdf", "missing.pdf"})
     EXPECT_FALSE(IsUtilityPdfFile(dir.filePath(name))) << name;
   for (const char* name : {"a.JPG", "b.Jpeg", "c.TIF", "d.tiff"}) EXPECT_TRUE(IsaImageFile(dir.filePath(name))) << name;
