@@ -28,6 +28,7 @@
 #include "ui/QtFileDialogs.h"
 #include "ui/QtMessageService.h"
 #include "ui/ScriptedCombine.h"
+#include "ui/WindowAppearance.h"
 #include "ui/dialogs/AutoPageinationWindow.h"
 #include "ui/dialogs/LinkStatusWindow.h"
 #include "ui/dialogs/LinkWindow.h"
@@ -41,6 +42,7 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  ui::KeepDisabledTextReadable();
   // Large documents are freed on a thread of their own; what it still holds
   // when main ends is freed here, before the application object and the
   // statics that freeing needs.

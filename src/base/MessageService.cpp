@@ -50,6 +50,14 @@ void ShowMessageWithExplanation(const QString& message, const QString& explanati
   }
 }
 
+void ShowInformation(const QString& message) {
+  try {
+    MessageService::current().showInformation(message);
+  } catch (...) {
+    HandleExceptionAt(QStringLiteral("Global Engine-010"));
+  }
+}
+
 bool AskConfirmation(const QString& message, const QString& explanation) {
   try {
     return MessageService::current().askConfirmation(message, explanation);
@@ -76,6 +84,8 @@ FakeMessageService::~FakeMessageService() { install(previous_); }
 void FakeMessageService::showMessage(const QString& message, const QString& explanation) {
   shown.append({message, explanation});
 }
+
+void FakeMessageService::showInformation(const QString& message) { shown.append({message, QString(), true}); }
 
 bool FakeMessageService::askConfirmation(const QString& message, const QString& explanation) {
   shown.append({message, explanation});

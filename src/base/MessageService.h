@@ -13,6 +13,9 @@ class MessageService {
  public:
   virtual ~MessageService() = default;
   virtual void showMessage(const QString& message, const QString& explanation) = 0;
+  // A report that found nothing wrong: the same box, but with the
+  // information icon rather than the caution icon where the service has one.
+  virtual void showInformation(const QString& message) { showMessage(message, QString()); }
   // True for OK.
   virtual bool askConfirmation(const QString& message, const QString& explanation) = 0;
   // 1 action button, 2 alternate button, 0 cancel.
@@ -27,6 +30,7 @@ class MessageService {
 
 void ShowMessage(const QString& message);
 void ShowMessageWithExplanation(const QString& message, const QString& explanation);
+void ShowInformation(const QString& message);
 bool AskConfirmation(const QString& message, const QString& explanation);
 int AskWithButtons(const QString& message, const QString& explanation, const QString& actionCaption,
                    const QString& secondCaption);
@@ -39,11 +43,13 @@ class FakeMessageService : public MessageService {
   struct Shown {
     QString message;
     QString explanation;
+    bool information = false;  // shown as a report of nothing wrong
   };
   FakeMessageService();
   ~FakeMessageService() override;
 
   void showMessage(const QString& message, const QString& explanation) override;
+  void showInformation(const QString& message) override;
   bool askConfirmation(const QString& message, const QString& explanation) override;
   int askWithButtons(const QString& message, const QString& explanation, const QString& actionCaption,
                      const QString& secondCaption) override;

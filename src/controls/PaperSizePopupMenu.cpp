@@ -117,8 +117,11 @@ void PaperSizePopupMenu::Event_Change() {
   };
   if (tag == services::PaperSetupRow) {
     if (ShowPaperList) ShowPaperList();
+    // The rebuilt list would stand on its title row, as if no size were set.
+    // The size is still the host's: the pop-up names its paper again, or
+    // "Custom Size" when the list holds none of that size any more.
     LoadPaperList();
-    if (currentIndex() >= 0) take(rowTag(currentIndex()));
+    CheckSizesAvailable();
   } else if (tag == services::PaperCustomRow) {
     if (SetCustomValues) SetCustomValues(true);
   } else {

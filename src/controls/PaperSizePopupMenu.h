@@ -39,7 +39,8 @@ class PaperSizePopupMenu : public QComboBox {
   std::function<void()> SetLinkedFields;
   std::function<void(bool custom)> SetCustomValues;
   std::function<void()> SetSizeType;
-  // Shows the paper list window modally, for the setup row.
+  // Shows the paper list window modally, for the setup row; afterwards the
+  // pop-up matches the host's size again, which the list leaves alone.
   std::function<void()> ShowPaperList;
 
   // Builds the list, matches the host's size, or else restores the stored

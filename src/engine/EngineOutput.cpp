@@ -8,11 +8,11 @@
 #include "base/ErrorReporting.h"
 #include "base/Exceptions.h"
 #include "base/JobState.h"
+#include "engine/JobSummary.h"
 #include "engine/MyDynapdfMBS.h"
 #include "services/FileUtilities.h"
 #include "services/LinkFinder.h"
 #include "settings/Store.h"
-#include "settings/Units.h"
 
 namespace engine {
 
@@ -105,28 +105,19 @@ bool MyDynapdfMBS::OpenRunOutputFile() {
 void MyDynapdfMBS::FinishPage() {
   try {
     if (drawPreview()) {
-      using settings::FormatMeasurement;
-      QStringList& labels = Run->InfoListLabels;
-      QStringList& values = Run->InfoListValues;
-      labels.clear();
-      values.clear();
-      auto row = [&](const char* label, const QString& value) {
-        labels << QString::fromUtf8(label);
-        values << value;
-      };
-      row("Open Width-Crop", FormatMeasurement(TotalCropWidth));
-      row("Open Height-Crop", FormatMeasurement(TotalCropHeight));
-      row("Open Width-Bleed", FormatMeasurement(TotalCropWidth + 2 * PageBleed));
-      row("Open Height-Bleed", FormatMeasurement(TotalCropHeight + 2 * PageBleed));
-      row("Trim PDF on", TrimToMarginFlag ? QStringLiteral("Margin") : QStringLiteral("Paper Size"));
-      row("Printing Width", FormatMeasurement(PlateWidth));
-      row("Printing Height", FormatMeasurement(PlateHeight));
-      row("Binding Method", BindingMethod == 0 ? QStringLiteral("Saddle Stitch") : QStringLiteral("Perfect Binding"));
-      row("Paper Turning", job().book.Turning == PaperTurning::WorkAndTurn ? QStringLiteral("Work & Turn")
-                                                                           : QStringLiteral("Work & Tumble"));
-      row("Creep", CreepEnabled ? QStringLiteral("Enabled") : QStringLiteral("Disabled"));
-      row("Page Orientation", BindingAxis == 0 ? QStringLiteral("Vertical") : QStringLiteral("Horizontal"));
-      if (PageOrder == 1) row("Reading Order", QStringLiteral("Right to Left"));
+      JobSummaryFacts facts;
+      facts.TotalCropWidth = TotalCropWidth;
+      facts.TotalCropHeight = TotalCropHeight;
+      facts.PageBleed = PageBleed;
+      facts.PlateWidth = PlateWidth;
+      facts.PlateHeight = PlateHeight;
+      facts.TrimToMargin = TrimToMarginFlag;
+      facts.BindingMethod = BindingMethod;
+      facts.WorkAndTumble = job().book.Turning != PaperTurning::WorkAndTurn;
+      facts.CreepEnabled = CreepEnabled;
+      facts.BindingAxis = BindingAxis;
+      facts.PageOrder = PageOrder;
+      SummariseJob(facts, Run->InfoListLabels, Run->InfoListValues);
     }
     if (Run) {
       Run->RulerTotalCropHeight = TotalCropHeight;

@@ -66,6 +66,16 @@ void QtMessageService::showMessage(const QString& message, const QString& explan
   box.exec();
 }
 
+void QtMessageService::showInformation(const QString& message) {
+  GuardedBox box;
+  prepare(*box, message, QString());
+  box->setIcon(QMessageBox::Information);
+  QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+  box->setDefaultButton(ok);
+  box->setEscapeButton(ok);
+  box.exec();
+}
+
 bool QtMessageService::askConfirmation(const QString& message, const QString& explanation) {
   GuardedBox box;
   prepare(*box, message, explanation);

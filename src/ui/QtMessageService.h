@@ -12,7 +12,7 @@ namespace ui {
 QWidget* DialogParent();
 
 // The program's messages and questions as Qt message boxes: the caution icon
-// on every one, the message as the main text and the explanation as the
+// on every one but a report of nothing wrong, the message as the main text and the explanation as the
 // smaller text below it, OK as the default button and Cancel (where there is
 // one) answering Escape. Installs itself for its lifetime.
 class QtMessageService : public base::MessageService {
@@ -21,6 +21,8 @@ class QtMessageService : public base::MessageService {
   ~QtMessageService() override;
 
   void showMessage(const QString& message, const QString& explanation) override;
+  // The information icon: a report that found nothing wrong.
+  void showInformation(const QString& message) override;
   bool askConfirmation(const QString& message, const QString& explanation) override;
   // The second caption goes unshown: the box offers the action and Cancel,
   // and Cancel answers 0.

@@ -1,11 +1,13 @@
 #include "ui/WindowAppearance.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 
 #include "base/Colors.h"
 
@@ -21,6 +23,27 @@ void ApplyWindowAppearance(QWidget* window) {
   } else {
     (void)window;
   }
+}
+
+void KeepDisabledTextReadable(QPalette& palette) {
+  const std::pair<QPalette::ColorRole, QPalette::ColorRole> pairs[] = {{QPalette::WindowText, QPalette::Window},
+                                                                       {QPalette::ButtonText, QPalette::Button},
+                                                                       {QPalette::Text, QPalette::Base}};
+  for (const auto& [text, background] : pairs) {
+    const QColor t = palette.color(QPalette::Active, text);
+    const QColor b = palette.color(QPalette::Disabled, background);
+    // Nearer the text than the background: black on the dialogs' light grey
+    // gives a mid grey, and on the main window's blue-grey a dark slate.
+    const auto mix = [](int from, int to) { return from + (to - from) * 45 / 100; };
+    palette.setColor(QPalette::Disabled, text,
+                     QColor(mix(t.red(), b.red()), mix(t.green(), b.green()), mix(t.blue(), b.blue())));
+  }
+}
+
+void KeepDisabledTextReadable() {
+  QPalette palette = QApplication::palette();
+  KeepDisabledTextReadable(palette);
+  QApplication::setPalette(palette);
 }
 
 void ResizeToFit(QWidget* window, int width, int height) {

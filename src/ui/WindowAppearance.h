@@ -1,5 +1,6 @@
 #pragma once
 
+class QPalette;
 class QWidget;
 
 namespace ui {
@@ -11,6 +12,14 @@ constexpr bool UseWindowBackColor = false;
 // give the window the program's window background colour; as built it
 // leaves the window exactly as the window defines it.
 void ApplyWindowAppearance(QWidget* window);
+
+// Disabled text in a grey between the text's own colour and the background it
+// stands on, so that it still reads: the style's own grey is hardly darker
+// than its dialogs' background and vanishes on the main window's. For the
+// plain texts, the buttons' and the fields'.
+void KeepDisabledTextReadable(QPalette& palette);
+// The same for the whole program's palette; run once the application exists.
+void KeepDisabledTextReadable();
 
 // Gives a window its initial size, taller where its text needs more room
 // with this platform's fonts.

@@ -87,6 +87,16 @@ TEST(QtMessageService, MessagesAndQuestionsAsTheyAreShown) {
   base::ShowMessageWithExplanation(QStringLiteral("Message"), QStringLiteral("  Explanation as passed "));
   ASSERT_TRUE(explained.seen->found);
   EXPECT_EQ(explained.seen->informative, QStringLiteral("  Explanation as passed "));
+  EXPECT_EQ(explained.seen->icon, QMessageBox::Warning);
+
+  // A report of nothing wrong is no caution.
+  Answer fine;
+  fine.on([](QMessageBox& box) { pressEscape(box); });
+  base::ShowInformation(QStringLiteral("No Problems Found"));
+  ASSERT_TRUE(fine.seen->found);
+  EXPECT_EQ(fine.seen->text, QStringLiteral("No Problems Found"));
+  EXPECT_EQ(fine.seen->icon, QMessageBox::Information);
+  EXPECT_EQ(fine.seen->buttons, QStringList{QStringLiteral("OK")});
 
   struct Case {
     const char* name;

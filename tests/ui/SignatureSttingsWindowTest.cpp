@@ -9,9 +9,12 @@
 #include "controls/bound/LengthFieldBindings.h"
 #include "model/ModelServices.h"
 #include "model/SignatureFixture.h"
+#include "services/PaperSizeList.h"
+#include "settings/DatabaseAccess.h"
 #include "settings/SupportFolders.h"
 #include "settings/UserDatabaseSchema.h"
 #include "ui/dialogs/CreepSetupWindow.h"
+#include "ui/dialogs/PaperWindow.h"
 #include "ui/dialogs/ResetWindow.h"
 #include "ui/dialogs/SignatureSttingsWindow.h"
 
@@ -215,6 +218,48 @@ TEST_F(BookWindowTest, PaperPopupsAndRotateButtons) {
   leave(w->field("PageCropHeightField"));
   EXPECT_EQ(page->currentText(), "A4") << "a turned paper is found too";
   EXPECT_TRUE(page->ReverseMatched);
+}
+
+// "Setup Page Sizes.." and "Setup Paper Sizes.." open the paper list; once
+// it closes, each pop-up names again the size its fields still hold, rather
+// than its title row, and a size the list no longer has is "Custom Size".
+TEST_F(BookWindowTest, ThePopupsNameTheirSizeAgainAfterThePaperList) {
+  ui::SignatureSttingsWindow* w = open();
+  struct Case {
+    controls::PaperSizePopupMenu* popup;
+    const char* shown;
+    const char* width;
+    const char* height;
+  };
+  const Case cases[] = {{w->PaperSizePopupMenu1(), "A4", "PageCropWidthField", "PageCropHeightField"},
+                        {w->PaperSizePopupMenu2(), "SRA2", "MediaWidthField", "MediaHeightField"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    ASSERT_EQ(c.popup->currentText(), c.shown);
+    const double width = base(w, c.width), height = base(w, c.height);
+    bool listShown = false;
+    answerNext<ui::PaperWindow>([&](ui::PaperWindow& list) {
+      listShown = true;
+      list.reject();
+    });
+    c.popup->setCurrentIndex(c.popup->findData(services::PaperSetupRow));
+    EXPECT_TRUE(listShown);
+    EXPECT_EQ(c.popup->currentText(), c.shown);
+    EXPECT_EQ(base(w, c.width), width);
+    EXPECT_EQ(base(w, c.height), height);
+  }
+
+  // The paper list changed the size of the page's paper: the page keeps its
+  // size, which is now a size of its own.
+  controls::PaperSizePopupMenu* page = w->PaperSizePopupMenu1();
+  answerNext<ui::PaperWindow>([](ui::PaperWindow& list) {
+    settings::ExecuteUserDatabase(QStringLiteral("UPDATE MediaSettings SET MediaWidth = 600 WHERE ID = 1"));
+    settings::CloseAllDatabases();
+    list.reject();
+  });
+  page->setCurrentIndex(page->findData(services::PaperSetupRow));
+  EXPECT_EQ(page->currentText(), "Custom Size");
+  EXPECT_EQ(base(w, "PageCropWidthField"), 595);
 }
 
 // CTP output with a press's paper maximum: the paper chosen is held to it

@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -17,10 +18,12 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
 
 #include "base/ErrorReporting.h"
 #include "base/FileDialogs.h"
@@ -39,6 +42,7 @@
 #include "controls/canvas/CanvasIconClass.h"
 #include "controls/canvas/ResourcePictures.h"
 #include "controls/lists/QuolmListBox.h"
+#include "engine/JobSummary.h"
 #include "engine/PreviewPick.h"
 #include "engine/SideDrawing.h"
 #include "model/BookSettingsBackup.h"
@@ -122,6 +126,35 @@ const ToolbarButton kToolbar[] = {
     {"OutpotPushButton", "Make Print PDF..", "printericonimage", 4, -2, 4, true},
 };
 
+// The left panel and its toolbar buttons as designed; the panel grows where
+// the job information needs more room with this platform's font.
+constexpr int kDesignPanelWidth = 155;
+constexpr int kDesignButtonWidth = 149;
+
+// Room for any length the job information shows: no sheet reaches 14,400 pt,
+// so a length has at most five digits, two decimals and a unit of two
+// letters; digits take one width each in the fonts that are met.
+const char kWidestLength[] = "00000.00 mm";
+
+struct InfoListWidths {
+  int captions = 0;
+  int values = 0;
+};
+
+// The widths the two columns of the job information need for every caption
+// and every value, with the margins the list's cells give their text.
+InfoListWidths infoListWidths(const QWidget& list) {
+  const QFontMetrics metrics(list.font());
+  const int margins = 2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
+  const auto widest = [&](const QStringList& texts) {
+    int w = 0;
+    for (const QString& t : texts) w = std::max(w, metrics.horizontalAdvance(t));
+    return w + margins;
+  };
+  return InfoListWidths{widest(engine::JobSummaryCaptions()),
+                        widest(engine::JobSummaryWords() << QString::fromLatin1(kWidestLength))};
+}
+
 const char* const kRulerOrigins[] = {"Crop Down Left Corner", "Crop Top Left Corner",   "Paper Down Left Corner",
                                      "Paper Top Left Corner", "Plate Down Left Corner", "Plate Top Left Corner"};
 
@@ -200,6 +233,9 @@ void MainWindow::buildControls() {
   central->setAutoFillBackground(true);
   QPalette pal = central->palette();
   pal.setColor(QPalette::Window, QColor(175, 186, 207));
+  // The view switches are disabled while no job is open; on this background
+  // the style's grey would all but hide their captions.
+  KeepDisabledTextReadable(pal);
   central->setPalette(pal);
   auto* columns = new QHBoxLayout(central);
   columns->setContentsMargins(0, 0, 0, 0);
@@ -208,15 +244,49 @@ void MainWindow::buildControls() {
   // The left panel: logo and toolbar, the signature list, the job
   // information and the view switches.
   auto* left = new QWidget;
-  left->setFixedWidth(155);
   auto* leftColumn = new QVBoxLayout(left);
   leftColumn->setContentsMargins(3, 0, 0, 2);
   leftColumn->setSpacing(2);
 
+  // Both lists are plain: no heading, no border, no sideways scrolling.
+  const auto plainList = [this](controls::QuolmListBox* list, const char* objectName, int columns, int pixels) {
+    list->setObjectName(QString::fromLatin1(objectName));
+    list->setColumnCount(columns);
+    list->setHeaderHidden(true);
+    list->setRootIsDecorated(false);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setFrameShape(QFrame::NoFrame);
+    QFont font = list->font();
+    font.setPixelSize(pixels);
+    list->setFont(font);
+    controls_.insert(list->objectName(), list);
+  };
+  infoList_ = new controls::QuolmListBoxOSXPlain;
+  plainList(infoList_, "InfoListbox", 2, 9);
+  infoList_->setSelectionMode(QAbstractItemView::NoSelection);
+  infoList_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  infoList_->setFixedHeight(144);
+  infoList_->setFocusPolicy(Qt::NoFocus);
+  infoList_->setIndentation(0);
+  infoList_->VericalLine = true;
+  // The captions' column is as wide as the longest caption, the values take
+  // the rest; the panel is as wide as the longest caption and the longest
+  // value need at this platform's font, and never narrower than its design.
+  const InfoListWidths info = infoListWidths(*infoList_);
+  infoList_->header()->setMinimumSectionSize(0);
+  infoList_->header()->setSectionResizeMode(0, QHeaderView::Fixed);
+  infoList_->header()->setStretchLastSection(true);
+  infoList_->setColumnWidth(0, info.captions);
+  const int panelWidth =
+      std::max(kDesignPanelWidth, leftColumn->contentsMargins().left() + info.captions + info.values);
+  left->setFixedWidth(panelWidth);
+
   auto* brush = new controls::BackdropCanvas;
   brush->setObjectName(QStringLiteral("BrushCanvas"));
-  brush->setBackdrop(
-      controls::ResourcePictures::pictureFile(QStringLiteral("BrushedMetalleftpanelgraysmallGrayed.bmp")));
+  // The brushed metal and the toolbar's buttons reach across the panel.
+  const QImage metal =
+      controls::ResourcePictures::pictureFile(QStringLiteral("BrushedMetalleftpanelgraysmallGrayed.bmp"));
+  brush->setBackdrop(metal.isNull() ? metal : metal.scaled(panelWidth, metal.height()));
   controls_.insert(brush->objectName(), brush);
   auto* toolbar = new QVBoxLayout(brush);
   toolbar->setContentsMargins(1, 12, 0, 4);
@@ -238,7 +308,7 @@ void MainWindow::buildControls() {
   for (const ToolbarButton& t : kToolbar) {
     auto* b = new controls::CanvasButtonClass;
     b->setObjectName(QString::fromLatin1(t.name));
-    b->setFixedSize(149, 24);
+    b->setFixedSize(panelWidth - (kDesignPanelWidth - kDesignButtonWidth), 24);
     connect(b, &controls::CanvasButtonClass::Open, b, [b, t] {
       b->Caption = QString::fromLatin1(t.caption);
       b->Icon = resource(QString::fromLatin1(t.icon));
@@ -259,19 +329,6 @@ void MainWindow::buildControls() {
   for (const char* n : {"SignatureButton", "LinkButton", "LinkStatusButton", "OutpotPushButton"})
     jobButtons_ << static_cast<controls::CanvasButtonClass*>(control(QString::fromLatin1(n)));
 
-  // Both lists are plain: no heading, no border, no sideways scrolling.
-  const auto plainList = [this](controls::QuolmListBox* list, const char* objectName, int columns, int pixels) {
-    list->setObjectName(QString::fromLatin1(objectName));
-    list->setColumnCount(columns);
-    list->setHeaderHidden(true);
-    list->setRootIsDecorated(false);
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setFrameShape(QFrame::NoFrame);
-    QFont font = list->font();
-    font.setPixelSize(pixels);
-    list->setFont(font);
-    controls_.insert(list->objectName(), list);
-  };
   signatureList_ = new controls::QuolmListBoxOSXPlainSignaturelist;
   plainList(signatureList_, "Signaturelistbox", 1, 10);
   signatureList_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -280,16 +337,6 @@ void MainWindow::buildControls() {
   signatureList_->setMinimumHeight(60);
   leftColumn->addWidget(signatureList_, 1);
 
-  infoList_ = new controls::QuolmListBoxOSXPlain;
-  plainList(infoList_, "InfoListbox", 2, 9);
-  infoList_->setSelectionMode(QAbstractItemView::NoSelection);
-  infoList_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  infoList_->setFixedHeight(144);
-  infoList_->setFocusPolicy(Qt::NoFocus);
-  // The captions take what they need; the values the rest.
-  infoList_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-  infoList_->header()->setStretchLastSection(true);
-  infoList_->setIndentation(0);
   leftColumn->addWidget(infoList_);
 
   auto* switches = new QGridLayout;
@@ -1223,6 +1270,7 @@ void MainWindow::PopulateInfolistbox() {
     for (int i = 0; i < infoLabels_.size(); ++i) {
       auto* item = new QTreeWidgetItem(infoList_);
       item->setText(0, infoLabels_[i]);
+      item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
       item->setText(1, infoValues_.value(i));
     }
   } catch (...) {
@@ -1554,7 +1602,8 @@ void MainWindow::ErrorSignalCanvas_SingleClick() {
   if (problems.found) {
     base::ShowMessageWithExplanation(QStringLiteral("Error Found!"), problems.text);
   } else {
-    base::ShowMessage(problems.text);
+    // Nothing is wrong: no caution icon for it.
+    base::ShowInformation(problems.text);
   }
   refreshControls();
 }

@@ -22,11 +22,21 @@ const QColor kSurroundGrey(200, 200, 200);
 const QColor kGuideBlue(0, 172, 236);
 
 QColor edgeLine() { return base::CMYColor(0.14, 0.14, 0.13); }
-// The selection box: mid grey at the opacity of a mask of grey 220.
-QColor selectionGrey() {
-  QColor c = base::CMYColor(0.4, 0.4, 0.4);
-  c.setAlpha(255 - 220);
-  return c;
+
+// The selected page: a blue tint over it, and inside its edge a dark blue
+// band lined with a white one, so that the box stands out on a white page,
+// a black one and any colour between. `pixel` is one pixel of the screen in
+// the painter's units; the bands are two pixels each whatever the zoom.
+void drawSelectionBox(QPainter& p, const QRectF& box, double pixel) {
+  p.save();
+  p.setClipRect(box, Qt::IntersectClip);
+  p.fillRect(box, QColor(0, 110, 230, 64));
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(QColor(0, 70, 190), 2 * pixel, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+  p.drawRect(box.adjusted(pixel, pixel, -pixel, -pixel));
+  p.setPen(QPen(Qt::white, 2 * pixel, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+  p.drawRect(box.adjusted(3 * pixel, 3 * pixel, -3 * pixel, -3 * pixel));
+  p.restore();
 }
 
 QImage picture(int w, int h, const QColor& fill) {
@@ -81,17 +91,19 @@ void ZoomCanvas::MakePreview(bool zooming) {
       MakeBlank();
       return;
     }
-    if (DoPagePreviewBoarder && PagePreviewSelectedW >= 1 && PagePreviewSelectedH >= 1) {
-      // Burnt into the copy in sheet points, so it scales with the sheet and
-      // is part of the thumbnail.
-      selectionBorderDrawn_ = true;
-      QPainter p(&copy_);
-      p.fillRect(QRect(PagePreviewSelectedX, PagePreviewSelectedY, PagePreviewSelectedW, PagePreviewSelectedH),
-                 selectionGrey());
-    }
-    displayed_ = copy_;
     const int w = width(), h = height();
     g_.layout(w, h, copy_.width(), copy_.height(), zooming);
+    if (DoPagePreviewBoarder && PagePreviewSelectedW >= 1 && PagePreviewSelectedH >= 1) {
+      // Burnt into the copy in sheet points, so that it is part of the
+      // thumbnail; its bands as wide as they show at this zoom.
+      selectionBorderDrawn_ = true;
+      QPainter p(&copy_);
+      p.setRenderHint(QPainter::Antialiasing);
+      drawSelectionBox(p,
+                       QRectF(PagePreviewSelectedX, PagePreviewSelectedY, PagePreviewSelectedW, PagePreviewSelectedH),
+                       g_.PreviewRatio > 0 ? 1 / g_.PreviewRatio : 1);
+    }
+    displayed_ = copy_;
     QImage composed = picture(w, h, kSurroundGrey);
     small_ = scaledSheet();
     {
@@ -132,10 +144,13 @@ QImage ZoomCanvas::scaledSheet() const {
     });
   }
   if (selectionBorderDrawn_) {
+    // Drawn at the canvas's scale, its edges on whole pixels.
     QPainter p(&sheet);
-    p.scale(double(w) / copy_.width(), double(h) / copy_.height());
-    p.fillRect(QRectF(PagePreviewSelectedX, PagePreviewSelectedY, PagePreviewSelectedW, PagePreviewSelectedH),
-               selectionGrey());
+    const double sx = double(w) / copy_.width(), sy = double(h) / copy_.height();
+    const QRectF box(QPointF(std::round(PagePreviewSelectedX * sx), std::round(PagePreviewSelectedY * sy)),
+                     QPointF(std::round((PagePreviewSelectedX + PagePreviewSelectedW) * sx),
+                             std::round((PagePreviewSelectedY + PagePreviewSelectedH) * sy)));
+    drawSelectionBox(p, box, 1);
   }
   return sheet;
 }

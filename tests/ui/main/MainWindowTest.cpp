@@ -7,8 +7,12 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
 
 #include "base/FileDialogs.h"
 #include "base/FileTypes.h"
@@ -18,7 +22,11 @@
 #include "controls/canvas/CanvasButtonClass.h"
 #include "controls/canvas/ResourcePictures.h"
 #include "controls/lists/QuolmListBox.h"
+#include "engine/JobSummary.h"
 #include "engine/SideDrawing.h"
+#include "settings/LocalDatabaseSchema.h"
+#include "settings/UserDatabaseSchema.h"
+#include "support/Contrast.h"
 #include "support/OpenLinkJob.h"
 #include "ui/dialogs/TemplateWindow.h"
 #include "ui/main/MainWindow.h"
@@ -31,14 +39,17 @@ struct FakePreview : output::PreviewSource {
   // What the engine's preview run does when it has drawn the side.
   base::MainWindowHooks* notify = nullptr;
   bool fail = false;
+  // The job information the side's run leaves.
+  QStringList infoLabels{"Open Width-Crop", "Binding Method"};
+  QStringList infoValues{"420 mm", "Saddle Stitch"};
   bool imposeSide(engine::ImpositionRun& run, int sequence, int back, int signature) override {
     sides << QStringLiteral("%1/%2/%3").arg(sequence).arg(back).arg(signature);
     if (notify) notify->refreshPreview();
     if (fail) return false;
     run.SheetPreviewPicture = QImage(300, 200, QImage::Format_ARGB32_Premultiplied);
     run.SheetPreviewPicture.fill(Qt::white);
-    run.InfoListLabels = QStringList{"Open Width-Crop", "Binding Method"};
-    run.InfoListValues = QStringList{"420 mm", "Saddle Stitch"};
+    run.InfoListLabels = infoLabels;
+    run.InfoListValues = infoValues;
     run.PlatePreviewMode = true;
     return true;
   }
@@ -129,6 +140,74 @@ TEST_F(MainWindowTest, TheToolbarAndSwitchesFollowTheJob) {
   job().LinkCheckMessage = "PDF Link Error: There is no PDF links assigned.";
   window.SetControlBehaviours();
   EXPECT_EQ(control<QLabel>("ErrorSignalCanvas")->toolTip(), job().LinkCheckMessage);
+}
+
+// Every caption and every value the job information can show fits its
+// column at this platform's font: each binding, turning, page orientation,
+// reading order, trim and creep, and in every unit the lengths of the
+// largest paper of the paper table and of the largest sheet there can be.
+TEST_F(MainWindowTest, TheJobInformationFitsEveryCaptionAndValue) {
+  double largestPaper = 0;
+  for (const settings::DatabaseRecord& paper : settings::PaperRows(settings::DefaultPaperList()))
+    for (int i = 0; i < paper.count(); ++i)
+      if (paper.columnAt(i) == "MediaWidth" || paper.columnAt(i) == "MediaHeight")
+        largestPaper = std::max(largestPaper, paper.valueAt(i).toDouble());
+  ASSERT_GT(largestPaper, 5000) << "the table's largest paper is 1219 x 1829 mm";
+  openJob();
+  window.show();
+  controls::QuolmListBox* list = window.InfoListbox();
+  const QFontMetrics metrics(list->font());
+  const int margin = list->QWidget::style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+  QStringList seen;
+  for (const settings::UnitRow& unit : settings::FactoryUnitRows()) {
+    store().units.apply(unit);
+    for (const double length : {largestPaper, 14399.94}) {
+      for (const int choice : {0, 1}) {
+        engine::JobSummaryFacts f;
+        f.TotalCropWidth = f.TotalCropHeight = f.PlateWidth = f.PlateHeight = length;
+        f.TrimToMargin = f.WorkAndTumble = f.CreepEnabled = choice == 1;
+        f.BindingMethod = f.BindingAxis = f.PageOrder = choice;
+        engine::SummariseJob(f, preview.infoLabels, preview.infoValues);
+        window.DisplayJob(true);
+        ASSERT_EQ(list->topLevelItemCount(), preview.infoLabels.size());
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+          for (int column = 0; column < 2; ++column) {
+            const QString text = list->topLevelItem(row)->text(column);
+            const QRect cell = list->visualRect(list->model()->index(row, column));
+            const int room = std::min(cell.right() + 1, list->viewport()->width()) - cell.left() - 2 * margin;
+            EXPECT_LE(metrics.horizontalAdvance(text), room)
+                << text.toStdString() << " (" << unit.Shortname.toStdString() << ")";
+            seen << text;
+          }
+        }
+      }
+    }
+  }
+  for (const char* text : {"Work & Tumble", "Perfect Binding", "Horizontal", "Right to Left", "Open Height-Bleed",
+                           "14399.9 pt", "1829 mm"})
+    EXPECT_TRUE(seen.contains(text)) << text;
+}
+
+// Without a job the view switches are disabled; their captions still read
+// on the window's blue-grey, though lighter than while enabled.
+TEST_F(MainWindowTest, TheDisabledSwitchesCaptionsStayReadable) {
+  window.show();
+  const QColor background(175, 186, 207);
+  for (const char* name : {"ShowPageCheck", "ShowMarkCheck", "ShowPreviewCheck", "ShowGuideToggleCheck"}) {
+    SCOPED_TRACE(name);
+    auto* box = control<QCheckBox>(name);
+    ASSERT_FALSE(box->isEnabled());
+    EXPECT_EQ(box->palette().color(QPalette::Window), background);
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect caption = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+    const double disabled = testsupport::StrongestContrast(box->grab().toImage(), caption, background);
+    EXPECT_GE(disabled, 3.0);
+    box->setEnabled(true);
+    EXPECT_GT(testsupport::StrongestContrast(box->grab().toImage(), caption, background), disabled + 2)
+        << "a disabled caption looks disabled";
+    box->setEnabled(false);
+  }
 }
 
 TEST_F(MainWindowTest, TheSignatureListShowsTheSidePlanAndImposesTheSelectedSide) {
@@ -459,6 +538,57 @@ TEST(ZoomCanvasWidget, DrawsTheSideThroughTheDeviceAtItsScale) {
   EXPECT_EQ(qGray(shown.pixel(58, 210)), 255);
   EXPECT_LT(qGray(shown.pixel(117, 27)), 128) << "the background of the drawing leaves the picture's marks";
   EXPECT_EQ(canvas.DisplayedPreviewPicture().size(), QSize(100, 100)) << "the thumbnail keeps the engine's picture";
+}
+
+// The selected page stands out whatever its colour: on a white page and on
+// a black one the box's edge carries a band in strong contrast to the page,
+// the page shows through the box, and the page beside it is left alone.
+// Both with the side's drawing and with only the engine's picture.
+TEST(ZoomCanvasWidget, TheSelectionShowsOnAWhiteAndOnABlackPage) {
+  for (const bool drawn : {false, true}) {
+    for (const bool black : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (drawn ? "drawn" : "picture") << (black ? ", black page" : ", white page"));
+      ui::ZoomCanvas canvas;
+      canvas.resize(432, 232);
+      // Two pages of 100 points side by side, white at the left, black at
+      // the right.
+      QImage sheet(200, 100, QImage::Format_ARGB32_Premultiplied);
+      sheet.fill(Qt::white);
+      QPainter(&sheet).fillRect(QRect(100, 0, 100, 100), Qt::black);
+      canvas.setSheetPicture(sheet);
+      if (drawn) {
+        auto drawing = std::make_shared<engine::SideDrawing>();
+        drawing->PlateWidth = 200;
+        drawing->PlateHeight = 100;
+        drawing->calls.setTag(engine::SheetTag(engine::SheetPart::Page));
+        drawing->calls.setFillInk(engine::Ink::gray(255));
+        drawing->calls.rectangle(QRectF(0, 0, 100, 100), engine::Paint::Fill);
+        drawing->calls.setFillInk(engine::Ink::gray(0));
+        drawing->calls.rectangle(QRectF(100, 0, 100, 100), engine::Paint::Fill);
+        canvas.setSideDrawing(drawing);
+      }
+      canvas.DoPagePreviewBoarder = true;
+      canvas.PagePreviewSelectedX = black ? 100 : 0;
+      canvas.PagePreviewSelectedY = 0;
+      canvas.PagePreviewSelectedW = canvas.PagePreviewSelectedH = 100;
+      canvas.MakePreview(false);
+      ASSERT_TRUE(canvas.SelectionBorderDrawn());
+      ASSERT_DOUBLE_EQ(canvas.geometry().PreviewRatio, 2);
+      // The sheet at (16, 16), two pixels a point.
+      const QImage& shown = canvas.backdrop();
+      const QColor page = black ? Qt::black : Qt::white;
+      const int left = 16 + 2 * canvas.PagePreviewSelectedX, top = 16;
+      EXPECT_GE(testsupport::StrongestContrast(shown, QRect(left, top + 100, 5, 1), page), 4.5) << "left edge";
+      EXPECT_GE(testsupport::StrongestContrast(shown, QRect(left + 199 - 4, top + 100, 5, 1), page), 4.5)
+          << "right edge";
+      EXPECT_GE(testsupport::StrongestContrast(shown, QRect(left + 100, top, 1, 5), page), 4.5) << "top edge";
+      EXPECT_GE(testsupport::StrongestContrast(shown, QRect(left + 100, top + 199 - 4, 1, 5), page), 4.5)
+          << "bottom edge";
+      EXPECT_LT(testsupport::ContrastRatio(shown.pixelColor(left + 100, top + 100), page), 2) << "the page shows";
+      const int beside = black ? left - 3 : left + 202;
+      EXPECT_EQ(shown.pixelColor(beside, top + 100), black ? QColor(Qt::white) : QColor(Qt::black)) << "the other page";
+    }
+  }
 }
 
 // The rulers read from where the side's drawing puts the sheet on the

@@ -306,12 +306,20 @@ TEST_F(PreviewEditingTest, TheSignatureListsMenuAndTheSidePanel) {
   EXPECT_EQ(shown().join("|"), "No Pages are Selected");
 
   // The layout report: nothing found, then the link count's problem.
+  // Nothing found is reported without the caution icon; a problem with it.
   open.support.messages.clear();
   job().LinkCheckMessage.clear();
+  job().GapMismatchMessage.clear();
+  window.ErrorSignalCanvas_SingleClick();
+  ASSERT_EQ(open.support.messages.shown.size(), 1) << shown().join("|").toStdString();
+  EXPECT_EQ(shown().first(), "No Problems Found");
+  EXPECT_TRUE(open.support.messages.shown.first().information);
+  open.support.messages.clear();
   job().GapMismatchMessage = "Front & Back Signature's 'Vertical Gaps' are not matched";
   window.ErrorSignalCanvas_SingleClick();
   ASSERT_FALSE(shown().isEmpty());
   EXPECT_EQ(shown().first(), "Error Found!");
+  EXPECT_FALSE(open.support.messages.shown.first().information);
 
   // The shade strips are drawn only for a list with rows; the separations
   // picture without a job is the window's colour alone.
