@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "base/ErrorReporting.h"
+#include "platform/pdf/ImageError.h"
 #include "platform/pdf/RasterImageWriter.h"
 #include "platform/pdf/RasterRenderer.h"
 #include "utilities/UtilityFiles.h"
@@ -114,10 +115,16 @@ std::optional<pdf::RasterResult> renderPicture(pdf::RasterSource& source, const 
   }
 }
 
-// Writes the picture into the record's image file: empty when written, the
-// reason otherwise.
-QString writePicture(const pdf::RasterResult& picture, const DynaExportImagePropertiyClass& p,
-                     const PreviewCallback& preview = nullptr, QSize previewSize = {}) {
+// Why an image was not written; a full disk stops the run.
+struct WriteFailure {
+  QString reason;
+  bool diskFull = false;
+  bool failed() const { return !reason.isEmpty(); }
+};
+
+// Writes the picture into the record's image file.
+WriteFailure writePicture(const pdf::RasterResult& picture, const DynaExportImagePropertiyClass& p,
+                          const PreviewCallback& preview = nullptr, QSize previewSize = {}) {
   try {
     pdf::RasterImageWriter::write(picture.image, p.DestinationImageFile, picture.xResolution, picture.yResolution,
                                   p.Colormode, p.Compression, p.PictureFormat);
@@ -129,10 +136,12 @@ QString writePicture(const pdf::RasterResult& picture, const DynaExportImageProp
       if (p.Colormode != pdf::RasterImageWriter::RGB) small = small.convertToFormat(QImage::Format_Grayscale8);
       preview(small);
     }
-    return QString();
+    return {};
   } catch (const std::exception& e) {
     const QString reason = QString::fromStdString(e.what());
-    return reason.isEmpty() ? QStringLiteral("the image could not be written") : reason;
+    const auto* image = dynamic_cast<const pdf::ImageError*>(&e);
+    return {reason.isEmpty() ? QStringLiteral("the image could not be written") : reason,
+            image && image->kind() == pdf::ImageError::Kind::DiskFull};
   }
 }
 
@@ -143,9 +152,9 @@ bool RenderPDFtoImagefileDynaPDF(const DynaExportImagePropertiyClass& p, QString
   if (!source) return false;
   const std::optional<pdf::RasterResult> picture = renderPicture(*source, p, error, notes);
   if (!picture) return false;
-  const QString failure = writePicture(*picture, p);
-  if (error) *error = failure;
-  return failure.isEmpty();
+  const WriteFailure failure = writePicture(*picture, p);
+  if (error) *error = failure.reason;
+  return !failure.failed();
 }
 
 std::optional<UserMessage> CheckPdfToImage(const PdfToImageParameters& p) {
@@ -166,18 +175,35 @@ std::optional<UserMessage> CheckPdfToImage(const PdfToImageParameters& p) {
 
 namespace {
 
+enum class PagesEnd { Finished, Cancelled, DiskFull };
+
+// The run stopped by a full disk: the images written before it are kept.
+void stoppedByFullDisk(RunResult& result, const DynaExportImagePropertiyClass& page) {
+  result.outcome = RunResult::Outcome::Failed;
+  QString explanation =
+      QStringLiteral(
+          "The image of page %1 of \"%2\" was not written; any earlier file of that name is left as it "
+          "was.")
+          .arg(page.PageNumber)
+          .arg(QFileInfo(page.SourcePDFFile).fileName());
+  if (!result.outputFiles.isEmpty())
+    explanation += QStringLiteral(" The %1 image(s) written before it are complete.").arg(result.outputFiles.size());
+  explanation += QStringLiteral(" Make room on the disk and convert again.");
+  result.failure = UserMessage{QStringLiteral("The disk is full."), explanation};
+}
+
 // Pages from..to of one file (to 0: to its last page), rendered from one
-// opening of it; false when cancelled.
-bool convertPages(const QString& pdfFile, int from, int to, const PdfToImageParameters& parameters,
-                  const PdfToImageOptions& options, RunControl& control, RunResult& result,
-                  const QString& fileProgress) {
+// opening of it.
+PagesEnd convertPages(const QString& pdfFile, int from, int to, const PdfToImageParameters& parameters,
+                      const PdfToImageOptions& options, RunControl& control, RunResult& result,
+                      const QString& fileProgress) {
   DynaExportImagePropertiyClass properties = RenderPropertiesFor(options, pdfFile);
   const QString name = QFileInfo(pdfFile).fileName();
   QString error;
   std::unique_ptr<pdf::RasterSource> source = openSource(pdfFile, &error, &result.notes);
   if (!source) {
     result.skipped << QStringLiteral("%1: %2").arg(name, error);
-    return true;
+    return PagesEnd::Finished;
   }
   if (to == 0) to = source->pageCount();
   const int count = to - from + 1;
@@ -185,17 +211,24 @@ bool convertPages(const QString& pdfFile, int from, int to, const PdfToImagePara
   // listed, and the run ends, only once their files are complete.
   struct PageWrite {
     DynaExportImagePropertiyClass properties;
-    std::future<QString> failure;
+    std::future<WriteFailure> failure;
   };
   std::optional<PageWrite> pending;
+  // False when the disk is full: nothing more can be written.
   auto finishPending = [&] {
-    if (!pending) return;
-    const QString failure = pending->failure.get();
-    if (failure.isEmpty())
-      result.outputFiles << pending->properties.DestinationImageFile;
-    else
-      result.skipped << QStringLiteral("Page %1 of %2: %3").arg(pending->properties.PageNumber).arg(name, failure);
+    if (!pending) return true;
+    const WriteFailure failure = pending->failure.get();
+    const DynaExportImagePropertiyClass page = pending->properties;
     pending.reset();
+    if (failure.diskFull) {
+      stoppedByFullDisk(result, page);
+      return false;
+    }
+    if (failure.failed())
+      result.skipped << QStringLiteral("Page %1 of %2: %3").arg(page.PageNumber).arg(name, failure.reason);
+    else
+      result.outputFiles << page.DestinationImageFile;
+    return true;
   };
   for (int page = from; page <= to; ++page) {
     control.progress(page - from, from == to ? 0 : count,
@@ -203,7 +236,7 @@ bool convertPages(const QString& pdfFile, int from, int to, const PdfToImagePara
     properties.DestinationImageFile = PdfImageOutputPath(pdfFile, page, properties.PictureFormat);
     properties.PageNumber = page;
     std::optional<pdf::RasterResult> picture = renderPicture(*source, properties, &error, &result.notes);
-    finishPending();
+    if (!finishPending()) return PagesEnd::DiskFull;
     if (picture) {
       pending = PageWrite{properties, std::async(std::launch::async,
                                                  [picture = std::move(*picture), properties,
@@ -213,13 +246,9 @@ bool convertPages(const QString& pdfFile, int from, int to, const PdfToImagePara
     } else {
       result.skipped << QStringLiteral("Page %1 of %2: %3").arg(page).arg(name, error);
     }
-    if (control.cancelled() && page < to) {
-      finishPending();
-      return false;
-    }
+    if (control.cancelled() && page < to) return finishPending() ? PagesEnd::Cancelled : PagesEnd::DiskFull;
   }
-  finishPending();
-  return true;
+  return finishPending() ? PagesEnd::Finished : PagesEnd::DiskFull;
 }
 
 // A run that wrote no image is no success, whatever it skipped.
@@ -244,16 +273,18 @@ RunResult ConvertPdfToImages(const PdfToImageParameters& p, RunControl& control)
     PdfToImageOptions options = p.options;
     CheckMenus(options);
     if (p.folder.isEmpty()) {
-      if (!convertPages(p.pdfFile, p.fromPage, p.toPage, p, options, control, result, QString()))
-        result.outcome = RunResult::Outcome::Cancelled;
+      const PagesEnd end = convertPages(p.pdfFile, p.fromPage, p.toPage, p, options, control, result, QString());
+      if (end == PagesEnd::DiskFull) return result;
+      if (end == PagesEnd::Cancelled) result.outcome = RunResult::Outcome::Cancelled;
       return endedWithoutImages(std::move(result));
     }
     const QStringList files = FolderItemsLastFirst(p.folder, [](const QString& f) { return IsUtilityPdfFile(f); });
     const int count = int(files.size());
     for (int i = 0; i < count; ++i) {
       const QString fileProgress = QStringLiteral("  (%1 of %2)").arg(i + 1).arg(count);
-      if (!convertPages(files[i], 1, 0, p, options, control, result, fileProgress) ||
-          (control.cancelled() && i + 1 < count)) {
+      const PagesEnd end = convertPages(files[i], 1, 0, p, options, control, result, fileProgress);
+      if (end == PagesEnd::DiskFull) return result;
+      if (end == PagesEnd::Cancelled || (control.cancelled() && i + 1 < count)) {
         result.outcome = RunResult::Outcome::Cancelled;
         return result;
       }

@@ -80,7 +80,8 @@ std::optional<UserMessage> CheckPdfToImage(const PdfToImageParameters& parameter
 // The run: pages fromPage..toPage of the file, or every page of every PDF of
 // the folder from the last file to the first. A page or file that cannot be
 // rendered or read is skipped and listed. Cancel stops before the next page;
-// every image written is complete.
+// a full disk stops the run ("The disk is full."), keeping the images
+// written before it; every image written is complete.
 RunResult ConvertPdfToImages(const PdfToImageParameters& parameters, RunControl& control);
 
 }  // namespace utilities

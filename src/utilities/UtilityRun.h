@@ -30,7 +30,9 @@ struct RunResult {
     Done,       // every output written (some items may still be in `skipped`)
     Cancelled,  // stopped by the user; nothing left under an unfinished name, and
                 // what a run keeps of the work done (a complete file) is in outputFiles
-    Failed,     // nothing written; `failure` says why
+    Failed,     // stopped by a fault, `failure` says why; nothing written, or, where a
+                // run writes one file a unit (PDF to image on a full disk), the
+                // complete files written before it, in outputFiles
   };
   Outcome outcome = Outcome::Done;
   // The files the run wrote, in order; the window opens or reveals them.

@@ -2,7 +2,8 @@
 # The conversion windows in the real program under Xvfb, reached through
 # their menus: Utilities > Create PDF from Image.. converts a generated
 # image, Utilities > Create PDFs from Images in a Folder.. a folder of them,
-# and Commands > Convert PDF Spreads to PDF Pages.. opens on a one-page,
+# Utilities > Create Image from a PDF file.. turns that PDF back into an
+# image, and Commands > Convert PDF Spreads to PDF Pages.. opens on a one-page,
 # one-side copy of the example book and converts it with single cover
 # pages; the saved job has the rows and the page width that gives. A
 # screenshot of each window.
@@ -66,6 +67,20 @@ for _ in $(seq 60); do [ "$(ls "$images/folder"/*.pdf 2>/dev/null | wc -l)" -eq 
 [ "$(ls "$images/folder"/*.pdf 2>/dev/null | wc -l)" -eq 4 ] || fail "the folder's images were not all converted"
 wait_idle
 import -window "$folder" "$shots/image-to-pdf-folder.png"
+
+# Utilities > Create Image from a PDF file.. on the PDF just made: the run
+# says it is done and offers the files, and opens nothing by itself.
+utilities_menu Up Up Up Up Up Up
+toimage=$(wait_window "Convert PDF to Image")
+wait_idle
+xdotool mousemove --window "$toimage" 130 336 click 1
+choose_path "Select a PDF Document to Convert as Images" "$images/leaf.jpg.pdf"
+wait_idle
+xdotool mousemove --window "$toimage" 521 335 click 1
+for _ in $(seq 40); do [ -f "$images/leaf.jpg.pdf-001.jpg" ] && break; sleep 0.5; done
+[ -f "$images/leaf.jpg.pdf-001.jpg" ] || fail "no image of the PDF"
+wait_idle
+import -window "$toimage" "$shots/pdf-to-image.png"
 file_menu Up
 wait_quit
 
@@ -115,4 +130,4 @@ width=$(dic | sed -n 's/^PageCropWidthField<<<&&>>>\([0-9.]*\)<.*/\1/p')
 [ "${width%%.*}" = 297 ] || fail "the page width is $width after the conversion"
 file_menu Up
 wait_quit
-echo "screenshots: $shots/image-to-pdf*.png $shots/spreads-to-pages*.png"
+echo "screenshots: $shots/image-to-pdf*.png $shots/pdf-to-image.png $shots/spreads-to-pages*.png"

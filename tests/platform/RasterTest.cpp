@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -12,6 +13,7 @@
 #include "platform/pdf/ImageReader.h"
 #include "platform/pdf/RasterImageWriter.h"
 #include "platform/pdf/RasterRenderer.h"
+#include "support/FullDisk.h"
 
 using namespace pdf;
 using namespace mediatest;
@@ -219,4 +221,51 @@ TEST(RasterImageWriter, LeavesTheOldFileWhenItCannotWrite) {
   EXPECT_THROW(RasterImageWriter::write(image, target, 72, 72, 2, 0, 0), ImageError);
   EXPECT_THROW(RasterImageWriter::write(QImage(), folder.filePath("x.tiff"), 72, 72, 2, 0, 0), ImageError);
   EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+}
+
+// The disk fills while an image is written, at its first byte or part way
+// through, for each kind of writer: the error says the disk is full and is
+// told apart, the earlier file under the name stays as it was and nothing
+// else is left in the folder. With room again the image is written.
+TEST(RasterImageWriter, FullDiskIsSaidAndLeavesTheEarlierFile) {
+  // Random pixels do not compress: the image takes many writes.
+  QImage noise(400, 400, QImage::Format_RGB32);
+  for (int y = 0; y < noise.height(); ++y)
+    for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, QRandomGenerator::global()->generate());
+  const struct {
+    const char* name;
+    int mode, compression, format;
+    qint64 room;
+  } cases[] = {{"out.tiff", 2, 0, 0, 0},
+               {"out.tiff", 2, 0, 0, 100000},
+               {"out.tiff", 0, 4, 0, 2000},
+               {"out.jpg", 2, 1, 1, 0},
+               {"out.jpg", 1, 1, 1, 40000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << " mode " << c.mode << " room " << c.room);
+    QTemporaryDir folder;
+    const QString target = folder.filePath(c.name);
+    {
+      QFile earlier(target);
+      ASSERT_TRUE(earlier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      earlier.write("previous image");
+    }
+    testsupport::FullDisk disk(c.room);
+    ASSERT_TRUE(disk.available());
+    try {
+      RasterImageWriter::write(noise, target, 300, 300, c.mode, c.compression, c.format);
+      ADD_FAILURE() << "written on a full disk";
+    } catch (const ImageError& e) {
+      EXPECT_EQ(e.kind(), ImageError::Kind::DiskFull);
+      EXPECT_EQ(std::string(e.what()).rfind("The disk is full.", 0), 0u) << e.what();
+    }
+    EXPECT_EQ(readAll(target), QByteArray("previous image"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{c.name});
+  }
+  QTemporaryDir folder;
+  for (const char* name : {"out.tiff", "out.jpg"}) {
+    const QString target = folder.filePath(name);
+    RasterImageWriter::write(noise, target, 300, 300, 2, 0, QString(name).endsWith("jpg") ? 1 : 0);
+    EXPECT_EQ(ImageReader::readInfo(target).width, 400) << name;
+  }
 }

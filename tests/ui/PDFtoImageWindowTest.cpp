@@ -1,18 +1,33 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include "../utilities/UtilityTestSupport.h"
 #include "UtilityWindowTestSupport.h"
 #include "base/FileDialogs.h"
+#include "output/OutputLauncher.h"
+#include "support/FullDisk.h"
 #include "support/TempSupportFolders.h"
 #include "ui/dialogs/PDFtoImageWindow.h"
 
 using namespace utiltest;
 
 namespace {
+
+// What the desktop was asked to open or show while this lives.
+class UrlRecorder : public QObject {
+  Q_OBJECT
+ public:
+  UrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+  ~UrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+  QList<QUrl> urls;
+ public slots:
+  void open(const QUrl& url) { urls.append(url); }
+};
 
 struct PdfToImageWindow : ::testing::Test {
   testsupport::TempSupportFolders t;
@@ -63,6 +78,9 @@ TEST_F(PdfToImageWindow, ConvertsTheChosenRangeAndComesBackToTheLastPage) {
 
   w.FromTextField()->setText("2");
   w.ToTextField()->setText("3");
+  EXPECT_FALSE(w.DestinationButton()->isEnabled());
+  UrlRecorder desktop;
+  output::ScopedLaunchRecorder launched;
   w.PushButton1()->click();
   ASSERT_TRUE(w.running());
   EXPECT_FALSE(w.PushButton1()->isVisible());
@@ -79,6 +97,16 @@ TEST_F(PdfToImageWindow, ConvertsTheChosenRangeAndComesBackToTheLastPage) {
   EXPECT_TRUE(w.GroupBox1()->isEnabled());
   EXPECT_EQ(w.PDFPageSelectionContainer1()->CurrentPage(), 3);
   EXPECT_EQ(QImage(dir.filePath("Brochure.pdf-003.jpg")).size(), QSize(150, 100));  // 216 x 144 at 50 dpi
+  // The run says it is done and offers the files; nothing is opened unasked.
+  EXPECT_TRUE(w.ProgressStaticText()->isVisible());
+  EXPECT_EQ(w.ProgressStaticText()->text(), "Done");
+  EXPECT_TRUE(w.DestinationButton()->isEnabled());
+  EXPECT_TRUE(desktop.urls.isEmpty());
+  EXPECT_TRUE(launched.launched.isEmpty());
+  EXPECT_EQ(messages(), (QStringList{"No PDF File Selected", "Please enter a valid page number"}));
+  w.DestinationButton()->click();
+  ASSERT_EQ(desktop.urls.size(), 1);
+  EXPECT_EQ(desktop.urls[0].toLocalFile(), QDir(dir.path()).absolutePath());
 
   // Reopened, the window shows the choices made last.
   EXPECT_TRUE(w.close());
@@ -132,3 +160,40 @@ TEST_F(PdfToImageWindow, FolderModeConvertsEveryPageOfEveryFileAndCancelStops) {
   EXPECT_TRUE(w.PushButton1()->isVisible());
   EXPECT_TRUE(w.close());
 }
+
+// The disk fills while the second page's image is written: the run stops
+// there and says so, the first image is complete, nothing half-written is
+// left, nothing is opened, and the first image can still be shown.
+TEST_F(PdfToImageWindow, FullDiskStopsTheRunAndSaysSo) {
+  // A small first page whose image goes out in one write, then pages whose
+  // images take several.
+  const QString pdf = writeArtPdf(dir.filePath("Brochure.pdf"), {{72, 72}, {612, 792}, {612, 792}});
+  ui::PDFtoImageWindow w;
+  w.show();
+  w.ResolutionPopupMenu()->setCurrentIndex(5);  // 300 dpi
+  dialogs.answer(pdf);
+  w.BevelButton1()->click();
+  UrlRecorder desktop;
+  output::ScopedLaunchRecorder launched;
+  {
+    testsupport::FullDisk disk(1);
+    ASSERT_TRUE(disk.available());
+    w.PushButton1()->click();
+    ASSERT_TRUE(w.running());
+    utilwindowtest::waitForRun(w);
+  }
+  ASSERT_EQ(messages(), QStringList{"The disk is full."});
+  EXPECT_EQ(t.messages.shown[0].explanation,
+            "The image of page 2 of \"Brochure.pdf\" was not written; any earlier file of that name is left as it "
+            "was. The 1 image(s) written before it are complete. Make room on the disk and convert again.");
+  EXPECT_EQ(w.ProgressStaticText()->text(), "The disk is full.");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{"Brochure.pdf", "Brochure.pdf-001.jpg"}));
+  EXPECT_EQ(QImage(dir.filePath("Brochure.pdf-001.jpg")).size(), QSize(300, 300));
+  EXPECT_TRUE(desktop.urls.isEmpty());
+  EXPECT_TRUE(launched.launched.isEmpty());
+  EXPECT_TRUE(w.DestinationButton()->isEnabled());
+  EXPECT_TRUE(w.PushButton1()->isVisible());
+}
+
+#include "PDFtoImageWindowTest.moc"

@@ -114,6 +114,13 @@ bool CheckedSaveFile::write(const char* data, qint64 length) {
   return true;
 }
 
+bool CheckedSaveFile::seek(qint64 position) {
+  if (failed_ || done_ || !file_.isOpen()) return false;
+  errno = 0;
+  if (position < 0 || !file_.seek(position)) return fail(errno);
+  return true;
+}
+
 bool CheckedSaveFile::commit() {
   if (done_) return false;
   if (failed_ || !file_.isOpen()) {

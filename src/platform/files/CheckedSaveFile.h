@@ -26,12 +26,17 @@ class CheckedSaveFile {
   // Writes all of it or fails; after a failure every later write fails too.
   bool write(const char* data, qint64 length);
   bool write(const QByteArray& bytes) { return write(bytes.constData(), bytes.size()); }
+  // Moves where the next write goes, for a format that fills in an offset
+  // once what it points at is written (a TIFF file's directory).
+  bool seek(qint64 position);
   // Syncs and renames into place. False, with the target untouched and the
   // temporary file gone, when any write failed or the sync or rename did.
   bool commit();
   // Drops what was written; the target stays as it was.
   void cancel();
 
+  // A write, the sync or the rename failed.
+  bool failed() const { return failed_; }
   // The failure was the disk (or the user's quota) running out of room.
   bool diskFull() const { return diskFull_; }
   // The system's reason for the failure.

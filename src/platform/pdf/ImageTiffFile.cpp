@@ -3,8 +3,12 @@
 #include <tiffio.h>
 
 #include <QFile>
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <limits>
+
+#include "platform/files/CheckedSaveFile.h"
 
 namespace pdf {
 
@@ -22,6 +26,50 @@ ImageTiffFile::ImageTiffFile(const QString& path, const char* mode) {
   TIFFOpenOptionsFree(options);
   if (!tif_) {
     std::string message = "The TIFF file \"" + path.toStdString() + "\" cannot be opened";
+    if (!error_.empty()) message += ": " + error_;
+    throw ImageError(ImageError::Kind::File, message + ".");
+  }
+}
+
+namespace {
+
+tmsize_t readNothing(thandle_t, void*, tmsize_t) { return 0; }
+
+}  // namespace
+
+ImageTiffFile::ImageTiffFile(const QString& name, platform::CheckedSaveFile& out) : sink_(std::make_unique<Sink>()) {
+  sink_->out = &out;
+  const auto write = [](thandle_t handle, void* data, tmsize_t size) -> tmsize_t {
+    auto* sink = static_cast<Sink*>(handle);
+    if (size < 0 || !sink->out->write(static_cast<const char*>(data), qint64(size))) return -1;
+    sink->position += std::uint64_t(size);
+    sink->size = std::max(sink->size, sink->position);
+    return size;
+  };
+  const auto seek = [](thandle_t handle, toff_t offset, int whence) -> toff_t {
+    auto* sink = static_cast<Sink*>(handle);
+    std::uint64_t to = offset;
+    if (whence == SEEK_CUR) to = sink->position + offset;
+    if (whence == SEEK_END) to = sink->size + offset;
+    if (to > std::uint64_t(std::numeric_limits<qint64>::max()) || !sink->out->seek(qint64(to))) return toff_t(-1);
+    sink->position = to;
+    return to;
+  };
+  const auto closeNothing = [](thandle_t) { return 0; };
+  const auto size = [](thandle_t handle) -> toff_t { return static_cast<Sink*>(handle)->size; };
+  const auto mapNothing = [](thandle_t, void**, toff_t*) { return 0; };
+  const auto unmapNothing = [](thandle_t, void*, toff_t) {};
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  TIFFOpenOptionsSetErrorHandlerExtR(options, &ImageTiffFile::onError, this);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, &ImageTiffFile::onWarning, this);
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxTiffAllocation);
+  const QByteArray local = QFile::encodeName(name);
+  // "m": nothing is mapped; the file is written through the sink only.
+  tif_ = TIFFClientOpenExt(local.constData(), "wm", sink_.get(), &readNothing, write, seek, closeNothing, size,
+                           mapNothing, unmapNothing, options);
+  TIFFOpenOptionsFree(options);
+  if (!tif_) {
+    std::string message = "The TIFF file \"" + name.toStdString() + "\" cannot be created";
     if (!error_.empty()) message += ": " + error_;
     throw ImageError(ImageError::Kind::File, message + ".");
   }

@@ -1,11 +1,17 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/pdf/ImageError.h"
 
 struct tiff;
+
+namespace platform {
+class CheckedSaveFile;
+}
 
 namespace pdf {
 
@@ -17,6 +23,10 @@ class ImageTiffFile {
   // mode is libtiff's: "r" to read, "w" to write. Throws ImageError when
   // the file cannot be opened.
   ImageTiffFile(const QString& path, const char* mode);
+  // A new TIFF file written through `out`, which must stay open while this
+  // lives; `name` is for the messages. A failed write (a full disk) stays
+  // with `out`, which tells it.
+  ImageTiffFile(const QString& name, platform::CheckedSaveFile& out);
   ~ImageTiffFile();
   ImageTiffFile(const ImageTiffFile&) = delete;
   ImageTiffFile& operator=(const ImageTiffFile&) = delete;
@@ -34,6 +44,13 @@ class ImageTiffFile {
   static int onWarning(tiff*, void* self, const char* module, const char* format, va_list args);
   tiff* tif_ = nullptr;
   std::string error_;
+  // Where libtiff's writes go through `out`.
+  struct Sink {
+    platform::CheckedSaveFile* out = nullptr;
+    std::uint64_t position = 0;
+    std::uint64_t size = 0;
+  };
+  std::unique_ptr<Sink> sink_;
 };
 
 }  // namespace pdf

@@ -16,10 +16,11 @@ namespace pdf {
 namespace {
 
 ErrorKind errorKind(const ImageError& e) {
-  return e.kind() == ImageError::Kind::File ? ErrorKind::File : ErrorKind::Value;
+  return e.kind() == ImageError::Kind::Value ? ErrorKind::Value : ErrorKind::File;
 }
 
 int errorCode(const ImageError& e) {
+  if (e.kind() == ImageError::Kind::DiskFull) return codes::kDiskFull;
   return e.kind() == ImageError::Kind::File ? codes::kFileFailure : codes::kBadArgument;
 }
 

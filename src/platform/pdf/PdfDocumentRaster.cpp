@@ -70,7 +70,7 @@ bool PdfDocument::RenderPageToImage(int page, const QString& file, int resolutio
     try {
       RasterImageWriter::write(*picture, file, xResolution, yResolution, colorMode, compression, format);
     } catch (const ImageError& e) {
-      return failBool(e.kind() == ImageError::Kind::File ? ErrorKind::File : ErrorKind::Value,
+      return failBool(e.kind() == ImageError::Kind::Value ? ErrorKind::Value : ErrorKind::File,
                       QString::fromStdString(e.what()));
     }
     return true;

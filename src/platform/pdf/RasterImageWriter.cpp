@@ -1,20 +1,20 @@
 #include "platform/pdf/RasterImageWriter.h"
 
+#include <jerror.h>
 #include <jpeglib.h>
 #include <tiffio.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
-#include "platform/files/FileNameLimit.h"
+#include "platform/files/CheckedSaveFile.h"
 #include "platform/pdf/ImageError.h"
 #include "platform/pdf/ImageTiffFile.h"
 
@@ -128,8 +128,11 @@ Pixels toPixels(const QImage& picture, int colorMode) {
   return p;
 }
 
-void writeTiff(const Pixels& p, const QString& path, double xRes, double yRes, int compression) {
-  ImageTiffFile file(path, "w");
+// The file's own failure (a full disk) is told by the caller from `out`;
+// what is thrown here is the encoder's.
+void writeTiff(const Pixels& p, platform::CheckedSaveFile& out, const QString& path, double xRes, double yRes,
+               int compression) {
+  ImageTiffFile file(path, out);
   TIFF* tif = file.handle();
   const bool bilevel = p.components == 0;
   TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(p.width));
@@ -171,10 +174,12 @@ void writeTiff(const Pixels& p, const QString& path, double xRes, double yRes, i
   std::vector<unsigned char> row(p.rowBytes);
   for (int y = 0; y < p.height; ++y) {
     std::memcpy(row.data(), &p.data[y * p.rowBytes], p.rowBytes);
-    if (TIFFWriteScanline(tif, row.data(), static_cast<uint32_t>(y), 0) < 0)
+    if (TIFFWriteScanline(tif, row.data(), static_cast<uint32_t>(y), 0) < 0) {
+      if (out.failed()) return;
       file.fail("The TIFF file \"" + path.toStdString() + "\" cannot be written");
+    }
   }
-  if (!file.close())
+  if (!file.close() && !out.failed())
     throw ImageError(ImageError::Kind::File,
                      "The TIFF file \"" + path.toStdString() + "\" cannot be written (" + file.lastError() + ").");
 }
@@ -191,9 +196,37 @@ void onJpegError(j_common_ptr info) {
   std::longjmp(manager->jump, 1);
 }
 
+// libjpeg's output in blocks through the checked file. A block the file
+// does not take stops the compression, by libjpeg's own error exit; the
+// file keeps why.
+struct CheckedDestination {
+  jpeg_destination_mgr base;
+  platform::CheckedSaveFile* out;
+  JOCTET block[16384];
+};
+
+void startBlock(j_compress_ptr info) {
+  auto* d = reinterpret_cast<CheckedDestination*>(info->dest);
+  d->base.next_output_byte = d->block;
+  d->base.free_in_buffer = sizeof d->block;
+}
+
+boolean writeBlock(j_compress_ptr info) {
+  auto* d = reinterpret_cast<CheckedDestination*>(info->dest);
+  if (!d->out->write(reinterpret_cast<const char*>(d->block), qint64(sizeof d->block))) ERREXIT(info, JERR_FILE_WRITE);
+  startBlock(info);
+  return TRUE;
+}
+
+void writeLastBlock(j_compress_ptr info) {
+  auto* d = reinterpret_cast<CheckedDestination*>(info->dest);
+  const size_t used = sizeof d->block - d->base.free_in_buffer;
+  if (used > 0 && !d->out->write(reinterpret_cast<const char*>(d->block), qint64(used))) ERREXIT(info, JERR_FILE_WRITE);
+}
+
 // Kept free of C++ objects with destructors: libjpeg leaves by longjmp.
-bool compressJpeg(std::FILE* out, const unsigned char* data, int width, int height, int components, size_t rowBytes,
-                  unsigned xDensity, unsigned yDensity, char* message) {
+bool compressJpeg(CheckedDestination* destination, const unsigned char* data, int width, int height, int components,
+                  size_t rowBytes, unsigned xDensity, unsigned yDensity, char* message) {
   jpeg_compress_struct info;
   JpegErrorManager errors;
   info.err = jpeg_std_error(&errors.base);
@@ -205,7 +238,10 @@ bool compressJpeg(std::FILE* out, const unsigned char* data, int width, int heig
     return false;
   }
   jpeg_create_compress(&info);
-  jpeg_stdio_dest(&info, out);
+  destination->base.init_destination = startBlock;
+  destination->base.empty_output_buffer = writeBlock;
+  destination->base.term_destination = writeLastBlock;
+  info.dest = &destination->base;
   info.image_width = static_cast<JDIMENSION>(width);
   info.image_height = static_cast<JDIMENSION>(height);
   info.input_components = components;
@@ -230,16 +266,28 @@ unsigned density(double resolution) {
   return static_cast<unsigned>(std::clamp<long>(std::lround(resolution), 1, 65535));
 }
 
-void writeJpeg(const Pixels& p, const QString& path, double xRes, double yRes) {
-  std::FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
-  if (!out) throw ImageError(ImageError::Kind::File, "The JPEG file \"" + path.toStdString() + "\" cannot be created.");
+// As writeTiff: the file's own failure is told by the caller.
+void writeJpeg(const Pixels& p, platform::CheckedSaveFile& out, const QString& path, double xRes, double yRes) {
+  auto destination = std::make_unique<CheckedDestination>();
+  destination->out = &out;
   char message[JMSG_LENGTH_MAX] = "";
-  const bool ok = compressJpeg(out, p.data.data(), p.width, p.height, p.components, p.rowBytes, density(xRes),
-                               density(yRes), message);
-  const bool closed = std::fclose(out) == 0;
-  if (!ok || !closed)
-    throw ImageError(ImageError::Kind::File, "The JPEG file \"" + path.toStdString() + "\" cannot be written" +
-                                                 (ok ? "" : std::string(" (") + message + ")") + ".");
+  const bool ok = compressJpeg(destination.get(), p.data.data(), p.width, p.height, p.components, p.rowBytes,
+                               density(xRes), density(yRes), message);
+  if (!ok && !out.failed())
+    throw ImageError(ImageError::Kind::File,
+                     "The JPEG file \"" + path.toStdString() + "\" cannot be written (" + message + ").");
+}
+
+// A file that could not be written whole: a full disk said as such, and
+// that nothing under the name was changed.
+ImageError notWritten(const QString& path, const platform::CheckedSaveFile& out) {
+  const std::string name = QFileInfo(path).fileName().toStdString();
+  if (out.diskFull())
+    return ImageError(ImageError::Kind::DiskFull, "The disk is full. The image file \"" + name +
+                                                      "\" was not written; any earlier file of that name is left "
+                                                      "as it was.");
+  return ImageError(ImageError::Kind::File,
+                    "The image file \"" + name + "\" cannot be written: " + out.errorString().toStdString() + ".");
 }
 
 }  // namespace
@@ -253,26 +301,21 @@ void RasterImageWriter::write(const QImage& image, const QString& path, double x
   // A JPEG file has no 1-bit form: a bitmap becomes grey.
   Pixels pixels = toPixels(image, format == JpegFile && colorMode == Bitmap ? Gray : colorMode);
 
-  const QFileInfo target(path);
-  // The six letters must not take a long name past the file system's limit.
-  QTemporaryFile temporary(
-      target.absoluteDir().filePath(platform::FitFileName(target.fileName(), 7) + QStringLiteral(".XXXXXX")));
-  temporary.setAutoRemove(true);
-  if (!temporary.open())
-    throw ImageError(ImageError::Kind::File, "The file \"" + path.toStdString() + "\" cannot be created.");
-  const QString temporaryPath = temporary.fileName();
-  temporary.close();
-  if (format == JpegFile)
-    writeJpeg(pixels, temporaryPath, xResolution, yResolution);
-  else
-    writeTiff(pixels, temporaryPath, xResolution, yResolution, compression);
-  // Replace the target only now that the new file is complete.
-  if (std::rename(QFile::encodeName(temporaryPath).constData(),
-                  QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-    throw ImageError(ImageError::Kind::File, "The file \"" + path.toStdString() + "\" cannot be written.");
-  temporary.setAutoRemove(false);
-  QFile::setPermissions(target.absoluteFilePath(),
-                        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+  // Written beside the target and renamed over it only once the disk has
+  // taken all of it.
+  platform::CheckedSaveFile out(QFileInfo(path).absoluteFilePath());
+  if (!out.open()) throw notWritten(path, out);
+  try {
+    if (format == JpegFile)
+      writeJpeg(pixels, out, path, xResolution, yResolution);
+    else
+      writeTiff(pixels, out, path, xResolution, yResolution, compression);
+  } catch (const ImageError&) {
+    // The encoder gave up because the file did (the TIFF header not taken).
+    if (out.failed()) throw notWritten(path, out);
+    throw;
+  }
+  if (out.failed() || !out.commit()) throw notWritten(path, out);
 }
 
 }  // namespace pdf

@@ -12,6 +12,7 @@
 #include "base/MessageService.h"
 #include "controls/bound/PopupBindings.h"
 #include "services/FileSelection.h"
+#include "services/FileUtilities.h"
 #include "services/PdfQueries.h"
 #include "ui/SlotGuard.h"
 #include "ui/WindowAppearance.h"
@@ -148,6 +149,13 @@ PDFtoImageWindow::PDFtoImageWindow(QWidget* parent) : UtilityRunWindow(parent) {
   fileText_->setFont(smallFont(fileText_->font()));
   fileText_->setMinimumWidth(107);
   fileText_->hide();
+  // As in the image to PDF window: enabled by the first run that writes an
+  // image, and it stays so.
+  destination_ = new QPushButton(QStringLiteral("Show Completed Files.."), this);
+  destination_->setObjectName(QStringLiteral("DestinationButton"));
+  destination_->setFont(smallFont(destination_->font()));
+  destination_->setAutoDefault(false);
+  destination_->setEnabled(false);
 
   // The preview lies over the picker and Cancel over Convert: a run shows
   // one of each pair.
@@ -166,6 +174,7 @@ PDFtoImageWindow::PDFtoImageWindow(QWidget* parent) : UtilityRunWindow(parent) {
   buttons->addWidget(convert_, 0, 0);
   buttons->addWidget(cancel_, 0, 0);
   auto* foot = new QHBoxLayout;
+  foot->addWidget(destination_);
   foot->addStretch();
   foot->addLayout(buttons);
   auto* right = new QVBoxLayout;
@@ -183,7 +192,8 @@ PDFtoImageWindow::PDFtoImageWindow(QWidget* parent) : UtilityRunWindow(parent) {
   outer->addLayout(left);
   outer->addLayout(right, 1);
   setFixedSize(595, 365);
-  QWidget* const order[] = {from_, to_, colorMode_, resolution_, imageFormat_, selectFile_, selectFolder_, convert_};
+  QWidget* const order[] = {from_,       to_,           colorMode_,   resolution_, imageFormat_,
+                            selectFile_, selectFolder_, destination_, convert_};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
   picker_->Event_Open();
@@ -205,6 +215,8 @@ PDFtoImageWindow::PDFtoImageWindow(QWidget* parent) : UtilityRunWindow(parent) {
   connect(selectFolder_, &QPushButton::clicked, this, [this] { guarded(kLocation, [this] { SelectPDFFolder(); }); });
   connect(convert_, &QPushButton::clicked, this, [this] { guarded(kLocation, [this] { PushButton1_Action(); }); });
   connect(cancel_, &QPushButton::clicked, this, [this] { guarded(kLocation, [this] { CancelButton_Action(); }); });
+  connect(destination_, &QPushButton::clicked, this,
+          [this] { guarded(kLocation, [this] { DestinationButton_Action(); }); });
 }
 
 void PDFtoImageWindow::SetConvertFolder() {
@@ -384,7 +396,28 @@ void PDFtoImageWindow::showRunning(bool on) {
 }
 
 void PDFtoImageWindow::runEnded(const utilities::RunResult& result) {
+  if (!result.outputFiles.isEmpty()) {
+    DestinationFile = result.outputFiles.last();
+    destination_->setEnabled(true);
+  }
+  // The status line says how the run ended, as the image to PDF window's
+  // does; "Done" is kept for a run in which every page gave its image.
+  const qsizetype written = result.outputFiles.size();
+  if (result.cancelled())
+    pageText_->setText(QStringLiteral("Cancelled: %1 image(s) written").arg(written));
+  else if (result.failed())
+    pageText_->setText(result.failure ? result.failure->message : QStringLiteral("The conversion failed."));
+  else if (!result.skipped.isEmpty())
+    pageText_->setText(QStringLiteral("%1 image(s) written").arg(written));
+  else
+    pageText_->setText(QStringLiteral("Done"));
+  pageText_->show();
   ReportUtilityRunEnd(result, QStringLiteral("Some pages could not be converted"));
+}
+
+void PDFtoImageWindow::DestinationButton_Action() {
+  // Revealing the last image shows the folder that holds the run's.
+  if (!DestinationFile.isEmpty() && QFileInfo::exists(DestinationFile)) services::RevealInFinder(DestinationFile);
 }
 
 }  // namespace ui

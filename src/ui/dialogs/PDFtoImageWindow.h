@@ -34,6 +34,8 @@ class PDFtoImageWindow : public UtilityRunWindow {
   bool ConvertFolder = false;
   // The page whose rendering the run started last.
   int CurrentPAgenumber = 0;
+  // The last image written, which "Show Completed Files.." shows.
+  QString DestinationFile;
 
   // Folder mode: the folder button takes the file button's place and the
   // page range is every page of each file.
@@ -45,6 +47,7 @@ class PDFtoImageWindow : public UtilityRunWindow {
   void CheckMenus();
   bool CheckPagenumberLogics();
   void PushButton1_Action();
+  void DestinationButton_Action();
   // What the controls ask of the run.
   utilities::PdfToImageParameters parameters() const;
 
@@ -62,6 +65,7 @@ class PDFtoImageWindow : public UtilityRunWindow {
   QPushButton* BevelButton2() const { return selectFolder_; }
   QPushButton* PushButton1() const { return convert_; }
   QPushButton* CancelButton() const { return cancel_; }
+  QPushButton* DestinationButton() const { return destination_; }
   QProgressBar* ProgressBar1() const { return pageBar_; }
   QProgressBar* ProgressBar2() const { return fileBar_; }
   QLabel* ProgressStaticText() const { return pageText_; }
@@ -90,6 +94,7 @@ class PDFtoImageWindow : public UtilityRunWindow {
   QPushButton* selectFolder_;
   QPushButton* convert_;
   QPushButton* cancel_;
+  QPushButton* destination_;
   QProgressBar* pageBar_;
   QProgressBar* fileBar_;
   QLabel* pageText_;
