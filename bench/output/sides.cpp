@@ -138,7 +138,7 @@ int benchOutput(const QString& book, int pages, const QString& folder, bool oneF
   // The last form of a book whose pages do not fill it is incomplete, and
   // the run says so; any other message is a failure.
   QStringList said = job.messages();
-  said.removeAll(QStringLiteral("One or More Singnatures are incomplete"));
+  said.removeAll(QStringLiteral("One or More Signatures are incomplete"));
   if (!ran || made.isEmpty() || (oneFile && made.size() != 1) || !said.isEmpty()) {
     std::fprintf(stderr, "output failed: %s\n", qPrintable(job.messages().join(QStringLiteral(" | "))));
     return 1;

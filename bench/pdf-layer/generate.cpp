@@ -1,12 +1,16 @@
 // Writes a book of A5 pages, each with text in one embedded font shared by
 // all pages, vector art and a JPEG picture of its own.
 //
-// Usage: qb_bench_pdf_generate <book.pdf> <pages> [mixed|linked]
+// Usage: qb_bench_pdf_generate <book.pdf> <pages> [mixed|linked|objects]
 //   mixed: pages of five sizes with a bleed margin round each, and trim,
 //   bleed, crop and art boxes and turns on some pages, as a book assembled
 //   from several sources has them.
 //   linked: the mixed book with 58 links on every page, as a manual has
 //   them: to named destinations, to pages directly and to the web.
+//   objects: A5 pages each drawn from 48 small forms of its own (symbols,
+//   rules, a table's cells), every form an object with its own resources,
+//   as a catalogue or a typeset table book has them: many small objects
+//   where the plain book has a few large ones.
 
 #include <QBuffer>
 #include <QFile>
@@ -88,7 +92,36 @@ void addLinks(QPDF& q, QPDFObjectHandle page, int n, int pages, const std::vecto
   page.replaceKey("/Annots", annots);
 }
 
-int generate(const char* file, int pages, bool mixed, bool linked) {
+// The 48 small forms of page `n`, drawn from its content.
+std::string addSmallForms(QPDF& q, QPDFObjectHandle resources, QPDFObjectHandle font, int n) {
+  QPDFObjectHandle forms = resources.getKey("/XObject");
+  std::string c;
+  for (int i = 0; i < 48; ++i) {
+    const int shape = (n + i) % 4;
+    std::string d = "q " + std::to_string((i % 5) * 0.2) + " 0.4 0.6 rg ";
+    if (shape == 0) d += "0 0 20 12 re f ";
+    if (shape == 1) d += "10 0 m 20 12 l 0 12 l h f ";
+    if (shape == 2) d += "0 6 m 5 0 15 0 20 6 c 15 12 5 12 0 6 c f ";
+    if (shape == 3) d += "1 w 0 0 m 20 12 l S 0 12 m 20 0 l S ";
+    d += "Q BT /F1 5 Tf 0 g 2 3 Td (" + std::to_string(n * 48 + i) + ") Tj ET\n";
+    QPDFObjectHandle form = q.newStream(d);
+    QPDFObjectHandle dict = form.getDict();
+    dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    dict.replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 20 12]"));
+    QPDFObjectHandle own = q.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    own.replaceKey("/Font", QPDFObjectHandle::newDictionary());
+    own.getKey("/Font").replaceKey("/F1", font);
+    dict.replaceKey("/Resources", own);
+    const std::string name = "/S" + std::to_string(i);
+    forms.replaceKey(name, form);
+    c += "q 1 0 0 1 " + std::to_string(36 + (i % 8) * 44) + " " + std::to_string(300 + (i / 8) * 30) + " cm " + name +
+         " Do Q\n";
+  }
+  return c;
+}
+
+int generate(const char* file, int pages, bool mixed, bool linked, bool objects) {
   QFile fontFile(QString::fromLatin1(kFontFile));
   if (!fontFile.open(QIODevice::ReadOnly)) {
     std::fprintf(stderr, "cannot read %s\n", kFontFile);
@@ -133,7 +166,6 @@ int generate(const char* file, int pages, bool mixed, bool linked) {
     c += "q 0 0 0 1 K 0.75 w 36 60 m 383.53 60 l S 0.1 0.8 0.2 0 k 300 70 60 40 re f Q\n";
     c += "q 200 0 0 133.33 36 80 cm /Im1 Do Q\n";
     c += "BT /F1 8 Tf 0 g 200 40 Td (" + std::to_string(n) + ") Tj ET\n";
-    QPDFObjectHandle contents = q.newStream(c);
     QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page >>"));
     if (mixed)
       mixedBoxes(page, n);
@@ -144,8 +176,9 @@ int generate(const char* file, int pages, bool mixed, bool linked) {
     resources.getKey("/Font").replaceKey("/F1", font);
     resources.replaceKey("/XObject", QPDFObjectHandle::newDictionary());
     resources.getKey("/XObject").replaceKey("/Im1", image);
+    if (objects) c += addSmallForms(q, resources, font, n);
     page.replaceKey("/Resources", resources);
-    page.replaceKey("/Contents", contents);
+    page.replaceKey("/Contents", q.newStream(c));
     q.addPage(page, false);
   }
   if (linked) {
@@ -171,11 +204,13 @@ int generate(const char* file, int pages, bool mixed, bool linked) {
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);  // for the pictures' JPEG encoder
-  const bool linked = argc == 4 && std::string(argv[3]) == "linked";
-  const bool mixed = linked || (argc == 4 && std::string(argv[3]) == "mixed");
-  if (argc != 3 && !mixed) {
-    std::fprintf(stderr, "usage: qb_bench_pdf_generate <book.pdf> <pages> [mixed|linked]\n");
+  const std::string shape = argc == 4 ? argv[3] : "";
+  const bool linked = shape == "linked";
+  const bool mixed = linked || shape == "mixed";
+  const bool objects = shape == "objects";
+  if (argc != 3 && !mixed && !objects) {
+    std::fprintf(stderr, "usage: qb_bench_pdf_generate <book.pdf> <pages> [mixed|linked|objects]\n");
     return 2;
   }
-  return generate(argv[1], std::atoi(argv[2]), mixed, linked);
+  return generate(argv[1], std::atoi(argv[2]), mixed, linked, objects);
 }

@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -10,7 +11,10 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 
+#include <map>
 #include <memory>
+#include <mutex>
+#include <tuple>
 
 namespace pdf {
 
@@ -75,7 +79,34 @@ std::optional<FontLocation> fontconfigMatch(const QString& family, bool bold, bo
   return location;
 }
 
+// fontconfig's answer, asked once per family and style while the program
+// runs: every output document locates its fonts anew, and a run that writes
+// a file per side spent more on asking than on drawing the marks.
+std::optional<FontLocation> knownFontconfigMatch(const QString& family, bool bold, bool italic) {
+  static std::mutex mutex;
+  static std::map<std::tuple<QString, bool, bool>, std::optional<FontLocation>> answers;
+  const auto key = std::make_tuple(family, bold, italic);
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto known = answers.find(key);
+    if (known != answers.end()) return known->second;
+  }
+  std::optional<FontLocation> answer = fontconfigMatch(family, bold, italic);
+  std::lock_guard<std::mutex> lock(mutex);
+  answers.emplace(key, answer);
+  return answer;
+}
+
 }  // namespace
+
+// The faces of one font file as a scan reads them, kept while the file is
+// unchanged on disk, so that a folder is read with FreeType once however
+// many documents search it.
+struct FontLocator::ScannedFile {
+  qint64 size = -1;
+  qint64 modifiedMs = 0;
+  std::vector<Entry> entries;
+};
 
 void FontLocator::addSearchPath(const QString& folder, bool recursive) {
   QString clean = QDir::cleanPath(folder);
@@ -91,8 +122,23 @@ void FontLocator::scan(const QString& folder, bool recursive) {
   if (FT_Init_FreeType(&library) != 0) return;
   QDirIterator it(folder, {"*.ttf", "*.TTF", "*.ttc", "*.TTC", "*.otf", "*.OTF"}, QDir::Files,
                   recursive ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
+  static std::mutex mutex;
+  static std::map<QString, ScannedFile> known;
   while (it.hasNext()) {
     QString path = it.next();
+    const QFileInfo info = it.fileInfo();
+    const qint64 size = info.size(), modifiedMs = info.lastModified().toMSecsSinceEpoch();
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      auto seen = known.find(path);
+      if (seen != known.end() && seen->second.size == size && seen->second.modifiedMs == modifiedMs) {
+        entries_.insert(entries_.end(), seen->second.entries.begin(), seen->second.entries.end());
+        continue;
+      }
+    }
+    ScannedFile file;
+    file.size = size;
+    file.modifiedMs = modifiedMs;
     QByteArray local = QFile::encodeName(path);
     FT_Long faces = 1;
     for (FT_Long i = 0; i < faces && i < 64; ++i) {
@@ -109,10 +155,13 @@ void FontLocator::scan(const QString& folder, bool recursive) {
         e.fileStem = QFileInfo(path).completeBaseName();
         e.bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
         e.italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
-        entries_.push_back(e);
+        file.entries.push_back(e);
       }
       FT_Done_Face(face);
     }
+    entries_.insert(entries_.end(), file.entries.begin(), file.entries.end());
+    std::lock_guard<std::mutex> lock(mutex);
+    known[path] = std::move(file);
   }
   FT_Done_FreeType(library);
 }
@@ -151,13 +200,13 @@ std::optional<FontLocation> FontLocator::locate(const QString& family, bool bold
     if (auto found = fromSearchPaths(family, bold, italic)) return found;
     // Either the family itself or the system's own stand-in for it (a
     // metric-compatible one where the system knows one), marked as such.
-    if (auto system = fontconfigMatch(family, bold, italic)) return system;
+    if (auto system = knownFontconfigMatch(family, bold, italic)) return system;
   }
   for (const char* fallback : {"DejaVu Sans", "Liberation Sans"}) {
     QString name = QString::fromLatin1(fallback);
     std::optional<FontLocation> found = fromSearchPaths(name, bold, italic);
     if (!found) {
-      auto system = fontconfigMatch(name, bold, italic);
+      auto system = knownFontconfigMatch(name, bold, italic);
       if (system && !system->substituted) found = system;
     }
     if (found) {

@@ -41,6 +41,7 @@ class FontLocator {
     bool bold = false;
     bool italic = false;
   };
+  struct ScannedFile;
   void scan(const QString& folder, bool recursive);
   std::optional<FontLocation> fromSearchPaths(const QString& family, bool bold, bool italic) const;
 
