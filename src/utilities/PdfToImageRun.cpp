@@ -122,26 +122,53 @@ struct WriteFailure {
   bool failed() const { return !reason.isEmpty(); }
 };
 
+WriteFailure writeFailure(const std::exception& e) {
+  const QString reason = QString::fromStdString(e.what());
+  const auto* image = dynamic_cast<const pdf::ImageError*>(&e);
+  return {reason.isEmpty() ? QStringLiteral("the image could not be written") : reason,
+          image && image->kind() == pdf::ImageError::Kind::DiskFull};
+}
+
+// The small picture the window shows of a page written.
+QImage previewOf(const QImage& picture, int colorMode, QSize size) {
+  const QImage scaled = picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  QImage small(scaled.size(), QImage::Format_RGB32);
+  small.fill(Qt::white);
+  QPainter(&small).drawImage(0, 0, scaled);
+  if (colorMode != pdf::RasterImageWriter::RGB) small = small.convertToFormat(QImage::Format_Grayscale8);
+  return small;
+}
+
 // Writes the picture into the record's image file.
-WriteFailure writePicture(const pdf::RasterResult& picture, const DynaExportImagePropertiyClass& p,
-                          const PreviewCallback& preview = nullptr, QSize previewSize = {}) {
+WriteFailure writePicture(const pdf::RasterResult& picture, const DynaExportImagePropertiyClass& p) {
   try {
     pdf::RasterImageWriter::write(picture.image, p.DestinationImageFile, picture.xResolution, picture.yResolution,
                                   p.Colormode, p.Compression, p.PictureFormat);
-    if (preview && previewSize.isValid()) {
-      const QImage scaled = picture.image.scaled(previewSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-      QImage small(scaled.size(), QImage::Format_RGB32);
-      small.fill(Qt::white);
-      QPainter(&small).drawImage(0, 0, scaled);
-      if (p.Colormode != pdf::RasterImageWriter::RGB) small = small.convertToFormat(QImage::Format_Grayscale8);
-      preview(small);
-    }
     return {};
   } catch (const std::exception& e) {
-    const QString reason = QString::fromStdString(e.what());
-    const auto* image = dynamic_cast<const pdf::ImageError*>(&e);
-    return {reason.isEmpty() ? QStringLiteral("the image could not be written") : reason,
-            image && image->kind() == pdf::ImageError::Kind::DiskFull};
+    return writeFailure(e);
+  }
+}
+
+// A rendered page made ready for its file, so that the page itself is let
+// go before the next one renders: only the file's pixels (a 32nd of the
+// page for 1-bit) wait for the writer.
+struct PreparedPicture {
+  pdf::RasterImageWriter::Pixels pixels;
+  double xResolution = 72;
+  double yResolution = 72;
+  QImage preview;  // null when none is shown
+};
+
+WriteFailure writePrepared(const PreparedPicture& picture, const DynaExportImagePropertiyClass& p,
+                           const PreviewCallback& preview) {
+  try {
+    pdf::RasterImageWriter::write(picture.pixels, p.DestinationImageFile, picture.xResolution, picture.yResolution,
+                                  p.Compression, p.PictureFormat);
+    if (preview && !picture.preview.isNull()) preview(picture.preview);
+    return {};
+  } catch (const std::exception& e) {
+    return writeFailure(e);
   }
 }
 
@@ -237,12 +264,24 @@ PagesEnd convertPages(const QString& pdfFile, int from, int to, const PdfToImage
     properties.PageNumber = page;
     std::optional<pdf::RasterResult> picture = renderPicture(*source, properties, &error, &result.notes);
     if (!finishPending()) return PagesEnd::DiskFull;
+    std::optional<PreparedPicture> prepared;
     if (picture) {
-      pending = PageWrite{properties, std::async(std::launch::async,
-                                                 [picture = std::move(*picture), properties,
-                                                  preview = parameters.onImageWritten, size = parameters.previewSize] {
-                                                   return writePicture(picture, properties, preview, size);
-                                                 })};
+      try {
+        prepared = PreparedPicture{
+            pdf::RasterImageWriter::prepare(picture->image, properties.Colormode, properties.PictureFormat),
+            picture->xResolution, picture->yResolution, QImage()};
+        if (parameters.onImageWritten && parameters.previewSize.isValid())
+          prepared->preview = previewOf(picture->image, properties.Colormode, parameters.previewSize);
+      } catch (const std::exception& e) {
+        error = QString::fromStdString(e.what());
+      }
+      picture.reset();
+    }
+    if (prepared) {
+      pending = PageWrite{properties, std::async(std::launch::async, [prepared = std::move(*prepared), properties,
+                                                                      preview = parameters.onImageWritten] {
+                            return writePrepared(prepared, properties, preview);
+                          })};
     } else {
       result.skipped << QStringLiteral("Page %1 of %2: %3").arg(page).arg(name, error);
     }

@@ -213,6 +213,55 @@ TEST(RasterImageWriter, WritesTheAskedFormatCompressionAndResolution) {
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), static_cast<int>(std::size(cases)));
 }
 
+// The writer converts a picture row by row as the encoder takes it: the
+// renderer's premultiplied pixels, straight alpha and opaque pixels give the
+// same file, transparency lies on white, and a width that is no multiple of
+// eight keeps its last dots.
+TEST(RasterImageWriter, EveryPictureFormLandsOnWhiteAlike) {
+  constexpr int kWidth = 21;
+  const QRgb columns[] = {qRgba(0, 0, 0, 0), qRgba(0, 0, 0, 255), qRgba(0, 0, 0, 128), qRgba(255, 0, 0, 255),
+                          qRgba(255, 255, 255, 255)};
+  QImage straight(kWidth, 8, QImage::Format_ARGB32);
+  for (int y = 0; y < straight.height(); ++y)
+    for (int x = 0; x < kWidth; ++x) straight.setPixel(x, y, x == kWidth - 1 ? qRgba(0, 0, 0, 255) : columns[x % 5]);
+  const QImage premultiplied = straight.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QImage opaque(kWidth, 8, QImage::Format_RGB32);
+  opaque.fill(Qt::black);
+  QTemporaryDir folder;
+  const struct {
+    const char* name;
+    int mode, compression;
+  } cases[] = {{"rgb.tiff", 2, 0}, {"gray.tiff", 1, 4}, {"bitmap.tiff", 0, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString a = folder.filePath(QStringLiteral("straight-") + c.name);
+    const QString b = folder.filePath(QStringLiteral("premultiplied-") + c.name);
+    RasterImageWriter::write(straight, a, 72, 72, c.mode, c.compression, 0);
+    RasterImageWriter::write(premultiplied, b, 72, 72, c.mode, c.compression, 0);
+    const DecodedImage one = ImageReader::decode(a), two = ImageReader::decode(b);
+    ASSERT_EQ(one.width, kWidth);
+    EXPECT_EQ(one.pixels, two.pixels);
+    const auto at = [&](int x) {  // row 0, first channel; 1-bit: 0 black, 255 white
+      if (c.mode == 0) return (static_cast<unsigned char>(one.pixels[size_t(x / 8)]) & (0x80 >> (x % 8))) ? 0 : 255;
+      return int(static_cast<unsigned char>(one.pixels[size_t(x) * (c.mode == 2 ? 3 : 1)]));
+    };
+    EXPECT_EQ(at(0), 255);  // nothing drawn: paper
+    EXPECT_EQ(at(1), 0);
+    if (c.mode != 0) EXPECT_NEAR(at(2), 127, 1);  // half-covering black on white
+    EXPECT_EQ(at(4), 255);
+    EXPECT_EQ(at(kWidth - 1), 0);            // the last, lone dot of the row
+    if (c.mode == 2) EXPECT_EQ(at(3), 255);  // red's red channel
+    // An opaque picture: every dot black, none past the width.
+    const QString full = folder.filePath(QStringLiteral("opaque-") + c.name);
+    RasterImageWriter::write(opaque, full, 72, 72, c.mode, c.compression, 0);
+    const DecodedImage black = ImageReader::decode(full);
+    if (c.mode == 0)
+      EXPECT_EQ(black.pixels.substr(0, 3), std::string("\xff\xff\xf8", 3));
+    else
+      EXPECT_EQ(black.pixels.find_first_not_of('\0'), std::string::npos);
+  }
+}
+
 TEST(RasterImageWriter, LeavesTheOldFileWhenItCannotWrite) {
   QTemporaryDir folder;
   const QString target = folder.filePath("missing-folder/out.tiff");

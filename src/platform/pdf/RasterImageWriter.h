@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <QString>
+#include <cstddef>
+#include <vector>
 
 namespace pdf {
 
@@ -17,9 +19,27 @@ class RasterImageWriter {
   enum Compression { Flate = 0, Jpeg = 1, Lzw = 4 };
   enum FileFormat { Tiff = 0, JpegFile = 1 };
 
+  // A picture in the file's own pixel form, a fraction of the picture's
+  // size (a 1-bit page is a 32nd of it): what waits to be written need not
+  // hold the rendered page.
+  struct Pixels {
+    int width = 0;
+    int height = 0;
+    int components = 0;  // 3 RGB, 1 grey; 0 for packed 1-bit rows
+    size_t rowBytes = 0;
+    std::vector<unsigned char> data;
+  };
+
   // Throws ImageError.
   static void write(const QImage& image, const QString& path, double xResolution, double yResolution, int colorMode,
                     int compression, int format);
+  // The picture as write() would store it in `format` and `colorMode`.
+  // Throws ImageError.
+  static Pixels prepare(const QImage& image, int colorMode, int format);
+  // Writes what prepare() made, in the format it was made for. Throws
+  // ImageError.
+  static void write(const Pixels& pixels, const QString& path, double xResolution, double yResolution, int compression,
+                    int format);
 };
 
 }  // namespace pdf
