@@ -29,6 +29,7 @@
 #include "ui/QtMessageService.h"
 #include "ui/ScriptedCombine.h"
 #include "ui/WindowAppearance.h"
+#include "ui/WindowKeys.h"
 #include "ui/dialogs/AutoPageinationWindow.h"
 #include "ui/dialogs/LinkStatusWindow.h"
 #include "ui/dialogs/LinkWindow.h"
@@ -43,6 +44,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   ui::KeepDisabledTextReadable();
+  ui::InstallWindowCloseKey();
   // Large documents are freed on a thread of their own; what it still holds
   // when main ends is freed here, before the application object and the
   // statics that freeing needs.

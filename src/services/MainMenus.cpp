@@ -61,7 +61,7 @@ std::vector<MenuEntry> buildTable() {
   t.push_back(item("EditMenu", "EditView", "Dict View"));
   t.back().visible = false;
 
-  t.push_back(menu("ViewMenu", "View"));
+  t.push_back(menu("ViewMenu", "&View"));
   t.push_back(item("ViewMenu", "ViewZoomIn", "Zoom In", "Ctrl+="));
   t.push_back(item("ViewMenu", "ViewZoomOut", "Zoom Out", "Ctrl+-"));
   t.push_back(item("ViewMenu", "ViewScaledtofit", "Scaled to Fit", "Ctrl+0"));
@@ -69,7 +69,7 @@ std::vector<MenuEntry> buildTable() {
   t.push_back(sep("ViewMenu", "UntitledSeparator7"));
   t.push_back(item("ViewMenu", "ViewShowAllElements", "Show Page Preview with Details", "Ctrl+2"));
 
-  t.push_back(menu("CommandsMenu", "Commands"));
+  t.push_back(menu("CommandsMenu", "&Commands"));
   t.push_back(item("CommandsMenu", "CommandsAutoPageination", "Apply Auto Pagination.."));
   t.push_back(sep("CommandsMenu", "UntitledSeparator24"));
   t.push_back(sub("CommandsMenu", "CommandsCopyPageNumbersto", "Copy Page Numbers to"));
@@ -91,7 +91,7 @@ std::vector<MenuEntry> buildTable() {
   t.push_back(item("CommandsMenu", "CommandsSetPageSizesfromPDFLink", "Set Page Sizes from PDF Link"));
   t.push_back(item("CommandsMenu", "CommandsChangePaperTurningStyle", "Swap Paper Turning Style Silently"));
 
-  t.push_back(menu("SetupMenu", "Setup"));
+  t.push_back(menu("SetupMenu", "&Setup"));
   t.push_back(item("SetupMenu", "SetupSignatureSetup", "Book Settings..", "Ctrl+G", false));
   t.push_back(item("SetupMenu", "SetupLinksSetup", "PDF Links Setup..", "Ctrl+L", false));
   // Ctrl+P is Make PDF for Printing's alone: Qt fires neither action of an
@@ -107,7 +107,7 @@ std::vector<MenuEntry> buildTable() {
   t.push_back(sep("SetupMenu", "UntitledSeparator14"));
   t.push_back(item("SetupMenu", "SetupMediaSetup", "Paper Size Setup.."));
 
-  t.push_back(menu("UtilitiesMenu", "Utilities"));
+  t.push_back(menu("UtilitiesMenu", "&Utilities"));
   t.push_back(item("UtilitiesMenu", "UtilitiesCombinePDFFiles", "Combine PDF Files"));
   t.push_back(sep("UtilitiesMenu", "UntitledSeparator16"));
   t.push_back(item("UtilitiesMenu", "UtilitiesConvertPDFtoImagefromPDF", "Create Image from a PDF file.."));
@@ -120,9 +120,9 @@ std::vector<MenuEntry> buildTable() {
   t.push_back(item("UtilitiesMenu", "UtilitiesSplitPDFPages", "Split / Tile PDF Document.."));
   t.push_back(item("UtilitiesMenu", "UtilitiesRotatePDFFile", "Rotate PDF Pages.."));
 
-  t.push_back(menu("WindowsMenu", "Windows"));
+  t.push_back(menu("WindowsMenu", "&Windows"));
 
-  t.push_back(menu("HelpMenu", "Help"));
+  t.push_back(menu("HelpMenu", "&Help"));
   t.push_back(item("HelpMenu", "FileAboutTrelliform", "About Quirebind..", "", true, Role::About));
   t.push_back(sep("HelpMenu", "UntitledSeparator5"));
   t.push_back(sep("HelpMenu", "UntitledSeparator6"));
@@ -201,6 +201,15 @@ std::map<QString, MenuItemState> ComputeMenuStates(const MenuStateInput& in) {
     set(opposite, open && twoSides);
   set("EditApplySettingstoOppositSide", twoSides);
   set("SetupPageProperties", open && in.selectionBorderDrawn);
+  // The standard editing commands, for the field they would act on.
+  const EditFieldState& field = in.editField;
+  const bool writable = field.present && field.editable;
+  set("EditUndo", writable && field.canUndo);
+  set("EditCut", writable && field.hasSelection);
+  set("EditCopy", field.present && field.hasSelection);
+  set("EditPaste", writable && field.clipboardHasText);
+  set("EditClear", writable && field.hasSelection);
+  set("EditSelectAll", field.present && field.hasText);
   MenuItemState& prefs = states[QStringLiteral("SetupJobPreferences")];
   prefs.enabled = true;
   prefs.caption = open ? QStringLiteral("Preferences..") : QStringLiteral("Global Preferences..");

@@ -34,6 +34,17 @@ const std::vector<MenuEntry>& MainMenuTable();
 const MenuEntry* FindMenuEntry(const QString& name);
 
 // What the menu enabling reads.
+// What the text field that the Edit menu works on can take; all false when
+// there is no such field.
+struct EditFieldState {
+  bool present = false;
+  bool editable = false;  // not read-only
+  bool canUndo = false;
+  bool hasSelection = false;
+  bool hasText = false;
+  bool clipboardHasText = false;
+};
+
 struct MenuStateInput {
   bool jobOpen = false;
   qint32 selectedItemIndex = -1;
@@ -44,6 +55,7 @@ struct MenuStateInput {
   // "Save Without Preview" is currently shown: once revealed it stays for the
   // job.
   bool saveWithoutPreviewVisible = true;
+  EditFieldState editField;
 };
 
 struct MenuItemState {

@@ -19,6 +19,7 @@ QString WindowsMenuTitle(const QString& className) {
       {"CombinePDFWindow", "Combine PDF Window"},
       {"DownprogWindow", "Download New Update Window"},
       {"VersionUpdateWindow", "Software Update Window"},
+      {"NoteWindow", "Notes Window"},
   };
   const QString kind = className.section(QStringLiteral("::"), -1);
   for (const auto& k : kinds)

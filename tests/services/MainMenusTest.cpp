@@ -33,7 +33,15 @@ TEST(MainMenuTable, MenusInOrderWithUniqueNamesAndShortcuts) {
       shortcuts.insert(e.shortcut);
     }
   }
-  EXPECT_EQ(menus.join("|"), "&File|&Edit|View|Commands|Setup|Utilities|Windows|Help");
+  EXPECT_EQ(menus.join("|"), "&File|&Edit|&View|&Commands|&Setup|&Utilities|&Windows|&Help");
+  // Every menu opens with Alt and a letter of its own.
+  QSet<QChar> mnemonics;
+  for (const QString& m : menus) {
+    const int amp = m.indexOf('&');
+    ASSERT_GE(amp, 0) << m.toStdString();
+    EXPECT_FALSE(mnemonics.contains(m.at(amp + 1).toLower())) << m.toStdString();
+    mnemonics.insert(m.at(amp + 1).toLower());
+  }
   EXPECT_EQ(services::FindMenuEntry("FileMakeOutput")->shortcut, "Ctrl+P");
   EXPECT_TRUE(services::FindMenuEntry("SetupPageProperties")->shortcut.isEmpty());
   EXPECT_EQ(services::FindMenuEntry("SetupJobPreferences")->shortcut, "Ctrl+,");

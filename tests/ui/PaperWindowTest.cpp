@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 
@@ -191,4 +193,28 @@ TEST_F(PaperWindows, EditWindowRefusesShortEntriesAndFocusesThem) {
   e.OKAction();
   EXPECT_EQ(e.result(), QDialog::Accepted);
   EXPECT_EQ(e.savedID(), 99);
+}
+
+TEST_F(PaperWindows, TheCopysSuggestedNameIsReplacedByWhatIsTyped) {
+  ui::PaperWindow w;
+  select(w, rowOfId(w, 5));
+  QString typed;
+  bool focused = false;
+  w.showEditWindow = [&](ui::PaperEditWindow& e) {
+    e.show();
+    e.activateWindow();
+    for (int i = 0; i < 200 && QApplication::activeWindow() != &e; ++i) QApplication::processEvents();
+    focused = QApplication::focusWidget() == e.NameField();
+    for (const QChar c : QStringLiteral("Letter")) {
+      for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent key(type, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+        QApplication::sendEvent(QApplication::focusWidget(), &key);
+      }
+    }
+    typed = e.NameField()->text();
+    return int(QDialog::Rejected);
+  };
+  w.NewButton()->click();
+  EXPECT_TRUE(focused);
+  EXPECT_EQ(typed, "Letter");
 }

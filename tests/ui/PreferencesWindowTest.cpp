@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 
 #include "controls/WidgetInput.h"
@@ -383,4 +385,41 @@ TEST_F(PreferencesWindowTest, TheCompanyInfoPdfIsChosenHereAndAPathFromElsewhere
   w.InfoBevelButtonAction();
   EXPECT_EQ(QDir(dialogs.requests.last().startFolder).canonicalPath(), dir.canonicalPath());
   EXPECT_TRUE(support.messages.messages().isEmpty());
+}
+
+TEST_F(PreferencesWindowTest, CtrlTabTurnsTheTabsWhereverTheFocusIsAndTheTabBarsArrowsKeepIt) {
+  openJob();
+  ui::PreferencesWindow w;
+  QTabWidget* tabs = w.TabPanel1();
+  tabs->setCurrentIndex(0);
+  w.show();
+  w.activateWindow();
+  for (int i = 0; i < 200 && QApplication::activeWindow() != &w; ++i) QApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), &w);
+  const auto type = [](int key, Qt::KeyboardModifiers mods) {
+    for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      QKeyEvent e(t, key, mods);
+      QApplication::sendEvent(QApplication::focusWidget(), &e);
+    }
+  };
+  // From the OK button, from a pop-up, backwards from the first tab.
+  ASSERT_TRUE(controls::testing::focusOn(w.OKCancelControlSmall1()->OKButton()));
+  type(Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(tabs->currentIndex(), 1);
+  tabs->setCurrentIndex(0);
+  ASSERT_TRUE(controls::testing::focusOn(w.MeasurementUnitPopup()));
+  type(Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(tabs->currentIndex(), 1);
+  type(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  type(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(tabs->currentIndex(), tabs->count() - 1);
+
+  // The arrows on the tab bar turn tab after tab with the focus kept there.
+  tabs->setCurrentIndex(0);
+  ASSERT_TRUE(controls::testing::focusOn(tabs->tabBar()));
+  type(Qt::Key_Right, Qt::NoModifier);
+  type(Qt::Key_Right, Qt::NoModifier);
+  EXPECT_EQ(tabs->currentIndex(), 2);
+  EXPECT_TRUE(tabs->tabBar()->hasFocus());
+  w.close();
 }

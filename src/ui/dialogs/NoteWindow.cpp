@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMoveEvent>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -32,6 +33,9 @@ NoteWindow::NoteWindow(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowC
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(12, 8, 12, 8);
   layout->addWidget(text_);
+  // What is typed once the note opens goes into it.
+  setFocusProxy(text_);
+  text_->setFocus();
 
   const services::StickyNote note = services::ReadStickyNote();
   QList<QRect> screens;
@@ -74,6 +78,16 @@ void NoteWindow::moveEvent(QMoveEvent* event) {
   guarded("Notes Engine-002", [this] { services::StoreStickyNotePosition(x(), y()); });
 }
 
+void NoteWindow::keyPressEvent(QKeyEvent* event) {
+  // The note has no Cancel; Escape closes it as its close box does, keeping
+  // what was typed.
+  if (event->key() == Qt::Key_Escape || event->matches(QKeySequence::Cancel)) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
 void NoteWindow::closeEvent(QCloseEvent* event) {
   guarded("Notes Engine-003", [this] {
     services::StoreStickyNotePosition(x(), y());
@@ -99,6 +113,9 @@ void QtNoteWindowHooks::Show() {
   NoteWindow* note = NoteWindow::instance();
   note->show();
   note->raise();
+  // A floating window is not made active by showing it.
+  note->activateWindow();
+  note->setFocus();
 }
 
 void QtNoteWindowHooks::Close() {

@@ -204,8 +204,13 @@ void PaperWindow::NewButton_Action() {
   window.PaperID = max + 1;
   window.OKCancelControlSmallLargeOk1()->OKButton()->setText(QStringLiteral("Add Paper"));
   const qint32 selected = tagOf(list_->selectedRow());
-  if (selected != 0 && window.LoadPaper(selected))
+  if (selected != 0 && window.LoadPaper(selected)) {
     window.NameField()->setText(window.NameField()->text() + QStringLiteral(" Copy"));
+    // The copy's name is only a suggestion: it opens selected, so the name
+    // typed replaces it.
+    window.NameField()->selectAll();
+    window.NameField()->setFocus();
+  }
   window.EditPaper = false;
   PaperSaved = showEditWindow(window) == QDialog::Accepted;
   if (PaperSaved) LoadPaperList();

@@ -5,6 +5,8 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QShortcut>
+#include <QTabBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -222,8 +224,23 @@ PreferencesWindow::PreferencesWindow(QWidget* parent) : QDialog(parent), units_(
   windowOpened_ = true;
   SetControlBehaviour();
   focusFirstField();
-  connect(tabs_, &QTabWidget::currentChanged, this,
-          [this] { guarded("Preferences W Engine-009", [this] { focusFirstField(); }); });
+  // A tab turned from the tab bar (its arrow keys) keeps the focus there, so
+  // the arrows go on turning tabs; turned otherwise, the focus goes into it.
+  connect(tabs_, &QTabWidget::currentChanged, this, [this] {
+    guarded("Preferences W Engine-009", [this] {
+      if (!tabs_->tabBar()->hasFocus()) focusFirstField();
+    });
+  });
+  // Ctrl+Tab and Ctrl+Shift+Tab turn the tabs wherever the focus is, on the
+  // buttons below and in pop-ups too, not only inside the tabs.
+  const auto turn = [this](int step) {
+    const int count = tabs_->count();
+    if (count > 0) tabs_->setCurrentIndex((tabs_->currentIndex() + step + count) % count);
+  };
+  new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this, [turn] { turn(1); });
+  for (const QKeySequence& back :
+       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)})
+    new QShortcut(back, this, [turn] { turn(-1); });
   ResizeToFit(this, 519, 365);
 }
 

@@ -74,8 +74,14 @@ void UtilityRunWindow::closeEvent(QCloseEvent* event) {
 }
 
 void UtilityRunWindow::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && cancelButton() && cancelButton()->isVisible()) {
-    CancelButton_Action();
+  if (event->key() == Qt::Key_Escape || event->matches(QKeySequence::Cancel)) {
+    // While a run goes on Escape is its Cancel; otherwise the window has no
+    // Cancel of its own, and Escape closes it as its close box does.
+    if (running()) {
+      if (cancelButton() && cancelButton()->isVisible()) CancelButton_Action();
+    } else {
+      close();
+    }
     return;
   }
   QWidget::keyPressEvent(event);

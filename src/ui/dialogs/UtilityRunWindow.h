@@ -17,7 +17,7 @@ namespace ui {
 // What the PDF utilities' windows share: one run at a time on a worker,
 // Cancel (and Escape while Cancel shows) asks it to stop, and the window
 // refuses to close while its run goes on, since the run writes files the
-// user will open.
+// user will open. Idle, Escape closes the window.
 class UtilityRunWindow : public QWidget {
   Q_OBJECT
  public:

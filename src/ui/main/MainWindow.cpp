@@ -66,6 +66,7 @@
 #include "services/WindowsMenu.h"
 #include "settings/Store.h"
 #include "settings/Units.h"
+#include "ui/EditField.h"
 #include "ui/SlotGuard.h"
 #include "ui/WindowAppearance.h"
 #include "ui/dialogs/AboutWindow.h"
@@ -740,6 +741,17 @@ void MainWindow::buildMenus() {
   connect(recentMenu_, &QMenu::aboutToShow, this, [this] { fillRecentMenu(); });
   connect(windowsMenu_, &QMenu::aboutToShow, this, [this] { fillWindowsMenu(); });
 
+  // The standard editing commands go to a text field; the main window has
+  // none of its own.
+  editFields_ = new EditFieldTracker(this);
+  const std::pair<const char*, EditCommand> editing[] = {
+      {"EditUndo", EditCommand::Undo},   {"EditCut", EditCommand::Cut},     {"EditCopy", EditCommand::Copy},
+      {"EditPaste", EditCommand::Paste}, {"EditClear", EditCommand::Clear}, {"EditSelectAll", EditCommand::SelectAll}};
+  for (const auto& [name, command] : editing) {
+    if (QAction* action = menuItem(QString::fromLatin1(name))) editFields_->watch(action);
+    bind(QString::fromLatin1(name), [this, command = command] { RunEditCommand(editFields_->target(), command); });
+  }
+
   bind(QStringLiteral("Fileopen"), [this] { FileOpenAction(); });
   bind(QStringLiteral("FileShowExample"), [this] { FileShowExampleAction(); });
   bind(QStringLiteral("FileSave"), [this] { FileSaveAction(); });
@@ -755,6 +767,9 @@ void MainWindow::buildMenus() {
   connect(menuItem(QStringLiteral("FileQuit")), &QAction::triggered, this, [this] { close(); });
 
   bind(QStringLiteral("ViewZoomIn"), [this] { DoZoomPreview(1.2); });
+  // Ctrl++ too: the + sits on the = key, and with Shift held the key is +.
+  if (QAction* zoomIn = menuItem(QStringLiteral("ViewZoomIn")))
+    zoomIn->setShortcuts({zoomIn->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
   bind(QStringLiteral("ViewZoomOut"), [this] { DoZoomPreview(0.8); });
   bind(QStringLiteral("ViewScaledtofit"), [this] { ViewScaledtofitAction(); });
   bind(QStringLiteral("ViewOriginalSize"), [this] { ViewOriginalSizeAction(); });
@@ -899,6 +914,7 @@ void MainWindow::EnableMenuItems() {
       (keyboardModifiers ? keyboardModifiers() : QGuiApplication::queryKeyboardModifiers()).testFlag(Qt::MetaModifier);
   in.guidesShown = showGuides_->isChecked();
   in.saveWithoutPreviewVisible = menuItem(QStringLiteral("FileSavewithoutPreview"))->isVisible();
+  if (editFields_) in.editField = EditFieldStateOf(editFields_->menuTarget());
   for (const auto& [name, state] : services::ComputeMenuStates(in)) {
     QAction* action = menuItem(name);
     if (!action) continue;
@@ -1308,6 +1324,11 @@ void MainWindow::SetControlBehaviours() {
                                                       signatureList_, notes_})
       w->setEnabled(open);
     if (showPages_->isEnabled()) showPreview_->setEnabled(showPages_->isChecked());
+    // A job just opened starts with the focus on its side list, where Up
+    // and Down walk the sides: with no job every control was off, and the
+    // focus rests on none of the job's.
+    if (open && !controlsOpen_) signatureList_->setFocus(Qt::OtherFocusReason);
+    controlsOpen_ = open;
     if (open) {
       // An untitled job's name ends in the unsaved-changes marker already (it
       // always counts as modified): the title carries one marker, not two.

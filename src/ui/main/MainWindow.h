@@ -33,6 +33,7 @@ struct SideDrawing;
 
 namespace ui {
 
+class EditFieldTracker;
 class ZoomCanvas;
 
 // The layout window: the toolbar and the signature list on the left, the
@@ -189,6 +190,7 @@ class MainWindow : public QMainWindow, public base::MainWindowHooks, public base
   QHash<QString, QWidget*> controls_;
   QMenu* recentMenu_ = nullptr;
   QMenu* windowsMenu_ = nullptr;
+  EditFieldTracker* editFields_ = nullptr;
   ZoomCanvas* preview_ = nullptr;
   controls::QuolmListBox* signatureList_ = nullptr;
   controls::QuolmListBox* infoList_ = nullptr;
@@ -215,6 +217,8 @@ class MainWindow : public QMainWindow, public base::MainWindowHooks, public base
   bool displayPending_ = false;
   bool pendingImpose_ = false;
   bool settingControls_ = false;
+  // The job's controls were last set for an open job.
+  bool controlsOpen_ = false;
   bool populatingSignatureList_ = false;
   int previewDraws_ = 0;
   QStringList infoLabels_, infoValues_;

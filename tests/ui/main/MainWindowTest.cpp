@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QShortcutEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QWheelEvent>
@@ -91,7 +96,7 @@ TEST_F(MainWindowTest, BuildsTheMenuBarAndRegisters) {
   EXPECT_EQ(&base::JobWindows::MainWindow(), static_cast<base::MainWindowHooks*>(&window));
   QStringList titles;
   for (QAction* a : window.menuBar()->actions()) titles << a->text();
-  EXPECT_EQ(titles.join("|"), "&File|&Edit|View|Commands|Setup|Utilities|Windows|Help");
+  EXPECT_EQ(titles.join("|"), "&File|&Edit|&View|&Commands|&Setup|&Utilities|&Windows|&Help");
   ASSERT_NE(window.menuItem("Fileopen"), nullptr);
   EXPECT_EQ(window.menuItem("FileMakeOutput")->shortcut(), QKeySequence("Ctrl+P"));
   // No job: the job's commands are off, opening is on.
@@ -279,6 +284,10 @@ TEST_F(MainWindowTest, ViewCommandsZoomWithinTheCanvasLimits) {
   EXPECT_EQ(canvas->Zoomedto(), 1.0);
   for (int i = 0; i < 4; ++i) window.menuItem("ViewZoomIn")->trigger();
   EXPECT_EQ(canvas->Zoomedto(), 1.4);
+  // Ctrl+= and Ctrl++ (the + that Shift gives on the = key) both zoom in.
+  const QList<QKeySequence> zoomKeys = window.menuItem("ViewZoomIn")->shortcuts();
+  EXPECT_TRUE(zoomKeys.contains(QKeySequence("Ctrl+=")));
+  EXPECT_TRUE(zoomKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Plus)));
   window.menuItem("ViewScaledtofit")->trigger();
   EXPECT_DOUBLE_EQ(canvas->Zoomedto(), fit);
 
@@ -648,6 +657,114 @@ TEST(ZoomCanvasWidget, TheRulersZeroIsWhereThePictureShowsTheSheetsOrigin) {
     EXPECT_NEAR(pointAt(QPoint(square.left(), square.top())).y(), kCropH - 40, slack);
     canvas.MakePreviewWithZoom(0.6);
   }
+}
+
+}  // namespace
+
+namespace {
+
+bool activate(QWidget& w) {
+  w.show();
+  w.raise();
+  w.activateWindow();
+  for (int i = 0; i < 200 && QApplication::activeWindow() != &w; ++i) QApplication::processEvents();
+  return QApplication::activeWindow() == &w;
+}
+
+TEST_F(MainWindowTest, TheEditMenuWorksOnTheTextFieldAndIsOffWithoutOne) {
+  const char* const editing[] = {"EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"};
+  // As the menu is opened: its states first, then the command.
+  const auto choose = [&](const char* name) {
+    window.EnableMenuItems();
+    window.menuItem(name)->trigger();
+  };
+  const auto enabled = [&] {
+    window.EnableMenuItems();
+    QStringList on;
+    for (const char* name : editing)
+      if (window.menuItem(name)->isEnabled()) on << name;
+    return on.join(' ');
+  };
+  ASSERT_TRUE(activate(window));
+  EXPECT_EQ(enabled(), "");  // no field anywhere
+
+  // A field in another window, its text selected, then the main window's
+  // menu bar in use.
+  QWidget other;
+  auto* field = new QLineEdit("12 pages", &other);
+  ASSERT_TRUE(activate(other));
+  field->setFocus();
+  ASSERT_TRUE(field->hasFocus());
+  choose("EditSelectAll");  // the focused field itself
+  EXPECT_EQ(field->selectedText(), "12 pages");
+  QGuiApplication::clipboard()->clear();
+  ASSERT_TRUE(activate(window));
+  EXPECT_EQ(enabled(), "EditCut EditCopy EditClear EditSelectAll");
+
+  choose("EditCopy");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "12 pages");
+  ASSERT_TRUE(activate(window));
+  choose("EditClear");
+  EXPECT_EQ(field->text(), "");
+  for (int i = 0; i < 200 && !field->hasFocus(); ++i) QApplication::processEvents();
+  EXPECT_TRUE(field->hasFocus());  // back where the user types
+  EXPECT_EQ(enabled(), "EditUndo EditPaste");
+  choose("EditUndo");
+  EXPECT_EQ(field->text(), "12 pages");
+  QGuiApplication::clipboard()->setText("34");
+  field->selectAll();
+  choose("EditPaste");
+  EXPECT_EQ(field->text(), "34");
+
+  // Typed as a shortcut in the main window, a command stays out of the
+  // window behind.
+  ASSERT_TRUE(activate(window));
+  QShortcutEvent paste(QKeySequence("Ctrl+V"), 0);
+  QApplication::sendEvent(window.menuItem("EditPaste"), &paste);
+  field->selectAll();
+  QShortcutEvent cut(QKeySequence("Ctrl+X"), 0);
+  QApplication::sendEvent(window.menuItem("EditCut"), &cut);
+  EXPECT_EQ(field->text(), "34");
+
+  // A read-only field is copied from, never changed.
+  field->setReadOnly(true);
+  field->selectAll();
+  EXPECT_EQ(enabled(), "EditCopy EditSelectAll");
+  choose("EditCut");
+  EXPECT_EQ(field->text(), "34");
+
+  // A note's text is a field like the others; a closed window's is not.
+  field->setReadOnly(false);
+  auto* note = new QPlainTextEdit("Proof", &other);
+  note->show();
+  ASSERT_TRUE(activate(other));
+  note->setFocus();
+  ASSERT_TRUE(note->hasFocus());
+  ASSERT_TRUE(activate(window));
+  choose("EditSelectAll");
+  EXPECT_EQ(note->textCursor().selectedText(), "Proof") << field->selectedText().toStdString();
+  other.close();
+  ASSERT_TRUE(activate(window));
+  EXPECT_EQ(enabled(), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, AJobJustOpenedHasTheFocusOnItsSideListWhereDownGoesToTheNextSide) {
+  ASSERT_TRUE(activate(window));
+  openJob();
+  window.SetControlBehaviours();
+  controls::QuolmListBox* list = window.Signaturelistbox();
+  ASSERT_EQ(QApplication::focusWidget(), list);
+  ASSERT_EQ(list->selectedRow(), 0);
+  for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    QKeyEvent down(type, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &down);
+  }
+  EXPECT_EQ(list->selectedRow(), 1);
+  EXPECT_EQ(preview.sides.last(), "2/1/1");
 }
 
 }  // namespace

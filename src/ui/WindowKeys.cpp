@@ -1,0 +1,51 @@
+#include "ui/WindowKeys.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QPointer>
+#include <QWidget>
+
+namespace ui {
+
+namespace {
+
+class CloseKeyFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->isAutoRepeat() || !key->matches(QKeySequence::Close)) return false;
+    QWidget* window = static_cast<QWidget*>(watched)->window();
+    if (!window || !window->isVisible() || qobject_cast<QMainWindow*>(window) || !HasCloseBox(window)) return false;
+    // A window that refuses to close (a utility while it runs) stays, and
+    // the key is still spent on it rather than on a field in it.
+    window->close();
+    return true;
+  }
+};
+
+QPointer<CloseKeyFilter> installed;
+
+}  // namespace
+
+bool HasCloseBox(const QWidget* window) {
+  const Qt::WindowFlags flags = window->windowFlags();
+  if (flags.testFlag(Qt::FramelessWindowHint)) return false;
+  const Qt::WindowType type = window->windowType();
+  if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop ||
+      type == Qt::SubWindow || type == Qt::Widget)
+    return false;
+  if (flags.testFlag(Qt::CustomizeWindowHint)) return flags.testFlag(Qt::WindowCloseButtonHint);
+  return true;
+}
+
+void InstallWindowCloseKey() {
+  if (installed || !qApp) return;
+  installed = new CloseKeyFilter(qApp);
+  qApp->installEventFilter(installed);
+}
+
+}  // namespace ui
