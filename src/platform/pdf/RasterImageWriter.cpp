@@ -104,6 +104,13 @@ class PixelRows {
       const unsigned char* thresholds = kBayer8[y % 8];
       for (int x0 = 0, byte = 0; x0 < width_; x0 += 8, ++byte) {
         const int n = std::min(8, width_ - x0);
+        // Eight dots of paper at once: all of them drawn nothing, or all white.
+        QRgb any = 0, all = 0xffffffffu;
+        for (int i = 0; i < n; ++i) any |= line[x0 + i], all &= line[x0 + i];
+        if (any == 0 || (all | (opaque_ ? 0xff000000u : 0u)) == 0xffffffffu) {
+          out[byte] = 0;
+          continue;
+        }
         unsigned bits = 0;
         for (int i = 0; i < n; ++i) {
           const QRgb raw = line[x0 + i];
