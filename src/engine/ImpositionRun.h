@@ -12,6 +12,10 @@
 #include "engine/SideDrawing.h"
 #include "engine/SideRequest.h"
 
+namespace platform {
+class SaveBatch;
+}
+
 namespace engine {
 
 struct ImpositionRun;
@@ -92,6 +96,9 @@ struct ImpositionRun {
   // output command before the first side of a one-file run.
   QString OutputPDFFile;
   QStringList ExportedFiles;
+  // Where a run that writes a file per side leaves its files to be synced
+  // and put into place together; null puts each in place as it is written.
+  platform::SaveBatch* Saves = nullptr;
   bool ProofOutputFlag = false;
   // The name of the batch part being written; keeps the files of different
   // parts of a batch apart.

@@ -68,6 +68,7 @@ bool MyDynapdfMBS::DoImpose(ImpositionRun& run) {
     // A run that writes a file per side parses each source for its first
     // file and keeps it for the others.
     if (writePDF()) KeepSourcesBetweenDocuments(true);
+    SaveInto(writePDF() && !run.OneFileOutputMode ? run.Saves : nullptr);
     if (writePDF() && !HaveOpenDoc()) {
       const bool inMemory = job().output.CreatePDFinMemory;
       if (!SetUseSwapFile(false, inMemory ? 0x10000000 : 0))

@@ -22,6 +22,7 @@
 #include "output/OutputLauncher.h"
 #include "output/OutputNaming.h"
 #include "output/OutputState.h"
+#include "platform/files/CheckedSaveFile.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/Store.h"
 #include "utilities/UtilityFiles.h"
@@ -112,17 +113,14 @@ class HeldForm {
     held_.clear();
     sides_ = 0;
   }
-  // Deletes the held files and their entries in `exported`; the number of
-  // sides they were.
-  int drop(QStringList& exported) {
-    for (const QString& file : held_) {
+  // Deletes these held files, the sides of a form that failed, and keeps
+  // the others held.
+  void dropFiles(const QStringList& files) {
+    for (const QString& file : files) {
+      if (!held_.contains(file)) continue;
       if (QFileInfo(file).isFile()) QFile::remove(file);
-      exported.removeAll(file);
+      held_.removeAll(file);
     }
-    const int sides = sides_;
-    held_.clear();
-    sides_ = 0;
-    return sides;
   }
 
  private:
@@ -167,6 +165,29 @@ RunOutcome imposeSides(engine::ImpositionRun& run, const QList<model::SignatureS
   const bool perSide = !run.OneFileOutputMode;
   HeldForm form(outputFolder);
   std::optional<int> failedForm;
+  // The files of a per-side run are synced and put into place a batch at a
+  // time, at the end of a form: a sync per file made the run wait on the
+  // disk longer than the sides took to impose. A form's files are in the
+  // batch from `formStart` on until the form is complete.
+  platform::SaveBatch saves;
+  if (perSide) run.Saves = &saves;
+  int formStart = 0;
+  QStringList formFiles;
+  int formSides = 0;
+  // Puts the complete forms' files into place, then the held sides of
+  // those forms beside them.
+  const auto putInPlace = [&] {
+    for (const platform::SaveBatch::Failure& failed : saves.commit()) {
+      base::Log::write(QStringLiteral("Could not write %1: %2").arg(failed.target, failed.error));
+      o.notices << Notice{QStringLiteral("Error on Imposition"),
+                          QStringLiteral("The file ") + QFileInfo(failed.target).fileName() +
+                              QStringLiteral(" could not be written: ") + failed.error};
+      if (run.ExportedFiles.removeAll(failed.target) > 0) --o.written;
+    }
+    form.commit(run.ExportedFiles, o.notices);
+    formStart = 0;
+  };
+  constexpr int kFilesPerSync = 64;
   const auto rowAt = [&rows](int r) {
     return r >= 0 && r < rows.size() ? rows[r] : model::SignatureSide{0, r + 1, r + 1, QString(), QString()};
   };
@@ -209,15 +230,29 @@ RunOutcome imposeSides(engine::ImpositionRun& run, const QList<model::SignatureS
       const QStringList sideFiles = run.ExportedFiles.mid(namedBefore);
       if (imposed && formGoesOn) {
         form.hold(sideFiles);
+        formFiles << sideFiles;
+        ++formSides;
       } else if (imposed) {
-        form.commit(run.ExportedFiles, o.notices);
+        formFiles.clear();
+        formSides = 0;
+        formStart = saves.size();
+        // Files the engine wrote in place itself go on at once.
+        if (saves.size() == 0 || saves.size() >= kFilesPerSync) putInPlace();
       } else {
-        // A file of the failed side's name is not this run's.
-        for (const QString& file : sideFiles) run.ExportedFiles.removeAll(file);
-        const int dropped = form.drop(run.ExportedFiles);
+        // A file of the failed side's name is not this run's, nor are the
+        // files of its form's other sides.
+        saves.cancelFrom(formStart);
+        for (const QString& file : sideFiles + formFiles) run.ExportedFiles.removeAll(file);
+        const int dropped = formSides;
+        formSides = 0;
         o.written -= dropped;
         partnerNotWritten = dropped > 0 || formGoesOn;
         failedForm = row.signatureNumber;
+        // The held sides of the failed form go; the forms before it are
+        // complete and go into place now.
+        form.dropFiles(formFiles);
+        formFiles.clear();
+        putInPlace();
       }
     }
     o.outOfMemory = o.outOfMemory || run.OutOfMemoryFlag;
@@ -257,7 +292,8 @@ RunOutcome imposeSides(engine::ImpositionRun& run, const QList<model::SignatureS
   }
   // A form cut short by a cancel keeps the sides it has, as every side
   // written before the cancel does.
-  form.commit(run.ExportedFiles, o.notices);
+  putInPlace();
+  run.Saves = nullptr;
   // An engine still held belongs to a run cut short: its document is dropped
   // here, on the thread that made it.
   run.dropEngine();

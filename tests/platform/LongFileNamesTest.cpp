@@ -99,3 +99,56 @@ TEST(CheckedSaveFile, WritesLongNamesAndKeepsTheReplacedFilesPermissions) {
   }
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(target).fileName()});
 }
+
+// Files left to a batch stay out of sight, their targets as they were, until
+// the batch puts them into place; the ones dropped from it never appear, and
+// a file that cannot be put into place is told and leaves no temporary file.
+TEST(CheckedSaveFile, ABatchPutsItsFilesIntoPlaceTogetherOrDropsThem) {
+  QTemporaryDir folder;
+  const auto contents = [](const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+  };
+  const auto save = [](const QString& target, const QByteArray& bytes, platform::SaveBatch& batch) {
+    platform::CheckedSaveFile file(target);
+    return file.open() && file.write(bytes) && file.commitInto(batch);
+  };
+  const QString front = folder.filePath(QStringLiteral("Job form 1 (Front).pdf"));
+  const QString back = folder.filePath(QStringLiteral("Job form 1 (Back).pdf"));
+  const QString dropped = folder.filePath(QStringLiteral("Job form 2 (Front).pdf"));
+  {
+    QFile earlier(back);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier run");
+  }
+  const QString blocked = folder.filePath(QStringLiteral("Job form 3 (Front).pdf"));
+  {
+    platform::SaveBatch batch;
+    ASSERT_TRUE(save(front, "front", batch));
+    ASSERT_TRUE(save(back, "back", batch));
+    EXPECT_EQ(batch.size(), 2);
+    EXPECT_FALSE(QFileInfo::exists(front));
+    EXPECT_EQ(contents(back), QByteArray("earlier run"));
+    ASSERT_TRUE(save(dropped, "dropped", batch));
+    batch.cancelFrom(2);
+    EXPECT_EQ(batch.size(), 2);
+    EXPECT_TRUE(batch.commit().empty());
+    EXPECT_EQ(batch.size(), 0);
+    EXPECT_EQ(contents(front), QByteArray("front"));
+    EXPECT_EQ(contents(back), QByteArray("back"));
+    EXPECT_FALSE(QFileInfo::exists(dropped));
+
+    // A folder in the target's place refuses the rename.
+    ASSERT_TRUE(save(blocked, "blocked", batch));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QFileInfo(blocked).fileName()));
+    const std::vector<platform::SaveBatch::Failure> failed = batch.commit();
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].target, blocked);
+    EXPECT_FALSE(failed[0].error.isEmpty());
+    // What a batch still holds when it goes is dropped with it.
+    ASSERT_TRUE(save(folder.filePath(QStringLiteral("Job form 4 (Front).pdf")), "left", batch));
+  }
+  QStringList files = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+  files.sort();
+  EXPECT_EQ(files, (QStringList{QFileInfo(back).fileName(), QFileInfo(front).fileName()}));
+}

@@ -7,9 +7,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "platform/files/FileNameLimit.h"
 
@@ -134,6 +137,17 @@ bool CheckedSaveFile::commit() {
     cancel();
     return false;
   }
+  if (!closeWritten()) return false;
+  if (std::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(target_).constData()) != 0) {
+    failed_ = true;
+    error_ = QString::fromLocal8Bit(std::strerror(errno));
+    QFile::remove(temporary_);
+    return false;
+  }
+  return true;
+}
+
+bool CheckedSaveFile::closeWritten() {
   file_.close();
   errno = 0;
   const int closed = ::close(fd_) == 0 ? 0 : errno;
@@ -144,13 +158,71 @@ bool CheckedSaveFile::commit() {
     return false;
   }
   done_ = true;
-  if (std::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(target_).constData()) != 0) {
-    failed_ = true;
-    error_ = QString::fromLocal8Bit(std::strerror(errno));
-    QFile::remove(temporary_);
+  return true;
+}
+
+bool CheckedSaveFile::commitInto(SaveBatch& batch) {
+  if (done_) return false;
+  if (failed_ || !file_.isOpen()) {
+    cancel();
     return false;
   }
+  // The writes go to the disk now, so that the batch's sync finds them on
+  // their way.
+  ::sync_file_range(file_.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+  if (!closeWritten()) return false;
+  batch.pending_.push_back(SaveBatch::Pending{temporary_, target_});
   return true;
+}
+
+SaveBatch::~SaveBatch() { cancelFrom(0); }
+
+void SaveBatch::cancelFrom(int from) {
+  for (size_t i = size_t(std::max(from, 0)); i < pending_.size(); ++i) QFile::remove(pending_[i].temporary);
+  if (size_t(std::max(from, 0)) < pending_.size()) pending_.resize(size_t(std::max(from, 0)));
+}
+
+std::vector<SaveBatch::Failure> SaveBatch::commit() {
+  std::vector<Failure> failures;
+  std::vector<Pending> pending;
+  pending.swap(pending_);
+  // The files are synced side by side: the disk's journal takes the syncs
+  // that wait together in one commit, where one after another each waited
+  // for a commit of its own. (A sync of the whole file system would write
+  // whatever else the machine has pending too.)
+  std::vector<int> errors(pending.size(), 0);
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t i = next++; i < pending.size(); i = next++) {
+      errno = 0;
+      const int fd = ::open(QFile::encodeName(pending[i].temporary).constData(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) {
+        errors[i] = errno != 0 ? errno : EIO;
+        continue;
+      }
+      errno = 0;
+      if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) errors[i] = errno != 0 ? errno : EIO;
+      ::close(fd);
+    }
+  };
+  constexpr size_t kSyncThreads = 8;
+  std::vector<std::thread> threads;
+  for (size_t t = 1; t < std::min(kSyncThreads, pending.size()); ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& thread : threads) thread.join();
+  for (size_t i = 0; i < pending.size(); ++i) {
+    const Pending& file = pending[i];
+    int error = errors[i];
+    errno = 0;
+    if (error == 0 &&
+        std::rename(QFile::encodeName(file.temporary).constData(), QFile::encodeName(file.target).constData()) != 0)
+      error = errno != 0 ? errno : EIO;
+    if (error != 0) {
+      QFile::remove(file.temporary);
+      failures.push_back(Failure{file.target, QString::fromLocal8Bit(std::strerror(error)), isNoRoom(error)});
+    }
+  }
+  return failures;
 }
 
 void CheckedSaveFile::cancel() {

@@ -4,8 +4,11 @@
 #include <QFile>
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace platform {
+
+class SaveBatch;
 
 // A file written beside its target and renamed over it only when the disk
 // has taken every byte. QSaveFile alone is not enough: a buffered tail that
@@ -32,6 +35,9 @@ class CheckedSaveFile {
   // Syncs and renames into place. False, with the target untouched and the
   // temporary file gone, when any write failed or the sync or rename did.
   bool commit();
+  // Closes the file complete and leaves its sync and rename to `batch`:
+  // false as commit() is, with nothing left in the batch.
+  bool commitInto(SaveBatch& batch);
   // Drops what was written; the target stays as it was.
   void cancel();
 
@@ -57,6 +63,7 @@ class CheckedSaveFile {
 
  private:
   bool fail(int error);
+  bool closeWritten();
 
   QString target_;
   QString temporary_;
@@ -68,6 +75,43 @@ class CheckedSaveFile {
   bool diskFull_ = false;
   bool done_ = false;
   QString error_;
+};
+
+// Complete files of one run put into place together. Syncing each file on
+// its own costs the disk a journal commit per file, which made a run of a
+// hundred small files wait on the disk longer than it took to make them;
+// here the files' writes are started together and synced in one go, then
+// each is renamed over its target, in the order the files were given. A file
+// that cannot be synced or renamed leaves its target as it was.
+class SaveBatch {
+ public:
+  SaveBatch() = default;
+  // What is still pending is dropped.
+  ~SaveBatch();
+  SaveBatch(const SaveBatch&) = delete;
+  SaveBatch& operator=(const SaveBatch&) = delete;
+
+  struct Failure {
+    QString target;
+    QString error;
+    bool diskFull = false;
+  };
+  // The files waiting to be put into place.
+  int size() const { return int(pending_.size()); }
+  // Syncs and renames every pending file; the ones that failed, each with
+  // its temporary file gone.
+  std::vector<Failure> commit();
+  // Drops the pending files from the `from`th on; their targets stay as
+  // they were.
+  void cancelFrom(int from);
+
+ private:
+  friend class CheckedSaveFile;
+  struct Pending {
+    QString temporary;
+    QString target;
+  };
+  std::vector<Pending> pending_;
 };
 
 }  // namespace platform

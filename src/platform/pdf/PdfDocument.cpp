@@ -463,7 +463,7 @@ bool PdfDocument::CloseFile() {
     const bool written = PdfFileWriter(*out_, writeOptions(), [&](const char* data, size_t size) {
                            return file.write(data, qint64(size));
                          }).write();
-    if (!written || !file.commit()) throw notWritten(outputFile_, file);
+    if (!written || !(saveBatch_ ? file.commitInto(*saveBatch_) : file.commit())) throw notWritten(outputFile_, file);
     resetDocument();
     return true;
   } catch (...) {

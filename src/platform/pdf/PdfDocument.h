@@ -56,6 +56,10 @@
 #include "platform/pdf/PdfError.h"
 #include "platform/pdf/PdfTypes.h"
 
+namespace platform {
+class SaveBatch;
+}
+
 namespace pdf {
 
 struct PdfWriteOptions;
@@ -114,6 +118,10 @@ class PdfDocument {
   bool CloseFile();
   // Drops the document, its import sources and templates; writes nothing.
   bool FreePDF();
+  // With a batch, CloseFile leaves the file complete under a temporary name
+  // for the batch to sync and put into place with the run's other files;
+  // without one (null) it does so itself. The batch outlives the document.
+  void SaveInto(platform::SaveBatch* batch) { saveBatch_ = batch; }
 
   bool SetPageWidth(double width);
   bool SetPageHeight(double height);
@@ -438,6 +446,7 @@ class PdfDocument {
   // keepSources_ is on; source ids count up for the life of the object, so a
   // kept source never shares its id with a new one.
   bool keepSources_ = false;
+  platform::SaveBatch* saveBatch_ = nullptr;
   std::map<QString, std::shared_ptr<PdfImportSource>> keptSources_;
   std::map<QString, std::shared_ptr<PdfImportSource>> keptByGivenPath_;
   // Makes a kept source this document's import file.
