@@ -10,10 +10,12 @@
 #include <utility>
 
 #include "base/Colors.h"
+#include "controls/TabChain.h"
 
 namespace ui {
 
 void ApplyWindowAppearance(QWidget* window) {
+  controls::KeepTabChainByLayout(window);
   if constexpr (UseWindowBackColor) {
     if (!window) return;
     window->setAutoFillBackground(true);

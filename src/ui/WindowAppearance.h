@@ -8,9 +8,10 @@ namespace ui {
 // Build-time switch: the dialogs keep the platform's own background.
 constexpr bool UseWindowBackColor = false;
 
-// Called by every dialog when it opens. With UseWindowBackColor on it would
-// give the window the program's window background colour; as built it
-// leaves the window exactly as the window defines it.
+// Called by every dialog when it opens: Tab then follows the window's layout
+// (see controls/TabChain.h). With UseWindowBackColor on it would also give
+// the window the program's window background colour; as built it leaves the
+// window's look exactly as the window defines it.
 void ApplyWindowAppearance(QWidget* window);
 
 // Disabled text in a grey between the text's own colour and the background it

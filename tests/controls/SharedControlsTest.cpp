@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "WidgetInput.h"
 #include "controls/WindowsOpenedMenuItem.h"
@@ -70,6 +72,57 @@ TEST(OKCancelBar, KeysFollowTheRolesAndEscapeNeverRejectsBehindTheBar) {
   heard.clear();
   bar->OKButton()->click();
   EXPECT_EQ(heard, QStringList{"OK"});
+}
+
+// Return presses the push button that has the focus and the default button
+// from anywhere else; the default frame always sits on the button Return
+// presses. Other buttons of the window give up claiming Return on their own.
+TEST(OKCancelBar, ReturnPressesTheFocusedButtonElseTheDefault) {
+  QDialog dialog;
+  auto* field = new QLineEdit(&dialog);
+  auto* box = new QCheckBox(QStringLiteral("Details"), &dialog);
+  box->move(0, 20);
+  auto* setup = new QPushButton(QStringLiteral("Setup.."), &dialog);
+  setup->move(0, 40);
+  auto* bar = new OKCancelControlSmall(&dialog);
+  bar->move(10, 70);
+  QStringList heard;
+  QObject::connect(bar, &OKCancelControl::OKAction, [&] { heard << "OK"; });
+  QObject::connect(bar, &OKCancelControl::CancelAction, [&] { heard << "Cancel"; });
+  QObject::connect(setup, &QPushButton::clicked, [&] { heard << "Setup"; });
+  dialog.show();
+  EXPECT_FALSE(setup->autoDefault());
+
+  struct Case {
+    QWidget* focus;
+    int mode;
+    int key;
+    const char* heard;
+    QPushButton* framed;
+  } cases[] = {
+      {field, 0, Qt::Key_Return, "OK", bar->OKButton()},
+      {box, 0, Qt::Key_Enter, "OK", bar->OKButton()},
+      {bar->CancelButton(), 0, Qt::Key_Return, "Cancel", bar->CancelButton()},
+      {bar->CancelButton(), 0, Qt::Key_Space, "Cancel", bar->CancelButton()},
+      {bar->OKButton(), 0, Qt::Key_Return, "OK", bar->OKButton()},
+      {setup, 0, Qt::Key_Return, "Setup", setup},
+      {setup, 0, Qt::Key_Space, "Setup", setup},
+      // Roles swapped: the default is the left button, yet a focused right
+      // one is still what Return presses.
+      {field, 1, Qt::Key_Return, "Cancel", bar->CancelButton()},
+      {bar->OKButton(), 1, Qt::Key_Return, "OK", bar->OKButton()},
+  };
+  for (const Case& c : cases) {
+    bar->SetCaptions("OK", "Cancel", c.mode);
+    ASSERT_TRUE(controls::testing::focusOn(c.focus)) << c.heard;
+    heard.clear();
+    const QString space = c.key == Qt::Key_Space ? QStringLiteral(" ") : QString();
+    key(QApplication::focusWidget(), c.key, space);
+    EXPECT_EQ(heard, QStringList{c.heard}) << c.focus->metaObject()->className() << " " << c.key;
+    for (QPushButton* b : {bar->OKButton(), bar->CancelButton(), setup})
+      EXPECT_EQ(b->isDefault(), b == c.framed) << qPrintable(b->text()) << " with " << c.heard;
+  }
+  bar->SetCaptions("OK", "Cancel", 0);
 }
 
 TEST(ListBoxColoursTest, BackgroundsByStyleSchemeAndRow) {

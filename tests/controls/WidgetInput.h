@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QList>
 #include <QMouseEvent>
+#include <QStringList>
 #include <QWidget>
 
 namespace controls::testing {
@@ -57,6 +59,41 @@ inline bool tabThrough(QWidget* control) {
   if (!focusOn(control)) return false;
   key(control, Qt::Key_Tab);
   return !control->hasFocus();
+}
+
+// Walks the focus with Tab from the control that has it until it comes back
+// there: the controls in the order reached (the start first). Empty when no
+// control of the window has the focus; stops after `limit` steps.
+inline QList<QWidget*> tabWalk(QWidget* window, int limit = 300) {
+  QList<QWidget*> reached;
+  QWidget* start = QApplication::focusWidget();
+  if (!start || start->window() != window) return reached;
+  QWidget* at = start;
+  do {
+    reached << at;
+    key(at, Qt::Key_Tab);
+    at = QApplication::focusWidget();
+  } while (at && at != start && --limit > 0);
+  return reached;
+}
+
+// The object names of a walk, for messages and comparisons.
+inline QStringList namesOf(const QList<QWidget*>& widgets) {
+  QStringList names;
+  for (const QWidget* w : widgets)
+    names << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
+  return names;
+}
+
+// The controls of a window that Tab can reach now: enabled, shown, taking
+// the focus by Tab.
+inline QList<QWidget*> tabReachable(QWidget* window) {
+  QList<QWidget*> found;
+  for (QWidget* w : window->findChildren<QWidget*>())
+    if (w->window() == window && w->isEnabled() && w->isVisible() && !w->focusProxy() &&
+        (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+      found << w;
+  return found;
 }
 
 }  // namespace controls::testing

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "controls/WidgetInput.h"
 #include "services/JobDocument.h"
 #include "services/JobFixture.h"
 #include "services/PageCellSettings.h"
@@ -151,4 +152,22 @@ TEST_F(ItemEditTest, TheOrientationPictureFollowsTheAngle) {
                                            : QPoint(4, 6);
     EXPECT_EQ(qGray(shown.pixel(corner)), 200) << angle.toStdString();
   }
+}
+
+// The marks button comes where it stands, below the page's own settings and
+// above what they apply to, and is not drawn as the default: Return is OK.
+TEST_F(ItemEditTest, TabFollowsTheLayoutAndTheMarksButtonIsNoDefault) {
+  auto w = open();
+  ASSERT_TRUE(controls::testing::focusOn(w->PageRotationAnglePopup()));
+  const QList<QWidget*> walk = controls::testing::tabWalk(w.get());
+  EXPECT_EQ(walk.size(), controls::testing::tabReachable(w.get()).size())
+      << controls::testing::namesOf(walk).join(' ').toStdString();
+  const auto at = [&](QWidget* c) { return walk.indexOf(c); };
+  EXPECT_LT(at(w->PageRotationAnglePopup()), at(w->PageBindingSidePopup()));
+  EXPECT_LT(at(w->PageBindingSidePopup()), at(w->BevelButton1()));
+  EXPECT_LT(at(w->BevelButton1()), at(w->ApplyPagestoPopup()));
+  EXPECT_LT(at(w->ApplyPagestoPopup()), at(w->OKCancelControlSmall1()->CancelButton()));
+  EXPECT_EQ(at(w->OKCancelControlSmall1()->CancelButton()) + 1, at(w->OKCancelControlSmall1()->OKButton()));
+  EXPECT_FALSE(w->BevelButton1()->isDefault());
+  EXPECT_TRUE(w->OKCancelControlSmall1()->OKButton()->isDefault());
 }

@@ -7,6 +7,7 @@
 
 #include "base/JobState.h"
 #include "base/MessageService.h"
+#include "controls/WidgetInput.h"
 #include "controls/canvas/ResourcePictures.h"
 #include "settings/LocalDatabaseSchema.h"
 #include "settings/Store.h"
@@ -168,4 +169,49 @@ TEST_F(MarksTest, EachCropBoxStandsBesideItsMarkOnThePagePicture) {
   EXPECT_EQ(qAlpha(controls::ResourcePictures::maskedPictureFile("CropsDark.bmp", "CropsMask.bmp").pixel(2, 2)), 0);
   qputenv("QB_RESOURCE_DIR", shipped.toUtf8());
   controls::ResourcePictures::clear();
+}
+
+// Tab reads the window as laid out: the two switches, the mark boxes row by
+// row around the page, the bleed fields top to bottom, Cancel, OK.
+TEST_F(MarksTest, TabFollowsTheLayoutAndReachesEveryControlOnce) {
+  ui::MarkAndBleedWindow w;
+  w.show();
+  w.FineTuneCheckBox1()->click();
+  w.FineTuneCheckBox()->click();
+  ASSERT_TRUE(controls::testing::focusOn(w.FineTuneCheckBox1()));
+  const QList<QWidget*> walk = controls::testing::tabWalk(&w);
+  EXPECT_EQ(controls::testing::namesOf(walk).join(' ').toStdString(),
+            "FineTuneCheckBox1 FineTuneCheckBox FoldingMarkCheck1 FoldingMarkCheck0 VerticalCropMarkCheck1 "
+            "VerticalCropMarkCheck2 FoldingMarkCheck2 HorizontalCropMarkCheck1 HorizontalCropMarkCheck2 "
+            "HorizontalCropMarkCheck0 HorizontalCropMarkCheck3 VerticalCropMarkCheck0 VerticalCropMarkCheck3 "
+            "FoldingMarkCheck3 CropAllCheckBox FoldAllCheckBox PageBleedAdjustmentField0 PageBleedAdjustmentField2 "
+            "PageBleedAdjustmentField1 PageBleedAdjustmentField3 CancelButton OKButton");
+  EXPECT_EQ(walk.size(), controls::testing::tabReachable(&w).size());
+}
+
+// Return over Cancel cancels: the cell is put back and the window closes as
+// by Cancel. Over OK or a field it is OK.
+TEST_F(MarksTest, ReturnPressesTheFocusedButton) {
+  struct Case {
+    const char* focus;
+    int result;
+  } cases[] = {{"CancelButton", QDialog::Rejected},
+               {"OKButton", QDialog::Accepted},
+               {"PageBleedAdjustmentField1", QDialog::Accepted}};
+  for (const Case& c : cases) {
+    cell().set("FoldingMarkCheck2", Value(false));
+    const settings::Dictionary before = cell();
+    ui::MarkAndBleedWindow w;
+    w.show();
+    w.FineTuneCheckBox1()->click();
+    w.FineTuneCheckBox()->click();
+    w.FoldAllCheckBox()->click();
+    auto* target = w.findChild<QWidget*>(QString::fromLatin1(c.focus));
+    ASSERT_TRUE(controls::testing::focusOn(target)) << c.focus;
+    controls::testing::key(target, Qt::Key_Return);
+    EXPECT_EQ(w.result(), c.result) << c.focus;
+    EXPECT_FALSE(w.isVisible()) << c.focus;
+    EXPECT_EQ(cell() == before, c.result == QDialog::Rejected) << c.focus;
+    EXPECT_EQ(state->MasterItemSettingsCancelled, c.result == QDialog::Rejected) << c.focus;
+  }
 }

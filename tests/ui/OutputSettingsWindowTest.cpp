@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QPushButton>
 
 #include "../output/OutputFixture.h"
 #include "controls/WidgetInput.h"
@@ -71,6 +73,28 @@ TEST_F(OutputWindowTest, WhileTheBarIsDisabledNoKeyOrCloseCancels) {
   EXPECT_FALSE(w.isVisible());
   EXPECT_EQ(w.result(), QDialog::Rejected);
   EXPECT_TRUE(out->OutputCancelled);
+}
+
+// Tabbed to Cancel, Return cancels the run and sets nothing; from a check
+// box it makes the PDF.
+TEST_F(OutputWindowTest, ReturnOnTheFocusedCancelCancels) {
+  for (const bool toCancel : {true, false}) {
+    out->OutputCancelled = false;
+    out->FirstSignature = 1;
+    out->LastSignature = 4;
+    ui::OutputSettingsWindow w(out.state());
+    w.show();
+    QPushButton* cancel = w.OKCancelControlSmallLargeOk1()->CancelButton();
+    ASSERT_TRUE(controls::testing::focusOn(w.CombineCheck()));
+    for (int i = 0; toCancel && i < 40 && QApplication::focusWidget() != cancel; ++i)
+      controls::testing::key(QApplication::focusWidget(), Qt::Key_Tab);
+    if (toCancel) ASSERT_EQ(QApplication::focusWidget(), cancel);
+    controls::testing::key(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(w.isVisible()) << toCancel;
+    EXPECT_EQ(w.result(), toCancel ? QDialog::Rejected : QDialog::Accepted);
+    EXPECT_EQ(out->OutputCancelled, toCancel);
+    EXPECT_EQ(out->FirstSignature, toCancel ? 0 : 1);
+  }
 }
 
 }  // namespace

@@ -228,6 +228,29 @@ TEST_F(PreferencesWindowTest, TheFocusStartsOnTheFirstFieldAndReturnMeansOK) {
   EXPECT_FALSE(support.messages.messages().contains("Preferences Saved as Default"));
 }
 
+// On every tab Tab reaches each control once, the row of buttons last and as
+// it stands: Save as Default, Cancel, OK. Return over Cancel cancels.
+TEST_F(PreferencesWindowTest, TabFollowsTheLayoutOnEveryTabAndReturnOverCancelCancels) {
+  openJob();
+  const settings::Dictionary before = *store().GlobalPreferences;
+  ui::PreferencesWindow w;
+  w.show();
+  for (int tab = 0; tab < w.TabPanel1()->count(); ++tab) {
+    w.TabPanel1()->setCurrentIndex(tab);
+    ASSERT_TRUE(controls::testing::focusOn(w.TabPanel1()->tabBar()));
+    const QList<QWidget*> walk = controls::testing::tabWalk(&w);
+    const QStringList names = controls::testing::namesOf(walk);
+    EXPECT_EQ(walk.size(), controls::testing::tabReachable(&w).size()) << tab << " " << names.join(' ').toStdString();
+    EXPECT_EQ(names.mid(names.size() - 3), (QStringList{"BevelButton2", "CancelButton", "OKButton"})) << tab;
+  }
+  w.check("DoSlugCheckBox")->click();
+  ASSERT_TRUE(controls::testing::focusOn(w.OKCancelControlSmall1()->CancelButton()));
+  controls::testing::key(w.OKCancelControlSmall1()->CancelButton(), Qt::Key_Return);
+  EXPECT_EQ(w.result(), QDialog::Rejected);
+  EXPECT_TRUE(state->PreferencesCancelled);
+  EXPECT_TRUE(*store().GlobalPreferences == before);
+}
+
 TEST_F(PreferencesWindowTest, TheParkedControlsKeepWhatThisComputerLacksAndFillTheirDefaults) {
   openJob();
   settings::Dictionary& p = *store().GlobalPreferences;

@@ -1,6 +1,8 @@
 #include "controls/containers/OKCancelControl.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QToolButton>
 
 #include "base/ErrorReporting.h"
 #include "base/Exceptions.h"
@@ -32,9 +34,33 @@ OKCancelControl::OKCancelControl(int okWidth, QWidget* parent) : QWidget(parent)
 }
 
 void OKCancelControl::setRoles(bool swapped) {
-  ok_->setDefault(!swapped);
   okIsCancel_ = swapped;
-  cancel_->setDefault(swapped);
+  showReturnTarget();
+}
+
+QAbstractButton* OKCancelControl::focusedButton() const {
+  if (!watched_) return nullptr;
+  QWidget* focus = watched_->focusWidget();
+  // Check boxes and radio buttons are choices: Return over them still means
+  // the default button.
+  if (!qobject_cast<QPushButton*>(focus) && !qobject_cast<QToolButton*>(focus)) return nullptr;
+  auto* button = static_cast<QAbstractButton*>(focus);
+  return button->isEnabled() && button->isVisible() ? button : nullptr;
+}
+
+QAbstractButton* OKCancelControl::returnTarget() const {
+  if (QAbstractButton* focused = focusedButton()) return focused;
+  return defaultButton();
+}
+
+void OKCancelControl::showReturnTarget() {
+  // The default frame sits on whatever Return presses, so the focus ring and
+  // the frame never disagree about it.
+  auto* target = qobject_cast<QPushButton*>(returnTarget());
+  for (QPushButton* b : {ok_, cancel_, framed_.data()})
+    if (b && b != target && b->isDefault()) b->setDefault(false);
+  if (target && !target->isDefault()) target->setDefault(true);
+  framed_ = target;
 }
 
 void OKCancelControl::SetCaptions(const QString& okCaption, const QString& cancelCaption, int mode) {
@@ -50,10 +76,28 @@ void OKCancelControl::SetCaptions(const QString& okCaption, const QString& cance
 
 void OKCancelControl::watchWindow() {
   QWidget* w = window();
-  if (w == watched_ || w == this) return;
-  if (watched_) watched_->removeEventFilter(this);
-  watched_ = w;
-  if (w) w->installEventFilter(this);
+  if (w == this) return;
+  if (w != watched_) {
+    if (watched_) watched_->removeEventFilter(this);
+    watched_ = w;
+    if (w) w->installEventFilter(this);
+    // Set again inside the new window, so that a dialog knows its default
+    // button and picks no other.
+    for (QPushButton* b : {ok_, cancel_}) b->setDefault(false);
+    framed_ = nullptr;
+  }
+  if (!focusWatch_)
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
+      (void)from;
+      if (to && watched_ && to->window() == watched_) showReturnTarget();
+    });
+  if (w) {
+    // Buttons elsewhere in the window must not claim Return when they take
+    // the focus on their own: the bar decides what Return presses.
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+      if (b->window() == w) b->setAutoDefault(false);
+  }
+  showReturnTarget();
 }
 
 bool OKCancelControl::event(QEvent* e) {
@@ -73,7 +117,7 @@ bool OKCancelControl::eventFilter(QObject* watched, QEvent* e) {
       return true;
     }
     if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-      QPushButton* target = defaultButton();
+      QAbstractButton* target = returnTarget();
       if (target->isEnabled() && target->isVisible() && isVisible()) {
         target->click();
         return true;

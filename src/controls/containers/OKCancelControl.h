@@ -7,7 +7,8 @@
 namespace controls {
 
 // The OK and Cancel buttons at the foot of a dialog, Cancel on the left. The
-// bar answers Return with its default button and Escape with its cancel
+// bar answers Return with the push button that has the focus, or its default
+// button while the focus is elsewhere, and Escape with its cancel
 // button itself, on whatever window it sits in, so that a swap of the roles
 // also holds for Escape. Escape does nothing else: while the cancel button
 // cannot be pressed it does nothing at all (a QDialog would otherwise reject
@@ -23,7 +24,8 @@ class OKCancelControl : public QWidget {
   void SetCaptions(const QString& okCaption, const QString& cancelCaption, int mode);
 
   bool isCancelButton(const QPushButton* button) const { return button == (okIsCancel_ ? ok_ : cancel_); }
-  QPushButton* defaultButton() const { return ok_->isDefault() ? ok_ : cancel_; }
+  // The button Return presses while no button has the focus.
+  QPushButton* defaultButton() const { return okIsCancel_ ? cancel_ : ok_; }
   QPushButton* cancelButton() const { return okIsCancel_ ? ok_ : cancel_; }
 
  signals:
@@ -38,11 +40,16 @@ class OKCancelControl : public QWidget {
  private:
   void setRoles(bool swapped);
   void watchWindow();
+  QAbstractButton* focusedButton() const;
+  QAbstractButton* returnTarget() const;
+  void showReturnTarget();
 
   QPushButton* ok_;
   QPushButton* cancel_;
   bool okIsCancel_ = false;
   QPointer<QWidget> watched_;
+  QMetaObject::Connection focusWatch_;
+  QPointer<QPushButton> framed_;
 };
 
 class OKCancelControlSmall : public OKCancelControl {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QList>
+
+class QWidget;
+
+namespace controls {
+
+// The order in which Tab visits a window's controls, taken from where they
+// stand: left to right and top to bottom, and a group (any widget holding
+// several controls, a tab page, the OK/Cancel bar) visited whole where it
+// stands, before what follows it. Controls that sit beside a taller one are
+// read as its row. Hidden and disabled controls keep their place, so the
+// order holds when they appear.
+QList<QWidget*> TabChainByLayout(QWidget* window);
+
+// Sets the window's tab chain to that order each time it is shown, after its
+// layouts have placed everything.
+void KeepTabChainByLayout(QWidget* window);
+
+}  // namespace controls
