@@ -171,3 +171,24 @@ TEST_F(ItemEditTest, TabFollowsTheLayoutAndTheMarksButtonIsNoDefault) {
   EXPECT_FALSE(w->BevelButton1()->isDefault());
   EXPECT_TRUE(w->OKCancelControlSmall1()->OKButton()->isDefault());
 }
+
+// Return over Cancel is Cancel: nothing is written and the window closes;
+// over OK or a pop-up it is OK.
+TEST_F(ItemEditTest, ReturnPressesTheFocusedButton) {
+  struct Case {
+    const char* focus;
+    bool written;
+  } cases[] = {{"CancelButton", false}, {"OKButton", true}, {"PageBindingSidePopup", true}};
+  for (const Case& c : cases) {
+    const QString before = column("PageBindingSidePopup");
+    auto w = open();
+    w->PageBindingSidePopup()->setCurrentIndex(w->PageBindingSidePopup()->currentIndex() == 3 ? 2 : 3);
+    auto* target = w->findChild<QWidget*>(QString::fromLatin1(c.focus));
+    ASSERT_TRUE(controls::testing::focusOn(target)) << c.focus;
+    controls::testing::key(target, Qt::Key_Return);
+    EXPECT_FALSE(w->isVisible()) << c.focus;
+    EXPECT_EQ(w->result(), c.written ? QDialog::Accepted : QDialog::Rejected) << c.focus;
+    EXPECT_EQ(column("PageBindingSidePopup") != before, c.written) << c.focus;
+    EXPECT_EQ(state->MasterItemSettingsCancelled, !c.written) << c.focus;
+  }
+}
