@@ -7,7 +7,7 @@
 //   qb_bench_sides preview <book.pdf> <runs>
 //     One 16-up side (4 x 4) with every mark into a 1,200-pixel-wide preview
 //     picture, then a redraw of it at another zoom from its drawing. Prints
-//     "impose N ms, redraw M ms" (medians).
+//     "impose N ms, redraw M ms" (medians), and the first side's impose.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -236,6 +236,8 @@ int benchPreview(const QString& book, int runs) {
   std::printf("processor time of the drawing thread: impose %.1f ms, redraw %.1f ms\n", median(imposeCpu),
               median(redrawCpu));
   std::printf("preview: impose %.1f ms, redraw %.1f ms\n", median(impose), median(redraw));
+  // The first side shown, before anything was read about the book.
+  if (!impose.empty()) std::printf("first: impose %.1f ms\n", impose.front());
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "base/ErrorReporting.h"
 #include "base/Log.h"
 #include "engine/MyDynapdfMBS.h"
+#include "platform/pdf/SourceStore.h"
 #include "services/PdfQueries.h"
 #include "settings/Store.h"
 #include "settings/SupportFolders.h"
@@ -114,31 +115,28 @@ qint32 MyDynapdfMBS::cachedImport(const TemplateKey& key, bool flagsFirst, bool 
 }
 
 qint32 MyDynapdfMBS::LinkedPageRotation(const QString& file, qint32 page) {
-  const auto key = std::make_pair(file, page);
-  const auto known = pageRotations_.find(key);
-  if (known != pageRotations_.end()) return known->second;
-  qint32 angle = 0;
   if (HaveOpenDoc()) {
-    // The output document reads the file it is about to import pages of: a
-    // second document would parse the whole book again just for the turns.
+    // The output document reads the file it is about to import pages of:
+    // the turn comes from the same parse as the page it places.
+    qint32 angle = 0;
     quietErrors_ = true;
     CloseImportFile();
     if (OpenImportFile(file, 0, QString()) >= 0) angle = GetInRotate(page);
     CloseImportFile();
     quietErrors_ = false;
-    return pageRotations_[key] = angle;
+    return angle;
   }
-  if (!pageProbe_) {
-    pageProbe_ = std::make_unique<pdf::PdfDocument>();
-    pageProbe_->setErrorHandler([](const pdf::PdfError& e) {
-      base::Log::write(QStringLiteral("Page turn: ") + QString::fromLatin1(pdf::errorKindName(e.kind)) +
-                       QStringLiteral(" - ") + e.message);
-    });
+  // The preview imports nothing: the turn comes from the program's store of
+  // what was read about each file, which outlives this engine, so a long
+  // book is parsed once and not once per preview. The store looks at the
+  // file each time and reads a changed one afresh.
+  const pdf::SourceStore::Read read = pdf::SourceStore::shared().facts(file);
+  if (!read.facts) {
+    base::Log::write(QStringLiteral("Page turn: ") + read.problem.value_or(pdf::SourceProblem{}).message);
+    return 0;
   }
-  if (pageProbe_->OpenImportFile(file, 0, QString()) >= 0) angle = pageProbe_->GetInRotate(page);
-  pageProbe_->CloseImportFile();
-  pageRotations_[key] = angle;
-  return angle;
+  const pdf::PageFacts* facts = read.facts->page(page);
+  return facts ? facts->rotate : 0;
 }
 
 qint32 MyDynapdfMBS::ImportPageAsTemplate() {

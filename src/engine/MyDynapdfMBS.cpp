@@ -108,8 +108,6 @@ void MyDynapdfMBS::FreePDF() {
   MySeparationslist.reset();
   TemplateHandleDict.clear();
   if (MarkTemplates) MarkTemplates->clear();
-  pageProbe_.reset();
-  pageRotations_.clear();
   linkTests_.clear();
 }
 

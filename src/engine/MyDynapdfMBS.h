@@ -113,8 +113,8 @@ class MyDynapdfMBS : public pdf::PdfDocument, public ImpositionEngineDocument {
   void CreateBlankPDFs();
   qint32 ImportPageAsTemplate();
   // The quarter turn a viewer gives a linked page by its /Rotate (0, 90, 180
-  // or 270), read once per page and engine; 0 for a file that cannot be
-  // read, whose placement then reports why.
+  // or 270); 0 for a file that cannot be read, whose placement then reports
+  // why.
   qint32 LinkedPageRotation(const QString& file, qint32 page);
   void DrawBleedMarks() {}
 
@@ -308,14 +308,9 @@ class MyDynapdfMBS : public pdf::PdfDocument, public ImpositionEngineDocument {
   // The error handler has told why the call under way failed.
   bool failureExplained_ = false;
   std::map<qint32, QImage> thumbnails_;
-  // Reads the pages' turns apart from the output document, so that the
-  // preview, which imports nothing, knows them too, and a file read here
-  // reports nothing of its own.
-  std::unique_ptr<pdf::PdfDocument> pageProbe_;
   // While set, a failure of the document goes to the log only: a question
   // whose failure the side meets again, and reports, when it imports.
   bool quietErrors_ = false;
-  std::map<std::pair<QString, qint32>, qint32> pageRotations_;
 };
 
 }  // namespace engine

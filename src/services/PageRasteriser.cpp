@@ -62,24 +62,24 @@ namespace {
 // What the preview may hold: a few sides' pages at a large zoom.
 constexpr qint64 kPictureBudget = 256ll << 20;
 constexpr qint64 kCopyBudget = 64ll << 20;
-// Parsed source files kept open: a side's pages mostly come from one book.
-constexpr size_t kOpenSources = 4;
 
-// A file as it is on disk now: a changed file is another source.
+// A file as it is on disk now: a changed file is another source. The time
+// to the nanosecond and the inode catch a file rewritten within a
+// millisecond or replaced by another of the same size.
 struct FileStamp {
   QString path;
   qint64 modified = 0;
   qint64 size = 0;
+  qint64 inode = 0;
   bool operator<(const FileStamp& o) const {
-    return std::tie(path, modified, size) < std::tie(o.path, o.modified, o.size);
+    return std::tie(path, modified, size, inode) < std::tie(o.path, o.modified, o.size, o.inode);
   }
-  bool operator==(const FileStamp& o) const { return path == o.path && modified == o.modified && size == o.size; }
 };
 
 std::optional<FileStamp> stampOf(const QString& file) {
-  const QFileInfo info(file);
-  if (!info.isFile()) return std::nullopt;
-  return FileStamp{info.absoluteFilePath(), info.lastModified().toMSecsSinceEpoch(), info.size()};
+  const pdf::FileStamp now = pdf::FileStamp::of(file);
+  if (now.size < 0) return std::nullopt;
+  return FileStamp{now.path, now.modifiedNs, now.size, now.inode};
 }
 
 struct PageKey {
@@ -171,44 +171,30 @@ struct PagePictureCache::State {
   Lru<PictureKey, QImage> pictures;
   Lru<ShownKey, QImage> shown;
   Lru<PageKey, QByteArray> copies;
-  std::list<std::pair<FileStamp, std::unique_ptr<QPDF>>> sources;
   long long renders = 0;
 
   // The picture `key` names, rendered when no earlier call kept it.
   QImage picture(const PictureKey& key);
 
-  // The source parsed, kept among the last few; null when it cannot be read.
-  QPDF* source(const FileStamp& file) {
-    for (auto it = sources.begin(); it != sources.end(); ++it)
-      if (it->first == file) {
-        sources.splice(sources.begin(), sources, it);
-        return sources.front().second.get();
-      }
-    auto pdf = std::make_unique<QPDF>();
-    pdf->setSuppressWarnings(true);
-    try {
-      pdf->processFile(QFile::encodeName(file.path).constData());
-    } catch (const std::exception& e) {
-      base::Log::write(QStringLiteral("Page preview: ") + file.path + QStringLiteral(": ") +
-                       QString::fromLocal8Bit(e.what()));
-      return nullptr;
-    }
-    sources.emplace_front(file, std::move(pdf));
-    if (sources.size() > kOpenSources) sources.pop_back();
-    return sources.front().second.get();
-  }
-
   // The page alone as a small file; empty when it cannot be cut out.
   QByteArray copy(const PageKey& key) {
     if (QByteArray* known = copies.find(key)) return *known;
     QByteArray data;
-    if (QPDF* pdf = source(key.file)) {
-      try {
-        data = pdf::RasterRenderer::onePage(*pdf, key.page - 1, rasterBox(key.box));
-      } catch (const std::exception& e) {
-        base::Log::write(QStringLiteral("Page preview: ") + QString::fromLocal8Bit(e.what()));
-      }
-    }
+    // The page is cut out of the program's one parse of the file, which the
+    // links, the checks and the page turns read too: a long book shown for
+    // the first time is not parsed again here.
+    pdf::SourceProblem unreadable;
+    const bool read = pdf::SourceStore::shared().withSource(
+        key.file.path,
+        [&](pdf::PdfImportSource& source) {
+          try {
+            data = pdf::RasterRenderer::onePage(source.pdf(), key.page - 1, rasterBox(key.box));
+          } catch (const std::exception& e) {
+            base::Log::write(QStringLiteral("Page preview: ") + QString::fromLocal8Bit(e.what()));
+          }
+        },
+        &unreadable);
+    if (!read) base::Log::write(QStringLiteral("Page preview: ") + unreadable.message);
     copies.put(key, data, data.size(), kCopyBudget);
     return data;
   }
@@ -295,7 +281,6 @@ void PagePictureCache::clear() {
   state_->pictures.clear();
   state_->shown.clear();
   state_->copies.clear();
-  state_->sources.clear();
   state_->renders = 0;
 }
 

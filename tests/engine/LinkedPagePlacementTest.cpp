@@ -359,3 +359,52 @@ TEST_F(PlacementFixture, ThePreviewShowsEachPageWhereTheSheetPutsIt) {
   view.Drawing->picture(kScale / 2.0);
   EXPECT_EQ(services::PagePictureCache::shared().renders(), 8);
 }
+
+// A linked file rewritten on disk after a preview, at the same size and with
+// the program's caches still warm: the next preview reads it again and draws
+// its new page, not the one it showed before.
+TEST_F(PlacementFixture, AFileChangedAfterAPreviewIsReadAgainByTheNext) {
+  auto write = [&](const char* content) {
+    QPDF pdf;
+    pdf.emptyPDF();
+    mediatest::addPage(pdf, 200, 300, content);
+    mediatest::writePdf(pdf, source);
+  };
+  // The same length of content: the file keeps its size.
+  write("0 g 30 40 50 50 re f\n");
+  layout(1, 1, 200, 300);
+  link(1, services::kMediaBoxCode, QSizeF(200, 300));
+  settings::CloseAllDatabases();
+  const QRectF cell = cropBox(0);
+  struct Shown {
+    QRectF preview, press;
+  };
+  auto show = [&] {
+    ImpositionRun view = ImpositionRun::preview();
+    MyDynapdfMBS engine;
+    EXPECT_TRUE(engine.DoImpose(view));
+    EXPECT_TRUE(view.Drawing);
+    if (!view.Drawing) return Shown{};
+    return Shown{grayBox(view.Drawing->picture(kScale), cell, 0, 80, kScale),
+                 grayBox(renderPage(output(), 0, kScale), cell, 0, 80, kScale)};
+  };
+  const Shown before = show();
+  ASSERT_FALSE(before.press.isEmpty());
+  {
+    SCOPED_TRACE("before the change");
+    expectRect(before.preview, before.press, 0.5);
+  }
+  const qint64 size = QFileInfo(source).size();
+
+  write("0 g 90 70 50 50 re f\n");
+  ASSERT_EQ(QFileInfo(source).size(), size);
+  // The link is brought up to date, as the links window does, so that the
+  // page is not veiled as a changed one when the clock passed a second.
+  EXPECT_TRUE(settings::ExecuteJobDatabase("UPDATE LinkSettings SET DateModified = ? WHERE LinkNumber = 1",
+                                           {services::FileModificationSeconds(source)}));
+  settings::CloseAllDatabases();
+  const Shown after = show();
+  ASSERT_FALSE(after.press.isEmpty());
+  EXPECT_GT(std::abs(after.press.left() - before.press.left()), 30);
+  expectRect(after.preview, after.press, 0.5);
+}
