@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 
+#include "controls/WidgetInput.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/LocalDatabaseSchema.h"
 #include "settings/Startup.h"
@@ -193,6 +194,30 @@ TEST_F(PaperWindows, EditWindowRefusesShortEntriesAndFocusesThem) {
   e.OKAction();
   EXPECT_EQ(e.result(), QDialog::Accepted);
   EXPECT_EQ(e.savedID(), 99);
+}
+
+// Return over Cancel stores no paper and closes; from a field it is OK. Tab
+// reaches every control of the window once.
+TEST_F(PaperWindows, EditWindowReturnPressesTheFocusedButtonAndTabReachesAll) {
+  for (const bool onCancel : {true, false}) {
+    ui::PaperEditWindow e;
+    e.show();
+    e.NameField()->setText("Poster");
+    e.ShortNameField()->setText("PP");
+    e.MediaWidthField()->setText("100");
+    e.MediaHeightField()->setText("100");
+    ASSERT_TRUE(controls::testing::focusOn(e.NameField()));
+    const QList<QWidget*> walk = controls::testing::tabWalk(&e);
+    EXPECT_EQ(walk.size(), controls::testing::tabReachable(&e).size())
+        << controls::testing::namesOf(walk).join(' ').toStdString();
+    QWidget* target =
+        onCancel ? static_cast<QWidget*>(e.OKCancelControlSmallLargeOk1()->CancelButton()) : e.MediaHeightField();
+    ASSERT_TRUE(controls::testing::focusOn(target));
+    controls::testing::key(target, Qt::Key_Return);
+    EXPECT_FALSE(e.isVisible()) << onCancel;
+    EXPECT_EQ(e.result(), onCancel ? QDialog::Rejected : QDialog::Accepted);
+    EXPECT_EQ(probe().count("MediaSettings"), onCancel ? 98 : 99);
+  }
 }
 
 TEST_F(PaperWindows, TheCopysSuggestedNameIsReplacedByWhatIsTyped) {
