@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include "WidgetInput.h"
@@ -217,6 +220,133 @@ TEST(IconCanvas, ActionReadsTheStateAndMaskLeavesSharedPicture) {
   release(&icon, QPoint(5, 5));
   EXPECT_EQ(seen, QList<bool>{true});
   EXPECT_FALSE(icon.Value);
+}
+
+namespace {
+// Key down and up as separate events, so a test can look in between.
+void keyDown(QWidget* w, int k, bool repeat = false) {
+  QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, QString(), repeat);
+  QApplication::sendEvent(w, &e);
+}
+void keyUp(QWidget* w, int k) {
+  QKeyEvent e(QEvent::KeyRelease, k, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+// Whether the focus ring shows: its dots lie on the line three pixels in.
+bool ringShown(QWidget* w) {
+  const QImage shot = w->grab().toImage();
+  int dark = 0;
+  for (int x = 3; x < w->width() - 4; ++x) dark += qGray(shot.pixel(x, 3)) < 60;
+  return dark > (w->width() - 7) / 4;
+}
+}  // namespace
+
+// A canvas button and a canvas icon answer the keyboard as a push button
+// does: Tab reaches them, the ring shows it, Space acts on release (pressed
+// look while held), Return at once; disabled they take nothing.
+TEST(CanvasKeyboard, ButtonTakesTheFocusAndAnswersSpaceAndReturn) {
+  QWidget window;
+  window.resize(300, 40);
+  auto* before = new QLineEdit(&window);
+  before->setGeometry(0, 0, 60, 24);
+  auto* b = new CanvasButtonClass(&window);
+  b->setGeometry(70, 0, 112, 24);
+  b->Event_Open();
+  Counter action, menu;
+  QObject::connect(b, &CanvasButtonClass::Action, [&] { ++action.n; });
+  QObject::connect(b, &CanvasButtonClass::DoContextualClick, [&] { ++menu.n; });
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(controls::testing::focusOn(before));
+  EXPECT_FALSE(ringShown(b));
+  controls::testing::key(before, Qt::Key_Tab);
+  ASSERT_TRUE(b->hasFocus());
+  EXPECT_TRUE(ringShown(b));
+
+  keyDown(b, Qt::Key_Space);
+  EXPECT_EQ(b->backdrop(), b->PicPressed);
+  keyDown(b, Qt::Key_Space, true);
+  EXPECT_EQ(action.count(), 0);
+  keyUp(b, Qt::Key_Space);
+  EXPECT_EQ(action.count(), 1);
+  EXPECT_EQ(b->backdrop(), b->pic);
+  controls::testing::key(b, Qt::Key_Return);
+  controls::testing::key(b, Qt::Key_Enter);
+  EXPECT_EQ(action.count(), 3);
+
+  // Space held while the focus leaves presses nothing.
+  keyDown(b, Qt::Key_Space);
+  before->setFocus(Qt::TabFocusReason);
+  keyUp(b, Qt::Key_Space);
+  EXPECT_EQ(action.count(), 3);
+  EXPECT_EQ(b->backdrop(), b->pic);
+  EXPECT_FALSE(ringShown(b));
+
+  // A button that is all menu opens its menu.
+  b->ContextMenuEnabled = b->MenuOnly = true;
+  b->Update();
+  ASSERT_TRUE(controls::testing::focusOn(b));
+  controls::testing::key(b, Qt::Key_Space);
+  EXPECT_EQ(menu.count(), 1);
+  EXPECT_EQ(action.count(), 3);
+
+  // Disabled: out of the Tab chain and deaf to keys.
+  b->MenuOnly = false;
+  b->Enabled(false);
+  EXPECT_FALSE(controls::testing::focusOn(b));
+  controls::testing::key(b, Qt::Key_Return);
+  EXPECT_EQ(action.count(), 3);
+}
+
+TEST(CanvasKeyboard, IconTogglesAndPushesFromTheKeyboard) {
+  struct Case {
+    bool clickOnly;
+    int keyCode;
+    QList<bool> seen;  // Value as each Action reads it
+    bool after;
+  } cases[] = {
+      {false, Qt::Key_Space, {true}, true},
+      {false, Qt::Key_Return, {true}, true},
+      {true, Qt::Key_Space, {true}, false},
+      {true, Qt::Key_Enter, {true}, false},
+  };
+  for (const Case& c : cases) {
+    QWidget window;
+    window.resize(60, 40);
+    auto* icon = new CanvasIconClass(&window);
+    icon->setGeometry(0, 0, 30, 30);
+    icon->Clickonly = c.clickOnly;
+    icon->Event_Open();
+    QList<bool> seen;
+    QObject::connect(icon, &CanvasIconClass::Action, [&] { seen << icon->Value; });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(controls::testing::focusOn(icon));
+    EXPECT_TRUE(ringShown(icon));
+    keyDown(icon, c.keyCode);
+    if (c.keyCode == Qt::Key_Space) EXPECT_TRUE(seen.isEmpty()) << "Space acts on release";
+    keyUp(icon, c.keyCode);
+    EXPECT_EQ(seen, c.seen) << c.keyCode;
+    EXPECT_EQ(icon->Value, c.after) << c.keyCode;
+  }
+
+  // A toggle pressed with Space and left by the focus goes back.
+  QWidget window;
+  auto* other = new QLineEdit(&window);
+  auto* icon = new CanvasIconClass(&window);
+  icon->setGeometry(0, 30, 30, 30);
+  icon->Event_Open();
+  int actions = 0;
+  QObject::connect(icon, &CanvasIconClass::Action, [&] { ++actions; });
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(controls::testing::focusOn(icon));
+  keyDown(icon, Qt::Key_Space);
+  EXPECT_TRUE(icon->Value);
+  other->setFocus(Qt::TabFocusReason);
+  keyUp(icon, Qt::Key_Space);
+  EXPECT_FALSE(icon->Value);
+  EXPECT_EQ(actions, 0);
 }
 
 // Every picture the layout window names is shipped, by its file name, and

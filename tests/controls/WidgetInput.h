@@ -96,4 +96,20 @@ inline QList<QWidget*> tabReachable(QWidget* window) {
   return found;
 }
 
+// The controls Tab visits, in order, starting at `from` and going round until
+// the focus comes back to it (or stops moving).
+inline QList<QWidget*> tabWalkFrom(QWidget* from, int limit = 200) {
+  QList<QWidget*> seen;
+  if (!focusOn(from)) return seen;
+  QWidget* at = from;
+  for (int i = 0; i < limit; ++i) {
+    seen << at;
+    key(at, Qt::Key_Tab);
+    QWidget* next = QApplication::focusWidget();
+    if (!next || next == from || next == at) break;
+    at = next;
+  }
+  return seen;
+}
+
 }  // namespace controls::testing

@@ -1,7 +1,11 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <qpdf/QPDF.hh>
 
+#include "controls/CanvasKeys.h"
 #include "platform/MediaTestSupport.h"
 #include "services/LinkImport.h"
 #include "services/LinkStatusCheck.h"
@@ -117,3 +121,21 @@ TEST_F(LinkStatusWindowTest, CloseWithoutAnUpdateLeavesTheMainWindowAlone) {
 }
 
 }  // namespace
+
+// Tab goes from the list to "Update Modified", "PDF Link Setup.." and Close,
+// as they stand; Space and Return press the canvas buttons.
+TEST_F(LinkStatusWindowTest, TabReachesTheButtonsAndTheKeysPressThem) {
+  ui::LinkStatusWindow w;
+  w.showReport(services::CheckJobLinks());
+  w.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(w.updateEnabled());
+  const QList<QWidget*> walk = controls::testing::tabWalkFrom(w.LinkListbox());
+  ASSERT_FALSE(walk.isEmpty()) << "the list never took the focus";
+  EXPECT_EQ(controls::testing::canvasControls(walk), (QStringList{"Update Modified", "PDF Link Setup.."}));
+  EXPECT_GT(walk.indexOf(w.PushButton1()), walk.indexOf(w.LinkButton())) << "Close comes last";
+  for (QWidget* c : {static_cast<QWidget*>(w.LinkUpdateButton()), static_cast<QWidget*>(w.LinkButton())}) {
+    ASSERT_TRUE(controls::testing::focusOn(c));
+    EXPECT_EQ(controls::testing::keyPresses(c), 2);
+  }
+}

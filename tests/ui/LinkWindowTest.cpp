@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QKeyEvent>
 #include <QStyle>
@@ -12,6 +13,7 @@
 #include "base/FileDialogs.h"
 #include "base/JobState.h"
 #include "base/Progress.h"
+#include "controls/CanvasKeys.h"
 #include "controls/WidgetInput.h"
 #include "platform/MediaTestSupport.h"
 #include "services/LinkImport.h"
@@ -745,3 +747,29 @@ TEST_F(LinkWindowTest, ARelinkCancelledInTheMiddleLeavesTheRowsUnchanged) {
 }
 
 }  // namespace
+
+// With a row chosen, Tab visits the list, then the button row under it left
+// to right, the options at the right and the bottom line; each button on the
+// way takes Space and Return as a press.
+TEST_F(LinkWindowTest, TabReachesEveryButtonInLayoutOrderAndTheKeysPressIt) {
+  ui::LinkWindow w;
+  w.Event_Open();
+  w.show();
+  QApplication::processEvents();
+  w.LinkListbox()->clearSelection();
+  w.LinkListbox()->topLevelItem(0)->setSelected(true);
+  const QList<QWidget*> walk = controls::testing::tabWalkFrom(w.LinkListbox());
+  ASSERT_FALSE(walk.isEmpty()) << "the list never took the focus";
+  EXPECT_EQ(controls::testing::canvasControls(walk),
+            (QStringList{"Remove", "Up", "Down", "Page Shift..", "Relink..", "Blank Page", "PDF Folder..",
+                         "Insert PDF..", "Import PDF..", "Link Status.."}));
+  const int options = int(walk.indexOf(w.findChild<QCheckBox*>("AutoFormBreakupCheck")));
+  EXPECT_GT(options, int(walk.indexOf(w.SelectPDFLinkButton()))) << "the options come after the button row";
+  EXPECT_LT(options, int(walk.indexOf(w.CheckLinkButtona()))) << "and before the bottom line";
+  EXPECT_EQ(walk.count(w.CheckLinkButtona()), 1);
+  for (QWidget* c : walk) {
+    if (controls::testing::canvasControls({c}).isEmpty()) continue;
+    ASSERT_TRUE(controls::testing::focusOn(c));
+    EXPECT_EQ(controls::testing::keyPresses(c), 2) << controls::testing::canvasControls({c}).join("").toStdString();
+  }
+}

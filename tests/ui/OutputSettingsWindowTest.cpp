@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "../output/OutputFixture.h"
+#include "controls/CanvasKeys.h"
 #include "controls/WidgetInput.h"
 #include "settings/LocalDatabaseSetup.h"
 #include "ui/dialogs/OutputSettingsWindow.h"
@@ -98,3 +99,17 @@ TEST_F(OutputWindowTest, ReturnOnTheFocusedCancelCancels) {
 }
 
 }  // namespace
+
+// The folder button is the first stop of Tab, ahead of the range it sits
+// over, and takes Space and Return as a press.
+TEST_F(OutputWindowTest, TabReachesTheFolderButtonAndTheKeysPressIt) {
+  ui::OutputSettingsWindow w(out.state());
+  w.show();
+  QApplication::processEvents();
+  const QList<QWidget*> walk = controls::testing::tabWalkFrom(w.OutputButton());
+  ASSERT_GE(walk.size(), 3) << "the folder button never took the focus";
+  EXPECT_EQ(walk.mid(0, 3), (QList<QWidget*>{w.OutputButton(), w.FromComboBox(), w.ToComboBox()}));
+  EXPECT_EQ(walk.count(w.OutputButton()), 1);
+  ASSERT_TRUE(controls::testing::focusOn(w.OutputButton()));
+  EXPECT_EQ(controls::testing::keyPresses(w.OutputButton()), 2);
+}

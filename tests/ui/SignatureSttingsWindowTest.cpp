@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QTabWidget>
 #include <QTimer>
 #include <functional>
 
 #include "controls/WidgetInput.h"
 #include "controls/bound/LengthFieldBindings.h"
+#include "controls/canvas/CanvasIconClass.h"
 #include "model/ModelServices.h"
 #include "model/SignatureFixture.h"
 #include "services/PaperSizeList.h"
@@ -399,4 +401,39 @@ TEST_F(BookWindowTest, TypedLengthsAndScalesAreKeptAsTyped) {
   ASSERT_EQ(ui::SignatureSttingsWindow::current(), nullptr);
   EXPECT_NEAR(book("PageBleedField").toDouble(), 3.33 * 2.834645, 1e-9);
   EXPECT_NEAR(book("PageScaleHorizontalField").toDouble(), 33.333, 1e-9);
+}
+
+// The orientation buttons stand right of their width and height: Tab comes
+// to each after its height field and goes on to the next row, and Space or
+// Return turns the size as a click does.
+TEST_F(BookWindowTest, TabReachesTheOrientationButtonsAndTheKeysTurnTheSize) {
+  ui::SignatureSttingsWindow* w = open();
+  const struct {
+    controls::CanvasIconClass* icon;
+    const char *height, *next, *widthKey, *heightKey;
+    int keyCode;
+  } cases[] = {
+      {w->Rotationbutton(), "PageCropHeightField", "PageBleedField", "PageCropWidthField", "PageCropHeightField",
+       Qt::Key_Space},
+      {w->Rotationbutton1(), "MediaHeightField", "TrimOutputPDFCheck", "MediaWidthField", "MediaHeightField",
+       Qt::Key_Return},
+  };
+  for (const auto& c : cases) {
+    auto* tabs = w->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->widget(i)->isAncestorOf(c.icon)) tabs->setCurrentIndex(i);
+    QApplication::processEvents();
+    const QList<QWidget*> walk = controls::testing::tabWalkFrom(w->field(c.height));
+    ASSERT_GE(walk.size(), 3) << c.height;
+    EXPECT_EQ(walk[1], c.icon) << c.height;
+    EXPECT_EQ(walk[2]->objectName(), c.next);
+
+    const double width = book(c.widthKey).toDouble(), height = book(c.heightKey).toDouble();
+    ASSERT_NE(width, height);
+    ASSERT_TRUE(controls::testing::focusOn(c.icon));
+    controls::testing::key(c.icon, c.keyCode);
+    EXPECT_EQ(book(c.widthKey).toDouble(), height) << c.widthKey;
+    EXPECT_EQ(book(c.heightKey).toDouble(), width) << c.heightKey;
+  }
 }

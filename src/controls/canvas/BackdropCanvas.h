@@ -22,4 +22,10 @@ class BackdropCanvas : public QWidget {
   QImage backdrop_;
 };
 
+// The keyboard focus on a canvas control: a dotted ring drawn just inside its
+// edge, over its picture (a canvas has no margin of its own and a neighbour may
+// sit flush against it). Square-cornered and dark, so it is told apart from
+// the blue frame of a default button.
+void drawFocusRing(QWidget* control);
+
 }  // namespace controls

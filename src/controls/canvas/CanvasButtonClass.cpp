@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
@@ -11,7 +12,10 @@
 
 namespace controls {
 
-CanvasButtonClass::CanvasButtonClass(QWidget* parent) : BackdropCanvas(parent) {}
+CanvasButtonClass::CanvasButtonClass(QWidget* parent) : BackdropCanvas(parent) {
+  // Tab and a click both bring the focus, as with any push button.
+  setFocusPolicy(Qt::StrongFocus);
+}
 
 CanvasButtonGeometry CanvasButtonClass::geometry() const {
   CanvasButtonGeometry g;
@@ -258,6 +262,62 @@ bool CanvasButtonClass::event(QEvent* event) {
   if (event->type() == QEvent::WindowDeactivate && !PicDisabled.isNull()) setBackdrop(PicDisabled);
   if (event->type() == QEvent::ContextMenu) return true;  // handled as a press
   return BackdropCanvas::event(event);
+}
+
+void CanvasButtonClass::keyPressEvent(QKeyEvent* event) {
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  const int k = event->key();
+  if (!plain || !isEnabled() || (k != Qt::Key_Space && k != Qt::Key_Return && k != Qt::Key_Enter)) {
+    BackdropCanvas::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  if (MenuOnly) {
+    // A button that is all menu opens it, as a press on it would.
+    if (!event->isAutoRepeat()) emit DoContextualClick();
+    return;
+  }
+  if (k == Qt::Key_Space) {
+    // Space acts on release, shown pressed while held.
+    if (!event->isAutoRepeat()) {
+      spaceHeld_ = true;
+      setBackdrop(PicPressed);
+    }
+    return;
+  }
+  if (!event->isAutoRepeat()) emit Action();
+}
+
+void CanvasButtonClass::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Space || !spaceHeld_) {
+    BackdropCanvas::keyReleaseEvent(event);
+    return;
+  }
+  event->accept();
+  if (event->isAutoRepeat()) return;
+  spaceHeld_ = false;
+  setBackdrop(stateLook());
+  if (isEnabled()) emit Action();
+}
+
+void CanvasButtonClass::focusInEvent(QFocusEvent* event) {
+  BackdropCanvas::focusInEvent(event);
+  update();
+}
+
+void CanvasButtonClass::focusOutEvent(QFocusEvent* event) {
+  BackdropCanvas::focusOutEvent(event);
+  // Space let go elsewhere presses nothing.
+  if (spaceHeld_) {
+    spaceHeld_ = false;
+    setBackdrop(stateLook());
+  }
+  update();
+}
+
+void CanvasButtonClass::paintEvent(QPaintEvent* event) {
+  BackdropCanvas::paintEvent(event);
+  if (hasFocus()) drawFocusRing(this);
 }
 
 }  // namespace controls

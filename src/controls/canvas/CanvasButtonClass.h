@@ -65,6 +65,11 @@ class CanvasButtonClass : public BackdropCanvas {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   QImage newPicture() const;
@@ -79,6 +84,7 @@ class CanvasButtonClass : public BackdropCanvas {
   int captionX_ = 0;
   int menuHotX_ = 0;
   bool pressed_ = false;
+  bool spaceHeld_ = false;
 };
 
 }  // namespace controls

@@ -1,11 +1,17 @@
 #include "controls/canvas/CanvasIconClass.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "controls/canvas/BackdropCanvas.h"
+
 namespace controls {
 
-CanvasIconClass::CanvasIconClass(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TranslucentBackground); }
+CanvasIconClass::CanvasIconClass(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_TranslucentBackground);
+  setFocusPolicy(Qt::StrongFocus);
+}
 
 QImage CanvasIconClass::applyMask(const QImage& picture, const QImage& mask) {
   if (picture.isNull() || mask.isNull()) return picture;
@@ -36,6 +42,16 @@ void CanvasIconClass::Event_Open() {
 
 void CanvasIconClass::mousePressEvent(QMouseEvent* event) {
   event->accept();
+  pressDown();
+}
+
+void CanvasIconClass::mouseReleaseEvent(QMouseEvent* event) {
+  event->accept();
+  if (!pressed_) return;
+  letGo(rect().contains(event->position().toPoint()));
+}
+
+void CanvasIconClass::pressDown() {
   state_.value = Value;
   state_.clickOnly = Clickonly;
   state_.press();
@@ -44,13 +60,11 @@ void CanvasIconClass::mousePressEvent(QMouseEvent* event) {
   repaint();
 }
 
-void CanvasIconClass::mouseReleaseEvent(QMouseEvent* event) {
-  event->accept();
-  if (!pressed_) return;
+void CanvasIconClass::letGo(bool inside) {
   pressed_ = false;
   state_.clickOnly = Clickonly;
   state_.value = Value;
-  const bool acts = state_.release(rect().contains(event->position().toPoint()));
+  const bool acts = state_.release(inside);
   Value = state_.value;
   if (acts) {
     emit Action();
@@ -63,9 +77,54 @@ void CanvasIconClass::mouseReleaseEvent(QMouseEvent* event) {
 
 void CanvasIconClass::paintEvent(QPaintEvent*) {
   const QImage& shown = Value ? IconPressed : Icon;
-  if (shown.isNull()) return;
-  QPainter p(this);
-  p.drawImage(IconX, IconY, shown);
+  if (!shown.isNull()) {
+    QPainter p(this);
+    p.drawImage(IconX, IconY, shown);
+  }
+  if (hasFocus()) drawFocusRing(this);
+}
+
+void CanvasIconClass::keyPressEvent(QKeyEvent* event) {
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  const int k = event->key();
+  if (!plain || !isEnabled() || (k != Qt::Key_Space && k != Qt::Key_Return && k != Qt::Key_Enter)) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  if (event->isAutoRepeat() || pressed_) return;
+  pressDown();
+  if (k == Qt::Key_Space) {
+    spaceHeld_ = true;  // acts on release, shown pressed while held
+  } else {
+    letGo(true);
+  }
+}
+
+void CanvasIconClass::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Space || !spaceHeld_) {
+    QWidget::keyReleaseEvent(event);
+    return;
+  }
+  event->accept();
+  if (event->isAutoRepeat()) return;
+  spaceHeld_ = false;
+  if (pressed_) letGo(isEnabled());
+}
+
+void CanvasIconClass::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  update();
+}
+
+void CanvasIconClass::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  // Space let go elsewhere presses nothing: the press is taken back.
+  if (spaceHeld_) {
+    spaceHeld_ = false;
+    if (pressed_) letGo(false);
+  }
+  update();
 }
 
 }  // namespace controls

@@ -64,10 +64,20 @@ class CanvasIconClass : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  // One press and its release, from the mouse or from Space and Return; a
+  // release outside takes the press back.
+  void pressDown();
+  void letGo(bool inside);
+
   IconCanvasState state_;
   bool pressed_ = false;
+  bool spaceHeld_ = false;
 };
 
 }  // namespace controls
