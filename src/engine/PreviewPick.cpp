@@ -1,5 +1,9 @@
 #include "engine/PreviewPick.h"
 
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
 #include "engine/EditableMarks.h"
 #include "engine/SideDrawing.h"
 #include "services/PreferencesSave.h"
@@ -63,6 +67,79 @@ std::optional<PreviewRect> PreviewPickLists::pagePreview(int index) const {
 std::optional<CellIdentity> PreviewPickLists::cell(int index) const {
   if (index < 0 || size_t(index) >= objects.Cells.size()) return std::nullopt;
   return objects.Cells[size_t(index)];
+}
+
+namespace {
+
+struct PageBox {
+  int index;
+  double left, top, right, bottom;
+  double cx() const { return (left + right) / 2; }
+  double cy() const { return (top + bottom) / 2; }
+};
+
+// Rows from the top, each left to right: a page starts a new row when its
+// centre lies below the half height of the row's first page.
+std::vector<int> readingOrder(std::vector<PageBox> boxes) {
+  std::sort(boxes.begin(), boxes.end(), [](const PageBox& a, const PageBox& b) {
+    return std::tie(a.top, a.left, a.index) < std::tie(b.top, b.left, b.index);
+  });
+  std::vector<std::vector<PageBox>> rows;
+  for (const PageBox& b : boxes) {
+    if (rows.empty() || b.cy() > rows.back().front().bottom) {
+      rows.push_back({b});
+    } else {
+      rows.back().push_back(b);
+    }
+  }
+  std::vector<int> order;
+  for (std::vector<PageBox>& row : rows) {
+    std::sort(row.begin(), row.end(),
+              [](const PageBox& a, const PageBox& b) { return std::tie(a.left, a.index) < std::tie(b.left, b.index); });
+    for (const PageBox& b : row) order.push_back(b.index);
+  }
+  return order;
+}
+
+}  // namespace
+
+int StepPreviewPage(const PreviewPickLists& lists, int current, PreviewStep step) {
+  std::vector<PageBox> boxes;
+  const std::vector<PreviewRect>& pick = lists.objects.PagePick;
+  for (size_t i = 0; i < pick.size(); ++i) {
+    const PreviewRect& r = pick[i];
+    if (r.W <= 0 || r.H <= 0) continue;  // a cell with nothing to pick
+    boxes.push_back(PageBox{int(i), double(r.X), double(r.Y), double(r.X) + r.W, double(r.Y) + r.H});
+  }
+  if (boxes.empty()) return -1;
+  const std::vector<int> order = readingOrder(boxes);
+  const auto at = std::find(order.begin(), order.end(), current);
+  if (at == order.end()) return step == PreviewStep::Previous ? order.back() : order.front();
+  if (step == PreviewStep::Next) return at + 1 == order.end() ? -1 : *(at + 1);
+  if (step == PreviewStep::Previous) return at == order.begin() ? -1 : *(at - 1);
+
+  const PageBox from = *std::find_if(boxes.begin(), boxes.end(), [&](const PageBox& b) { return b.index == current; });
+  const bool across = step == PreviewStep::Left || step == PreviewStep::Right;
+  const double sign = step == PreviewStep::Right || step == PreviewStep::Down ? 1 : -1;
+  // Left and Right stay in the row (a page sharing some of its height); Up
+  // and Down take a page in the column (sharing some of its width) before
+  // one off it, as a shorter last row is set off. Then the nearer along the
+  // way wins, then the nearer across it.
+  std::tuple<int, double, double, int> best{2, 0, 0, -1};
+  for (const PageBox& b : boxes) {
+    if (b.index == current) continue;
+    const double along = sign * (across ? b.cx() - from.cx() : b.cy() - from.cy());
+    // Its centre lies beyond the page's own edge: a neighbour set a little
+    // lower in the same row is not the next row.
+    if (along <= (across ? from.right - from.left : from.bottom - from.top) / 2) continue;
+    const bool inLine =
+        across ? (b.top < from.bottom && from.top < b.bottom) : (b.left < from.right && from.left < b.right);
+    if (across && !inLine) continue;
+    const double off = std::abs(across ? b.cy() - from.cy() : b.cx() - from.cx());
+    const std::tuple<int, double, double, int> key{inLine ? 0 : 1, along, off, b.index};
+    if (std::get<3>(best) < 0 || key < best) best = key;
+  }
+  return std::get<3>(best);
 }
 
 void PreviewDoubleClick(const std::function<PreviewPickLists()>& lists, const PreviewMapping& m, int X, int Y,

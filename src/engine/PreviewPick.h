@@ -53,6 +53,17 @@ struct PreviewPickLists {
   std::optional<CellIdentity> cell(int index) const;
 };
 
+// A move of the page selection from the keyboard: the arrows go to the
+// nearest page that way (Left and Right within the row), Next and Previous (Tab, Shift+Tab) through the pages
+// in reading order, row by row from the top, left to right in a row.
+enum class PreviewStep { Left, Right, Up, Down, Next, Previous };
+
+// The page cell the step selects from `current`; from no selection (or one
+// that is not a page of this side) Previous starts at the last page and every
+// other step at the first. -1 when there is no page that way: the selection
+// stays, or for Next and Previous the keyboard leaves the preview.
+int StepPreviewPage(const PreviewPickLists& lists, int current, PreviewStep step);
+
 // The editors a double click on the preview opens; the main window's are
 // the real windows, a test's are fakes.
 struct PreviewEditors {

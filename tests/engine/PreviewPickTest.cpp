@@ -158,3 +158,31 @@ TEST(PreviewDoubleClick, MarksAreReadAfterTheGapEditor) {
   PreviewDoubleClick([&] { return edited ? after : before; }, PreviewMapping(), 130, 65, true, editors);
   EXPECT_EQ(opened.join("|"), "FoldingMark");
 }
+
+// The keyboard's page steps over a sheet of two rows, the top one of three
+// pages and the lower of two set off to the right (as a shorter last row is),
+// given out of reading order; a cell with no pick box is never landed on.
+TEST(StepPreviewPage, ArrowsGoToTheNearestPageThatWayAndTabReadsRowByRow) {
+  PreviewPickLists lists;
+  //   row 0:  [3] [0] [4]      x 0, 100, 200   y 0
+  //   row 1:      [1]  [2]     x 110, 220      y 150
+  lists.objects.PagePick = {{100, 0, 80, 120}, {110, 150, 80, 120}, {220, 152, 80, 120},
+                            {0, 4, 80, 120},   {200, 0, 80, 120},   {0, 0, 0, 0}};
+  using S = PreviewStep;
+  const struct {
+    int from;
+    S step;
+    int to;
+  } cases[] = {
+      {-1, S::Next, 3},    {-1, S::Previous, 2}, {-1, S::Down, 3}, {5, S::Right, 3},  {3, S::Next, 0},
+      {0, S::Next, 4},     {4, S::Next, 1},      {1, S::Next, 2},  {2, S::Next, -1},  {3, S::Previous, -1},
+      {1, S::Previous, 4}, {3, S::Right, 0},     {0, S::Right, 4}, {4, S::Right, -1}, {0, S::Left, 3},
+      {3, S::Left, -1},    {0, S::Down, 1},      {4, S::Down, 2},  {3, S::Down, 1},   {1, S::Up, 0},
+      {2, S::Up, 4},       {1, S::Right, 2},     {2, S::Left, 1},  {1, S::Down, -1},  {0, S::Up, -1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(StepPreviewPage(lists, c.from, c.step), c.to) << c.from << " step " << int(c.step);
+
+  EXPECT_EQ(StepPreviewPage(PreviewPickLists{}, -1, S::Next), -1);
+  EXPECT_EQ(StepPreviewPage(PreviewPickLists{}, 0, S::Left), -1);
+}

@@ -579,6 +579,11 @@ void MainWindow::buildControls() {
   });
   connect(preview_, &ZoomCanvas::SingleClick, this,
           [this](int x, int y) { run(QStringLiteral("Engine-033"), [&] { PreviewCanvasClicked(x, y, true); }); });
+  preview_->StepSelection = [this](engine::PreviewStep step) {
+    bool moved = false;
+    run(QStringLiteral("Engine-033"), [&] { moved = PreviewCanvasStepped(step); });
+    return moved;
+  };
   connect(preview_, &ZoomCanvas::DoubleClick, this,
           [this](int x, int y) { run(QStringLiteral("Engine-034"), [&] { PreviewCanvas_DoubleClick(x, y); }); });
   connect(preview_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -1459,6 +1464,26 @@ void MainWindow::PreviewCanvasClicked(int X, int Y, bool refreshCanvas, bool con
   if (refreshCanvas) preview_->MakePreview(false);
   masterItemButton_->Enabled(preview_->SelectionBorderDrawn());
   EnableMenuItems();
+}
+
+bool MainWindow::PreviewCanvasStepped(engine::PreviewStep step) {
+  const base::JobState& job = base::JobState::current();
+  if (!job.JobOpen || job.ImpositionRunning) return false;
+  const bool tab = step == engine::PreviewStep::Next || step == engine::PreviewStep::Previous;
+  if (editMode_ != 1) {
+    // Tab passes through a preview that picks nothing; an arrow says why.
+    if (!tab) showViewingModeMessage();
+    return false;
+  }
+  const engine::PreviewPickLists lists = pickLists();
+  const int next = engine::StepPreviewPage(lists, job.ItemSelected ? job.SelectedItemIndex : -1, step);
+  if (next < 0) return false;
+  clearSelection();
+  selectCell(next, lists);
+  preview_->MakePreview(false);
+  masterItemButton_->Enabled(preview_->SelectionBorderDrawn());
+  EnableMenuItems();
+  return true;
 }
 
 void MainWindow::PreviewCanvas_DoubleClick(int X, int Y) {

@@ -28,6 +28,7 @@ namespace engine {
 struct DataObjectListClass;
 struct PreviewMapping;
 struct PreviewPickLists;
+enum class PreviewStep;
 struct SideDrawing;
 }  // namespace engine
 
@@ -109,6 +110,8 @@ class MainWindow : public QMainWindow, public base::MainWindowHooks, public base
   // The preview's clicks, in canvas pixels. A contextual click keeps the
   // selection it finds when it is on no page cell.
   void PreviewCanvasClicked(int X, int Y, bool refreshCanvas, bool contextual = false);
+  // A page chosen from the keyboard; false when there was none that way.
+  bool PreviewCanvasStepped(engine::PreviewStep step);
   void PreviewCanvas_DoubleClick(int X, int Y);
   // The preview's context menu, filled into `menu`; false (nothing added)
   // without a job or a picture.

@@ -1,10 +1,12 @@
 #include "ui/main/ZoomCanvas.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
+#include <optional>
 
 #include "base/Colors.h"
 #include "controls/canvas/DropShadow.h"
@@ -70,7 +72,66 @@ QCursor MagnifierCursor(bool larger) {
 ZoomCanvas::ZoomCanvas(QWidget* parent) : BackdropCanvas(parent) {
   setObjectName(QStringLiteral("PreviewCanvas"));
   setMouseTracking(true);
-  setFocusPolicy(Qt::NoFocus);
+  // Tab or a click brings the focus, so that the keys can pick a page.
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+bool ZoomCanvas::event(QEvent* event) {
+  if (event->type() == QEvent::KeyPress && StepSelection) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (mods == Qt::NoModifier && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+      const bool back = key->key() == Qt::Key_Backtab || key->modifiers().testFlag(Qt::ShiftModifier);
+      if (StepSelection(back ? engine::PreviewStep::Previous : engine::PreviewStep::Next)) return true;
+    }
+  }
+  return BackdropCanvas::event(event);
+}
+
+void ZoomCanvas::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+  std::optional<engine::PreviewStep> step;
+  if (mods == Qt::NoModifier) {
+    switch (event->key()) {
+      case Qt::Key_Left:
+        step = engine::PreviewStep::Left;
+        break;
+      case Qt::Key_Right:
+        step = engine::PreviewStep::Right;
+        break;
+      case Qt::Key_Up:
+        step = engine::PreviewStep::Up;
+        break;
+      case Qt::Key_Down:
+        step = engine::PreviewStep::Down;
+        break;
+      default:
+        break;
+    }
+  }
+  if (!step || !StepSelection) {
+    BackdropCanvas::keyPressEvent(event);  // on to the window
+    return;
+  }
+  // At the last page that way the selection stays; the key is still the
+  // canvas's, not the window's.
+  StepSelection(*step);
+  event->accept();
+}
+
+void ZoomCanvas::paintEvent(QPaintEvent* event) {
+  BackdropCanvas::paintEvent(event);
+  if (hasFocus()) controls::drawFocusRing(this);
+}
+
+void ZoomCanvas::focusInEvent(QFocusEvent* event) {
+  BackdropCanvas::focusInEvent(event);
+  update();
+}
+
+void ZoomCanvas::focusOutEvent(QFocusEvent* event) {
+  BackdropCanvas::focusOutEvent(event);
+  update();
 }
 
 void ZoomCanvas::drawSurround(QImage& target, int w, int h) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QImage>
+#include <functional>
 #include <memory>
 
 #include "controls/canvas/BackdropCanvas.h"
 #include "controls/canvas/ZoomCanvasGeometry.h"
+#include "engine/PreviewPick.h"
 
 namespace engine {
 struct SideDrawing;
@@ -56,6 +58,12 @@ class ZoomCanvas : public controls::BackdropCanvas {
   // The drag buffer, made at the canvas's size when a drag first needs it.
   QSize dragBufferSize() const { return dragBuffer_.size(); }
 
+  // Moves the page selection for the plain arrows and for Tab and Shift+Tab
+  // while the canvas has the focus; false when no page lies that way, and
+  // Tab then takes the focus on out of the canvas. Other keys go on to the
+  // window (Command+arrows nudge, Return makes the output).
+  std::function<bool(engine::PreviewStep)> StepSelection;
+
   bool ZoomEnabled = false;
   bool DoPagePreviewBoarder = false;
   int PagePreviewSelectedX = 1, PagePreviewSelectedY = 1, PagePreviewSelectedW = 1, PagePreviewSelectedH = 1;
@@ -80,6 +88,11 @@ class ZoomCanvas : public controls::BackdropCanvas {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void drawSurround(QImage& target, int w, int h);

@@ -10,6 +10,7 @@
 
 #include "base/JobState.h"
 #include "base/JobWindows.h"
+#include "controls/WidgetInput.h"
 #include "controls/canvas/CanvasButtonClass.h"
 #include "controls/containers/OKCancelControl.h"
 #include "controls/lists/QuolmListBox.h"
@@ -17,6 +18,7 @@
 #include "engine/SideDrawing.h"
 #include "support/FakeWindows.h"
 #include "support/OpenLinkJob.h"
+#include "support/SqliteProbe.h"
 #include "ui/dialogs/FoldingGapwindow.h"
 #include "ui/dialogs/PreferencesWindow.h"
 #include "ui/main/MainWindow.h"
@@ -257,6 +259,60 @@ TEST_F(PreviewEditingTest, KeysNudgeRefuseAndStayOutWhileImposing) {
   QCoreApplication::sendEvent(window.Signaturelistbox(), &down);
   EXPECT_EQ(preview.draws, draws + 2);
   EXPECT_EQ(window.Signaturelistbox()->currentIndex().row(), 0) << "the list did not move";
+}
+
+// From the keyboard alone: Tab brings the focus from the side list to the
+// preview, Tab and the arrows pick the pages there, the picked page gets its
+// commands, and Command+arrow nudges it into the job.
+TEST_F(PreviewEditingTest, TheKeyboardSelectsAPageAndNudgesIt) {
+  ASSERT_TRUE(settings::ExecuteJobDatabase(
+      "INSERT INTO LinkSettings (LinkNumber, Linked, Blankpage, PageShiftX, PageShiftY) VALUES (8, 1, 0, 0, 0)", {}));
+  settings::CloseAllDatabases();
+  window.show();
+  ui::ZoomCanvas* canvas = window.PreviewCanvas();
+  ASSERT_TRUE(controls::testing::focusOn(window.Signaturelistbox()));
+  for (int i = 0; i < 40 && QApplication::focusWidget() != canvas; ++i)
+    controls::testing::key(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), canvas) << "Tab never reached the preview";
+  EXPECT_EQ(job().SelectedItemIndex, -1) << "the focus alone picks nothing";
+
+  auto press = [&](int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* focused = QApplication::focusWidget();
+    QKeyEvent down(QEvent::KeyPress, k, mods);
+    QApplication::sendEvent(focused, &down);
+    QKeyEvent up(QEvent::KeyRelease, k, mods);
+    QApplication::sendEvent(focused, &up);
+  };
+  const struct {
+    int key;
+    int selected;
+  } steps[] = {{Qt::Key_Tab, 0},  {Qt::Key_Tab, 1},   {Qt::Key_Right, 1},  {Qt::Key_Left, 0},
+               {Qt::Key_Down, 0}, {Qt::Key_Right, 1}, {Qt::Key_Backtab, 0}};
+  for (const auto& s : steps) {
+    press(s.key);
+    EXPECT_EQ(job().SelectedItemIndex, s.selected) << s.key;
+    EXPECT_EQ(QApplication::focusWidget(), canvas) << s.key;
+  }
+  press(Qt::Key_Right);
+  EXPECT_EQ(job().SelectedPageLinkID, 8);
+  EXPECT_TRUE(canvas->SelectionBorderDrawn()) << "the picked page is drawn picked";
+  EXPECT_TRUE(pageProperties());
+  EXPECT_TRUE(window.menuItem("SetupPageProperties")->isEnabled());
+
+  const int draws = preview.draws;
+  press(Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_EQ(preview.draws, draws + 1) << "the nudged side is shown again";
+  EXPECT_EQ(QApplication::focusWidget(), canvas);
+  testsupport::SqliteProbe db(open.support.databases().JobFile);
+  const settings::RecordSetRef row = db.select("SELECT PageShiftX, PageShiftY FROM LinkSettings WHERE LinkNumber = 8");
+  ASSERT_TRUE(row && !row->atEnd());
+  EXPECT_TRUE(row->field("PageShiftX").value().toDouble() != 0 || row->field("PageShiftY").value().toDouble() != 0)
+      << "the nudge was stored";
+
+  // Tab past the last page leaves the preview; the selection stays.
+  press(Qt::Key_Tab);
+  EXPECT_NE(QApplication::focusWidget(), canvas);
+  EXPECT_EQ(job().SelectedItemIndex, 1);
 }
 
 TEST_F(PreviewEditingTest, ThePreviewsContextMenu) {
