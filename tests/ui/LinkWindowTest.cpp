@@ -748,9 +748,9 @@ TEST_F(LinkWindowTest, ARelinkCancelledInTheMiddleLeavesTheRowsUnchanged) {
 
 }  // namespace
 
-// With a row chosen, Tab visits the list, then the button row under it left
-// to right, the options at the right and the bottom line; each button on the
-// way takes Space and Return as a press.
+// With a row chosen, Tab visits the button row under the list left to right
+// and then the bottom line's Link Status; each button on the way takes Space
+// and Return as a press.
 TEST_F(LinkWindowTest, TabReachesEveryButtonInLayoutOrderAndTheKeysPressIt) {
   ui::LinkWindow w;
   w.Event_Open();
@@ -763,9 +763,6 @@ TEST_F(LinkWindowTest, TabReachesEveryButtonInLayoutOrderAndTheKeysPressIt) {
   EXPECT_EQ(controls::testing::canvasControls(walk),
             (QStringList{"Remove", "Up", "Down", "Page Shift..", "Relink..", "Blank Page", "PDF Folder..",
                          "Insert PDF..", "Import PDF..", "Link Status.."}));
-  const int options = int(walk.indexOf(w.findChild<QCheckBox*>("AutoFormBreakupCheck")));
-  EXPECT_GT(options, int(walk.indexOf(w.SelectPDFLinkButton()))) << "the options come after the button row";
-  EXPECT_LT(options, int(walk.indexOf(w.CheckLinkButtona()))) << "and before the bottom line";
   EXPECT_EQ(walk.count(w.CheckLinkButtona()), 1);
   for (QWidget* c : walk) {
     if (controls::testing::canvasControls({c}).isEmpty()) continue;

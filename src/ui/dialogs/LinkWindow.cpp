@@ -11,7 +11,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <iterator>
 
 #include "base/BlockingWork.h"
 #include "base/ErrorReporting.h"
@@ -203,13 +202,6 @@ LinkWindow::LinkWindow(QWidget* parent) : QDialog(parent) {
   whole->addLayout(top, 1);
   whole->addLayout(bottom);
   resize(973, 534);
-
-  // Tab follows the layout: the list and the row of buttons under it, the
-  // options at the right, then the bottom line.
-  QWidget* const order[] = {list_,       removeButton_, upButton_,     downButton_,      shiftButton_, relinkButton_,
-                            emptyButton, folderButton,  insertButton_, importButton_,    allOn_,       showPreview_,
-                            fastImport_, autoFill_,     breakPopup_,   checkLinksButton_};
-  for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
   connect(removeButton_, &controls::CanvasButtonClass::Action, this,
           [this] { guarded("Link W Engine-004", [this] { DeleteLinks(); }); });
