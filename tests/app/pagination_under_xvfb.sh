@@ -20,7 +20,10 @@ import -window "$pagination" "$shots/pagination-new-book.png"
 xdotool mousemove --window "$pagination" 627 217 click 1
 sleep 1
 import -window "$pagination" "$shots/pagination-new-book-back.png"
-# Return is Create.
+# Return over the Back button, which the click left with the focus, would
+# press Back; from a field Return is Create.
+xdotool mousemove --window "$pagination" 180 94 click 1
+sleep 0.5
 xdotool key Return
 next=$(wait_window "What to do Next")
 wait_idle
