@@ -35,7 +35,9 @@ wait_idle
 xdotool type --delay 20 "$work/out"
 xdotool key Return
 sleep 1
-xdotool key Return
+# The folder button keeps the focus after the click, and Return over it would
+# open the folder dialog again: Make Print PDF is clicked.
+xdotool mousemove --window "$dialog" 361 259 click 1
 for _ in $(seq 240); do
   ls "$work/out"/*.pdf >/dev/null 2>&1 && break
   sleep 0.5
