@@ -162,7 +162,10 @@ int benchPreview(const QString& book, int runs) {
   // A5 pages at two thirds: a plate 1,200 points wide.
   BenchJob job(book, 16, 4, 4, false, 100.0 * 280 / 419.53, 25);
   output::EnginePreviewSource source;
-  std::vector<double> impose, redraw, imposeCpu, redrawCpu;
+  std::vector<double> impose, redraw, imposeCpu, redrawCpu, fresh, freshCpu;
+  // The canvas keeps its picture of the side and draws the next redraw at
+  // the same size over it.
+  QImage zoomed;
   for (int i = 0; i < runs; ++i) {
     engine::ImpositionRun run = engine::ImpositionRun::preview();
     run.ShowGuidesFlag = true;
@@ -178,14 +181,24 @@ int benchPreview(const QString& book, int runs) {
     if (i == 0)
       std::printf("picture %d x %d, %zu drawing calls\n", run.SheetPreviewPicture.width(),
                   run.SheetPreviewPicture.height(), run.Drawing->calls.calls().size());
-    // The same side at half again the size, from its drawing.
+    // The same side at half again the size, from its drawing, as the
+    // preview canvas draws it: into a new picture (the first redraw at a
+    // zoom) and over the picture of the redraw before (the same zoom).
     const double scale = 1.5;
-    QImage zoomed(int(run.Drawing->PlateWidth * scale), int(run.Drawing->PlateHeight * scale),
-                  QImage::Format_ARGB32_Premultiplied);
+    const QSize size(int(run.Drawing->PlateWidth * scale), int(run.Drawing->PlateHeight * scale));
+    const QTransform toPixels = engine::PictureSheetDevice::sheetTransform(run.Drawing->PlateHeight, scale);
+    {
+      QImage picture;
+      timer.restart();
+      cpu = threadMilliseconds();
+      run.Drawing->redraw(picture, size, run.SheetPreviewPicture, toPixels);
+      fresh.push_back(timer.nsecsElapsed() / 1e6);
+      freshCpu.push_back(threadMilliseconds() - cpu);
+      if (i == 0) zoomed = picture;
+    }
     timer.restart();
     cpu = threadMilliseconds();
-    zoomed.fill(Qt::white);
-    run.Drawing->draw(zoomed, engine::PictureSheetDevice::sheetTransform(run.Drawing->PlateHeight, scale));
+    run.Drawing->redraw(zoomed, size, run.SheetPreviewPicture, toPixels);
     redraw.push_back(timer.nsecsElapsed() / 1e6);
     redrawCpu.push_back(threadMilliseconds() - cpu);
   }
@@ -219,11 +232,11 @@ int benchPreview(const QString& book, int runs) {
               break;
           }
         }
-      QImage zoomed(int(run.Drawing->PlateWidth * 1.5), int(run.Drawing->PlateHeight * 1.5),
-                    QImage::Format_ARGB32_Premultiplied);
+      QImage alone(int(run.Drawing->PlateWidth * 1.5), int(run.Drawing->PlateHeight * 1.5),
+                   QImage::Format_ARGB32_Premultiplied);
       QElapsedTimer timer;
       timer.start();
-      engine::PictureSheetDevice device(zoomed,
+      engine::PictureSheetDevice device(alone,
                                         engine::PictureSheetDevice::sheetTransform(run.Drawing->PlateHeight, 1.5));
       device.setRendersPages(true);
       device.play(only);
@@ -233,9 +246,10 @@ int benchPreview(const QString& book, int runs) {
   }
   // The processor time of the drawing thread leaves out the waits of a busy
   // machine, which the times above include.
-  std::printf("processor time of the drawing thread: impose %.1f ms, redraw %.1f ms\n", median(imposeCpu),
-              median(redrawCpu));
-  std::printf("preview: impose %.1f ms, redraw %.1f ms\n", median(impose), median(redraw));
+  std::printf("processor time of the drawing thread: impose %.1f ms, redraw %.1f ms, redraw into a new picture %.1f ms\n",
+              median(imposeCpu), median(redrawCpu), median(freshCpu));
+  std::printf("preview: impose %.1f ms, redraw %.1f ms, redraw into a new picture %.1f ms\n", median(impose),
+              median(redraw), median(fresh));
   // The first side shown, before anything was read about the book.
   if (!impose.empty()) std::printf("first: impose %.1f ms\n", impose.front());
   return 0;

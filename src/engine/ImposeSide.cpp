@@ -251,6 +251,9 @@ bool SetBasicValues(MyDynapdfMBS& e, ImpositionRun& run) {
     if (e.Drawing) {
       e.Drawing->PlateWidth = s.PlateWidth;
       e.Drawing->PlateHeight = s.PlateHeight;
+      // What the engine draws into its picture it records here too: the
+      // background below, the pages and the marks.
+      e.Drawing->HoldsPicture = true;
       RecordingSheetDevice& d = e.Drawing->calls;
       d.setAudience(Audience::Preview);
       d.setTag(SheetTag(SheetPart::Background));

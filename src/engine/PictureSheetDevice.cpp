@@ -6,8 +6,11 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <list>
 #include <map>
 #include <optional>
+#include <tuple>
 
 #include "services/PageRasteriser.h"
 
@@ -21,6 +24,12 @@ constexpr int kFontPixels = 100;
 
 // Texts kept shaped for redraws; a side has a few hundred.
 constexpr size_t kLaidOutTexts = 4096;
+
+// Texts kept drawn for redraws, by the memory their pixels take: a side's
+// at a large zoom; a text larger than a quarter of that is drawn each time.
+constexpr qint64 kSpriteBytes = 48ll << 20;
+constexpr qint64 kSpritePixels = kSpriteBytes / 4 / 4;
+constexpr int kSpriteBand = 64;
 
 // Geometry far beyond any picture (a damaged job's numbers) or not a number
 // at all draws nothing instead of reaching the rasteriser.
@@ -47,10 +56,51 @@ bool keepsTheGrid(const QTransform& t) {
   return (upright || quarter) && t.type() <= QTransform::TxRotate;
 }
 
+// A text as drawn: its font and words, its colour, and the transform of
+// its glyphs less the whole pixels of their origin.
+struct SpriteKey {
+  QString family;
+  QString text;
+  QRgb color = 0;
+  double m11 = 0, m12 = 0, m21 = 0, m22 = 0, dx = 0, dy = 0;
+  bool operator<(const SpriteKey& o) const {
+    return std::tie(m11, m12, m21, m22, dx, dy, color, family, text) <
+           std::tie(o.m11, o.m12, o.m21, o.m22, o.dx, o.dy, o.color, o.family, o.text);
+  }
+};
+
+// The texts kept drawn, the least recently drawn let go first.
+class SpriteCache {
+ public:
+  const QImage* find(const SpriteKey& key) {
+    auto it = index_.find(key);
+    if (it == index_.end()) return nullptr;
+    order_.splice(order_.begin(), order_, it->second);
+    return &it->second->second;
+  }
+  const QImage* keep(SpriteKey key, QImage sprite) {
+    bytes_ += sprite.sizeInBytes();
+    order_.emplace_front(std::move(key), std::move(sprite));
+    index_.emplace(order_.front().first, order_.begin());
+    while (bytes_ > kSpriteBytes && order_.size() > 1) {
+      bytes_ -= order_.back().second.sizeInBytes();
+      index_.erase(order_.back().first);
+      order_.pop_back();
+    }
+    return &order_.front().second;
+  }
+
+ private:
+  using Entry = std::pair<SpriteKey, QImage>;
+  std::list<Entry> order_;
+  std::map<SpriteKey, std::list<Entry>::iterator> index_;
+  qint64 bytes_ = 0;
+};
+
 }  // namespace
 
 PictureSheetDevice::PictureSheetDevice(QImage& picture, const QTransform& sheetToPixels)
-    : painter_(&picture), sheetToPixels_(sheetToPixels) {
+    : picture_(picture), painter_(&picture), sheetToPixels_(sheetToPixels) {
   painter_.setRenderHint(QPainter::Antialiasing, true);
   painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
   painter_.setRenderHint(QPainter::TextAntialiasing, true);
@@ -165,6 +215,25 @@ std::optional<PictureSheetDevice::ShownPage> PictureSheetDevice::shownPage(const
 
 void PictureSheetDevice::copyPage(const ShownPage& page, const QRect& part) {
   if (part.isEmpty()) return;
+  // An opaque page onto a picture of the same pixels, with nothing in the
+  // painter to change them: the rows are copied here. The painter would
+  // hand a page's rows to its threads and wait for them, which on a busy
+  // machine costs more than the copy.
+  const QRect into = part & picture_.rect() & page.target;
+  const bool plain = page.image.format() == QImage::Format_RGB32 && !painter_.hasClipping() &&
+                     painter_.compositionMode() == QPainter::CompositionMode_SourceOver &&
+                     painter_.opacity() == 1 &&
+                     (picture_.format() == QImage::Format_ARGB32_Premultiplied ||
+                      picture_.format() == QImage::Format_RGB32 || picture_.format() == QImage::Format_ARGB32);
+  if (plain) {
+    if (into.isEmpty()) return;
+    const QPoint from = into.topLeft() - page.target.topLeft();
+    const size_t bytes = size_t(into.width()) * 4;
+    for (int y = 0; y < into.height(); ++y)
+      std::memcpy(picture_.scanLine(into.top() + y) + size_t(into.left()) * 4,
+                  page.image.constScanLine(from.y() + y) + size_t(from.x()) * 4, bytes);
+    return;
+  }
   painter_.resetTransform();
   painter_.drawImage(part.topLeft(), page.image, part.translated(-page.target.topLeft()));
   painter_.setTransform(sheetToPixels_);
@@ -200,6 +269,10 @@ bool PictureSheetDevice::play(const RecordingSheetDevice& recording,
     if (covers[i].isEmpty()) continue;
     visible[i] = QRegion(covers[i]).subtracted(covered);
     covered += covers[i];
+  }
+  if (ground_.isValid() && painter_.device()) {
+    const QRegion bare = QRegion(0, 0, painter_.device()->width(), painter_.device()->height()).subtracted(covered);
+    for (const QRect& part : bare) fillPixels(part, ground_);
   }
   bool ok = true;
   for (size_t i = 0; i < calls.size(); ++i) {
@@ -282,11 +355,61 @@ bool PictureSheetDevice::drawText(const TextRun& run) {
   const double stretch = run.width > 0 && laid.natural > 0 ? run.width / (laid.natural * size) : 1.0;
   // Upright glyphs: y runs down in the text's own frame.
   const QTransform local(size * stretch, 0, 0, -size, run.origin.x(), run.origin.y());
-  painter_.setTransform(local * SheetRotation(run.rotation, run.origin) * sheetToPixels_);
-  painter_.setPen(state().fill.screenColor());
+  const QTransform toPixels = local * SheetRotation(run.rotation, run.origin) * sheetToPixels_;
+  const QColor color = state().fill.screenColor();
+  QPoint at;
+  if (const QImage* sprite = textSprite(run.font, run.text, laid, toPixels, color, &at)) {
+    painter_.resetTransform();
+    // In bands: the painter hands a picture of more rows to its threads,
+    // and for a text that waiting costs more than the copy.
+    for (int y = 0; y < sprite->height(); y += kSpriteBand)
+      painter_.drawImage(at + QPoint(0, y), *sprite, QRect(0, y, sprite->width(), kSpriteBand));
+    painter_.setTransform(sheetToPixels_);
+    return true;
+  }
+  painter_.setTransform(toPixels);
+  painter_.setPen(color);
   for (const QGlyphRun& glyphs : laid.runs) painter_.drawGlyphRun(laid.baseline, glyphs);
   painter_.setTransform(sheetToPixels_);
   return true;
+}
+
+const QImage* PictureSheetDevice::textSprite(const QString& family, const QString& text, const LaidOutText& laid,
+                                             const QTransform& toPixels, const QColor& color, QPoint* at) {
+  // The painter rasterises a text's glyphs anew at every redraw: large ones
+  // as outlines, and small ones again whenever more texts of other sizes
+  // and widths are drawn than the font keeps glyph sets for. A side's texts
+  // are few and stand where they stood at the last redraw, so each is kept
+  // drawn, in its colour, for the fraction of a pixel its origin falls on,
+  // and copied in: the same pixels at a small part of the cost.
+  if (laid.runs.isEmpty()) return nullptr;
+  QRectF bounds;
+  for (const QGlyphRun& glyphs : laid.runs) bounds |= glyphs.boundingRect();
+  if (bounds.isEmpty()) return nullptr;
+  bounds.translate(laid.baseline);
+  const double wholeX = std::floor(toPixels.dx()), wholeY = std::floor(toPixels.dy());
+  const QTransform fromWhole = toPixels * QTransform::fromTranslate(-wholeX, -wholeY);
+  // Two pixels around the glyphs' boxes for their antialiased edges.
+  const QRect area = fromWhole.mapRect(bounds).toAlignedRect().adjusted(-2, -2, 2, 2);
+  if (!drawable(QRectF(area)) || !drawable(QRectF(wholeX, wholeY, 0, 0)) ||
+      qint64(area.width()) * area.height() > kSpritePixels)
+    return nullptr;
+  *at = QPoint(int(wholeX) + area.left(), int(wholeY) + area.top());
+  SpriteKey key{family,           text,           color.rgba(),     fromWhole.m11(), fromWhole.m12(),
+                fromWhole.m21(), fromWhole.m22(), fromWhole.dx(),  fromWhole.dy()};
+  thread_local SpriteCache sprites;
+  if (const QImage* known = sprites.find(key)) return known;
+  QImage sprite(area.size(), QImage::Format_ARGB32_Premultiplied);
+  if (sprite.isNull()) return nullptr;
+  sprite.fill(Qt::transparent);
+  {
+    QPainter p(&sprite);
+    p.setRenderHints(painter_.renderHints());
+    p.setTransform(fromWhole * QTransform::fromTranslate(-area.left(), -area.top()));
+    p.setPen(color);
+    for (const QGlyphRun& glyphs : laid.runs) p.drawGlyphRun(laid.baseline, glyphs);
+  }
+  return sprites.keep(std::move(key), std::move(sprite));
 }
 
 const PictureSheetDevice::LaidOutText& PictureSheetDevice::layOut(const QString& family, const QString& text) {

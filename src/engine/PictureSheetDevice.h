@@ -37,6 +37,11 @@ class PictureSheetDevice : public SheetDevice {
   // links store and renders nothing.
   void setRendersPages(bool on) { rendersPages_ = on; }
 
+  // Before its calls, play fills the pixels of the picture that no opaque
+  // call covers with `ground`, so that a picture drawn over again needs no
+  // clearing first; invalid (the default) for none.
+  void setGround(const QColor& ground) { ground_ = ground; }
+
   // The size a page `points` large is rendered at to be shown `scale`
   // pixels per point: the scale rounded up to a step of a half power of two,
   // so nearby zooms share one rendering and none is shown enlarged.
@@ -58,6 +63,11 @@ class PictureSheetDevice : public SheetDevice {
     double natural = 0;
   };
   static const LaidOutText& layOut(const QString& family, const QString& text);
+  // The text drawn alone at `toPixels` in `color`, kept for the next
+  // redraw, and where its picture goes in whole pixels; null when it is
+  // too large to keep or nothing to draw.
+  const QImage* textSprite(const QString& family, const QString& text, const LaidOutText& laid,
+                           const QTransform& toPixels, const QColor& color, QPoint* at);
 
   // A placement's page as the page cache keeps it for this zoom and turn:
   // where it lands whole and the part of it its clip shows, in pixels.
@@ -70,9 +80,11 @@ class PictureSheetDevice : public SheetDevice {
   void copyPage(const ShownPage& page, const QRect& part);
   void fillPixels(const QRect& pixels, const QColor& color);
   QPen strokePen() const;
+  QImage& picture_;
   QPainter painter_;
   QTransform sheetToPixels_;
   bool rendersPages_ = false;
+  QColor ground_;
 };
 
 }  // namespace engine

@@ -21,6 +21,28 @@ void SideDrawing::draw(QImage& target, const QTransform& sheetToPixels, bool ren
   device.play(calls);
 }
 
+void SideDrawing::redraw(QImage& target, QSize size, const QImage& picture, const QTransform& sheetToPixels) const {
+  if (!HoldsPicture) {
+    target = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                 .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (target.isNull()) return;
+    PictureSheetDevice device(target, sheetToPixels);
+    device.setRendersPages(true);
+    device.play(calls, [](const DeviceCall& call) { return PartOfTag(call.state.tag) != SheetPart::Background; });
+    return;
+  }
+  // A redraw at the size of the last one, as most are, draws over the same
+  // memory: a new picture of a sheet at a large zoom costs more to clear
+  // than the side costs to draw.
+  if (target.size() != size || target.format() != QImage::Format_ARGB32_Premultiplied || !target.isDetached())
+    target = QImage(size, QImage::Format_ARGB32_Premultiplied);
+  if (target.isNull()) return;
+  PictureSheetDevice device(target, sheetToPixels);
+  device.setRendersPages(true);
+  device.setGround(Qt::white);
+  device.play(calls);
+}
+
 QImage SideDrawing::picture(double scale, bool renderPages) const {
   const int w = settings::truncateToInt(PlateWidth * scale), h = settings::truncateToInt(PlateHeight * scale);
   if (w <= 0 || h <= 0) return QImage();

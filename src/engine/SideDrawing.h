@@ -56,6 +56,9 @@ struct SideDrawing {
   double PlateWidth = 0;
   double PlateHeight = 0;
   RecordingSheetDevice calls;
+  // True when the engine's own picture of the side holds nothing that these
+  // calls do not draw: a redraw then need not start from that picture.
+  bool HoldsPicture = false;
 
   // Plays the side onto `target`, sheet points taken to its pixels by
   // `sheetToPixels` (PictureSheetDevice::sheetTransform makes one for a zoom
@@ -63,6 +66,14 @@ struct SideDrawing {
   // `renderPages` the pages show their content rendered for that zoom;
   // without, what the imposition's own picture showed of them.
   void draw(QImage& target, const QTransform& sheetToPixels, bool renderPages = true) const;
+  // The side as the preview shows it, the pages rendered for its zoom:
+  // `target` made `size` large, or drawn over in place when it already is
+  // and is not shared, sheet points taken to its pixels by `sheetToPixels`.
+  // Unless the calls hold all of `picture` (the engine's picture of the
+  // side, one pixel a point), that picture scaled to the size lies under
+  // the calls, which leave out the background that would cover it: what
+  // only the picture has stays.
+  void redraw(QImage& target, QSize size, const QImage& picture, const QTransform& sheetToPixels) const;
   // The whole plate at `scale` pixels per point.
   QImage picture(double scale, bool renderPages = true) const;
 

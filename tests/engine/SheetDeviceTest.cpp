@@ -3,11 +3,13 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "engine/PdfSheetDevice.h"
 #include "engine/PictureSheetDevice.h"
 #include "engine/RecordingSheetDevice.h"
+#include "engine/SideDrawing.h"
 #include "platform/PdfTestSupport.h"
 #include "platform/pdf/PdfDocument.h"
 
@@ -381,4 +383,102 @@ TEST_F(SheetDeviceTest, TextRunsFromItsOriginToItsMeasuredWidth) {
     EXPECT_TRUE(within(press, screen, 3))
         << press.x() << "," << press.y() << " " << press.width() << "x" << press.height();
   }
+}
+
+// A redraw keeps each text as it drew it and copies it in the next time:
+// a text drawn after its like in another colour, size, width, turn or a
+// fraction of a pixel away is what a first drawing of it alone gives.
+TEST_F(SheetDeviceTest, AKeptTextIsTheTextAsDrawnAfresh) {
+  TextRun base;
+  base.text = QStringLiteral("Page 12 Ag");
+  base.font = QStringLiteral("DejaVu Sans");
+  base.size = 15;
+  base.origin = QPointF(40, 120);
+  struct Case {
+    TextRun run;
+    QColor ink;
+  };
+  std::vector<Case> cases;
+  auto add = [&](const std::function<void(TextRun&)>& change, QColor ink = Qt::black) {
+    TextRun run = base;
+    change(run);
+    cases.push_back({run, ink});
+  };
+  add([](TextRun&) {});
+  add([](TextRun& r) { r.origin.rx() += 0.3; });
+  add([](TextRun& r) { r.origin.ry() += 0.45; });
+  add([](TextRun& r) { r.origin += QPointF(20, 10); });
+  add([](TextRun&) {}, QColor(200, 0, 0));
+  add([](TextRun& r) { r.size = 60; });
+  add([](TextRun& r) { r.width = 150; });
+  add([](TextRun& r) { r.rotation = 90; });
+  add([](TextRun& r) { r.text = QStringLiteral("Page 13 Ag"); });
+  const double scale = 1.5;
+  auto draw = [&](const Case& c) {
+    RecordingSheetDevice recording;
+    recording.setFillInk(Ink::rgb(c.ink.red(), c.ink.green(), c.ink.blue()));
+    recording.text(c.run);
+    QImage picture(int(kSheetW * scale), int(kSheetH * scale), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    PictureSheetDevice device(picture, PictureSheetDevice::sheetTransform(kSheetH, scale));
+    EXPECT_TRUE(device.play(recording));
+    return picture;
+  };
+  // Each drawn once on this thread first, so that every one after the first
+  // meets the others kept.
+  for (const Case& c : cases) draw(c);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "case " << i);
+    const QImage kept = draw(cases[i]);
+    // A thread of its own keeps nothing drawn yet.
+    QImage fresh;
+    std::thread alone([&] { fresh = draw(cases[i]); });
+    alone.join();
+    EXPECT_FALSE(grayRegion(fresh, 0, 160).isEmpty()) << "the text is drawn";
+    EXPECT_TRUE(kept == fresh);
+  }
+}
+
+// The preview draws a side over its picture of the side before when the
+// size is the same: nothing of the earlier side is left, not even where no
+// call of the new one paints, and a picture still shown elsewhere is not
+// drawn over.
+TEST_F(SheetDeviceTest, ARedrawOverTheLastOneLeavesNothingOfIt) {
+  auto side = [](const QRectF& background, const QRectF& mark, const QColor& ink) {
+    SideDrawing d;
+    d.PlateWidth = kSheetW;
+    d.PlateHeight = kSheetH;
+    d.HoldsPicture = true;
+    d.calls.setTag(SheetTag(SheetPart::Background));
+    d.calls.setFillInk(Ink::gray(128));
+    d.calls.rectangle(background, Paint::Fill);
+    d.calls.setTag(SheetTag(SheetPart::CropMark));
+    d.calls.setFillInk(Ink::rgb(ink.red(), ink.green(), ink.blue()));
+    d.calls.rectangle(mark, Paint::Fill);
+    d.calls.setLineWidth(2);
+    d.calls.setStrokeInk(Ink::gray(0));
+    d.calls.line(QLineF(mark.topLeft(), mark.bottomRight()));
+    return d;
+  };
+  const SideDrawing first = side(QRectF(0, 0, kSheetW, kSheetH), QRectF(200, 100, 60, 60), Qt::black);
+  // Its background covers only the left half of the plate.
+  const SideDrawing second = side(QRectF(0, 0, kSheetW / 2, kSheetH), QRectF(20, 20, 40, 40), Qt::red);
+  const double scale = 1.5;
+  const QSize size(int(kSheetW * scale), int(kSheetH * scale));
+  const QTransform toPixels = PictureSheetDevice::sheetTransform(kSheetH, scale);
+  QImage shown;
+  first.redraw(shown, size, QImage(), toPixels);
+  ASSERT_EQ(shown.size(), size);
+  const uchar* memory = shown.constBits();
+  second.redraw(shown, size, QImage(), toPixels);
+  EXPECT_EQ(shown.constBits(), memory) << "drawn over in place";
+  QImage alone;
+  second.redraw(alone, size, QImage(), toPixels);
+  EXPECT_TRUE(shown == alone);
+  EXPECT_EQ(shown.pixelColor(toPixels.map(QPointF(230, 130)).toPoint()), QColor(Qt::white));
+
+  const QImage kept = shown;
+  first.redraw(shown, size, QImage(), toPixels);
+  EXPECT_TRUE(kept == alone) << "the picture still shown elsewhere stays as it was";
+  EXPECT_FALSE(shown == alone);
 }

@@ -166,7 +166,7 @@ void ZoomCanvas::MakePreview(bool zooming) {
     }
     displayed_ = copy_;
     QImage composed = picture(w, h, kSurroundGrey);
-    small_ = scaledSheet();
+    redrawSheet();
     {
       QPainter p(&composed);
       const QRect target(whole(g_.PreviewX), whole(g_.PreviewY), whole(g_.Picwidth), whole(g_.PicHeight));
@@ -184,36 +184,28 @@ void ZoomCanvas::MakePreview(bool zooming) {
   }
 }
 
-QImage ZoomCanvas::scaledSheet() const {
+void ZoomCanvas::redrawSheet() {
   const int w = std::max(1, whole(g_.Picwidth)), h = std::max(1, whole(g_.PicHeight));
   const bool drawn = drawing_ && drawing_->PlateWidth > 0 && drawing_->PlateHeight > 0;
-  if (!drawn) return copy_.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  QImage sheet = sheet_.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                     .scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  {
-    // The sheet as the canvas shows it, moved onto the picture placed at
-    // the canvas's whole pixel where the sheet's corner is.
-    engine::PictureSheetDevice picture(sheet, g_.sheetToCanvas(drawing_->PlateHeight) *
-                                                  QTransform::fromTranslate(-whole(g_.PreviewX), -whole(g_.PreviewY)));
-    picture.setRendersPages(true);
-    // The side's calls over the engine's picture of it, at the canvas's
-    // scale: the pages and what else the drawing holds come out sharp, while
-    // what only the picture has stays. The background is left out, as it
-    // would cover the picture.
-    picture.play(drawing_->calls, [](const engine::DeviceCall& call) {
-      return engine::PartOfTag(call.state.tag) != engine::SheetPart::Background;
-    });
+  if (!drawn) {
+    small_ = copy_.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return;
   }
-  if (selectionBorderDrawn_) {
+  // The side's calls at the canvas's scale, the sheet moved onto the
+  // picture placed at the canvas's whole pixel where the sheet's corner is:
+  // the pages and the marks come out sharp at every zoom.
+  drawing_->redraw(small_, QSize(w, h), sheet_,
+                   g_.sheetToCanvas(drawing_->PlateHeight) *
+                       QTransform::fromTranslate(-whole(g_.PreviewX), -whole(g_.PreviewY)));
+  if (selectionBorderDrawn_ && !small_.isNull()) {
     // Drawn at the canvas's scale, its edges on whole pixels.
-    QPainter p(&sheet);
+    QPainter p(&small_);
     const double sx = double(w) / copy_.width(), sy = double(h) / copy_.height();
     const QRectF box(QPointF(std::round(PagePreviewSelectedX * sx), std::round(PagePreviewSelectedY * sy)),
                      QPointF(std::round((PagePreviewSelectedX + PagePreviewSelectedW) * sx),
                              std::round((PagePreviewSelectedY + PagePreviewSelectedH) * sy)));
     drawSelectionBox(p, box, 1);
   }
-  return sheet;
 }
 
 void ZoomCanvas::MakeBlank() {
@@ -246,7 +238,7 @@ void ZoomCanvas::MakePreviewOnDrag() {
       MakePreview(false);
       return;
     }
-    if (small_.isNull()) small_ = scaledSheet();
+    if (small_.isNull()) redrawSheet();
     // The buffer follows the canvas: one made before a resize would leave
     // the new part of the canvas unpainted.
     if (dragBuffer_.size() != size()) dragBuffer_ = picture(width(), height(), kSurroundGrey);

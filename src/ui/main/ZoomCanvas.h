@@ -100,8 +100,8 @@ class ZoomCanvas : public controls::BackdropCanvas {
   void cursorForKeys(Qt::KeyboardModifiers keys);
 
   controls::ZoomCanvasGeometry g_;
-  // The sheet at the scale in use, with its selection box.
-  QImage scaledSheet() const;
+  // The sheet at the scale in use, with its selection box, into small_.
+  void redrawSheet();
 
   QImage sheet_;
   std::shared_ptr<const engine::SideDrawing> drawing_;
