@@ -100,11 +100,7 @@ class TabChainKeeper : public QObject {
  public:
   using QObject::QObject;
   bool eventFilter(QObject* watched, QEvent* e) override {
-    if (e->type() == QEvent::Show && watched == parent()) {
-      auto* window = static_cast<QWidget*>(watched);
-      const QList<QWidget*> chain = TabChainByLayout(window);
-      for (qsizetype i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
-    }
+    if (e->type() == QEvent::Show && watched == parent()) SetTabChainByLayout(static_cast<QWidget*>(watched));
     return false;
   }
 };
@@ -124,8 +120,15 @@ QList<QWidget*> TabChainByLayout(QWidget* window) {
   return once;
 }
 
+void SetTabChainByLayout(QWidget* window) {
+  const QList<QWidget*> chain = TabChainByLayout(window);
+  for (qsizetype i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+bool KeepsTabChainByLayout(const QWidget* window) { return window && window->property("tabChainByLayout").toBool(); }
+
 void KeepTabChainByLayout(QWidget* window) {
-  if (!window || window->property("tabChainByLayout").toBool()) return;
+  if (!window || KeepsTabChainByLayout(window)) return;
   window->setProperty("tabChainByLayout", true);
   window->installEventFilter(new TabChainKeeper(window));
 }

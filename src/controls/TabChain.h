@@ -14,8 +14,14 @@ namespace controls {
 // order holds when they appear.
 QList<QWidget*> TabChainByLayout(QWidget* window);
 
+// Sets the window's tab chain to that order, as its controls stand now.
+void SetTabChainByLayout(QWidget* window);
+
 // Sets the window's tab chain to that order each time it is shown, after its
 // layouts have placed everything.
 void KeepTabChainByLayout(QWidget* window);
+
+// Whether the window keeps that order itself (KeepTabChainByLayout).
+bool KeepsTabChainByLayout(const QWidget* window);
 
 }  // namespace controls

@@ -1,10 +1,20 @@
 #include "ui/WindowKeys.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QErrorMessage>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QWidget>
+#include <QWizard>
+
+#include "controls/TabChain.h"
 
 namespace ui {
 
@@ -29,7 +39,38 @@ class CloseKeyFilter : public QObject {
 
 QPointer<CloseKeyFilter> installed;
 
+// Qt lays out and orders these itself, platform by platform.
+bool BuiltByQt(const QWidget* window) {
+  return qobject_cast<const QFileDialog*>(window) || qobject_cast<const QMessageBox*>(window) ||
+         qobject_cast<const QColorDialog*>(window) || qobject_cast<const QFontDialog*>(window) ||
+         qobject_cast<const QInputDialog*>(window) || qobject_cast<const QProgressDialog*>(window) ||
+         qobject_cast<const QErrorMessage*>(window) || qobject_cast<const QWizard*>(window);
+}
+
+class TabChainFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+    auto* window = static_cast<QWidget*>(watched);
+    if (!window->isWindow() || controls::KeepsTabChainByLayout(window) || BuiltByQt(window)) return false;
+    const Qt::WindowType type = window->windowType();
+    if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop) return false;
+    controls::SetTabChainByLayout(window);
+    return false;
+  }
+};
+
+QPointer<TabChainFilter> tabChain;
+
 }  // namespace
+
+void InstallTabChainByLayout() {
+  if (tabChain || !qApp) return;
+  tabChain = new TabChainFilter(qApp);
+  qApp->installEventFilter(tabChain);
+}
 
 bool HasCloseBox(const QWidget* window) {
   const Qt::WindowFlags flags = window->windowFlags();

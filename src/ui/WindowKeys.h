@@ -11,6 +11,14 @@ namespace ui {
 // it again does nothing.
 void InstallWindowCloseKey();
 
+// Every window of the program, made now or later, takes the tab chain read
+// from its layout (controls::TabChainByLayout) each time it is shown, so Tab
+// goes left to right, top to bottom, group by group. Windows that keep that
+// order themselves are left to it, and the standard dialogs Qt builds (files,
+// messages, colours, fonts) keep the order Qt gives them. Installed once for
+// the application; calling it again does nothing.
+void InstallTabChainByLayout();
+
 // Whether the window manager draws a close box on the window.
 bool HasCloseBox(const QWidget* window);
 

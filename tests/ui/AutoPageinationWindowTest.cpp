@@ -182,6 +182,11 @@ TEST_F(PaginationWindowTest, NewBookIsMadeFromTheChosenLayout) {
     EXPECT_FALSE(w->BevelButtonFront()->isChecked());
     w->BevelButtonFront()->click();
     EXPECT_TRUE(w->ShowingFrontImage());
+    // The buttons are sticky: the one down stays down when clicked again.
+    w->BevelButtonFront()->click();
+    EXPECT_TRUE(w->ShowingFrontImage());
+    EXPECT_TRUE(w->BevelButtonFront()->isChecked());
+    EXPECT_FALSE(w->BevelButtonBack()->isChecked());
     w->OKCancelControlSmallMediumOk1()->OKButton()->click();
   });
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -251,6 +251,30 @@ TEST_F(PreferencesWindowTest, TabFollowsTheLayoutOnEveryTabAndReturnOverCancelCa
   EXPECT_TRUE(*store().GlobalPreferences == before);
 }
 
+// Opened on any tab, the window has the focus on that tab's first control
+// as one reads it, the one Tab reaches first after the tab bar, so typing
+// starts there.
+TEST_F(PreferencesWindowTest, OpensWithTheFocusOnTheFirstControlOfTheShownTab) {
+  openJob();
+  for (int tab = 0; tab < 5; ++tab) {
+    store().LocalSettings->set("PreferencesTabPanelTabvalue", settings::Value(tab));
+    ui::PreferencesWindow w;
+    w.show();
+    w.activateWindow();
+    for (int i = 0; i < 50 && QApplication::activeWindow() != &w; ++i) QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &w) << tab;
+    ASSERT_EQ(w.TabPanel1()->currentIndex(), tab);
+    QWidget* opened = QApplication::focusWidget();
+    ASSERT_NE(opened, nullptr) << tab;
+    ASSERT_TRUE(controls::testing::focusOn(w.TabPanel1()->tabBar()));
+    controls::testing::key(w.TabPanel1()->tabBar(), Qt::Key_Tab);
+    QWidget* first = QApplication::focusWidget();
+    EXPECT_TRUE(w.TabPanel1()->currentWidget()->isAncestorOf(first)) << tab;
+    EXPECT_EQ(opened, first) << tab << " opened on " << controls::testing::namesOf({opened}).join("").toStdString()
+                             << ", first is " << controls::testing::namesOf({first}).join("").toStdString();
+  }
+}
+
 TEST_F(PreferencesWindowTest, TheParkedControlsKeepWhatThisComputerLacksAndFillTheirDefaults) {
   openJob();
   settings::Dictionary& p = *store().GlobalPreferences;

@@ -1,6 +1,5 @@
 #include "ui/dialogs/AutoPageinationWindow.h"
 
-#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -206,7 +205,8 @@ void AutoPageinationWindow::buildVisible() {
   canvas_->setFixedSize(234, 188);
   front_ = named("BevelButtonFront", new QPushButton(QStringLiteral("Front"), frame_));
   back_ = named("BevelButtonBack", new QPushButton(QStringLiteral("Back"), frame_));
-  auto* sides = new QButtonGroup(this);
+  // Sticky: a click leaves the button down (bindEvents). Not a button
+  // group: in one, Tab would reach only the button that is down.
   for (QPushButton* b : {front_, back_}) {
     b->setCheckable(true);
     b->setAutoDefault(false);
@@ -214,9 +214,7 @@ void AutoPageinationWindow::buildVisible() {
     QFont f = b->font();
     f.setPointSize(std::max(f.pointSize() - 2, 7));
     b->setFont(f);
-    sides->addButton(b);
   }
-  sides->setExclusive(true);
   front_->setChecked(true);
   auto* frameRows = new QVBoxLayout(frame_);
   frameRows->setContentsMargins(3, 3, 3, 0);
@@ -361,10 +359,19 @@ void AutoPageinationWindow::bindEvents() {
       finish(QDialog::Rejected);
     });
   });
-  connect(front_, &QPushButton::clicked, this,
-          [this] { guarded(kDetailsLocation, [this] { FrontBackSwitch(true); }); });
-  connect(back_, &QPushButton::clicked, this,
-          [this] { guarded(kDetailsLocation, [this] { FrontBackSwitch(false); }); });
+  // A click on the button that is down leaves it down.
+  connect(front_, &QPushButton::clicked, this, [this] {
+    guarded(kDetailsLocation, [this] {
+      front_->setChecked(true);
+      FrontBackSwitch(true);
+    });
+  });
+  connect(back_, &QPushButton::clicked, this, [this] {
+    guarded(kDetailsLocation, [this] {
+      back_->setChecked(true);
+      FrontBackSwitch(false);
+    });
+  });
   connect(canvas_, &controls::ImageDisplayCanvasClass::Open, this, [this] { canvas_->Boarders = 32; });
 
   auto swapOnAction = [this](controls::CanvasIconClass* rotate, const char* widthName, const char* heightName) {

@@ -13,6 +13,7 @@
 #include "base/JobState.h"
 #include "base/JobWindows.h"
 #include "base/MessageService.h"
+#include "controls/TabChain.h"
 #include "controls/bound/CheckBoxBindings.h"
 #include "controls/bound/LengthFieldBindings.h"
 #include "controls/bound/PopupBindings.h"
@@ -324,12 +325,13 @@ QWidget* PreferencesWindow::parkedControl(const char* name) const {
 QComboBox* PreferencesWindow::popupMenu(const char* name) const { return findChild<QComboBox*>(QLatin1String(name)); }
 
 void PreferencesWindow::focusFirstField() {
-  // The first control of the shown tab that takes the keyboard, so that
-  // typing starts there and Return means OK.
+  // The first control of the shown tab that takes the keyboard, as one
+  // reads the tab (and as Tab goes), so that typing starts there and Return
+  // means OK.
   const QWidget* tab = tabs_->currentWidget();
   if (!tab) return;
-  for (QWidget* w : tab->findChildren<QWidget*>()) {
-    if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabledTo(this) && !w->isHidden()) {
+  for (QWidget* w : controls::TabChainByLayout(this)) {
+    if (tab->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabledTo(this) && w->isVisibleTo(tab)) {
       w->setFocus(Qt::OtherFocusReason);
       return;
     }
