@@ -139,6 +139,10 @@ RunResult SplitPDFFile(const TileParameters& p, RunControl& control) {
     engine.BuildOnImportFile(p.source);
     std::optional<TileMark> mark = importTileMark(engine, p.tileMarkFile);
     if (!mark) return fail(markMissing(p.tileMarkFile));
+    // Each source page's tiles go to the file as they are made, so that a
+    // long document is never held whole.
+    if (!engine.WritePagesAsTheyEnd())
+      return fail({QStringLiteral("The split PDF file cannot be created"), engine.lastErrorText()});
     if (engine.OpenImportFile(p.source, 0, QString()) < 0)
       return fail({QStringLiteral("The PDF file cannot be opened"), engine.lastErrorText()});
     const int registration = engine.CreateSeparationCS(QStringLiteral("All"), pdf::kDeviceGray, 0, 0);
@@ -168,6 +172,9 @@ RunResult SplitPDFFile(const TileParameters& p, RunControl& control) {
           engine.EndPage();
         }
       }
+      // Its tiles are written: what only this page and those before it
+      // use can go.
+      engine.ReleaseImportedPagesThrough(page);
       control.progress(page, pages, QStringLiteral("Splitting Page %1 of %2").arg(page).arg(name));
       // The tiles of every page finished so far are kept.
       if (control.cancelled() && page < pages) {

@@ -139,7 +139,10 @@ TEST(PdfDocumentOutput, FullDiskKeepsTheEarlierFileAndSaysSo) {
     const char* name;
     bool large;
     qint64 room;
-  } cases[] = {{"small document, no room", false, 0}, {"large document, room for its first part", true, 100000}};
+    bool pagesAsTheyEnd;
+  } cases[] = {{"small document, no room", false, 0, false},
+               {"large document, room for its first part", true, 100000, false},
+               {"pages written as they end, the disk full at the first", true, 100000, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QString target = dir.filePath("out.pdf");
@@ -149,11 +152,19 @@ TEST(PdfDocumentOutput, FullDiskKeepsTheEarlierFileAndSaysSo) {
     PdfDocument doc;
     ErrorLog log(doc);
     ASSERT_TRUE(doc.CreateNewPDF(target));
+    if (c.pagesAsTheyEnd) ASSERT_TRUE(doc.WritePagesAsTheyEnd());
     doc.Append();
     doc.Rectangle(0, 0, 10, 10, kPathFill);
     if (c.large) {
       ASSERT_GE(doc.InsertImageEx(0, 0, 400, 400, noise, 1), 0) << log.text().toStdString();
     }
+    // Pages after the failed one are made as usual; the failure waits for
+    // CloseFile.
+    if (c.pagesAsTheyEnd)
+      for (int page = 0; page < 3; ++page) {
+        ASSERT_TRUE(doc.Append());
+        doc.Rectangle(0, 0, 10, 10, kPathFill);
+      }
     EXPECT_FALSE(doc.CloseFile());
     EXPECT_TRUE(log.has(ErrorKind::File));
     EXPECT_TRUE(log.text().contains("The disk is full")) << log.text().toStdString();
@@ -168,6 +179,100 @@ TEST(PdfDocumentOutput, FullDiskKeepsTheEarlierFileAndSaysSo) {
   doc.InsertImageEx(0, 0, 400, 400, noise, 1);
   ASSERT_TRUE(doc.CloseFile());
   EXPECT_TRUE(qpdfCheckClean(dir.filePath("out.pdf")));
+}
+
+// A document whose pages go to the file as they end is the document written
+// whole at the end: the same pages, boxes and pixels, text in a font whose
+// subset is known only at the end, one colour space and mark shared by every
+// page, and two source pages sharing one content stream, each source page let
+// go once its pages are out (the stream the next page shares stays). A page
+// written cannot be opened again, nor a page let go placed or imported again.
+TEST(PdfDocumentOutput, PagesWrittenAsTheyEndMakeTheSameDocument) {
+  QTemporaryDir dir;
+  const QString plain = dir.filePath("plain.pdf");
+  {
+    PdfDocument doc;
+    ASSERT_TRUE(doc.CreateNewPDF(plain));
+    for (double w : {300.0, 200.0, 250.0}) {
+      doc.Append();
+      doc.SetPageWidth(w);
+      doc.SetPageHeight(400);
+      doc.SetFillColor(0);
+      doc.Rectangle(10, 10, w / 2, 200, kPathFill);
+    }
+    ASSERT_TRUE(doc.CloseFile());
+  }
+  const QString source = dir.filePath("source.pdf");
+  editPdf(plain, source, [](QPDF& q) {
+    std::vector<QPDFObjectHandle> pages = q.getAllPages();
+    pages.at(2).replaceKey("/Contents", pages.at(1).getKey("/Contents"));
+  });
+  const QString mark = makePage(dir, "mark.pdf", 20, 20);
+
+  const auto build = [&](const QString& out, bool asTheyEnd) {
+    PdfDocument doc;
+    ErrorLog log(doc);
+    EXPECT_TRUE(doc.CreateNewPDF(out));
+    EXPECT_TRUE(doc.BuildOnImportFile(source));
+    EXPECT_GE(doc.OpenImportFile(mark, 0, QString()), 0);
+    const int markHandle = doc.ImportPage(1);
+    EXPECT_GE(doc.OpenImportFile(source, 0, QString()), 0);
+    const int registration = doc.CreateSeparationCS("All", kDeviceGray, 0, 0);
+    if (asTheyEnd) EXPECT_TRUE(doc.WritePagesAsTheyEnd());
+    int first = -1;
+    for (int page = 1; page <= 3; ++page) {
+      const int templ = doc.ImportPage(page);
+      if (page == 1) first = templ;
+      for (int half = 0; half < 2; ++half) {
+        doc.Append();
+        doc.SetPageWidth(doc.GetTemplWidth(templ) / 2 + 40);
+        doc.SetPageHeight(doc.GetTemplHeight(templ) + 40);
+        doc.PlaceTemplateEx(templ, 20 - half * doc.GetTemplWidth(templ) / 2, 20, 0, 0);
+        doc.PlaceTemplateEx(markHandle, 2, 2, 16, 16);
+        doc.SetExtColorSpace(registration);
+        doc.SetFillColor(255);
+        doc.SetFont("Liberation Sans", 0, 8, true, 39);
+        doc.WriteText(24, 6, QStringLiteral("Page %1 part %2").arg(page).arg(half + 1));
+        doc.EndPage();
+      }
+      if (asTheyEnd) EXPECT_TRUE(doc.ReleaseImportedPagesThrough(page));
+    }
+    doc.Append();
+    doc.PlaceTemplateEx(markHandle, 0, 0, 0, 0);
+    if (asTheyEnd) {
+      EXPECT_EQ(doc.GetPageCount(), 7);
+      EXPECT_FALSE(doc.PlaceTemplateEx(first, 0, 0, 0, 0)) << "a template of a page let go";
+      EXPECT_LT(doc.ImportPage(1), 0);
+      EXPECT_LT(doc.ImportPageAsPage(1), 0);
+      EXPECT_FALSE(doc.ReleaseImportedPagesThrough(3)) << "with a page open";
+      doc.EndPage();
+      EXPECT_FALSE(doc.EditPage(1));
+      EXPECT_EQ(log.errors.size(), 5u) << log.text().toStdString();
+      log.errors.clear();
+    }
+    EXPECT_TRUE(doc.CloseFile());
+    EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
+  };
+  const QString whole = dir.filePath("whole.pdf"), asTheyEnd = dir.filePath("as they end.pdf");
+  build(whole, false);
+  build(asTheyEnd, true);
+  ASSERT_TRUE(qpdfCheckClean(asTheyEnd));
+  const std::string a = whole.toStdString(), b = asTheyEnd.toStdString();
+  QPDF qa, qb;
+  qa.processFile(a.c_str());
+  qb.processFile(b.c_str());
+  ASSERT_EQ(qb.getAllPages().size(), 7u);
+  ASSERT_EQ(qa.getAllPages().size(), 7u);
+  for (int page = 0; page < 7; ++page) {
+    SCOPED_TRACE(page + 1);
+    QPDFObjectHandle pa = qa.getAllPages()[size_t(page)], pb = qb.getAllPages()[size_t(page)];
+    EXPECT_EQ(pa.getKey("/MediaBox").unparse(), pb.getKey("/MediaBox").unparse());
+    const QImage expected = renderPage(whole, page, 2);
+    EXPECT_FALSE(expected.isNull());
+    EXPECT_EQ(renderPage(asTheyEnd, page, 2), expected);
+    // Not a blank page: the source's art, the mark and the text are there.
+    EXPECT_FALSE(grayRegion(expected, 0, 200).isEmpty());
+  }
 }
 
 // A run that writes a file per side keeps what it parsed: the second file

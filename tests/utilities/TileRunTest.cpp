@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QImage>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include "UtilityTestSupport.h"
 #include "platform/PdfTestSupport.h"
+#include "support/FullDisk.h"
 #include "utilities/TileRun.h"
 #include "utilities/UtilityFiles.h"
 
@@ -158,4 +161,52 @@ TEST_F(TileFixture, RefusedRunsLeaveNothingUnderTheName) {
   p.source = dir.filePath("gone.pdf");
   EXPECT_EQ(CheckTile(p), (UserMessage{"No PDF File Selected", "Please select a PDF file to Split"}));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.pdf"});
+}
+
+// The tiles go to the file as each page is cut, so a disk that fills fails
+// the write part-way through the run: the run still says the disk is full,
+// an earlier split file stays as it was and no temporary file is left. With
+// room again the same run writes every tile.
+TEST_F(TileFixture, AFullDiskPartWayLeavesTheEarlierFileAndSaysSo) {
+  // Random pixels do not compress: each page's picture is several of the
+  // file's writes long.
+  const QString source = dir.filePath("photos.pdf");
+  {
+    pdf::PdfDocument doc;
+    ASSERT_TRUE(doc.CreateNewPDF(source));
+    for (int page = 0; page < 3; ++page) {
+      QImage picture(300, 300, QImage::Format_RGB32);
+      for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, QRandomGenerator::global()->generate());
+      const QString file = dir.filePath(QStringLiteral("noise %1.png").arg(page));
+      ASSERT_TRUE(picture.save(file));
+      doc.Append();
+      ASSERT_GE(doc.InsertImageEx(0, 0, 300, 300, file, 1), 0);
+      QFile::remove(file);
+    }
+    ASSERT_TRUE(doc.CloseFile());
+  }
+  TileParameters p = params(source, 2);
+  QFile earlier(p.destination());
+  ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+  earlier.write("previous output");
+  earlier.close();
+  {
+    testsupport::FullDisk disk(300000);
+    ASSERT_TRUE(disk.available());
+    DirectRunControl control;
+    const RunResult result = SplitPDFFile(p, control);
+    ASSERT_TRUE(result.failed());
+    EXPECT_EQ(result.failure->message, QStringLiteral("The split PDF file could not be written"));
+    EXPECT_TRUE(result.failure->explanation.contains(QStringLiteral("The disk is full")))
+        << result.failure->explanation.toStdString();
+    EXPECT_TRUE(result.outputFiles.isEmpty());
+  }
+  EXPECT_EQ(mediatest::readAll(p.destination()), QByteArray("previous output"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"photos Split.pdf", "photos.pdf"}));
+
+  DirectRunControl control;
+  ASSERT_TRUE(SplitPDFFile(p, control).done());
+  EXPECT_TRUE(mediatest::qpdfCheckClean(p.destination()));
+  EXPECT_EQ(rasterPages(p.destination(), 20).size(), 6u);
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFNameTreeObjectHelper.hh>
@@ -145,6 +146,23 @@ std::optional<PdfRect> PdfPageInfo::BBox(int box) const { return PdfImportSource
 // ---------------------------------------------------------------------------
 // Errors
 
+struct PdfDocument::PageWriter {
+  explicit PageWriter(const QString& target) : file(target) {}
+  platform::CheckedSaveFile file;
+  std::unique_ptr<PdfFileWriter> writer;
+  QPDFObjectHandle tree;                // the page tree every page names as its parent
+  std::vector<QPDFObjectHandle> pages;  // every page made, in order
+  std::vector<QPDFObjectHandle> ended;  // ended, not yet written
+  // The built-on file's objects by the last page reaching them, and the
+  // pages let go so far.
+  std::map<int, std::vector<QPDFObjGen>> lastUses;
+  bool lastUsesFound = false;
+  int releasedThrough = 0;
+  std::exception_ptr failure;           // damage found while writing
+  bool openFailed = false;
+  bool writeFailed = false;
+};
+
 PdfDocument::PdfDocument() = default;
 PdfDocument::~PdfDocument() = default;
 
@@ -228,6 +246,9 @@ QPDF& PdfDocument::outputPdf() {
 // Documents
 
 void PdfDocument::resetDocument() {
+  // A file written as its pages end and not closed goes, and nothing takes
+  // its place; the writer holds objects of the output document.
+  pageWriter_.reset();
   // Fonts and images hold objects of the output document: drop them first.
   text_.reset();
   images_.reset();
@@ -237,6 +258,7 @@ void PdfDocument::resetDocument() {
   sharedForms_.clear();
   sharedFormHandles_.clear();
   templateCache_.clear();
+  templatesByPage_.clear();
   formStreams_.clear();
   turnedLinks_.clear();
   turnedPages_.clear();
@@ -347,7 +369,7 @@ bool PdfDocument::Append() {
     page.replaceKey("/MediaBox", rectObject({0, 0, kDefaultPageWidth, kDefaultPageHeight}));
     page.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
     page = out_->makeIndirectObject(page);
-    out_->addPage(page, false);
+    addOutputPage(page);
     beginPage(page);
     currentPage_->ownMediaBox = true;
     currentPage_->ownResources = true;
@@ -358,6 +380,8 @@ bool PdfDocument::Append() {
 bool PdfDocument::EditPage(int page) {
   PDF_GUARD_BOOL("EditPage", {
     requireDocument("EditPage");
+    if (pageWriter_)
+      return failBool(ErrorKind::Value, QStringLiteral("EditPage: the pages of this document are written as they end."));
     const auto& pages = out_->getAllPages();
     if (page < 1 || page > int(pages.size()))
       return failBool(ErrorKind::Value, QStringLiteral("EditPage: page %1 does not exist.").arg(page));
@@ -387,7 +411,155 @@ void PdfDocument::flushPage() {
       helper.addPageContents(ours, false);
     }
   }
+  QPDFObjectHandle ended = p.page;
   currentPage_.reset();
+  if (pageWriter_) {
+    pageWriter_->ended.push_back(ended);
+    writeEndedPages();
+  }
+}
+
+void PdfDocument::addOutputPage(QPDFObjectHandle page) {
+  if (!pageWriter_) {
+    out_->addPage(page, false);
+    return;
+  }
+  // Not in qpdf's page tree, which would hold every page: the tree node is
+  // filled from the pages written when the file is closed.
+  if (!pageWriter_->tree.isInitialized()) {
+    pageWriter_->tree = out_->getRoot().getKey("/Pages");
+    if (!pageWriter_->tree.isIndirect() || !pageWriter_->tree.isDictionary())
+      throw PdfException(ErrorKind::Fatal, QStringLiteral("The document has no page tree."));
+  }
+  page.replaceKey("/Parent", pageWriter_->tree);
+  pageWriter_->pages.push_back(page);
+}
+
+bool PdfDocument::WritePagesAsTheyEnd() {
+  PDF_GUARD_BOOL("WritePagesAsTheyEnd", {
+    requireDocument("WritePagesAsTheyEnd");
+    if (outputFile_.isEmpty())
+      return failBool(ErrorKind::Value, QStringLiteral("WritePagesAsTheyEnd: no output file was given."));
+    if (pageWriter_ || currentPage_ || GetPageCount() > 0)
+      return failBool(ErrorKind::Value, QStringLiteral("WritePagesAsTheyEnd: the document already has pages."));
+    pageWriter_ = std::make_unique<PageWriter>(outputFile_);
+    return true;
+  })
+}
+
+void PdfDocument::writeEndedPages() {
+  PageWriter& w = *pageWriter_;
+  const auto stop = [&w] { w.ended.clear(); };
+  if (w.failure || w.openFailed || w.writeFailed) return stop();
+  try {
+    if (!w.writer) {
+      if (!w.file.open()) {
+        w.openFailed = true;
+        return stop();
+      }
+      w.writer = std::make_unique<PdfFileWriter>(
+          *out_, writeOptions(), [&w](const char* data, size_t size) { return w.file.write(data, qint64(size)); });
+      w.writer->holdBack(w.tree);
+      if (!w.writer->begin()) {
+        w.writeFailed = true;
+        return stop();
+      }
+    }
+    // A font is filled in from the glyphs of every page: written last.
+    if (text_)
+      for (const auto& font : text_->fonts) w.writer->holdBack(font.second->object());
+    for (QPDFObjectHandle page : w.ended) {
+      if (!w.writer->writePage(page)) {
+        w.writeFailed = true;
+        return stop();
+      }
+      // Nothing reads a written page again: what it holds goes, its content
+      // streams' data with it. The emptied objects keep their numbers for
+      // the page tree.
+      QPDFObjectHandle contents = page.getKey("/Contents");
+      std::vector<QPDFObjectHandle> streams =
+          contents.isArray() ? contents.getArrayAsVector() : std::vector<QPDFObjectHandle>{contents};
+      for (QPDFObjectHandle stream : streams)
+        if (stream.isStream() && stream.isIndirect()) out_->replaceObject(stream.getObjGen(), QPDFObjectHandle::newNull());
+      for (const std::string& key : page.getKeys()) page.removeKey(key);
+    }
+    w.ended.clear();
+  } catch (...) {
+    w.failure = std::current_exception();
+    stop();
+  }
+}
+
+bool PdfDocument::ReleaseImportedPagesThrough(int page) {
+  PDF_GUARD_BOOL("ReleaseImportedPagesThrough", {
+    requireDocument("ReleaseImportedPagesThrough");
+    PdfImportSource* source = allSources_.empty() ? nullptr : allSources_.front().get();
+    if (!pageWriter_ || !source || source->sharedPdf() != out_)
+      return failBool(ErrorKind::Value, QStringLiteral("ReleaseImportedPagesThrough: only in a document built on its "
+                                                       "import file and written as its pages end."));
+    if (currentPage_ || formHost_)
+      return failBool(ErrorKind::Value, QStringLiteral("ReleaseImportedPagesThrough: a page is open."));
+    PageWriter& w = *pageWriter_;
+    page = std::min(page, source->pageCount());
+    if (page <= w.releasedThrough) return true;
+    // A failed write keeps nothing worth freeing for: CloseFile tells of it.
+    if (w.failure || w.openFailed || w.writeFailed) return true;
+    if (!w.lastUsesFound) findLastUses(*source);
+    for (int n = w.releasedThrough + 1; n <= page; ++n) {
+      for (int handle : templatesByPage_[n]) {
+        Template& t = templates_[size_t(handle)];
+        t.released = true;
+        // A form made here from the page goes whole; one that is the file's
+        // own stream goes with the page's objects below.
+        if (t.ownData && t.form.isIndirect()) out_->replaceObject(t.form.getObjGen(), QPDFObjectHandle::newNull());
+      }
+      templatesByPage_.erase(n);
+      // Written already, or never to be: no page still to come refers to
+      // them, and nothing reads them again.
+      auto found = w.lastUses.find(n);
+      if (found != w.lastUses.end()) {
+        for (const QPDFObjGen& og : found->second) out_->replaceObject(og, QPDFObjectHandle::newNull());
+        w.lastUses.erase(found);
+      }
+      QPDFObjectHandle done = source->page(n);
+      if (done.isIndirect()) out_->replaceObject(done.getObjGen(), QPDFObjectHandle::newNull());
+    }
+    w.releasedThrough = page;
+    return true;
+  })
+}
+
+void PdfDocument::findLastUses(PdfImportSource& source) {
+  PageWriter& w = *pageWriter_;
+  w.lastUsesFound = true;
+  // From the last page back, so that each object is visited once, by the
+  // last page that reaches it. Only what a template takes of a page counts.
+  std::set<QPDFObjGen> seen;
+  std::vector<QPDFObjectHandle> stack;
+  for (int n = source.pageCount(); n >= 1; --n) {
+    QPDFObjectHandle page = source.page(n);
+    if (page.isIndirect()) seen.insert(page.getObjGen());
+    if (!page.isDictionary()) continue;
+    for (const char* key : {"/Contents", "/Resources", "/Group"}) stack.push_back(page.getKey(key));
+    std::vector<QPDFObjGen>& uses = w.lastUses[n];
+    while (!stack.empty()) {
+      QPDFObjectHandle object = stack.back();
+      stack.pop_back();
+      if (object.isIndirect()) {
+        if (!seen.insert(object.getObjGen()).second) continue;
+        uses.push_back(object.getObjGen());
+      }
+      if (object.isStream()) object = object.getDict();
+      if (object.isArray()) {
+        for (QPDFObjectHandle item : object.getArrayAsVector())
+          if (item.isIndirect() || item.isArray() || item.isDictionary()) stack.push_back(item);
+      } else if (object.isDictionary()) {
+        for (auto item : object.ditems())
+          if (item.second.isIndirect() || item.second.isArray() || item.second.isDictionary())
+            stack.push_back(item.second);
+      }
+    }
+  }
 }
 
 QPDFObjectHandle PdfDocument::contentStream(const std::string& operators) {
@@ -408,7 +580,10 @@ bool PdfDocument::EndPage() {
   })
 }
 
-int PdfDocument::GetPageCount() const { return out_ ? int(out_->getAllPages().size()) : 0; }
+int PdfDocument::GetPageCount() const {
+  if (!out_) return 0;
+  return int(out_->getAllPages().size()) + (pageWriter_ ? int(pageWriter_->pages.size()) : 0);
+}
 
 std::optional<PdfPageInfo> PdfDocument::GetPage(int page) const {
   if (!out_) return std::nullopt;
@@ -452,6 +627,11 @@ bool PdfDocument::CloseFile() {
     }
     flushPage();
     finishFonts();
+    if (pageWriter_) {
+      closePageWriter();
+      resetDocument();
+      return true;
+    }
     platform::CheckedSaveFile file(outputFile_);
     if (!file.open()) {
       if (file.diskFull()) throw notWritten(outputFile_, file);
@@ -472,6 +652,27 @@ bool PdfDocument::CloseFile() {
     resetDocument();
     return false;
   }
+}
+
+void PdfDocument::closePageWriter() {
+  PageWriter& w = *pageWriter_;
+  // A document with no page ended yet opens its file now.
+  if (!w.writer && !w.failure && !w.openFailed && !w.writeFailed) {
+    if (!w.tree.isInitialized()) w.tree = out_->getRoot().getKey("/Pages");
+    writeEndedPages();
+  }
+  if (w.failure) std::rethrow_exception(w.failure);
+  if (w.openFailed) {
+    if (w.file.diskFull()) throw notWritten(outputFile_, w.file);
+    throw PdfException(ErrorKind::File,
+                       QStringLiteral("The PDF file \"%1\" cannot be created: %2").arg(outputFile_, w.file.errorString()),
+                       codes::kFileFailure);
+  }
+  if (w.writeFailed) throw notWritten(outputFile_, w.file);
+  w.tree.replaceKey("/Kids", QPDFObjectHandle::newArray(w.pages));
+  w.tree.replaceKey("/Count", QPDFObjectHandle::newInteger((long long)w.pages.size()));
+  if (!w.writer->finish() || !(saveBatch_ ? w.file.commitInto(*saveBatch_) : w.file.commit()))
+    throw notWritten(outputFile_, w.file);
 }
 
 bool PdfDocument::FreePDF() {
@@ -872,8 +1073,8 @@ void PdfDocument::addSource(const QString& file, const std::shared_ptr<PdfImport
 bool PdfDocument::BuildOnImportFile(const QString& file) {
   // A source built on is changed past reuse: never one kept for later
   // documents.
-  if (!out_ || keepSources_ || currentPage_ || GetPageCount() > 0 || !allSources_.empty() || !templates_.empty() ||
-      text_ || images_)
+  if (!out_ || keepSources_ || pageWriter_ || currentPage_ || GetPageCount() > 0 || !allSources_.empty() ||
+      !templates_.empty() || text_ || images_)
     return false;
   const QFileInfo info(file);
   if (file.isEmpty() || !info.isFile()) return false;
@@ -934,6 +1135,12 @@ bool PdfDocument::CloseImportFile() {
 
 int PdfDocument::templateFor(PdfImportSource& source, int pageNumber, int box) {
   const auto key = std::make_tuple(source.id(), pageNumber, box);
+  if (pageWriter_ && source.sharedPdf() == out_ && pageNumber >= 1 && pageNumber <= pageWriter_->releasedThrough)
+    throw PdfException(ErrorKind::Value,
+                       QStringLiteral("Page %1 of \"%2\" was let go and cannot be imported again.")
+                           .arg(pageNumber)
+                           .arg(QFileInfo(source.path()).fileName()),
+                       codes::kBadArgument);
   auto cached = templateCache_.find(key);
   if (cached != templateCache_.end()) return cached->second;
 
@@ -989,6 +1196,7 @@ int PdfDocument::templateFor(PdfImportSource& source, int pageNumber, int box) {
   QPDFObjectHandle resources = PdfImportSource::inherited(page, "/Resources");
   QPDFObjectHandle group = page.getKey("/Group");
   QPDFObjectHandle form;
+  bool ownData = false;  // the form's data was made here, not read from a file
   if (contents.isStream()) {
     // The page's one content stream becomes the form as it is: its data stays
     // compressed and is copied when the output is written.
@@ -998,6 +1206,7 @@ int PdfDocument::templateFor(PdfImportSource& source, int pageNumber, int box) {
       form = out_->newStream();
       form.replaceStreamData(copy.getRawStreamData(), copy.getDict().getKey("/Filter"),
                              copy.getDict().getKey("/DecodeParms"));
+      ownData = true;
     } else {
       form = copy;
       formStreams_[og] = 1;
@@ -1031,6 +1240,7 @@ int PdfDocument::templateFor(PdfImportSource& source, int pageNumber, int box) {
       }
     }
     form = out_->newStream(data);
+    ownData = true;
   }
   QPDFObjectHandle dict = form.getDict();
   dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
@@ -1069,8 +1279,9 @@ int PdfDocument::templateFor(PdfImportSource& source, int pageNumber, int box) {
   else
     dict.removeKey("/Group");
   const int handle = int(templates_.size());
-  templates_.push_back({form, w, h});
+  templates_.push_back({form, w, h, ownData});
   templateCache_[key] = handle;
+  if (inPlace) templatesByPage_[pageNumber].push_back(handle);
   return handle;
 }
 
@@ -1112,6 +1323,9 @@ int PdfDocument::ImportPDFFile(int destPage, double scaleX, double scaleY) {
   PDF_GUARD_INT("ImportPDFFile", {
     requireDocument("ImportPDFFile");
     PdfImportSource& source = requireImport("ImportPDFFile");
+    if (pageWriter_)
+      return reportError(ErrorKind::Value, QStringLiteral("ImportPDFFile: the pages of this document are made one by one."),
+                         codes::kBadArgument);
     if (!writable({scaleX, scaleY}) || scaleX <= 0 || scaleY <= 0)
       return reportError(ErrorKind::Value, QStringLiteral("ImportPDFFile: invalid scale."), codes::kBadArgument);
     flushPage();
@@ -1151,6 +1365,10 @@ int PdfDocument::ImportPageAsPage(int page) {
   PDF_GUARD_INT("ImportPageAsPage", {
     requireDocument("ImportPageAsPage");
     PdfImportSource& source = requireImport("ImportPageAsPage");
+    if (pageWriter_)
+      return reportError(ErrorKind::Value,
+                         QStringLiteral("ImportPageAsPage: the pages of this document are made one by one."),
+                         codes::kBadArgument);
     if (page < 1 || page > source.pageCount())
       return reportError(
           ErrorKind::Value,
@@ -1572,6 +1790,8 @@ bool PdfDocument::PlaceTemplateEx(int handle, double x, double y, double width, 
     if (!requireOpenPage("PlaceTemplateEx")) return false;
     if (handle < 0 || handle >= int(templates_.size()))
       return failBool(ErrorKind::Value, QStringLiteral("PlaceTemplateEx: %1 is not a template.").arg(handle));
+    if (templates_[size_t(handle)].released)
+      return failBool(ErrorKind::Value, QStringLiteral("PlaceTemplateEx: template %1 was let go.").arg(handle));
     if (!writable({x, y, width, height}))
       return failBool(ErrorKind::Value, QStringLiteral("PlaceTemplateEx: the position %1, %2 and size %3 x %4 cannot "
                                                        "be written.")

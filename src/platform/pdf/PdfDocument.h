@@ -118,6 +118,22 @@ class PdfDocument {
   bool CloseFile();
   // Drops the document, its import sources and templates; writes nothing.
   bool FreePDF();
+  // Pages made by Append are written to the file as each one ends, and what
+  // only they hold is let go: a long document is not held whole until
+  // CloseFile. For a run that makes its pages one after another and never
+  // goes back to one; call it on a new document with a file name, before
+  // its first page. What an ended page reaches must not change after (fonts
+  // excepted: they are written last); its pages cannot be opened again, nor
+  // pages taken whole from an import file (ImportPageAsPage, ImportPDFFile).
+  // A write that fails (a full disk) is told by CloseFile, which then
+  // leaves nothing under the file's name.
+  bool WritePagesAsTheyEnd();
+  // In such a document built on its import file (BuildOnImportFile): pages
+  // 1 to `page` of that file will not be taken again. Their templates, and
+  // what of the file no later page reaches, are let go; call it with no page
+  // open, so that every page placing them is written. Placing a template of
+  // those pages, or importing one of them, fails after.
+  bool ReleaseImportedPagesThrough(int page);
   // With a batch, CloseFile leaves the file complete under a temporary name
   // for the batch to sync and put into place with the run's other files;
   // without one (null) it does so itself. The batch outlives the document.
@@ -363,7 +379,24 @@ class PdfDocument {
     QPDFObjectHandle form;
     double width = 0;
     double height = 0;
+    bool ownData = false;  // its stream data was made here (not read from a file)
+    bool released = false;
   };
+  // The file of a document written as its pages end, and what it still
+  // needs: the pages written (for the page tree), the pages ended and not
+  // yet written, and the templates to let go once they are.
+  struct PageWriter;
+  std::unique_ptr<PageWriter> pageWriter_;
+  // Adds a page made here to the document, at the end.
+  void addOutputPage(QPDFObjectHandle page);
+  // Writes the ended pages of a document written as they end; a failure is
+  // kept for CloseFile.
+  void writeEndedPages();
+  // The last page of the file built on that reaches each of its objects,
+  // by object.
+  void findLastUses(PdfImportSource& source);
+  // CloseFile for such a document.
+  void closePageWriter();
   struct ColorSpaceEntry {
     QPDFObjectHandle space;  // the colour space array in the output
     PdfColorSpaceInfo info;
@@ -464,6 +497,9 @@ class PdfDocument {
   std::vector<Template> templates_;
   // (source id, page, box) -> template handle
   std::map<std::tuple<int, int, int>, int> templateCache_;
+  // Templates made from the pages of one import file, by page: for the
+  // pages a document built on it lets go.
+  std::map<int, std::vector<int>> templatesByPage_;
   // Content streams already turned into a form, so a shared one is not reused.
   std::map<std::pair<int, int>, int> formStreams_;
   // While a shared form is drawn, the page it will be placed on; the form

@@ -200,7 +200,7 @@ int PdfFileWriter::numberOf(QPDFObjectHandle object) {
   if (found != numbers_.end()) return found->second;
   const int number = newNumber();
   numbers_.emplace(key, number);
-  queue_.emplace_back(object, number);
+  (held_.count(key) ? heldQueue_ : queue_).emplace_back(object, number);
   return number;
 }
 
@@ -438,7 +438,25 @@ void PdfFileWriter::writeXref(std::uint64_t rootNumber, int infoNumber) {
   put(tail);
 }
 
-bool PdfFileWriter::write() {
+void PdfFileWriter::holdBack(QPDFObjectHandle object) {
+  if (object.isIndirect()) held_.insert(keyOf(object.getObjGen()));
+}
+
+void PdfFileWriter::writeQueue() {
+  // Objects are written in the order they are first met; writing one
+  // numbers the objects it refers to and queues them.
+  for (size_t i = 0; i < queue_.size(); ++i) {
+    QPDFObjectHandle object = queue_[i].first;
+    const int number = queue_[i].second;
+    // Written objects are not needed again: the queue holds no handle
+    // longer than it must.
+    queue_[i].first = QPDFObjectHandle();
+    writeObject(object, number);
+  }
+  queue_.clear();
+}
+
+bool PdfFileWriter::begin() {
   try {
     entries_.assign(1, Entry{});
     std::string header = "%PDF-";
@@ -448,7 +466,28 @@ bool PdfFileWriter::write() {
       header += "1." + std::to_string(std::max(options_.minorVersion, 3));
     header += "\n%\xbf\xf7\xa2\xfe\n";
     put(header);
+    return true;
+  } catch (const SinkFailed&) {
+    return false;
+  }
+}
 
+bool PdfFileWriter::writePage(QPDFObjectHandle page) {
+  try {
+    if (!page.isIndirect()) throw damaged(QStringLiteral("A page of the document cannot be written."));
+    numberOf(page);
+    writeQueue();
+    return true;
+  } catch (const SinkFailed&) {
+    return false;
+  }
+}
+
+bool PdfFileWriter::finish() {
+  try {
+    held_.clear();
+    for (auto& held : heldQueue_) queue_.push_back(std::move(held));
+    heldQueue_.clear();
     QPDFObjectHandle trailer = pdf_.getTrailer();
     QPDFObjectHandle root = trailer.getKey("/Root");
     if (!root.isIndirect() || !root.isDictionary())
@@ -464,16 +503,7 @@ bool PdfFileWriter::write() {
         queue_.emplace_back(info, infoNumber);
       }
     }
-    // Objects are written in the order they are first met; writing one
-    // numbers the objects it refers to and queues them.
-    for (size_t i = 0; i < queue_.size(); ++i) {
-      QPDFObjectHandle object = queue_[i].first;
-      const int number = queue_[i].second;
-      // Written objects are not needed again: the queue holds no handle
-      // longer than it must.
-      queue_[i].first = QPDFObjectHandle();
-      writeObject(object, number);
-    }
+    writeQueue();
     flushObjectStream();
     writeXref(std::uint64_t(rootNumber), infoNumber);
     flush();
@@ -482,5 +512,7 @@ bool PdfFileWriter::write() {
     return false;
   }
 }
+
+bool PdfFileWriter::write() { return begin() && finish(); }
 
 }  // namespace pdf

@@ -8,6 +8,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace pdf {
@@ -68,6 +69,20 @@ class PdfFileWriter {
 
   bool write();
 
+  // The same file written page by page, so that a page's objects can be let
+  // go once it is out: begin() writes the header; writePage() writes a page
+  // and whatever it reaches that is not yet written, except the objects held
+  // back, which are numbered where met and written by finish(); finish()
+  // writes what the catalog reaches that is still unwritten, then the cross
+  // reference. An object must not change once written. The header's version
+  // is the one the options give at begin().
+  bool begin();
+  bool writePage(QPDFObjectHandle page);
+  // For an object the pages refer to that is filled in only at the end (a
+  // font, the page tree). Not for one already written.
+  void holdBack(QPDFObjectHandle object);
+  bool finish();
+
  private:
   struct Entry {
     std::uint8_t type = 0;  // 0 free, 1 at an offset, 2 inside an object stream
@@ -98,6 +113,10 @@ class PdfFileWriter {
 
   std::unordered_map<std::uint64_t, int> numbers_;  // object and generation -> number written
   std::vector<std::pair<QPDFObjectHandle, int>> queue_;
+  // Objects held back, and those of them already met, for finish().
+  std::unordered_set<std::uint64_t> held_;
+  std::vector<std::pair<QPDFObjectHandle, int>> heldQueue_;
+  void writeQueue();
   std::vector<Entry> entries_;  // by number; entry 0 is the free head
 
   // The object stream being filled.
