@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "WidgetInput.h"
 #include "controls/WindowsOpenedMenuItem.h"
+#include "controls/canvas/CanvasButtonClass.h"
+#include "controls/canvas/CanvasIconClass.h"
 #include "controls/containers/OKCancelControl.h"
 #include "controls/lists/ListBoxColours.h"
 #include "controls/lists/QuolmListBox.h"
@@ -84,9 +87,19 @@ TEST(OKCancelBar, ReturnPressesTheFocusedButtonElseTheDefault) {
   box->move(0, 20);
   auto* setup = new QPushButton(QStringLiteral("Setup.."), &dialog);
   setup->move(0, 40);
+  auto* folder = new CanvasButtonClass(&dialog);
+  folder->setGeometry(100, 0, 27, 24);
+  auto* turn = new CanvasIconClass(&dialog);
+  turn->setGeometry(100, 30, 22, 22);
+  auto* pages = new QComboBox(&dialog);
+  pages->setEditable(true);
+  pages->addItems({QStringLiteral("1"), QStringLiteral("2")});
+  pages->move(140, 0);
   auto* bar = new OKCancelControlSmall(&dialog);
   bar->move(10, 70);
   QStringList heard;
+  QObject::connect(folder, &CanvasButtonClass::Action, [&] { heard << "Folder"; });
+  QObject::connect(turn, &CanvasIconClass::Action, [&] { heard << "Turn"; });
   QObject::connect(bar, &OKCancelControl::OKAction, [&] { heard << "OK"; });
   QObject::connect(bar, &OKCancelControl::CancelAction, [&] { heard << "Cancel"; });
   QObject::connect(setup, &QPushButton::clicked, [&] { heard << "Setup"; });
@@ -107,6 +120,12 @@ TEST(OKCancelBar, ReturnPressesTheFocusedButtonElseTheDefault) {
       {bar->OKButton(), 0, Qt::Key_Return, "OK", bar->OKButton()},
       {setup, 0, Qt::Key_Return, "Setup", setup},
       {setup, 0, Qt::Key_Space, "Setup", setup},
+      // A canvas button presses itself; no push button is framed meanwhile.
+      {folder, 0, Qt::Key_Return, "Folder", nullptr},
+      {turn, 0, Qt::Key_Enter, "Turn", nullptr},
+      {folder, 1, Qt::Key_Return, "Folder", nullptr},
+      // The field of an editable pop-up is a field: Return is OK at once.
+      {pages, 0, Qt::Key_Return, "OK", bar->OKButton()},
       // Roles swapped: the default is the left button, yet a focused right
       // one is still what Return presses.
       {field, 1, Qt::Key_Return, "Cancel", bar->CancelButton()},
@@ -115,6 +134,7 @@ TEST(OKCancelBar, ReturnPressesTheFocusedButtonElseTheDefault) {
   for (const Case& c : cases) {
     bar->SetCaptions("OK", "Cancel", c.mode);
     ASSERT_TRUE(controls::testing::focusOn(c.focus)) << c.heard;
+    ASSERT_EQ(QApplication::focusWidget(), c.focus) << c.heard;
     heard.clear();
     const QString space = c.key == Qt::Key_Space ? QStringLiteral(" ") : QString();
     key(QApplication::focusWidget(), c.key, space);

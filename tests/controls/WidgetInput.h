@@ -53,6 +53,17 @@ inline bool typeInto(QLineEdit* field, const QString& text) {
   return !field->hasFocus();
 }
 
+// Types text as key presses to whatever control has the focus, as a user
+// does who has just tabbed there; false when no control has it.
+inline bool typeKeys(const QString& text) {
+  for (QChar c : text) {
+    QWidget* at = QApplication::focusWidget();
+    if (!at) return false;
+    key(at, c.toUpper().unicode(), QString(c));
+  }
+  return true;
+}
+
 // Passes through a control without changing it: the focus comes in and Tab
 // moves it on.
 inline bool tabThrough(QWidget* control) {

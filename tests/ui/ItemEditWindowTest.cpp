@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTimer>
 
 #include "controls/WidgetInput.h"
@@ -190,5 +192,43 @@ TEST_F(ItemEditTest, ReturnPressesTheFocusedButton) {
     EXPECT_EQ(w->result(), c.written ? QDialog::Accepted : QDialog::Rejected) << c.focus;
     EXPECT_EQ(column("PageBindingSidePopup") != before, c.written) << c.focus;
     EXPECT_EQ(state->MasterItemSettingsCancelled, !c.written) << c.focus;
+  }
+}
+
+// A page number typed into the editable pop-up is taken by one Return, which
+// is also OK, as is Return on the number the pop-up shows selected; a number
+// out of range is refused and stays typed for mending.
+TEST_F(ItemEditTest, OneReturnTakesTheTypedPageNumberAndIsOK) {
+  struct Case {
+    const char* typed;
+    bool closed;
+    const char* pages;
+  } cases[] = {{"7", true, "1,7,3,4,5,6,7,8"},
+               {"", true, "1,2,3,4,5,6,7,8"},  // tabbed in, the number selected
+               {"17", false, "1,2,3,4,5,6,7,8"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    exec(jobFile(), "DELETE FROM FrontItemSettings");
+    for (int id = 1; id <= 8; ++id)
+      exec(jobFile(), QStringLiteral("INSERT INTO FrontItemSettings VALUES (%1, %2)").arg(id).arg(quoted(cell(id))));
+    state->MasterItemSettingsCancelled = true;
+    support.messages.clear();
+    auto w = open();
+    QComboBox* number = w->SymbolicPageNumberPopup();
+    ASSERT_TRUE(controls::testing::focusOn(number));
+    ASSERT_EQ(QApplication::focusWidget(), number);
+    number->lineEdit()->selectAll();
+    ASSERT_TRUE(controls::testing::typeKeys(QString::fromLatin1(c.typed)));
+    EXPECT_EQ(number->currentText(), *c.typed ? c.typed : "2");
+    controls::testing::key(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(w->isVisible(), !c.closed);
+    EXPECT_EQ(w->result(), c.closed ? QDialog::Accepted : 0);
+    EXPECT_EQ(column(services::PageNumberKey().toLatin1()).toStdString(), c.pages);
+    EXPECT_EQ(state->MasterItemSettingsCancelled, !c.closed);
+    if (!c.closed) {
+      EXPECT_EQ(support.messages.messages(),
+                QStringList({" The Page number you entered is not in the available range"}));
+      EXPECT_EQ(number->currentText(), c.typed);
+    }
   }
 }

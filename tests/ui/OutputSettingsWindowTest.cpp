@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "../output/OutputFixture.h"
@@ -95,6 +97,35 @@ TEST_F(OutputWindowTest, ReturnOnTheFocusedCancelCancels) {
     EXPECT_EQ(w.result(), toCancel ? QDialog::Rejected : QDialog::Accepted);
     EXPECT_EQ(out->OutputCancelled, toCancel);
     EXPECT_EQ(out->FirstSignature, toCancel ? 0 : 1);
+  }
+}
+
+// A signature number typed into either editable pop-up is what one Return
+// makes the PDF from; Return on the number shown there makes it too.
+TEST_F(OutputWindowTest, OneReturnInARangePopupTakesTheTypedNumber) {
+  struct Case {
+    bool from;
+    const char* typed;
+    int first, last;
+  } cases[] = {{true, "2", 2, 4}, {false, "3", 1, 3}, {false, "", 1, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from ? "from" : "to");
+    out->OutputCancelled = false;
+    out->FirstSignature = 1;
+    out->LastSignature = 4;
+    ui::OutputSettingsWindow w(out.state());
+    w.show();
+    QComboBox* box = c.from ? w.FromComboBox() : w.ToComboBox();
+    ASSERT_TRUE(controls::testing::focusOn(box));
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    box->lineEdit()->selectAll();
+    ASSERT_TRUE(controls::testing::typeKeys(QString::fromLatin1(c.typed)));
+    controls::testing::key(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_FALSE(out->OutputCancelled);
+    EXPECT_EQ(out->FirstSignature, c.first);
+    EXPECT_EQ(out->LastSignature, c.last);
   }
 }
 

@@ -1,11 +1,15 @@
 #include "controls/containers/OKCancelControl.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QToolButton>
 
 #include "base/ErrorReporting.h"
 #include "base/Exceptions.h"
+#include "controls/canvas/CanvasButtonClass.h"
+#include "controls/canvas/CanvasIconClass.h"
 
 namespace controls {
 
@@ -38,24 +42,26 @@ void OKCancelControl::setRoles(bool swapped) {
   showReturnTarget();
 }
 
-QAbstractButton* OKCancelControl::focusedButton() const {
+QWidget* OKCancelControl::focusedButton() const {
   if (!watched_) return nullptr;
   QWidget* focus = watched_->focusWidget();
   // Check boxes and radio buttons are choices: Return over them still means
-  // the default button.
-  if (!qobject_cast<QPushButton*>(focus) && !qobject_cast<QToolButton*>(focus)) return nullptr;
-  auto* button = static_cast<QAbstractButton*>(focus);
-  return button->isEnabled() && button->isVisible() ? button : nullptr;
+  // the default button. The canvas buttons press themselves on Return.
+  if (!qobject_cast<QPushButton*>(focus) && !qobject_cast<QToolButton*>(focus) &&
+      !qobject_cast<CanvasButtonClass*>(focus) && !qobject_cast<CanvasIconClass*>(focus))
+    return nullptr;
+  return focus->isEnabled() && focus->isVisible() ? focus : nullptr;
 }
 
-QAbstractButton* OKCancelControl::returnTarget() const {
-  if (QAbstractButton* focused = focusedButton()) return focused;
+QWidget* OKCancelControl::returnTarget() const {
+  if (QWidget* focused = focusedButton()) return focused;
   return defaultButton();
 }
 
 void OKCancelControl::showReturnTarget() {
   // The default frame sits on whatever Return presses, so the focus ring and
-  // the frame never disagree about it.
+  // the frame never disagree about it; over a canvas button, which draws no
+  // frame of its own kind, no push button has it.
   auto* target = qobject_cast<QPushButton*>(returnTarget());
   for (QPushButton* b : {ok_, cancel_, framed_.data()})
     if (b && b != target && b->isDefault()) b->setDefault(false);
@@ -89,7 +95,9 @@ void OKCancelControl::watchWindow() {
   if (!focusWatch_)
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
       (void)from;
-      if (to && watched_ && to->window() == watched_) showReturnTarget();
+      if (!to || !watched_ || to->window() != watched_) return;
+      if (auto* popup = qobject_cast<QComboBox*>(to); popup && popup->isEditable()) popup->installEventFilter(this);
+      showReturnTarget();
     });
   if (w) {
     // Buttons elsewhere in the window must not claim Return when they take
@@ -106,6 +114,18 @@ bool OKCancelControl::event(QEvent* e) {
 }
 
 bool OKCancelControl::eventFilter(QObject* watched, QEvent* e) {
+  if (auto* popup = qobject_cast<QComboBox*>(watched); popup && watched != watched_) {
+    // An editable pop-up's field eats Return while its text is selected to
+    // the end (as it is after Tab, or with a completion offered): the text
+    // stays as shown, and one Return both takes it and reaches the window.
+    if (e->type() == QEvent::KeyPress && popup->isEditable() && popup->lineEdit()) {
+      auto* key = static_cast<QKeyEvent*>(e);
+      const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+      if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && popup->lineEdit()->hasSelectedText())
+        popup->lineEdit()->deselect();
+    }
+    return false;
+  }
   if (watched == watched_ && e->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(e);
     const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
@@ -117,9 +137,11 @@ bool OKCancelControl::eventFilter(QObject* watched, QEvent* e) {
       return true;
     }
     if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-      QAbstractButton* target = returnTarget();
+      QWidget* target = returnTarget();
       if (target->isEnabled() && target->isVisible() && isVisible()) {
-        target->click();
+        // A canvas button that let the key pass had no use for it: it is
+        // still not the default button's.
+        if (auto* button = qobject_cast<QAbstractButton*>(target)) button->click();
         return true;
       }
     }

@@ -7,7 +7,7 @@
 namespace controls {
 
 // The OK and Cancel buttons at the foot of a dialog, Cancel on the left. The
-// bar answers Return with the push button that has the focus, or its default
+// bar answers Return with the button that has the focus, or its default
 // button while the focus is elsewhere, and Escape with its cancel
 // button itself, on whatever window it sits in, so that a swap of the roles
 // also holds for Escape. Escape does nothing else: while the cancel button
@@ -40,8 +40,8 @@ class OKCancelControl : public QWidget {
  private:
   void setRoles(bool swapped);
   void watchWindow();
-  QAbstractButton* focusedButton() const;
-  QAbstractButton* returnTarget() const;
+  QWidget* focusedButton() const;
+  QWidget* returnTarget() const;
   void showReturnTarget();
 
   QPushButton* ok_;
