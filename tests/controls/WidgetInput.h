@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QList>
@@ -27,6 +28,19 @@ inline void key(QWidget* w, int k, const QString& text = QString()) {
   QApplication::sendEvent(w, &down);
   QKeyEvent up(QEvent::KeyRelease, k, Qt::NoModifier, text);
   QApplication::sendEvent(w, &up);
+}
+
+// Shows a window as a user meets it, active, with the focus where the
+// window puts it on opening; false when it never became active.
+inline bool showActive(QWidget* window) {
+  window->show();
+  window->raise();
+  window->activateWindow();
+  QElapsedTimer waited;
+  waited.start();
+  while (QApplication::activeWindow() != window && waited.elapsed() < 5000) QApplication::processEvents();
+  QApplication::processEvents();
+  return QApplication::activeWindow() == window;
 }
 
 // Gives a control the focus as a click or Tab would, its window made active

@@ -195,9 +195,10 @@ TEST_F(ItemEditTest, ReturnPressesTheFocusedButton) {
   }
 }
 
-// A page number typed into the editable pop-up is taken by one Return, which
-// is also OK, as is Return on the number the pop-up shows selected; a number
-// out of range is refused and stays typed for mending.
+// The window opens with the focus on the page number, shown selected: what
+// is typed replaces it, and one Return takes it and is OK, as is Return on
+// the number as it was; a number out of range is refused and stays typed
+// for mending.
 TEST_F(ItemEditTest, OneReturnTakesTheTypedPageNumberAndIsOK) {
   struct Case {
     const char* typed;
@@ -214,10 +215,10 @@ TEST_F(ItemEditTest, OneReturnTakesTheTypedPageNumberAndIsOK) {
     state->MasterItemSettingsCancelled = true;
     support.messages.clear();
     auto w = open();
+    // The window opens with the focus on the number.
+    ASSERT_TRUE(controls::testing::showActive(w.get()));
     QComboBox* number = w->SymbolicPageNumberPopup();
-    ASSERT_TRUE(controls::testing::focusOn(number));
     ASSERT_EQ(QApplication::focusWidget(), number);
-    number->lineEdit()->selectAll();
     ASSERT_TRUE(controls::testing::typeKeys(QString::fromLatin1(c.typed)));
     EXPECT_EQ(number->currentText(), *c.typed ? c.typed : "2");
     controls::testing::key(QApplication::focusWidget(), Qt::Key_Return);

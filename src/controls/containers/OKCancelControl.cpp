@@ -96,7 +96,13 @@ void OKCancelControl::watchWindow() {
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
       (void)from;
       if (!to || !watched_ || to->window() != watched_) return;
-      if (auto* popup = qobject_cast<QComboBox*>(to); popup && popup->isEditable()) popup->installEventFilter(this);
+      if (auto* popup = qobject_cast<QComboBox*>(to); popup && popup->isEditable() && popup->lineEdit()) {
+        popup->installEventFilter(this);
+        // Come to by the window opening as well as by Tab, the pop-up shows
+        // its text selected, so that what is typed replaces it; a click
+        // places the cursor after this.
+        if (!popup->lineEdit()->hasSelectedText()) popup->lineEdit()->selectAll();
+      }
       showReturnTarget();
     });
   if (w) {
