@@ -23,6 +23,7 @@
 #include "output/OutputFixture.h"
 #include "output/OutputSettingsDialog.h"
 #include "output/PreviewSource.h"
+#include "platform/pdf/DeferredRelease.h"
 #include "services/PdfQueries.h"
 #include "settings/DicData.h"
 
@@ -261,6 +262,8 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (qEnvironmentVariableIsEmpty("QB_RESOURCE_DIR")) qputenv("QB_RESOURCE_DIR", QB_DEFAULT_RESOURCE_DIR);
   QApplication app(argc, argv);
+  // What the release thread holds is freed before the statics it needs go.
+  pdf::ReleasesFinishedAtExit releases;
   base::ScopedContext context;
   const QStringList args = app.arguments();
   if (args.size() >= 5 && args[1] == QLatin1String("output"))

@@ -3,17 +3,17 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <optional>
-#include <algorithm>
 
 #include "base/BlockingWork.h"
 #include "base/ErrorReporting.h"
 #include "base/JobState.h"
 #include "base/Progress.h"
+#include "platform/pdf/SourceStore.h"
 #include "services/LinkFileTest.h"
 #include "services/LinkFinder.h"
-#include "platform/pdf/SourceStore.h"
 #include "services/PdfQueries.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/SettingsValue.h"
@@ -139,10 +139,17 @@ LinkStatusReport CheckLinkStatusRows(QList<LinkStatusRow> rows) {
       // Set by a modified file and cleared by the built-in example: the rows
       // after a changed file are checked for their pages too.
       bool pageCheck = false;
+      // A book's rows name its file a thousand times: it is looked at once
+      // for each path, name and date the rows give.
+      QHash<QString, LinkFileTest> tested;
       for (const LinkStatusRow& row : report.Rows) {
         RowTest t;
         if (!row.FilePath.isEmpty()) {
-          t.test = TestLinkFile(row.FilePath, row.Name, row.DateModified);
+          const QString key =
+              row.FilePath + QChar(0) + row.Name + QChar(0) + QString::number(row.DateModified, 'g', 17);
+          auto known = tested.constFind(key);
+          t.test = known != tested.constEnd() ? *known : TestLinkFile(row.FilePath, row.Name, row.DateModified);
+          if (known == tested.constEnd()) tested.insert(key, t.test);
           if (t.test.kind != LinkFileTest::Missing && t.test.kind != LinkFileTest::Vanished) {
             if (t.test.example)
               pageCheck = false;

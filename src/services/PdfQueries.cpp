@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QProcessEnvironment>
 
 #include "base/ErrorReporting.h"
 #include "base/JobState.h"
@@ -19,9 +18,10 @@ class QuietPdfDocument : public pdf::PdfDocument {
 };
 
 QString loggedInUserName() {
-  const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  // Each output file names its author: the three variables are read, not a
+  // copy of the whole environment.
   for (const char* name : {"USER", "LOGNAME", "USERNAME"}) {
-    const QString value = env.value(QString::fromLatin1(name));
+    const QString value = qEnvironmentVariable(name);
     if (!value.isEmpty()) return value;
   }
   return QString();

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <qpdf/QPDF.hh>
+#include <set>
 
 #include "MediaTestSupport.h"
 #include "platform/pdf/FontCodePage.h"
@@ -170,4 +171,48 @@ TEST(FontFace, MeasuresWithUnscaledAdvances) {
   EXPECT_NEAR(face->textWidth(U"a   ", 10), face->textWidth(U"a", 10) + 3 * spaceWidth, 1e-9);
   EXPECT_DOUBLE_EQ(face->textWidth(U"", 10), 0);
   EXPECT_NEAR(face->textWidth(U"abc", 24), 2.4 * face->textWidth(U"abc", 10), 1e-9);
+}
+
+// Documents made one after another in one process, each from a face loaded
+// afresh: each carries the glyphs of its own text, also when an earlier
+// document wrote the same text or other text in the same face.
+TEST(FontResource, EachDocumentEmbedsTheGlyphsOfItsOwnText) {
+  QTemporaryDir folder;
+  const std::u32string texts[] = {U"Form 12 (Front)", U"Zygote vex", U"Form 12 (Front)", U"Form 21 (Back)"};
+  int n = 0;
+  for (const std::u32string& text : texts) {
+    SCOPED_TRACE(n);
+    QPDF pdf;
+    pdf.emptyPDF();
+    FontResource font(pdf, FontFace::load(kDejaVu));
+    QPDFObjectHandle resources = QPDFObjectHandle::parse("<< /Font << >> >>");
+    resources.getKey("/Font").replaceKey("/F1", font.object());
+    addPage(pdf, 300, 100, "BT /F1 20 Tf 10 40 Td " + hex(font.encode(text)) + " Tj ET\n", resources);
+    font.finish();
+    const QString path = folder.filePath(QStringLiteral("text %1.pdf").arg(n++));
+    writePdf(pdf, path);
+    QString check;
+    EXPECT_TRUE(qpdfCheckClean(path, &check)) << check.toStdString();
+    const QString expected = QString::fromStdU32String(text);
+    EXPECT_EQ(runTool("pdftotext", {path, "-"}).trimmed(), expected);
+    // The widths, and so the glyphs embedded, are those of this text.
+    std::set<unsigned> drawn, widths;
+    auto face = FontFace::load(kDejaVu);
+    for (char32_t c : text) drawn.insert(face->glyphIndex(c));
+    QPDF back;
+    back.processFile(QFile::encodeName(path).constData());
+    QPDFObjectHandle w = QPDFPageDocumentHelper(back)
+                             .getAllPages()[0]
+                             .getObjectHandle()
+                             .getKey("/Resources")
+                             .getKey("/Font")
+                             .getKey("/F1")
+                             .getKey("/DescendantFonts")
+                             .getArrayItem(0)
+                             .getKey("/W");
+    for (int i = 0; i + 1 < w.getArrayNItems(); i += 2)
+      for (int k = 0; k < w.getArrayItem(i + 1).getArrayNItems(); ++k)
+        widths.insert(unsigned(w.getArrayItem(i).getIntValue() + k));
+    EXPECT_EQ(widths, drawn);
+  }
 }

@@ -129,6 +129,47 @@ TEST(PdfDocumentText, WritesSearchableSubsetTextThatMeasuresAsDrawn) {
   EXPECT_EQ(fonts.getKeys().size(), programs.size());
 }
 
+// One object writes document after document with the font of a search
+// folder: a font file replaced between two of them is read again.
+TEST(PdfDocumentText, AFontFileReplacedBetweenDocumentsIsReadAgain) {
+  QTemporaryDir folder;
+  const QString font = folder.filePath("Quirefont.ttf");
+  PdfDocument doc;
+  ErrorLog log(doc);
+  ASSERT_TRUE(doc.AddFontSearchPath(folder.path(), false));
+  const struct {
+    const char* file;
+    const char* name;
+  } rounds[] = {{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "DejaVuSans"},
+                {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "DejaVuSans"},
+                {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "DejaVuSans-Bold"}};
+  int n = 0;
+  for (const auto& round : rounds) {
+    SCOPED_TRACE(round.name);
+    if (QFile::exists(font) && n == 2) {
+      ASSERT_TRUE(QFile::remove(font));
+    }
+    if (!QFile::exists(font)) {
+      ASSERT_TRUE(QFile::copy(QString::fromLatin1(round.file), font));
+    }
+    const QString path = folder.filePath(QStringLiteral("doc %1.pdf").arg(n++));
+    ASSERT_TRUE(doc.CreateNewPDF(path));
+    ASSERT_TRUE(doc.Append());
+    ASSERT_GE(doc.SetFont("Quirefont", 0, 12, true, 39), 0);
+    ASSERT_TRUE(doc.WriteText(20, 20, "Quire"));
+    ASSERT_TRUE(doc.CloseFile()) << log.text().toStdString();
+    QPDF back;
+    back.processFile(QFile::encodeName(path).constData());
+    QPDFObjectHandle page = back.getAllPages()[0];
+    QPDFObjectHandle fonts = page.getKey("/Resources").getKey("/Font");
+    ASSERT_EQ(fonts.getKeys().size(), 1u);
+    QPDFObjectHandle type0 = fonts.getKey(*fonts.getKeys().begin());
+    const std::string name = type0.getKey("/BaseFont").getName();
+    EXPECT_EQ(name.substr(name.find('+') + 1), round.name);
+  }
+  EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
+}
+
 TEST(PdfDocumentText, FontCallsWithoutADocumentOrFontFail) {
   PdfDocument doc;
   ErrorLog log(doc);

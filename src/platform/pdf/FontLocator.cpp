@@ -32,6 +32,13 @@ bool hasTrueTypeOutlines(FT_Face face) {
 
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+// .ttf, .ttc or .otf, in any case, as the folder scan has always taken them.
+bool isFontFileName(const QString& path) {
+  for (const char* suffix : {".ttf", ".ttc", ".otf"})
+    if (path.endsWith(QLatin1String(suffix), Qt::CaseInsensitive)) return true;
+  return false;
+}
+
 // Asks fontconfig for its best font for the family and style. Answers only
 // fonts with TrueType outlines.
 std::optional<FontLocation> fontconfigMatch(const QString& family, bool bold, bool italic) {
@@ -118,14 +125,15 @@ void FontLocator::addSearchPath(const QString& folder, bool recursive) {
 void FontLocator::scan(const QString& folder, bool recursive) {
   if (scanned_.contains(folder)) return;
   scanned_.append(folder);
-  FT_Library library = nullptr;
-  if (FT_Init_FreeType(&library) != 0) return;
-  QDirIterator it(folder, {"*.ttf", "*.TTF", "*.ttc", "*.TTC", "*.otf", "*.OTF"}, QDir::Files,
-                  recursive ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
+  // The suffixes are told apart here: name filters make the listing compile
+  // patterns, and every output document lists the folders again.
+  QDirIterator it(folder, QDir::Files, recursive ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
   static std::mutex mutex;
   static std::map<QString, ScannedFile> known;
+  FT_Library library = nullptr;
   while (it.hasNext()) {
     QString path = it.next();
+    if (!isFontFileName(path)) continue;
     const QFileInfo info = it.fileInfo();
     const qint64 size = info.size(), modifiedMs = info.lastModified().toMSecsSinceEpoch();
     {
@@ -136,6 +144,7 @@ void FontLocator::scan(const QString& folder, bool recursive) {
         continue;
       }
     }
+    if (!library && FT_Init_FreeType(&library) != 0) return;
     ScannedFile file;
     file.size = size;
     file.modifiedMs = modifiedMs;
@@ -163,7 +172,7 @@ void FontLocator::scan(const QString& folder, bool recursive) {
     std::lock_guard<std::mutex> lock(mutex);
     known[path] = std::move(file);
   }
-  FT_Done_FreeType(library);
+  if (library) FT_Done_FreeType(library);
 }
 
 std::optional<FontLocation> FontLocator::fromSearchPaths(const QString& family, bool bold, bool italic) const {

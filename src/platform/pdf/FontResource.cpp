@@ -4,8 +4,11 @@
 #include <hb.h>
 
 #include <cstdio>
+#include <deque>
+#include <mutex>
 #include <qpdf/Pl_Buffer.hh>
 #include <qpdf/Pl_Flate.hh>
+#include <qpdf/QUtil.hh>
 #include <vector>
 
 namespace pdf {
@@ -19,16 +22,6 @@ std::string deflate(const std::string& data) {
   flate.finish();
   auto result = buffer.getBufferSharedPointer();
   return std::string(reinterpret_cast<const char*>(result->getBuffer()), result->getSize());
-}
-
-QPDFObjectHandle flateStream(QPDF& pdf, const std::string& data) {
-  QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf);
-  stream.replaceStreamData(deflate(data), QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
-  return stream;
-}
-
-void refill(QPDFObjectHandle& stream, const std::string& data) {
-  stream.replaceStreamData(deflate(data), QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
 }
 
 std::string hex4(unsigned value) {
@@ -108,19 +101,31 @@ std::string FontResource::encode(const std::u32string& text) {
   return codes;
 }
 
-void FontResource::finish() {
-  if (used_.empty() || used_.size() == finishedCount_) return;
+namespace {
 
-  const QByteArray& data = face_->data();
+// What a subset of a face comes to in a file: its streams compressed, its
+// name and the widths of its glyphs as written.
+struct FinishedSubset {
+  std::string fontFile;  // compressed
+  size_t fontLength = 0;
+  std::string cidToGid;   // compressed
+  std::string toUnicode;  // compressed
+  std::string baseName;
+  // Runs of consecutive glyph ids: the first id and each glyph's width.
+  std::vector<std::pair<unsigned, std::vector<std::string>>> widths;
+};
+
+std::shared_ptr<const FinishedSubset> buildSubset(const FontFace& face, const std::map<unsigned, char32_t>& used) {
+  const QByteArray& data = face.data();
   HbPtr<hb_blob_t> blob(
       hb_blob_create(data.constData(), static_cast<unsigned>(data.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr));
-  HbPtr<hb_face_t> source(hb_face_create(blob.get(), static_cast<unsigned>(face_->faceIndex())));
+  HbPtr<hb_face_t> source(hb_face_create(blob.get(), static_cast<unsigned>(face.faceIndex())));
   HbPtr<hb_subset_input_t> input(hb_subset_input_create_or_fail());
   if (!input) throw FontError("Out of memory while embedding a font.");
   hb_set_t* glyphs = hb_subset_input_glyph_set(input.get());
   hb_set_t* unicodes = hb_subset_input_unicode_set(input.get());
   hb_set_add(glyphs, 0);
-  for (const auto& [glyph, c] : used_) {
+  for (const auto& [glyph, c] : used) {
     hb_set_add(glyphs, glyph);
     if (glyph != 0) hb_set_add(unicodes, c);
   }
@@ -138,13 +143,13 @@ void FontResource::finish() {
   unsigned subsetLength = 0;
   const char* subsetData = subsetBlob ? hb_blob_get_data(subsetBlob.get(), &subsetLength) : nullptr;
 
-  const unsigned maxGlyph = used_.rbegin()->first;
+  const unsigned maxGlyph = used.rbegin()->first;
   std::string cidMap(2 * (maxGlyph + 1), '\0');
   std::string fontBytes;
   if (subsetData && subsetLength > 0) {
     fontBytes.assign(subsetData, subsetLength);
     const hb_map_t* oldToNew = hb_subset_plan_old_to_new_glyph_mapping(plan.get());
-    for (const auto& entry : used_) {
+    for (const auto& entry : used) {
       hb_codepoint_t mapped = hb_map_get(oldToNew, entry.first);
       if (mapped == HB_MAP_VALUE_INVALID) mapped = 0;
       cidMap[2 * entry.first] = static_cast<char>((mapped >> 8) & 0xff);
@@ -160,21 +165,81 @@ void FontResource::finish() {
     }
   }
 
-  const std::string baseName = "/" + subsetTag(used_) + "+" + face_->postScriptName();
+  auto done = std::make_shared<FinishedSubset>();
+  done->fontFile = deflate(fontBytes);
+  done->fontLength = fontBytes.size();
+  done->cidToGid = deflate(cidMap);
+  done->toUnicode = deflate(toUnicodeCMap(used));
+  done->baseName = "/" + subsetTag(used) + "+" + face.postScriptName();
+  for (auto it = used.begin(); it != used.end();) {
+    std::vector<std::string> run;
+    unsigned next = it->first;
+    const unsigned first = next;
+    while (it != used.end() && it->first == next) {
+      run.push_back(QUtil::double_to_string(face.advance1000(it->first), 4, true));
+      ++it;
+      ++next;
+    }
+    done->widths.emplace_back(first, std::move(run));
+  }
+  return done;
+}
+
+// Subsets made while the program runs, by face and glyphs: a run writing a
+// file per side embeds the slug line's few glyphs in every file, mostly the
+// same ones, and subsetting and compressing them each time was a tenth of
+// the run. A few are kept; the oldest goes first.
+std::shared_ptr<const FinishedSubset> knownSubset(const FontFace& face, const std::map<unsigned, char32_t>& used) {
+  static std::mutex mutex;
+  static std::deque<std::pair<std::string, std::shared_ptr<const FinishedSubset>>> known;
+  constexpr size_t kKept = 32;
+  std::string key = face.contentKey();
+  key.reserve(key.size() + 1 + used.size() * 8);
+  key += '|';
+  for (const auto& [glyph, c] : used) {
+    const unsigned values[2] = {glyph, unsigned(c)};
+    key.append(reinterpret_cast<const char*>(values), sizeof values);
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    for (const auto& entry : known)
+      if (entry.first == key) return entry.second;
+  }
+  std::shared_ptr<const FinishedSubset> made = buildSubset(face, used);
+  std::lock_guard<std::mutex> lock(mutex);
+  known.emplace_back(std::move(key), made);
+  if (known.size() > kKept) known.pop_front();
+  return made;
+}
+
+QPDFObjectHandle compressedStream(QPDF& pdf, const std::string& compressed) {
+  QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf);
+  stream.replaceStreamData(compressed, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+  return stream;
+}
+
+}  // namespace
+
+void FontResource::finish() {
+  if (used_.empty() || used_.size() == finishedCount_) return;
+
+  const std::shared_ptr<const FinishedSubset> subset = knownSubset(*face_, used_);
+  const std::string& baseName = subset->baseName;
   const FontMetrics m = face_->metrics();
 
   if (!fontFile_.isInitialized()) {
-    fontFile_ = flateStream(pdf_, fontBytes);
-    cidToGid_ = flateStream(pdf_, cidMap);
-    toUnicode_ = flateStream(pdf_, toUnicodeCMap(used_));
+    fontFile_ = compressedStream(pdf_, subset->fontFile);
+    cidToGid_ = compressedStream(pdf_, subset->cidToGid);
+    toUnicode_ = compressedStream(pdf_, subset->toUnicode);
     descriptor_ = pdf_.makeIndirectObject(QPDFObjectHandle::newDictionary());
     cidFont_ = pdf_.makeIndirectObject(QPDFObjectHandle::newDictionary());
   } else {
-    refill(fontFile_, fontBytes);
-    refill(cidToGid_, cidMap);
-    refill(toUnicode_, toUnicodeCMap(used_));
+    for (auto [stream, data] :
+         {std::make_pair(&fontFile_, &subset->fontFile), std::make_pair(&cidToGid_, &subset->cidToGid),
+          std::make_pair(&toUnicode_, &subset->toUnicode)})
+      stream->replaceStreamData(*data, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
   }
-  fontFile_.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(static_cast<long long>(fontBytes.size())));
+  fontFile_.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(static_cast<long long>(subset->fontLength)));
 
   int flags = 4;  // symbolic: the glyphs are addressed by id, not by a standard encoding
   if (m.fixedPitch) flags |= 1;
@@ -195,15 +260,9 @@ void FontResource::finish() {
 
   // Widths of the glyphs used, in runs of consecutive ids.
   QPDFObjectHandle widths = QPDFObjectHandle::newArray();
-  for (auto it = used_.begin(); it != used_.end();) {
-    unsigned first = it->first;
+  for (const auto& [first, values] : subset->widths) {
     QPDFObjectHandle run = QPDFObjectHandle::newArray();
-    unsigned next = first;
-    while (it != used_.end() && it->first == next) {
-      run.appendItem(QPDFObjectHandle::newReal(face_->advance1000(it->first), 4, true));
-      ++it;
-      ++next;
-    }
+    for (const std::string& value : values) run.appendItem(QPDFObjectHandle::newReal(value));
     widths.appendItem(QPDFObjectHandle::newInteger(first));
     widths.appendItem(run);
   }

@@ -1,5 +1,7 @@
 #include "platform/pdf/PdfDocument.h"
 
+#include <zlib.h>
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -164,7 +166,23 @@ struct PdfDocument::PageWriter {
 };
 
 PdfDocument::PdfDocument() = default;
-PdfDocument::~PdfDocument() = default;
+PdfDocument::~PdfDocument() {
+  // Sources kept between documents are a whole parsed book each: freed on
+  // the release thread where nothing else holds them, like a large document.
+  resetDocument();
+  std::vector<std::shared_ptr<PdfImportSource>> kept;
+  for (auto& [key, source] : keptSources_) kept.push_back(std::move(source));
+  keptSources_.clear();
+  keptByGivenPath_.clear();
+  long pages = 0;
+  bool alone = true;
+  for (const auto& source : kept) {
+    pages += source->pageCount();
+    alone = alone && source.use_count() == 1;
+  }
+  if (alone && pages >= kReleaseLaterPages)
+    ReleaseLater(std::make_shared<std::vector<std::shared_ptr<PdfImportSource>>>(std::move(kept)));
+}
 
 void PdfDocument::onError(const PdfError& error) {
   if (errorHandler_)
@@ -291,7 +309,11 @@ void PdfDocument::releaseObjects() {
   // Freeing a large document's objects takes a good part of the run that
   // built it, after its file is complete: that is left to the release
   // thread, when nothing but this document holds them. A small document is
-  // freed at once, as are sources kept for the next one.
+  // freed at once, with the sources it alone read. When every source stays
+  // parsed for the next document, the document goes to the thread whatever
+  // its size: a run writing a file per side freed one after each side, and a
+  // run of one file freed its whole copy of the book before it could end.
+  // What it copied from a kept source it holds by reference only.
   struct Objects {
     std::shared_ptr<QPDF> out;
     std::vector<std::shared_ptr<PdfImportSource>> sources;
@@ -305,10 +327,18 @@ void PdfDocument::releaseObjects() {
   long pages = 0;
   long holders = 1;
   bool alone = true;
+  bool allKept = true;
   for (const auto& source : objects->sources) {
     pages += source->pageCount();
     alone = alone && source.use_count() == 1;
     if (objects->out && source->sharedPdf() == objects->out) ++holders;
+    allKept = allKept && keptSources_.count(source->path()) && keptSources_.at(source->path()) == source &&
+              source->sharedPdf() != objects->out;
+  }
+  if (objects->out && !objects->sources.empty() && allKept && objects->out.use_count() == 1) {
+    objects->sources.clear();
+    ReleaseLater(std::move(objects));
+    return;
   }
   if (objects->out) {
     alone = alone && objects->out.use_count() == holders;
@@ -563,7 +593,9 @@ void PdfDocument::findLastUses(PdfImportSource& source) {
 }
 
 QPDFObjectHandle PdfDocument::contentStream(const std::string& operators) {
-  if (!contentCompressor_) contentCompressor_ = std::make_unique<FlateCompressor>();
+  // Page operators are text that packs well at zlib's fastest setting; the
+  // default one took most of the time a file per side spends on its marks.
+  if (!contentCompressor_) contentCompressor_ = std::make_unique<FlateCompressor>(Z_BEST_SPEED);
   contentCompressor_->compress(operators, packed_);
   QPDFObjectHandle stream = out_->newStream();
   stream.replaceStreamData(packed_, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());

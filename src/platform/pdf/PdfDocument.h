@@ -66,6 +66,7 @@ struct PdfWriteOptions;
 class FlateCompressor;
 
 class PdfImportSource;
+class FontFace;
 struct PdfTextState;
 struct PdfImageState;
 
@@ -544,6 +545,16 @@ class PdfDocument {
   PdfImageState& imageState();
   void finishFonts();
   std::unique_ptr<PdfTextState> text_;
+  // Faces read from font files, kept for the documents this object makes
+  // after the one that read them while the file is unchanged: each output
+  // file of a run sets the same fonts.
+  struct KeptFace {
+    std::shared_ptr<FontFace> face;
+    qint64 size = -1;
+    qint64 modifiedMs = 0;
+  };
+  std::map<std::pair<QString, int>, KeptFace> keptFaces_;
+  std::shared_ptr<FontFace> loadFace(const QString& path, int faceIndex);
   std::unique_ptr<PdfImageState> images_;
   bool useTransparency_ = true;
   std::unique_ptr<FlateCompressor> contentCompressor_;

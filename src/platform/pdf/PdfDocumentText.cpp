@@ -1,6 +1,7 @@
 // Text of PdfDocument: fonts found by name, embedded as subsets, measured and
 // written with the same advances.
 
+#include <QDateTime>
 #include <QDebug>
 #include <QFileInfo>
 #include <cmath>
@@ -73,7 +74,7 @@ int PdfDocument::SetFontEx(const QString& name, int style, double size, bool /*e
       if (found == text.fonts.end()) {
         std::shared_ptr<FontFace> face;
         try {
-          face = FontFace::load(location->path, location->faceIndex);
+          face = loadFace(location->path, location->faceIndex);
         } catch (const FontError& e) {
           return reportError(ErrorKind::Font, QString::fromStdString(e.what()));
         }
@@ -100,6 +101,19 @@ int PdfDocument::SetFontEx(const QString& name, int style, double size, bool /*e
   } catch (...) {
     return reportCurrentException("SetFont");
   }
+}
+
+std::shared_ptr<FontFace> PdfDocument::loadFace(const QString& path, int faceIndex) {
+  const QFileInfo info(path);
+  const qint64 size = info.size(), modifiedMs = info.lastModified().toMSecsSinceEpoch();
+  KeptFace& kept = keptFaces_[std::make_pair(info.absoluteFilePath(), faceIndex)];
+  if (!kept.face || kept.size != size || kept.modifiedMs != modifiedMs) {
+    kept = KeptFace{};
+    kept.face = FontFace::load(path, faceIndex);
+    kept.size = size;
+    kept.modifiedMs = modifiedMs;
+  }
+  return kept.face;
 }
 
 double PdfDocument::GetTextWidth(const QString& value) {

@@ -151,8 +151,8 @@ class FlateCompressor::State {
   z_stream z_{};
 };
 
-FlateCompressor::FlateCompressor()
-    : large_(std::make_unique<State>(5, 15, 8)), small_(std::make_unique<State>(Z_NO_COMPRESSION, 9, 1)) {}
+FlateCompressor::FlateCompressor(int level)
+    : large_(std::make_unique<State>(level, 15, 8)), small_(std::make_unique<State>(Z_NO_COMPRESSION, 9, 1)) {}
 
 FlateCompressor::~FlateCompressor() = default;
 

@@ -18,12 +18,13 @@ namespace pdf {
 // bytes of operators. Data under a kilobyte (a tile's clip, form and marks;
 // a turned page's matrix) is stored in the flate format without compressing
 // it: building the code tables for it costs twenty times as much as storing
-// it, to save a hundred bytes. Larger data is compressed at level 5, within
-// a tenth of a percent of level 6's size on a sheet's operators in two
-// thirds of the time.
+// it, to save a hundred bytes. Larger data is compressed at level 5 unless
+// told otherwise, within a tenth of a percent of level 6's size on a sheet's
+// operators in two thirds of the time.
 class FlateCompressor {
  public:
-  FlateCompressor();
+  // `level` is zlib's, for data of a kilobyte and more.
+  explicit FlateCompressor(int level = 5);
   ~FlateCompressor();
   FlateCompressor(const FlateCompressor&) = delete;
   FlateCompressor& operator=(const FlateCompressor&) = delete;
