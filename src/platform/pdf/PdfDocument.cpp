@@ -579,14 +579,16 @@ void PdfDocument::findLastUses(PdfImportSource& source) {
         if (!seen.insert(object.getObjGen()).second) continue;
         uses.push_back(object.getObjGen());
       }
+      // One copy of a container's items: qpdf's item iterators copy a
+      // dictionary's keys and look each one up again.
       if (object.isStream()) object = object.getDict();
       if (object.isArray()) {
-        for (QPDFObjectHandle item : object.getArrayAsVector())
-          if (item.isIndirect() || item.isArray() || item.isDictionary()) stack.push_back(item);
+        for (QPDFObjectHandle& item : object.getArrayAsVector())
+          if (item.isIndirect() || item.isArray() || item.isDictionary()) stack.push_back(std::move(item));
       } else if (object.isDictionary()) {
-        for (auto item : object.ditems())
+        for (auto& item : object.getDictAsMap())
           if (item.second.isIndirect() || item.second.isArray() || item.second.isDictionary())
-            stack.push_back(item.second);
+            stack.push_back(std::move(item.second));
       }
     }
   }
