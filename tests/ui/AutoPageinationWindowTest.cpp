@@ -14,6 +14,7 @@
 #include "base/Log.h"
 #include "base/MessageService.h"
 #include "base/StartupWindows.h"
+#include "controls/WidgetInput.h"
 #include "engine/DataObjectListClass.h"
 #include "engine/ImpositionRun.h"
 #include "model/LayoutCommands.h"
@@ -347,6 +348,38 @@ TEST_F(PaginationWindowTest, CancelMakesNoBook) {
   EXPECT_EQ(book("PaginationSelectedForNew").toBool(), false);
   EXPECT_EQ(ui::WizardInfoWindow::current(), nullptr);
   EXPECT_TRUE(base::JobWindows::installed().SignatureSettingsCancelled);
+}
+
+// File > New from the keyboard: Return over Cancel makes no book; from the
+// layout pop-up or over Create it makes the book.
+TEST_F(PaginationWindowTest, ReturnOverCancelMakesNoBookAndElsewhereCreates) {
+  struct Case {
+    const char* focus;
+    bool made;
+  } cases[] = {{"Cancel", false}, {"LayoutPopupMenu", true}, {"Create", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.focus);
+    bool closed = false;
+    newBook([&](ui::AutoPageinationWindow* w) {
+      controls::OKCancelControl* bar = w->OKCancelControlSmallMediumOk1();
+      QWidget* target = QString(c.focus) == "Cancel"   ? static_cast<QWidget*>(bar->CancelButton())
+                        : QString(c.focus) == "Create" ? static_cast<QWidget*>(bar->OKButton())
+                                                       : w->LayoutPopupMenu();
+      ASSERT_TRUE(controls::testing::focusOn(target));
+      ASSERT_EQ(QApplication::focusWidget(), target);
+      controls::testing::key(target, Qt::Key_Return);
+      closed = !w->isVisible();
+      if (!closed) bar->CancelButton()->click();  // a window left open would hang the test
+    });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(job->JobOpen, c.made);
+    EXPECT_EQ(job->NewDocumentCreated, c.made);
+    EXPECT_EQ(storedBook() != nullptr, c.made);
+    if (ui::WizardInfoWindow* next = ui::WizardInfoWindow::current()) next->close();
+    services::CloseJob();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 // For the open job: its layout and the other turning are offered, the one

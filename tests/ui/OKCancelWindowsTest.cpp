@@ -1,6 +1,8 @@
 // Return in every window that ends with the OK/Cancel bar, on one job: over
 // Cancel it is Cancel, over a field or OK it is OK, judged by what the
-// window leaves in the settings, the job database or its answer.
+// window leaves in the settings, the job database or its answer. The new
+// book window, which wants the first start's stores and no open job, has the
+// same table in its own tests.
 
 #include <gtest/gtest.h>
 
