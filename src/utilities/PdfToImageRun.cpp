@@ -1,12 +1,18 @@
 #include "utilities/PdfToImageRun.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QPainter>
 #include <cmath>
+#include <condition_variable>
 #include <future>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "base/ErrorReporting.h"
+#include "platform/files/CheckedSaveFile.h"
 #include "platform/pdf/ImageError.h"
 #include "platform/pdf/RasterImageWriter.h"
 #include "platform/pdf/RasterRenderer.h"
@@ -150,27 +156,93 @@ WriteFailure writePicture(const pdf::RasterResult& picture, const DynaExportImag
   }
 }
 
-// A rendered page made ready for its file, so that the page itself is let
-// go before the next one renders: only the file's pixels (a 32nd of the
-// page for 1-bit) wait for the writer.
+// A rendered page handed to the writer. A large page is made ready for its
+// file first, so that the page itself is let go before the next one
+// renders: only the file's pixels (a 32nd of the page for 1-bit) wait for
+// the writer. A small one goes as it is, and the writer's thread converts
+// it while the next page renders.
 struct PreparedPicture {
   pdf::RasterImageWriter::Pixels pixels;
+  QImage picture;  // the page itself, when it is small
   double xResolution = 72;
   double yResolution = 72;
   QImage preview;  // null when none is shown
 };
 
-WriteFailure writePrepared(const PreparedPicture& picture, const DynaExportImagePropertiyClass& p,
-                           const PreviewCallback& preview) {
+// The rendered pages that go to the writer as they are (2 MB at 32 bits a
+// pixel: a page of 72 dpi), so that holding two of them costs little.
+constexpr qsizetype kSmallPictureBytes = qsizetype(2) << 20;
+
+WriteFailure writePrepared(PreparedPicture& picture, const DynaExportImagePropertiyClass& p,
+                           const PreviewCallback& preview, QSize previewSize, platform::SaveBatch& batch) {
   try {
-    pdf::RasterImageWriter::write(picture.pixels, p.DestinationImageFile, picture.xResolution, picture.yResolution,
-                                  p.Compression, p.PictureFormat);
+    if (!picture.picture.isNull()) {
+      if (preview && previewSize.isValid()) picture.preview = previewOf(picture.picture, p.Colormode, previewSize);
+      pdf::RasterImageWriter::write(picture.picture, p.DestinationImageFile, picture.xResolution, picture.yResolution,
+                                    p.Colormode, p.Compression, p.PictureFormat, &batch);
+    } else {
+      pdf::RasterImageWriter::write(picture.pixels, p.DestinationImageFile, picture.xResolution, picture.yResolution,
+                                    p.Compression, p.PictureFormat, &batch);
+    }
     if (preview && !picture.preview.isNull()) preview(picture.preview);
     return {};
   } catch (const std::exception& e) {
     return writeFailure(e);
   }
 }
+
+// The thread that writes a run's images, one at a time while the next page
+// renders; one for the run, not one for every page.
+class ImageWriterThread {
+ public:
+  ImageWriterThread() : thread_([this] { work(); }) {}
+  // A write handed over and not yet begun is dropped: its future says so.
+  ~ImageWriterThread() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ending_ = true;
+      next_ = {};
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  ImageWriterThread(const ImageWriterThread&) = delete;
+  ImageWriterThread& operator=(const ImageWriterThread&) = delete;
+
+  // Only one write is handed over at a time: the caller waits for its
+  // future before handing over the next.
+  template <typename Write>
+  std::future<WriteFailure> write(Write&& write) {
+    std::packaged_task<WriteFailure()> task(std::forward<Write>(write));
+    std::future<WriteFailure> done = task.get_future();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      next_ = std::move(task);
+    }
+    wake_.notify_one();
+    return done;
+  }
+
+ private:
+  void work() {
+    for (;;) {
+      std::packaged_task<WriteFailure()> task;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [this] { return ending_ || next_.valid(); });
+        if (ending_) return;
+        task = std::move(next_);
+      }
+      task();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::packaged_task<WriteFailure()> next_;
+  bool ending_ = false;
+  std::thread thread_;  // last: it starts once the rest is made
+};
 
 }  // namespace
 
@@ -234,29 +306,71 @@ PagesEnd convertPages(const QString& pdfFile, int from, int to, const PdfToImage
   }
   if (to == 0) to = source->pageCount();
   const int count = to - from + 1;
-  // Each page's image is written while the next page renders; images are
-  // listed, and the run ends, only once their files are complete.
+  // Each page's image is written while the next page renders. A written
+  // image waits under its temporary name in `batch`; the images of a batch
+  // are synced together and put into place in page order, for a sync of
+  // each on its own made a run of small images wait on the disk far longer
+  // than it took to make them. Images are listed, and the run ends, only
+  // once their files are complete and in place.
   struct PageWrite {
     DynaExportImagePropertiyClass properties;
     std::future<WriteFailure> failure;
   };
+  // Outlives the writes, which put their files into it.
+  platform::SaveBatch batch;
+  ImageWriterThread writer;
   std::optional<PageWrite> pending;
+  std::vector<DynaExportImagePropertiyClass> batched;  // the pages of `batch`, in its order
+  QElapsedTimer batchAge;
+  // A batch is put into place once it holds this many images or its first
+  // has waited this long, so that images keep appearing while a slow run
+  // goes on.
+  constexpr int kBatchImages = 32;
+  constexpr qint64 kBatchMilliseconds = 1000;
+  bool diskFull = false;
   // False when the disk is full: nothing more can be written.
+  auto commitBatch = [&] {
+    if (batched.empty()) return !diskFull;
+    QHash<QString, platform::SaveBatch::Failure> failures;
+    for (platform::SaveBatch::Failure& f : batch.commit()) failures.insert(f.target, std::move(f));
+    for (const DynaExportImagePropertiyClass& page : batched) {
+      const auto failure = failures.find(page.DestinationImageFile);
+      if (failure == failures.end()) {
+        result.outputFiles << page.DestinationImageFile;
+      } else if (failure->diskFull) {
+        if (!diskFull) stoppedByFullDisk(result, page);
+        diskFull = true;
+      } else {
+        result.skipped << QStringLiteral("Page %1 of %2: %3").arg(page.PageNumber).arg(name, failure->error);
+      }
+    }
+    batched.clear();
+    return !diskFull;
+  };
   auto finishPending = [&] {
-    if (!pending) return true;
+    if (!pending) return !diskFull;
     const WriteFailure failure = pending->failure.get();
     const DynaExportImagePropertiyClass page = pending->properties;
     pending.reset();
     if (failure.diskFull) {
+      // The images before it are put into place first: they are complete.
+      if (!commitBatch()) return false;
       stoppedByFullDisk(result, page);
+      diskFull = true;
       return false;
     }
-    if (failure.failed())
+    if (failure.failed()) {
       result.skipped << QStringLiteral("Page %1 of %2: %3").arg(page.PageNumber).arg(name, failure.reason);
-    else
-      result.outputFiles << page.DestinationImageFile;
+    } else {
+      if (batched.empty()) batchAge.start();
+      batched.push_back(page);
+    }
+    if (int(batched.size()) >= kBatchImages || (!batched.empty() && batchAge.elapsed() >= kBatchMilliseconds))
+      return commitBatch();
     return true;
   };
+  // Every image written put into place: false when the disk is full.
+  auto finishAll = [&] { return finishPending() && commitBatch(); };
   for (int page = from; page <= to; ++page) {
     control.progress(page - from, from == to ? 0 : count,
                      QStringLiteral("Converting Page %1 of %2").arg(page).arg(name) + fileProgress);
@@ -265,10 +379,13 @@ PagesEnd convertPages(const QString& pdfFile, int from, int to, const PdfToImage
     std::optional<pdf::RasterResult> picture = renderPicture(*source, properties, &error, &result.notes);
     if (!finishPending()) return PagesEnd::DiskFull;
     std::optional<PreparedPicture> prepared;
-    if (picture) {
+    if (picture && picture->image.sizeInBytes() <= kSmallPictureBytes) {
+      prepared = PreparedPicture{{}, std::move(picture->image), picture->xResolution, picture->yResolution, QImage()};
+      picture.reset();
+    } else if (picture) {
       try {
         prepared = PreparedPicture{
-            pdf::RasterImageWriter::prepare(picture->image, properties.Colormode, properties.PictureFormat),
+            pdf::RasterImageWriter::prepare(picture->image, properties.Colormode, properties.PictureFormat), QImage(),
             picture->xResolution, picture->yResolution, QImage()};
         if (parameters.onImageWritten && parameters.previewSize.isValid())
           prepared->preview = previewOf(picture->image, properties.Colormode, parameters.previewSize);
@@ -278,16 +395,17 @@ PagesEnd convertPages(const QString& pdfFile, int from, int to, const PdfToImage
       picture.reset();
     }
     if (prepared) {
-      pending = PageWrite{properties, std::async(std::launch::async, [prepared = std::move(*prepared), properties,
-                                                                      preview = parameters.onImageWritten] {
-                            return writePrepared(prepared, properties, preview);
-                          })};
+      pending = PageWrite{
+          properties, writer.write([prepared = std::move(*prepared), properties, preview = parameters.onImageWritten,
+                                    previewSize = parameters.previewSize, &batch]() mutable {
+            return writePrepared(prepared, properties, preview, previewSize, batch);
+          })};
     } else {
       result.skipped << QStringLiteral("Page %1 of %2: %3").arg(page).arg(name, error);
     }
-    if (control.cancelled() && page < to) return finishPending() ? PagesEnd::Cancelled : PagesEnd::DiskFull;
+    if (control.cancelled() && page < to) return finishAll() ? PagesEnd::Cancelled : PagesEnd::DiskFull;
   }
-  return finishPending() ? PagesEnd::Finished : PagesEnd::DiskFull;
+  return finishAll() ? PagesEnd::Finished : PagesEnd::DiskFull;
 }
 
 // A run that wrote no image is no success, whatever it skipped.

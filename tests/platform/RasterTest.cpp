@@ -2,6 +2,7 @@
 #include <tiffio.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -241,6 +242,15 @@ TEST(RasterImageWriter, EveryPictureFormLandsOnWhiteAlike) {
     const DecodedImage one = ImageReader::decode(a), two = ImageReader::decode(b);
     ASSERT_EQ(one.width, kWidth);
     EXPECT_EQ(one.pixels, two.pixels);
+    // Made ready for its file first and left to a batch, as a run does with
+    // a large page: the same file, there only once the batch puts it in place.
+    platform::SaveBatch batch;
+    const QString ready = folder.filePath(QStringLiteral("prepared-") + c.name);
+    RasterImageWriter::write(RasterImageWriter::prepare(premultiplied, c.mode, 0), ready, 72, 72, c.compression, 0,
+                             &batch);
+    EXPECT_FALSE(QFileInfo::exists(ready));
+    EXPECT_TRUE(batch.commit().empty());
+    EXPECT_EQ(readAll(ready), readAll(b));
     const auto at = [&](int x) {  // row 0, first channel; 1-bit: 0 black, 255 white
       if (c.mode == 0) return (static_cast<unsigned char>(one.pixels[size_t(x / 8)]) & (0x80 >> (x % 8))) ? 0 : 255;
       return int(static_cast<unsigned char>(one.pixels[size_t(x) * (c.mode == 2 ? 3 : 1)]));

@@ -277,6 +277,30 @@ TEST(PdfToImage, EveryPageComesFromOneOpeningOfTheFile) {
   EXPECT_EQ(result.outputFiles.size(), 3);
 }
 
+// A run of more images than are put into place together: at its end every
+// image is in place under its own page's name (each page a width of its own),
+// listed in page order, and no temporary file is left beside them.
+TEST(PdfToImage, EveryImageOfALongRunIsInPlaceUnderItsPagesName) {
+  QTemporaryDir dir;
+  constexpr int kPages = 70;
+  std::vector<PageSpec> pages;
+  for (int i = 0; i < kPages; ++i) pages.push_back({40.0 + i, 30});
+  const QString pdf = writeArtPdf(dir.filePath("long.pdf"), pages);
+  PdfToImageParameters p;
+  p.options = options(0, 1, 0, 2);
+  p.pdfFile = pdf;
+  p.fromPage = 1;
+  p.toPage = kPages;
+  DirectRunControl control;
+  RunResult result = ConvertPdfToImages(p, control);
+  ASSERT_TRUE(result.done());
+  QStringList expected;
+  for (int page = 1; page <= kPages; ++page) expected << PdfImageOutputPath(pdf, page, 1);
+  EXPECT_EQ(result.outputFiles, expected);
+  for (int page = 1; page <= kPages; ++page) EXPECT_EQ(QImage(expected[page - 1]).width(), 39 + page) << page;
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), kPages + 1);
+}
+
 // A run that wrote no image ends as a failure that says why, for a file and
 // for a folder whose only PDF cannot be read.
 TEST(PdfToImage, ARunThatWroteNothingFails) {

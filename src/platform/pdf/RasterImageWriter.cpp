@@ -309,7 +309,7 @@ namespace {
 // Written beside the target and renamed over it only once the disk has taken
 // all of it.
 void writeRows(PixelRows& pixels, const QString& path, double xResolution, double yResolution, int compression,
-               int format) {
+               int format, platform::SaveBatch* batch = nullptr) {
   if (xResolution <= 0) xResolution = 72;
   if (yResolution <= 0) yResolution = 72;
   platform::CheckedSaveFile out(QFileInfo(path).absoluteFilePath());
@@ -324,7 +324,7 @@ void writeRows(PixelRows& pixels, const QString& path, double xResolution, doubl
     if (out.failed()) throw notWritten(path, out);
     throw;
   }
-  if (out.failed() || !out.commit()) throw notWritten(path, out);
+  if (out.failed() || !(batch ? out.commitInto(*batch) : out.commit())) throw notWritten(path, out);
 }
 
 // A JPEG file has no 1-bit form: a bitmap becomes grey.
@@ -338,10 +338,10 @@ int storedMode(int colorMode, int format) {
 }  // namespace
 
 void RasterImageWriter::write(const QImage& image, const QString& path, double xResolution, double yResolution,
-                              int colorMode, int compression, int format) {
+                              int colorMode, int compression, int format, platform::SaveBatch* batch) {
   if (image.isNull()) throw ImageError(ImageError::Kind::Value, "There is no picture to write.");
   PixelRows pixels(image, storedMode(colorMode, format));
-  writeRows(pixels, path, xResolution, yResolution, compression, format);
+  writeRows(pixels, path, xResolution, yResolution, compression, format, batch);
 }
 
 RasterImageWriter::Pixels RasterImageWriter::prepare(const QImage& image, int colorMode, int format) {
@@ -359,12 +359,12 @@ RasterImageWriter::Pixels RasterImageWriter::prepare(const QImage& image, int co
 }
 
 void RasterImageWriter::write(const Pixels& pixels, const QString& path, double xResolution, double yResolution,
-                              int compression, int format) {
+                              int compression, int format, platform::SaveBatch* batch) {
   if (pixels.width <= 0 || pixels.height <= 0 || pixels.data.size() < pixels.rowBytes * size_t(pixels.height) ||
       (format == JpegFile && pixels.components == 0))
     throw ImageError(ImageError::Kind::Value, "There is no picture to write.");
   PixelRows rows(pixels);
-  writeRows(rows, path, xResolution, yResolution, compression, format);
+  writeRows(rows, path, xResolution, yResolution, compression, format, batch);
 }
 
 }  // namespace pdf

@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <vector>
 
+namespace platform {
+class SaveBatch;
+}
+
 namespace pdf {
 
 // Writes a rendered page to an image file. The numbers are the layer's:
@@ -30,16 +34,18 @@ class RasterImageWriter {
     std::vector<unsigned char> data;
   };
 
-  // Throws ImageError.
+  // With a batch, the complete file waits in it to be synced and put into
+  // place with the others. Throws ImageError.
   static void write(const QImage& image, const QString& path, double xResolution, double yResolution, int colorMode,
-                    int compression, int format);
+                    int compression, int format, platform::SaveBatch* batch = nullptr);
   // The picture as write() would store it in `format` and `colorMode`.
   // Throws ImageError.
   static Pixels prepare(const QImage& image, int colorMode, int format);
-  // Writes what prepare() made, in the format it was made for. Throws
-  // ImageError.
+  // Writes what prepare() made, in the format it was made for. With a
+  // batch, the complete file waits in it to be synced and put into place
+  // with the others. Throws ImageError.
   static void write(const Pixels& pixels, const QString& path, double xResolution, double yResolution, int compression,
-                    int format);
+                    int format, platform::SaveBatch* batch = nullptr);
 };
 
 }  // namespace pdf
