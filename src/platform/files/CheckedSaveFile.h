@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -85,7 +86,7 @@ class CheckedSaveFile {
 // that cannot be synced or renamed leaves its target as it was.
 class SaveBatch {
  public:
-  SaveBatch() = default;
+  SaveBatch();
   // What is still pending is dropped.
   ~SaveBatch();
   SaveBatch(const SaveBatch&) = delete;
@@ -111,7 +112,9 @@ class SaveBatch {
     QString temporary;
     QString target;
   };
+  struct Syncers;
   std::vector<Pending> pending_;
+  std::unique_ptr<Syncers> syncers_;
 };
 
 }  // namespace platform
