@@ -4,13 +4,16 @@
 //     Make Output as one file: 8-up sheets (4 x 2, work and turn) with crop,
 //     fold and registration marks, slug line and colour bars. Prints
 //     "seconds S file F"; with "sides", a file per side, "seconds S files N".
-//   qb_bench_sides preview <book.pdf> <runs>
+//   qb_bench_sides preview <book.pdf> <runs> [opening ms]
 //     One 16-up side (4 x 4) with every mark into a 1,200-pixel-wide preview
-//     picture, then a redraw of it at another zoom from its drawing. Prints
-//     "impose N ms, redraw M ms" (medians), and the first side's impose.
+//     picture, then a redraw of it at another zoom from its drawing as the
+//     canvas draws it. Prints "impose N ms, redraw M ms" (medians), and the
+//     first side's impose, shown `opening` ms after the job's books were
+//     asked for as the program asks for them when a job opens.
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -24,6 +27,8 @@
 #include "output/OutputSettingsDialog.h"
 #include "output/PreviewSource.h"
 #include "platform/pdf/DeferredRelease.h"
+#include "platform/pdf/SourceStore.h"
+#include "services/JobDocument.h"
 #include "services/PdfQueries.h"
 #include "settings/DicData.h"
 
@@ -159,10 +164,16 @@ double threadMilliseconds() {
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-int benchPreview(const QString& book, int runs) {
+int benchPreview(const QString& book, int runs, int opening) {
   // A5 pages at two thirds: a plate 1,200 points wide.
   BenchJob job(book, 16, 4, 4, false, 100.0 * 280 / 419.53, 25);
   output::EnginePreviewSource source;
+  // As the program opens a job: its books are read beside the rest of the
+  // opening, which takes `opening` ms before the first side is shown (none:
+  // at once).
+  pdf::SourceStore::shared().setReadsAhead(true);
+  services::ReadLinkedFilesAhead();
+  if (opening > 0) QThread::msleep(opening);
   std::vector<double> impose, redraw, imposeCpu, redrawCpu, fresh, freshCpu;
   // The canvas keeps its picture of the side and draws the next redraw at
   // the same size over it.
@@ -251,7 +262,7 @@ int benchPreview(const QString& book, int runs) {
               median(imposeCpu), median(redrawCpu), median(freshCpu));
   std::printf("preview: impose %.1f ms, redraw %.1f ms, redraw into a new picture %.1f ms\n", median(impose),
               median(redraw), median(fresh));
-  // The first side shown, before anything was read about the book.
+  // The first side shown after the job opened.
   if (!impose.empty()) std::printf("first: impose %.1f ms\n", impose.front());
   return 0;
 }
@@ -268,8 +279,9 @@ int main(int argc, char** argv) {
   const QStringList args = app.arguments();
   if (args.size() >= 5 && args[1] == QLatin1String("output"))
     return benchOutput(args[2], args[3].toInt(), args[4], args.size() < 6 || args[5] != QLatin1String("sides"));
-  if (args.size() >= 4 && args[1] == QLatin1String("preview")) return benchPreview(args[2], args[3].toInt());
+  if (args.size() >= 4 && args[1] == QLatin1String("preview"))
+    return benchPreview(args[2], args[3].toInt(), args.size() >= 5 ? args[4].toInt() : 0);
   std::fprintf(stderr,
-               "usage: qb_bench_sides output <book.pdf> <pages> <folder> [sides] | preview <book.pdf> <runs>\n");
+               "usage: qb_bench_sides output <book.pdf> <pages> <folder> [sides] | preview <book.pdf> <runs> [opening ms]\n");
   return 2;
 }

@@ -12,6 +12,7 @@
 #include "model/FoldingGapModule.h"
 #include "model/SignatureNeighbours.h"
 #include "platform/pdf/DeferredRelease.h"
+#include "platform/pdf/SourceStore.h"
 #include "services/CommandLineChanges.h"
 #include "services/JobDocument.h"
 #include "services/PageRasteriser.h"
@@ -50,6 +51,9 @@ int main(int argc, char** argv) {
   // when main ends is freed here, before the application object and the
   // statics that freeing needs.
   pdf::ReleasesFinishedAtExit releases;
+  // A job's books are read as it opens, beside the rest of the opening, so
+  // that its first side shows as soon as any later one.
+  pdf::SourceStore::shared().setReadsAhead(true);
   QApplication::setApplicationName(QStringLiteral("Quirebind"));
   QApplication::setOrganizationName(QStringLiteral("Quirebind"));
   // The desktop's entry and icon of the installed program.

@@ -27,6 +27,9 @@ bool OpenJobDocument(const QString& file);
 // file itself is never written over. A file that is not there is said so and
 // leaves the recent files.
 bool LoadJob(const QString& file);
+// Has the open job's linked books read beside what follows (LoadJob does, as
+// the job opens), where the program's store reads ahead.
+void ReadLinkedFilesAhead();
 
 // Records the open job's document in the recent files (or refreshes its row).
 void AddRecentFile();

@@ -1,12 +1,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <algorithm>
 
 #include "base/ErrorReporting.h"
 #include "base/JobState.h"
 #include "base/JobWindows.h"
 #include "base/Log.h"
 #include "base/MessageService.h"
+#include "platform/pdf/SourceStore.h"
 #include "services/FileUtilities.h"
 #include "services/JobDocument.h"
 #include "services/JobFileCopy.h"
@@ -59,6 +62,27 @@ void checkLinksWhileOpening() {
 }
 
 }  // namespace
+
+// The job's books, read beside the rest of the opening: the first side
+// shown then finds its pages' turns and boxes read. In the order of the
+// pages; a file not where the link says is left to the link check.
+void ReadLinkedFilesAhead() {
+  QList<LinkStatusRow> rows;
+  if (!LoadLinkStatusRows(rows)) return;
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const LinkStatusRow& a, const LinkStatusRow& b) { return a.LinkNumber < b.LinkNumber; });
+  // A book's rows name its file a thousand times: each path is looked at once.
+  QStringList files;
+  QSet<QString> seen;
+  for (const LinkStatusRow& row : rows) {
+    if (!row.Linked || row.Blankpage != 0 || row.LinkNumber <= 0 || row.FilePath.isEmpty()) continue;
+    if (seen.contains(row.FilePath)) continue;
+    seen.insert(row.FilePath);
+    const QFileInfo file(row.FilePath);
+    if (file.isAbsolute() && file.isFile()) files << file.absoluteFilePath();
+  }
+  pdf::SourceStore::shared().readAhead(files);
+}
 
 bool LoadJob(const QString& file) {
   try {
@@ -140,6 +164,7 @@ bool LoadJob(const QString& file) {
       if (!ops.UpgradeFoldingTypes()) return closeAndFail(QStringLiteral("the conversion failed"));
     }
 
+    ReadLinkedFilesAhead();
     checkLinksWhileOpening();
     if (store.databases.JobDatabaseFailed) return closeAndFail(QStringLiteral("the job's links could not be read"));
 

@@ -6,6 +6,7 @@
 #include <qpdf/QPDF.hh>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "platform/MediaTestSupport.h"
@@ -168,6 +169,42 @@ TEST_F(SourceStoreTest, TwoThreadsAskingAtOnceShareOneParse) {
   b.join();
   EXPECT_EQ(pages.load(), 600);
   EXPECT_EQ(store.parses(), 1);
+}
+
+// A job's books read ahead as it opens: read once, in their order, no more
+// of them than the store keeps parsed, shared with whoever asks next; and a
+// store that is stopped or let go while reading ahead ends at once.
+TEST_F(SourceStoreTest, BooksReadAheadAreReadOnceAndNoMoreThanAreKept) {
+  SourceStore store;
+  const QStringList files = {pdf("a.pdf", 3), pdf("b.pdf", 4), pdf("c.pdf", 5), pdf("d.pdf", 6), pdf("e.pdf", 7)};
+  store.readAhead(files);
+  store.stopReadingAhead();
+  EXPECT_EQ(store.parses(), 0) << "reading ahead is off until turned on";
+
+  store.setReadsAhead(true);
+  store.readAhead({files[0], files[0], files[1], files[2], files[3], files[4]});
+  for (int i = 0; i < 1000 && store.parses() < 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  store.stopReadingAhead();
+  EXPECT_EQ(store.parses(), 4);
+  for (int i = 0; i < 4; ++i) {
+    const SourceStore::Read r = store.facts(files[i]);
+    ASSERT_TRUE(r.facts);
+    EXPECT_EQ(r.facts->pageCount(), 3 + i);
+  }
+  EXPECT_EQ(store.parses(), 4) << "what was read ahead is not read again";
+  ASSERT_TRUE(store.facts(files[4]).facts);
+  EXPECT_EQ(store.parses(), 5);
+
+  const QString big = pdf("big.pdf", 3000);
+  {
+    SourceStore leaving;
+    leaving.setReadsAhead(true);
+    leaving.readAhead({big});
+  }
+  store.readAhead({big});
+  store.stopReadingAhead();
+  store.readAhead({big});
+  EXPECT_TRUE(store.facts(big).facts);
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 #include <csignal>
 #include <cstdio>
 
+#include <chrono>
+#include <thread>
+
 #include "JobFixture.h"
+#include "platform/pdf/SourceStore.h"
 #include "services/JobDocument.h"
 #include "services/JobFolders.h"
 #include "services/PageCellSettings.h"
@@ -281,6 +285,28 @@ TEST_F(JobFixture, LinkProblemsShowTheStatusWindowAndTheJobOpens) {
   state->LinkCheckStatus = 3;
   CheckLinksSilently();
   EXPECT_EQ(state->LinkCheckStatus, 3);
+}
+
+// Where the store reads ahead, as in the program, a job's book is read
+// beside the opening, once: the first side shown finds it read.
+TEST_F(JobFixture, AnOpeningJobsBookIsReadBesideTheOpening) {
+  const QString doc = document("Ahead.tfdd", 12);
+  const QString book = QDir(jobs).filePath("Ahead.pdf");
+  pdf::SourceStore& files = pdf::SourceStore::shared();
+  files.forget(book);
+  const long long before = files.parses();
+  files.setReadsAhead(true);
+  struct Off {
+    ~Off() { pdf::SourceStore::shared().setReadsAhead(false); }
+  } off;
+  ASSERT_TRUE(OpenJobDocument(doc));
+  for (int i = 0; i < 1000 && files.parses() == before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  files.setReadsAhead(false);
+  EXPECT_EQ(files.parses() - before, 1);
+  const pdf::SourceStore::Read read = files.facts(book);
+  ASSERT_TRUE(read.facts);
+  EXPECT_EQ(read.facts->pageCount(), 12);
+  EXPECT_EQ(files.parses() - before, 1) << "read once";
 }
 
 // A job moved together with its PDF: the check while it opens finds the

@@ -114,6 +114,7 @@ void FinishReleases() {
   // The shared store keeps parsed files for the whole run; they go to the
   // thread now, while qpdf's statics still stand, rather than in the store's
   // own static destructor after them.
+  SourceStore::shared().setReadsAhead(false);
   SourceStore::shared().clear();
   ReleaseThread::instance().finish();
 }

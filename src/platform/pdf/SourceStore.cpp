@@ -5,6 +5,11 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <system_error>
+#include <thread>
 
 #include "platform/pdf/DeferredRelease.h"
 #include "platform/pdf/PdfError.h"
@@ -76,9 +81,80 @@ SourceStore& SourceStore::shared() {
   return store;
 }
 
-SourceStore::SourceStore(Limits limits) : limits_(limits) {}
+struct SourceStore::Ahead {
+  std::mutex lock;
+  std::condition_variable wake;
+  std::deque<QString> files;
+  std::thread thread;
+  // The running thread's own: a thread asked to stop never takes up the
+  // files of one started after it.
+  std::shared_ptr<std::atomic<bool>> stop;
+  bool on = false;
+};
 
-SourceStore::~SourceStore() = default;
+SourceStore::SourceStore(Limits limits) : limits_(limits), ahead_(std::make_unique<Ahead>()) {}
+
+SourceStore::~SourceStore() { stopReadingAhead(); }
+
+void SourceStore::setReadsAhead(bool on) {
+  if (!on) stopReadingAhead();
+  std::lock_guard<std::mutex> guard(ahead_->lock);
+  ahead_->on = on;
+}
+
+void SourceStore::readAhead(const QStringList& files) {
+  std::lock_guard<std::mutex> guard(ahead_->lock);
+  if (!ahead_->on) return;
+  // No more than the store keeps parsed: the pages of the first side are cut
+  // out of these parses, and a file read beyond them would put one out.
+  ahead_->files.clear();
+  for (const QString& file : files) {
+    if (int(ahead_->files.size()) >= limits_.parsedSources) break;
+    if (std::find(ahead_->files.begin(), ahead_->files.end(), file) == ahead_->files.end())
+      ahead_->files.push_back(file);
+  }
+  if (!ahead_->thread.joinable()) {
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    try {
+      ahead_->thread = std::thread([this, stop] { readAheadLoop(stop); });
+    } catch (const std::system_error&) {
+      // No thread: the files are read when they are first asked for.
+      ahead_->files.clear();
+      return;
+    }
+    ahead_->stop = std::move(stop);
+  }
+  ahead_->wake.notify_all();
+}
+
+void SourceStore::readAheadLoop(const std::shared_ptr<std::atomic<bool>>& stop) {
+  std::unique_lock<std::mutex> held(ahead_->lock);
+  for (;;) {
+    ahead_->wake.wait(held, [&] { return stop->load() || !ahead_->files.empty(); });
+    if (stop->load()) return;
+    const QString file = ahead_->files.front();
+    ahead_->files.pop_front();
+    held.unlock();
+    try {
+      facts(file, [&] { return stop->load(); });
+    } catch (...) {
+      // Out of memory or worse: whoever asks for the file next is told.
+    }
+    held.lock();
+  }
+}
+
+void SourceStore::stopReadingAhead() {
+  std::thread thread;
+  {
+    std::lock_guard<std::mutex> guard(ahead_->lock);
+    if (ahead_->stop) ahead_->stop->store(true);
+    ahead_->files.clear();
+    thread = std::move(ahead_->thread);
+  }
+  ahead_->wake.notify_all();
+  if (thread.joinable()) thread.join();
+}
 
 std::shared_ptr<SourceStore::Entry> SourceStore::entryFor(const FileStamp& stamp) {
   std::lock_guard<std::mutex> guard(mutex_);

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -97,6 +98,18 @@ class SourceStore {
   bool withSource(const QString& file, const std::function<void(PdfImportSource&)>& use,
                   SourceProblem* problem = nullptr);
 
+  // Reads the facts of `files`, in their order, on a thread of its own:
+  // the files of a job as it opens, so that the first side shown finds its
+  // book read, or finds it being read and waits for that one parse. A later
+  // call replaces what is still to be read. No more files are read than the
+  // store keeps parsed; the rest are read when first asked for. Only where reading ahead is
+  // turned on (the program turns it on; elsewhere it does nothing), so that
+  // no read runs behind a caller's back where nobody asked for it.
+  void readAhead(const QStringList& files);
+  void setReadsAhead(bool on);
+  // Ends reading ahead; the file in hand is given up at its next few pages.
+  void stopReadingAhead();
+
   void forget(const QString& file);
   void clear();
   // Whole-file parses made so far, for tests.
@@ -109,7 +122,11 @@ class SourceStore {
   void forgetEntry(const std::shared_ptr<Entry>& entry);
   void trim(const Entry* keep);
 
+  void readAheadLoop(const std::shared_ptr<std::atomic<bool>>& stop);
+
   Limits limits_;
+  struct Ahead;
+  std::unique_ptr<Ahead> ahead_;
   mutable std::mutex mutex_;
   std::unordered_map<QString, std::shared_ptr<Entry>> entries_;  // by absolute path
   unsigned long long clock_ = 0;
