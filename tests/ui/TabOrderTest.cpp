@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -280,32 +282,43 @@ TEST_F(TabOrderTest, TabReachesEveryControlOfEveryWindowOnceInLayoutOrder) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<QWidget> window = c.make();
     ASSERT_TRUE(openActive(*window));
-    const QList<QWidget*> reachable = controls::testing::tabReachable(window.get());
-    QWidget* focus = QApplication::focusWidget();
-    if (!reachable.isEmpty() && (!focus || !reachable.contains(focus)))
-      ASSERT_TRUE(controls::testing::focusOn(reachable.front()));
-    QString fault;
-    const QList<QWidget*> walk = reachable.size() < 2 ? reachable : walkRound(window.get(), fault);
-    const std::string names = controls::testing::namesOf(walk).join(' ').toStdString();
-    EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
-    for (QWidget* w : walk)
-      EXPECT_TRUE(reachable.contains(w)) << controls::testing::namesOf({w}).join("").toStdString();
-    EXPECT_EQ(walk.size(), reachable.size()) << names;
-    if (!c.order.isEmpty()) {
-      QStringList seen = controls::testing::namesOf(walk);
-      const qsizetype first = seen.indexOf(c.order.front());
-      seen = seen.mid(first) + seen.mid(0, first);
-      EXPECT_EQ(seen.join(' ').toStdString(), c.order.join(' ').toStdString());
-    } else if (!walk.isEmpty()) {
-      // Some control is the first as one reads; from it the walk is in order.
-      QString why;
-      bool inOrder = false;
-      for (qsizetype r = 0; r < walk.size() && !inOrder; ++r) {
-        const QString f = layoutFault(walk.mid(r) + walk.mid(0, r), window.get());
-        if (r == 0) why = f;
-        inOrder = f.isEmpty();
+    // A window with tabs: each tab in turn, reached from the tab bar.
+    auto* tabs = window->findChild<QTabWidget*>();
+    const int pages = tabs ? tabs->count() : 1;
+    for (int page = 0; page < pages; ++page) {
+      SCOPED_TRACE(page);
+      if (page > 0) {
+        tabs->setCurrentIndex(page);
+        ASSERT_TRUE(controls::testing::focusOn(tabs->tabBar()));
       }
-      EXPECT_TRUE(inOrder) << why.toStdString() << ": " << names;
+      const QList<QWidget*> reachable = controls::testing::tabReachable(window.get());
+      QWidget* focus = QApplication::focusWidget();
+      if (!reachable.isEmpty() && (!focus || !reachable.contains(focus)))
+        ASSERT_TRUE(controls::testing::focusOn(reachable.front()));
+      QString fault;
+      const QList<QWidget*> walk = reachable.size() < 2 ? reachable : walkRound(window.get(), fault);
+      const std::string names = controls::testing::namesOf(walk).join(' ').toStdString();
+      EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+      for (QWidget* w : walk)
+        EXPECT_TRUE(reachable.contains(w)) << controls::testing::namesOf({w}).join("").toStdString();
+      EXPECT_EQ(walk.size(), reachable.size()) << names;
+      if (page == 0 && !c.order.isEmpty()) {
+        QStringList seen = controls::testing::namesOf(walk);
+        const qsizetype first = seen.indexOf(c.order.front());
+        seen = seen.mid(first) + seen.mid(0, first);
+        EXPECT_EQ(seen.join(' ').toStdString(), c.order.join(' ').toStdString());
+      } else if (!walk.isEmpty()) {
+        // Some control is the first as one reads; from it the walk is in
+        // order.
+        QString why;
+        bool inOrder = false;
+        for (qsizetype r = 0; r < walk.size() && !inOrder; ++r) {
+          const QString f = layoutFault(walk.mid(r) + walk.mid(0, r), window.get());
+          if (r == 0) why = f;
+          inOrder = f.isEmpty();
+        }
+        EXPECT_TRUE(inOrder) << why.toStdString() << ": " << names;
+      }
     }
     window->hide();
     window.reset();
