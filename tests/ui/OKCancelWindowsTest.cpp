@@ -64,8 +64,9 @@ struct BarWindows : JobFixture {
     testsupport::SqliteProbe user(support.folders().UserDatabaseFile);
     EXPECT_TRUE(user.exec(settings::UserTableStatement(QStringLiteral("MediaSettings"))));
     EXPECT_TRUE(user.exec(settings::UserTableStatement(QStringLiteral("MachineSettings"))));
-    user.exec(QStringLiteral("INSERT INTO MediaSettings (ID, Name, Shortname, MediaWidth, MediaHeight, "
-                             "FavouriteItem, DefaultItem) VALUES (1, 'Sheet', 'SRA2', 2000, 1500, 0, 1)"));
+    user.exec(
+        QStringLiteral("INSERT INTO MediaSettings (ID, Name, Shortname, MediaWidth, MediaHeight, "
+                       "FavouriteItem, DefaultItem) VALUES (1, 'Sheet', 'SRA2', 2000, 1500, 0, 1)"));
     QDir().mkpath(support.root.filePath(QStringLiteral("Out")));
     out.OutputFolder = support.root.filePath(QStringLiteral("Out"));
     storeSettings(bookControls());
@@ -166,7 +167,8 @@ W& as(QDialog& d) {
 
 TEST_F(BarWindows, ReturnOverCancelIsCancelAndElsewhereOK) {
   const Row rows[] = {
-      {"Book Settings", [](BarWindows&, const Act& act) {
+      {"Book Settings",
+       [](BarWindows&, const Act& act) {
          onModal<ui::SignatureSttingsWindow>([act](ui::SignatureSttingsWindow& w) { act(w); });
          ui::OpenSignaturesettings(nullptr);
        },
@@ -174,7 +176,8 @@ TEST_F(BarWindows, ReturnOverCancelIsCancelAndElsewhereOK) {
        [](QDialog& d) -> QWidget* { return as<ui::SignatureSttingsWindow>(d).field("PageBleedField"); },
        [](BarWindows& f) { return f.book("PageBleedField").toText(); }},
 
-      {"Page Properties", [](BarWindows& f, const Act& act) {
+      {"Page Properties",
+       [](BarWindows& f, const Act& act) {
          onModal<ui::ItemEditWindow>([act](ui::ItemEditWindow& w) { act(w); });
          f.state->ItemSelected = true;
          f.state->SelectedItemIndex = 1;
@@ -206,7 +209,8 @@ TEST_F(BarWindows, ReturnOverCancelIsCancelAndElsewhereOK) {
          return marks.join(',');
        }},
 
-      {"Output settings", [](BarWindows& f, const Act& act) {
+      {"Output settings",
+       [](BarWindows& f, const Act& act) {
          f.out.FirstSignature = 1;
          f.out.LastSignature = 2;  // one form, two sides
          f.out.OutputCancelled = false;
@@ -220,7 +224,8 @@ TEST_F(BarWindows, ReturnOverCancelIsCancelAndElsewhereOK) {
        [](QDialog& d) -> QWidget* { return as<ui::OutputSettingsWindow>(d).ToComboBox(); },
        [](BarWindows& f) { return f.answer; }},
 
-      {"Page links", [](BarWindows&, const Act& act) {
+      {"Page links",
+       [](BarWindows&, const Act& act) {
          auto* w = new ui::LinkWindow;
          w->Event_Open();
          shown(w, act);
@@ -230,7 +235,8 @@ TEST_F(BarWindows, ReturnOverCancelIsCancelAndElsewhereOK) {
        [](QDialog& d) -> QWidget* { return as<ui::LinkWindow>(d).LinkListbox(); },
        [](BarWindows& f) { return f.column("LinkSettings", "PageNumber"); }},
 
-      {"Import PDF page range", [](BarWindows& f, const Act& act) {
+      {"Import PDF page range",
+       [](BarWindows& f, const Act& act) {
          auto* w = new ui::ImportPDFWindow;
          w->prepare(f.pdf, 8);
          shown(w, [&f, act](QDialog& d) {
@@ -243,7 +249,8 @@ TEST_F(BarWindows, ReturnOverCancelIsCancelAndElsewhereOK) {
        [](QDialog& d) -> QWidget* { return as<ui::ImportPDFWindow>(d).ToTextField(); },
        [](BarWindows& f) { return f.answer; }},
 
-      {"Page positioning", [](BarWindows& f, const Act& act) {
+      {"Page positioning",
+       [](BarWindows& f, const Act& act) {
          auto* w = new ui::PagePositioningWindow(QPointF(0, 0));
          shown(w, [&f, act](QDialog& d) {
            act(d);
@@ -255,7 +262,8 @@ TEST_F(BarWindows, ReturnOverCancelIsCancelAndElsewhereOK) {
        [](QDialog& d) -> QWidget* { return as<ui::PagePositioningWindow>(d).PageShiftAdjustmentFieldY(); },
        [](BarWindows& f) { return f.answer; }},
 
-      {"Move current page", [](BarWindows& f, const Act& act) {
+      {"Move current page",
+       [](BarWindows& f, const Act& act) {
          f.state->ItemSelected = true;
          f.state->SelectedItemIndex = 1;
          f.state->SelectedPageLinkID = 2;
@@ -265,7 +273,8 @@ TEST_F(BarWindows, ReturnOverCancelIsCancelAndElsewhereOK) {
        [](QDialog& d) -> QWidget* { return as<ui::NudgeWindow>(d).PageShiftAdjustmentFieldY(); },
        [](BarWindows& f) { return f.column("LinkSettings", "PageShiftX"); }},
 
-      {"Folding gap", [](BarWindows&, const Act& act) {
+      {"Folding gap",
+       [](BarWindows&, const Act& act) {
          onModal<ui::FoldingGapwindow>([act](ui::FoldingGapwindow& w) { act(w); });
          ui::EditFoldingGap(1, 1, nullptr);
        },
@@ -276,9 +285,12 @@ TEST_F(BarWindows, ReturnOverCancelIsCancelAndElsewhereOK) {
       {"Spreads to pages", [](BarWindows&, const Act& act) { shown(new ui::ConvertSpreadstoPagesWindow, act); },
        [](BarWindows&, QDialog& d) { as<ui::ConvertSpreadstoPagesWindow>(d).HasCoverPageCheckBox()->click(); },
        [](QDialog& d) -> QWidget* { return as<ui::ConvertSpreadstoPagesWindow>(d).PageOrderPopupMenu(); },
-       [](BarWindows& f) { return f.book("PageCropWidthField").toText() + ' ' + f.column("LinkSettings", "PageShiftX"); }},
+       [](BarWindows& f) {
+         return f.book("PageCropWidthField").toText() + ' ' + f.column("LinkSettings", "PageShiftX");
+       }},
 
-      {"Incomplete forms question", [](BarWindows& f, const Act& act) {
+      {"Incomplete forms question",
+       [](BarWindows& f, const Act& act) {
          shown(new ui::InCompatibleLinksErrorWindow, [&f, act](QDialog& d) {
            act(d);
            if (d.result() == QDialog::Accepted) f.answer = QStringLiteral("go on");
@@ -286,7 +298,8 @@ TEST_F(BarWindows, ReturnOverCancelIsCancelAndElsewhereOK) {
        },
        [](BarWindows&, QDialog&) {}, nullptr, [](BarWindows& f) { return f.answer; }},
 
-      {"Reset question", [](BarWindows& f, const Act& act) {
+      {"Reset question",
+       [](BarWindows& f, const Act& act) {
          auto answers = std::make_shared<ui::ResetAnswers>();
          shown(new ui::ResetWindow(*answers), [&f, act, answers](QDialog& d) {
            act(d);
@@ -298,7 +311,8 @@ TEST_F(BarWindows, ReturnOverCancelIsCancelAndElsewhereOK) {
        [](QDialog& d) -> QWidget* { return as<ui::ResetWindow>(d).CheckBox1(); },
        [](BarWindows& f) { return f.answer; }},
 
-      {"Reset settings", [](BarWindows& f, const Act& act) {
+      {"Reset settings",
+       [](BarWindows& f, const Act& act) {
          shown(new ui::QuirebindResetMASWindow, [&f, act](QDialog& d) {
            act(d);
            if (d.result() == QDialog::Accepted) {
@@ -316,7 +330,8 @@ TEST_F(BarWindows, ReturnOverCancelIsCancelAndElsewhereOK) {
        [](QDialog& d) -> QWidget* { return as<ui::PreferencesWindow>(d).field("PageNudgeField"); },
        [](BarWindows& f) { return f.store().GlobalPreferences->value(QStringLiteral("PageNudgeField")).toText(); }},
 
-      {"Paper edit", [](BarWindows&, const Act& act) {
+      {"Paper edit",
+       [](BarWindows&, const Act& act) {
          auto* w = new ui::PaperEditWindow;
          w->EditPaper = true;
          w->PaperID = 1;

@@ -127,7 +127,8 @@ bool OKCancelControl::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::KeyPress && popup->isEditable() && popup->lineEdit()) {
       auto* key = static_cast<QKeyEvent*>(e);
       const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-      if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && popup->lineEdit()->hasSelectedText())
+      if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+          popup->lineEdit()->hasSelectedText())
         popup->lineEdit()->deselect();
     }
     return false;
