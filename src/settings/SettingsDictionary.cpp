@@ -4,6 +4,23 @@ namespace settings {
 
 bool Dictionary::hasKey(const QString& key) const { return index_.contains(fold(key)); }
 
+QString Dictionary::fold(const QString& key) {
+  // Keys are control names, plain ASCII: those are folded without the
+  // Unicode tables, which an output run asked thousands of times a side.
+  const char16_t* text = reinterpret_cast<const char16_t*>(key.utf16());
+  bool upper = false;
+  for (qsizetype i = 0; i < key.size(); ++i) {
+    if (text[i] >= 0x80) return key.toCaseFolded();
+    upper = upper || (text[i] >= u'A' && text[i] <= u'Z');
+  }
+  if (!upper) return key;
+  QString folded = key;
+  char16_t* out = reinterpret_cast<char16_t*>(folded.data());
+  for (qsizetype i = 0; i < folded.size(); ++i)
+    if (out[i] >= u'A' && out[i] <= u'Z') out[i] = char16_t(out[i] + (u'a' - u'A'));
+  return folded;
+}
+
 Value Dictionary::value(const QString& key) const { return value(key, Value(QString())); }
 
 Value Dictionary::value(const QString& key, const Value& fallback) const {

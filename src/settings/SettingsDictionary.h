@@ -36,7 +36,7 @@ class Dictionary {
     QString key;
     Value value;
   };
-  static QString fold(const QString& key) { return key.toCaseFolded(); }
+  static QString fold(const QString& key);
   std::vector<Entry> entries_;
   QHash<QString, int> index_;
 };

@@ -16,6 +16,10 @@ TEST(SettingsDictionary, KeysIgnoreCaseAndReplace) {
   EXPECT_EQ(d.valueAt(0).kind(), Value::Kind::Double);
   EXPECT_TRUE(d.remove("symbolicPageNumberPopupRowTag"));
   EXPECT_TRUE(d.isEmpty());
+  // Beyond ASCII too.
+  d.set(QString::fromUtf8("\u00c4rgerField"), 5);
+  EXPECT_EQ(d.value(QString::fromUtf8("\u00e4RGERfield")).toInt(), 5);
+  EXPECT_FALSE(d.hasKey("ArgerField"));
 }
 
 TEST(SettingsDictionary, RemoveKeepsOtherKeysReachable) {
