@@ -198,7 +198,7 @@ TEST_F(ItemEditTest, ReturnPressesTheFocusedButton) {
 // The window opens with the focus on the page number, shown selected: what
 // is typed replaces it, and one Return takes it and is OK, as is Return on
 // the number as it was; a number out of range is refused and stays typed
-// for mending.
+// for mending, with the focus back on it.
 TEST_F(ItemEditTest, OneReturnTakesTheTypedPageNumberAndIsOK) {
   struct Case {
     const char* typed;
@@ -230,6 +230,9 @@ TEST_F(ItemEditTest, OneReturnTakesTheTypedPageNumberAndIsOK) {
       EXPECT_EQ(support.messages.messages(),
                 QStringList({" The Page number you entered is not in the available range"}));
       EXPECT_EQ(number->currentText(), c.typed);
+      // The focus is back on the refused number, selected, so typing mends it.
+      EXPECT_EQ(QApplication::focusWidget(), number);
+      EXPECT_EQ(number->lineEdit()->selectedText(), c.typed);
     }
   }
 }

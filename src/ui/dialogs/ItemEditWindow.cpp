@@ -211,7 +211,13 @@ bool ItemEditWindow::MatchPageNumberEntry(bool quiet) {
 void ItemEditWindow::OKAction() {
   // A field being edited gives up the focus first, so its value is final.
   okCancel_->setFocus();
-  if (!MatchPageNumberEntry()) return;
+  if (!MatchPageNumberEntry()) {
+    // The refused number is what needs mending: give it back the focus,
+    // selected, so the next number typed replaces it.
+    pageNumber_->setFocus(Qt::OtherFocusReason);
+    if (QLineEdit* edit = pageNumber_->lineEdit()) edit->selectAll();
+    return;
+  }
   using K = controls::BindingKind;
   if (!controls::Binding::updateAll(
           this,
