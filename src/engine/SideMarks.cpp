@@ -212,7 +212,23 @@ void SideMarks::startSide(bool newDocument) {
 }
 
 bool SideMarks::drawMarks(SheetPart part, const std::function<void(SheetDevice&)>& draw, bool hiddenWithMarks) {
-  RecordingSheetDevice marks;
+  // Each part is recorded into a list whose room is kept for the thread from
+  // one part and sheet to the next: the colour bar records hundreds of calls
+  // a sheet, and growing a new list for them cost more than drawing them.
+  thread_local RecordingSheetDevice kept;
+  thread_local bool keptInUse = false;
+  RecordingSheetDevice own;
+  const bool useKept = !keptInUse;
+  RecordingSheetDevice& marks = useKept ? kept : own;
+  struct Release {
+    bool active;
+    ~Release() {
+      if (active) keptInUse = false;
+    }
+  } release{useKept};
+  if (useKept) keptInUse = true;
+  marks.clear();
+  marks.setState(DeviceState{});
   marks.setTag(SheetTag(part));
   draw(marks);
   bool drawn = true;
