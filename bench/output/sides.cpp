@@ -29,6 +29,7 @@
 #include "platform/pdf/DeferredRelease.h"
 #include "platform/pdf/SourceStore.h"
 #include "services/JobDocument.h"
+#include "services/LinkStatusCheck.h"
 #include "services/PdfQueries.h"
 #include "settings/DicData.h"
 
@@ -168,11 +169,11 @@ int benchPreview(const QString& book, int runs, int opening) {
   // A5 pages at two thirds: a plate 1,200 points wide.
   BenchJob job(book, 16, 4, 4, false, 100.0 * 280 / 419.53, 25);
   output::EnginePreviewSource source;
-  // As the program opens a job: its books are read beside the rest of the
-  // opening, which takes `opening` ms before the first side is shown (none:
-  // at once).
+  // As the program opens a job: once its links are checked, its books are
+  // read beside the rest of the opening, which takes `opening` ms before the
+  // first side is shown (none: at once).
   pdf::SourceStore::shared().setReadsAhead(true);
-  services::ReadLinkedFilesAhead();
+  services::ReadLinkedFilesAhead(services::CheckJobLinks().Rows);
   if (opening > 0) QThread::msleep(opening);
   std::vector<double> impose, redraw, imposeCpu, redrawCpu, fresh, freshCpu;
   // The canvas keeps its picture of the side and draws the next redraw at

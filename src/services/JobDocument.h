@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace services {
+
+struct LinkStatusRow;
 
 // The life cycle of the one open job. While a job is open its database is a
 // work copy of the document in the Temp folder; every edit goes into the
@@ -27,9 +30,10 @@ bool OpenJobDocument(const QString& file);
 // file itself is never written over. A file that is not there is said so and
 // leaves the recent files.
 bool LoadJob(const QString& file);
-// Has the open job's linked books read beside what follows (LoadJob does, as
-// the job opens), where the program's store reads ahead.
-void ReadLinkedFilesAhead();
+// Has the linked books of the rows the link check found read beside what
+// follows (LoadJob does, as the job opens), where the program's store reads
+// ahead.
+void ReadLinkedFilesAhead(QList<LinkStatusRow> checked);
 
 // Records the open job's document in the recent files (or refreshes its row).
 void AddRecentFile();

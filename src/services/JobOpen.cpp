@@ -1,7 +1,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <algorithm>
 
 #include "base/ErrorReporting.h"
@@ -45,6 +44,8 @@ void checkLinksWhileOpening() {
   const LinkStatusReport report = CheckJobLinks();
   // A failed statement has said what is wrong; the job is refused for it.
   if (settings::Store::current().databases.JobDatabaseFailed) return;
+  // Before any window of the check waits for the user.
+  ReadLinkedFilesAhead(report.Rows);
   if (!report.Loaded) {
     base::ShowMessage(QStringLiteral("Error on link setup"));
     window.showModal(report);
@@ -65,21 +66,18 @@ void checkLinksWhileOpening() {
 
 // The job's books, read beside the rest of the opening: the first side
 // shown then finds its pages' turns and boxes read. In the order of the
-// pages; a file not where the link says is left to the link check.
-void ReadLinkedFilesAhead() {
-  QList<LinkStatusRow> rows;
-  if (!LoadLinkStatusRows(rows)) return;
+// pages, each file where the link check found it.
+void ReadLinkedFilesAhead(QList<LinkStatusRow> rows) {
+  if (!pdf::SourceStore::shared().readsAhead()) return;
   std::stable_sort(rows.begin(), rows.end(),
                    [](const LinkStatusRow& a, const LinkStatusRow& b) { return a.LinkNumber < b.LinkNumber; });
-  // A book's rows name its file a thousand times: each path is looked at once.
   QStringList files;
-  QSet<QString> seen;
   for (const LinkStatusRow& row : rows) {
-    if (!row.Linked || row.Blankpage != 0 || row.LinkNumber <= 0 || row.FilePath.isEmpty()) continue;
-    if (seen.contains(row.FilePath)) continue;
-    seen.insert(row.FilePath);
-    const QFileInfo file(row.FilePath);
-    if (file.isAbsolute() && file.isFile()) files << file.absoluteFilePath();
+    if (!row.Linked || row.Blankpage != 0 || row.LinkNumber <= 0 || row.File.isEmpty()) continue;
+    if (!files.contains(row.File)) files << row.File;
+    // The store reads no more than the few it keeps parsed: the rest of a
+    // long list of files need not be looked through.
+    if (files.size() >= 8) break;
   }
   pdf::SourceStore::shared().readAhead(files);
 }
@@ -164,7 +162,6 @@ bool LoadJob(const QString& file) {
       if (!ops.UpgradeFoldingTypes()) return closeAndFail(QStringLiteral("the conversion failed"));
     }
 
-    ReadLinkedFilesAhead();
     checkLinksWhileOpening();
     if (store.databases.JobDatabaseFailed) return closeAndFail(QStringLiteral("the job's links could not be read"));
 

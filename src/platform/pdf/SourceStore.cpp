@@ -102,6 +102,11 @@ void SourceStore::setReadsAhead(bool on) {
   ahead_->on = on;
 }
 
+bool SourceStore::readsAhead() const {
+  std::lock_guard<std::mutex> guard(ahead_->lock);
+  return ahead_->on;
+}
+
 void SourceStore::readAhead(const QStringList& files) {
   std::lock_guard<std::mutex> guard(ahead_->lock);
   if (!ahead_->on) return;

@@ -107,6 +107,7 @@ class SourceStore {
   // no read runs behind a caller's back where nobody asked for it.
   void readAhead(const QStringList& files);
   void setReadsAhead(bool on);
+  bool readsAhead() const;
   // Ends reading ahead; the file in hand is given up at its next few pages.
   void stopReadingAhead();
 
