@@ -145,6 +145,32 @@ TEST(OKCancelBar, ReturnPressesTheFocusedButtonElseTheDefault) {
   bar->SetCaptions("OK", "Cancel", 0);
 }
 
+// An editable pop-up the window opens on shows its text selected, so that a
+// number typed replaces it; coming back to the window later keeps the cursor
+// where it was left, so the next key does not wipe what was typed.
+TEST(OKCancelBar, OnlyTheOpeningFocusSelectsAPopupsText) {
+  QDialog dialog;
+  auto* pages = new QComboBox(&dialog);
+  pages->setEditable(true);
+  pages->addItems({QStringLiteral("12"), QStringLiteral("2")});
+  auto* bar = new OKCancelControlSmall(&dialog);
+  bar->move(10, 70);
+  pages->setFocus();
+  ASSERT_TRUE(controls::testing::showActive(&dialog));
+  ASSERT_EQ(QApplication::focusWidget(), pages);
+  EXPECT_EQ(pages->lineEdit()->selectedText(), QStringLiteral("12"));
+
+  pages->lineEdit()->setCursorPosition(1);
+  ASSERT_FALSE(pages->lineEdit()->hasSelectedText());
+  QDialog other;
+  ASSERT_TRUE(controls::testing::showActive(&other));
+  other.hide();
+  ASSERT_TRUE(controls::testing::showActive(&dialog));
+  ASSERT_EQ(QApplication::focusWidget(), pages);
+  EXPECT_FALSE(pages->lineEdit()->hasSelectedText());
+  EXPECT_EQ(pages->lineEdit()->cursorPosition(), 1);
+}
+
 TEST(ListBoxColoursTest, BackgroundsByStyleSchemeAndRow) {
   using S = ListBoxStyle;
   struct Case {

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
+#include <utility>
 
 #include "base/ErrorReporting.h"
 #include "base/Exceptions.h"
@@ -96,12 +97,14 @@ void OKCancelControl::watchWindow() {
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
       (void)from;
       if (!to || !watched_ || to->window() != watched_) return;
+      const bool opening = std::exchange(openingFocus_, false);
       if (auto* popup = qobject_cast<QComboBox*>(to); popup && popup->isEditable() && popup->lineEdit()) {
         popup->installEventFilter(this);
-        // Come to by the window opening as well as by Tab, the pop-up shows
-        // its text selected, so that what is typed replaces it; a click
-        // places the cursor after this.
-        if (!popup->lineEdit()->hasSelectedText()) popup->lineEdit()->selectAll();
+        // A pop-up the window opens on shows its text selected, as Tab
+        // leaves it, so that what is typed replaces it. Only then: coming
+        // back to the window or from the pop-up's own list keeps the
+        // cursor where the printer left it.
+        if (opening && !popup->lineEdit()->hasSelectedText()) popup->lineEdit()->selectAll();
       }
       showReturnTarget();
     });
@@ -115,6 +118,7 @@ void OKCancelControl::watchWindow() {
 }
 
 bool OKCancelControl::event(QEvent* e) {
+  if (e->type() == QEvent::Show) openingFocus_ = true;
   if (e->type() == QEvent::ParentChange || e->type() == QEvent::Show || e->type() == QEvent::Polish) watchWindow();
   return QWidget::event(e);
 }

@@ -50,6 +50,8 @@ class OKCancelControl : public QWidget {
   QPointer<QWidget> watched_;
   QMetaObject::Connection focusWatch_;
   QPointer<QPushButton> framed_;
+  // The window's first focus since it was shown is still to come.
+  bool openingFocus_ = true;
 };
 
 class OKCancelControlSmall : public OKCancelControl {
