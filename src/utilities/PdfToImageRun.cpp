@@ -331,9 +331,13 @@ PagesEnd convertPages(const QString& pdfFile, int from, int to, const PdfToImage
   // False when the disk is full: nothing more can be written.
   auto commitBatch = [&] {
     if (batched.empty()) return !diskFull;
+    std::vector<platform::SaveBatch::Failure> committed = batch.commit();
+    // Taken out first: a throw while listing them must not list them twice.
+    std::vector<DynaExportImagePropertiyClass> pages;
+    pages.swap(batched);
     QHash<QString, platform::SaveBatch::Failure> failures;
-    for (platform::SaveBatch::Failure& f : batch.commit()) failures.insert(f.target, std::move(f));
-    for (const DynaExportImagePropertiyClass& page : batched) {
+    for (platform::SaveBatch::Failure& f : committed) failures.insert(f.target, std::move(f));
+    for (const DynaExportImagePropertiyClass& page : pages) {
       const auto failure = failures.find(page.DestinationImageFile);
       if (failure == failures.end()) {
         result.outputFiles << page.DestinationImageFile;
@@ -344,7 +348,6 @@ PagesEnd convertPages(const QString& pdfFile, int from, int to, const PdfToImage
         result.skipped << QStringLiteral("Page %1 of %2: %3").arg(page.PageNumber).arg(name, failure->error);
       }
     }
-    batched.clear();
     return !diskFull;
   };
   auto finishPending = [&] {
@@ -371,41 +374,60 @@ PagesEnd convertPages(const QString& pdfFile, int from, int to, const PdfToImage
   };
   // Every image written put into place: false when the disk is full.
   auto finishAll = [&] { return finishPending() && commitBatch(); };
-  for (int page = from; page <= to; ++page) {
-    control.progress(page - from, from == to ? 0 : count,
-                     QStringLiteral("Converting Page %1 of %2").arg(page).arg(name) + fileProgress);
-    properties.DestinationImageFile = PdfImageOutputPath(pdfFile, page, properties.PictureFormat);
-    properties.PageNumber = page;
-    std::optional<pdf::RasterResult> picture = renderPicture(*source, properties, &error, &result.notes);
-    if (!finishPending()) return PagesEnd::DiskFull;
-    std::optional<PreparedPicture> prepared;
-    if (picture && picture->image.sizeInBytes() <= kSmallPictureBytes) {
-      prepared = PreparedPicture{{}, std::move(picture->image), picture->xResolution, picture->yResolution, QImage()};
-      picture.reset();
-    } else if (picture) {
+  // An exception that leaves the loop (memory running out, a throw from
+  // the renderer or the progress report) must not take the finished images
+  // of the batch with it: they are complete, and the batch would drop them
+  // as it goes. The page in hand is awaited and kept too.
+  auto keepFinished = [&]() noexcept {
+    try {
+      finishAll();
+    } catch (...) {
       try {
-        prepared = PreparedPicture{
-            pdf::RasterImageWriter::prepare(picture->image, properties.Colormode, properties.PictureFormat), QImage(),
-            picture->xResolution, picture->yResolution, QImage()};
-        if (parameters.onImageWritten && parameters.previewSize.isValid())
-          prepared->preview = previewOf(picture->image, properties.Colormode, parameters.previewSize);
-      } catch (const std::exception& e) {
-        error = QString::fromStdString(e.what());
+        commitBatch();
+      } catch (...) {
       }
-      picture.reset();
     }
-    if (prepared) {
-      pending = PageWrite{
-          properties, writer.write([prepared = std::move(*prepared), properties, preview = parameters.onImageWritten,
-                                    previewSize = parameters.previewSize, &batch]() mutable {
-            return writePrepared(prepared, properties, preview, previewSize, batch);
-          })};
-    } else {
-      result.skipped << QStringLiteral("Page %1 of %2: %3").arg(page).arg(name, error);
+  };
+  try {
+    for (int page = from; page <= to; ++page) {
+      control.progress(page - from, from == to ? 0 : count,
+                       QStringLiteral("Converting Page %1 of %2").arg(page).arg(name) + fileProgress);
+      properties.DestinationImageFile = PdfImageOutputPath(pdfFile, page, properties.PictureFormat);
+      properties.PageNumber = page;
+      std::optional<pdf::RasterResult> picture = renderPicture(*source, properties, &error, &result.notes);
+      if (!finishPending()) return PagesEnd::DiskFull;
+      std::optional<PreparedPicture> prepared;
+      if (picture && picture->image.sizeInBytes() <= kSmallPictureBytes) {
+        prepared = PreparedPicture{{}, std::move(picture->image), picture->xResolution, picture->yResolution, QImage()};
+        picture.reset();
+      } else if (picture) {
+        try {
+          prepared = PreparedPicture{
+              pdf::RasterImageWriter::prepare(picture->image, properties.Colormode, properties.PictureFormat), QImage(),
+              picture->xResolution, picture->yResolution, QImage()};
+          if (parameters.onImageWritten && parameters.previewSize.isValid())
+            prepared->preview = previewOf(picture->image, properties.Colormode, parameters.previewSize);
+        } catch (const std::exception& e) {
+          error = QString::fromStdString(e.what());
+        }
+        picture.reset();
+      }
+      if (prepared) {
+        pending = PageWrite{
+            properties, writer.write([prepared = std::move(*prepared), properties, preview = parameters.onImageWritten,
+                                      previewSize = parameters.previewSize, &batch]() mutable {
+              return writePrepared(prepared, properties, preview, previewSize, batch);
+            })};
+      } else {
+        result.skipped << QStringLiteral("Page %1 of %2: %3").arg(page).arg(name, error);
+      }
+      if (control.cancelled() && page < to) return finishAll() ? PagesEnd::Cancelled : PagesEnd::DiskFull;
     }
-    if (control.cancelled() && page < to) return finishAll() ? PagesEnd::Cancelled : PagesEnd::DiskFull;
+    return finishAll() ? PagesEnd::Finished : PagesEnd::DiskFull;
+  } catch (...) {
+    keepFinished();
+    throw;
   }
-  return finishAll() ? PagesEnd::Finished : PagesEnd::DiskFull;
 }
 
 // A run that wrote no image is no success, whatever it skipped.

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
+#include <new>
 #include <vector>
 
 #include "UtilityTestSupport.h"
@@ -299,6 +300,41 @@ TEST(PdfToImage, EveryImageOfALongRunIsInPlaceUnderItsPagesName) {
   EXPECT_EQ(result.outputFiles, expected);
   for (int page = 1; page <= kPages; ++page) EXPECT_EQ(QImage(expected[page - 1]).width(), 39 + page) << page;
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), kPages + 1);
+}
+
+// A throw that ends a run part way (here from its progress report, as
+// memory running out would from anywhere in the page loop) keeps every image
+// finished before it, in place and listed, within the first batch and past
+// it, and leaves no temporary file.
+TEST(PdfToImage, AThrowPartWayKeepsTheImagesFinishedBeforeIt) {
+  constexpr int kPages = 45;
+  std::vector<PageSpec> pages(kPages, PageSpec{40, 30});
+  for (const int throwAtPage : {2, 5, 41}) {
+    SCOPED_TRACE(throwAtPage);
+    QTemporaryDir dir;
+    const QString pdf = writeArtPdf(dir.filePath("a.pdf"), pages);
+    class ThrowingControl : public DirectRunControl {
+     public:
+      int throwAt = 0;
+      void progress(int value, int maximum, const QString& message) override {
+        DirectRunControl::progress(value, maximum, message);
+        if (value + 1 == throwAt) throw std::bad_alloc();
+      }
+    } control;
+    control.throwAt = throwAtPage;
+    PdfToImageParameters p;
+    p.options = options(0, 1, 0, 2);
+    p.pdfFile = pdf;
+    p.fromPage = 1;
+    p.toPage = kPages;
+    RunResult result = ConvertPdfToImages(p, control);
+    EXPECT_TRUE(result.failed());
+    QStringList expected;
+    for (int page = 1; page < throwAtPage; ++page) expected << PdfImageOutputPath(pdf, page, 1);
+    EXPECT_EQ(result.outputFiles, expected);
+    for (const QString& image : expected) EXPECT_EQ(QImage(image).width(), 40) << image.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), throwAtPage);
+  }
 }
 
 // A run that wrote no image ends as a failure that says why, for a file and

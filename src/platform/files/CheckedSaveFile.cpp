@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "platform/files/FileNameLimit.h"
@@ -202,8 +203,13 @@ struct SaveBatch::Syncers {
     for (std::thread& thread : threads) thread.join();
   }
   // Called from the committing thread only, between rounds.
+  // A thread the system will not start leaves the work to those there are,
+  // the caller's at least.
   void grow(size_t count) {
-    while (threads.size() < count) threads.emplace_back([this, from = round] { serve(from); });
+    try {
+      while (threads.size() < count) threads.emplace_back([this, from = round] { serve(from); });
+    } catch (const std::system_error&) {
+    }
   }
   // Runs `work` on every thread and on the caller's; back once all are done.
   void runEverywhere(const std::function<void()>& work) {
@@ -261,10 +267,16 @@ std::vector<SaveBatch::Failure> SaveBatch::commit() {
   // whatever else the machine has pending too.)
   std::vector<int> errors(pending.size(), 0);
   std::atomic<size_t> next{0};
-  const auto work = [&] {
+  // Throws nothing: the other threads run it over the same files.
+  const auto work = [&]() noexcept {
     for (size_t i = next++; i < pending.size(); i = next++) {
       errno = 0;
-      const int fd = ::open(QFile::encodeName(pending[i].temporary).constData(), O_RDONLY | O_CLOEXEC);
+      int fd = -1;
+      try {
+        fd = ::open(QFile::encodeName(pending[i].temporary).constData(), O_RDONLY | O_CLOEXEC);
+      } catch (...) {
+        errno = ENOMEM;
+      }
       if (fd < 0) {
         errors[i] = errno != 0 ? errno : EIO;
         continue;
@@ -275,12 +287,19 @@ std::vector<SaveBatch::Failure> SaveBatch::commit() {
     }
   };
   constexpr size_t kSyncThreads = 8;
-  if (pending.size() > 1) {
-    if (!syncers_) syncers_ = std::make_unique<Syncers>();
-    syncers_->grow(std::min(kSyncThreads, pending.size()) - 1);
-    syncers_->runEverywhere(work);
-  } else {
-    work();
+  try {
+    if (pending.size() > 1) {
+      if (!syncers_) syncers_ = std::make_unique<Syncers>();
+      syncers_->grow(std::min(kSyncThreads, pending.size()) - 1);
+      syncers_->runEverywhere(work);
+    } else {
+      work();
+    }
+  } catch (...) {
+    // Nothing was put into place: the files stay the batch's, for a later
+    // commit or to be dropped with it, and are not left behind.
+    pending_.swap(pending);
+    throw;
   }
   for (size_t i = 0; i < pending.size(); ++i) {
     const Pending& file = pending[i];
