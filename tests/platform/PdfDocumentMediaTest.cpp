@@ -1,9 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <tiffio.h>
 
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <qpdf/QPDF.hh>
 
 #include "MediaTestSupport.h"
@@ -165,6 +168,54 @@ TEST(PdfDocumentText, AFontFileReplacedBetweenDocumentsIsReadAgain) {
     ASSERT_EQ(fonts.getKeys().size(), 1u);
     QPDFObjectHandle type0 = fonts.getKey(*fonts.getKeys().begin());
     const std::string name = type0.getKey("/BaseFont").getName();
+    EXPECT_EQ(name.substr(name.find('+') + 1), round.name);
+  }
+  EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
+}
+
+// A font file rewritten in place, to the same size and within the same
+// millisecond, is another font all the same: the next document embeds it,
+// not the face read before.
+TEST(PdfDocumentText, AFontFileRewrittenInPlaceAtTheSameSizeAndTimeIsReadAgain) {
+  QTemporaryDir folder;
+  const QString font = folder.filePath("Quirefont.ttf");
+  QByteArray regular = mediatest::readAll("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  QByteArray bold = mediatest::readAll("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+  ASSERT_FALSE(regular.isEmpty());
+  ASSERT_FALSE(bold.isEmpty());
+  // A face's tables are found from its directory: bytes after them are not read.
+  const qsizetype size = std::max(regular.size(), bold.size());
+  regular.append(size - regular.size(), '\0');
+  bold.append(size - bold.size(), '\0');
+  PdfDocument doc;
+  ErrorLog log(doc);
+  ASSERT_TRUE(doc.AddFontSearchPath(folder.path(), false));
+  const struct {
+    const QByteArray* bytes;
+    long nanoseconds;
+    const char* name;
+  } rounds[] = {{&regular, 100000, "DejaVuSans"}, {&bold, 400000, "DejaVuSans-Bold"}};
+  int n = 0;
+  for (const auto& round : rounds) {
+    SCOPED_TRACE(round.name);
+    QFile file(font);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_EQ(file.write(*round.bytes), size);
+    file.close();
+    const timespec times[2] = {{1700000000, round.nanoseconds}, {1700000000, round.nanoseconds}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(font).constData(), times, 0), 0);
+    const QString path = folder.filePath(QStringLiteral("doc %1.pdf").arg(n++));
+    ASSERT_TRUE(doc.CreateNewPDF(path));
+    ASSERT_TRUE(doc.Append());
+    ASSERT_GE(doc.SetFont("Quirefont", 0, 12, true, 39), 0);
+    ASSERT_TRUE(doc.WriteText(20, 20, "Quire"));
+    ASSERT_TRUE(doc.CloseFile()) << log.text().toStdString();
+    QPDF back;
+    back.processFile(QFile::encodeName(path).constData());
+    QPDFObjectHandle page = back.getAllPages()[0];
+    QPDFObjectHandle fonts = page.getKey("/Resources").getKey("/Font");
+    ASSERT_EQ(fonts.getKeys().size(), 1u);
+    const std::string name = fonts.getKey(*fonts.getKeys().begin()).getKey("/BaseFont").getName();
     EXPECT_EQ(name.substr(name.find('+') + 1), round.name);
   }
   EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();

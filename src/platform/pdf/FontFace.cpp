@@ -3,8 +3,6 @@
 #include <ft2build.h>
 
 #include <QFile>
-#include <functional>
-#include <string_view>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
@@ -34,9 +32,6 @@ std::shared_ptr<FontFace> FontFace::load(const QString& path, int faceIndex) {
   font->path_ = path;
   font->faceIndex_ = faceIndex;
   font->data_ = file.readAll();
-  font->contentKey_ = std::to_string(faceIndex) + ':' + std::to_string(font->data_.size()) + ':' +
-                      std::to_string(std::hash<std::string_view>()(
-                          std::string_view(font->data_.constData(), size_t(font->data_.size()))));
   font->ft_ = std::make_unique<Library>();
   if (FT_Init_FreeType(&font->ft_->library) != 0) throw FontError("The font engine cannot start.");
   if (FT_New_Memory_Face(font->ft_->library, reinterpret_cast<const FT_Byte*>(font->data_.constData()),

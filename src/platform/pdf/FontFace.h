@@ -45,9 +45,6 @@ class FontFace {
   const QString& path() const { return path_; }
   int faceIndex() const { return faceIndex_; }
   const QByteArray& data() const { return data_; }
-  // Names the face by its file's bytes: two faces with the same key embed
-  // alike, whichever document loaded them.
-  const std::string& contentKey() const { return contentKey_; }
   QString familyName() const;
   std::string postScriptName() const;
   int unitsPerEm() const { return unitsPerEm_; }
@@ -71,7 +68,6 @@ class FontFace {
   QString path_;
   int faceIndex_ = 0;
   QByteArray data_;
-  std::string contentKey_;
   std::unique_ptr<Library> ft_;
   int unitsPerEm_ = 1000;
   mutable std::unordered_map<unsigned, int> advances_;

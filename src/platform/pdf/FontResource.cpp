@@ -3,7 +3,9 @@
 #include <hb-subset.h>
 #include <hb.h>
 
+#include <QByteArray>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <qpdf/Pl_Buffer.hh>
@@ -188,26 +190,43 @@ std::shared_ptr<const FinishedSubset> buildSubset(const FontFace& face, const st
 // Subsets made while the program runs, by face and glyphs: a run writing a
 // file per side embeds the slug line's few glyphs in every file, mostly the
 // same ones, and subsetting and compressing them each time was a tenth of
-// the run. A few are kept; the oldest goes first.
+// the run. A few are kept; the oldest goes first. A subset is taken again
+// only for a face whose bytes compare equal, not for one whose bytes merely
+// hash alike: a wrong font in a printer's file is not seen until it is
+// printed. Each kept subset holds its face's bytes for that; a face kept
+// between documents shares them, so that they cost no copy and compare at
+// once.
+struct KnownSubset {
+  QByteArray faceBytes;
+  int faceIndex = 0;
+  std::string glyphs;
+  std::shared_ptr<const FinishedSubset> subset;
+};
+
 std::shared_ptr<const FinishedSubset> knownSubset(const FontFace& face, const std::map<unsigned, char32_t>& used) {
   static std::mutex mutex;
-  static std::deque<std::pair<std::string, std::shared_ptr<const FinishedSubset>>> known;
+  static std::deque<KnownSubset> known;
   constexpr size_t kKept = 32;
-  std::string key = face.contentKey();
-  key.reserve(key.size() + 1 + used.size() * 8);
-  key += '|';
+  std::string glyphs;
+  glyphs.reserve(used.size() * 8);
   for (const auto& [glyph, c] : used) {
     const unsigned values[2] = {glyph, unsigned(c)};
-    key.append(reinterpret_cast<const char*>(values), sizeof values);
+    glyphs.append(reinterpret_cast<const char*>(values), sizeof values);
   }
+  const QByteArray& bytes = face.data();
+  const auto sameFace = [&](const KnownSubset& entry) {
+    return entry.faceIndex == face.faceIndex() && entry.faceBytes.size() == bytes.size() &&
+           (entry.faceBytes.constData() == bytes.constData() ||
+            std::memcmp(entry.faceBytes.constData(), bytes.constData(), size_t(bytes.size())) == 0);
+  };
   {
     std::lock_guard<std::mutex> lock(mutex);
-    for (const auto& entry : known)
-      if (entry.first == key) return entry.second;
+    for (const KnownSubset& entry : known)
+      if (entry.glyphs == glyphs && sameFace(entry)) return entry.subset;
   }
   std::shared_ptr<const FinishedSubset> made = buildSubset(face, used);
   std::lock_guard<std::mutex> lock(mutex);
-  known.emplace_back(std::move(key), made);
+  known.push_back(KnownSubset{bytes, face.faceIndex(), std::move(glyphs), made});
   if (known.size() > kKept) known.pop_front();
   return made;
 }

@@ -55,6 +55,7 @@
 
 #include "platform/pdf/PdfError.h"
 #include "platform/pdf/PdfTypes.h"
+#include "platform/pdf/SourceStore.h"
 
 namespace platform {
 class SaveBatch;
@@ -550,8 +551,7 @@ class PdfDocument {
   // file of a run sets the same fonts.
   struct KeptFace {
     std::shared_ptr<FontFace> face;
-    qint64 size = -1;
-    qint64 modifiedMs = 0;
+    FileStamp stamp;  // the file as it was when read
   };
   std::map<std::pair<QString, int>, KeptFace> keptFaces_;
   std::shared_ptr<FontFace> loadFace(const QString& path, int faceIndex);

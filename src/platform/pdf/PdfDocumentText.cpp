@@ -1,7 +1,6 @@
 // Text of PdfDocument: fonts found by name, embedded as subsets, measured and
 // written with the same advances.
 
-#include <QDateTime>
 #include <QDebug>
 #include <QFileInfo>
 #include <cmath>
@@ -104,14 +103,14 @@ int PdfDocument::SetFontEx(const QString& name, int style, double size, bool /*e
 }
 
 std::shared_ptr<FontFace> PdfDocument::loadFace(const QString& path, int faceIndex) {
-  const QFileInfo info(path);
-  const qint64 size = info.size(), modifiedMs = info.lastModified().toMSecsSinceEpoch();
-  KeptFace& kept = keptFaces_[std::make_pair(info.absoluteFilePath(), faceIndex)];
-  if (!kept.face || kept.size != size || kept.modifiedMs != modifiedMs) {
+  // Stamped before it is read: a file changed while it is read is read
+  // again next time.
+  const FileStamp stamp = FileStamp::of(path);
+  KeptFace& kept = keptFaces_[std::make_pair(stamp.path, faceIndex)];
+  if (!kept.face || !(kept.stamp == stamp)) {
     kept = KeptFace{};
     kept.face = FontFace::load(path, faceIndex);
-    kept.size = size;
-    kept.modifiedMs = modifiedMs;
+    kept.stamp = stamp;
   }
   return kept.face;
 }
