@@ -167,21 +167,13 @@ struct PdfDocument::PageWriter {
 
 PdfDocument::PdfDocument() = default;
 PdfDocument::~PdfDocument() {
-  // Sources kept between documents are a whole parsed book each: freed on
-  // the release thread where nothing else holds them, like a large document.
+  // Sources kept between documents are a whole parsed book each: they go
+  // the way a document's own sources go, once no longer kept.
   resetDocument();
-  std::vector<std::shared_ptr<PdfImportSource>> kept;
-  for (auto& [key, source] : keptSources_) kept.push_back(std::move(source));
+  for (auto& [key, source] : keptSources_) allSources_.push_back(std::move(source));
   keptSources_.clear();
   keptByGivenPath_.clear();
-  long pages = 0;
-  bool alone = true;
-  for (const auto& source : kept) {
-    pages += source->pageCount();
-    alone = alone && source.use_count() == 1;
-  }
-  if (alone && pages >= kReleaseLaterPages)
-    ReleaseLater(std::make_shared<std::vector<std::shared_ptr<PdfImportSource>>>(std::move(kept)));
+  releaseObjects();
 }
 
 void PdfDocument::onError(const PdfError& error) {
