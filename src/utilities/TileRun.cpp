@@ -173,8 +173,13 @@ RunResult SplitPDFFile(const TileParameters& p, RunControl& control) {
         }
       }
       // Its tiles are written: what only this page and those before it
-      // use can go.
-      engine.ReleaseImportedPagesThrough(page);
+      // use can go. Its result is left alone on purpose. Whatever it lets go
+      // is reached by no page still to come, so a release that fails part
+      // way only holds more memory, and the tiles written and to come stay
+      // whole. A failure that leaves the document unsound (memory running
+      // out) marks it failed, and closing it then fails the run with the
+      // reason; any other is in the run's error list.
+      static_cast<void>(engine.ReleaseImportedPagesThrough(page));
       control.progress(page, pages, QStringLiteral("Splitting Page %1 of %2").arg(page).arg(name));
       // The tiles of every page finished so far are kept.
       if (control.cancelled() && page < pages) {
