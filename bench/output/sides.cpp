@@ -175,7 +175,8 @@ int benchPreview(const QString& book, int runs, int opening) {
   pdf::SourceStore::shared().setReadsAhead(true);
   services::ReadLinkedFilesAhead(services::CheckJobLinks().Rows);
   if (opening > 0) QThread::msleep(opening);
-  std::vector<double> impose, redraw, imposeCpu, redrawCpu, fresh, freshCpu;
+  std::vector<double> impose, redraw, imposeCpu, redrawCpu, fresh, freshCpu, redrawAllCpu, freshAllCpu, onePass,
+      onePassCpu;
   // The canvas keeps its picture of the side and draws the next redraw at
   // the same size over it.
   QImage zoomed;
@@ -204,16 +205,26 @@ int benchPreview(const QString& book, int runs, int opening) {
       QImage picture;
       timer.restart();
       cpu = threadMilliseconds();
-      run.Drawing->redraw(picture, size, run.SheetPreviewPicture, toPixels);
+      double helpers = 0;
+      run.Drawing->redraw(picture, size, run.SheetPreviewPicture, toPixels, 0, &helpers);
       fresh.push_back(timer.nsecsElapsed() / 1e6);
       freshCpu.push_back(threadMilliseconds() - cpu);
+      freshAllCpu.push_back(freshCpu.back() + helpers);
       if (i == 0) zoomed = picture;
     }
     timer.restart();
     cpu = threadMilliseconds();
-    run.Drawing->redraw(zoomed, size, run.SheetPreviewPicture, toPixels);
+    double helpers = 0;
+    run.Drawing->redraw(zoomed, size, run.SheetPreviewPicture, toPixels, 0, &helpers);
     redraw.push_back(timer.nsecsElapsed() / 1e6);
     redrawCpu.push_back(threadMilliseconds() - cpu);
+    redrawAllCpu.push_back(redrawCpu.back() + helpers);
+    // The same redraw in one pass on the calling thread alone.
+    timer.restart();
+    cpu = threadMilliseconds();
+    run.Drawing->redraw(zoomed, size, run.SheetPreviewPicture, toPixels, 1);
+    onePass.push_back(timer.nsecsElapsed() / 1e6);
+    onePassCpu.push_back(threadMilliseconds() - cpu);
   }
   // Where a redraw spends its time, by kind of call.
   {
@@ -261,6 +272,12 @@ int benchPreview(const QString& book, int runs, int opening) {
   // machine, which the times above include.
   std::printf("processor time of the drawing thread: impose %.1f ms, redraw %.1f ms, redraw into a new picture %.1f ms\n",
               median(imposeCpu), median(redrawCpu), median(freshCpu));
+  // A redraw is drawn in bands on the calling thread and its helpers: what
+  // all of them spent, beside the same redraw drawn in one pass.
+  std::printf("processor time of all drawing threads: redraw %.1f ms, redraw into a new picture %.1f ms\n",
+              median(redrawAllCpu), median(freshAllCpu));
+  std::printf("redraw in one pass on the calling thread: %.1f ms, processor time %.1f ms\n", median(onePass),
+              median(onePassCpu));
   std::printf("preview: impose %.1f ms, redraw %.1f ms, redraw into a new picture %.1f ms\n", median(impose),
               median(redraw), median(fresh));
   // The first side shown after the job opened.

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <list>
 #include <map>
 #include <optional>
@@ -43,6 +46,33 @@ bool drawable(const QRectF& pixels) {
 // The pixels whose centres lie inside a rectangle of the picture.
 QRect wholePixels(const QRectF& r) {
   return QRect(QPoint(qRound(r.left()), qRound(r.top())), QPoint(qRound(r.right()) - 1, qRound(r.bottom()) - 1));
+}
+
+// A row copied without reading the target into the cache first: a redraw
+// copies more page rows than the cache holds, so each row written through
+// it costs a read of the old pixels as well.
+void streamRow(uchar* to, const uchar* from, size_t bytes) {
+  size_t done = 0;
+#if defined(__SSE2__)
+  while (done < bytes && (reinterpret_cast<uintptr_t>(to + done) & 15) != 0) {
+    std::memcpy(to + done, from + done, 4);
+    done += 4;
+  }
+  for (; done + 64 <= bytes; done += 64) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done + 32));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done + 48));
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to + done), a);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to + done + 16), b);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to + done + 32), c);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to + done + 48), d);
+  }
+  for (; done + 16 <= bytes; done += 16)
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to + done),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done)));
+#endif
+  if (done < bytes) std::memcpy(to + done, from + done, bytes - done);
 }
 
 // What veils a page whose link is missing or whose file changed.
@@ -125,6 +155,21 @@ QPen PictureSheetDevice::strokePen() const {
   pen.setCapStyle(Qt::FlatCap);
   pen.setJoinStyle(Qt::MiterJoin);
   return pen;
+}
+
+void PictureSheetDevice::setBand(const QRect& rows) {
+  band_ = rows & picture_.rect();
+  painter_.resetTransform();
+  painter_.setClipRect(band_.isEmpty() ? QRect(0, 0, 0, 0) : band_);
+  painter_.setTransform(sheetToPixels_);
+}
+
+bool PictureSheetDevice::writesDirectly() const {
+  const bool unclipped = band_.isNull() ? !painter_.hasClipping() : !clipped_;
+  return unclipped && painter_.compositionMode() == QPainter::CompositionMode_SourceOver &&
+         painter_.opacity() == 1 &&
+         (picture_.format() == QImage::Format_ARGB32_Premultiplied || picture_.format() == QImage::Format_RGB32 ||
+          picture_.format() == QImage::Format_ARGB32);
 }
 
 void PictureSheetDevice::fillPixels(const QRect& pixels, const QColor& color) {
@@ -219,19 +264,19 @@ void PictureSheetDevice::copyPage(const ShownPage& page, const QRect& part) {
   // painter to change them: the rows are copied here. The painter would
   // hand a page's rows to its threads and wait for them, which on a busy
   // machine costs more than the copy.
-  const QRect into = part & picture_.rect() & page.target;
-  const bool plain = page.image.format() == QImage::Format_RGB32 && !painter_.hasClipping() &&
-                     painter_.compositionMode() == QPainter::CompositionMode_SourceOver &&
-                     painter_.opacity() == 1 &&
-                     (picture_.format() == QImage::Format_ARGB32_Premultiplied ||
-                      picture_.format() == QImage::Format_RGB32 || picture_.format() == QImage::Format_ARGB32);
-  if (plain) {
+  QRect into = part & picture_.rect() & page.target;
+  if (!band_.isNull()) into &= band_;
+  if (page.image.format() == QImage::Format_RGB32 && writesDirectly()) {
     if (into.isEmpty()) return;
     const QPoint from = into.topLeft() - page.target.topLeft();
     const size_t bytes = size_t(into.width()) * 4;
     for (int y = 0; y < into.height(); ++y)
-      std::memcpy(picture_.scanLine(into.top() + y) + size_t(into.left()) * 4,
-                  page.image.constScanLine(from.y() + y) + size_t(from.x()) * 4, bytes);
+      streamRow(picture_.scanLine(into.top() + y) + size_t(into.left()) * 4,
+                page.image.constScanLine(from.y() + y) + size_t(from.x()) * 4, bytes);
+#if defined(__SSE2__)
+    // The streamed rows are seen by the painter's threads and the screen.
+    _mm_sfence();
+#endif
     return;
   }
   painter_.resetTransform();
@@ -244,6 +289,19 @@ bool PictureSheetDevice::play(const RecordingSheetDevice& recording,
   const std::vector<DeviceCall>& calls = recording.calls();
   const DeviceState saved = state();
   auto shown = [&](const DeviceCall& call) { return accepts(call.state.audience) && (!shows || shows(call)); };
+  // A banded picture leaves out the calls that ink nothing in its rows,
+  // and what they cover with them: those whose box on the picture, widened
+  // by the stroke and the edges the painter antialiases (a text by its
+  // whole size, for what its glyphs reach beyond their run's box), lies
+  // wholly outside.
+  const double pixelsPerPoint = std::sqrt(std::abs(sheetToPixels_.determinant()));
+  auto outsideBand = [&](const DeviceCall& call) {
+    if (band_.isNull()) return false;
+    double reach = 2 + call.state.lineWidth * pixelsPerPoint;
+    if (call.kind == DeviceCall::Kind::Text) reach += std::abs(call.text.size) * pixelsPerPoint;
+    const QRectF pixels = sheetToPixels_.mapRect(call.sheetBounds()).adjusted(-reach, -reach, reach, reach);
+    return drawable(pixels) && (pixels.bottom() < band_.top() || pixels.top() > band_.bottom() + 1);
+  };
   // The pixels each opaque fill and each rendered page replaces whole, and
   // the pages as they are shown.
   std::vector<QRect> covers(calls.size());
@@ -251,7 +309,7 @@ bool PictureSheetDevice::play(const RecordingSheetDevice& recording,
   const bool upright = sheetToPixels_.type() <= QTransform::TxScale;
   for (size_t i = 0; i < calls.size(); ++i) {
     const DeviceCall& call = calls[i];
-    if (!shown(call)) continue;
+    if (!shown(call) || outsideBand(call)) continue;
     if (call.kind == DeviceCall::Kind::Rectangle && call.paint == Paint::Fill && upright &&
         call.state.fill.screenColor().alpha() == 255) {
       const QRectF pixels = sheetToPixels_.mapRect(call.rect);
@@ -260,6 +318,7 @@ bool PictureSheetDevice::play(const RecordingSheetDevice& recording,
       pages[i] = shownPage(call.placement);
       if (pages[i] && !pages[i]->image.hasAlphaChannel()) covers[i] = pages[i]->part;
     }
+    if (!band_.isNull()) covers[i] &= band_;
   }
   // Of those, what no later one covers: the paper under the pages and a
   // page's knock-out are never drawn where they would not show.
@@ -271,13 +330,14 @@ bool PictureSheetDevice::play(const RecordingSheetDevice& recording,
     covered += covers[i];
   }
   if (ground_.isValid() && painter_.device()) {
-    const QRegion bare = QRegion(0, 0, painter_.device()->width(), painter_.device()->height()).subtracted(covered);
+    const QRect all(0, 0, painter_.device()->width(), painter_.device()->height());
+    const QRegion bare = QRegion(band_.isNull() ? all : band_).subtracted(covered);
     for (const QRect& part : bare) fillPixels(part, ground_);
   }
   bool ok = true;
   for (size_t i = 0; i < calls.size(); ++i) {
     const DeviceCall& call = calls[i];
-    if (!shown(call)) continue;
+    if (!shown(call) || outsideBand(call)) continue;
     setState(call.state);
     if (!covers[i].isEmpty()) {
       for (const QRect& part : visible[i]) {
@@ -332,7 +392,10 @@ bool PictureSheetDevice::drawPlacement(const Placement& placement) {
   }
   if (picture.isNull()) return true;
   painter_.save();
-  if (placement.clip) painter_.setClipRect(*placement.clip, Qt::IntersectClip);
+  if (placement.clip) {
+    painter_.setClipRect(*placement.clip, Qt::IntersectClip);
+    clipped_ = true;
+  }
   // The picture is upright in the turned frame: its first row at the box's top.
   const QRectF& b = placement.box;
   QTransform local(b.width() / picture.width(), 0, 0, -b.height() / picture.height(), b.left(), b.bottom());
@@ -344,6 +407,7 @@ bool PictureSheetDevice::drawPlacement(const Placement& placement) {
     painter_.drawImage(QPointF(0, 0), picture);
   if (placement.dimmed) painter_.fillRect(QRectF(0, 0, picture.width(), picture.height()), kVeil);
   painter_.restore();
+  clipped_ = false;
   return true;
 }
 

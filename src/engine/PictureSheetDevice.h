@@ -42,6 +42,10 @@ class PictureSheetDevice : public SheetDevice {
   // clearing first; invalid (the default) for none.
   void setGround(const QColor& ground) { ground_ = ground; }
 
+  // Draws only the picture's rows in `rows` (full width), leaving every
+  // other pixel as it is; the pixels drawn are those a whole pass draws.
+  void setBand(const QRect& rows);
+
   // The size a page `points` large is rendered at to be shown `scale`
   // pixels per point: the scale rounded up to a step of a half power of two,
   // so nearby zooms share one rendering and none is shown enlarged.
@@ -79,12 +83,18 @@ class PictureSheetDevice : public SheetDevice {
   std::optional<ShownPage> shownPage(const Placement& placement) const;
   void copyPage(const ShownPage& page, const QRect& part);
   void fillPixels(const QRect& pixels, const QColor& color);
+  // Whether pixels may be written into the picture without the painter:
+  // nothing it holds would change them.
+  bool writesDirectly() const;
   QPen strokePen() const;
   QImage& picture_;
   QPainter painter_;
   QTransform sheetToPixels_;
   bool rendersPages_ = false;
   QColor ground_;
+  QRect band_;
+  // A placement's clip is set on the painter.
+  bool clipped_ = false;
 };
 
 }  // namespace engine

@@ -73,7 +73,13 @@ struct SideDrawing {
   // side, one pixel a point), that picture scaled to the size lies under
   // the calls, which leave out the background that would cover it: what
   // only the picture has stays.
-  void redraw(QImage& target, QSize size, const QImage& picture, const QTransform& sheetToPixels) const;
+  // A large picture is drawn in `bands` bands of rows at once, on the
+  // caller's thread and kept helper threads, to the same pixels as in one
+  // pass (0: as many as the picture's height and the helpers allow, 1: one
+  // pass). `helperMilliseconds`, when given, is set to the processor time
+  // the helpers spent on it; the caller's own is its thread's.
+  void redraw(QImage& target, QSize size, const QImage& picture, const QTransform& sheetToPixels, int bands = 0,
+              double* helperMilliseconds = nullptr) const;
   // The whole plate at `scale` pixels per point.
   QImage picture(double scale, bool renderPages = true) const;
 

@@ -464,3 +464,58 @@ TEST_F(ImposeSideFixture, ASidesRecordingLandsOnThePictureWhereThePressSheetHasI
     }
   }
 }
+
+// A redraw drawn in bands at once lands on the pixels of one pass, at a
+// zoom whose band edges cut through antialiased lines, hairline frames,
+// texts and pages, into a new picture and over one of another zoom's side.
+TEST_F(ImposeSideFixture, ARedrawInBandsIsTheRedrawInOnePass) {
+  settings::Dictionary& prefs = *support.s().GlobalPreferences;
+  for (const char* key : {"DoCropMarkCheckBox", "DoRegisterMarkCheckBox", "DoFoldingMarkCheckBox", "DoSlugCheckBox",
+                          "DoColorBarCheckBox", "DoGrayBarCheckBox", "LayMarkCheckBox"})
+    prefs.set(key, settings::Value(true));
+  prefs.set("CropMarklineWidthField", settings::Value(0.25));
+  prefs.set("FoldingMarklineWidthField", settings::Value(1.5));
+  prefs.set("JobSluglineField", settings::Value(QStringLiteral("Bands")));
+  sig("PageBleedField", 6.0);
+  ImpositionRun view = ImpositionRun::preview();
+  view.ShowGuidesFlag = true;
+  MyDynapdfMBS engine;
+  ASSERT_TRUE(engine.DoImpose(view));
+  ASSERT_TRUE(view.Drawing);
+  const SideDrawing& side = *view.Drawing;
+  ASSERT_TRUE(side.HoldsPicture);
+  int kinds[5] = {};
+  for (const DeviceCall& call : side.calls.calls()) ++kinds[int(call.kind)];
+  ASSERT_GT(kinds[int(DeviceCall::Kind::Line)], 0);
+  ASSERT_GT(kinds[int(DeviceCall::Kind::Text)], 0);
+  ASSERT_GE(kinds[int(DeviceCall::Kind::Place)], 4);
+
+  for (const double scale : {1.5, 2.37}) {
+    SCOPED_TRACE(scale);
+    const QSize size(int(side.PlateWidth * scale), int(side.PlateHeight * scale));
+    const QTransform toPixels = PictureSheetDevice::sheetTransform(side.PlateHeight, scale, QPointF(0.3, 0.6));
+    QImage one;
+    side.redraw(one, size, view.SheetPreviewPicture, toPixels, 1);
+    ASSERT_EQ(one.size(), size);
+    // The pages are rendered, not left white.
+    const QRect cell = toPixels.mapRect(cropBox(0)).toAlignedRect() & one.rect();
+    int inked = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+      for (int x = cell.left(); x <= cell.right(); ++x) inked += one.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_GT(inked, 100);
+    for (const int bands : {2, 3, 4, 7}) {
+      SCOPED_TRACE(bands);
+      QImage fresh;
+      double helpers = -1;
+      side.redraw(fresh, size, view.SheetPreviewPicture, toPixels, bands, &helpers);
+      EXPECT_GT(helpers, 0) << "drawn in one pass";
+      EXPECT_TRUE(fresh == one);
+      // Over the picture of the side at another zoom, as the canvas draws.
+      QImage over;
+      side.redraw(over, size, view.SheetPreviewPicture,
+                  PictureSheetDevice::sheetTransform(side.PlateHeight, scale * 0.8, QPointF(40, 30)), 1);
+      side.redraw(over, size, view.SheetPreviewPicture, toPixels, bands);
+      EXPECT_TRUE(over == one);
+    }
+  }
+}
