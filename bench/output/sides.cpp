@@ -9,10 +9,13 @@
 //     picture, then a redraw of it at another zoom from its drawing as the
 //     canvas draws it. Prints "impose N ms, redraw M ms" (medians), and the
 //     first side's impose, shown `opening` ms after the job's books were
-//     asked for as the program asks for them when a job opens.
+//     asked for as the program asks for them when a job opens, in a process
+//     that has first set up its fonts and pictures as the program's start
+//     does (QB_BENCH_COLD_START=1: in one that has not).
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +24,7 @@
 
 #include "base/AppContext.h"
 #include "base/Colors.h"
+#include "controls/canvas/ResourcePictures.h"
 #include "engine/PictureSheetDevice.h"
 #include "output/MakeOutput.h"
 #include "output/OutputFixture.h"
@@ -31,7 +35,9 @@
 #include "services/JobDocument.h"
 #include "services/LinkStatusCheck.h"
 #include "services/PdfQueries.h"
+#include "settings/DefaultFont.h"
 #include "settings/DicData.h"
+#include "settings/LocalDatabaseSchema.h"
 
 namespace {
 
@@ -165,7 +171,23 @@ double threadMilliseconds() {
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+// What the program has done before any job opens: main finds the default
+// font in Qt's list of families, and the main window reads its pictures and
+// draws its texts. The first side shown then finds fonts and picture readers
+// set up; without this the bench's first side would pay for them.
+void startAsTheProgramDoes() {
+  settings::DefaultFontName() = settings::FindDefaultFontName();
+  const QImage icon = controls::ResourcePictures::pictureFile(QStringLiteral("QuirebindAppIcon256.png"));
+  QImage window(400, 60, QImage::Format_ARGB32_Premultiplied);
+  window.fill(Qt::white);
+  QPainter painter(&window);
+  if (!icon.isNull()) painter.drawImage(QRectF(0, 0, 48, 48), icon);
+  painter.drawText(QPointF(56, 30), QStringLiteral("PDF Link Setup.."));
+}
+
 int benchPreview(const QString& book, int runs, int opening) {
+  // Unless asked for the first side of a process that has drawn nothing.
+  if (!qEnvironmentVariableIsSet("QB_BENCH_COLD_START")) startAsTheProgramDoes();
   // A5 pages at two thirds: a plate 1,200 points wide.
   BenchJob job(book, 16, 4, 4, false, 100.0 * 280 / 419.53, 25);
   output::EnginePreviewSource source;

@@ -32,7 +32,8 @@ bool OpenJobDocument(const QString& file);
 bool LoadJob(const QString& file);
 // Has the linked books of the rows the link check found read beside what
 // follows (LoadJob does, as the job opens), where the program's store reads
-// ahead.
+// ahead. Not LoadJob's alone: the preview bench asks for a job's books the
+// same way, so that its first side is shown as the program shows it.
 void ReadLinkedFilesAhead(QList<LinkStatusRow> checked);
 
 // Records the open job's document in the recent files (or refreshes its row).

@@ -68,7 +68,9 @@ void checkLinksWhileOpening() {
 // shown then finds its pages' turns and boxes read. In the order of the
 // pages, each file where the link check found it.
 void ReadLinkedFilesAhead(QList<LinkStatusRow> rows) {
-  if (!pdf::SourceStore::shared().readsAhead()) return;
+  pdf::SourceStore& store = pdf::SourceStore::shared();
+  if (!store.readsAhead()) return;
+  const int most = store.filesReadAheadAtMost();
   std::stable_sort(rows.begin(), rows.end(),
                    [](const LinkStatusRow& a, const LinkStatusRow& b) { return a.LinkNumber < b.LinkNumber; });
   QStringList files;
@@ -77,9 +79,9 @@ void ReadLinkedFilesAhead(QList<LinkStatusRow> rows) {
     if (!files.contains(row.File)) files << row.File;
     // The store reads no more than the few it keeps parsed: the rest of a
     // long list of files need not be looked through.
-    if (files.size() >= 8) break;
+    if (files.size() >= most) break;
   }
-  pdf::SourceStore::shared().readAhead(files);
+  store.readAhead(files);
 }
 
 bool LoadJob(const QString& file) {

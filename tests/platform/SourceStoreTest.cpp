@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <qpdf/QPDF.hh>
 
@@ -205,6 +206,28 @@ TEST_F(SourceStoreTest, BooksReadAheadAreReadOnceAndNoMoreThanAreKept) {
   store.stopReadingAhead();
   store.readAhead({big});
   EXPECT_TRUE(store.facts(big).facts);
+}
+
+// The bytes the store keeps parsed bound what is read ahead as well: a book
+// too big for what is left is passed over and read when asked for, and a
+// smaller one after it is still read.
+TEST_F(SourceStoreTest, BooksReadAheadFitTheBytesTheStoreKeepsParsed) {
+  const QString a = pdf("a.pdf", 3), big = pdf("big.pdf", 400), b = pdf("b.pdf", 4);
+  const qint64 small = QFileInfo(a).size() + QFileInfo(b).size();
+  ASSERT_GT(QFileInfo(big).size(), small);
+  SourceStore::Limits limits;
+  limits.parsedBytes = 2 * small;
+  SourceStore store(limits);
+  store.setReadsAhead(true);
+  store.readAhead({a, big, b});
+  for (int i = 0; i < 1000 && store.parses() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  store.stopReadingAhead();
+  EXPECT_EQ(store.parses(), 2);
+  ASSERT_TRUE(store.facts(a).facts);
+  ASSERT_TRUE(store.facts(b).facts);
+  EXPECT_EQ(store.parses(), 2) << "both small books were read ahead";
+  ASSERT_TRUE(store.facts(big).facts);
+  EXPECT_EQ(store.parses(), 3) << "the big book was left to be read when asked for";
 }
 
 }  // namespace

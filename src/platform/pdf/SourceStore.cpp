@@ -27,6 +27,10 @@ namespace {
 // under a millisecond of page reading.
 constexpr int kStopEvery = 32;
 
+// What a parsed file is taken to hold in memory: its bytes and qpdf's
+// objects made of them.
+qint64 parsedEstimate(const FileStamp& stamp) { return 2 * std::max<qint64>(0, stamp.size); }
+
 SourceProblem problemOf(const PdfError& e) {
   SourceProblem p;
   p.message = e.message;
@@ -102,6 +106,8 @@ void SourceStore::setReadsAhead(bool on) {
   ahead_->on = on;
 }
 
+int SourceStore::filesReadAheadAtMost() const { return limits_.parsedSources; }
+
 bool SourceStore::readsAhead() const {
   std::lock_guard<std::mutex> guard(ahead_->lock);
   return ahead_->on;
@@ -110,13 +116,19 @@ bool SourceStore::readsAhead() const {
 void SourceStore::readAhead(const QStringList& files) {
   std::lock_guard<std::mutex> guard(ahead_->lock);
   if (!ahead_->on) return;
-  // No more than the store keeps parsed: the pages of the first side are cut
-  // out of these parses, and a file read beyond them would put one out.
+  // No more than the store keeps parsed, in number and in bytes: the pages
+  // of the first side are cut out of these parses, and a file read beyond
+  // them would put one out. A file too big for what is left is read when it
+  // is asked for; a smaller one after it may still fit.
   ahead_->files.clear();
+  qint64 bytes = 0;
   for (const QString& file : files) {
     if (int(ahead_->files.size()) >= limits_.parsedSources) break;
-    if (std::find(ahead_->files.begin(), ahead_->files.end(), file) == ahead_->files.end())
-      ahead_->files.push_back(file);
+    if (std::find(ahead_->files.begin(), ahead_->files.end(), file) != ahead_->files.end()) continue;
+    const qint64 estimate = parsedEstimate(FileStamp::of(file));
+    if (bytes + estimate > limits_.parsedBytes) continue;
+    bytes += estimate;
+    ahead_->files.push_back(file);
   }
   if (!ahead_->thread.joinable()) {
     auto stop = std::make_shared<std::atomic<bool>>(false);
@@ -189,13 +201,13 @@ void SourceStore::trim(const Entry* keep) {
   qint64 bytes = 0;
   for (const std::shared_ptr<Entry>& e : byUse) {
     if (e.get() == keep) {
-      if (e->source) ++sources, bytes += 2 * std::max<qint64>(0, e->stamp.size);
+      if (e->source) ++sources, bytes += parsedEstimate(e->stamp);
       continue;
     }
     if (!e->lock.try_lock()) continue;
     std::lock_guard<std::mutex> held(e->lock, std::adopt_lock);
     if (!e->source) continue;
-    const qint64 estimate = 2 * std::max<qint64>(0, e->stamp.size);
+    const qint64 estimate = parsedEstimate(e->stamp);
     if (sources + 1 > limits_.parsedSources || bytes + estimate > limits_.parsedBytes)
       ReleaseLater(std::move(e->source));
     else

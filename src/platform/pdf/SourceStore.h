@@ -102,10 +102,13 @@ class SourceStore {
   // the files of a job as it opens, so that the first side shown finds its
   // book read, or finds it being read and waits for that one parse. A later
   // call replaces what is still to be read. No more files are read than the
-  // store keeps parsed; the rest are read when first asked for. Only where reading ahead is
-  // turned on (the program turns it on; elsewhere it does nothing), so that
-  // no read runs behind a caller's back where nobody asked for it.
+  // store keeps parsed, in number and in estimated bytes; the rest are read
+  // when first asked for. Only where reading ahead is turned on (the program
+  // turns it on; elsewhere it does nothing), so that no read runs behind a
+  // caller's back where nobody asked for it.
   void readAhead(const QStringList& files);
+  // The most files one call reads ahead: callers need look no further.
+  int filesReadAheadAtMost() const;
   void setReadsAhead(bool on);
   bool readsAhead() const;
   // Ends reading ahead; the file in hand is given up at its next few pages.
