@@ -6,7 +6,6 @@
 #include "base/ErrorReporting.h"
 #include "base/Exceptions.h"
 #include "base/Log.h"
-#include "engine/MyDynapdfMBS.h"
 #include "engine/SideRequest.h"
 #include "model/FoldingGapModule.h"
 #include "settings/DatabaseAccess.h"
@@ -25,30 +24,34 @@ std::optional<std::vector<double>> ReadGapTable(const QString& table) {
   return values;
 }
 
-std::optional<GapLists> LoadFoldingValues(MyDynapdfMBS& engine, const JobTables& tables, bool isBackSide, int columns,
-                                          int rows) {
+bool IsValueMatched(double tolerance, double first, double second) { return std::fabs(first - second) < tolerance; }
+
+GapLoad LoadFoldingValues(const JobTables& tables, bool isBackSide, int columns, int rows) {
   // The numbered operation errors of the gap tables, told through the run.
-  const auto fail = [&engine](int number) {
+  const auto fail = [](int number) {
     base::Log::write(QStringLiteral("Operation error: Error on Loading Database 1200.%1").arg(number));
-    engine.record(QStringLiteral("Error on Loading Database"), QStringLiteral("1200.%1").arg(number));
-    return std::nullopt;
+    GapLoad failed;
+    failed.problem = LimitProblem{QStringLiteral("Error on Loading Database"), QStringLiteral("1200.%1").arg(number)};
+    return failed;
   };
   try {
-    GapLists lists;
+    GapLoad load;
     const std::optional<std::vector<double>>& h = tables.gaps(true, isBackSide);
     if (!h) return fail(1);
     if (h->empty()) return fail(2);
     const std::optional<std::vector<double>>& v = tables.gaps(false, isBackSide);
     if (!v) return fail(3);
-    if (v->empty()) return std::nullopt;
+    if (v->empty()) return load;
     if (rows < 0 || columns < 0 || h->size() < size_t(rows) + 1 || v->size() < size_t(columns) + 1)
       throw base::OutOfBoundsException("a folding table has fewer rows than the sheet has gap lines");
+    GapLists lists;
     lists.HorizontalFoldingSpace.assign(h->begin(), h->begin() + rows + 1);
     lists.VerticalFoldingSpace.assign(v->begin(), v->begin() + columns + 1);
-    return lists;
+    load.lists = std::move(lists);
+    return load;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-022"));
-    return std::nullopt;
+    return GapLoad();
   }
 }
 
@@ -64,8 +67,8 @@ GapCheck CompareFrontBackGaps(double totalFoldingSpaceX, double totalFoldingSpac
                               const std::optional<std::vector<double>>& otherVertical, int columns, int rows) {
   const std::optional<double> sumH = otherHorizontal ? InnerGapSum(*otherHorizontal, rows) : std::nullopt;
   const std::optional<double> sumV = otherVertical ? InnerGapSum(*otherVertical, columns) : std::nullopt;
-  const bool horizontalDiffers = !sumH || !MyDynapdfMBS::IsValueMatched(0.01, totalFoldingSpaceY, *sumH);
-  const bool verticalDiffers = !sumV || !MyDynapdfMBS::IsValueMatched(0.01, totalFoldingSpaceX, *sumV);
+  const bool horizontalDiffers = !sumH || !IsValueMatched(0.01, totalFoldingSpaceY, *sumH);
+  const bool verticalDiffers = !sumV || !IsValueMatched(0.01, totalFoldingSpaceX, *sumV);
   GapCheck check;
   if (horizontalDiffers)
     check.Message = QStringLiteral("Front & Back Signature's 'Horizontal Gaps' are not matched") + base::LineBreak();

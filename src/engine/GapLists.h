@@ -8,10 +8,14 @@
 #include <optional>
 #include <vector>
 
+#include "engine/ImpositionLimits.h"
+
 namespace engine {
 
-class MyDynapdfMBS;
 struct JobTables;
+
+// Whether two lengths lie closer than `tolerance`; a NaN matches nothing.
+bool IsValueMatched(double tolerance, double first, double second);
 
 // The FoldingValue of every row of the table in ID order; none when the
 // table cannot be read.
@@ -22,12 +26,15 @@ struct GapLists {
   std::vector<double> VerticalFoldingSpace;    // columns + 1 entries: left of column k
 };
 
-// The side's gap lists from the run's tables. None when a table could not be
-// read, is empty or holds fewer rows than the grid has gap lines; the engine
-// records why for the user, except for an empty vertical table, which gives
-// none without a word.
-std::optional<GapLists> LoadFoldingValues(MyDynapdfMBS& engine, const JobTables& tables, bool isBackSide, int columns,
-                                          int rows);
+// The side's gap lists from the run's tables. No lists when a table could
+// not be read, is empty or holds fewer rows than the grid has gap lines;
+// `problem` then says why for the user, except for an empty vertical table,
+// which gives none without a word.
+struct GapLoad {
+  std::optional<GapLists> lists;
+  std::optional<LimitProblem> problem;
+};
+GapLoad LoadFoldingValues(const JobTables& tables, bool isBackSide, int columns, int rows);
 
 // The outcome of comparing the gaps of the two sides of a form.
 struct GapCheck {

@@ -187,13 +187,14 @@ bool SetBasicValues(MyDynapdfMBS& e, ImpositionRun& run) {
     }
 
     const bool back = e.request().IsBack;
-    std::optional<GapLists> gaps = LoadFoldingValues(e, job.tables, back, e.HorizontalRepeat, e.VerticalRepeat);
-    if (!gaps) {
+    GapLoad gaps = LoadFoldingValues(job.tables, back, e.HorizontalRepeat, e.VerticalRepeat);
+    if (gaps.problem) e.record(gaps.problem->message, gaps.problem->explanation);
+    if (!gaps.lists) {
       e.ErrorFound = true;
       return false;
     }
-    e.HorizontalFoldingSpace = std::move(gaps->HorizontalFoldingSpace);
-    e.VerticalFoldingSpace = std::move(gaps->VerticalFoldingSpace);
+    e.HorizontalFoldingSpace = std::move(gaps.lists->HorizontalFoldingSpace);
+    e.VerticalFoldingSpace = std::move(gaps.lists->VerticalFoldingSpace);
     e.HorizontalBindingSpace.assign(size_t(e.VerticalRepeat) + 1, 0.0);
     e.VerticalBindingSpace.assign(size_t(e.HorizontalRepeat) + 1, 0.0);
     if (!e.CreateMyDatas(e.HorizontalRepeat * e.VerticalRepeat)) {
@@ -371,7 +372,11 @@ bool ImposeSide(MyDynapdfMBS& e, ImpositionRun& run) {
 
     if (run.WritePDFMode) e.NameOutputPDFFile();
     e.CreateBlankPDFs();
-    if (!SetBasicValues(e, run) || refuseOutOfBounds(e, CheckLoadedLimits(e))) {
+    if (!SetBasicValues(e, run) || refuseOutOfBounds(e, CheckLoadedLimits(e.MyDatas,
+                                                                    e.MyLinkList ? e.MyLinkList->entries
+                                                                                 : std::vector<LinkEntry>(),
+                                                                    e.HorizontalFoldingSpace, e.VerticalFoldingSpace,
+                                                                    e.request().IsBack))) {
       e.MyData = nullptr;
       return false;
     }
@@ -454,5 +459,9 @@ bool ImposeSide(MyDynapdfMBS& e, ImpositionRun& run) {
     return false;
   }
 }
+
+// The engine's side is this core; a test engine may put steps of its own in
+// its place.
+bool MyDynapdfMBS::ImposeSide(ImpositionRun& run) { return engine::ImposeSide(*this, run); }
 
 }  // namespace engine

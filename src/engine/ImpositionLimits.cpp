@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "engine/MyDynapdfMBS.h"
+#include "engine/LinkListClass.h"
+#include "engine/PlacePDFData.h"
 #include "engine/SheetGeometry.h"
 #include "platform/pdf/PdfFormat.h"
 #include "settings/Store.h"
@@ -152,10 +153,13 @@ std::optional<LimitProblem> CheckSettingLimits() {
   return firstNonFinite(store->GlobalPreferences, QString(), preferences);
 }
 
-std::optional<LimitProblem> CheckLoadedLimits(MyDynapdfMBS& e) {
-  const QString side = e.request().IsBack ? QStringLiteral("back") : QStringLiteral("front");
-  for (size_t i = 0; i < e.MyDatas.size(); ++i) {
-    const PlacePDFData& cell = e.MyDatas[i];
+std::optional<LimitProblem> CheckLoadedLimits(const std::vector<PlacePDFData>& cells,
+                                              const std::vector<LinkEntry>& links,
+                                              const std::vector<double>& horizontalGaps,
+                                              const std::vector<double>& verticalGaps, bool back) {
+  const QString side = back ? QStringLiteral("back") : QStringLiteral("front");
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const PlacePDFData& cell = cells[i];
     if (!cell.DicData) continue;
     if (auto p = firstNonFinite(cell.DicData, QStringLiteral("Page cell %1 of the %2").arg(i + 1).arg(side),
                                 QStringLiteral("Correct it in the page cell's settings.")))
@@ -168,23 +172,20 @@ std::optional<LimitProblem> CheckLoadedLimits(MyDynapdfMBS& e) {
                        QStringLiteral("Correct it in the page cell's settings."));
     }
   }
-  if (e.MyLinkList) {
-    const std::vector<LinkEntry>& links = e.MyLinkList->entries;
-    for (size_t i = 0; i < links.size(); ++i) {
-      const LinkEntry& l = links[i];
-      const double values[] = {l.LinkedItemWidth, l.LinkedItemHeight, l.PageShiftX, l.PageShiftY};
-      for (size_t k = 0; k < std::size(kLinkBounds); ++k)
-        if (!within(kLinkBounds[k], values[k]))
-          return problem(QStringLiteral("The link of book page %1").arg(i + 1), kLinkBounds[k],
-                         QString::fromLatin1(kLinkBounds[k].key), values[k], QStringLiteral("Link the page again."));
-    }
+  for (size_t i = 0; i < links.size(); ++i) {
+    const LinkEntry& l = links[i];
+    const double values[] = {l.LinkedItemWidth, l.LinkedItemHeight, l.PageShiftX, l.PageShiftY};
+    for (size_t k = 0; k < std::size(kLinkBounds); ++k)
+      if (!within(kLinkBounds[k], values[k]))
+        return problem(QStringLiteral("The link of book page %1").arg(i + 1), kLinkBounds[k],
+                       QString::fromLatin1(kLinkBounds[k].key), values[k], QStringLiteral("Link the page again."));
   }
-  for (const std::vector<double>* gaps : {&e.HorizontalFoldingSpace, &e.VerticalFoldingSpace})
+  for (const std::vector<double>* gaps : {&horizontalGaps, &verticalGaps})
     for (size_t i = 0; i < gaps->size(); ++i)
       if (!within(kGapBound, (*gaps)[i]))
         return problem(
             QStringLiteral("%1 gap %2")
-                .arg(gaps == &e.HorizontalFoldingSpace ? QStringLiteral("Horizontal") : QStringLiteral("Vertical"))
+                .arg(gaps == &horizontalGaps ? QStringLiteral("Horizontal") : QStringLiteral("Vertical"))
                 .arg(i + 1),
             kGapBound, QString::fromLatin1(kGapBound.key), (*gaps)[i], QStringLiteral("Correct the folding gaps."));
   return std::nullopt;

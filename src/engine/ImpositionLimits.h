@@ -11,10 +11,12 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace engine {
 
-class MyDynapdfMBS;
+struct LinkEntry;
+struct PlacePDFData;
 struct SheetLayout;
 
 // A side with more page cells is a damaged job, not a sheet (the signature
@@ -35,8 +37,11 @@ std::optional<LimitProblem> CheckSettingLimits();
 
 // What the side loaded from the job: the page cells' values (any NaN or
 // infinity among them too), the links' page sizes and shifts, and the
-// folding gaps.
-std::optional<LimitProblem> CheckLoadedLimits(MyDynapdfMBS& engine);
+// folding gaps. `back` names the side in the message.
+std::optional<LimitProblem> CheckLoadedLimits(const std::vector<PlacePDFData>& cells,
+                                              const std::vector<LinkEntry>& links,
+                                              const std::vector<double>& horizontalGaps,
+                                              const std::vector<double>& verticalGaps, bool back);
 
 // The sheet the settings add up to: each value may be sound and the sum of
 // sizes, margins and offsets still larger than a PDF page can be.

@@ -7,7 +7,6 @@
 #include "base/ErrorReporting.h"
 #include "base/JobState.h"
 #include "base/Log.h"
-#include "engine/ImposeSide.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/Store.h"
 
@@ -48,8 +47,6 @@ const SideRequest& MyDynapdfMBS::request() {
 }
 
 qint32 MyDynapdfMBS::ImposedSignatureNumber() { return std::max(1, request().SignatureNumber); }
-
-bool MyDynapdfMBS::ImposeSide(ImpositionRun& run) { return engine::ImposeSide(*this, run); }
 
 bool MyDynapdfMBS::DoImpose(ImpositionRun& run) {
   Run = &run;
@@ -187,10 +184,6 @@ bool MyDynapdfMBS::callInt(int result, const QString& message) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-039"));
   }
   return result >= 0;
-}
-
-bool MyDynapdfMBS::IsValueMatched(double tolerance, double first, double second) {
-  return std::fabs(first - second) < tolerance;
 }
 
 QImage MyDynapdfMBS::LoadpreviewFromDatabase(qint32 linkNumber) {

@@ -91,7 +91,6 @@ class MyDynapdfMBS : public pdf::PdfDocument, public ImpositionEngineDocument {
   bool FatalErrorFound = false;
 
   // Utilities -----------------------------------------------------------------
-  static bool IsValueMatched(double tolerance, double first, double second);
   // The stored thumbnail of a link; a null picture for none. Read once per
   // link while the side's links are loaded, however many cells show it.
   QImage LoadpreviewFromDatabase(qint32 linkNumber);

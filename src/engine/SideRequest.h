@@ -19,7 +19,7 @@
 #include "engine/Creep.h"
 #include "engine/ImpositionLimits.h"
 #include "engine/SheetGeometry.h"
-#include "engine/SideMarks.h"
+#include "engine/MarkValues.h"
 
 namespace engine {
 

@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "engine/GapLists.h"
 
 using namespace engine;
 
@@ -50,11 +51,11 @@ TEST(EngineObject, CheckedCallsAndUtilities) {
   ASSERT_EQ(engine.takeMessages().size(), 2);
   EXPECT_TRUE(engine.messages().isEmpty());
 
-  EXPECT_FALSE(MyDynapdfMBS::IsValueMatched(0.5, 1.0, 1.5));
-  EXPECT_TRUE(MyDynapdfMBS::IsValueMatched(0.5, 1.0, 1.25));
-  EXPECT_TRUE(MyDynapdfMBS::IsValueMatched(0.5, 1.5, 1.25));
-  EXPECT_FALSE(MyDynapdfMBS::IsValueMatched(0, 2.0, 2.0));
-  EXPECT_FALSE(MyDynapdfMBS::IsValueMatched(1, std::nan(""), 2.0));
+  EXPECT_FALSE(IsValueMatched(0.5, 1.0, 1.5));
+  EXPECT_TRUE(IsValueMatched(0.5, 1.0, 1.25));
+  EXPECT_TRUE(IsValueMatched(0.5, 1.5, 1.25));
+  EXPECT_FALSE(IsValueMatched(0, 2.0, 2.0));
+  EXPECT_FALSE(IsValueMatched(1, std::nan(""), 2.0));
 
   struct Ink {
     int c, m, y, k, tint;

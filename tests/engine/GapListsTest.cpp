@@ -2,7 +2,6 @@
 
 #include "base/ErrorReporting.h"
 #include "engine/GapLists.h"
-#include "engine/MyDynapdfMBS.h"
 #include "engine/SideRequest.h"
 #include "model/ModelFixture.h"
 
@@ -24,62 +23,59 @@ void reversedRows(modeltest::ModelFixture& f, const QString& table, const QList<
         {i + 1, values[i]});
 }
 // The side's gap lists from the tables as a run reads them.
-std::optional<GapLists> load(MyDynapdfMBS& e, bool back, int columns, int rows) {
-  return LoadFoldingValues(e, JobTables::FromJobDatabase(), back, columns, rows);
+GapLoad load(bool back, int columns, int rows) {
+  return LoadFoldingValues(JobTables::FromJobDatabase(), back, columns, rows);
 }
 }  // namespace
 
 TEST(GapLists, LoadReadsTheSidesTablesInIdOrderUpToTheGrid) {
-  MyDynapdfMBS e;
   modeltest::ModelFixture f;
   reversedRows(f, BH, {0, 11, 12, 0, 99});  // 2 rows: the last two rows are not needed
   reversedRows(f, BV, {0, 21, 22, 0});
   f.folding(FH, {0, 0, 0}, {0, 5, 0});
   f.folding(FV, {0, 0, 0, 0}, {0, 6, 6, 0});
-  const std::optional<GapLists> back = load(e, true, 3, 2);
+  const std::optional<GapLists> back = load(true, 3, 2).lists;
   ASSERT_TRUE(back);
   EXPECT_EQ(back->HorizontalFoldingSpace, (std::vector<double>{0, 11, 12}));
   EXPECT_EQ(back->VerticalFoldingSpace, (std::vector<double>{0, 21, 22, 0}));
-  const std::optional<GapLists> front = load(e, false, 3, 2);
+  const std::optional<GapLists> front = load(false, 3, 2).lists;
   ASSERT_TRUE(front);
   EXPECT_EQ(front->HorizontalFoldingSpace, (std::vector<double>{0, 5, 0}));
 }
 
 TEST(GapLists, LoadFailuresAndTheirMessages) {
   modeltest::ModelFixture f;
-  // Told through the engine, which the run shows on the GUI thread.
+  // Handed back as a problem, which the engine tells through the run.
   f.folding(FV, {0, 0, 0}, {0, 4, 0});
   f.folding(FH, {});
   {
-    MyDynapdfMBS e;
-    EXPECT_FALSE(load(e, false, 2, 1));
-    ASSERT_EQ(e.messages().size(), 1);
-    EXPECT_EQ(e.messages().value(0).message, QStringLiteral("Error on Loading Database"));
-    EXPECT_EQ(e.messages().value(0).explanation, QStringLiteral("1200.2"));
+    const GapLoad empty = load(false, 2, 1);
+    EXPECT_FALSE(empty.lists);
+    ASSERT_TRUE(empty.problem);
+    EXPECT_EQ(empty.problem->message, QStringLiteral("Error on Loading Database"));
+    EXPECT_EQ(empty.problem->explanation, QStringLiteral("1200.2"));
   }
 
   f.folding(FH, {0, 0}, {0, 0});
   f.folding(FV, {});
   {
-    MyDynapdfMBS e;
-    EXPECT_FALSE(load(e, false, 2, 1));  // an empty vertical table says nothing
-    EXPECT_TRUE(e.messages().isEmpty());
+    const GapLoad noVertical = load(false, 2, 1);  // an empty vertical table says nothing
+    EXPECT_FALSE(noVertical.lists);
+    EXPECT_FALSE(noVertical.problem);
   }
 
   // Fewer rows than gap lines fail the side instead of reading past the end.
   f.folding(FV, {0, 0}, {0, 0});
-  {
-    MyDynapdfMBS e;
-    EXPECT_FALSE(load(e, false, 2, 1));
-    EXPECT_EQ(base::ErrorLocation(), QStringLiteral("PDF Engine-1-022"));
-  }
+  EXPECT_FALSE(load(false, 2, 1).lists);
+  EXPECT_EQ(base::ErrorLocation(), QStringLiteral("PDF Engine-1-022"));
 
   f.probe().exec("DROP TABLE FoldingSettingsHorizontal");
   f.t.messages.clear();
   {
-    MyDynapdfMBS e;
-    EXPECT_FALSE(load(e, false, 2, 1));
-    EXPECT_EQ(e.messages().value(0).explanation, QStringLiteral("1200.1"));
+    const GapLoad unread = load(false, 2, 1);
+    EXPECT_FALSE(unread.lists);
+    ASSERT_TRUE(unread.problem);
+    EXPECT_EQ(unread.problem->explanation, QStringLiteral("1200.1"));
   }
 }
 
