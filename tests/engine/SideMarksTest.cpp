@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTime>
 #include <limits>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -568,7 +570,9 @@ TEST_F(SideMarksFixture, MarksAlikeOnEverySheetAreStoredOnceAndPrintAsDrawnInlin
   formedMarks.EditableMarkList = std::make_shared<DataObjectListMiscClass>();
   int formsAfterFirstSheet = 0;
   // The two documents take each sheet in turn, so that both slugs read the
-  // same time.
+  // same time. The slug shows the time to the minute: start well inside one,
+  // or a loaded machine can pass into the next between the two documents.
+  while (QTime::currentTime().second() >= 45) QThread::msleep(250);
   for (int sheet = 0; sheet < 2; ++sheet)
     for (pdf::PdfDocument* d : {&doc, &shared}) {
       if (d == &shared) std::swap(marks, formedMarks);
