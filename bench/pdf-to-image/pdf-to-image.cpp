@@ -14,7 +14,7 @@
 
 namespace {
 
-class QuietControl : public utilities::RunControl {
+class QuietControl : public base::RunControl {
  public:
   bool cancelled() const override { return false; }
   void progress(int, int, const QString&) override {}

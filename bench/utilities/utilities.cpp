@@ -18,7 +18,7 @@
 namespace {
 
 // A run control that keeps nothing, so that only the run is timed.
-class QuietControl : public utilities::RunControl {
+class QuietControl : public base::RunControl {
  public:
   bool cancelled() const override { return false; }
   void progress(int, int, const QString&) override {}

@@ -16,6 +16,7 @@
 #include "base/Log.h"
 #include "base/MessageService.h"
 #include "base/Progress.h"
+#include "base/RunWorker.h"
 #include "model/SidePlan.h"
 #include "output/ImposeJob.h"
 #include "output/OutputFolders.h"
@@ -26,7 +27,6 @@
 #include "settings/DatabaseAccess.h"
 #include "settings/Store.h"
 #include "utilities/UtilityFiles.h"
-#include "utilities/UtilityRun.h"
 
 namespace output {
 
@@ -158,7 +158,7 @@ struct RunOutcome {
 // that calls it: the engine, the files and the folders only; no window and
 // no store. `control` reports progress and says when the user cancelled.
 RunOutcome imposeSides(engine::ImpositionRun& run, const QList<model::SignatureSide>& rows, int first, int last,
-                       const QString& outputFolder, utilities::RunControl& control) {
+                       const QString& outputFolder, base::RunControl& control) {
   RunOutcome o;
   const int total = last - first + 1;
   bool failureShown = false;
@@ -360,15 +360,11 @@ void ExportSignatures(OutputState& state, const engine::BatchLinks& links,
     // the modal progress window; a preview asked for meanwhile is refused.
     RunOutcome o;
     const QString outputFolder = state.OutputFolder;
-    utilities::RunWorker worker(
-        [&](utilities::RunControl& control) {
-          o = imposeSides(run, rows, first, last, outputFolder, control);
-          return utilities::RunResult();
-        },
-        true);
+    base::RunWorker worker(
+        [&](base::RunControl& control) { o = imposeSides(run, rows, first, last, outputFolder, control); }, true);
     job->ImpositionRunning = true;
     QEventLoop waiting;
-    QObject::connect(&worker, &utilities::RunWorker::finished, &waiting, &QEventLoop::quit);
+    QObject::connect(&worker, &base::RunWorker::finished, &waiting, &QEventLoop::quit);
     if (worker.start()) waiting.exec();
     job->ImpositionRunning = false;
     job->CurrentSideSequence = o.lastSide.sideSequence;

@@ -74,7 +74,7 @@ void ScriptedCombine::combine() {
     return;
   }
   // After the window's own handler, which takes the run's end.
-  connect(window.worker(), &utilities::RunWorker::finished, this, [this](const utilities::RunResult& result) {
+  connect(window.worker(), &utilities::UtilityWorker::finished, this, [this](const utilities::RunResult& result) {
     say(QStringLiteral("Combine %1: %2")
             .arg(result.done() ? QStringLiteral("done") : QStringLiteral("not done"), result.outputFiles.join(' ')));
     mainWindow_.close();

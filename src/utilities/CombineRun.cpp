@@ -95,7 +95,7 @@ std::optional<UserMessage> CheckCombine(const CombineParameters& parameters) {
   return OutputFolderProblem(parameters.destination);
 }
 
-RunResult CombinePDFFile(const CombineParameters& parameters, RunControl& control) {
+RunResult CombinePDFFile(const CombineParameters& parameters, base::RunControl& control) {
   RunResult result;
   const QString notWritten = QStringLiteral("The combined PDF file could not be written");
   try {

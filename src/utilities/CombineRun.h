@@ -70,6 +70,6 @@ std::optional<UserMessage> CheckCombine(const CombineParameters& parameters);
 // page beyond the file) is skipped and listed in the result; a cancelled run
 // writes the pages copied before the cancel as a complete file; nothing is
 // written when no page could be taken.
-RunResult CombinePDFFile(const CombineParameters& parameters, RunControl& control);
+RunResult CombinePDFFile(const CombineParameters& parameters, base::RunControl& control);
 
 }  // namespace utilities

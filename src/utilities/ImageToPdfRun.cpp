@@ -117,7 +117,7 @@ std::optional<UserMessage> CheckImageToPdf(const ImageToPdfParameters& p) {
   return OutputFolderProblem(ImagePdfOutputPath(p.image));
 }
 
-RunResult CreatePDFFile(const QString& image, RunControl&) {
+RunResult CreatePDFFile(const QString& image, base::RunControl&) {
   RunResult result;
   const QString name = QFileInfo(image).fileName();
   try {
@@ -169,7 +169,7 @@ RunResult CreatePDFFile(const QString& image, RunControl&) {
   }
 }
 
-RunResult ConvertImagesToPdf(const ImageToPdfParameters& p, RunControl& control) {
+RunResult ConvertImagesToPdf(const ImageToPdfParameters& p, base::RunControl& control) {
   if (std::optional<UserMessage> problem = CheckImageToPdf(p)) {
     RunResult failed;
     failed.outcome = RunResult::Outcome::Failed;

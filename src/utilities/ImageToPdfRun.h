@@ -38,10 +38,10 @@ std::optional<UserMessage> CheckImageToPdf(const ImageToPdfParameters& parameter
 
 // Converts one image; the PDF appears only when complete, and a failed
 // insertion leaves nothing behind.
-RunResult CreatePDFFile(const QString& image, RunControl& control);
+RunResult CreatePDFFile(const QString& image, base::RunControl& control);
 
 // The run: the one image, or every image of the folder from the last to the
 // first. Images that cannot be read are skipped and listed.
-RunResult ConvertImagesToPdf(const ImageToPdfParameters& parameters, RunControl& control);
+RunResult ConvertImagesToPdf(const ImageToPdfParameters& parameters, base::RunControl& control);
 
 }  // namespace utilities

@@ -294,7 +294,7 @@ void stoppedByFullDisk(RunResult& result, const DynaExportImagePropertiyClass& p
 // Pages from..to of one file (to 0: to its last page), rendered from one
 // opening of it.
 PagesEnd convertPages(const QString& pdfFile, int from, int to, const PdfToImageParameters& parameters,
-                      const PdfToImageOptions& options, RunControl& control, RunResult& result,
+                      const PdfToImageOptions& options, base::RunControl& control, RunResult& result,
                       const QString& fileProgress) {
   DynaExportImagePropertiyClass properties = RenderPropertiesFor(options, pdfFile);
   const QString name = QFileInfo(pdfFile).fileName();
@@ -441,7 +441,7 @@ RunResult endedWithoutImages(RunResult result) {
 
 }  // namespace
 
-RunResult ConvertPdfToImages(const PdfToImageParameters& p, RunControl& control) {
+RunResult ConvertPdfToImages(const PdfToImageParameters& p, base::RunControl& control) {
   RunResult result;
   try {
     if (std::optional<UserMessage> problem = CheckPdfToImage(p)) {

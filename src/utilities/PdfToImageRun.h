@@ -82,6 +82,6 @@ std::optional<UserMessage> CheckPdfToImage(const PdfToImageParameters& parameter
 // rendered or read is skipped and listed. Cancel stops before the next page;
 // a full disk stops the run ("The disk is full."), keeping the images
 // written before it; every image written is complete.
-RunResult ConvertPdfToImages(const PdfToImageParameters& parameters, RunControl& control);
+RunResult ConvertPdfToImages(const PdfToImageParameters& parameters, base::RunControl& control);
 
 }  // namespace utilities

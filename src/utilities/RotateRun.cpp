@@ -40,7 +40,7 @@ std::optional<UserMessage> CheckRotate(const RotateParameters& p) {
   return OutputFolderProblem(p.destination());
 }
 
-RunResult RotatePDFFile(const RotateParameters& p, RunControl& control) {
+RunResult RotatePDFFile(const RotateParameters& p, base::RunControl& control) {
   RunResult result;
   auto fail = [&result](UserMessage message) { return FailedRun(result, std::move(message)); };
   const QString notWritten = QStringLiteral("The rotated PDF file could not be written");

@@ -37,6 +37,6 @@ std::optional<UserMessage> CheckRotate(const RotateParameters& parameters);
 // output appears under its name only when complete. A cancel takes effect
 // after the page in hand: the pages turned so far are written as a complete
 // file, and with none turned nothing is written.
-RunResult RotatePDFFile(const RotateParameters& parameters, RunControl& control);
+RunResult RotatePDFFile(const RotateParameters& parameters, base::RunControl& control);
 
 }  // namespace utilities

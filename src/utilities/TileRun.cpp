@@ -124,7 +124,7 @@ std::optional<UserMessage> CheckTile(const TileParameters& p) {
   return std::nullopt;
 }
 
-RunResult SplitPDFFile(const TileParameters& p, RunControl& control) {
+RunResult SplitPDFFile(const TileParameters& p, base::RunControl& control) {
   RunResult result;
   auto fail = [&result](UserMessage message) { return FailedRun(result, std::move(message)); };
   const QString notWritten = QStringLiteral("The split PDF file could not be written");

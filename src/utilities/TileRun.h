@@ -58,6 +58,6 @@ std::optional<UserMessage> CheckTile(const TileParameters& parameters);
 // the tiles of the pages finished so far are written as a complete file. A
 // failed run, or one cancelled before any tile was made, leaves nothing
 // there (an earlier output of the same name stays as it was).
-RunResult SplitPDFFile(const TileParameters& parameters, RunControl& control);
+RunResult SplitPDFFile(const TileParameters& parameters, base::RunControl& control);
 
 }  // namespace utilities

@@ -1,9 +1,6 @@
 #include "utilities/UtilityRun.h"
 
-#include <QCoreApplication>
-
 #include "base/Log.h"
-#include "base/Progress.h"
 
 namespace utilities {
 
@@ -73,83 +70,39 @@ RunResult FinishCancelledRunFile(RunPdfDocument& engine, RunResult result, const
 
 // ---------------------------------------------------------------------------
 
-class RunWorker::Control : public RunControl {
- public:
-  Control(RunWorker& worker) : worker_(worker) {}
-  bool cancelled() const override {
-    return worker_.cancel_.load() || (worker_.useProgressWindow_ && base::ProgressCancelled());
-  }
-  void progress(int value, int maximum, const QString& message) override {
-    if (worker_.useProgressWindow_) {
-      base::SetProgressMessage(message);
-      base::SetProgressMaximum(maximum);
-      base::UpdateProgress(value);
-    }
-    // Emitted on the worker object's (GUI) thread, so that every receiver,
-    // also one connected without a context, runs there.
-    RunWorker* worker = &worker_;
-    QMetaObject::invokeMethod(
-        worker, [worker, value, maximum, message] { emit worker->progressed(value, maximum, message); },
-        Qt::QueuedConnection);
-  }
-
- private:
-  RunWorker& worker_;
-};
-
-RunWorker::RunWorker(RunFunction run, bool useProgressWindow, int cancelMode, QObject* parent)
-    : QObject(parent), run_(std::move(run)), useProgressWindow_(useProgressWindow), cancelMode_(cancelMode) {
+UtilityWorker::UtilityWorker(RunFunction run, bool useProgressWindow, int cancelMode, QObject* parent)
+    : QObject(parent),
+      run_(std::move(run)),
+      worker_(
+          [this](base::RunControl& control) {
+            try {
+              result_ = run_(control);
+            } catch (...) {
+              // The runs catch their own failures; this is the last line.
+              base::Log::write(QStringLiteral("PDF utility: the run ended with an unexpected failure."));
+              result_ = FailedRun(RunResult(), UserMessage{QStringLiteral("The conversion failed."), QString()});
+            }
+          },
+          useProgressWindow, cancelMode) {
   qRegisterMetaType<utilities::RunResult>();
+  connect(&worker_, &base::RunWorker::progressed, this, &UtilityWorker::progressed);
+  connect(&worker_, &base::RunWorker::finished, this, &UtilityWorker::onEnded);
 }
 
-RunWorker::~RunWorker() {
-  // A window that goes away mid-run must not leave the worker writing into
-  // freed state: stop it and wait.
-  if (thread_) {
-    cancel();
-    thread_->wait();
-  }
+UtilityWorker::~UtilityWorker() {
+  // The run's end is not for anyone once the owner lets go of it.
+  disconnect(&worker_, nullptr, this, nullptr);
 }
 
-bool RunWorker::isRunning() const { return thread_ && thread_->isRunning(); }
-
-bool RunWorker::start() {
-  if (isRunning()) return false;
-  if (thread_) thread_->wait();
-  cancel_.store(false);
-  if (useProgressWindow_) base::ShowProgress(cancelMode_);
-  auto result = std::make_shared<RunResult>();
-  pending_ = result;
-  thread_.reset(QThread::create([this, result] {
-    Control control(*this);
-    try {
-      *result = run_(control);
-    } catch (...) {
-      // The runs catch their own failures; this is the last line.
-      base::Log::write(QStringLiteral("PDF utility: the run ended with an unexpected failure."));
-      result->outcome = RunResult::Outcome::Failed;
-      result->failure = UserMessage{QStringLiteral("The conversion failed."), QString()};
-    }
-  }));
-  connect(thread_.get(), &QThread::finished, this, &RunWorker::onThreadFinished, Qt::QueuedConnection);
-  thread_->start();
-  return true;
+bool UtilityWorker::start() {
+  if (worker_.isRunning()) return false;
+  result_ = RunResult();
+  return worker_.start();
 }
 
-void RunWorker::onThreadFinished() {
-  if (!pending_) return;
-  lastResult_ = *pending_;
-  pending_.reset();
-  if (useProgressWindow_) base::CloseProgress();
+void UtilityWorker::onEnded() {
+  lastResult_ = result_;
   emit finished(*lastResult_);
-}
-
-bool RunWorker::wait(unsigned long milliseconds) {
-  if (!thread_) return true;
-  const bool ended = thread_->wait(milliseconds);
-  // Deliver the queued end so that lastResult() and `finished` are current.
-  if (ended) QCoreApplication::sendPostedEvents(this);
-  return ended;
 }
 
 }  // namespace utilities

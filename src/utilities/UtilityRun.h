@@ -1,19 +1,18 @@
 #pragma once
 
-// What the PDF utilities' runs share: their result, the view a run has of the
-// thread that drives it, the PDF document that keeps the library's complaints
-// for the user, and the worker that runs one run off the GUI thread.
+// What the PDF utilities' runs share: their result, the PDF document that
+// keeps the library's complaints for the user, and the worker that runs one
+// run off the GUI thread and keeps its result.
 
 #include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QThread>
-#include <atomic>
+#include <climits>
 #include <functional>
-#include <memory>
 #include <optional>
 
+#include "base/RunWorker.h"
 #include "platform/pdf/PdfDocument.h"
 
 namespace utilities {
@@ -49,38 +48,6 @@ struct RunResult {
   bool done() const { return outcome == Outcome::Done; }
   bool cancelled() const { return outcome == Outcome::Cancelled; }
   bool failed() const { return outcome == Outcome::Failed; }
-};
-
-// How a run sees whoever drives it. Both calls may come from the worker.
-class RunControl {
- public:
-  virtual ~RunControl() = default;
-  // Tested between two units of work (a row, a page, a file).
-  virtual bool cancelled() const = 0;
-  virtual void progress(int value, int maximum, const QString& message) = 0;
-};
-
-// Runs a run on the calling thread, for tests and small jobs: never
-// cancelled unless told, progress kept.
-class DirectRunControl : public RunControl {
- public:
-  bool cancelled() const override { return cancelAfter_ >= 0 && steps_ >= cancelAfter_; }
-  void progress(int value, int maximum, const QString& message) override {
-    ++steps_;
-    lastValue = value;
-    lastMaximum = maximum;
-    messages << message;
-  }
-  // Cancels once `steps` progress reports have come in.
-  void cancelAfter(int steps) { cancelAfter_ = steps; }
-
-  int lastValue = 0;
-  int lastMaximum = 0;
-  QStringList messages;
-
- private:
-  int steps_ = 0;
-  int cancelAfter_ = -1;
 };
 
 // The PDF document of one run. The library's error event told the user of
@@ -125,27 +92,24 @@ RunResult FinishRunFile(RunPdfDocument& engine, RunResult result, const QString&
 RunResult FinishCancelledRunFile(RunPdfDocument& engine, RunResult result, const QString& destination,
                                  const QString& notWritten);
 
-using RunFunction = std::function<RunResult(RunControl&)>;
+using RunFunction = std::function<RunResult(base::RunControl&)>;
 
-// Runs one run on its own thread. The worker never touches a widget: progress
-// and the result reach the GUI thread by queued signals, and cancel is an
-// atomic flag. With `useProgressWindow` the program-wide progress window
-// shows the run (opened by start, with its Cancel button when `cancelMode`
-// is 1, closed when the run ends) and its cancel flag stops the run too.
-class RunWorker : public QObject {
+// A utility's run on the shared worker, with its result kept for the window
+// that started it. Progress, the progress window and cancel are the
+// worker's; see base::RunWorker.
+class UtilityWorker : public QObject {
   Q_OBJECT
  public:
-  RunWorker(RunFunction run, bool useProgressWindow, int cancelMode = 1, QObject* parent = nullptr);
-  ~RunWorker() override;
+  UtilityWorker(RunFunction run, bool useProgressWindow, int cancelMode = 1, QObject* parent = nullptr);
+  ~UtilityWorker() override;
 
-  // Signals are emitted on the thread the worker lives in (the GUI thread).
   // Starts the run; false while one is still running.
   bool start();
-  bool isRunning() const;
+  bool isRunning() const { return worker_.isRunning(); }
   // Asks the run to stop after the unit in hand.
-  void cancel() { cancel_.store(true); }
+  void cancel() { worker_.cancel(); }
   // Blocks until the run has ended (tests; the windows wait on `finished`).
-  bool wait(unsigned long milliseconds = ULONG_MAX);
+  bool wait(unsigned long milliseconds = ULONG_MAX) { return worker_.wait(milliseconds); }
   // The result of the last run that ended; set before `finished` is sent.
   const std::optional<RunResult>& lastResult() const { return lastResult_; }
 
@@ -154,16 +118,15 @@ class RunWorker : public QObject {
   void finished(const utilities::RunResult& result);
 
  private:
-  class Control;
-  void onThreadFinished();
+  void onEnded();
 
   RunFunction run_;
-  bool useProgressWindow_;
-  int cancelMode_;
-  std::atomic<bool> cancel_{false};
-  std::unique_ptr<QThread> thread_;
-  std::shared_ptr<RunResult> pending_;
+  // Written by the run on the worker, read here once it has ended.
+  RunResult result_;
   std::optional<RunResult> lastResult_;
+  // Last, so that it is gone (and its thread waited for) before the result
+  // the run writes into.
+  base::RunWorker worker_;
 };
 
 }  // namespace utilities

@@ -18,7 +18,7 @@ namespace {
 // first pages of what the whole run writes, as a file of its own.
 struct CancelCase {
   const char* name;
-  std::function<RunResult(const QString& source, RunControl&)> run;
+  std::function<RunResult(const QString& source, base::RunControl&)> run;
   std::function<QString(const QString& source)> destination;
   int pagesPerSourcePage;
   // Progress reports the run makes before its first page is done; a cancel
@@ -38,10 +38,10 @@ TileParameters tileParameters(const QString& source) {
 }
 
 const CancelCase cases[] = {
-    {"tile", [](const QString& s, RunControl& c) { return SplitPDFFile(tileParameters(s), c); },
+    {"tile", [](const QString& s, base::RunControl& c) { return SplitPDFFile(tileParameters(s), c); },
      [](const QString& s) { return tileParameters(s).destination(); }, 3, 1},
     {"rotate",
-     [](const QString& s, RunControl& c) {
+     [](const QString& s, base::RunControl& c) {
        return RotatePDFFile(RotateParameters{s, 0}, c);
      },
      [](const QString& s) {
@@ -65,7 +65,7 @@ TEST(CancelledRun, KeepsThePagesDoneBeforeTheCancelAsACompleteFile) {
                                                                   {200, 260, 40, 30, 0, 3},
                                                                   {220, 220, 0, 0, 0, 4}});
     const QString out = c.destination(source);
-    DirectRunControl whole;
+    base::DirectRunControl whole;
     ASSERT_TRUE(c.run(source, whole).done());
     const QStringList allBoxes = pageBoxes(out);
     const std::vector<QImage> allPages = rasterPages(out);
@@ -74,7 +74,7 @@ TEST(CancelledRun, KeepsThePagesDoneBeforeTheCancelAsACompleteFile) {
     for (int kept : {1, 3}) {
       SCOPED_TRACE(kept);
       mediatest::writeAll(out, "an earlier output");
-      DirectRunControl control;
+      base::DirectRunControl control;
       control.cancelAfter(c.reportsBeforeFirstPage + kept);
       const RunResult result = c.run(source, control);
       ASSERT_TRUE(result.cancelled());
@@ -105,7 +105,7 @@ TEST(CancelledRun, WithNoPageDoneWritesNothing) {
     mediatest::writePdf(pdf, source);
     const QString out = c.destination(source);
     mediatest::writeAll(out, "an earlier output");
-    DirectRunControl control;
+    base::DirectRunControl control;
     control.cancelAfter(c.reportsBeforeFirstPage + 1);
     const RunResult result = c.run(source, control);
     ASSERT_TRUE(result.cancelled());

@@ -86,7 +86,7 @@ TEST_F(CombineFixture, MatchesQpdfPageSelection) {
   CombineParameters p;
   p.pages = {{a, 2}, {b, 1}, {a, 1}, {a, 3}, {a, 2}, {b, 2}};
   p.destination = path("Combined Output.pdf");
-  DirectRunControl control;
+  base::DirectRunControl control;
   RunResult result = CombinePDFFile(p, control);
   ASSERT_TRUE(result.done()) << (result.failure ? result.failure->explanation.toStdString() : "");
   EXPECT_TRUE(result.skipped.isEmpty()) << result.skipped.join('\n').toStdString();
@@ -106,7 +106,7 @@ TEST_F(CombineFixture, PagesThatCannotBeTakenAreSkippedAndListed) {
   CombineParameters p;
   p.pages = {{a, 1}, {path("gone.pdf"), 1}, {path("broken.pdf"), 1}, {b, 9}, {b, 2}};
   p.destination = path("out.pdf");
-  DirectRunControl control;
+  base::DirectRunControl control;
   RunResult result = CombinePDFFile(p, control);
   ASSERT_TRUE(result.done());
   ASSERT_EQ(result.skipped.size(), 3) << result.skipped.join('\n').toStdString();
@@ -126,7 +126,7 @@ TEST_F(CombineFixture, ASourceRepairedWhileReadIsNotedOnceForTheUser) {
   CombineParameters p;
   p.pages = {{a, 1}, {damaged, 2}, {damaged, 1}, {b, 1}};
   p.destination = path("out.pdf");
-  DirectRunControl control;
+  base::DirectRunControl control;
   RunResult result = CombinePDFFile(p, control);
   ASSERT_TRUE(result.done());
   EXPECT_TRUE(result.skipped.isEmpty()) << result.skipped.join('\n').toStdString();
@@ -148,7 +148,7 @@ TEST_F(CombineFixture, RefusesADestinationThatIsOneOfTheSources) {
     p.destination = destination;
     std::optional<UserMessage> problem = CheckCombine(p);
     ASSERT_TRUE(problem) << destination.toStdString();
-    DirectRunControl control;
+    base::DirectRunControl control;
     EXPECT_TRUE(CombinePDFFile(p, control).failed());
     EXPECT_EQ(mediatest::readAll(b), before);
   }
@@ -159,7 +159,7 @@ TEST_F(CombineFixture, RefusesADestinationThatIsOneOfTheSources) {
   underFile.destination = a + "/Combined Output.pdf";
   EXPECT_EQ(CheckCombine(underFile), (UserMessage{"You don't have enough access privilege to the Folder",
                                                   "Please make sure you have enough access to the folder"}));
-  DirectRunControl control;
+  base::DirectRunControl control;
   EXPECT_TRUE(CombinePDFFile(underFile, control).failed());
 
   CombineParameters empty;
@@ -175,7 +175,7 @@ TEST_F(CombineFixture, CancelledRunKeepsThePagesCopiedSoFar) {
   p.pages = {{a, 3}, {a, 1}, {b, 2}, {b, 1}};
   p.destination = path("out.pdf");
   mediatest::writeAll(p.destination, "an earlier output");
-  DirectRunControl control;
+  base::DirectRunControl control;
   control.cancelAfter(3);  // the start and two rows
   RunResult result = CombinePDFFile(p, control);
   ASSERT_TRUE(result.cancelled());
@@ -191,7 +191,7 @@ TEST_F(CombineFixture, CancelledRunKeepsThePagesCopiedSoFar) {
   p.pages = {{path("gone.pdf"), 1}, {a, 1}, {b, 1}};
   p.destination = path("second.pdf");
   mediatest::writeAll(p.destination, "an earlier output");
-  DirectRunControl early;
+  base::DirectRunControl early;
   early.cancelAfter(2);  // the start and the missing row
   result = CombinePDFFile(p, early);
   EXPECT_TRUE(result.cancelled());

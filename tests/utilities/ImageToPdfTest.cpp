@@ -88,7 +88,7 @@ TEST(ImageToPdf, JpegMatchesImg2pdfAndIsEmbeddedByteForByte) {
       testsupport::writeCmykJpeg(image, 300, 240);
     else
       writeJpeg(image, 600, 480, 300);
-    DirectRunControl control;
+    base::DirectRunControl control;
     RunResult result = ConvertImagesToPdf({image, {}}, control);
     ASSERT_TRUE(result.done()) << (result.failure ? result.failure->explanation.toStdString() : "");
     const QString ours = ImagePdfOutputPath(image);
@@ -138,7 +138,7 @@ TEST(ImageToPdf, ColourSpacesFromWhatTheSamplesAre) {
     SCOPED_TRACE(c.name);
     const QString image = writeTiff(dir.filePath(c.name), c.tiff, 40, 30);
     EXPECT_EQ(GetColorSpace(image), c.space);
-    DirectRunControl control;
+    base::DirectRunControl control;
     ASSERT_TRUE(ConvertImagesToPdf({image, {}}, control).done());
     const QStringList listed = imageList(ImagePdfOutputPath(image));
     ASSERT_FALSE(listed.isEmpty());
@@ -165,7 +165,7 @@ TEST(ImageToPdf, PageSizeFromTheStoredResolution) {
   int i = 0;
   for (const Case& c : cases) {
     const QString image = writeTiff(dir.filePath(QStringLiteral("r%1.tiff").arg(i++)), c.tiff, c.w, c.h);
-    DirectRunControl control;
+    base::DirectRunControl control;
     ASSERT_TRUE(ConvertImagesToPdf({image, {}}, control).done());
     EXPECT_EQ(pageSize(ImagePdfOutputPath(image)), QLatin1String(c.size)) << image.toStdString();
   }
@@ -179,7 +179,7 @@ TEST(ImageToPdf, FailedInsertionLeavesNoFile) {
   truncated.rowsWritten = 3;
   const QString image = writeTiff(dir.filePath("cut.tif"), truncated, 40, 30);
   mediatest::writeAll(ImagePdfOutputPath(image), "earlier");
-  DirectRunControl control;
+  base::DirectRunControl control;
   RunResult result = ConvertImagesToPdf({image, {}}, control);
   ASSERT_TRUE(result.failed());
   EXPECT_EQ(result.failure->message, QStringLiteral("Failed to insert the image into the pdf."));
@@ -194,7 +194,7 @@ TEST(ImageToPdf, FolderRunGoesFromLastToFirstAndSkipsUnreadableImages) {
   mediatest::writeAll(dir.filePath("c.jpeg"), "not an image");
   writeJpeg(dir.filePath("d.jpeg"), 30, 20, 0);
   mediatest::writeAll(dir.filePath("notes.txt"), "text");
-  DirectRunControl control;
+  base::DirectRunControl control;
   RunResult result = ConvertImagesToPdf({{}, dir.path()}, control);
   ASSERT_TRUE(result.done());
   EXPECT_EQ(result.outputFiles,
@@ -205,7 +205,7 @@ TEST(ImageToPdf, FolderRunGoesFromLastToFirstAndSkipsUnreadableImages) {
   EXPECT_EQ(control.messages[0], QStringLiteral("Creating PDF file from d.jpeg  (0 of 4)"));
   EXPECT_EQ(control.messages[3], QStringLiteral("Creating PDF file from a.jpg  (3 of 4)"));
 
-  DirectRunControl cancelling;
+  base::DirectRunControl cancelling;
   cancelling.cancelAfter(1);
   EXPECT_TRUE(ConvertImagesToPdf({{}, dir.path()}, cancelling).cancelled());
   EXPECT_EQ(CheckImageToPdf({dir.filePath("gone.jpg"), {}}),
@@ -238,7 +238,7 @@ TEST(ImageToPdf, ARunThatWroteNothingFails) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    DirectRunControl control;
+    base::DirectRunControl control;
     const RunResult result = ConvertImagesToPdf(c.run, control);
     ASSERT_TRUE(result.failed());
     EXPECT_EQ(result.failure->message, QLatin1String(c.message));
@@ -247,6 +247,6 @@ TEST(ImageToPdf, ARunThatWroteNothingFails) {
   }
   EXPECT_FALSE(QFileInfo::exists(ImagePdfOutputPath(cut)));
   // The images that failed are named.
-  DirectRunControl control;
+  base::DirectRunControl control;
   EXPECT_TRUE(ConvertImagesToPdf({{}, dir.filePath("cut")}, control).failure->explanation.startsWith("half.jpg"));
 }

@@ -171,7 +171,7 @@ TEST(PdfToImage, MatchesPdftoppm) {
     p.pdfFile = pdf;
     p.fromPage = 1;
     p.toPage = kPages;
-    DirectRunControl control;
+    base::DirectRunControl control;
     RunResult result = ConvertPdfToImages(p, control);
     ASSERT_TRUE(result.done());
     ASSERT_TRUE(result.skipped.isEmpty()) << result.skipped.join('\n').toStdString();
@@ -230,7 +230,7 @@ TEST(PdfToImage, GrayAndBitmapKeepASolidRedSpotPatch) {
     PdfToImageParameters p;
     p.options = options(colorRow, 1, 1, 1);
     p.pdfFile = pdf;
-    DirectRunControl control;
+    base::DirectRunControl control;
     RunResult result = ConvertPdfToImages(p, control);
     ASSERT_TRUE(result.done());
     ASSERT_EQ(result.outputFiles.size(), 1);
@@ -257,11 +257,11 @@ TEST(PdfToImage, GrayAndBitmapKeepASolidRedSpotPatch) {
 TEST(PdfToImage, EveryPageComesFromOneOpeningOfTheFile) {
   QTemporaryDir dir;
   const QString pdf = writeArtPdf(dir.filePath("a.pdf"), {{72, 72}, {72, 72, 0, 0, 0, 1}, {72, 72, 0, 0, 0, 2}});
-  class RemovingControl : public DirectRunControl {
+  class RemovingControl : public base::DirectRunControl {
    public:
     QString file;
     void progress(int value, int maximum, const QString& message) override {
-      DirectRunControl::progress(value, maximum, message);
+      base::DirectRunControl::progress(value, maximum, message);
       if (value == 1) QFile::remove(file);
     }
   } control;
@@ -292,7 +292,7 @@ TEST(PdfToImage, EveryImageOfALongRunIsInPlaceUnderItsPagesName) {
   p.pdfFile = pdf;
   p.fromPage = 1;
   p.toPage = kPages;
-  DirectRunControl control;
+  base::DirectRunControl control;
   RunResult result = ConvertPdfToImages(p, control);
   ASSERT_TRUE(result.done());
   QStringList expected;
@@ -313,11 +313,11 @@ TEST(PdfToImage, AThrowPartWayKeepsTheImagesFinishedBeforeIt) {
     SCOPED_TRACE(throwAtPage);
     QTemporaryDir dir;
     const QString pdf = writeArtPdf(dir.filePath("a.pdf"), pages);
-    class ThrowingControl : public DirectRunControl {
+    class ThrowingControl : public base::DirectRunControl {
      public:
       int throwAt = 0;
       void progress(int value, int maximum, const QString& message) override {
-        DirectRunControl::progress(value, maximum, message);
+        base::DirectRunControl::progress(value, maximum, message);
         if (value + 1 == throwAt) throw std::bad_alloc();
       }
     } control;
@@ -350,7 +350,7 @@ TEST(PdfToImage, ARunThatWroteNothingFails) {
   folder.options = file.options;
   folder.folder = dir.path();
   for (const PdfToImageParameters& p : {file, folder}) {
-    DirectRunControl control;
+    base::DirectRunControl control;
     RunResult result = ConvertPdfToImages(p, control);
     EXPECT_TRUE(result.failed());
     ASSERT_TRUE(result.failure);
@@ -369,7 +369,7 @@ TEST(PdfToImage, APageRenderedSmallerThanAskedIsNamedByItsSourcePage) {
   p.pdfFile = pdf;
   p.fromPage = 1;
   p.toPage = 2;
-  DirectRunControl control;
+  base::DirectRunControl control;
   RunResult result = ConvertPdfToImages(p, control);
   ASSERT_TRUE(result.done());
   ASSERT_EQ(result.outputFiles.size(), 2);
@@ -388,7 +388,7 @@ TEST(PdfToImage, FolderRunSkipsUnreadableFilesAndCancelStopsAtThePage) {
   PdfToImageParameters p;
   p.options = options(0, 1, 0, 2);
   p.folder = dir.path();
-  DirectRunControl control;
+  base::DirectRunControl control;
   RunResult result = ConvertPdfToImages(p, control);
   ASSERT_TRUE(result.done());
   EXPECT_EQ(result.outputFiles,
@@ -405,7 +405,7 @@ TEST(PdfToImage, FolderRunSkipsUnreadableFilesAndCancelStopsAtThePage) {
   file.pdfFile = pdf;
   file.fromPage = 1;
   file.toPage = 3;
-  DirectRunControl cancelling;
+  base::DirectRunControl cancelling;
   cancelling.cancelAfter(1);
   RunResult cancelled = ConvertPdfToImages(file, cancelling);
   EXPECT_TRUE(cancelled.cancelled());

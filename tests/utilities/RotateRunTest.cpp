@@ -48,7 +48,7 @@ TEST(RotateRun, MatchesQpdfRotation) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.qpdfAngle);
     RotateParameters p{source, c.row};
-    DirectRunControl control;
+    base::DirectRunControl control;
     RunResult result = RotatePDFFile(p, control);
     ASSERT_TRUE(result.done()) << (result.failure ? result.failure->explanation.toStdString() : "");
     EXPECT_EQ(result.outputFiles, QStringList{dir.filePath("Brochure Rotated.pdf")});
@@ -72,7 +72,7 @@ TEST(RotateRun, FileWithoutPagesIsReportedAndNothingWritten) {
   const QString source = dir.filePath("empty.pdf");
   mediatest::writePdf(empty, source);
   RotateParameters p{source, 0};
-  DirectRunControl control;
+  base::DirectRunControl control;
   RunResult result = RotatePDFFile(p, control);
   ASSERT_TRUE(result.failed());
   EXPECT_TRUE((result.failure->message + result.failure->explanation).contains("has no pages"))
@@ -88,7 +88,7 @@ TEST(RotateRun, ChecksTheTargetFolderNotTheSource) {
   QFile::setPermissions(source, QFile::ReadOwner);
   RotateParameters p{source, 2};
   EXPECT_FALSE(CheckRotate(p));
-  DirectRunControl control;
+  base::DirectRunControl control;
   EXPECT_TRUE(RotatePDFFile(p, control).done());
 
   QDir(dir.path()).mkdir("locked");
@@ -254,7 +254,7 @@ TEST(RotateRun, KeepsBoxesAndLinksTurned) {
       mediatest::writePdf(pdf, source);
     }
     RotateParameters p{source, c.row};
-    DirectRunControl control;
+    base::DirectRunControl control;
     ASSERT_TRUE(RotatePDFFile(p, control).done());
     QString check;
     EXPECT_TRUE(mediatest::qpdfCheckClean(p.destination(), &check)) << check.toStdString();

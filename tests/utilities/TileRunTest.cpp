@@ -82,7 +82,7 @@ struct TileFixture : ::testing::Test {
 TEST_F(TileFixture, MatchesMutoolPosterStrips) {
   const QString source = writeArtPdf(dir.filePath("Brochure.pdf"), {{300, 200}, {240, 320, 0, 0, 0, 2}});
   TileParameters p = params(source, 3);
-  DirectRunControl control;
+  base::DirectRunControl control;
   RunResult result = SplitPDFFile(p, control);
   ASSERT_TRUE(result.done()) << (result.failure ? result.failure->explanation.toStdString() : "");
   EXPECT_EQ(result.outputFiles, QStringList{dir.filePath("Brochure Split.pdf")});
@@ -106,7 +106,7 @@ TEST_F(TileFixture, TurnedAndMovedPagesAreCutAsShown) {
   const QString source = writeArtPdf(
       dir.filePath("odd.pdf"), {{300, 200, 0, 0, 90, 1}, {200, 300, 50, 70, 0, 3}, {300, 200, 20, 30, 270, 4, true}});
   TileParameters p = params(source, 2);
-  DirectRunControl control;
+  base::DirectRunControl control;
   ASSERT_TRUE(SplitPDFFile(p, control).done());
   std::vector<QImage> shown = rasterPages(source, 72, {"-cropbox"}), tiles = rasterPages(p.destination());
   ASSERT_EQ(tiles.size(), 6u);
@@ -124,7 +124,7 @@ TEST_F(TileFixture, SlugLineNamesTheTileAndIsFilledInTheRegistrationColour) {
   p.slugSpace = 20;
   p.overlap = 10;
   p.markOffset = 2;
-  DirectRunControl control;
+  base::DirectRunControl control;
   ASSERT_TRUE(SplitPDFFile(p, control).done());
   const QString text = runTool("pdftotext", {"-layout", p.destination(), "-"});
   for (const char* line : {"Tile 1 of 3 (Page 1)", "Tile 2 of 3 (Page 1)", "Tile 3 of 3 (Page 1)"})
@@ -153,7 +153,7 @@ TEST_F(TileFixture, RefusedRunsLeaveNothingUnderTheName) {
   TileParameters p = params(source, 2);
   p.tileMarkFile = dir.filePath("TileMarkPDF.pdf");  // not there
   ASSERT_TRUE(CheckTile(p));
-  DirectRunControl control;
+  base::DirectRunControl control;
   EXPECT_TRUE(SplitPDFFile(p, control).failed());
   EXPECT_FALSE(QFileInfo::exists(p.destination()));
 
@@ -194,7 +194,7 @@ TEST_F(TileFixture, AFullDiskPartWayLeavesTheEarlierFileAndSaysSo) {
   {
     testsupport::FullDisk disk(300000);
     ASSERT_TRUE(disk.available());
-    DirectRunControl control;
+    base::DirectRunControl control;
     const RunResult result = SplitPDFFile(p, control);
     ASSERT_TRUE(result.failed());
     EXPECT_EQ(result.failure->message, QStringLiteral("The split PDF file could not be written"));
@@ -205,7 +205,7 @@ TEST_F(TileFixture, AFullDiskPartWayLeavesTheEarlierFileAndSaysSo) {
   EXPECT_EQ(mediatest::readAll(p.destination()), QByteArray("previous output"));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"photos Split.pdf", "photos.pdf"}));
 
-  DirectRunControl control;
+  base::DirectRunControl control;
   ASSERT_TRUE(SplitPDFFile(p, control).done());
   EXPECT_TRUE(mediatest::qpdfCheckClean(p.destination()));
   EXPECT_EQ(rasterPages(p.destination(), 20).size(), 6u);

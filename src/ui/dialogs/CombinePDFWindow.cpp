@@ -383,8 +383,8 @@ void CombinePDFWindow::Combine() {
     setRunning(false);
     return;
   }
-  startRun([parameters](utilities::RunControl& control) { return utilities::CombinePDFFile(parameters, control); },
-           true, 0, "Rotation Engine-005", [this](const utilities::RunResult& result) { runEnded(result); });
+  startRun([parameters](base::RunControl& control) { return utilities::CombinePDFFile(parameters, control); }, true, 0,
+           "Rotation Engine-005", [this](const utilities::RunResult& result) { runEnded(result); });
 }
 
 void CombinePDFWindow::runEnded(const utilities::RunResult& result) {

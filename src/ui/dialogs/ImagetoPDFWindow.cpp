@@ -227,7 +227,7 @@ void ImagetoPDFWindow::ConvertButton_Action() {
   CurrentItemNumber = 0;
   bar_->setMaximum(std::max(ActualCount, 1));
   bar_->setValue(0);
-  startRun([parameters](utilities::RunControl& control) { return utilities::ConvertImagesToPdf(parameters, control); },
+  startRun([parameters](base::RunControl& control) { return utilities::ConvertImagesToPdf(parameters, control); },
            false, 1, "Image Window-006", [this](const utilities::RunResult& result) { runEnded(result); },
            [this](int value, int maximum, const QString& message) { UpdateProgress(value, maximum, message); });
 }

@@ -331,8 +331,8 @@ void PDFtoImageWindow::PushButton1_Action() {
   };
   CurrentPAgenumber = 0;
   runFile_.clear();
-  startRun([p](utilities::RunControl& control) { return utilities::ConvertPdfToImages(p, control); }, false, 1,
-           kLocation, [this](const utilities::RunResult& result) { runEnded(result); },
+  startRun([p](base::RunControl& control) { return utilities::ConvertPdfToImages(p, control); }, false, 1, kLocation,
+           [this](const utilities::RunResult& result) { runEnded(result); },
            [this](int value, int maximum, const QString& message) { progressed(value, maximum, message); });
 }
 

@@ -134,8 +134,8 @@ void RotatePDFWindow::PushButton1_Action() {
   }
   bar_->setValue(0);
   status_->setText(QStringLiteral("File(s)"));
-  startRun([parameters](utilities::RunControl& control) { return utilities::RotatePDFFile(parameters, control); },
-           false, 1, "Rotate Window-004", [this](const utilities::RunResult& result) { runEnded(result); },
+  startRun([parameters](base::RunControl& control) { return utilities::RotatePDFFile(parameters, control); }, false, 1,
+           "Rotate Window-004", [this](const utilities::RunResult& result) { runEnded(result); },
            [this](int value, int maximum, const QString& message) {
              bar_->setMaximum(std::max(maximum, 1));
              bar_->setValue(value);

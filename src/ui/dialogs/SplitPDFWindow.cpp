@@ -190,8 +190,8 @@ void SplitPDFWindow::PushButton1_Action() {
     base::ShowMessageWithExplanation(problem->message, problem->explanation);
     return;
   }
-  startRun([p](utilities::RunControl& control) { return utilities::SplitPDFFile(p, control); }, true, 1,
-           "Split Window-002", [this](const utilities::RunResult& result) { runEnded(result); },
+  startRun([p](base::RunControl& control) { return utilities::SplitPDFFile(p, control); }, true, 1, "Split Window-002",
+           [this](const utilities::RunResult& result) { runEnded(result); },
            [this](int value, int, const QString&) { showRunPage(value); });
 }
 

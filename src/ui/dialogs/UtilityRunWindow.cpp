@@ -30,13 +30,13 @@ void UtilityRunWindow::CancelButton_Action() {
 
 bool UtilityRunWindow::startRun(utilities::RunFunction run, bool useProgressWindow, int cancelMode,
                                 const char* location, Ended ended, Progressed progressed) {
-  worker_ = std::make_unique<utilities::RunWorker>(std::move(run), useProgressWindow, cancelMode);
+  worker_ = std::make_unique<utilities::UtilityWorker>(std::move(run), useProgressWindow, cancelMode);
   if (progressed)
-    connect(worker_.get(), &utilities::RunWorker::progressed, this,
+    connect(worker_.get(), &utilities::UtilityWorker::progressed, this,
             [location, progressed](int value, int maximum, const QString& message) {
               guarded(location, [&] { progressed(value, maximum, message); });
             });
-  connect(worker_.get(), &utilities::RunWorker::finished, this,
+  connect(worker_.get(), &utilities::UtilityWorker::finished, this,
           [this, location, ended](const utilities::RunResult& result) {
             guarded(location, [&] {
               setRunning(false);

@@ -24,7 +24,7 @@ class UtilityRunWindow : public QWidget {
   // From the start of a run (for some windows, from the question that comes
   // before it) until the window has taken its end.
   bool running() const { return running_; }
-  utilities::RunWorker* worker() const { return worker_.get(); }
+  utilities::UtilityWorker* worker() const { return worker_.get(); }
   void CancelButton_Action();
 
  protected:
@@ -49,7 +49,7 @@ class UtilityRunWindow : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  std::unique_ptr<utilities::RunWorker> worker_;
+  std::unique_ptr<utilities::UtilityWorker> worker_;
   bool running_ = false;
   bool opened_ = false;
   bool TemplateWindowHided = false;
