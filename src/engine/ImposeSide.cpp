@@ -15,6 +15,7 @@
 #include "engine/SheetGeometry.h"
 #include "engine/SideDrawing.h"
 #include "engine/SideMarks.h"
+#include "services/LinkChecks.h"
 #include "services/PdfQueries.h"
 #include "settings/DicData.h"
 #include "settings/LocalDatabaseSchema.h"
@@ -102,6 +103,16 @@ void markCellRegions(SideDrawing& drawing, const MyDynapdfMBS& e, const PlacePDF
 }
 
 // A value out of bounds fails the side with its message.
+services::PrintFormLayout printForm(const BookSettings& book) {
+  services::PrintFormLayout form;
+  form.imposingStyle = qint32(book.Style);
+  form.columns = book.HorizontalRepeat;
+  form.rows = book.VerticalRepeat;
+  form.signaturePerForm = qint32(book.SignaturePerForm);
+  form.linksPerForm = book.LinksPerForm;
+  return form;
+}
+
 bool refuseOutOfBounds(MyDynapdfMBS& e, const std::optional<LimitProblem>& problem) {
   if (!problem) return false;
   e.record(problem->message, problem->explanation);
@@ -340,12 +351,10 @@ bool ImposeSide(MyDynapdfMBS& e, ImpositionRun& run) {
     e.MyAnnotText = job.output.StickynotesTexts;
     e.MySeparationslist = std::make_unique<SeparationsListClass>();
     auto clampCount = [](qint64 v) { return qint32(std::clamp<qint64>(v, 0, kMaxCells * 16)); };
-    if (e.PaginationStyle != 0)
-      e.TotalLinksinaSignature =
-          clampCount(qint64(std::max(1.0, double(book.LinksPerForm) / double(std::max<qint64>(1, sides)))));
-    else
-      e.TotalLinksinaSignature = clampCount(columns * rows);
-    e.TotalLinksinaSignatureSet = clampCount(qint64(e.TotalLinksinaSignature) * sides);
+    // The form's links as the signature list and the link check count them,
+    // from the stored style: a form the list shows is the form imposed.
+    e.TotalLinksinaSignatureSet = clampCount(services::PagesPerForm(printForm(book)));
+    e.TotalLinksinaSignature = qint32(e.TotalLinksinaSignatureSet / std::max<qint64>(1, sides));
     e.TotalLinksinaHalfSaddle = e.TotalLinksinaSignatureSet / 2;
     e.DonotUsePagePreview = job.output.DonotUsePagePreview;
 

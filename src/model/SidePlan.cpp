@@ -1,10 +1,10 @@
 #include "model/SidePlan.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "base/ErrorReporting.h"
 #include "base/Log.h"
+#include "services/LinkChecks.h"
 #include "services/LinkFormFill.h"
 #include "settings/DatabaseAccess.h"
 
@@ -22,24 +22,14 @@ const QString& backPicture() {
   return name;
 }
 
-// Factors from a damaged job can be anything an Int32 holds: the product
-// saturates instead of wrapping into a small or negative count.
-qint64 saturatingProduct(std::initializer_list<qint64> factors) {
-  constexpr qint64 limit = qint64(1) << 40;
-  qint64 product = 1;
-  for (qint64 f : factors) {
-    if (f <= 0) return f == 0 ? 0 : -1;
-    if (product > limit / f) return limit;
-    product *= f;
-  }
-  return product;
-}
-
-qint64 linksOnAForm(const SidePlanLayout& layout, qint64 sides) {
-  if (layout.imposingStyle == 0) return saturatingProduct({layout.columns, layout.rows, sides});
-  if (sides < 1) return 0;
-  const qint64 perSide = qint64(std::ceil(double(layout.linksPerFormField) / double(sides)));
-  return std::max<qint64>(1, perSide) * sides;
+qint64 linksOnAForm(const SidePlanLayout& layout) {
+  services::PrintFormLayout form;
+  form.imposingStyle = layout.imposingStyle;
+  form.columns = layout.columns;
+  form.rows = layout.rows;
+  form.signaturePerForm = layout.signaturePerForm;
+  form.linksPerForm = layout.linksPerFormField;
+  return services::PagesPerForm(form);
 }
 
 SignatureSide side(qint32 isBack, qint32 sequence, qint32 form, const QString& caption) {
@@ -57,7 +47,7 @@ SidePlan SidePlan::build(const SidePlanLayout& layout, qint64 linkedCount) {
   SidePlan plan;
   const qint64 sides = qint64(layout.signaturePerForm) + 1;
   const bool twoSided = sides == 2;
-  plan.linksPerForm = linksOnAForm(layout, sides);
+  plan.linksPerForm = linksOnAForm(layout);
   const qint64 linked = std::max<qint64>(0, linkedCount);
 
   if (linked == 0) {

@@ -4,6 +4,7 @@
 
 #include "base/JobState.h"
 #include "base/MessageService.h"
+#include "services/LinkChecks.h"
 #include "services/PageCellSettings.h"
 #include "settings/Store.h"
 
@@ -47,12 +48,9 @@ bool CommitItemEdit(const ItemEditCommit& c) {
 }
 
 int RequiredPageLinks() {
-  auto get = [](const char* key) { return settings::GetSignatureSetting(QString::fromLatin1(key)).toInt(); };
-  if (get("ImposingStylePopup") != 0) return std::max(get("LinksPerFormField"), 1);
-  const qint64 product =
-      qint64(get("HorizontalRepeatField")) * get("VerticalRepeatField") * (qint64(get("SignaturePerFormPopup")) + 1);
+  const qint64 perForm = PagesPerForm(JobPrintFormLayout());
   // A damaged layout must not fill the box with millions of rows.
-  return product < 0 ? 0 : int(std::min<qint64>(product, 10000));
+  return perForm < 0 ? 0 : int(std::min<qint64>(perForm, 10000));
 }
 
 bool PageNumberAccepted(int number, int requiredLinks, int openedPageNumber) {

@@ -22,10 +22,24 @@ PrintFormLayout JobPrintFormLayout() {
 }
 
 qint64 PagesPerForm(const PrintFormLayout& layout) {
-  if (layout.imposingStyle != 0) return layout.linksPerForm;
+  constexpr qint64 limit = qint64(1) << 40;
   const qint64 sides = qint64(layout.signaturePerForm) + 1;
-  const qint64 perForm = qint64(layout.columns) * qint64(layout.rows) * sides;
-  return std::clamp<qint64>(perForm, -(qint64(1) << 40), qint64(1) << 40);
+  if (layout.imposingStyle != 0) {
+    if (sides < 1) return 0;
+    // Rounded up: links per form that the sides cannot share evenly (an old
+    // job, or a pagination layout's page count) would otherwise leave pages
+    // of the last form unimposed.
+    const qint64 links = std::max<qint64>(1, layout.linksPerForm);
+    const qint64 perSide = std::min(limit, (links + sides - 1) / sides);
+    return perSide > limit / sides ? limit : perSide * sides;
+  }
+  qint64 product = 1;
+  for (qint64 f : {qint64(layout.columns), qint64(layout.rows), sides}) {
+    if (f <= 0) return f == 0 ? 0 : -1;
+    if (product > limit / f) return limit;
+    product *= f;
+  }
+  return product;
 }
 
 QString LinkCountVerdict(const PrintFormLayout& layout, qint64 linkedCount) {

@@ -17,9 +17,13 @@ struct PrintFormLayout {
 // The layout of the open job's book settings.
 PrintFormLayout JobPrintFormLayout();
 
-// Pages per print form: columns × rows × sides, or the user's figure for a
-// manual imposition. Computed in 64 bits and clamped, so that values from a
-// damaged job cannot overflow.
+// Pages per print form, the one figure the signature list, the link checks,
+// the page-number range and the imposition share: columns × rows × sides for
+// an automatic imposition; for a manual one the user's figure raised to a
+// whole number of pages on every side (at least one), since each side of a
+// form takes the same share. A zero count gives 0 and a negative one -1; the
+// product saturates at 2^40, so that values from a damaged job cannot
+// overflow.
 qint64 PagesPerForm(const PrintFormLayout& layout);
 
 // The verdict on a linked-page count: empty when it fills whole forms (or

@@ -9,8 +9,11 @@
 #include "engine/PictureSheetDevice.h"
 #include "engine/PreviewPick.h"
 #include "engine/SideDrawing.h"
+#include "model/SidePlan.h"
 #include "model/SignatureModel.h"
 #include "platform/PdfTestSupport.h"
+#include "services/ItemEditCommit.h"
+#include "services/LinkChecks.h"
 #include "services/PdfQueries.h"
 
 using namespace engine;
@@ -311,6 +314,44 @@ TEST_F(ImposeSideFixture, AGridOfTooManyCellsFailsTheSideWithAMessage) {
   EXPECT_TRUE(out.Messages[0].message.contains(QStringLiteral("200 x 100 page cells")))
       << out.Messages[0].message.toStdString();
   EXPECT_FALSE(QFileInfo::exists(out.OutputPDFFile));
+}
+
+// Links per form that the sides cannot share evenly (an old job, a
+// pagination layout's page count): the signature list, the link check, the
+// page-number range and the imposed side count the same forms, so the second
+// form starts where the list says and no linked page is left out.
+TEST_F(ImposeSideFixture, EveryLayerCountsTheSameLinksPerForm) {
+  for (int n = 5; n <= 12; ++n)
+    addLink({n, "pages.pdf", pages, 0, (n - 1) % 4 + 1, kSizes[(n - 1) % 4][0], kSizes[(n - 1) % 4][1],
+             services::FileModificationSeconds(pages), services::kMediaBoxCode});
+  const struct Case {
+    int links, sides;
+    qint64 perForm;
+  } cases[] = {{5, 2, 6}, {0, 2, 2}, {7, 2, 8}, {3, 1, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.links << " links per form on " << c.sides << " side(s)");
+    sig("SignaturePerFormPopup", c.sides - 1);
+    sig("LinksPerFormField", c.links);
+    const model::SidePlan plan = model::SidePlan::build(model::SidePlanLayout::ofJob(), 12);
+    EXPECT_EQ(plan.linksPerForm, c.perForm);
+    EXPECT_EQ(plan.forms, (12 + c.perForm - 1) / c.perForm);
+
+    const services::PrintFormLayout layout = services::JobPrintFormLayout();
+    const QString whole = services::LinkCountVerdict(layout, 2 * plan.linksPerForm);
+    EXPECT_TRUE(whole.isEmpty()) << whole.toStdString();
+    EXPECT_FALSE(services::LinkCountVerdict(layout, plan.linksPerForm + 1).isEmpty());
+    EXPECT_EQ(services::RequiredPageLinks(), plan.linksPerForm);
+
+    // The front of form 2 opens with the link after form 1's last.
+    state->CurrentSignatureNumber = 2;
+    state->CurrentSideIsBack = 0;
+    state->CurrentSideSequence = c.sides == 2 ? 3 : 2;
+    ImpositionRun view = ImpositionRun::preview();
+    MyDynapdfMBS engine;
+    ASSERT_TRUE(engine.DoImpose(view));
+    ASSERT_FALSE(engine.EditableObjectList->Cells.empty());
+    EXPECT_EQ(engine.EditableObjectList->Cells[0].PageLinkID, plan.linksPerForm + 1);
+  }
 }
 
 // A book of one column: its cells as the book settings make them, imposed.

@@ -27,8 +27,12 @@ TEST(LinkChecks, CountArithmetic) {
       {{0, 1, 4, 2, 1, 10}, 25, notWhole},
       {{0, 1, 4, 2, 1, 10}, 30, none},
       {{0, 1, 4, 2, 1, 10}, 9, notSufficient},
-      {{0, 1, 0, 0, 0, 0}, 0, none},
-      {{0, 1, 0, 0, 0, 0}, 1, notWhole},
+      // Links per form the sides cannot share round up to whole pages a side,
+      // and no figure at all means one page a side.
+      {{0, 1, 4, 2, 1, 5}, 12, none},
+      {{0, 1, 4, 2, 1, 5}, 10, notWhole},
+      {{0, 1, 0, 0, 0, 0}, 0, notSufficient},
+      {{0, 1, 0, 0, 0, 0}, 1, none},
       // Values from a damaged job: no overflow, a plain verdict.
       {{0, 0, 2147483647, 2147483647, 1, 0}, 100, notSufficient},
   };

@@ -155,7 +155,8 @@ TEST(PageNumberChoices, TheLayoutsNumbersAndAStoredNumberOutOfRange) {
   } cases[] = {
       {0, 2, 2, 1, 0, 8},
       {0, 0, 2, 1, 0, 0},
-      {1, 2, 2, 1, 0, 1},
+      {1, 2, 2, 1, 0, 2},  // one page a side at least
+      {1, 2, 2, 1, 5, 6},  // whole pages a side
       {1, 2, 2, 1, 12, 12},
       {0, 100000, 100000, 1, 0, 10000},
   };
