@@ -3,20 +3,8 @@
 #include <algorithm>
 
 #include "base/Exceptions.h"
-#include "settings/Store.h"
 
 namespace engine {
-
-SpreadLayout SpreadLayout::FromSettings(qint32 bindingMethod, qint32 totalLinksinaJob,
-                                        qint32 totalLinksinaSignatureSet) {
-  SpreadLayout layout;
-  layout.BindingMethod = bindingMethod;
-  layout.TotalLinksinaJob = totalLinksinaJob;
-  layout.TotalLinksinaSignatureSet = totalLinksinaSignatureSet;
-  layout.RealCreepPagenumberField = settings::GetSignatureSetting(QStringLiteral("RealCreepPagenumberField")).toInt();
-  layout.SectionCountPopupmenu = settings::GetSignatureSetting(QStringLiteral("SectionCountPopupmenu")).toInt();
-  return layout;
-}
 
 qint32 CreepSpreadNumber(const SpreadLayout& layout, qint32 linkNumber, qint32 pageNumber) {
   try {
@@ -57,17 +45,6 @@ qint32 CreepSpreadNumber(const SpreadLayout& layout, qint32 linkNumber, qint32 p
       return 0;
     }
     return qint32((depth - 1) / 2);
-  } catch (...) {
-    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-016"));
-    return 0;
-  }
-}
-
-qint32 GetCreepSpreadNumber(qint32 bindingMethod, qint32 totalLinksinaJob, qint32 totalLinksinaSignatureSet,
-                            qint32 linkNumber, qint32 pageNumber) {
-  try {
-    return CreepSpreadNumber(SpreadLayout::FromSettings(bindingMethod, totalLinksinaJob, totalLinksinaSignatureSet),
-                             linkNumber, pageNumber);
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-016"));
     return 0;

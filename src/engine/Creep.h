@@ -21,9 +21,6 @@ struct SpreadLayout {
   qint32 TotalLinksinaSignatureSet = 0;
   qint32 RealCreepPagenumberField = 0;  // the book page the layout starts with; 0 and 1 mean the first
   qint32 SectionCountPopupmenu = 0;     // sections per signature less 1
-
-  // The two creep settings from SignatureSettings, the rest as given.
-  static SpreadLayout FromSettings(qint32 bindingMethod, qint32 totalLinksinaJob, qint32 totalLinksinaSignatureSet);
 };
 
 // The sheet, counted from 0 at the outside of its section, that carries the
@@ -33,10 +30,6 @@ struct SpreadLayout {
 // sheet. A page beyond the signature's sections is reported
 // ("PDF Engine-1-016") and gets 0.
 qint32 CreepSpreadNumber(const SpreadLayout& layout, qint32 linkNumber, qint32 pageNumber);
-
-// The same with the creep settings of the open job.
-qint32 GetCreepSpreadNumber(qint32 bindingMethod, qint32 totalLinksinaJob, qint32 totalLinksinaSignatureSet,
-                            qint32 linkNumber, qint32 pageNumber);
 
 enum CreepMethod : qint32 { CreepShrink = 0, CreepMove = 1 };
 

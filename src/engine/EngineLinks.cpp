@@ -354,17 +354,9 @@ bool MyDynapdfMBS::CreateMyDatas(int count) {
         return false;
       }
 
-      const double creep = cell.CreepSpreadNumber * CreepValueMaster;
+      // The creep is applied where the cell is placed, not to its size here.
       cell.CropedWidth = CropedWidthMain;
       cell.CropedHeight = CropedHeightMain;
-      if (cell.BindingSide >= 1) {
-        const size_t k = size_t(cell.BindingSide - 1);
-        cell.Creepvalue[k] = creep;
-        if (k == EdgeLeft || k == EdgeRight)
-          cell.CropedWidth = CropedWidthMain - creep;
-        else
-          cell.CropedHeight = CropedHeightMain - creep;
-      }
       cell.DicData = d;
       MyDatas.push_back(std::move(cell));
       TempMyPDFdata.reset();

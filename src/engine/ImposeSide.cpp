@@ -130,8 +130,6 @@ void walkCells(MyDynapdfMBS& e, Work work) {
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {
       e.MyDataCounter = r * columns + c;
-      e.VerCounter = r;
-      e.HorCounter = c;
       e.MyData = &e.MyDatas[size_t(e.MyDataCounter)];
       work(*e.MyData, r, c);
     }
@@ -185,9 +183,7 @@ bool SetBasicValues(MyDynapdfMBS& e, ImpositionRun& run) {
     e.FoldingMarkOffset = job.marks.FoldingMarkOffset;
     e.CropMarklength = job.marks.CropMarklength;
     e.CropMarklineWidth = job.marks.CropMarklineWidth;
-    e.CropMarklineWidth2 = 2 * e.CropMarklineWidth;
     e.FoldingMarklineWidth = job.marks.FoldingMarklineWidth;
-    e.FoldingMarklineWidth2 = 2 * e.FoldingMarklineWidth;
     e.FoldingMarklength = job.marks.FoldingMarklength;
 
     // A side whose file cannot be written fails instead of drawing into nothing.
@@ -206,8 +202,6 @@ bool SetBasicValues(MyDynapdfMBS& e, ImpositionRun& run) {
     }
     e.HorizontalFoldingSpace = std::move(gaps.lists->HorizontalFoldingSpace);
     e.VerticalFoldingSpace = std::move(gaps.lists->VerticalFoldingSpace);
-    e.HorizontalBindingSpace.assign(size_t(e.VerticalRepeat) + 1, 0.0);
-    e.VerticalBindingSpace.assign(size_t(e.HorizontalRepeat) + 1, 0.0);
     if (!e.CreateMyDatas(e.HorizontalRepeat * e.VerticalRepeat)) {
       e.ErrorFound = true;
       return false;
@@ -285,20 +279,16 @@ bool SetBasicValues(MyDynapdfMBS& e, ImpositionRun& run) {
 void NeutarliseValues(MyDynapdfMBS& e) {
   try {
     e.TotalFoldingSpaceX = e.TotalFoldingSpaceY = 0;
-    e.TotalBindingSpaceX = e.TotalBindingSpaceY = 0;
     e.TotalCropWidth = e.TotalCropHeight = 0;
     e.StartingX = e.StartingY = 0;
     e.SwatchX = e.SwatchY = 0;
     e.ElapsedSwatchCount = 0;
     e.PlateGripper = 0;
     e.GrippertoTrim = 0;
-    e.HorCounterFolding = e.VerCounterFolding = 0;
     e.ErrorFound = false;
     e.MyAnnotText.clear();
     e.VerticalFoldingSpace.clear();
     e.HorizontalFoldingSpace.clear();
-    e.VerticalBindingSpace.clear();
-    e.HorizontalBindingSpace.clear();
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-030"));
   }
@@ -369,7 +359,6 @@ bool ImposeSide(MyDynapdfMBS& e, ImpositionRun& run) {
     } else {
       e.CreepValueMasterNew = 0;
     }
-    e.CreepValueMaster = 0;
     // Both sides' cell tables are read and decoded for this: not on every
     // preview redraw of a job that prints no collating marks.
     if (job.marks.DoCollattingMarkCheckBox) GetCollattingPageDetails(e);
@@ -419,8 +408,6 @@ bool ImposeSide(MyDynapdfMBS& e, ImpositionRun& run) {
       PlaceSetup(e, marks, placement, cell);
       lists.Cells.push_back({cell.DynamicPageNumber, r, c});
     });
-    e.HorCounterFolding = e.VerticalRepeat;
-    e.VerCounterFolding = 0;
 
     // The layers, in painting order.
     walkCells(e, [&](PlacePDFData& cell, int, int) { marks.DraWWhiteSafeAreas(cell); });

@@ -155,18 +155,14 @@ class MyDynapdfMBS : public pdf::PdfDocument, public ImpositionEngineDocument {
   bool oneFile() const { return Run && Run->OneFileOutputMode; }
 
   // Sheet grid, repeats and gaps.
-  std::vector<double> VerticalBindingSpace;
   qint32 HorizontalRepeat = 1;
   qint32 VerticalRepeat = 1;
   std::vector<double> VerticalFoldingSpace;
-  std::vector<double> HorizontalBindingSpace;
   std::vector<double> HorizontalFoldingSpace;
   qint32 MultiRepeatValueHor = 1;
   qint32 MultiRepeatValueVer = 1;
   double TotalFoldingSpaceX = 0;
   double TotalFoldingSpaceY = 0;
-  double TotalBindingSpaceX = 0;
-  double TotalBindingSpaceY = 0;
   double CropedWidthMain = 0;
   double CropedHeightMain = 0;
   double TotalCropWidth = 0;
@@ -198,10 +194,6 @@ class MyDynapdfMBS : public pdf::PdfDocument, public ImpositionEngineDocument {
   PlacePDFData* MyData = nullptr;
   std::unique_ptr<PlacePDFData> TempMyPDFdata;
   qint32 MyDataCounter = 0;
-  qint32 HorCounter = 0;
-  qint32 VerCounter = 0;
-  qint32 HorCounterFolding = 0;
-  qint32 VerCounterFolding = 0;
 
   // Marks.
   bool CropMarkEnabled = false;
@@ -209,11 +201,9 @@ class MyDynapdfMBS : public pdf::PdfDocument, public ImpositionEngineDocument {
   double CropMarkOffset = 0;
   double CropMarklength = 0;
   double CropMarklineWidth = 0;
-  double CropMarklineWidth2 = 0;
   double FoldingMarkOffset = 0;
   double FoldingMarklength = 0;
   double FoldingMarklineWidth = 0;
-  double FoldingMarklineWidth2 = 0;
   double ColorbarOffset = 0;
   double PageBleed = 0;
   qint32 RegistrationColorHandle = 0;
@@ -221,7 +211,6 @@ class MyDynapdfMBS : public pdf::PdfDocument, public ImpositionEngineDocument {
   double CollatingMarkHeight = 0;
   qint32 CollatingMarkPageNumber = 0;
   qint32 CollatingMarkPageRotation = 0;
-  QImage CompanyInfoBarPicture;
   double SeparationColorSlugX = 0;
   double SeparationColorSlugY = 0;
 
@@ -241,7 +230,6 @@ class MyDynapdfMBS : public pdf::PdfDocument, public ImpositionEngineDocument {
   // Creep.
   bool CreepEnabled = false;
   double CreepValueMasterNew = 0;
-  double CreepValueMaster = 0;
 
   // Separations and colour bars.
   std::unique_ptr<SeparationsListClass> MySeparationslist;

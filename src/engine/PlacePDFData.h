@@ -63,7 +63,6 @@ struct PlacePDFData {
   double CropedWidth = 0;
   double CropedHeight = 0;
   qint32 CreepSpreadNumber = 0;
-  std::array<double, 4> Creepvalue{};
   qint32 LinkPreviewID = -1;
   bool CollattingMark = false;
   double CollatteX = 0;

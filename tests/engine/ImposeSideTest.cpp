@@ -256,16 +256,15 @@ TEST_F(ImposeSideFixture, PreviewRecordsEachCellForPicking) {
   EXPECT_EQ(twice.size(), QSize(1200, 1600));
 }
 
-// The set-up keeps what the rulers and the marks read: the distance from the
-// gripper up to the block, the preview's ratio and the doubled fold width.
-TEST_F(ImposeSideFixture, SheetSetUpKeepsGripperDistanceRatioAndDoubledWidth) {
+// The set-up keeps what the rulers read: the distance from the gripper up to
+// the block and the preview's ratio.
+TEST_F(ImposeSideFixture, SheetSetUpKeepsGripperDistanceAndRatio) {
   sig("OutputMethodPopup", 1);
   sig("SignatureWidthField", 700);
   sig("SignatureHeightField", 900);
   sig("GripperTypePopup", 1);  // the block centred on the paper's centre
   sig("PlatePerfectingCenterField", 450);
   sig("LeadingEdgeField", 50);
-  support.s().GlobalPreferences->set("FoldingMarklineWidthField", settings::Value(0.75));
   ImpositionRun view = ImpositionRun::preview();
   MyDynapdfMBS engine;
   ASSERT_TRUE(engine.DoImpose(view));
@@ -274,7 +273,6 @@ TEST_F(ImposeSideFixture, SheetSetUpKeepsGripperDistanceRatioAndDoubledWidth) {
   EXPECT_DOUBLE_EQ(view.RulerGrippertoTrim, startingY - 50);
   EXPECT_DOUBLE_EQ(view.PreviewRatio, 1);
   EXPECT_EQ(view.SheetPreviewPicture.size(), QSize(700, 900));
-  EXPECT_DOUBLE_EQ(engine.FoldingMarklineWidth2, 1.5);
 }
 
 TEST_F(ImposeSideFixture, ASideWithoutItsGapsFailsAndTheNextSideStartsClean) {
