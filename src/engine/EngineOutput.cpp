@@ -7,39 +7,12 @@
 
 #include "base/ErrorReporting.h"
 #include "base/Exceptions.h"
-#include "base/JobState.h"
 #include "engine/JobSummary.h"
 #include "engine/MyDynapdfMBS.h"
 #include "services/FileUtilities.h"
 #include "services/LinkFinder.h"
-#include "settings/Store.h"
 
 namespace engine {
-
-namespace {
-
-// An ICC profile: at least its 128-byte header, with the signature "acsp".
-bool isIccProfile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  const QByteArray header = file.read(128);
-  return header.size() == 128 && header.mid(36, 4) == "acsp";
-}
-
-}  // namespace
-
-QString FindOutputProfile(const QString& name) {
-  // The name comes from the job's preferences: only a plain file name inside
-  // the profile folders is taken.
-  if (!services::IsBareFileName(name)) return QString();
-  const settings::SupportFolders& folders = settings::Store::current().folders;
-  for (const QString& folder : {folders.UserProfilesFolder, folders.ProfilesFolder}) {
-    if (folder.isEmpty()) continue;
-    const QString path = QDir(folder).filePath(name);
-    if (QFileInfo(path).isFile() && isIccProfile(path)) return QFileInfo(path).absoluteFilePath();
-  }
-  return QString();
-}
 
 void MyDynapdfMBS::NameOutputPDFFile() {
   try {
@@ -47,7 +20,7 @@ void MyDynapdfMBS::NameOutputPDFFile() {
     if (Run->OneFileOutputMode) return;
     const SideRequest& side = request();
     const QString& jobName = job().output.JobName;
-    QString base = jobName.isEmpty() ? base::UntitledJobName() : jobName;
+    QString base = jobName.isEmpty() ? job().output.UntitledJobName : jobName;
     if (services::HasJobExtension(base)) base.chop(5);
     base = services::SafeOutputFileName(base);
     // Every part of a batch gets files of its own.

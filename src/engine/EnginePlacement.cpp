@@ -14,17 +14,10 @@
 #include "engine/PictureSheetDevice.h"
 #include "engine/PictureWithStringDraw.h"
 #include "services/PdfQueries.h"
-#include "settings/Store.h"
 
 namespace engine {
 
 namespace {
-
-QImage resourcePicture(const QString& name) {
-  settings::Store* store = settings::Store::currentOrNull();
-  if (!store) return QImage();
-  return QImage::fromData(store->projectFiles.file(name));
-}
 
 QImage filled(const QColor& color) {
   QImage picture(1, 1, QImage::Format_ARGB32_Premultiplied);
@@ -153,8 +146,8 @@ void MyDynapdfMBS::missingIcon(SheetDevice& device, const Placement& page) {
   if (cell.LinkDisplayColorCode != LinkDisplayColor::Missing && !modified) return;
   // A missing icon leaves the page dimmed without it. The icon stands
   // upright in the middle of the page, one pixel per point.
-  const QImage icon = resourcePicture(modified ? QStringLiteral("Filemodified_big_Yellow.png")
-                                               : QStringLiteral("Filemodified_big_Red.png"));
+  const MarkArtwork& artwork = job().artwork;
+  const QImage& icon = modified ? artwork.LinkModifiedIcon : artwork.LinkMissingIcon;
   if (icon.isNull()) return;
   const QPointF centre = SheetRotation(page.rotation).mapRect(page.box).center();
   Placement mark;

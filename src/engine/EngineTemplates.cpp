@@ -9,7 +9,6 @@
 #include "engine/MyDynapdfMBS.h"
 #include "platform/pdf/SourceStore.h"
 #include "services/PdfQueries.h"
-#include "settings/Store.h"
 #include "settings/SupportFolders.h"
 
 namespace engine {

@@ -7,22 +7,8 @@
 #include "base/Exceptions.h"
 #include "base/Log.h"
 #include "engine/SideRequest.h"
-#include "model/FoldingGapModule.h"
-#include "settings/DatabaseAccess.h"
-#include "settings/Store.h"
 
 namespace engine {
-
-std::optional<std::vector<double>> ReadGapTable(const QString& table) {
-  // The table name is one of the four fixed names, never outside input.
-  settings::RecordSetRef rows = settings::SelectJobDatabase(QStringLiteral("SELECT ID, FoldingValue FROM ") + table +
-                                                            QStringLiteral(" ORDER BY ID"));
-  if (!rows) return std::nullopt;
-  std::vector<double> values;
-  for (rows->moveFirst(); !rows->atEnd(); rows->moveNext())
-    values.push_back(rows->field(QStringLiteral("FoldingValue")).doubleValue());
-  return values;
-}
 
 bool IsValueMatched(double tolerance, double first, double second) { return std::fabs(first - second) < tolerance; }
 
@@ -87,33 +73,6 @@ GapCheck CheckforFrontandBackMatching(const JobTables& tables, qint32 signatureP
   // A back side is compared with the front, a front side with the back.
   return CompareFrontBackGaps(totalFoldingSpaceX, totalFoldingSpaceY, tables.gaps(true, !isBackSide),
                               tables.gaps(false, !isBackSide), columns, rows);
-}
-
-CellGrid RepeatedCellGrid() {
-  auto sig = [](const char* key) { return settings::GetSignatureSetting(QString::fromLatin1(key)).toInt(); };
-  CellGrid grid;
-  grid.columns = qint64(sig("HorizontalRepeatField")) * std::max(sig("PagerepeatHorizontalPopup") + 1, 1);
-  grid.rows = qint64(sig("VerticalRepeatField")) * std::max(sig("PagerepeatVerticalPopup") + 1, 1);
-  return grid;
-}
-
-GapCheck CheckJobGapsMatch(qint32 signaturePerFormPopup, int columns, int rows) {
-  if (signaturePerFormPopup == 0) return GapCheck();
-  try {
-    const std::optional<std::vector<double>> fh = ReadGapTable(model::FoldingTableName(true, false));
-    const std::optional<std::vector<double>> fv = ReadGapTable(model::FoldingTableName(false, false));
-    const std::optional<std::vector<double>> bh = ReadGapTable(model::FoldingTableName(true, true));
-    const std::optional<std::vector<double>> bv = ReadGapTable(model::FoldingTableName(false, true));
-    settings::CloseAllDatabases();
-    const std::optional<double> frontX = fv ? InnerGapSum(*fv, columns) : std::nullopt;
-    const std::optional<double> frontY = fh ? InnerGapSum(*fh, rows) : std::nullopt;
-    // An unreadable front table is a mismatch of its direction, as a back one is.
-    return CompareFrontBackGaps(frontX.value_or(NAN), frontY.value_or(NAN), bh, bv, columns, rows);
-  } catch (...) {
-    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-002"));
-    settings::CloseAllDatabases();
-    return GapCheck();
-  }
 }
 
 }  // namespace engine

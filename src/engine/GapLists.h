@@ -17,10 +17,6 @@ struct JobTables;
 // Whether two lengths lie closer than `tolerance`; a NaN matches nothing.
 bool IsValueMatched(double tolerance, double first, double second);
 
-// The FoldingValue of every row of the table in ID order; none when the
-// table cannot be read.
-std::optional<std::vector<double>> ReadGapTable(const QString& table);
-
 struct GapLists {
   std::vector<double> HorizontalFoldingSpace;  // rows + 1 entries: below row j
   std::vector<double> VerticalFoldingSpace;    // columns + 1 entries: left of column k
@@ -58,16 +54,11 @@ GapCheck CompareFrontBackGaps(double totalFoldingSpaceX, double totalFoldingSpac
 GapCheck CheckforFrontandBackMatching(const JobTables& tables, qint32 signaturePerFormPopup, bool isBackSide,
                                       int columns, int rows, double totalFoldingSpaceX, double totalFoldingSpaceY);
 
-// The same for the job as a whole: the front tables against the back tables,
-// whichever side was imposed last. Every form of the job shares the tables.
-GapCheck CheckJobGapsMatch(qint32 signaturePerFormPopup, int columns, int rows);
-
 // The sheet's grid of page cells in the book settings: the pages across and
 // down, each times its page repeat.
 struct CellGrid {
   qint64 columns = 1;
   qint64 rows = 1;
 };
-CellGrid RepeatedCellGrid();
 
 }  // namespace engine

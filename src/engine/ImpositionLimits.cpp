@@ -6,7 +6,6 @@
 #include "engine/PlacePDFData.h"
 #include "engine/SheetGeometry.h"
 #include "platform/pdf/PdfFormat.h"
-#include "settings/Store.h"
 
 namespace engine {
 
@@ -136,21 +135,15 @@ std::optional<LimitProblem> checkTable(const Bound* first, const Bound* last, Re
 
 }  // namespace
 
-std::optional<LimitProblem> CheckSettingLimits() {
+std::optional<LimitProblem> CheckSettingLimits(const SettingReader& readBook, const SettingReader& readPreference,
+                                               const settings::DictionaryRef& bookSettings,
+                                               const settings::DictionaryRef& preferenceSettings) {
   const QString book = QStringLiteral("Correct it in the book settings.");
   const QString preferences = QStringLiteral("Correct it in the preferences.");
-  if (auto p = checkTable(
-          std::begin(kBookBounds), std::end(kBookBounds),
-          [](const QString& key) { return settings::GetSignatureSetting(key).toDouble(); }, book))
-    return p;
-  if (auto p = checkTable(
-          std::begin(kMarkBounds), std::end(kMarkBounds),
-          [](const QString& key) { return settings::GetGlobalPreference(key).toDouble(); }, preferences))
-    return p;
-  const settings::Store* store = settings::Store::currentOrNull();
-  if (!store) return std::nullopt;
-  if (auto p = firstNonFinite(store->SignatureSettings, QString(), book)) return p;
-  return firstNonFinite(store->GlobalPreferences, QString(), preferences);
+  if (auto p = checkTable(std::begin(kBookBounds), std::end(kBookBounds), readBook, book)) return p;
+  if (auto p = checkTable(std::begin(kMarkBounds), std::end(kMarkBounds), readPreference, preferences)) return p;
+  if (auto p = firstNonFinite(bookSettings, QString(), book)) return p;
+  return firstNonFinite(preferenceSettings, QString(), preferences);
 }
 
 std::optional<LimitProblem> CheckLoadedLimits(const std::vector<PlacePDFData>& cells,

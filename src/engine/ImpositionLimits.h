@@ -10,8 +10,11 @@
 // is larger and no offset reaches further.
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
+
+#include "settings/SettingsDictionary.h"
 
 namespace engine {
 
@@ -29,11 +32,14 @@ struct LimitProblem {
   QString explanation;
 };
 
-// The book settings and mark preferences the side reads, from the current
-// settings store. The first value out of bounds, or else the first stored
-// number of the book settings or preferences that is none at all (NaN or
-// infinite); nothing when all are sound.
-std::optional<LimitProblem> CheckSettingLimits();
+// The book settings and mark preferences the side reads, each by its key
+// through `book` and `preference`. The first value out of bounds, or else the
+// first stored number of the whole book settings or preferences that is none
+// at all (NaN or infinite); nothing when all are sound.
+using SettingReader = std::function<double(const QString& key)>;
+std::optional<LimitProblem> CheckSettingLimits(const SettingReader& book, const SettingReader& preference,
+                                               const settings::DictionaryRef& bookSettings,
+                                               const settings::DictionaryRef& preferences);
 
 // What the side loaded from the job: the page cells' values (any NaN or
 // infinity among them too), the links' page sizes and shifts, and the

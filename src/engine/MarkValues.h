@@ -66,8 +66,6 @@ struct MarkSettings {
   int ColorBarMenuListIndex = 0;
   QString CustomColorBarFile;
 
-  // From the job's preferences and signature settings of the current store.
-  static MarkSettings FromPreferences();
 };
 
 // Which side is imposed and in which run, for the slug text and side-lay marks.
@@ -97,10 +95,10 @@ struct MarkArtwork {
   QImage FoldingMarkImage;
   QImage SideLayImageL;
   QImage SideLayImageR;
-
-  // The installed mark files of the current store, else those of the
-  // resource folder; the preview pictures from the resource folder.
-  static MarkArtwork FromResources();
+  // Shown upright on a page whose file is missing or has changed since it
+  // was linked.
+  QImage LinkMissingIcon;
+  QImage LinkModifiedIcon;
 };
 
 // The page numbers and placing angles of one side's cells, for the

@@ -5,10 +5,8 @@
 
 #include "base/Colors.h"
 #include "base/ErrorReporting.h"
-#include "base/JobState.h"
+#include "base/Exceptions.h"
 #include "base/Log.h"
-#include "settings/DatabaseAccess.h"
-#include "settings/Store.h"
 
 namespace engine {
 
@@ -28,23 +26,10 @@ MyDynapdfMBS::~MyDynapdfMBS() { deleteBlankFiles(); }
 
 const RunSnapshot& MyDynapdfMBS::job() {
   if (Run && Run->Request.job) return *Run->Request.job;
-  // Read afresh at every call, as the store was read before there were
-  // requests; the earlier readings stay for whoever still holds them.
-  ownJobs_.push_back(RunSnapshot::Read());
-  return *ownJobs_.back();
+  throw base::NilObjectException("a side without what the run read of the job");
 }
 
-const SideRequest& MyDynapdfMBS::request() {
-  if (Run && Run->Request.job) return Run->Request;
-  // Without a request the side is the job state's, in the run's batch.
-  ownRequest_ = Run ? Run->Request : SideRequest();
-  if (const base::JobState* state = base::JobState::currentOrNull()) {
-    ownRequest_.SideSequence = state->CurrentSideSequence;
-    ownRequest_.SignatureNumber = state->CurrentSignatureNumber;
-    ownRequest_.IsBack = state->CurrentSideIsBack != 0;
-  }
-  return ownRequest_;
-}
+const SideRequest& MyDynapdfMBS::request() { return Run ? Run->Request : ownRequest_; }
 
 qint32 MyDynapdfMBS::ImposedSignatureNumber() { return std::max(1, request().SignatureNumber); }
 
@@ -55,23 +40,22 @@ bool MyDynapdfMBS::DoImpose(ImpositionRun& run) {
   bool imposed = false;
   try {
     if (!run.Request.job) {
-      // A caller that gave no request imposes the job state's side.
-      const SideRequest side = request();
-      run.Request.SideSequence = side.SideSequence;
-      run.Request.SignatureNumber = side.SignatureNumber;
-      run.Request.IsBack = side.IsBack;
-      run.Request.job = RunSnapshot::Read();
+      // The caller reads the job before it asks for a side; the engine does
+      // not reach for the store itself.
+      record(QStringLiteral("The side could not be imposed."),
+             QStringLiteral("It was asked for without what the run read of the job."));
+    } else {
+      // A run that writes a file per side parses each source for its first
+      // file and keeps it for the others.
+      if (writePDF()) KeepSourcesBetweenDocuments(true);
+      SaveInto(writePDF() && !run.OneFileOutputMode ? run.Saves : nullptr);
+      if (writePDF() && !HaveOpenDoc()) {
+        const bool inMemory = job().output.CreatePDFinMemory;
+        if (!SetUseSwapFile(false, inMemory ? 0x10000000 : 0))
+          record(QStringLiteral("Insufficient Memory"), QStringLiteral("Unable to load PDF"));
+      }
+      imposed = ImposeSide(run);
     }
-    // A run that writes a file per side parses each source for its first
-    // file and keeps it for the others.
-    if (writePDF()) KeepSourcesBetweenDocuments(true);
-    SaveInto(writePDF() && !run.OneFileOutputMode ? run.Saves : nullptr);
-    if (writePDF() && !HaveOpenDoc()) {
-      const bool inMemory = job().output.CreatePDFinMemory;
-      if (!SetUseSwapFile(false, inMemory ? 0x10000000 : 0))
-        record(QStringLiteral("Insufficient Memory"), QStringLiteral("Unable to load PDF"));
-    }
-    imposed = ImposeSide(run);
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-007"));
     imposed = false;
@@ -191,12 +175,8 @@ QImage MyDynapdfMBS::LoadpreviewFromDatabase(qint32 linkNumber) {
   try {
     auto known = thumbnails_.find(linkNumber);
     if (known != thumbnails_.end()) return known->second;
-    settings::RecordSetRef rows =
-        settings::SelectJobDatabase(QStringLiteral("SELECT * FROM LinkSettings WHERE LinkNumber = ?"), {linkNumber});
-    if (!rows) return QImage();
-    QImage picture;
-    if (rows->recordCount() > 0 && rows->hasField(QStringLiteral("Thumbnail")))
-      picture = settings::JPEGTextToPicture(rows->field(QStringLiteral("Thumbnail")).bytes());
+    const std::shared_ptr<const LinkThumbnails>& stored = job().thumbnails;
+    const QImage picture = stored ? stored->thumbnail(linkNumber) : QImage();
     thumbnails_[linkNumber] = picture;
     return picture;
   } catch (...) {

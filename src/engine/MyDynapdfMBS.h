@@ -39,10 +39,6 @@ namespace engine {
 
 class MyDynapdfMBS;
 
-// The ICC profile file of that name in the user's or the program's profile
-// folders; empty when there is none. Only a plain file name is looked up.
-QString FindOutputProfile(const QString& name);
-
 // A key of the template cache: a source file and a page in it.
 struct TemplateKey {
   QString path;
@@ -91,8 +87,9 @@ class MyDynapdfMBS : public pdf::PdfDocument, public ImpositionEngineDocument {
   bool FatalErrorFound = false;
 
   // Utilities -----------------------------------------------------------------
-  // The stored thumbnail of a link; a null picture for none. Read once per
-  // link while the side's links are loaded, however many cells show it.
+  // The stored thumbnail of a link, from the run's snapshot; a null picture
+  // for none. Asked once per link while the side's links are loaded, however
+  // many cells show it.
   QImage LoadpreviewFromDatabase(qint32 linkNumber);
   // The screen colour of a packed CMYK ink colour at a tint.
   static QColor CMYK_Color_from_Integer(std::uint32_t packed, qint32 tint);
@@ -142,9 +139,9 @@ class MyDynapdfMBS : public pdf::PdfDocument, public ImpositionEngineDocument {
 
   // The run this engine works for; set by DoImpose (tests set it directly).
   ImpositionRun* Run = nullptr;
-  // What the run read of the job, and the side in hand. An engine driven
-  // without a request (the tests of its single steps) reads the current
-  // store and job on the spot.
+  // What the run read of the job, and the side in hand. Without a snapshot
+  // there is nothing to impose from: job() throws, and DoImpose fails the
+  // side with a message, instead of reading the store behind the caller.
   const RunSnapshot& job();
   const SideRequest& request();
   // The signature being imposed, 1 when none is set: the page-to-link
@@ -285,7 +282,6 @@ class MyDynapdfMBS : public pdf::PdfDocument, public ImpositionEngineDocument {
   services::LinkFileTest testLinkFile(const QString& stored, const QString& name, double dateModified,
                                       bool compareDate);
   std::map<std::tuple<QString, QString, double, bool>, services::LinkFileTest> linkTests_;
-  std::vector<std::shared_ptr<const RunSnapshot>> ownJobs_;
   // What the link list was made from, so that later sides of the run keep it.
   std::shared_ptr<const RunSnapshot> linksOf_;
   qint32 linksOrder_ = -1;

@@ -5,110 +5,13 @@
 #include <algorithm>
 
 #include "base/ErrorReporting.h"
-#include "base/JobState.h"
 #include "engine/PdfSheetDevice.h"
 #include "engine/PictureSheetDevice.h"
 #include "engine/RecordingSheetDevice.h"
 #include "engine/SideRequest.h"
 #include "platform/pdf/PdfDocument.h"
-#include "services/CompanyInfoPdf.h"
-#include "settings/LocalDatabaseSchema.h"
-#include "settings/Store.h"
 
 namespace engine {
-
-namespace {
-
-QString resourceFile(const QString& name) {
-  settings::Store* store = settings::Store::currentOrNull();
-  const QString folder = store ? store->projectFiles.resourceFolder() : settings::ProjectFiles::defaultResourceFolder();
-  return QDir(folder).filePath(name);
-}
-
-// The installed file when installation found one, else the resource folder's.
-QString markFile(const QString& installed, const QString& name) {
-  if (!installed.isEmpty() && QFileInfo(installed).isFile()) return installed;
-  settings::Store* store = settings::Store::currentOrNull();
-  if (store && !store->folders.MarksFolder.isEmpty()) {
-    const QString inMarks = QDir(store->folders.MarksFolder).filePath(name);
-    if (QFileInfo(inMarks).isFile()) return inMarks;
-  }
-  return resourceFile(name);
-}
-
-QImage resourcePicture(const QString& name) {
-  settings::Store* store = settings::Store::currentOrNull();
-  const QByteArray bytes = store ? store->projectFiles.file(name) : QByteArray();
-  QImage picture;
-  if (!bytes.isEmpty()) picture.loadFromData(bytes);
-  if (picture.isNull()) picture.load(resourceFile(name));
-  return picture;
-}
-
-}  // namespace
-
-MarkSettings MarkSettings::FromPreferences() {
-  using settings::GetGlobalPreference;
-  MarkSettings s;
-  s.CropMarkOffset = GetGlobalPreference(QStringLiteral("CropMarkOffsetField")).toDouble();
-  s.CropMarklength = GetGlobalPreference(QStringLiteral("CropMarklengthField")).toDouble();
-  s.CropMarklineWidth = GetGlobalPreference(QStringLiteral("CropMarklineWidthField")).toDouble();
-  s.FoldingMarkOffset = GetGlobalPreference(QStringLiteral("FoldingMarkOffsetField")).toDouble();
-  s.FoldingMarklength = GetGlobalPreference(QStringLiteral("FoldingMarklengthField")).toDouble();
-  s.FoldingMarklineWidth = GetGlobalPreference(QStringLiteral("FoldingMarklineWidthField")).toDouble();
-  s.ColorbarOffset = GetGlobalPreference(QStringLiteral("ColorbarOffsetField")).toDouble();
-  const settings::Value collatingWidth = GetGlobalPreference(QStringLiteral("CollattingMarkWidthField"));
-  s.CollatingMarkWidthField = collatingWidth.toDouble();
-  if (collatingWidth.toText().trimmed().isEmpty())
-    s.CollatingMarkWidth = 8.5039370078832;
-  else
-    s.CollatingMarkWidth = collatingWidth.toDouble();
-  s.CollatingMarkHeight = GetGlobalPreference(QStringLiteral("DoSmallCollatteCheckBox")).toBool() ? 15 : 30;
-  s.SlugFontName = GetGlobalPreference(QStringLiteral("SlugFontNameMenu")).toText();
-  if (s.SlugFontName.isEmpty()) s.SlugFontName = settings::DefaultFontName();
-  if (!settings::DefaultFontName().isEmpty()) s.LabelFontName = settings::DefaultFontName();
-  s.SlugFontSize = std::max(6.0, GetGlobalPreference(QStringLiteral("SlugTextSizeField")).toDouble());
-  s.ColorMode = GetGlobalPreference(QStringLiteral("Colormodepopupmenu")).toInt();
-  s.SwatchColorType = GetGlobalPreference(QStringLiteral("SwatchTypePopupMenu")).toInt();
-  s.DoSmallColorBarCheckBox = GetGlobalPreference(QStringLiteral("DoSmallColorBarCheckBox")).toBool();
-  s.DoCropMarkCheckBox = GetGlobalPreference(QStringLiteral("DoCropMarkCheckBox")).toBool();
-  s.DoRegisterMarkCheckBox = GetGlobalPreference(QStringLiteral("DoRegisterMarkCheckBox")).toBool();
-  s.NoCornerMarksCheckBox = GetGlobalPreference(QStringLiteral("NoCornerMarksCheckBox")).toBool();
-  s.DoNotShowAppInfoCheckBox = GetGlobalPreference(QStringLiteral("DoNotShowAppInfoCheckBox")).toBool();
-  s.DoSlugCheckBox = GetGlobalPreference(QStringLiteral("DoSlugCheckBox")).toBool();
-  s.SlugPositionPopupMenu = GetGlobalPreference(QStringLiteral("SlugPositionPopupMenu")).toInt();
-  s.JobSluglineField = GetGlobalPreference(QStringLiteral("JobSluglineField")).toText();
-  s.DoCompanyInfoBarCheckBox = GetGlobalPreference(QStringLiteral("DoCompanyInfoBarCheckBox")).toBool();
-  // A path that came with a job from elsewhere is placed only once the user
-  // has taken it on this computer.
-  s.CompanyInfoImagePathfield =
-      services::CompanyInfoPdfForMarks(GetGlobalPreference(QStringLiteral("CompanyInfoImagePathfield")).toText(),
-                                       GetGlobalPreference(services::CompanyInfoPdfComputerKey()).toText());
-  s.LayMarkCheckBox = GetGlobalPreference(QStringLiteral("LayMarkCheckBox")).toBool();
-  s.FoldingEnabled = GetGlobalPreference(QStringLiteral("DoFoldingMarkCheckBox")).toBool();
-  s.DoCollattingMarkCheckBox = GetGlobalPreference(QStringLiteral("DoCollattingMarkCheckBox")).toBool();
-  s.DonotAddSeparationCheck = GetGlobalPreference(QStringLiteral("DonotAddSeparationCheck")).toBool();
-  s.ColorBarMenuListIndex = GetGlobalPreference(QStringLiteral("ColorBarMenuListIndex")).toInt();
-  // The job's opening resolved the chosen bar inside the user's colour bar folder.
-  if (const base::JobState* state = base::JobState::currentOrNull()) s.CustomColorBarFile = state->CustomColorBarFile;
-  return s;
-}
-
-MarkArtwork MarkArtwork::FromResources() {
-  MarkArtwork a;
-  settings::Store* store = settings::Store::currentOrNull();
-  const settings::MarkFiles installed = store ? store->marks : settings::MarkFiles{};
-  a.RegistrationMarkFile = markFile(installed.RegistrationMarkFile, QStringLiteral("RegistrationMarkPDF.pdf"));
-  a.FoldingMarksFile = markFile(installed.FoldingMarksFile, QStringLiteral("FoldingMarksPDF.pdf"));
-  a.CompanyInfoBarFile = markFile(installed.CompanyInfoBarFile, QStringLiteral("CompanyInfoBar.pdf"));
-  a.SideLayLFile = markFile(installed.SideLayLFile, QStringLiteral("SideLayLPDF.pdf"));
-  a.SideLayRFile = markFile(installed.SideLayRFile, QStringLiteral("SideLayRPDF.pdf"));
-  a.RegistrationMarkimage = resourcePicture(QStringLiteral("RegistrationMarkimage.png"));
-  a.FoldingMarkImage = resourcePicture(QStringLiteral("FoldingMarkImage.png"));
-  a.SideLayImageL = resourcePicture(QStringLiteral("SideLayImageL.png"));
-  a.SideLayImageR = resourcePicture(QStringLiteral("SideLayImageR.png"));
-  return a;
-}
 
 void SideMarks::startSide(bool newDocument) {
   // Emptied in place: the engine may share the list with the preview.

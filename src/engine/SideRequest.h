@@ -2,10 +2,10 @@
 
 // What one imposition is asked to do and what it gives back. A run reads
 // the book settings, the mark and output preferences and the job's tables
-// once, on the thread that starts it, into a RunSnapshot; every side of the
-// run is imposed from that snapshot and the side's own values, so the engine
-// needs neither the settings store nor the job database while it works and
-// can run on a worker.
+// once, on the thread that starts it and above the engine, into a
+// RunSnapshot; every side of the run is imposed from that snapshot and the
+// side's own values, so the engine reads neither the settings store, the job
+// state nor the job database.
 
 #include <QImage>
 #include <QList>
@@ -76,9 +76,6 @@ struct BookSettings {
   bool ExaggeratedCreepPreview = false;
   qint32 RealCreepPagenumber = 0;
   qint32 SectionCountPopupmenu = 0;
-
-  // From the current store's SignatureSettings.
-  static BookSettings FromStore();
 };
 
 // The output preferences and the program's folders the output reads.
@@ -101,8 +98,8 @@ struct OutputOptions {
   QString FontsFolder;
   QString TempFolder;
   QString JobName;
-
-  static OutputOptions FromStore();
+  // What a job without a name is called, for its files.
+  QString UntitledJobName;
 };
 
 // A stored link, as the engine reads it.
@@ -142,9 +139,14 @@ struct JobTables {
     return horizontal ? (back ? BackHorizontalGaps : FrontHorizontalGaps)
                       : (back ? BackVerticalGaps : FrontVerticalGaps);
   }
+};
 
-  // From the open job's database; the tables that cannot be read stay unread.
-  static JobTables FromJobDatabase();
+// The stored thumbnails of the job's linked pages, by link number: a null
+// picture for none. A preview asks for the few its cells show.
+class LinkThumbnails {
+ public:
+  virtual ~LinkThumbnails() = default;
+  virtual QImage thumbnail(qint32 linkNumber) const = 0;
 };
 
 // Everything a run reads of the job and the program, taken once.
@@ -154,11 +156,10 @@ struct RunSnapshot {
   MarkArtwork artwork;
   OutputOptions output;
   JobTables tables;
+  // None: the pages are drawn without their thumbnails.
+  std::shared_ptr<const LinkThumbnails> thumbnails;
   // The first book setting or mark preference out of bounds.
   std::optional<LimitProblem> settingProblem;
-
-  // Reads the current store and job; call on the thread that owns them.
-  static std::shared_ptr<const RunSnapshot> Read();
 };
 
 // Where a side goes.

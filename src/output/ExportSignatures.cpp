@@ -23,6 +23,7 @@
 #include "output/OutputLauncher.h"
 #include "output/OutputNaming.h"
 #include "output/OutputState.h"
+#include "output/RunSnapshotReader.h"
 #include "platform/files/CheckedSaveFile.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/Store.h"
@@ -343,7 +344,7 @@ void ExportSignatures(OutputState& state, const engine::BatchLinks& links,
     }
     // Read here, on the thread that owns the store and the job's database:
     // the sides are imposed from it on the worker.
-    run.Request.job = engine::RunSnapshot::Read();
+    run.Request.job = ReadRunSnapshot();
 
     const QList<model::SignatureSide> rows = plan->rows;
     const int first = state.FirstSignature, last = state.LastSignature;

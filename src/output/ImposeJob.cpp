@@ -8,6 +8,7 @@
 #include "engine/MyDynapdfMBS.h"
 #include "model/SheetFit.h"
 #include "output/OutputState.h"
+#include "output/RunSnapshotReader.h"
 #include "services/JobTitle.h"
 
 namespace output {
@@ -139,7 +140,7 @@ bool ImposeJob(ImpositionRun& run, int sideSequenceNumber, int isBackSide, int s
     state->CurrentSignatureNumber = signatureNumber;
     // An output run reads the job once, before its first side; a preview
     // reads it afresh each time.
-    if (!run.WritePDFMode || !run.Request.job) run.Request.job = engine::RunSnapshot::Read();
+    if (!run.WritePDFMode || !run.Request.job) run.Request.job = ReadRunSnapshot();
     SetRequestedSide(run, sideSequenceNumber, isBackSide, signatureNumber);
     imposed = ImposeRequestedSide(run);
     state->GapMismatch = run.GapMismatch.Found;

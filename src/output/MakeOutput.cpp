@@ -20,6 +20,7 @@
 #include "output/OutputSettingsDialog.h"
 #include "output/OutputSettingsLogic.h"
 #include "output/OutputState.h"
+#include "output/RunSnapshotReader.h"
 #include "services/CompanyInfoPdf.h"
 #include "services/LinkStatusCheck.h"
 #include "settings/DatabaseAccess.h"
@@ -149,10 +150,10 @@ bool MakeOutput(OutputState& state) {
       return stop(state);
     }
     // The gaps of the grid the sides are imposed on: page repeats included.
-    const engine::CellGrid grid = engine::RepeatedCellGrid();
+    const engine::CellGrid grid = RepeatedCellGrid();
     const engine::GapCheck gaps =
-        engine::CheckJobGapsMatch(settings::GetSignatureSetting(QStringLiteral("SignaturePerFormPopup")).toInt(),
-                                  int(std::clamp<qint64>(grid.columns, 0, engine::kMaxCellsPerSide)),
+        CheckJobGapsMatch(settings::GetSignatureSetting(QStringLiteral("SignaturePerFormPopup")).toInt(),
+                          int(std::clamp<qint64>(grid.columns, 0, engine::kMaxCellsPerSide)),
                                   int(std::clamp<qint64>(grid.rows, 0, engine::kMaxCellsPerSide)));
     if (gaps.Found) {
       base::ShowMessageWithExplanation(

@@ -15,6 +15,7 @@
 
 #include "base/JobState.h"
 #include "engine/MyDynapdfMBS.h"
+#include "output/RunSnapshotReader.h"
 #include "services/LinkDates.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/DicData.h"
@@ -57,6 +58,22 @@ inline void expectRect(const QRectF& got, const QRectF& want, double tolerance) 
   EXPECT_NEAR(got.top(), want.top(), tolerance) << "bottom";
   EXPECT_NEAR(got.width(), want.width(), tolerance) << "width";
   EXPECT_NEAR(got.height(), want.height(), tolerance) << "height";
+}
+
+// What a run reads of the job and the program, read once, as the output
+// run and the preview read it before they ask for a side.
+inline std::shared_ptr<const engine::RunSnapshot> snapshotOfJob() { return output::ReadRunSnapshot(); }
+
+// Gives `run` the snapshot of the job as it stands and the job state's side,
+// for an engine driven without the output run or the preview around it.
+inline engine::ImpositionRun& withJobRequest(engine::ImpositionRun& run) {
+  run.Request.job = snapshotOfJob();
+  if (const base::JobState* state = base::JobState::currentOrNull()) {
+    run.Request.SideSequence = state->CurrentSideSequence;
+    run.Request.SignatureNumber = state->CurrentSignatureNumber;
+    run.Request.IsBack = state->CurrentSideIsBack != 0;
+  }
+  return run;
 }
 
 // An engine whose side is the given steps instead of the imposition core, to

@@ -126,6 +126,8 @@ TEST(PageToLink, MapsMasterPagesToBookPages) {
     base::ScopedJobState state;
     state->CurrentSignatureNumber = c.signature;
     MyDynapdfMBS engine;
+    ImpositionRun run = ImpositionRun::preview();
+    engine.Run = &withJobRequest(run);
     engine.PaginationStyle = c.style;
     engine.BindingMethod = c.binding;
     engine.TotalLinksinaSignatureSet = c.sets;
@@ -193,14 +195,14 @@ TEST(PageToLink, CellWithoutPageNumberAndUserBlanks) {
   engine.TempMyPDFdata->SymbolicPageNumber = 2;
   // Output runs carry no thumbnail reference.
   ImpositionRun output = ImpositionRun::output(false);
-  engine.Run = &output;
+  engine.Run = &withJobRequest(output);
   ASSERT_TRUE(engine.CalculateLinks());
   EXPECT_TRUE(engine.TempMyPDFdata->BlankPageUser);
   EXPECT_TRUE(engine.TempMyPDFdata->PDFFile.isEmpty());
   EXPECT_EQ(engine.TempMyPDFdata->DynamicPageNumber, 2);
   EXPECT_EQ(engine.TempMyPDFdata->LinkPreviewID, -1);
   ImpositionRun preview = ImpositionRun::preview();
-  engine.Run = &preview;
+  engine.Run = &withJobRequest(preview);
   ASSERT_TRUE(engine.CalculateLinks());
   EXPECT_EQ(engine.TempMyPDFdata->LinkPreviewID, 7);
 }
@@ -238,6 +240,7 @@ TEST_F(LinkLoading, FindsChecksAndMarksEachLink) {
   addLink({9, "off.pdf", stored, 0, 1, 612, 792, storedDate, 4, 0, 0, 0});
   addLink({0, "unnumbered.pdf", stored, 0, 1, 612, 792, storedDate});
 
+  withJobRequest(run);
   ASSERT_TRUE(engine.LoadLinkSettings());
   const std::vector<LinkEntry>& e = engine.MyLinkList->entries;
   ASSERT_EQ(e.size(), 8u);
@@ -281,14 +284,17 @@ TEST_F(LinkLoading, FindsChecksAndMarksEachLink) {
 TEST_F(LinkLoading, OrderEmptyTableAndDamagedTable) {
   for (int i = 5; i >= 1; --i) addLink({i, QStringLiteral("L%1").arg(i), "/gone/x.pdf"});
   // Stored out of order, read in link-number order.
+  withJobRequest(run);
   ASSERT_TRUE(engine.LoadLinkSettings());
   EXPECT_EQ(layout(*engine.MyLinkList), "L1,L2,L3,L4,L5");
   engine.PageOrder = 1;
+  withJobRequest(run);
   ASSERT_TRUE(engine.LoadLinkSettings());
   EXPECT_EQ(layout(*engine.MyLinkList), "L5,L4,L3,L2,L1");
 
   settings::ExecuteJobDatabase("DELETE FROM LinkSettings");
   engine.TotalLinksinaSignatureSet = 4;
+  withJobRequest(run);
   ASSERT_TRUE(engine.LoadLinkSettings());
   EXPECT_EQ(layout(*engine.MyLinkList), "F,F,F,F");
 
@@ -299,6 +305,7 @@ TEST_F(LinkLoading, OrderEmptyTableAndDamagedTable) {
       "integer, PageNumber integer, PageWidth Double, PageHeight Double, DateModified Double, BBox Integer)");
   settings::ExecuteJobDatabase("INSERT INTO LinkSettings VALUES (1, 1, 'a.pdf', '/a.pdf', 0, 1, 10, 10, 0, 4)");
   settings::CloseAllDatabases();
+  withJobRequest(run);
   EXPECT_FALSE(engine.LoadLinkSettings());
   EXPECT_EQ(engine.MyLinkList->size(), 0);
 }
@@ -332,6 +339,7 @@ TEST_F(CellBuilding, BuildsTheSideInRowOrder) {
   addCell(false, 4, cell(4, 1, 3));
   addCell(true, 1, cell(3));
 
+  withJobRequest(run);
   ASSERT_TRUE(engine.LoadLinkSettings());
   engine.CropedWidthMain = 300;
   engine.CropedHeightMain = 100;
@@ -370,7 +378,7 @@ TEST_F(CellBuilding, BuildsTheSideInRowOrder) {
   EXPECT_FALSE(engine.TempMyPDFdata);
 
   // The back side reads its own table.
-  state->CurrentSideIsBack = 1;
+  run.Request.IsBack = true;
   engine.MyDatas.clear();
   ASSERT_TRUE(engine.CreateMyDatas(1));
   EXPECT_EQ(engine.MyDatas[0].SymbolicPageNumber, 3);
@@ -379,6 +387,7 @@ TEST_F(CellBuilding, BuildsTheSideInRowOrder) {
 TEST_F(CellBuilding, ReportsCellsThatDoNotFillTheGrid) {
   addCell(false, 1, cell(1));
   addCell(false, 2, cell(2));
+  withJobRequest(run);
   ASSERT_TRUE(engine.LoadLinkSettings());
   EXPECT_FALSE(engine.CreateMyDatas(4));
   EXPECT_TRUE(engine.MyDatas.empty());
@@ -388,7 +397,7 @@ TEST_F(CellBuilding, ReportsCellsThatDoNotFillTheGrid) {
   EXPECT_TRUE(engine.CreateMyDatas(1));
   EXPECT_EQ(engine.MyDatas.size(), 1u);
   // No rows at all.
-  state->CurrentSideIsBack = 1;
+  run.Request.IsBack = true;
   EXPECT_FALSE(engine.CreateMyDatas(0));
 }
 
@@ -399,16 +408,19 @@ TEST_F(LinkLoading, BatchViewsOfTheLinks) {
     addLink({i <= 2 ? i : 0, QStringLiteral("L%1").arg(i), "/gone/x.pdf", 0, 1, 100, 200, 0, 4, 0, 0, i <= 2 ? 1 : 0});
   run.Links.SectionOffset = 2;
   run.Links.SectionCount = 2;
+  withJobRequest(run);
   ASSERT_TRUE(engine.LoadLinkSettings());
   EXPECT_EQ(layout(*engine.MyLinkList), "L3,L4");
   EXPECT_EQ(engine.MyLinkList->entries[0].LinkPreviewID, 3);
   engine.PageOrder = 1;
+  withJobRequest(run);
   ASSERT_TRUE(engine.LoadLinkSettings());
   EXPECT_EQ(layout(*engine.MyLinkList), "L4,L3");
 
   engine.PageOrder = 0;
   run.Links = BatchLinks();
   run.Links.SourceFile = source;
+  withJobRequest(run);
   ASSERT_TRUE(engine.LoadLinkSettings());
   ASSERT_EQ(engine.MyLinkList->entries.size(), 2u);
   for (const LinkEntry& e : engine.MyLinkList->entries) {

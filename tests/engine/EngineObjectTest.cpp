@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "base/Exceptions.h"
 #include "engine/GapLists.h"
 
 using namespace engine;
@@ -89,6 +90,26 @@ TEST(EngineObject, NewEngineAndMemoryMode) {
   EXPECT_TRUE(engine.messages().isEmpty());
 }
 
+// The engine imposes only from what its caller read of the job: asked for a
+// side without it, it fails the side and says why, and reads nothing itself.
+TEST(EngineObject, ASideWithoutTheRunsSnapshotFailsWithAMessage) {
+  settings::ScopedStore store;
+  store->CreateSettingsDictionaries();
+  int calls = 0;
+  for (const bool output : {false, true}) {
+    ImpositionRun run = output ? ImpositionRun::output(false) : ImpositionRun::preview();
+    enginetest::ScriptedEngine engine([&](MyDynapdfMBS&, ImpositionRun&) { return ++calls > 0; });
+    EXPECT_FALSE(engine.DoImpose(run));
+    EXPECT_TRUE(run.SideFailed);
+    EXPECT_FALSE(run.StopOutputFlag);
+    ASSERT_EQ(run.Messages.size(), 1);
+    EXPECT_EQ(run.Messages[0].message, QStringLiteral("The side could not be imposed."));
+    EXPECT_EQ(run.Messages[0].explanation, QStringLiteral("It was asked for without what the run read of the job."));
+    EXPECT_THROW(engine.job(), base::NilObjectException);
+  }
+  EXPECT_EQ(calls, 0);
+}
+
 TEST(EngineObject, DoImposeRunsTheCoreAndHandsOverItsMessages) {
   settings::ScopedStore store;
   store->CreateSettingsDictionaries();
@@ -102,7 +123,7 @@ TEST(EngineObject, DoImposeRunsTheCoreAndHandsOverItsMessages) {
     return true;
   });
   // A fatal error fails the side, drops its document and stops the run.
-  EXPECT_FALSE(engine.DoImpose(run));
+  EXPECT_FALSE(engine.DoImpose(enginetest::withJobRequest(run)));
   EXPECT_EQ(calls, 1);
   EXPECT_FALSE(engine.HaveOpenDoc());
   EXPECT_TRUE(run.SideFailed);

@@ -105,7 +105,7 @@ TEST_F(OutputFixture, NamesEachSideFile) {
     run.Request.BatchOutput = c.batch;
     run.BatchPartName = c.part;
     MyDynapdfMBS engine;
-    engine.Run = &run;
+    engine.Run = &enginetest::withJobRequest(run);
     engine.SignaturePerFormPopup = c.sides;
     engine.NameOutputPDFFile();
     EXPECT_EQ(run.OutputPDFFile, QDir(outFolder).filePath(c.expected));
@@ -115,7 +115,7 @@ TEST_F(OutputFixture, NamesEachSideFile) {
   run.OneFileOutputMode = true;
   run.OutputPDFFile = "kept";
   MyDynapdfMBS engine;
-  engine.Run = &run;
+  engine.Run = &enginetest::withJobRequest(run);
   engine.NameOutputPDFFile();
   EXPECT_EQ(run.OutputPDFFile, "kept");
 }
@@ -136,7 +136,7 @@ TEST_F(OutputFixture, WrittenSideCarriesBoxesVersionIntentAndTitle) {
   prefs.set("PDFVersionPopupmenu", settings::Value(2));
 
   MyDynapdfMBS engine;
-  engine.Run = &run;
+  engine.Run = &enginetest::withJobRequest(run);
   engine.ColorMode = pdf::kDeviceCMYK;
   engine.PlateWidth = 1000;
   engine.PlateHeight = 700;
@@ -172,7 +172,7 @@ TEST_F(OutputFixture, WrittenSideCarriesBoxesVersionIntentAndTitle) {
   prefs.set("OutputProfilePopupmenuNew", settings::Value(QStringLiteral("../Profiles/Press.icc")));
   prefs.set("EnableBoundingBoxesonOutputCheck", settings::Value(false));
   MyDynapdfMBS other;
-  other.Run = &run;
+  other.Run = &enginetest::withJobRequest(run);
   other.PlateWidth = other.PlateHeight = 100;
   ASSERT_TRUE(other.CreateNewPDF());
   ASSERT_TRUE(other.OpenRunOutputFile());
@@ -190,7 +190,7 @@ TEST_F(OutputFixture, TemplatesAreImportedOncePerPageAndBlanksStandTurned) {
   state->CurrentSideSequence = 4;
 
   MyDynapdfMBS engine;
-  engine.Run = &run;
+  engine.Run = &enginetest::withJobRequest(run);
   engine.PlateWidth = 1000;
   engine.PlateHeight = 700;
   // Turned pages: the run's trimmed size is across, the blank files upright.
@@ -239,7 +239,7 @@ TEST_F(OutputFixture, AFileThatWillNotOpenIsNotImportedNorCached) {
   f.close();
   run.OutputPDFFile = QDir(outFolder).filePath("Broken.pdf");
   MyDynapdfMBS engine;
-  engine.Run = &run;
+  engine.Run = &enginetest::withJobRequest(run);
   ASSERT_TRUE(engine.CreateNewPDF());
   PlacePDFData a = cellAt(broken, 1, 0, 0), b = cellAt(broken, 1, 200, 0);
   PlacePDFData gone = cellAt(QDir(support.root.path()).filePath("gone.pdf"), 1, 400, 0);
@@ -298,7 +298,7 @@ TEST_F(OutputFixture, OneFileRunStopsAtTheFailedSideAndLeavesNoFile) {
 TEST_F(OutputFixture, PreviewRunSummarisesAndRemovesItsBlankFiles) {
   ImpositionRun preview = ImpositionRun::preview();
   MyDynapdfMBS engine;
-  engine.Run = &preview;
+  engine.Run = &enginetest::withJobRequest(preview);
   engine.CropedWidthMain = 100;
   engine.CropedHeightMain = 100;
   engine.TotalCropWidth = 200;
@@ -332,7 +332,7 @@ TEST_F(OutputFixture, KnockOutIsWhiteInEveryColourModeAndTurnedPagesAreClipped) 
   for (const Case& c : cases) {
     run.OutputPDFFile = QDir(outFolder).filePath(QStringLiteral("mode%1.pdf").arg(c.mode));
     MyDynapdfMBS engine;
-    engine.Run = &run;
+    engine.Run = &enginetest::withJobRequest(run);
     engine.ColorMode = c.mode;
     engine.PlateWidth = engine.PlateHeight = 600;
     ASSERT_TRUE(engine.CreateNewPDF());
@@ -390,7 +390,7 @@ TEST_F(OutputFixture, PageIsPlacedFromTheBoxItsLinkChose) {
   for (const Case& c : cases) {
     run.OutputPDFFile = QDir(outFolder).filePath(QStringLiteral("box%1.pdf").arg(c.box));
     MyDynapdfMBS engine;
-    engine.Run = &run;
+    engine.Run = &enginetest::withJobRequest(run);
     engine.PlateWidth = engine.PlateHeight = 600;
     ASSERT_TRUE(engine.CreateNewPDF());
     ASSERT_TRUE(engine.OpenRunOutputFile());
@@ -412,7 +412,7 @@ TEST_F(OutputFixture, PageIsPlacedFromTheBoxItsLinkChose) {
 TEST_F(OutputFixture, AnOutputFileThatCannotBeWrittenFailsTheSide) {
   run.OutputPDFFile = QDir(outFolder).filePath("no such folder/side.pdf");
   MyDynapdfMBS engine;
-  engine.Run = &run;
+  engine.Run = &enginetest::withJobRequest(run);
   engine.PlateWidth = engine.PlateHeight = 100;
   ASSERT_TRUE(engine.CreateNewPDF());
   EXPECT_FALSE(engine.OpenRunOutputFile());

@@ -31,6 +31,7 @@ struct PreviewFixture : EngineFixture {
     icon.fill(Qt::blue);
     icon.save(QDir(resources.path()).filePath("Filemodified_big_Red.png"));
     support.s().projectFiles.setResourceFolder(resources.path());
+    withJobRequest(run);
   }
   ~PreviewFixture() override { base::AppColors() = base::Colors(); }
 
@@ -144,6 +145,36 @@ TEST_F(PreviewFixture, ThumbnailsTurnWithThePage) {
   run.SheetPreviewPicture.fill(Qt::red);
   place(c);
   expectNear(at(210, 150), 255, 255, 255, 0);
+}
+
+// The pages' pictures come from what the run read of the job, each link's
+// asked for once however many cells show it.
+TEST_F(PreviewFixture, ThumbnailsComeFromTheRunsSnapshotOncePerLink) {
+  struct Counted : LinkThumbnails {
+    mutable int asked = 0;
+    QImage thumbnail(qint32 linkNumber) const override {
+      ++asked;
+      QImage picture(100, 100, QImage::Format_RGB32);
+      picture.fill(linkNumber == 1 ? Qt::black : Qt::white);
+      return picture;
+    }
+  };
+  const auto stored = std::make_shared<Counted>();
+  auto job = std::make_shared<RunSnapshot>(*run.Request.job);
+  job->thumbnails = stored;
+  run.Request.job = job;
+  run.ShowPreviewFlag = true;
+  run.ShowGuidesFlag = false;
+  PlacePDFData left = cell(20, 20, LinkDisplayColor::Linked);
+  PlacePDFData right = cell(150, 20, LinkDisplayColor::Linked);
+  for (PlacePDFData* c : {&left, &right}) {
+    c->PDFFile = "/a.pdf";
+    c->LinkPreviewID = 1;
+    place(*c);
+  }
+  EXPECT_EQ(stored->asked, 1);
+  EXPECT_LT(at(70, 70).lightness(), 60);
+  EXPECT_LT(at(200, 70).lightness(), 60);
 }
 
 TEST(PictureText, AnchorsOfThePageInformation) {

@@ -3,6 +3,7 @@
 #include "base/ErrorReporting.h"
 #include "engine/GapLists.h"
 #include "engine/SideRequest.h"
+#include "output/RunSnapshotReader.h"
 #include "model/ModelFixture.h"
 
 using namespace engine;
@@ -24,7 +25,7 @@ void reversedRows(modeltest::ModelFixture& f, const QString& table, const QList<
 }
 // The side's gap lists from the tables as a run reads them.
 GapLoad load(bool back, int columns, int rows) {
-  return LoadFoldingValues(JobTables::FromJobDatabase(), back, columns, rows);
+  return LoadFoldingValues(output::ReadJobTables(), back, columns, rows);
 }
 }  // namespace
 
@@ -117,16 +118,16 @@ TEST(GapLists, SideAndJobChecksReadTheOtherTables) {
   f.folding(BH, {-1, 0, -1}, {0, 20, 0});
   f.folding(BV, {-1, 0, -1}, {0, 14, 0});
   // A front side is compared with the back tables, a back side with the front.
-  const JobTables tables = JobTables::FromJobDatabase();
+  const JobTables tables = output::ReadJobTables();
   EXPECT_EQ(CheckforFrontandBackMatching(tables, 1, false, 2, 2, 12, 20).Message,
             QStringLiteral("Front & Back Signature's 'Vertical Gaps' are not matched"));
   EXPECT_FALSE(CheckforFrontandBackMatching(tables, 1, true, 2, 2, 12, 20).Found);
   EXPECT_FALSE(CheckforFrontandBackMatching(tables, 0, false, 2, 2, 0, 0).Found);  // one-sided
   // The job check compares the tables themselves, whatever side came last.
-  EXPECT_TRUE(CheckJobGapsMatch(1, 2, 2).Found);
+  EXPECT_TRUE(output::CheckJobGapsMatch(1, 2, 2).Found);
   f.folding(BV, {-1, 0, -1}, {0, 12, 0});
-  EXPECT_FALSE(CheckJobGapsMatch(1, 2, 2).Found);
+  EXPECT_FALSE(output::CheckJobGapsMatch(1, 2, 2).Found);
   f.folding(BV, {-1, 0}, {0, 12});
-  EXPECT_TRUE(CheckJobGapsMatch(1, 2, 2).Found);
-  EXPECT_FALSE(CheckJobGapsMatch(0, 2, 2).Found);
+  EXPECT_TRUE(output::CheckJobGapsMatch(1, 2, 2).Found);
+  EXPECT_FALSE(output::CheckJobGapsMatch(0, 2, 2).Found);
 }

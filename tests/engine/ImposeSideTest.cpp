@@ -140,13 +140,13 @@ struct ImposeSideFixture : EngineFixture {
     ImpositionRun out = ImpositionRun::output(false);
     out.OutputFolder = outFolder;
     MyDynapdfMBS engine;
-    EXPECT_TRUE(engine.DoImpose(out));
+    EXPECT_TRUE(engine.DoImpose(enginetest::withJobRequest(out)));
     return renderPage(out.OutputPDFFile);
   }
   QImage preview() {
     ImpositionRun view = ImpositionRun::preview();
     MyDynapdfMBS engine;
-    EXPECT_TRUE(engine.DoImpose(view));
+    EXPECT_TRUE(engine.DoImpose(enginetest::withJobRequest(view)));
     return view.SheetPreviewPicture;
   }
 
@@ -222,7 +222,7 @@ TEST_F(ImposeSideFixture, ShrinkCreepNarrowsInnerSheetsFromTheBindingEdge) {
 TEST_F(ImposeSideFixture, PreviewRecordsEachCellForPicking) {
   ImpositionRun view = ImpositionRun::preview();
   MyDynapdfMBS engine;
-  ASSERT_TRUE(engine.DoImpose(view));
+  ASSERT_TRUE(engine.DoImpose(enginetest::withJobRequest(view)));
   const DataObjectListClass& lists = *engine.EditableObjectList;
   ASSERT_EQ(lists.Cells.size(), 4u);
   ASSERT_EQ(lists.PagePreview.size(), 4u);
@@ -267,7 +267,7 @@ TEST_F(ImposeSideFixture, SheetSetUpKeepsGripperDistanceAndRatio) {
   sig("LeadingEdgeField", 50);
   ImpositionRun view = ImpositionRun::preview();
   MyDynapdfMBS engine;
-  ASSERT_TRUE(engine.DoImpose(view));
+  ASSERT_TRUE(engine.DoImpose(enginetest::withJobRequest(view)));
   const double startingY = view.RulerStartingY;
   EXPECT_GT(startingY, 50);
   EXPECT_DOUBLE_EQ(view.RulerGrippertoTrim, startingY - 50);
@@ -281,7 +281,7 @@ TEST_F(ImposeSideFixture, ASideWithoutItsGapsFailsAndTheNextSideStartsClean) {
   ImpositionRun out = ImpositionRun::output(false);
   out.OutputFolder = outFolder;
   MyDynapdfMBS engine;
-  EXPECT_FALSE(engine.DoImpose(out));
+  EXPECT_FALSE(engine.DoImpose(enginetest::withJobRequest(out)));
   EXPECT_TRUE(out.SideFailed);
   EXPECT_FALSE(QFileInfo::exists(out.OutputPDFFile));
   EXPECT_EQ(base::ErrorLocation(), QStringLiteral("PDF Engine-1-022"));
@@ -291,7 +291,7 @@ TEST_F(ImposeSideFixture, ASideWithoutItsGapsFailsAndTheNextSideStartsClean) {
   settings::ExecuteJobDatabase("INSERT INTO FoldingSettingsVertical (ID, FoldingType, FoldingValue) VALUES (3, -1, 0)");
   settings::CloseAllDatabases();
   ImpositionRun view = ImpositionRun::preview();
-  ASSERT_TRUE(engine.DoImpose(view));
+  ASSERT_TRUE(engine.DoImpose(enginetest::withJobRequest(view)));
   const Found f = findMarker(view.SheetPreviewPicture, 89, 90, 299, 400);
   EXPECT_EQ(f.page, 1);
   EXPECT_NEAR(f.x, markerCentre(0).x(), 2.0);
@@ -306,7 +306,7 @@ TEST_F(ImposeSideFixture, AGridOfTooManyCellsFailsTheSideWithAMessage) {
   ImpositionRun out = ImpositionRun::output(false);
   out.OutputFolder = outFolder;
   MyDynapdfMBS engine;
-  EXPECT_FALSE(engine.DoImpose(out));
+  EXPECT_FALSE(engine.DoImpose(enginetest::withJobRequest(out)));
   EXPECT_TRUE(out.SideFailed);
   ASSERT_EQ(out.Messages.size(), 1);
   EXPECT_TRUE(out.Messages[0].message.contains(QStringLiteral("200 x 100 page cells")))
@@ -346,7 +346,7 @@ TEST_F(ImposeSideFixture, EveryLayerCountsTheSameLinksPerForm) {
     state->CurrentSideSequence = c.sides == 2 ? 3 : 2;
     ImpositionRun view = ImpositionRun::preview();
     MyDynapdfMBS engine;
-    ASSERT_TRUE(engine.DoImpose(view));
+    ASSERT_TRUE(engine.DoImpose(enginetest::withJobRequest(view)));
     ASSERT_FALSE(engine.EditableObjectList->Cells.empty());
     EXPECT_EQ(engine.EditableObjectList->Cells[0].PageLinkID, plan.linksPerForm + 1);
   }
@@ -380,7 +380,7 @@ TEST_F(ImposeSideFixture, TheBottomCellOfAOneColumnBookGetsNoFoldMark) {
 
   ImpositionRun view = ImpositionRun::preview();
   MyDynapdfMBS engine;
-  ASSERT_TRUE(engine.DoImpose(view));
+  ASSERT_TRUE(engine.DoImpose(enginetest::withJobRequest(view)));
   const DataObjectListClass& lists = *engine.EditableObjectList;
   ASSERT_EQ(lists.PagePreview.size(), 3u);
   EXPECT_TRUE(lists.FoldingMarksVertical.empty());
@@ -412,7 +412,7 @@ TEST_F(ImposeSideFixture, HiddenMarksLeaveTheRecordingAndThePickList) {
     ImpositionRun view = ImpositionRun::preview();
     view.ShowMarksFlag = shown;
     MyDynapdfMBS engine;
-    ASSERT_TRUE(engine.DoImpose(view));
+    ASSERT_TRUE(engine.DoImpose(enginetest::withJobRequest(view)));
     ASSERT_TRUE(view.Drawing);
     const PreviewPickLists lists = PreviewPickLists::of(view.Drawing, view.EditableObjectList);
     EXPECT_EQ(markCalls(*view.Drawing) > 0, shown);
@@ -473,7 +473,7 @@ TEST_F(ImposeSideFixture, ASidesRecordingLandsOnThePictureWhereThePressSheetHasI
     ImpositionRun out = ImpositionRun::output(false);
     out.OutputFolder = outFolder;
     MyDynapdfMBS engine;
-    ASSERT_TRUE(engine.DoImpose(out));
+    ASSERT_TRUE(engine.DoImpose(enginetest::withJobRequest(out)));
     ASSERT_TRUE(out.Drawing);
     const QImage press = renderPage(out.OutputPDFFile, 0, kScale);
     QImage screen(press.size(), QImage::Format_ARGB32_Premultiplied);
@@ -519,7 +519,7 @@ TEST_F(ImposeSideFixture, ARedrawInBandsIsTheRedrawInOnePass) {
   ImpositionRun view = ImpositionRun::preview();
   view.ShowGuidesFlag = true;
   MyDynapdfMBS engine;
-  ASSERT_TRUE(engine.DoImpose(view));
+  ASSERT_TRUE(engine.DoImpose(enginetest::withJobRequest(view)));
   ASSERT_TRUE(view.Drawing);
   const SideDrawing& side = *view.Drawing;
   ASSERT_TRUE(side.HoldsPicture);

@@ -107,14 +107,14 @@ struct PlacementFixture : EngineFixture {
     ImpositionRun out = ImpositionRun::output(false);
     out.OutputFolder = outFolder;
     MyDynapdfMBS engine;
-    EXPECT_TRUE(engine.DoImpose(out));
+    EXPECT_TRUE(engine.DoImpose(enginetest::withJobRequest(out)));
     EXPECT_TRUE(out.Messages.isEmpty()) << out.Messages.value(0).message.toStdString();
     return out.OutputPDFFile;
   }
   QImage preview() {
     ImpositionRun view = ImpositionRun::preview();
     MyDynapdfMBS engine;
-    EXPECT_TRUE(engine.DoImpose(view));
+    EXPECT_TRUE(engine.DoImpose(enginetest::withJobRequest(view)));
     return view.SheetPreviewPicture;
   }
 };
@@ -338,7 +338,7 @@ TEST_F(PlacementFixture, ThePreviewShowsEachPageWhereTheSheetPutsIt) {
   const QImage out = renderPage(output(), 0, kScale);
   ImpositionRun view = ImpositionRun::preview();
   MyDynapdfMBS engine;
-  ASSERT_TRUE(engine.DoImpose(view));
+  ASSERT_TRUE(engine.DoImpose(enginetest::withJobRequest(view)));
   ASSERT_TRUE(view.Drawing);
   services::PagePictureCache::shared().clear();
   const QImage shown = view.Drawing->picture(kScale);
@@ -382,7 +382,7 @@ TEST_F(PlacementFixture, AFileChangedAfterAPreviewIsReadAgainByTheNext) {
   auto show = [&] {
     ImpositionRun view = ImpositionRun::preview();
     MyDynapdfMBS engine;
-    EXPECT_TRUE(engine.DoImpose(view));
+    EXPECT_TRUE(engine.DoImpose(enginetest::withJobRequest(view)));
     EXPECT_TRUE(view.Drawing);
     if (!view.Drawing) return Shown{};
     return Shown{grayBox(view.Drawing->picture(kScale), cell, 0, 80, kScale),

@@ -71,6 +71,7 @@ struct ShippedLayouts : enginetest::EngineFixture {
     std::vector<PrintedSheet> sheets;
     for (int form = 1; form <= kForms; ++form) {
       state->CurrentSignatureNumber = form;
+      ImpositionRun run = ImpositionRun::preview();
       MyDynapdfMBS e;
       e.PaginationStyle = 0;
       e.BindingMethod = bindingMethod;
@@ -85,6 +86,7 @@ struct ShippedLayouts : enginetest::EngineFixture {
       PrintedSheet sheet{PrintedSide(rows, columns), PrintedSide(rows, columns), turning};
       for (const bool back : {false, true}) {
         state->CurrentSideIsBack = back ? 1 : 0;
+        e.Run = &enginetest::withJobRequest(run);
         e.MyDatas.clear();
         EXPECT_TRUE(e.CreateMyDatas(columns * rows));
         PrintedSide& side = back ? sheet.back : sheet.front;

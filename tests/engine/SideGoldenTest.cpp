@@ -134,7 +134,7 @@ struct GoldenSides : EngineFixture {
   }
 
   void ask(ImpositionRun& run, int sequence, bool back, int form) {
-    if (!run.Request.job) run.Request.job = RunSnapshot::Read();
+    if (!run.Request.job) run.Request.job = snapshotOfJob();
     run.Request.SideSequence = sequence;
     run.Request.IsBack = back;
     run.Request.SignatureNumber = form;

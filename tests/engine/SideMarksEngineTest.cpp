@@ -25,6 +25,7 @@ TEST_F(SideMarksEngine, TakesTheEnginesSheetTargetsAndPickList) {
   state->CurrentSignatureNumber = 2;
 
   run.SheetPreviewPicture = QImage(50, 50, QImage::Format_ARGB32);
+  engine.Run = &enginetest::withJobRequest(run);
   SideMarks preview = SideMarks::forEngine(engine, run, true);
   EXPECT_EQ(preview.pdf, nullptr);
   EXPECT_EQ(preview.preview, &run.SheetPreviewPicture);

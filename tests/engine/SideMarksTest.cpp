@@ -14,6 +14,7 @@
 #include "base/Colors.h"
 #include "engine/RecordingSheetDevice.h"
 #include "engine/SideMarks.h"
+#include "output/RunSnapshotReader.h"
 #include "platform/PdfTestSupport.h"
 #include "platform/pdf/PdfDocument.h"
 #include "services/PdfQueries.h"
@@ -115,7 +116,7 @@ class SideMarksFixture : public ::testing::Test {
     marks.side.SideSequenceNumber = 6;
     marks.side.IsBackSide = true;
     marks.side.SignaturePerFormPopup = 1;
-    marks.artwork = MarkArtwork::FromResources();
+    marks.artwork = output::ReadMarkArtwork();
     marks.pdf = &doc;
     marks.preview = &picture;
 
@@ -427,7 +428,7 @@ TEST(SlugText, JobNameWithoutMarkerAndByOnlyWithAName) {
 
 TEST(MarkTemplates, ImportsEachArtworkOnceAndSkipsFailures) {
   QTemporaryDir folder;
-  const MarkArtwork artwork = MarkArtwork::FromResources();
+  const MarkArtwork artwork = output::ReadMarkArtwork();
   ASSERT_TRUE(QFile::exists(artwork.RegistrationMarkFile));
   pdf::PdfDocument doc;
   doc.setErrorHandler([](const pdf::PdfError&) {});

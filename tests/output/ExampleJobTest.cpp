@@ -8,6 +8,7 @@
 #include <QDir>
 #include <limits>
 
+#include "output/RunSnapshotReader.h"
 #include "base/JobState.h"
 #include "base/Progress.h"
 #include "engine/DataObjectListMiscClass.h"
@@ -126,7 +127,7 @@ TEST_F(ExampleJob, AnOutputSideImposesFromTheRunsSnapshot) {
   run.OutputFolder = support.root.filePath("Out");
   ASSERT_TRUE(QDir().mkpath(run.OutputFolder));
   run.FirstSideFlag = run.LastSideFlag = true;
-  run.Request.job = engine::RunSnapshot::Read();
+  run.Request.job = output::ReadRunSnapshot();
   ASSERT_TRUE(run.Request.job->tables.LinksRead);
 
   settings::Store::current().SignatureSettings->set("HorizontalRepeatField", settings::Value(5));
