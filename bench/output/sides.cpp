@@ -38,6 +38,7 @@
 #include "settings/DefaultFont.h"
 #include "settings/DicData.h"
 #include "settings/LocalDatabaseSchema.h"
+#include "support/RunToEnd.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ int benchOutput(const QString& book, int pages, const QString& folder, bool oneF
   output::OutputSettingsDialog::install(&accept);
   QElapsedTimer timer;
   timer.start();
-  const bool ran = output::MakeOutput(job.out.state());
+  const bool ran = testsupport::runToEnd([&] { return output::MakeOutput(job.out.state()); });
   const double seconds = timer.nsecsElapsed() / 1e9;
   output::OutputSettingsDialog::install(nullptr);
   const QStringList made = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files);

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "base/ErrorReporting.h"
 #include "base/Log.h"
@@ -96,7 +99,24 @@ bool BatchPDFHasEnoughPages(const OutputState& state, const QString& path) {
   }
 }
 
-bool RunBatchOutput(OutputState& state) {
+namespace {
+// The parts of a batch, run one after the other: each part starts from the
+// end of the one before, so that a part's messages are told before the next
+// part starts. A part returns once its run has started, or has ended when it
+// made none, and calls `next` when it has ended.
+using BatchPart = std::function<void(std::function<void()> next)>;
+
+void runParts(std::shared_ptr<std::vector<BatchPart>> parts, size_t at, std::function<void()> ended) {
+  if (at >= parts->size()) {
+    if (ended) ended();
+    return;
+  }
+  (*parts)[at]([parts, at, ended] { runParts(parts, at + 1, ended); });
+}
+}  // namespace
+
+bool RunBatchOutput(OutputState& state, std::function<void()> ended) {
+  auto parts = std::make_shared<std::vector<BatchPart>>();
   switch (state.BatchMode) {
     case 0: {
       const qint32 first = state.FirstSignature;
@@ -106,13 +126,17 @@ bool RunBatchOutput(OutputState& state) {
       const qint32 runs = qMax(0, (last - first + block) / block);
       state.BatchRunNumber = 0;
       for (qint32 k = 0; k < runs; ++k) {
-        ++state.BatchRunNumber;
-        state.FirstSignature = first + k * block;
-        state.LastSignature = qMin(last, state.FirstSignature + block - 1);
-        ExportSignatures(state);
-        afterRun(state);
+        parts->push_back([&state, first, last, block, k](std::function<void()> next) {
+          ++state.BatchRunNumber;
+          state.FirstSignature = first + k * block;
+          state.LastSignature = qMin(last, state.FirstSignature + block - 1);
+          ExportSignatures(state, {}, {}, [&state, next] {
+            afterRun(state);
+            next();
+          });
+        });
       }
-      return true;
+      break;
     }
     case 1: {
       CountLinks(state);
@@ -121,16 +145,20 @@ bool RunBatchOutput(OutputState& state) {
       const qint32 runs = count > 0 ? qMax(1, (state.TotalLinkCount + count - 1) / count) : 1;
       state.BatchRunNumber = 0;
       for (qint32 k = 0; k < runs; ++k) {
-        engine::BatchLinks links;
-        if (count > 0) {
-          links.SectionOffset = k * count;
-          links.SectionCount = count;
-        }
-        ++state.BatchRunNumber;
-        ExportSignatures(state, links);
-        afterRun(state);
+        parts->push_back([&state, count, k](std::function<void()> next) {
+          engine::BatchLinks links;
+          if (count > 0) {
+            links.SectionOffset = k * count;
+            links.SectionCount = count;
+          }
+          ++state.BatchRunNumber;
+          ExportSignatures(state, links, {}, [&state, next] {
+            afterRun(state);
+            next();
+          });
+        });
       }
-      return true;
+      break;
     }
     case 2: {
       ReadMaxLinkedPageNumber(state);
@@ -138,24 +166,32 @@ bool RunBatchOutput(OutputState& state) {
       CollectBatchPDFFiles(state);
       state.BatchRunNumber = 0;
       for (const QString& path : state.BatchPDFFiles) {
-        ++state.BatchRunNumber;
-        state.BatchFileName = QFileInfo(path).fileName();
-        state.BatchFileName.chop(4);
-        if (BatchPDFHasEnoughPages(state, path)) {
-          engine::BatchLinks links;
-          links.SourceFile = path;
-          ExportSignatures(state, links);
-        } else {
-          base::Log::write(QStringLiteral("Batch source rejected: ") + path);
-          appendBatchError(state, path);
-        }
-        afterRun(state);
+        parts->push_back([&state, path](std::function<void()> next) {
+          ++state.BatchRunNumber;
+          state.BatchFileName = QFileInfo(path).fileName();
+          state.BatchFileName.chop(4);
+          if (BatchPDFHasEnoughPages(state, path)) {
+            engine::BatchLinks links;
+            links.SourceFile = path;
+            ExportSignatures(state, links, {}, [&state, next] {
+              afterRun(state);
+              next();
+            });
+          } else {
+            base::Log::write(QStringLiteral("Batch source rejected: ") + path);
+            appendBatchError(state, path);
+            afterRun(state);
+            next();
+          }
+        });
       }
-      return true;
+      break;
     }
     default:
-      return true;
+      break;
   }
+  runParts(parts, 0, std::move(ended));
+  return true;
 }
 
 }  // namespace output

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace output {
 
@@ -10,8 +11,10 @@ class OutputState;
 // SignaturesPerPDF signatures, 1 one run per section of the linked pages, 2
 // one run per PDF of BatchSourceFolder. The job's page links are never
 // rewritten: each run gets its view of them in memory. False when a folder
-// batch finds no numbered link and makes no run.
-bool RunBatchOutput(OutputState& state);
+// batch finds no numbered link and makes no run. Each run starts once the one
+// before has ended, and `ended` is called after the last (at once when there
+// is none); with false it is not called.
+bool RunBatchOutput(OutputState& state, std::function<void()> ended = {});
 
 // SectionLinkCount (linked rows with a link number) and TotalLinkCount (all rows).
 void CountLinks(OutputState& state);

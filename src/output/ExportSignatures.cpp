@@ -2,13 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include "base/ErrorReporting.h"
 #include "base/JobState.h"
@@ -304,69 +304,35 @@ RunOutcome imposeSides(engine::ImpositionRun& run, const QList<model::SignatureS
 }
 }  // namespace
 
-void ExportSignatures(OutputState& state, const engine::BatchLinks& links,
-                      const engine::ImpositionEngineFactory& makeEngine) {
-  engine::ImpositionRun run = engine::ImpositionRun::output(state.OneFileOutputMode);
-  run.KeepDrawing = false;
-  run.makeEngine = makeEngine ? makeEngine : state.makeEngine;
-  run.Links = links;
-  run.OutputFolder = state.OutputFolder;
-  run.ProofOutputFlag = state.ProofOutputFlag;
-  run.Request.BatchOutput = state.BatchOutput;
-  run.Request.BatchMode = state.BatchMode;
-  run.Request.BatchNumber = state.BatchRunNumber;
-  run.Request.OutputFirstSide = state.FirstSignature;
-  run.Request.OutputLastSide = state.LastSignature;
+namespace {
+// The export under way: its run, what its sides gave, and the worker that
+// imposes them. One at a time; held here until its end has been told.
+struct Export {
+  explicit Export(engine::ImpositionRun r) : run(std::move(r)) {}
+  engine::ImpositionRun run;
+  RunOutcome outcome;
+  int total = 0;
+  std::function<void()> ended;
+  std::unique_ptr<base::RunWorker> worker;
+};
+std::unique_ptr<Export> running;
+}  // namespace
+
+namespace {
+// Tells the end of the run in hand, on the GUI thread: the job's state, the
+// notices of the run in their order, and the files opened.
+void endExport(OutputState& state) {
+  if (!running) return;
+  std::unique_ptr<Export> held = std::move(running);
+  // The worker is the sender of the signal being handled: it goes once the
+  // handling is over.
+  held->worker.release()->deleteLater();
+  engine::ImpositionRun& run = held->run;
+  const RunOutcome& o = held->outcome;
+  const int total = held->total;
   base::JobState* job = base::JobState::currentOrNull();
   try {
-    state.OutOfMemoryFlag = false;
-    state.ExportedFiles.clear();
-    const QString sizeSuffix = OutputSizeSuffix();
-    if (!outputFolderUsable(state.OutputFolder)) return;
-    // The sides in output order; the database layer has said why when the
-    // job cannot be read.
-    const std::optional<model::SidePlan> plan = model::SidePlan::ofJob();
-    if (!plan) return;
-    if (!job || !job->JobOpen) {
-      base::ShowOperationError(QStringLiteral("ImpositionError"), 1);
-      return;
-    }
-    if (job->ImpositionRunning) return;
-    output::BeginOutputRun(run);
-    if (state.OneFileOutputMode || state.BatchOutput) {
-      NameOutputPDFFile(state, sizeSuffix);
-      // An earlier run's file under this name stays until this run's file is
-      // complete: the document is written beside it and renamed over it, so a
-      // failed or cancelled run (which says so) never costs the printer the
-      // output they already had.
-      run.OutputPDFFile = state.OutputPDFFile;
-      if (state.BatchOutput) run.BatchPartName = QFileInfo(state.OutputPDFFile).completeBaseName();
-    }
-    // Read here, on the thread that owns the store and the job's database:
-    // the sides are imposed from it on the worker.
-    run.Request.job = ReadRunSnapshot();
-
-    const QList<model::SignatureSide> rows = plan->rows;
-    const int first = state.FirstSignature, last = state.LastSignature;
-    const int total = last - first + 1;
-    base::SetProgressMaximum(total);
-    base::SetProgressMessage(QStringLiteral("Preparing for Output.."));
-    base::UpdateProgress(0);
-    run.StopOutputFlag = false;
-    state.ExportCancelled = false;
-    base::SetProgressCancelled(false);
-    state.IncompleteSignatures.clear();
-
-    // The sides are imposed on a worker while the window stays live behind
-    // the modal progress window; a preview asked for meanwhile is refused.
-    RunOutcome o;
-    const QString outputFolder = state.OutputFolder;
-    base::RunWorker worker(
-        [&](base::RunControl& control) { o = imposeSides(run, rows, first, last, outputFolder, control); }, true);
-    job->ImpositionRunning = true;
-    QEventLoop waiting;
-    QObject::connect(&worker, &base::RunWorker::finished, &waiting, &QEventLoop::quit);
-    if (worker.start()) waiting.exec();
+    if (!job) throw std::runtime_error("the job state went away during output");
     job->ImpositionRunning = false;
     job->CurrentSideSequence = o.lastSide.sideSequence;
     job->CurrentSideIsBack = o.lastSide.isBack;
@@ -430,8 +396,103 @@ void ExportSignatures(OutputState& state, const engine::BatchLinks& links,
     if (job) job->ImpositionRunning = false;
     output::EndOutputRun(run);
     run.WritePDFMode = false;
+    base::CloseProgress();
+  }
+  if (held->ended) held->ended();
+}
+}  // namespace
+
+bool ExportRunning() { return running != nullptr; }
+
+void ExportSignatures(OutputState& state, const engine::BatchLinks& links,
+                      const engine::ImpositionEngineFactory& makeEngine, std::function<void()> ended) {
+  // Every way out before the run starts ends the export here and now.
+  struct EndsUnlessStarted {
+    std::function<void()>& ended;
+    bool started = false;
+    ~EndsUnlessStarted() {
+      if (!started && ended) ended();
+    }
+  } endsUnlessStarted{ended};
+  if (running) return;
+  auto held = std::make_unique<Export>(engine::ImpositionRun::output(state.OneFileOutputMode));
+  engine::ImpositionRun& run = held->run;
+  run.KeepDrawing = false;
+  run.makeEngine = makeEngine ? makeEngine : state.makeEngine;
+  run.Links = links;
+  run.OutputFolder = state.OutputFolder;
+  run.ProofOutputFlag = state.ProofOutputFlag;
+  run.Request.BatchOutput = state.BatchOutput;
+  run.Request.BatchMode = state.BatchMode;
+  run.Request.BatchNumber = state.BatchRunNumber;
+  run.Request.OutputFirstSide = state.FirstSignature;
+  run.Request.OutputLastSide = state.LastSignature;
+  base::JobState* job = base::JobState::currentOrNull();
+  try {
+    state.OutOfMemoryFlag = false;
+    state.ExportedFiles.clear();
+    const QString sizeSuffix = OutputSizeSuffix();
+    if (!outputFolderUsable(state.OutputFolder)) return;
+    // The sides in output order; the database layer has said why when the
+    // job cannot be read.
+    const std::optional<model::SidePlan> plan = model::SidePlan::ofJob();
+    if (!plan) return;
+    if (!job || !job->JobOpen) {
+      base::ShowOperationError(QStringLiteral("ImpositionError"), 1);
+      return;
+    }
+    if (job->ImpositionRunning) return;
+    output::BeginOutputRun(run);
+    if (state.OneFileOutputMode || state.BatchOutput) {
+      NameOutputPDFFile(state, sizeSuffix);
+      // An earlier run's file under this name stays until this run's file is
+      // complete: the document is written beside it and renamed over it, so a
+      // failed or cancelled run (which says so) never costs the printer the
+      // output they already had.
+      run.OutputPDFFile = state.OutputPDFFile;
+      if (state.BatchOutput) run.BatchPartName = QFileInfo(state.OutputPDFFile).completeBaseName();
+    }
+    // Read here, on the thread that owns the store and the job's database:
+    // the sides are imposed from it on the worker.
+    run.Request.job = ReadRunSnapshot();
+
+    const QList<model::SignatureSide> rows = plan->rows;
+    const int first = state.FirstSignature, last = state.LastSignature;
+    held->total = last - first + 1;
+    const int total = held->total;
+    base::SetProgressMaximum(total);
+    base::SetProgressMessage(QStringLiteral("Preparing for Output.."));
+    base::UpdateProgress(0);
+    run.StopOutputFlag = false;
+    state.ExportCancelled = false;
+    base::SetProgressCancelled(false);
+    state.IncompleteSignatures.clear();
+
+    // The sides are imposed on a worker while the window stays live behind
+    // the modal progress window; a preview asked for meanwhile is refused.
+    // The run's end is told from the worker's signal, on this thread.
+    const QString outputFolder = state.OutputFolder;
+    Export* e = held.get();
+    e->ended = ended;
+    e->worker = std::make_unique<base::RunWorker>(
+        [e, rows, first, last, outputFolder](base::RunControl& control) {
+          e->outcome = imposeSides(e->run, rows, first, last, outputFolder, control);
+        },
+        true);
+    QObject::connect(e->worker.get(), &base::RunWorker::finished, e->worker.get(), [&state] { endExport(state); });
+    job->ImpositionRunning = true;
+    running = std::move(held);
+    endsUnlessStarted.started = true;
+    if (!e->worker->start()) endExport(state);
+  } catch (...) {
+    base::HandleExceptionAt(QStringLiteral("MW Engine-005"));
+    if (job) job->ImpositionRunning = false;
+    output::EndOutputRun(run);
+    run.WritePDFMode = false;
     // The window must not outlive the run it belongs to.
     base::CloseProgress();
+    endsUnlessStarted.started = false;
+    if (running && &running->run == &run) running.reset();
   }
 }
 

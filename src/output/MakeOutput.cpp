@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <memory>
 
 #include "base/ErrorReporting.h"
 #include "base/JobState.h"
@@ -125,13 +126,11 @@ bool CheckLinksForOutput() {
   return false;
 }
 
-bool MakeOutput(OutputState& state) {
+bool MakeOutput(OutputState& state, std::function<void()> ended) {
   if (!jobOpen()) return false;
   // The command says what stops it, even when a preview said so before.
   state.ShownMessages.clear();
   try {
-    base::MainWindowHooks& window = base::JobWindows::MainWindow();
-
     int damagedCells = 0;
     const bool numbered = CheckItemPageNumbers(&damagedCells);
     if (damagedCells > 0) {
@@ -193,18 +192,25 @@ bool MakeOutput(OutputState& state) {
     const QString batchErrors = QDir(state.OutputFolder).filePath(QStringLiteral("Batch Errors.text"));
     if (!state.OutputFolder.isEmpty() && QFileInfo(batchErrors).isFile()) QFile::remove(batchErrors);
 
+    // What follows the runs, once the last has told its end.
+    const auto afterRuns = [&state, batchErrors, ended] {
+      try {
+        state.FirstSideFlag = false;
+        state.LastSideFlag = false;
+        if (!state.OutputFolder.isEmpty() && QFileInfo(batchErrors).isFile()) LaunchFile(batchErrors);
+        backToPreview(state);
+        base::JobWindows::MainWindow().DisplayJob(true);
+      } catch (...) {
+        base::HandleExceptionAt(QStringLiteral("MW Engine-009"));
+        stop(state);
+      }
+      if (ended) ended();
+    };
     if (state.BatchOutput) {
-      if (!RunBatchOutput(state)) return stop(state);
+      if (!RunBatchOutput(state, afterRuns)) return stop(state);
     } else {
-      ExportSignatures(state);
-      state.FirstSideFlag = false;
-      state.LastSideFlag = false;
+      ExportSignatures(state, {}, {}, afterRuns);
     }
-
-    if (!state.OutputFolder.isEmpty() && QFileInfo(batchErrors).isFile()) LaunchFile(batchErrors);
-
-    backToPreview(state);
-    window.DisplayJob(true);
     return true;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("MW Engine-009"));
@@ -248,17 +254,28 @@ struct ProofFlag {
 };
 }  // namespace
 
-bool ExportForProof(OutputState& state) {
-  bool ran = false;
-  {
-    KeptBookSetting method(QStringLiteral("OutputMethodPopup"));
-    KeptBookSetting gripper(QStringLiteral("GripperField"));
-    method.set(settings::Value(0));
-    gripper.set(settings::Value(42.519685039416));
-    ProofFlag proof(state);
-    ran = MakeOutput(state);
+bool ExportForProof(OutputState& state, std::function<void()> ended) {
+  // The proof's settings hold until the last run of the command has ended:
+  // each batch part reads the job as it starts.
+  struct ProofSettings {
+    KeptBookSetting method{QStringLiteral("OutputMethodPopup")};
+    KeptBookSetting gripper{QStringLiteral("GripperField")};
+    ProofFlag proof;
+    explicit ProofSettings(OutputState& s) : proof(s) {}
+  };
+  auto proof = std::make_shared<ProofSettings>(state);
+  proof->method.set(settings::Value(0));
+  proof->gripper.set(settings::Value(42.519685039416));
+  const auto putBack = [proof, ended]() mutable {
+    proof.reset();
+    base::JobWindows::MainWindow().DisplayJob(false);
+    if (ended) ended();
+  };
+  const bool ran = MakeOutput(state, putBack);
+  if (!ran) {
+    proof.reset();
+    base::JobWindows::MainWindow().DisplayJob(false);
   }
-  base::JobWindows::MainWindow().DisplayJob(false);
   return ran;
 }
 

@@ -1,6 +1,7 @@
 #include "OutputFixture.h"
 #include "base/ErrorReporting.h"
 #include "output/BatchOutput.h"
+#include "support/RunToEnd.h"
 
 namespace outputtest {
 namespace {
@@ -39,7 +40,7 @@ TEST_F(BatchTest, BreakUpsCoverTheRangeInBlocks) {
     t.out->FirstSignature = c.first;
     t.out->LastSignature = c.last;
     t.out->SignaturesPerPDF = c.perPdf;
-    EXPECT_TRUE(output::RunBatchOutput(t.out.state()));
+    EXPECT_TRUE(testsupport::runToEnd([&] { return output::RunBatchOutput(t.out.state()); }));
     QStringList written = t.files();
     QStringList expected;
     for (int i = 0; i < c.runs.size(); ++i)
@@ -55,7 +56,7 @@ TEST_F(BatchTest, SectionsMoveInMemoryAndLeaveTheJobAsItWas) {
   out->BatchMode = 1;
   out->FirstSignature = 1;
   out->LastSignature = 2;
-  EXPECT_TRUE(output::RunBatchOutput(out.state()));
+  EXPECT_TRUE(testsupport::runToEnd([&] { return output::RunBatchOutput(out.state()); }));
   EXPECT_EQ(out->SectionLinkCount, 16);
   EXPECT_EQ(out->TotalLinkCount, 40);
   QList<int> offsets;
@@ -97,7 +98,7 @@ TEST_F(BatchTest, FolderRunsTakeEachGoodPdfAndListTheRest) {
   out->FirstSignature = 1;
   out->LastSignature = 1;
 
-  EXPECT_TRUE(output::RunBatchOutput(out.state()));
+  EXPECT_TRUE(testsupport::runToEnd([&] { return output::RunBatchOutput(out.state()); }));
   EXPECT_EQ(out->BatchPDFFiles,
             (QStringList{source.filePath("B.PDF"), source.filePath("a.pdf"), source.filePath("c short.pdf")}));
   EXPECT_EQ(out->MaxLinkedPageNumber, 3);
@@ -116,7 +117,7 @@ TEST_F(BatchTest, FolderBatchWithoutNumberedLinkMakesNoRun) {
   link(0, true, "a.pdf", "/x/a.pdf");
   out->BatchMode = 2;
   out->BatchSourceFolder = support.root.path();
-  EXPECT_FALSE(output::RunBatchOutput(out.state()));
+  EXPECT_FALSE(testsupport::runToEnd([&] { return output::RunBatchOutput(out.state()); }));
   EXPECT_TRUE(script.calls.isEmpty());
 }
 
@@ -128,7 +129,7 @@ TEST_F(BatchTest, UnwritableErrorListIsTold) {
   QDir().mkpath(QDir(folder).filePath("Batch Errors.text"));  // a folder where the list should go
   out->BatchMode = 2;
   out->BatchSourceFolder = source.path();
-  EXPECT_TRUE(output::RunBatchOutput(out.state()));
+  EXPECT_TRUE(testsupport::runToEnd([&] { return output::RunBatchOutput(out.state()); }));
   EXPECT_EQ(messages(), QStringList{"The batch error list could not be written"});
 }
 

@@ -5,7 +5,9 @@
 
 #include "OutputFixture.h"
 #include "base/ErrorReporting.h"
+#include "base/JobState.h"
 #include "output/ExportSignatures.h"
+#include "support/RunToEnd.h"
 
 namespace outputtest {
 namespace {
@@ -16,7 +18,9 @@ struct ExportTest : OutputFixture {
     out->FirstSignature = 1;
     out->LastSignature = 8;
   }
-  void run() { output::ExportSignatures(out.state()); }
+  void run() {
+    testsupport::runToEnd([&] { return output::ExportSignatures(out.state()); });
+  }
 };
 
 TEST_F(ExportTest, PerSideRunImposesTheRangeWithTheRowsTags) {
@@ -140,6 +144,30 @@ TEST_F(ExportTest, ACancelFromTheWindowStopsTheWorkerAndTheRunSaysItIsCut) {
   EXPECT_EQ(support.messages.shown[0].message, "Output cancelled");
   EXPECT_EQ(support.messages.shown[0].explanation,
             QStringLiteral("%1 of 8 PDF files were written before the cancel.").arg(files().size()));
+}
+
+// The call returns while the sides are imposed; the run's end is told
+// later, from the worker's signal, and an export asked for meanwhile starts
+// nothing and ends at once.
+TEST_F(ExportTest, TheCallReturnsWhileTheRunGoesOnAndAnotherStartsNothingUntilItEnds) {
+  std::atomic<int> started{0};
+  std::atomic<bool> onGuiThread{false};
+  out->makeEngine = [&] { return std::make_unique<SlowEngine>(script, started, onGuiThread); };
+  int ended = 0, secondEnded = 0;
+  output::ExportSignatures(out.state(), {}, {}, [&] { ++ended; });
+  EXPECT_TRUE(output::ExportRunning());
+  EXPECT_TRUE(base::JobState::current().ImpositionRunning);
+  EXPECT_EQ(ended, 0);
+  EXPECT_TRUE(launches.launched.isEmpty());
+  output::ExportSignatures(out.state(), {}, {}, [&] { ++secondEnded; });
+  EXPECT_EQ(secondEnded, 1);
+
+  testsupport::waitForExport();
+  EXPECT_EQ(ended, 1);
+  EXPECT_FALSE(base::JobState::current().ImpositionRunning);
+  EXPECT_EQ(script.calls.size(), 8);
+  EXPECT_EQ(files().size(), 8);
+  EXPECT_EQ(launches.launched, QStringList{folder});
 }
 
 TEST_F(ExportTest, FailedSideShowsItsCauseAndTheRunGoesOn) {

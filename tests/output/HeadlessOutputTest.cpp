@@ -29,6 +29,7 @@
 #include "settings/JobDatabaseSetup.h"
 #include "settings/Store.h"
 #include "support/FirstStartStores.h"
+#include "support/RunToEnd.h"
 #include "support/TempSupportFolders.h"
 
 namespace {
@@ -114,7 +115,7 @@ struct HeadlessOutputTest : ::testing::Test {
 
 TEST_F(HeadlessOutputTest, MakeOutputWritesTheSheets) {
   makeJob();
-  EXPECT_TRUE(output::MakeOutput(out.state()));
+  EXPECT_TRUE(testsupport::runToEnd([&] { return output::MakeOutput(out.state()); }));
   EXPECT_TRUE(support.messages.messages().isEmpty()) << support.messages.messages().join("|").toStdString();
   // 8 pages on forms of 4: two forms, four sides, combined in one file.
   EXPECT_EQ(out->LastSignature, 4);
@@ -145,7 +146,7 @@ TEST_F(HeadlessOutputTest, MakeOutputWritesTheSheets) {
 TEST_F(HeadlessOutputTest, AMissingLinkedFileRefusesTheOutput) {
   makeJob();
   ASSERT_TRUE(QFile::remove(pdf));
-  EXPECT_FALSE(output::MakeOutput(out.state()));
+  EXPECT_FALSE(testsupport::runToEnd([&] { return output::MakeOutput(out.state()); }));
   EXPECT_EQ(job->LinkCheckStatus, 2);
   EXPECT_EQ(job->LinkCheckMessage, "PDF Link Error: One or more links are not available.");
   ASSERT_EQ(support.messages.shown.size(), 1);

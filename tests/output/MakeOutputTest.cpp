@@ -3,6 +3,7 @@
 #include "output/OutputSettingsDialog.h"
 #include "settings/DicData.h"
 #include "support/DamagedDicData.h"
+#include "support/RunToEnd.h"
 
 namespace outputtest {
 namespace {
@@ -65,7 +66,7 @@ struct MakeOutputWorld : OutputWorld {
 struct MakeOutputTest : ::testing::Test, MakeOutputWorld {};
 
 TEST_F(MakeOutputTest, RunsTheExportAndGoesBackToPreview) {
-  EXPECT_TRUE(output::MakeOutput(out.state()));
+  EXPECT_TRUE(testsupport::runToEnd([&] { return output::MakeOutput(out.state()); }));
   EXPECT_EQ(script.calls.size(), 2);
   EXPECT_EQ(window.calls, QStringList{"DisplayJob(true)"});
   EXPECT_FALSE(out->OneFileOutputMode);
@@ -74,7 +75,7 @@ TEST_F(MakeOutputTest, RunsTheExportAndGoesBackToPreview) {
 
 TEST_F(MakeOutputTest, NoJobDoesNothing) {
   job->JobOpen = false;
-  EXPECT_FALSE(output::MakeOutput(out.state()));
+  EXPECT_FALSE(testsupport::runToEnd([&] { return output::MakeOutput(out.state()); }));
   EXPECT_EQ(dialog.shown, 0);
   EXPECT_TRUE(messages().isEmpty());
 }
@@ -119,7 +120,7 @@ TEST_F(MakeOutputTest, StopsBeforeTheDialogWithItsReason) {
   for (const Case& c : cases) {
     MakeOutputWorld t;
     c.arrange(t);
-    EXPECT_FALSE(output::MakeOutput(t.out.state())) << c.name;
+    EXPECT_FALSE(testsupport::runToEnd([&] { return output::MakeOutput(t.out.state()); })) << c.name;
     if (c.message.isEmpty()) {
       // The gap check's own words name the direction that differs.
       ASSERT_EQ(t.support.messages.shown.size(), 1) << c.name;
@@ -136,7 +137,7 @@ TEST_F(MakeOutputTest, StopsBeforeTheDialogWithItsReason) {
   // The back table with a number lets a two-sided job pass.
   MakeOutputWorld t;
   t.twoSided(10);
-  EXPECT_TRUE(output::MakeOutput(t.out.state()));
+  EXPECT_TRUE(testsupport::runToEnd([&] { return output::MakeOutput(t.out.state()); }));
 }
 
 // A page cell that cannot be read stops the output with what is wrong: read
@@ -148,7 +149,7 @@ TEST_F(MakeOutputTest, DamagedPageCellsStopTheOutput) {
     SCOPED_TRACE(damage.name);
     MakeOutputWorld t;
     t.probe().exec("INSERT INTO FrontItemSettings (ID, DicData) VALUES (2, ?)", {damage.text});
-    EXPECT_FALSE(output::MakeOutput(t.out.state()));
+    EXPECT_FALSE(testsupport::runToEnd([&] { return output::MakeOutput(t.out.state()); }));
     ASSERT_EQ(t.messages(), QStringList{"The page cells of this job are damaged."});
     EXPECT_EQ(t.support.messages.shown[0].explanation,
               "1 of its page cells cannot be read. Apply the book settings again to make new page cells, then "
@@ -159,12 +160,12 @@ TEST_F(MakeOutputTest, DamagedPageCellsStopTheOutput) {
   MakeOutputWorld t;
   settings::Dictionary empty;
   t.probe().exec("INSERT INTO FrontItemSettings (ID, DicData) VALUES (2, ?)", {settings::EncodeDictionary(&empty)});
-  EXPECT_TRUE(output::MakeOutput(t.out.state()));
+  EXPECT_TRUE(testsupport::runToEnd([&] { return output::MakeOutput(t.out.state()); }));
 }
 
 TEST_F(MakeOutputTest, CancelWritesNothingAndLeavesTheStateClean) {
   dialog.cancel = true;
-  EXPECT_FALSE(output::MakeOutput(out.state()));
+  EXPECT_FALSE(testsupport::runToEnd([&] { return output::MakeOutput(out.state()); }));
   EXPECT_TRUE(script.calls.isEmpty());
   EXPECT_TRUE(window.calls.isEmpty());
   EXPECT_FALSE(out->OutputCancelled);
@@ -184,7 +185,7 @@ TEST_F(MakeOutputTest, ASheetLargerThanItsPaperIsAskedAbout) {
   const QStringList question{"The Signature is larger than to fit on the Paper"};
 
   support.messages.confirmAnswer = false;
-  EXPECT_FALSE(output::MakeOutput(out.state()));
+  EXPECT_FALSE(testsupport::runToEnd([&] { return output::MakeOutput(out.state()); }));
   EXPECT_EQ(messages(), question);
   EXPECT_EQ(support.messages.shown[0].explanation,
             "Please select a paper size to fit the Signature or check the minimum Folding Gap values");
@@ -196,7 +197,7 @@ TEST_F(MakeOutputTest, ASheetLargerThanItsPaperIsAskedAbout) {
   // A page that fits, with its bleed, is not asked about.
   book.set("PageCropHeightField", settings::Value(880.0));
   support.messages.clear();
-  EXPECT_TRUE(output::MakeOutput(out.state()));
+  EXPECT_TRUE(testsupport::runToEnd([&] { return output::MakeOutput(out.state()); }));
   EXPECT_TRUE(messages().isEmpty());
   EXPECT_EQ(dialog.shown, 1);
 }
@@ -205,7 +206,7 @@ TEST_F(MakeOutputTest, OldBatchErrorListIsRemoved) {
   QFile f(QDir(folder).filePath("Batch Errors.text"));
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.close();
-  EXPECT_TRUE(output::MakeOutput(out.state()));
+  EXPECT_TRUE(testsupport::runToEnd([&] { return output::MakeOutput(out.state()); }));
   EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath("Batch Errors.text")));
   EXPECT_FALSE(launches.launched.contains(QDir(folder).filePath("Batch Errors.text")));
 }
@@ -213,7 +214,7 @@ TEST_F(MakeOutputTest, OldBatchErrorListIsRemoved) {
 TEST_F(MakeOutputTest, ProofPutsTheLayoutBack) {
   settings::Dictionary& book = *support.s().SignatureSettings;
   book.set("OutputMethodPopup", settings::Value(1));
-  EXPECT_TRUE(output::ExportForProof(out.state()));
+  EXPECT_TRUE(testsupport::runToEnd([&] { return output::ExportForProof(out.state()); }));
   EXPECT_TRUE(dialog.proofSeen);
   EXPECT_DOUBLE_EQ(dialog.gripperSeen, 42.519685039416);
   EXPECT_EQ(book.value("OutputMethodPopup").toInt(), 1);

@@ -18,6 +18,7 @@
 #include "services/LinkDates.h"
 #include "settings/DicData.h"
 #include "support/FullDisk.h"
+#include "support/RunToEnd.h"
 
 namespace outputtest {
 namespace {
@@ -134,7 +135,7 @@ struct EndToEndTest : OutputFixture {
 };
 
 TEST_F(EndToEndTest, PerSideAndOneFileOutput) {
-  output::ExportSignatures(out.state());
+  testsupport::runToEnd([&] { return output::ExportSignatures(out.state()); });
   EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
   const QStringList perSide{"Book form 1 (Back).pdf", "Book form 1 (Front).pdf", "Book form 2 (Back).pdf",
                             "Book form 2 (Front).pdf"};
@@ -185,7 +186,7 @@ TEST_F(EndToEndTest, PerSideAndOneFileOutput) {
   // One file for the run.
   for (const QString& name : perSide) QFile::remove(QDir(folder).filePath(name));
   out->OneFileOutputMode = true;
-  output::ExportSignatures(out.state());
+  testsupport::runToEnd([&] { return output::ExportSignatures(out.state()); });
   EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
   ASSERT_EQ(files(), QStringList{"Book (1-4).pdf"});
   const QString one = QDir(folder).filePath("Book (1-4).pdf");
@@ -205,7 +206,7 @@ TEST_F(EndToEndTest, EachSheetOfOneFileNamesItsOwnInks) {
   probe().exec("UPDATE LinkSettings SET DateModified = ?", {services::FileModificationSeconds(pages)});
   support.s().GlobalPreferences->set("DonotAddSeparationCheck", settings::Value(false));
   out->OneFileOutputMode = true;
-  output::ExportSignatures(out.state());
+  testsupport::runToEnd([&] { return output::ExportSignatures(out.state()); });
   EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
   const QString one = QDir(folder).filePath("Book (1-4).pdf");
   ASSERT_EQ(pageCount(one), 4);
@@ -228,7 +229,7 @@ TEST_F(EndToEndTest, BatchSlugLinesNameTheirSectionAndRange) {
   out->BatchOutput = true;
   out->BatchMode = 0;
   out->SignaturesPerPDF = 2;
-  ASSERT_TRUE(output::RunBatchOutput(out.state()));
+  ASSERT_TRUE(testsupport::runToEnd([&] { return output::RunBatchOutput(out.state()); }));
   EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
   QStringList slugs;
   for (const QString& name : files()) {
@@ -249,7 +250,7 @@ TEST_F(EndToEndTest, BatchSlugLinesNameTheirSectionAndRange) {
 // per-side run: the earlier run's files of form 1 stay as they were, and
 // form 2 is written.
 TEST_F(EndToEndTest, AFailingLinkLeavesNoHalfFormPerSide) {
-  output::ExportSignatures(out.state());
+  testsupport::runToEnd([&] { return output::ExportSignatures(out.state()); });
   ASSERT_EQ(files().size(), 4);
   const auto bytes = [this](const char* name) { return mediatest::readAll(QDir(folder).filePath(name)); };
   // The earlier run's files, told apart from what this run would write.
@@ -263,7 +264,7 @@ TEST_F(EndToEndTest, AFailingLinkLeavesNoHalfFormPerSide) {
   mediatest::writeAll(broken, "%PDF-1.4\nnot a page in sight\n");
   probe().exec("UPDATE LinkSettings SET FilePath = ?, Name = 'broken.pdf', DateModified = ? WHERE LinkNumber = 5",
                {broken, services::FileModificationSeconds(broken)});
-  output::ExportSignatures(out.state());
+  testsupport::runToEnd([&] { return output::ExportSignatures(out.state()); });
   // One message: what is wrong with the file, and which side it stopped.
   ASSERT_EQ(support.messages.shown.size(), 1) << messages().join(" | ").toStdString();
   EXPECT_TRUE(support.messages.shown[0].message.contains("broken.pdf")) << messages().join(" | ").toStdString();
@@ -293,14 +294,14 @@ TEST_F(EndToEndTest, CancelAndReadOnlyFolderLeaveNoMisleadingFile) {
     };
     return std::make_unique<Counting>(sides);
   };
-  output::ExportSignatures(out.state());
+  testsupport::runToEnd([&] { return output::ExportSignatures(out.state()); });
   EXPECT_TRUE(files().isEmpty()) << files().join("|").toStdString();
   EXPECT_EQ(messages(), QStringList{"Output cancelled"});
 
   support.messages.clear();
   out->makeEngine = {};
   QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-  output::ExportSignatures(out.state());
+  testsupport::runToEnd([&] { return output::ExportSignatures(out.state()); });
   QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   EXPECT_TRUE(files().isEmpty());
   EXPECT_EQ(messages(), QStringList{"The folder Out not accessible"});
@@ -315,13 +316,13 @@ TEST_F(EndToEndTest, MakeOutputAsksBeforeWritingSheetsLargerThanThePaper) {
   const QStringList question{"The Signature is larger than to fit on the Paper"};
 
   support.messages.confirmAnswer = false;
-  EXPECT_FALSE(output::MakeOutput(out.state()));
+  EXPECT_FALSE(testsupport::runToEnd([&] { return output::MakeOutput(out.state()); }));
   EXPECT_EQ(messages(), question);
   EXPECT_TRUE(files().isEmpty()) << files().join("|").toStdString();
 
   support.messages.clear();
   support.messages.confirmAnswer = true;
-  EXPECT_TRUE(output::MakeOutput(out.state()));
+  EXPECT_TRUE(testsupport::runToEnd([&] { return output::MakeOutput(out.state()); }));
   ASSERT_FALSE(messages().isEmpty());
   EXPECT_EQ(messages().first(), question.first());
   // Without the settings window the run goes as it would open: one file.
@@ -334,7 +335,7 @@ TEST_F(EndToEndTest, MakeOutputAsksBeforeWritingSheetsLargerThanThePaper) {
 TEST_F(EndToEndTest, DamagedPageCellSaysSo) {
   probe().exec("UPDATE FrontItemSettings SET DicData = substr(DicData, 1, 20) WHERE ID = 3");
   out->LastSignature = 1;
-  output::ExportSignatures(out.state());
+  testsupport::runToEnd([&] { return output::ExportSignatures(out.state()); });
   EXPECT_TRUE(messages().contains("The page cells of this job are damaged.")) << messages().join(" | ").toStdString();
   EXPECT_FALSE(messages().contains("One or More Signatures are incomplete")) << messages().join(" | ").toStdString();
   EXPECT_TRUE(files().isEmpty());
@@ -350,7 +351,7 @@ TEST_F(EndToEndTest, FullDiskKeepsTheEarlierOutputAndSaysSo) {
   {
     testsupport::FullDisk disk(0);
     ASSERT_TRUE(disk.available());
-    output::ExportSignatures(out.state());
+    testsupport::runToEnd([&] { return output::ExportSignatures(out.state()); });
   }
   EXPECT_EQ(mediatest::readAll(earlier), QByteArray("an earlier run's output"));
   EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Book (1-4).pdf"});
@@ -395,7 +396,7 @@ TEST_F(EndToEndTest, HostileNumbersAreRefusedOrWrittenSoundly) {
       } else {
         store.set(key, settings::Value(value));
       }
-      output::ExportSignatures(out.state());
+      testsupport::runToEnd([&] { return output::ExportSignatures(out.state()); });
       if (where == Where::Cell) {
         for (int id = 1; id <= cells.size(); ++id)
           probe().exec("UPDATE FrontItemSettings SET DicData = ? WHERE ID = ?", {cells[id - 1], id});

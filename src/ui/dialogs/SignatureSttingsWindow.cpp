@@ -20,6 +20,7 @@
 #include "model/PageSizeFromLink.h"
 #include "model/PaperFields.h"
 #include "model/SignatureModel.h"
+#include "output/ExportSignatures.h"
 #include "settings/Store.h"
 #include "ui/SignatureControls.h"
 #include "ui/SlotGuard.h"
@@ -628,6 +629,9 @@ void SignatureSttingsWindow::CheckValuesareOK() {
 }
 
 bool SignatureSttingsWindow::OkPressed() {
+  // The output under way imposes from the book settings it read at its
+  // start; new ones wait until it has ended, the window staying open.
+  if (output::ExportRunning()) return false;
   pull();
   const bool applied = model::OkPressed(model_, *this);
   if (!applied && !closed_) {

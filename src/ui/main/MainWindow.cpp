@@ -50,6 +50,7 @@
 #include "model/PageNumberGridModule.h"
 #include "model/PreviewKeys.h"
 #include "model/SidePlan.h"
+#include "output/ExportSignatures.h"
 #include "output/MakeOutput.h"
 #include "output/OutputState.h"
 #include "services/EditLock.h"
@@ -1004,11 +1005,17 @@ void MainWindow::FileSaveSignatureasimageAction() {
 void MainWindow::FileNewAction(bool fromPDF) { services::NewJob(false, fromPDF); }
 
 void MainWindow::FileCloseAction() {
+  // The job stays open while its output is written from it.
+  if (output::ExportRunning()) return;
   if (base::JobState::current().JobOpen && !ClosingDocument()) CloseDocument();
   refreshControls();
 }
 
-void MainWindow::FileMakeOutputAction() { output::MakeOutput(output::OutputState::current()); }
+void MainWindow::FileMakeOutputAction() {
+  // One output at a time: the one under way ends before another starts.
+  if (output::ExportRunning()) return;
+  output::MakeOutput(output::OutputState::current());
+}
 
 void MainWindow::ViewScaledtofitAction() {
   preview_->setZoomedto(0);
@@ -1057,6 +1064,12 @@ void MainWindow::CloseDocument() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // Quitting while an output is written would leave its files half done:
+  // the window stays until the run has ended (its Cancel ends it sooner).
+  if (output::ExportRunning()) {
+    event->ignore();
+    return;
+  }
   bool cancelled = true;
   try {
     cancelled = ClosingDocument();

@@ -17,6 +17,7 @@
 #include "settings/DatabaseAccess.h"
 #include "settings/DicData.h"
 #include "settings/Store.h"
+#include "support/RunToEnd.h"
 #include "support/ShippedExample.h"
 #include "support/SqliteProbe.h"
 #include "support/TempSupportFolders.h"
@@ -89,7 +90,7 @@ TEST_F(DamagedJobWindowTest, DamagedPageCellsOpenWithOneMessageAndAnEmptyPreview
   EXPECT_TRUE(shown().isEmpty()) << shown().join(" | ").toStdString();
   EXPECT_FALSE(emptyReason().isEmpty());
 
-  output::MakeOutput(output::OutputState::current());
+  testsupport::runToEnd([&] { return output::MakeOutput(output::OutputState::current()); });
   EXPECT_EQ(shown(), QStringList{"The page cells of this job are damaged."});
 }
 
@@ -113,7 +114,7 @@ TEST_F(DamagedJobWindowTest, ARefusedNumberIsToldOnceWhereverItStopsTheSide) {
     EXPECT_TRUE(emptyReason().startsWith(atOpen[0]));
 
     support.messages.clear();
-    output::MakeOutput(output::OutputState::current());
+    testsupport::runToEnd([&] { return output::MakeOutput(output::OutputState::current()); });
     EXPECT_EQ(shown(), atOpen);
     EXPECT_TRUE(QDir(support.root.filePath("Out")).isEmpty());
     services::CloseJob();
