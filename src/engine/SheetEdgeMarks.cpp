@@ -75,8 +75,9 @@ QString SideMarks::GetSluglineDetails(bool forPdf, const QString& shortDate, con
 
 QString SideMarks::GetSluglineDetails(bool forPdf) const {
   const QLocale locale;
-  return GetSluglineDetails(forPdf, locale.toString(QDate::currentDate(), QLocale::ShortFormat),
-                            locale.toString(QTime::currentTime(), QLocale::ShortFormat));
+  const QDateTime at = slugTime ? *slugTime : QDateTime::currentDateTime();
+  return GetSluglineDetails(forPdf, locale.toString(at.date(), QLocale::ShortFormat),
+                            locale.toString(at.time(), QLocale::ShortFormat));
 }
 
 bool SideMarks::MakeSugAndRegistrationMarks() {

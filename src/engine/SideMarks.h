@@ -28,6 +28,7 @@
 // DrawGripperStrip; GetSeparationColours, DrawColorCalibrationBar,
 // DrawSeparationDetails; storeInEngine.
 
+#include <QDateTime>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/DataObjectListClass.h"
 #include "engine/DataObjectListMiscClass.h"
@@ -115,6 +117,9 @@ class SideMarks {
   bool MakeSugAndRegistrationMarks();
   QString GetSluglineDetails(bool forPdf, const QString& shortDate, const QString& shortTime) const;
   QString GetSluglineDetails(bool forPdf) const;
+  // Set, the time every slug line these marks draw shows; unset, each slug
+  // line reads the clock as it is drawn.
+  std::optional<QDateTime> slugTime;
   void DrawGripperStrip();
 
   // Colour strips and inks --------------------------------------------------

@@ -5,8 +5,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
-#include <QTime>
+#include <QDateTime>
 #include <limits>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -565,15 +564,15 @@ TEST_F(SideMarksFixture, MarksAlikeOnEverySheetAreStoredOnceAndPrintAsDrawnInlin
   const QString sharedPath = folder.filePath("shared.pdf");
   openPlate(shared, sharedPath);
   marks.preview = nullptr;
+  // Both documents' slug lines show one time, or a sheet drawn into one a
+  // second after the other would differ by its slug alone.
+  marks.slugTime = QDateTime::currentDateTime();
   // Each document has marks of its own, with their own artwork templates.
   SideMarks formedMarks = marks;
   formedMarks.templates = std::make_shared<MarkTemplateCache>();
   formedMarks.EditableMarkList = std::make_shared<DataObjectListMiscClass>();
   int formsAfterFirstSheet = 0;
-  // The two documents take each sheet in turn, so that both slugs read the
-  // same time. The slug shows the time to the minute: start well inside one,
-  // or a loaded machine can pass into the next between the two documents.
-  while (QTime::currentTime().second() >= 45) QThread::msleep(250);
+  // The two documents take each sheet in turn.
   for (int sheet = 0; sheet < 2; ++sheet)
     for (pdf::PdfDocument* d : {&doc, &shared}) {
       if (d == &shared) std::swap(marks, formedMarks);
