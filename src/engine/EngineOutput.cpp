@@ -44,21 +44,21 @@ bool MyDynapdfMBS::CreateNewPDF() {
   if (!writePDF()) return true;
   try {
     if (oneFile() && !Run->FirstSideFlag) {
-      if (!HaveOpenDoc() || !callBool(Append(), QStringLiteral("New PDF Page creation failed."))) {
+      if (!doc_.HaveOpenDoc() || !callBool(doc_.Append(), QStringLiteral("New PDF Page creation failed."))) {
         failOutput();
         return false;
       }
       return true;
     }
-    const bool ok = callBool(pdf::PdfDocument::CreateNewPDF(), QStringLiteral("New PDF creation failed.")) &&
-                    callBool(Append(), QStringLiteral("New PDF Page creation failed.")) &&
-                    callBool(SetPageCoords(0), QStringLiteral("PDF Page Coords failed.")) &&
-                    callBool(SetColorSpace(ColorMode), QStringLiteral("PDF Color mode setup failed."));
+    const bool ok = callBool(doc_.CreateNewPDF(), QStringLiteral("New PDF creation failed.")) &&
+                    callBool(doc_.Append(), QStringLiteral("New PDF Page creation failed.")) &&
+                    callBool(doc_.SetPageCoords(0), QStringLiteral("PDF Page Coords failed.")) &&
+                    callBool(doc_.SetColorSpace(ColorMode), QStringLiteral("PDF Color mode setup failed."));
     if (!ok) {
       failOutput();
       return false;
     }
-    if (!job().output.ConvertRGBtoGray) SetGStateFlags(4, true);
+    if (!job().output.ConvertRGBtoGray) doc_.SetGStateFlags(4, true);
     return true;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-006"));
@@ -68,8 +68,8 @@ bool MyDynapdfMBS::CreateNewPDF() {
 }
 
 bool MyDynapdfMBS::OpenRunOutputFile() {
-  if (!writePDF() || (oneFile() && !Run->FirstSideFlag) || !HaveOpenDoc()) return true;
-  if (OpenOutputFile(Run->OutputPDFFile)) return true;
+  if (!writePDF() || (oneFile() && !Run->FirstSideFlag) || !doc_.HaveOpenDoc()) return true;
+  if (doc_.OpenOutputFile(Run->OutputPDFFile)) return true;
   record(QStringLiteral("Make sure that you have write access to the project folder."));
   failOutput();
   return false;
@@ -106,28 +106,28 @@ void MyDynapdfMBS::FinishPage() {
       deleteBlankFiles();
       return;
     }
-    if (ErrorFound || FatalErrorFound || !HaveOpenDoc()) {
+    if (ErrorFound || FatalErrorFound || !doc_.HaveOpenDoc()) {
       // A failed side is not written, nor is a one-file document that would
       // lack it; the rest of the run stops.
       failOutput();
       if (oneFile()) Run->StopOutputFlag = true;
       return;
     }
-    SetBBox(pdf::kMediaBox, 0, 0, PlateWidth, PlateHeight);
-    SetBBox(pdf::kTrimBox, 0, 0, PlateWidth, PlateHeight);
+    doc_.SetBBox(pdf::kMediaBox, 0, 0, PlateWidth, PlateHeight);
+    doc_.SetBBox(pdf::kTrimBox, 0, 0, PlateWidth, PlateHeight);
     if (job().output.EnableBoundingBoxes) {
-      SetBBox(pdf::kCropBox, StartingX, StartingY, StartingX + TotalCropWidth, StartingY + TotalCropHeight);
-      SetBBox(pdf::kBleedBox, StartingX - PageBleed, StartingY - PageBleed, StartingX + TotalCropWidth + PageBleed,
-              StartingY + TotalCropHeight + PageBleed);
+      doc_.SetBBox(pdf::kCropBox, StartingX, StartingY, StartingX + TotalCropWidth, StartingY + TotalCropHeight);
+      doc_.SetBBox(pdf::kBleedBox, StartingX - PageBleed, StartingY - PageBleed, StartingX + TotalCropWidth + PageBleed,
+                   StartingY + TotalCropHeight + PageBleed);
     }
-    SetPageWidth(PlateWidth);
-    SetPageHeight(PlateHeight);
-    SetTrapped(false);
-    if (!Run->OutputPDFFile.isEmpty()) SetDocInfo(pdf::kInfoTitle, QFileInfo(Run->OutputPDFFile).fileName());
+    doc_.SetPageWidth(PlateWidth);
+    doc_.SetPageHeight(PlateHeight);
+    doc_.SetTrapped(false);
+    if (!Run->OutputPDFFile.isEmpty()) doc_.SetDocInfo(pdf::kInfoTitle, QFileInfo(Run->OutputPDFFile).fileName());
     if (oneFile() && !Run->LastSideFlag) {
       // The document is flattened once, as a whole, before it is written:
       // flattening it after every side walked all its pages each time.
-      EndPage();
+      doc_.EndPage();
     } else {
       ClosePDFFile();
     }
@@ -142,7 +142,7 @@ void MyDynapdfMBS::FinishPage() {
 
 bool MyDynapdfMBS::ClosePDFFile() {
   // Closing twice writes once.
-  if (!HaveOpenDoc()) return !ErrorFound;
+  if (!doc_.HaveOpenDoc()) return !ErrorFound;
   try {
     const OutputOptions& options = job().output;
     if (options.UseOutputProfile) {
@@ -153,16 +153,16 @@ bool MyDynapdfMBS::ClosePDFFile() {
                QStringLiteral("\"%1\" is not an ICC profile in the profile folders. The PDF has no output intent.")
                    .arg(name));
       else
-        callBool(AddOutputIntent(ICCProfileFile), QStringLiteral("The output intent could not be added."));
+        callBool(doc_.AddOutputIntent(ICCProfileFile), QStringLiteral("The output intent could not be added."));
     }
-    callBool(SetPDFVersion(options.PDFVersionRow + 3), QStringLiteral("PDF Version setup Failed."));
-    callBool(EndPage(), QStringLiteral("Ending PDF Page Failed"));
+    callBool(doc_.SetPDFVersion(options.PDFVersionRow + 3), QStringLiteral("PDF Version setup Failed."));
+    callBool(doc_.EndPage(), QStringLiteral("Ending PDF Page Failed"));
     FlattenPDFFiles();
-    if (!callBool(CloseFile(), QStringLiteral("Closing PDF Page Failed"))) {
+    if (!callBool(doc_.CloseFile(), QStringLiteral("Closing PDF Page Failed"))) {
       failOutput();
       return false;
     }
-    callBool(pdf::PdfDocument::FreePDF(), QStringLiteral("Free memory Failed"));
+    callBool(doc_.FreePDF(), QStringLiteral("Free memory Failed"));
     // The artwork's templates belong to the document just written.
     if (MarkTemplates) MarkTemplates->clear();
     return true;

@@ -46,8 +46,8 @@ bool MyDynapdfMBS::drawOnSheet(const std::function<void(SheetDevice&)>& draw) {
   RecordingSheetDevice calls;
   draw(calls);
   bool drawn = true;
-  if (writePDF() && HaveOpenDoc()) {
-    PdfSheetDevice page(*this, RegistrationColorHandle);
+  if (writePDF() && doc_.HaveOpenDoc()) {
+    PdfSheetDevice page(doc_, RegistrationColorHandle);
     drawn = calls.replay(page);
   }
   if (drawPreview() && !Run->SheetPreviewPicture.isNull()) {
@@ -126,7 +126,7 @@ bool MyDynapdfMBS::PlaceImage() {
       MakeBoarder(device);
     });
     if (writePDF()) {
-      CloseImportFile();
+      doc_.CloseImportFile();
       if (!placed) {
         record(QStringLiteral("PDF place failed."));
         ErrorFound = true;

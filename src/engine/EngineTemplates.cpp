@@ -34,21 +34,21 @@ QString reserveScratchFile(const QString& folder, const QString& prefix, const Q
 
 bool MyDynapdfMBS::writeBlankPDF(const QString& file, double width, double height) {
   MyDynapdfMBS blank;
-  bool ok =
-      blank.callBool(blank.pdf::PdfDocument::CreateNewPDF(file), QStringLiteral("Creating Blank PDF Page failed."));
-  ok = ok && blank.callBool(blank.SetPDFVersion(5), QStringLiteral("PDF Version Setup failed"));
-  ok = ok && blank.callBool(blank.Append(), QStringLiteral("PDF Add Page Failed"));
-  ok = ok && blank.callBool(blank.SetPageWidth(width), QStringLiteral("PDF size setup failed"));
-  ok = ok && blank.callBool(blank.SetPageHeight(height), QStringLiteral("PDF size setup failed"));
-  ok = ok && blank.callBool(blank.SetColorSpace(pdf::kDeviceGray), QStringLiteral("PDF Colormode setup failed"));
-  ok = ok && blank.callBool(blank.SetBBox(pdf::kMediaBox, 0, 0, width, height),
+  bool ok = blank.callBool(blank.document().CreateNewPDF(file), QStringLiteral("Creating Blank PDF Page failed."));
+  ok = ok && blank.callBool(blank.document().SetPDFVersion(5), QStringLiteral("PDF Version Setup failed"));
+  ok = ok && blank.callBool(blank.document().Append(), QStringLiteral("PDF Add Page Failed"));
+  ok = ok && blank.callBool(blank.document().SetPageWidth(width), QStringLiteral("PDF size setup failed"));
+  ok = ok && blank.callBool(blank.document().SetPageHeight(height), QStringLiteral("PDF size setup failed"));
+  ok = ok &&
+       blank.callBool(blank.document().SetColorSpace(pdf::kDeviceGray), QStringLiteral("PDF Colormode setup failed"));
+  ok = ok && blank.callBool(blank.document().SetBBox(pdf::kMediaBox, 0, 0, width, height),
                             QStringLiteral("PDF Bounding Box setup failed"));
-  ok = ok && blank.callBool(blank.SetFillColor(255), QStringLiteral("PDF Color fill setup failed"));
-  ok = ok && blank.callBool(blank.Rectangle(0, 0, width, height, pdf::kPathFill),
+  ok = ok && blank.callBool(blank.document().SetFillColor(255), QStringLiteral("PDF Color fill setup failed"));
+  ok = ok && blank.callBool(blank.document().Rectangle(0, 0, width, height, pdf::kPathFill),
                             QStringLiteral("PDF Object creation failed"));
-  ok = ok && blank.callBool(blank.EndPage(), QStringLiteral("PDF Page End failed"));
-  ok = ok && blank.callBool(blank.CloseFile(), QStringLiteral("PDF Close file failed"));
-  blank.callBool(blank.pdf::PdfDocument::FreePDF(), QStringLiteral("PDF Free memory failed"));
+  ok = ok && blank.callBool(blank.document().EndPage(), QStringLiteral("PDF Page End failed"));
+  ok = ok && blank.callBool(blank.document().CloseFile(), QStringLiteral("PDF Close file failed"));
+  blank.callBool(blank.document().FreePDF(), QStringLiteral("PDF Free memory failed"));
   for (const ImpositionRun::Message& m : blank.takeMessages()) record(m.message, m.explanation);
   FatalErrorFound = FatalErrorFound || blank.FatalErrorFound;
   return ok;
@@ -95,33 +95,33 @@ qint32 MyDynapdfMBS::cachedImport(const TemplateKey& key, bool flagsFirst, bool 
   const auto found = TemplateHandleDict.find(key);
   if (found != TemplateHandleDict.end()) return found->second;
   auto flags = [&] {
-    bool ok = callBool(SetImportFlags(0x80000000u), QStringLiteral("PDF import Flag failed."));
-    if (secondFlags) ok = callBool(SetImportFlags2(3), QStringLiteral("PDF import Flag failed.")) && ok;
+    bool ok = callBool(doc_.SetImportFlags(0x80000000u), QStringLiteral("PDF import Flag failed."));
+    if (secondFlags) ok = callBool(doc_.SetImportFlags2(3), QStringLiteral("PDF import Flag failed.")) && ok;
     return ok;
   };
   if (flagsFirst) flags();
-  const int source = OpenImportFile(key.path, 0, QString());
+  const int source = doc_.OpenImportFile(key.path, 0, QString());
   // Nothing is imported from a file that did not open, and the failure is
   // not kept: the next side tries again.
   if (!callInt(source, QStringLiteral("PDF import file failed."))) return source;
   if (!flagsFirst) flags();
   int box = key.box;
-  if (box != pdf::kMediaBox && !GetInBBox(key.page, box))
-    box = GetInBBox(key.page, pdf::kCropBox) ? pdf::kCropBox : pdf::kMediaBox;
-  const int handle = ImportPage(key.page, box);
+  if (box != pdf::kMediaBox && !doc_.GetInBBox(key.page, box))
+    box = doc_.GetInBBox(key.page, pdf::kCropBox) ? pdf::kCropBox : pdf::kMediaBox;
+  const int handle = doc_.ImportPage(key.page, box);
   if (handle >= 0) TemplateHandleDict[key] = handle;
   return handle;
 }
 
 qint32 MyDynapdfMBS::LinkedPageRotation(const QString& file, qint32 page) {
-  if (HaveOpenDoc()) {
+  if (doc_.HaveOpenDoc()) {
     // The output document reads the file it is about to import pages of:
     // the turn comes from the same parse as the page it places.
     qint32 angle = 0;
     quietErrors_ = true;
-    CloseImportFile();
-    if (OpenImportFile(file, 0, QString()) >= 0) angle = GetInRotate(page);
-    CloseImportFile();
+    doc_.CloseImportFile();
+    if (doc_.OpenImportFile(file, 0, QString()) >= 0) angle = doc_.GetInRotate(page);
+    doc_.CloseImportFile();
     quietErrors_ = false;
     return angle;
   }
@@ -141,7 +141,7 @@ qint32 MyDynapdfMBS::LinkedPageRotation(const QString& file, qint32 page) {
 qint32 MyDynapdfMBS::ImportPageAsTemplate() {
   try {
     if (!MyData) return -1;
-    CloseImportFile();
+    doc_.CloseImportFile();
     const PlacePDFData& cell = *MyData;
     const bool linkedPage = !cell.PDFFile.isEmpty() && !cell.BlankPageUser && !cell.BlankPage;
     if (!linkedPage) {

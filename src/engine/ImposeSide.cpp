@@ -149,10 +149,12 @@ bool SetBasicValues(MyDynapdfMBS& e, ImpositionRun& run) {
     e.EditableMarkList = std::make_shared<DataObjectListMiscClass>();
     if (!e.CreateNewPDF()) return false;
     // The document's information is given once, when the document is new.
-    if (e.HaveOpenDoc() && (!run.OneFileOutputMode || run.FirstSideFlag)) services::PDFProducerText(e);
+    if (e.document().HaveOpenDoc() && (!run.OneFileOutputMode || run.FirstSideFlag))
+      services::PDFProducerText(e.document());
     e.OutputMethod = qint32(book.Method);
     e.TrimToMarginFlag = book.Method == OutputMethod::DigitalOrFilm && book.TrimOutputPDF;
-    if (e.HaveOpenDoc()) e.RegistrationColorHandle = e.CreateSeparationCS(QStringLiteral("All"), 2, 0, 0);
+    if (e.document().HaveOpenDoc())
+      e.RegistrationColorHandle = e.document().CreateSeparationCS(QStringLiteral("All"), 2, 0, 0);
     e.MultiRepeatValueHor = std::max(book.PagerepeatHorizontal + 1, 1);
     e.MultiRepeatValueVer = std::max(book.PagerepeatVertical + 1, 1);
     e.PlateWidth = book.SignatureWidth;
@@ -187,7 +189,7 @@ bool SetBasicValues(MyDynapdfMBS& e, ImpositionRun& run) {
     e.FoldingMarklength = job.marks.FoldingMarklength;
 
     // A side whose file cannot be written fails instead of drawing into nothing.
-    if (run.WritePDFMode && (!run.OneFileOutputMode || run.FirstSideFlag) && e.HaveOpenDoc() &&
+    if (run.WritePDFMode && (!run.OneFileOutputMode || run.FirstSideFlag) && e.document().HaveOpenDoc() &&
         !e.OpenRunOutputFile()) {
       e.ErrorFound = true;
       return false;
@@ -315,7 +317,7 @@ bool ImposeSide(MyDynapdfMBS& e, ImpositionRun& run) {
     if (job.marks.DoCropMarkCheckBox) e.CropMarkEnabled = true;
     e.CollatingMarkWidth = job.marks.CollatingMarkWidthField;
     e.CollatingMarkHeight = job.marks.CollatingMarkHeight;
-    if (!job.output.FontsFolder.isEmpty()) e.AddFontSearchPath(job.output.FontsFolder, true);
+    if (!job.output.FontsFolder.isEmpty()) e.document().AddFontSearchPath(job.output.FontsFolder, true);
     e.BindingAxis = qint32(book.Axis);
     e.PageOrder = qint32(book.PageOrder);
     if (book.Axis != BindingAxis::Vertical) {
@@ -370,11 +372,10 @@ bool ImposeSide(MyDynapdfMBS& e, ImpositionRun& run) {
 
     if (run.WritePDFMode) e.NameOutputPDFFile();
     e.CreateBlankPDFs();
-    if (!SetBasicValues(e, run) || refuseOutOfBounds(e, CheckLoadedLimits(e.MyDatas,
-                                                                    e.MyLinkList ? e.MyLinkList->entries
-                                                                                 : std::vector<LinkEntry>(),
-                                                                    e.HorizontalFoldingSpace, e.VerticalFoldingSpace,
-                                                                    e.request().IsBack))) {
+    if (!SetBasicValues(e, run) ||
+        refuseOutOfBounds(e,
+                          CheckLoadedLimits(e.MyDatas, e.MyLinkList ? e.MyLinkList->entries : std::vector<LinkEntry>(),
+                                            e.HorizontalFoldingSpace, e.VerticalFoldingSpace, e.request().IsBack))) {
       e.MyData = nullptr;
       return false;
     }
@@ -428,10 +429,11 @@ bool ImposeSide(MyDynapdfMBS& e, ImpositionRun& run) {
     marks.storeInEngine(e);
     e.MyDatas.clear();
 
-    if (run.WritePDFMode && run.FirstSideFlag && !e.MyAnnotText.isEmpty() && e.HaveOpenDoc()) {
+    if (run.WritePDFMode && run.FirstSideFlag && !e.MyAnnotText.isEmpty() && e.document().HaveOpenDoc()) {
       QString user = qEnvironmentVariable("USER");
       if (user.isEmpty()) user = qEnvironmentVariable("USERNAME");
-      e.TextAnnot(10, e.PlateHeight - 30, 300, 150, QStringLiteral("Notes from ") + user, e.MyAnnotText, 0, true);
+      e.document().TextAnnot(10, e.PlateHeight - 30, 300, 150, QStringLiteral("Notes from ") + user, e.MyAnnotText, 0,
+                             true);
     }
     e.FinishPage();
     run.GapMismatch =

@@ -47,11 +47,11 @@ bool MyDynapdfMBS::DoImpose(ImpositionRun& run) {
     } else {
       // A run that writes a file per side parses each source for its first
       // file and keeps it for the others.
-      if (writePDF()) KeepSourcesBetweenDocuments(true);
-      SaveInto(writePDF() && !run.OneFileOutputMode ? run.Saves : nullptr);
-      if (writePDF() && !HaveOpenDoc()) {
+      if (writePDF()) doc_.KeepSourcesBetweenDocuments(true);
+      doc_.SaveInto(writePDF() && !run.OneFileOutputMode ? run.Saves : nullptr);
+      if (writePDF() && !doc_.HaveOpenDoc()) {
         const bool inMemory = job().output.CreatePDFinMemory;
-        if (!SetUseSwapFile(false, inMemory ? 0x10000000 : 0))
+        if (!doc_.SetUseSwapFile(false, inMemory ? 0x10000000 : 0))
           record(QStringLiteral("Insufficient Memory"), QStringLiteral("Unable to load PDF"));
       }
       imposed = ImposeSide(run);
@@ -74,12 +74,12 @@ bool MyDynapdfMBS::DoImpose(ImpositionRun& run) {
 }
 
 void MyDynapdfMBS::AbandonFile() {
-  if (HaveOpenDoc()) pdf::PdfDocument::FreePDF();
+  if (doc_.HaveOpenDoc()) doc_.FreePDF();
   if (MarkTemplates) MarkTemplates->clear();
 }
 
 void MyDynapdfMBS::FreePDF() {
-  pdf::PdfDocument::FreePDF();
+  doc_.FreePDF();
   // The run is over: its blank pages are no source of any document now.
   deleteBlankFiles();
   MyDatas.clear();
@@ -121,7 +121,7 @@ void MyDynapdfMBS::onError(const pdf::PdfError& error) {
                      QStringLiteral(" - ") + error.message);
     return;
   }
-  pdf::PdfDocument::onError(error);
+  doc_.pdf::PdfDocument::onError(error);
   Event_Error(error.code, error.message, static_cast<int>(error.kind));
 }
 
@@ -191,8 +191,8 @@ QColor MyDynapdfMBS::CMYK_Color_from_Integer(std::uint32_t packed, qint32 tint) 
 
 void MyDynapdfMBS::FlattenPDFFiles() {
   try {
-    DeleteAcroForm();
-    DeleteJavaScripts();
+    doc_.DeleteAcroForm();
+    doc_.DeleteJavaScripts();
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-033"));
   }

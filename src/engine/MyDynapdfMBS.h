@@ -1,14 +1,14 @@
 #pragma once
 
-// The program's PDF engine: a PDF document of the PDF layer that also
-// carries the state of one imposition run and the methods that load a
-// side's links and page cells, import and place its pages and set up and
-// finish its output document.
+// The program's PDF engine: it holds the PDF document it writes (a document
+// of the PDF layer, reached through document()) and carries the state of one
+// imposition run and the methods that load a side's links and page cells,
+// import and place its pages and set up and finish its output document.
 //
 // The run state is public so that the imposition core and the marks, which
 // live beside this class in the engine layer, can read and write it; code
-// outside the engine layer reaches an engine only through DoImpose and the
-// PDF operations.
+// outside the engine layer reaches an engine only through DoImpose and its
+// document.
 //
 // Errors that the PDF layer reports, and the messages of failed checked
 // calls, are collected (see messages()) instead of being shown from inside a
@@ -47,7 +47,7 @@ struct TemplateKey {
   bool operator<(const TemplateKey& o) const { return std::tie(path, page, box) < std::tie(o.path, o.page, o.box); }
 };
 
-class MyDynapdfMBS : public pdf::PdfDocument, public ImpositionEngineDocument {
+class MyDynapdfMBS : public ImpositionEngineDocument {
  public:
   // The memory mode is set from the run's output options when its first
   // output document is made.
@@ -67,8 +67,11 @@ class MyDynapdfMBS : public pdf::PdfDocument, public ImpositionEngineDocument {
   virtual bool ImposeSide(ImpositionRun& run);
 
   // Errors and checked calls ---------------------------------------------------
+  // The output document. Its errors come to onError.
+  pdf::PdfDocument& document() { return doc_; }
+  const pdf::PdfDocument& document() const { return doc_; }
   // The PDF layer's errors, turned into the user's messages by their kind.
-  void onError(const pdf::PdfError& error) override;
+  void onError(const pdf::PdfError& error);
   // The error handler as the library's event: the kind flags of `type`
   // choose the message. Always 0 (the library goes on).
   int Event_Error(int errorCode, const QString& text, int type);
@@ -294,6 +297,18 @@ class MyDynapdfMBS : public pdf::PdfDocument, public ImpositionEngineDocument {
   // While set, a failure of the document goes to the log only: a question
   // whose failure the side meets again, and reports, when it imports.
   bool quietErrors_ = false;
+
+  // The document sends its errors to the engine that holds it.
+  class Document : public pdf::PdfDocument {
+   public:
+    explicit Document(MyDynapdfMBS& owner) : owner_(owner) {}
+    void onError(const pdf::PdfError& error) override { owner_.onError(error); }
+
+   private:
+    MyDynapdfMBS& owner_;
+  };
+  // Last, so that it goes first: what its end reports finds the engine whole.
+  Document doc_{*this};
 };
 
 }  // namespace engine

@@ -65,7 +65,7 @@ SideMarks SideMarks::forEngine(MyDynapdfMBS& e, ImpositionRun& run, bool showMar
   d.OutputLastSide = side.OutputLastSide;
 
   m.artwork = e.job().artwork;
-  m.pdf = run.WritePDFMode ? &e : nullptr;
+  m.pdf = run.WritePDFMode ? &e.document() : nullptr;
   m.tell = [&e](const QString& message) { e.record(message); };
   m.preview = run.DrawPreviewMode && !run.SheetPreviewPicture.isNull() ? &run.SheetPreviewPicture : nullptr;
   m.showMarks = showMarks;

@@ -86,7 +86,7 @@ TEST(EngineObject, NewEngineAndMemoryMode) {
   EXPECT_EQ(engine.MultiRepeatValueVer, 1);
   EXPECT_TRUE(engine.MyDatas.empty());
   EXPECT_TRUE(engine.VerticalFoldingSpace.empty());
-  EXPECT_FALSE(engine.HaveOpenDoc());
+  EXPECT_FALSE(engine.document().HaveOpenDoc());
   EXPECT_TRUE(engine.messages().isEmpty());
 }
 
@@ -118,14 +118,14 @@ TEST(EngineObject, DoImposeRunsTheCoreAndHandsOverItsMessages) {
   enginetest::ScriptedEngine engine([&](MyDynapdfMBS& e, ImpositionRun& r) {
     ++calls;
     EXPECT_EQ(e.Run, &r);
-    e.pdf::PdfDocument::CreateNewPDF();
+    e.document().CreateNewPDF();
     e.Event_Error(0, "broken", 0x20000000);
     return true;
   });
   // A fatal error fails the side, drops its document and stops the run.
   EXPECT_FALSE(engine.DoImpose(enginetest::withJobRequest(run)));
   EXPECT_EQ(calls, 1);
-  EXPECT_FALSE(engine.HaveOpenDoc());
+  EXPECT_FALSE(engine.document().HaveOpenDoc());
   EXPECT_TRUE(run.SideFailed);
   EXPECT_TRUE(run.StopOutputFlag);
   ASSERT_EQ(run.Messages.size(), 1);

@@ -149,7 +149,7 @@ TEST_F(OutputFixture, WrittenSideCarriesBoxesVersionIntentAndTitle) {
   ASSERT_TRUE(engine.CreateNewPDF());
   ASSERT_TRUE(engine.OpenRunOutputFile());
   engine.FinishPage();
-  EXPECT_FALSE(engine.HaveOpenDoc());
+  EXPECT_FALSE(engine.document().HaveOpenDoc());
   EXPECT_TRUE(engine.messages().isEmpty());
   // Closing again writes nothing more and fails nothing.
   EXPECT_TRUE(engine.ClosePDFFile());
@@ -216,7 +216,7 @@ TEST_F(OutputFixture, TemplatesAreImportedOncePerPageAndBlanksStandTurned) {
     engine.FinishPage();
   }
   EXPECT_EQ(run.IncompleteSideList, QStringList({"4", "4", "4", "4"}));
-  EXPECT_FALSE(engine.HaveOpenDoc());
+  EXPECT_FALSE(engine.document().HaveOpenDoc());
   QString check;
   EXPECT_TRUE(qpdfCheckClean(run.OutputPDFFile, &check)) << check.toStdString();
   auto q = readPdf(run.OutputPDFFile);
@@ -308,7 +308,7 @@ TEST_F(OutputFixture, PreviewRunSummarisesAndRemovesItsBlankFiles) {
   const QString blank = engine.BlankpageTemp;
   ASSERT_TRUE(QFileInfo(blank).isFile());
   ASSERT_TRUE(engine.CreateNewPDF());
-  EXPECT_FALSE(engine.HaveOpenDoc());
+  EXPECT_FALSE(engine.document().HaveOpenDoc());
   engine.FinishPage();
   EXPECT_EQ(preview.InfoListLabels.size(), 12);
   EXPECT_EQ(preview.InfoListLabels.size(), preview.InfoListValues.size());
@@ -338,9 +338,10 @@ TEST_F(OutputFixture, KnockOutIsWhiteInEveryColourModeAndTurnedPagesAreClipped) 
     ASSERT_TRUE(engine.CreateNewPDF());
     ASSERT_TRUE(engine.OpenRunOutputFile());
     // A mark drew in the registration colour just before.
-    engine.SetExtColorSpace(engine.CreateSeparationCS("All", pdf::kDeviceCMYK, 0, pdf::CMYK(255, 255, 255, 255)));
-    engine.SetFillColor(255);
-    engine.Rectangle(0, 0, 10, 10, pdf::kPathFill);
+    engine.document().SetExtColorSpace(
+        engine.document().CreateSeparationCS("All", pdf::kDeviceCMYK, 0, pdf::CMYK(255, 255, 255, 255)));
+    engine.document().SetFillColor(255);
+    engine.document().Rectangle(0, 0, 10, 10, pdf::kPathFill);
     PlacePDFData cell = cellAt(source, 1, 300, 100);
     cell.RotationAngle = 90;
     cell.TemplateX = 100;
@@ -417,7 +418,7 @@ TEST_F(OutputFixture, AnOutputFileThatCannotBeWrittenFailsTheSide) {
   ASSERT_TRUE(engine.CreateNewPDF());
   EXPECT_FALSE(engine.OpenRunOutputFile());
   EXPECT_TRUE(engine.ErrorFound);
-  EXPECT_FALSE(engine.HaveOpenDoc());
+  EXPECT_FALSE(engine.document().HaveOpenDoc());
   bool told = false;
   for (const auto& m : engine.messages())
     told |= m.message == "Make sure that you have write access to the project folder.";

@@ -42,7 +42,7 @@ TEST_F(SideMarksEngine, TakesTheEnginesSheetTargetsAndPickList) {
 
   ImpositionRun output = ImpositionRun::output(false);
   SideMarks out = SideMarks::forEngine(engine, output, false);
-  EXPECT_EQ(out.pdf, &engine);
+  EXPECT_EQ(out.pdf, &engine.document());
   EXPECT_EQ(out.preview, nullptr);
   EXPECT_EQ(out.RegistrationColorHandle, 3);
   // Every side of the engine's document draws on one artwork cache.
