@@ -309,7 +309,7 @@ bool MyDynapdfMBS::CreateMyDatas(int count) {
                QStringLiteral("Page cell %1 of the %2 side cannot be read (%3).")
                    .arg(i + 1)
                    .arg(back ? QStringLiteral("back") : QStringLiteral("front"), why));
-        ErrorFound = true;
+        sideFailed_ = true;
         TempMyPDFdata.reset();
         return false;
       }
@@ -349,7 +349,7 @@ bool MyDynapdfMBS::CreateMyDatas(int count) {
       if (cell.SymbolicPageNumber == CollatingMarkPageNumber) cell.CollattingMark = true;
 
       if (!CalculateLinks()) {
-        ErrorFound = true;
+        sideFailed_ = true;
         TempMyPDFdata.reset();
         return false;
       }

@@ -41,6 +41,8 @@ void MyDynapdfMBS::NameOutputPDFFile() {
 }
 
 bool MyDynapdfMBS::CreateNewPDF() {
+  // The side's pages are imported anew into its page.
+  templates_.clear();
   if (!writePDF()) return true;
   try {
     if (oneFile() && !Run->FirstSideFlag) {
@@ -53,7 +55,7 @@ bool MyDynapdfMBS::CreateNewPDF() {
     const bool ok = callBool(doc_.CreateNewPDF(), QStringLiteral("New PDF creation failed.")) &&
                     callBool(doc_.Append(), QStringLiteral("New PDF Page creation failed.")) &&
                     callBool(doc_.SetPageCoords(0), QStringLiteral("PDF Page Coords failed.")) &&
-                    callBool(doc_.SetColorSpace(ColorMode), QStringLiteral("PDF Color mode setup failed."));
+                    callBool(doc_.SetColorSpace(job().marks.ColorMode), QStringLiteral("PDF Color mode setup failed."));
     if (!ok) {
       failOutput();
       return false;
@@ -75,7 +77,7 @@ bool MyDynapdfMBS::OpenRunOutputFile() {
   return false;
 }
 
-void MyDynapdfMBS::FinishPage() {
+bool MyDynapdfMBS::FinishPage() {
   try {
     if (drawPreview()) {
       JobSummaryFacts facts;
@@ -104,14 +106,14 @@ void MyDynapdfMBS::FinishPage() {
     }
     if (!writePDF()) {
       deleteBlankFiles();
-      return;
+      return !sideFailed_;
     }
-    if (ErrorFound || FatalErrorFound || !doc_.HaveOpenDoc()) {
+    if (sideFailed_ || fatal_ || !doc_.HaveOpenDoc()) {
       // A failed side is not written, nor is a one-file document that would
       // lack it; the rest of the run stops.
       failOutput();
       if (oneFile()) Run->StopOutputFlag = true;
-      return;
+      return false;
     }
     doc_.SetBBox(pdf::kMediaBox, 0, 0, PlateWidth, PlateHeight);
     doc_.SetBBox(pdf::kTrimBox, 0, 0, PlateWidth, PlateHeight);
@@ -138,22 +140,23 @@ void MyDynapdfMBS::FinishPage() {
       if (oneFile()) Run->StopOutputFlag = true;
     }
   }
+  return !sideFailed_;
 }
 
 bool MyDynapdfMBS::ClosePDFFile() {
   // Closing twice writes once.
-  if (!doc_.HaveOpenDoc()) return !ErrorFound;
+  if (!doc_.HaveOpenDoc()) return !sideFailed_;
   try {
     const OutputOptions& options = job().output;
     if (options.UseOutputProfile) {
       const QString& name = options.OutputProfileName;
-      ICCProfileFile = options.OutputProfileFile;
-      if (ICCProfileFile.isEmpty())
+      const QString& profile = options.OutputProfileFile;
+      if (profile.isEmpty())
         record(QStringLiteral("The output profile was not found."),
                QStringLiteral("\"%1\" is not an ICC profile in the profile folders. The PDF has no output intent.")
                    .arg(name));
       else
-        callBool(doc_.AddOutputIntent(ICCProfileFile), QStringLiteral("The output intent could not be added."));
+        callBool(doc_.AddOutputIntent(profile), QStringLiteral("The output intent could not be added."));
     }
     callBool(doc_.SetPDFVersion(options.PDFVersionRow + 3), QStringLiteral("PDF Version setup Failed."));
     callBool(doc_.EndPage(), QStringLiteral("Ending PDF Page Failed"));
@@ -164,7 +167,7 @@ bool MyDynapdfMBS::ClosePDFFile() {
     }
     callBool(doc_.FreePDF(), QStringLiteral("Free memory Failed"));
     // The artwork's templates belong to the document just written.
-    if (MarkTemplates) MarkTemplates->clear();
+    markTemplates_->clear();
     return true;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-003"));

@@ -50,7 +50,7 @@ bool MyDynapdfMBS::writeBlankPDF(const QString& file, double width, double heigh
   ok = ok && blank.callBool(blank.document().CloseFile(), QStringLiteral("PDF Close file failed"));
   blank.callBool(blank.document().FreePDF(), QStringLiteral("PDF Free memory failed"));
   for (const ImpositionRun::Message& m : blank.takeMessages()) record(m.message, m.explanation);
-  FatalErrorFound = FatalErrorFound || blank.FatalErrorFound;
+  fatal_ = fatal_ || blank.fatal_;
   return ok;
 }
 
@@ -60,8 +60,8 @@ void MyDynapdfMBS::CreateBlankPDFs() {
     const double height = BindingAxis == 0 ? CropedHeightMain : CropedWidthMain;
     // Every side of a run has the same blank pages: they are written for its
     // first side and kept, as sources of its documents, to the end of the run.
-    if (!BlankpageTemp.isEmpty() && !BlankpageTempUser.isEmpty() && blankWidth_ == width && blankHeight_ == height &&
-        QFileInfo(BlankpageTemp).isFile() && QFileInfo(BlankpageTempUser).isFile())
+    if (!blank_.isEmpty() && !blankUser_.isEmpty() && blankWidth_ == width && blankHeight_ == height &&
+        QFileInfo(blank_).isFile() && QFileInfo(blankUser_).isFile())
       return;
     deleteBlankFiles();
     blankWidth_ = width;
@@ -71,12 +71,12 @@ void MyDynapdfMBS::CreateBlankPDFs() {
     // need it then fail the side instead of printing nothing.
     QString user = reserveScratchFile(temp, QStringLiteral("Blank"), QStringLiteral("User.pdf"));
     if (!user.isEmpty() && writeBlankPDF(user, width, height))
-      BlankpageTempUser = user;
+      blankUser_ = user;
     else if (!user.isEmpty())
       QFile::remove(user);
     QString automatic = reserveScratchFile(temp, QStringLiteral("Blank"), QStringLiteral(".pdf"));
     if (!automatic.isEmpty() && writeBlankPDF(automatic, width, height))
-      BlankpageTemp = automatic;
+      blank_ = automatic;
     else if (!automatic.isEmpty())
       QFile::remove(automatic);
   } catch (...) {
@@ -85,15 +85,15 @@ void MyDynapdfMBS::CreateBlankPDFs() {
 }
 
 void MyDynapdfMBS::deleteBlankFiles() {
-  for (QString* file : {&BlankpageTemp, &BlankpageTempUser}) {
+  for (QString* file : {&blank_, &blankUser_}) {
     if (!file->isEmpty() && QFileInfo(*file).isFile()) QFile::remove(*file);
     file->clear();
   }
 }
 
 qint32 MyDynapdfMBS::cachedImport(const TemplateKey& key, bool flagsFirst, bool secondFlags) {
-  const auto found = TemplateHandleDict.find(key);
-  if (found != TemplateHandleDict.end()) return found->second;
+  const auto found = templates_.find(key);
+  if (found != templates_.end()) return found->second;
   auto flags = [&] {
     bool ok = callBool(doc_.SetImportFlags(0x80000000u), QStringLiteral("PDF import Flag failed."));
     if (secondFlags) ok = callBool(doc_.SetImportFlags2(3), QStringLiteral("PDF import Flag failed.")) && ok;
@@ -109,7 +109,7 @@ qint32 MyDynapdfMBS::cachedImport(const TemplateKey& key, bool flagsFirst, bool 
   if (box != pdf::kMediaBox && !doc_.GetInBBox(key.page, box))
     box = doc_.GetInBBox(key.page, pdf::kCropBox) ? pdf::kCropBox : pdf::kMediaBox;
   const int handle = doc_.ImportPage(key.page, box);
-  if (handle >= 0) TemplateHandleDict[key] = handle;
+  if (handle >= 0) templates_[key] = handle;
   return handle;
 }
 
@@ -138,19 +138,17 @@ qint32 MyDynapdfMBS::LinkedPageRotation(const QString& file, qint32 page) {
   return facts ? facts->rotate : 0;
 }
 
-qint32 MyDynapdfMBS::ImportPageAsTemplate() {
+qint32 MyDynapdfMBS::ImportPageAsTemplate(const PlacePDFData& cell) {
   try {
-    if (!MyData) return -1;
     doc_.CloseImportFile();
-    const PlacePDFData& cell = *MyData;
     const bool linkedPage = !cell.PDFFile.isEmpty() && !cell.BlankPageUser && !cell.BlankPage;
     if (!linkedPage) {
       QString file;
       if (cell.BlankPageUser) {
-        file = BlankpageTempUser;
+        file = blankUser_;
       } else {
         if (Run) Run->IncompleteSideList << QString::number(request().SideSequence);
-        file = BlankpageTemp;
+        file = blank_;
       }
       if (file.isEmpty() || !QFileInfo(file).isFile()) return -1;
       return cachedImport({file, 1, pdf::kMediaBox}, cell.PDFFile.isEmpty() ? false : true, false);

@@ -15,6 +15,7 @@
 #include "engine/SheetGeometry.h"
 #include "engine/SideDrawing.h"
 #include "engine/SideMarks.h"
+#include "engine/SidePainting.h"
 #include "services/LinkChecks.h"
 #include "services/PdfQueries.h"
 #include "settings/DicData.h"
@@ -65,12 +66,10 @@ PlacementFrame placementFrame(MyDynapdfMBS& e) {
   return f;
 }
 
-// The placement of one cell, the same on every target of the run, with its
-// crop marks.
-bool PlaceSetup(MyDynapdfMBS& e, SideMarks& marks, const PlacementFrame& f, PlacePDFData& cell) {
+// The placement of one cell, the same on every target of the run.
+bool PlaceSetup(MyDynapdfMBS& e, const PlacementFrame& f, PlacePDFData& cell) {
   try {
     SetPDFDatas(cell, f);
-    if (e.CropMarkEnabled) marks.DrawCropMarks(cell);
     e.DrawBleedMarks();
     SetCoOrdinates(cell, f);
     return true;
@@ -78,28 +77,6 @@ bool PlaceSetup(MyDynapdfMBS& e, SideMarks& marks, const PlacementFrame& f, Plac
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-031"));
     return false;
   }
-}
-
-// The parts of the sheet that pick a cell's page and the gaps beside it.
-void markCellRegions(SideDrawing& drawing, const MyDynapdfMBS& e, const PlacePDFData& cell, int index, int row,
-                     int column, const std::vector<double>& horizontalGaps, const std::vector<double>& verticalGaps) {
-  RecordingSheetDevice& d = drawing.calls;
-  const double x = cell.CropX, y = cell.CropY, w = cell.CropedWidth, h = cell.CropedHeight;
-  d.setTag(SheetTag(SheetPart::Page, index));
-  d.region(QRectF(x, y, w, h));
-  d.setTag(SheetTag(SheetPart::PagePick, index));
-  d.region(QRectF(x + 20, y + 20, w - 40, h - 40));
-  if (row == 0) {
-    const double left = size_t(column) < verticalGaps.size() ? verticalGaps[size_t(column)] : 0;
-    d.setTag(SheetTag(SheetPart::GapVertical, column));
-    d.region(QRectF(x - (left + 20), e.StartingY, left + 40, e.TotalCropHeight));
-  }
-  if (column == 0) {
-    const double lower = size_t(row) < horizontalGaps.size() ? horizontalGaps[size_t(row)] : 0;
-    d.setTag(SheetTag(SheetPart::GapHorizontal, row));
-    d.region(QRectF(e.StartingX, y - (lower + 20), e.TotalCropWidth, lower + 40));
-  }
-  d.setTag(-1);
 }
 
 // A value out of bounds fails the side with its message.
@@ -116,25 +93,58 @@ services::PrintFormLayout printForm(const BookSettings& book) {
 bool refuseOutOfBounds(MyDynapdfMBS& e, const std::optional<LimitProblem>& problem) {
   if (!problem) return false;
   e.record(problem->message, problem->explanation);
-  e.ErrorFound = true;
   return true;
 }
 
 // Visits every cell of the side in walk order: rows from the bottom, columns
-// from the left, each made the engine's current cell.
+// from the left.
 template <class Work>
 void walkCells(MyDynapdfMBS& e, Work work) {
   const int rows = e.VerticalRepeat, columns = e.HorizontalRepeat;
   if (qint64(rows) * columns > qint64(e.MyDatas.size()))
     throw base::OutOfBoundsException("fewer page cells than the sheet has places");
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < columns; ++c) {
-      e.MyDataCounter = r * columns + c;
-      e.MyData = &e.MyDatas[size_t(e.MyDataCounter)];
-      work(*e.MyData, r, c);
-    }
-  }
-  e.MyData = nullptr;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) work(e.MyDatas[size_t(r * columns + c)], r, c);
+}
+
+// Where the block and the paper lie on the sheet, for the marks and the pages.
+MarkSheet markSheet(const MyDynapdfMBS& e) {
+  MarkSheet g;
+  g.StartingX = e.StartingX;
+  g.StartingY = e.StartingY;
+  g.TotalCropWidth = e.TotalCropWidth;
+  g.TotalCropHeight = e.TotalCropHeight;
+  g.PlateWidth = e.PlateWidth;
+  g.PlateHeight = e.PlateHeight;
+  g.MediaX = e.MediaX;
+  g.MediaWidth = e.MediaWidth;
+  g.MediaHeight = e.MediaHeight;
+  g.MediaY = e.MediaY;
+  g.PlateGripper = e.PlateGripper;
+  g.OutputMethod = e.OutputMethod;
+  g.PageBleed = e.PageBleed;
+  return g;
+}
+
+// What the drawing reads of the side laid out on the engine.
+SideView sideView(const MyDynapdfMBS& e, const RunSnapshot& job, const DataObjectListClass& folds) {
+  SideView v;
+  v.cells = &e.MyDatas;
+  v.columns = e.HorizontalRepeat;
+  v.rows = e.VerticalRepeat;
+  v.HorizontalFoldingSpace = e.HorizontalFoldingSpace;
+  v.VerticalFoldingSpace = e.VerticalFoldingSpace;
+  v.folds = &folds;
+  v.sheet = markSheet(e);
+  v.CropedWidthMain = e.CropedWidthMain;
+  v.CropedHeightMain = e.CropedHeightMain;
+  v.ColorMode = job.marks.ColorMode;
+  v.DonotUsePagePreview = job.output.DonotUsePagePreview;
+  v.colorBar = job.output.DoColorBar;
+  v.grayBar = job.output.DoGrayBar;
+  v.LinkMissingIcon = job.artwork.LinkMissingIcon;
+  v.LinkModifiedIcon = job.artwork.LinkModifiedIcon;
+  return v;
 }
 
 }  // namespace
@@ -143,10 +153,6 @@ bool SetBasicValues(MyDynapdfMBS& e, ImpositionRun& run) {
   try {
     const RunSnapshot& job = e.job();
     const BookSettings& book = job.book;
-    e.DoSmallColorBarCheckBox = job.marks.DoSmallColorBarCheckBox;
-    e.TemplateHandleDict.clear();
-    e.EditableObjectList = std::make_shared<DataObjectListClass>();
-    e.EditableMarkList = std::make_shared<DataObjectListMiscClass>();
     if (!e.CreateNewPDF()) return false;
     // The document's information is given once, when the document is new.
     if (e.document().HaveOpenDoc() && (!run.OneFileOutputMode || run.FirstSideFlag))
@@ -154,14 +160,13 @@ bool SetBasicValues(MyDynapdfMBS& e, ImpositionRun& run) {
     e.OutputMethod = qint32(book.Method);
     e.TrimToMarginFlag = book.Method == OutputMethod::DigitalOrFilm && book.TrimOutputPDF;
     if (e.document().HaveOpenDoc())
-      e.RegistrationColorHandle = e.document().CreateSeparationCS(QStringLiteral("All"), 2, 0, 0);
+      e.registration_ = e.document().CreateSeparationCS(QStringLiteral("All"), 2, 0, 0);
     e.MultiRepeatValueHor = std::max(book.PagerepeatHorizontal + 1, 1);
     e.MultiRepeatValueVer = std::max(book.PagerepeatVertical + 1, 1);
     e.PlateWidth = book.SignatureWidth;
     e.PlateHeight = book.SignatureHeight;
     e.MediaWidth = book.MediaWidth;
     e.MediaHeight = book.MediaHeight;
-    e.SwatchColorType = job.marks.SwatchColorType;
     e.PageBleed = book.PageBleed;
     const qint64 columns = qint64(book.HorizontalRepeat) * e.MultiRepeatValueHor;
     const qint64 rows = qint64(book.VerticalRepeat) * e.MultiRepeatValueVer;
@@ -174,40 +179,24 @@ bool SetBasicValues(MyDynapdfMBS& e, ImpositionRun& run) {
                    .arg(kMaxCells),
                QStringLiteral("Correct the number of pages across and down, or the page repeats, in the book "
                               "settings."));
-      e.ErrorFound = true;
       return false;
     }
     e.HorizontalRepeat = qint32(columns);
     e.VerticalRepeat = qint32(rows);
     if (book.Creep) e.CreepEnabled = true;
-    e.ColorbarOffset = job.marks.ColorbarOffset;
-    e.CropMarkOffset = job.marks.CropMarkOffset;
-    e.FoldingMarkOffset = job.marks.FoldingMarkOffset;
-    e.CropMarklength = job.marks.CropMarklength;
-    e.CropMarklineWidth = job.marks.CropMarklineWidth;
-    e.FoldingMarklineWidth = job.marks.FoldingMarklineWidth;
-    e.FoldingMarklength = job.marks.FoldingMarklength;
 
     // A side whose file cannot be written fails instead of drawing into nothing.
     if (run.WritePDFMode && (!run.OneFileOutputMode || run.FirstSideFlag) && e.document().HaveOpenDoc() &&
-        !e.OpenRunOutputFile()) {
-      e.ErrorFound = true;
+        !e.OpenRunOutputFile())
       return false;
-    }
 
     const bool back = e.request().IsBack;
     GapLoad gaps = LoadFoldingValues(job.tables, back, e.HorizontalRepeat, e.VerticalRepeat);
     if (gaps.problem) e.record(gaps.problem->message, gaps.problem->explanation);
-    if (!gaps.lists) {
-      e.ErrorFound = true;
-      return false;
-    }
+    if (!gaps.lists) return false;
     e.HorizontalFoldingSpace = std::move(gaps.lists->HorizontalFoldingSpace);
     e.VerticalFoldingSpace = std::move(gaps.lists->VerticalFoldingSpace);
-    if (!e.CreateMyDatas(e.HorizontalRepeat * e.VerticalRepeat)) {
-      e.ErrorFound = true;
-      return false;
-    }
+    if (!e.CreateMyDatas(e.HorizontalRepeat * e.VerticalRepeat)) return false;
 
     SheetInput in;
     in.OutputMethod = e.OutputMethod;
@@ -231,8 +220,8 @@ bool SetBasicValues(MyDynapdfMBS& e, ImpositionRun& run) {
     in.GripperAllowPopup = qint32(book.GripperAllowance);
     in.PlatePerfectingCenterField = book.PlatePerfectingCenter;
     in.GripperAllowCheckBox = book.GripperAllowCheck;
-    in.CropMarkOffset = e.CropMarkOffset;
-    in.FoldingMarkOffset = e.FoldingMarkOffset;
+    in.CropMarkOffset = job.marks.CropMarkOffset;
+    in.FoldingMarkOffset = job.marks.FoldingMarkOffset;
     in.PlateOffsetXField = book.PlateOffsetX;
     in.PlateOffsetYField = book.PlateOffsetY;
     in.PlateOffsetFieldPopup = qint32(book.PlateOffset);
@@ -256,13 +245,13 @@ bool SetBasicValues(MyDynapdfMBS& e, ImpositionRun& run) {
     run.PlatePreviewMode = s.PlatePreviewMode;
     if (run.DrawPreviewMode) run.SheetPreviewPicture = MakeSheetPreviewPicture(s, PreviewColors::Standard());
     e.PreviewRatio = PreviewRatio(run.SheetPreviewPicture, s.PlateWidth, s.PlateHeight);
-    if (e.Drawing) {
-      e.Drawing->PlateWidth = s.PlateWidth;
-      e.Drawing->PlateHeight = s.PlateHeight;
+    if (e.drawing_) {
+      e.drawing_->PlateWidth = s.PlateWidth;
+      e.drawing_->PlateHeight = s.PlateHeight;
       // What the engine draws into its picture it records here too: the
       // background below, the pages and the marks.
-      e.Drawing->HoldsPicture = true;
-      RecordingSheetDevice& d = e.Drawing->calls;
+      e.drawing_->HoldsPicture = true;
+      RecordingSheetDevice& d = e.drawing_->calls;
       d.setAudience(Audience::Preview);
       d.setTag(SheetTag(SheetPart::Background));
       for (const BackgroundFill& fill : SheetBackgroundFills(s, PreviewColors::Standard())) {
@@ -283,12 +272,8 @@ void NeutarliseValues(MyDynapdfMBS& e) {
     e.TotalFoldingSpaceX = e.TotalFoldingSpaceY = 0;
     e.TotalCropWidth = e.TotalCropHeight = 0;
     e.StartingX = e.StartingY = 0;
-    e.SwatchX = e.SwatchY = 0;
-    e.ElapsedSwatchCount = 0;
     e.PlateGripper = 0;
     e.GrippertoTrim = 0;
-    e.ErrorFound = false;
-    e.MyAnnotText.clear();
     e.VerticalFoldingSpace.clear();
     e.HorizontalFoldingSpace.clear();
   } catch (...) {
@@ -301,22 +286,17 @@ bool ImposeSide(MyDynapdfMBS& e, ImpositionRun& run) {
   run.EditableObjectList.reset();
   run.EditableMarkList.reset();
   run.Drawing.reset();
-  e.Drawing = run.KeepDrawing || run.DrawPreviewMode ? std::make_shared<SideDrawing>() : nullptr;
+  e.drawing_ = run.KeepDrawing || run.DrawPreviewMode ? std::make_shared<SideDrawing>() : nullptr;
   try {
     // A side of a kept engine starts clean even when the previous side ended early.
     NeutarliseValues(e);
     e.MyDatas.clear();
-    e.MyData = nullptr;
     const RunSnapshot& job = e.job();
     const BookSettings& book = job.book;
     if (refuseOutOfBounds(e, job.settingProblem)) return false;
 
     // Settings of the run.
     e.SignaturePerFormPopup = qint32(book.SignaturePerForm);
-    if (job.marks.FoldingEnabled) e.FoldingEnabled = true;
-    if (job.marks.DoCropMarkCheckBox) e.CropMarkEnabled = true;
-    e.CollatingMarkWidth = job.marks.CollatingMarkWidthField;
-    e.CollatingMarkHeight = job.marks.CollatingMarkHeight;
     if (!job.output.FontsFolder.isEmpty()) e.document().AddFontSearchPath(job.output.FontsFolder, true);
     e.BindingAxis = qint32(book.Axis);
     e.PageOrder = qint32(book.PageOrder);
@@ -337,11 +317,6 @@ bool ImposeSide(MyDynapdfMBS& e, ImpositionRun& run) {
     e.BindingMethod = qint32(book.Binding);
     e.PaginationStyle = qint32(book.Style);
     if (columns * rows == 1) e.PaginationStyle = 1;
-    e.ColorMode = job.marks.ColorMode;
-    e.SlugFontSize = job.marks.SlugFontSize;
-    e.SlugFontName = job.marks.SlugFontName;
-    e.MyAnnotText = job.output.StickynotesTexts;
-    e.MySeparationslist = std::make_unique<SeparationsListClass>();
     auto clampCount = [](qint64 v) { return qint32(std::clamp<qint64>(v, 0, kMaxCells * 16)); };
     // The form's links as the signature list and the link check count them,
     // from the stored style: a form the list shows is the form imposed.
@@ -350,10 +325,7 @@ bool ImposeSide(MyDynapdfMBS& e, ImpositionRun& run) {
     e.TotalLinksinaHalfSaddle = e.TotalLinksinaSignatureSet / 2;
     e.DonotUsePagePreview = job.output.DonotUsePagePreview;
 
-    if (!e.LoadLinkSettings()) {
-      e.ErrorFound = true;
-      return false;
-    }
+    if (!e.LoadLinkSettings()) return false;
     if (book.Creep) {
       e.CreepEnabled = true;
       e.CreepValueMasterNew = book.CreepSingleValue;
@@ -375,85 +347,67 @@ bool ImposeSide(MyDynapdfMBS& e, ImpositionRun& run) {
     if (!SetBasicValues(e, run) ||
         refuseOutOfBounds(e,
                           CheckLoadedLimits(e.MyDatas, e.MyLinkList ? e.MyLinkList->entries : std::vector<LinkEntry>(),
-                                            e.HorizontalFoldingSpace, e.VerticalFoldingSpace, e.request().IsBack))) {
-      e.MyData = nullptr;
+                                            e.HorizontalFoldingSpace, e.VerticalFoldingSpace, e.request().IsBack)))
       return false;
-    }
 
-    SideMarks marks = SideMarks::forEngine(e, run, run.ShowMarksFlag);
-    marks.startSide(!run.OneFileOutputMode || run.FirstSideFlag);
-
-    // First walk: positions, placement and crop marks of every cell.
+    // First walk: positions and placement of every cell.
     GridFrame g;
     g.StartingX = e.StartingX;
     g.StartingY = e.StartingY;
     g.CropedWidthMain = e.CropedWidthMain;
     g.CropedHeightMain = e.CropedHeightMain;
-    g.FoldingMarkOffset = e.FoldingMarkOffset;
-    g.FoldingMarklength = e.FoldingMarklength;
-    g.CollatingMarkWidth = e.CollatingMarkWidth;
-    g.CollatingMarkHeight = e.CollatingMarkHeight;
+    g.FoldingMarkOffset = job.marks.FoldingMarkOffset;
+    g.FoldingMarklength = job.marks.FoldingMarklength;
+    g.CollatingMarkWidth = job.marks.CollatingMarkWidthField;
+    g.CollatingMarkHeight = job.marks.CollatingMarkHeight;
     g.CollatingMarkPageRotation = e.CollatingMarkPageRotation;
     g.SignatureNumber = e.ImposedSignatureNumber();
     g.CollatingOffsetPopupMenu = job.output.CollatingOffsetPopupMenu;
     const ImposeGrid grid(g, e.HorizontalFoldingSpace, e.VerticalFoldingSpace);
     const PlacementFrame placement = placementFrame(e);
-    DataObjectListClass& lists = *e.EditableObjectList;
+    // The geometry of the side for the marks and the preview's picking.
+    const auto objects = std::make_shared<DataObjectListClass>();
+    DataObjectListClass& lists = *objects;
     walkCells(e, [&](PlacePDFData& cell, int r, int c) {
       const GridCellEntries entries = grid.placeCell(cell, r, c);
-      if (e.Drawing)
-        markCellRegions(*e.Drawing, e, cell, e.MyDataCounter, r, c, e.HorizontalFoldingSpace, e.VerticalFoldingSpace);
       for (const GridFoldMarkH& m : entries.FoldMarksH) lists.FoldingMarksHorizontal.push_back({m.X, m.X2, m.Y});
       for (const GridFoldMarkV& m : entries.FoldMarksV) lists.FoldingMarksVertical.push_back({m.X, m.Y, m.Y2});
       if (entries.Cross) lists.FoldingCrosses.push_back({entries.Cross->X, entries.Cross->Y});
-      PlaceSetup(e, marks, placement, cell);
+      PlaceSetup(e, placement, cell);
       lists.Cells.push_back({cell.DynamicPageNumber, r, c});
     });
 
-    // The layers, in painting order.
-    walkCells(e, [&](PlacePDFData& cell, int, int) { marks.DraWWhiteSafeAreas(cell); });
-    if (e.FoldingEnabled) {
-      marks.DrawFoldingMarks(lists);
-      marks.MakeFoldingCrossMarks(lists);
-    }
-    marks.MakeSugAndRegistrationMarks();
-    walkCells(e, [&](PlacePDFData&, int, int) { e.PlaceImage(); });
-    if (job.marks.DoCollattingMarkCheckBox)
-      walkCells(e, [&](PlacePDFData& cell, int, int) {
-        if (cell.CollattingMark) marks.DrawCollattingMarks(cell);
-      });
-    if (run.DrawPreviewMode && run.ShowGuidesFlag) marks.DrawGripperStrip();
-    marks.GetSeparationColours();
-    marks.DrawColorCalibrationBar(job.output.DoColorBar, job.output.DoGrayBar);
-    marks.DrawSeparationDetails();
-    marks.storeInEngine(e);
+    const SideTargets targets = e.targets(run);
+    SideMarks marks = SideMarks::forSide(markSheet(e), job, e.request(), targets);
+    marks.startSide(!run.OneFileOutputMode || run.FirstSideFlag);
+    DrawSide(sideView(e, job, lists), marks, targets, e);
     e.MyDatas.clear();
 
-    if (run.WritePDFMode && run.FirstSideFlag && !e.MyAnnotText.isEmpty() && e.document().HaveOpenDoc()) {
+    const QString& notes = job.output.StickynotesTexts;
+    if (run.WritePDFMode && run.FirstSideFlag && !notes.isEmpty() && e.document().HaveOpenDoc()) {
       QString user = qEnvironmentVariable("USER");
       if (user.isEmpty()) user = qEnvironmentVariable("USERNAME");
-      e.document().TextAnnot(10, e.PlateHeight - 30, 300, 150, QStringLiteral("Notes from ") + user, e.MyAnnotText, 0,
+      e.document().TextAnnot(10, e.PlateHeight - 30, 300, 150, QStringLiteral("Notes from ") + user, notes, 0,
                              true);
     }
-    e.FinishPage();
+    const bool imposed = e.FinishPage();
     run.GapMismatch =
         CheckforFrontandBackMatching(job.tables, e.SignaturePerFormPopup, e.request().IsBack, e.HorizontalRepeat,
                                      e.VerticalRepeat, e.TotalFoldingSpaceX, e.TotalFoldingSpaceY);
-    const bool imposed = !e.ErrorFound;
     NeutarliseValues(e);
     // The lists outlive the engine, which the imposition call frees after a
     // preview; the next side's set-up gives the engine new ones.
-    if (imposed && run.DrawPreviewMode && e.Drawing) {
-      e.Drawing->fillPickLists(*e.EditableObjectList);
-      run.EditableObjectList = e.EditableObjectList;
-      run.EditableMarkList = e.EditableMarkList;
+    if (imposed && run.DrawPreviewMode && e.drawing_) {
+      e.drawing_->fillPickLists(*objects);
+      run.EditableObjectList = objects;
+      run.EditableMarkList = marks.EditableMarkList;
     }
-    if (imposed) run.Drawing = e.Drawing;
-    e.Drawing.reset();
+    if (imposed) run.Drawing = e.drawing_;
+    e.drawing_.reset();
     return imposed;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-007"));
-    e.MyData = nullptr;
+    e.drawing_.reset();
     return false;
   }
 }

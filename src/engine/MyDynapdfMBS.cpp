@@ -35,7 +35,8 @@ qint32 MyDynapdfMBS::ImposedSignatureNumber() { return std::max(1, request().Sig
 
 bool MyDynapdfMBS::DoImpose(ImpositionRun& run) {
   Run = &run;
-  FatalErrorFound = false;
+  fatal_ = false;
+  sideFailed_ = false;
   failureExplained_ = false;
   bool imposed = false;
   try {
@@ -60,14 +61,14 @@ bool MyDynapdfMBS::DoImpose(ImpositionRun& run) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-007"));
     imposed = false;
   }
-  if (ErrorFound || FatalErrorFound) imposed = false;
+  if (sideFailed_ || fatal_) imposed = false;
   if (!imposed) {
     run.SideFailed = true;
     // What is left of the side's document must not be written.
     if (writePDF()) failOutput();
   }
   // A fatal error ends the whole run, not just this side.
-  if (FatalErrorFound) run.StopOutputFlag = true;
+  if (fatal_) run.StopOutputFlag = true;
   for (const ImpositionRun::Message& m : takeMessages())
     if (!run.Messages.contains(m)) run.Messages.append(m);
   return imposed;
@@ -75,7 +76,7 @@ bool MyDynapdfMBS::DoImpose(ImpositionRun& run) {
 
 void MyDynapdfMBS::AbandonFile() {
   if (doc_.HaveOpenDoc()) doc_.FreePDF();
-  if (MarkTemplates) MarkTemplates->clear();
+  markTemplates_->clear();
 }
 
 void MyDynapdfMBS::FreePDF() {
@@ -83,17 +84,15 @@ void MyDynapdfMBS::FreePDF() {
   // The run is over: its blank pages are no source of any document now.
   deleteBlankFiles();
   MyDatas.clear();
-  MyData = nullptr;
   TempMyPDFdata.reset();
   MyLinkList.reset();
-  MySeparationslist.reset();
-  TemplateHandleDict.clear();
-  if (MarkTemplates) MarkTemplates->clear();
+  templates_.clear();
+  markTemplates_->clear();
   linkTests_.clear();
 }
 
 void MyDynapdfMBS::failOutput() {
-  ErrorFound = true;
+  sideFailed_ = true;
   AbandonFile();
 }
 
@@ -128,7 +127,7 @@ void MyDynapdfMBS::onError(const pdf::PdfError& error) {
 int MyDynapdfMBS::Event_Error(int errorCode, const QString& text, int type) {
   // On a full disk no later side can be written either: the run stops at the
   // first, with one message instead of one for every file it tries.
-  if ((type & kFatalFlag) || errorCode == pdf::codes::kDiskFull) FatalErrorFound = true;
+  if ((type & kFatalFlag) || errorCode == pdf::codes::kDiskFull) fatal_ = true;
   // What failed has been said; the call's own failure message would only
   // repeat it.
   if (!(type & kWarningFlag) && !(type & kSyntaxFlag)) failureExplained_ = true;

@@ -1,14 +1,11 @@
 #pragma once
 
 // The program's PDF engine: it holds the PDF document it writes (a document
-// of the PDF layer, reached through document()) and carries the state of one
-// imposition run and the methods that load a side's links and page cells,
-// import and place its pages and set up and finish its output document.
-//
-// The run state is public so that the imposition core and the marks, which
-// live beside this class in the engine layer, can read and write it; code
-// outside the engine layer reaches an engine only through DoImpose and its
-// document.
+// of the PDF layer, reached through document()) and the caches of one
+// imposition run, and has the methods that load a side's links and page
+// cells, import its pages for the side's drawing and set up and finish its
+// output document. What a side is drawn from is handed to the drawing as
+// values; what it draws onto is the side's targets.
 //
 // Errors that the PDF layer reports, and the messages of failed checked
 // calls, are collected (see messages()) instead of being shown from inside a
@@ -31,13 +28,15 @@
 #include "engine/LinkListClass.h"
 #include "engine/MarkTemplates.h"
 #include "engine/PlacePDFData.h"
-#include "engine/SeparationsListClass.h"
+#include "engine/SidePainting.h"
 #include "platform/pdf/PdfDocument.h"
 #include "services/LinkFileTest.h"
 
 namespace engine {
 
 class MyDynapdfMBS;
+bool ImposeSide(MyDynapdfMBS& engine, ImpositionRun& run);
+bool SetBasicValues(MyDynapdfMBS& engine, ImpositionRun& run);
 
 // A key of the template cache: a source file and a page in it.
 struct TemplateKey {
@@ -47,7 +46,7 @@ struct TemplateKey {
   bool operator<(const TemplateKey& o) const { return std::tie(path, page, box) < std::tie(o.path, o.page, o.box); }
 };
 
-class MyDynapdfMBS : public ImpositionEngineDocument {
+class MyDynapdfMBS : public ImpositionEngineDocument, public PagePlacer {
  public:
   // The memory mode is set from the run's output options when its first
   // output document is made.
@@ -86,8 +85,6 @@ class MyDynapdfMBS : public ImpositionEngineDocument {
   // Messages collected since the engine was made or last taken.
   const QList<ImpositionRun::Message>& messages() const { return messages_; }
   QList<ImpositionRun::Message> takeMessages();
-  // A fatal error happened: the side must fail.
-  bool FatalErrorFound = false;
 
   // Utilities -----------------------------------------------------------------
   // The stored thumbnail of a link, from the run's snapshot; a null picture
@@ -110,25 +107,23 @@ class MyDynapdfMBS : public ImpositionEngineDocument {
 
   // Templates and blank pages --------------------------------------------------
   void CreateBlankPDFs();
-  qint32 ImportPageAsTemplate();
+  // The cell's page, or the blank page it stands for, as a template of the
+  // output document: imported once per side.
+  qint32 ImportPageAsTemplate(const PlacePDFData& cell);
   // The quarter turn a viewer gives a linked page by its /Rotate (0, 90, 180
   // or 270); 0 for a file that cannot be read, whose placement then reports
   // why.
   qint32 LinkedPageRotation(const QString& file, qint32 page);
   void DrawBleedMarks() {}
 
-  // Placement -----------------------------------------------------------------
-  // Places the current cell's page (MyData) on every target of the run.
-  bool PlaceImage();
-  // The preview's frames of the cell and its page information: the screen only.
-  void MakeBoarder(SheetDevice& device);
-  void DrawPageinfo(SheetDevice& device);
-  // Draws once, in sheet points, onto the side's targets: the output page
-  // while writing, the preview picture while drawing it, and the side's
-  // drawing when there is one. False when the output page refused a call.
-  bool drawOnSheet(const std::function<void(SheetDevice&)>& draw);
-  // The side being drawn, kept for the run when the side is imposed.
-  std::shared_ptr<SideDrawing> Drawing;
+  // PagePlacer: the output document's part in placing a page. A page that
+  // cannot be imported or placed fails the side.
+  qint32 importPage(const PlacePDFData& cell) override;
+  void pagePlaced(bool placed) override;
+  QImage thumbnail(qint32 linkNumber) override;
+  // Where the side in hand is drawn: the output document while the run
+  // writes, the run's preview picture while it draws one, the side's drawing.
+  SideTargets targets(ImpositionRun& run);
 
   // Output document -------------------------------------------------------------
   void NameOutputPDFFile();
@@ -136,7 +131,9 @@ class MyDynapdfMBS : public ImpositionEngineDocument {
   // Opens the run's output file for the document; false (the side failed)
   // when it cannot be written.
   bool OpenRunOutputFile();
-  void FinishPage();
+  // Gives the page its boxes and ends or writes the document; false when the
+  // side has failed.
+  bool FinishPage();
   // Writes the document; false when it could not be written.
   bool ClosePDFFile();
 
@@ -189,30 +186,14 @@ class MyDynapdfMBS : public ImpositionEngineDocument {
   qint32 OutputMethod = 0;
   bool TrimToMarginFlag = false;
 
-  // Page cells: the side's cells, the one being built and the one being placed.
+  // Page cells: the side's cells and the one being built.
   std::vector<PlacePDFData> MyDatas;
-  PlacePDFData* MyData = nullptr;
   std::unique_ptr<PlacePDFData> TempMyPDFdata;
-  qint32 MyDataCounter = 0;
 
-  // Marks.
-  bool CropMarkEnabled = false;
-  bool FoldingEnabled = false;
-  double CropMarkOffset = 0;
-  double CropMarklength = 0;
-  double CropMarklineWidth = 0;
-  double FoldingMarkOffset = 0;
-  double FoldingMarklength = 0;
-  double FoldingMarklineWidth = 0;
-  double ColorbarOffset = 0;
+  // The bleed and the collating page of the side.
   double PageBleed = 0;
-  qint32 RegistrationColorHandle = 0;
-  double CollatingMarkWidth = 0;
-  double CollatingMarkHeight = 0;
   qint32 CollatingMarkPageNumber = 0;
   qint32 CollatingMarkPageRotation = 0;
-  double SeparationColorSlugX = 0;
-  double SeparationColorSlugY = 0;
 
   // Links, pagination and page counts.
   std::unique_ptr<LinkListClass> MyLinkList;
@@ -231,46 +212,33 @@ class MyDynapdfMBS : public ImpositionEngineDocument {
   bool CreepEnabled = false;
   double CreepValueMasterNew = 0;
 
-  // Separations and colour bars.
-  std::unique_ptr<SeparationsListClass> MySeparationslist;
-  qint32 ColorMode = 0;
-  qint32 SwatchColorType = 0;
-  bool DoSmallColorBarCheckBox = false;
-  double TotalSwatchWidth = 0;
-  qint32 TotalSwatchCount = 0;
-  qint32 ElapsedSwatchCount = 0;
-  double SwatchX = 0;
-  double SwatchY = 0;
-
-  // Slug line and notes.
-  QString SlugFontName;
-  double SlugFontSize = 0;
-  QString MyAnnotText;
-
-  // Preview, run flags and caches.
+  // Preview.
   bool DonotUsePagePreview = false;
-  // The side failed: links, gaps or cells could not be loaded, a page could
-  // not be imported or placed, or the output could not be written.
-  bool ErrorFound = false;
-  // Templates imported into the output document during the side.
-  std::map<TemplateKey, qint32> TemplateHandleDict;
-  // Mark artwork imported into the output document, kept while the document
-  // lives so that a one-file output imports each artwork once.
-  std::shared_ptr<MarkTemplateCache> MarkTemplates = std::make_shared<MarkTemplateCache>();
-  QString BlankpageTemp;
-  QString BlankpageTempUser;
-  QString ICCProfileFile;
-
-  // The geometry of the side for the marks and the preview's picking.
-  std::shared_ptr<DataObjectListClass> EditableObjectList;
-  std::shared_ptr<DataObjectListMiscClass> EditableMarkList;
 
  private:
-  // What the preview shows of the cell's page: its thumbnail or its link
-  // colour; and the page a preview that renders pages shows instead.
-  QImage pagePicture(const PlacePDFData& cell);
-  std::optional<PageSource> pageSource(const PlacePDFData& cell) const;
-  void missingIcon(SheetDevice& device, const Placement& page);
+  // The side's routine and its set-up work on the side's state below.
+  friend bool engine::ImposeSide(MyDynapdfMBS& engine, ImpositionRun& run);
+  friend bool engine::SetBasicValues(MyDynapdfMBS& engine, ImpositionRun& run);
+
+  // The side failed: links, gaps or cells could not be loaded, a page could
+  // not be imported or placed, or the output could not be written.
+  bool sideFailed_ = false;
+  // A fatal error happened: the side fails and the run stops.
+  bool fatal_ = false;
+  // The side being drawn, kept for the run when the side is imposed.
+  std::shared_ptr<SideDrawing> drawing_;
+  // The "All" separation of the output document.
+  qint32 registration_ = 0;
+  // Templates imported into the output document during the side.
+  std::map<TemplateKey, qint32> templates_;
+  // Mark artwork imported into the output document, kept while the document
+  // lives so that a one-file output imports each artwork once.
+  std::shared_ptr<MarkTemplateCache> markTemplates_ = std::make_shared<MarkTemplateCache>();
+  // The run's blank pages: for a page left blank by the user, and for one
+  // without a link.
+  QString blank_;
+  QString blankUser_;
+
   qint32 cachedImport(const TemplateKey& key, bool flagsFirst, bool secondFlags);
   bool writeBlankPDF(const QString& file, double width, double height);
   void deleteBlankFiles();

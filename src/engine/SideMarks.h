@@ -6,9 +6,10 @@
 // SideMarks carries what the marks read of the imposition (the sheet
 // geometry, the mark preferences, the side's identity, the artwork) and what
 // they keep between their steps on one side (the slug's end point, the strip
-// state, the separations, the pick list, the template cache). The imposition
-// fills the records, sets the targets and calls the steps in painting order;
-// each step draws into every target that is set.
+// state, the separations, the pick list, the template cache): a side's marks
+// start from nothing that an earlier side left. The side's drawing fills the
+// records, sets the targets and calls the steps in painting order; each step
+// draws into every target that is set.
 //
 // Coordinates: the PDF page is bottom-up in points; the preview has one pixel
 // per point with y running down from the plate's top edge. The cell and fold
@@ -20,13 +21,13 @@
 // The preview's Show Marks switch (`showMarks`) hides marks in the preview
 // only; the output page always carries what the preferences ask for.
 //
-// In the imposition of a side: SideMarks::forEngine(engine, run, showMarks),
-// startSide(); per cell DrawCropMarks (when crop marks are on), then per cell
-// DraWWhiteSafeAreas; DrawFoldingMarks and MakeFoldingCrossMarks over the
-// engine's EditableObjectList; MakeSugAndRegistrationMarks; the pages; per
-// collating cell DrawCollattingMarks (when collating marks are on);
-// DrawGripperStrip; GetSeparationColours, DrawColorCalibrationBar,
-// DrawSeparationDetails; storeInEngine.
+// In the drawing of a side (DrawSide): SideMarks::forSide(sheet, job, side,
+// targets), startSide(); per cell DrawCropMarks (when crop marks are on),
+// then per cell DraWWhiteSafeAreas; DrawFoldingMarks and
+// MakeFoldingCrossMarks over the side's fold lists;
+// MakeSugAndRegistrationMarks; the pages; per collating cell
+// DrawCollattingMarks (when collating marks are on); DrawGripperStrip;
+// GetSeparationColours, DrawColorCalibrationBar, DrawSeparationDetails.
 
 #include <QDateTime>
 #include <QImage>
@@ -47,25 +48,24 @@
 #include "engine/SeparationsListClass.h"
 #include "engine/SheetDevice.h"
 #include "engine/SideDrawing.h"
+#include "engine/SidePainting.h"
 
 namespace pdf {
 class PdfDocument;
 }
 namespace engine {
 
-struct ImpositionRun;
-class MyDynapdfMBS;
 class RecordingSheetDevice;
+struct RunSnapshot;
+struct SideRequest;
 
 class SideMarks {
  public:
-  // The marks of the side `engine` imposes in `run`: the engine's sheet and
-  // mark values, the preferences' switches, the side from the job state, the
-  // run's targets and view switches, and the engine's pick list.
-  static SideMarks forEngine(MyDynapdfMBS& engine, ImpositionRun& run, bool showMarks);
-  // Hands back what later steps of the side read on the engine: the slug's
-  // end point, the strip state and the separations.
-  void storeInEngine(MyDynapdfMBS& engine) const;
+  // The marks of `side` on `sheet`: the mark preferences and artwork of the
+  // run's snapshot `job`, the side's identity, and the targets with their
+  // view switches and artwork forms.
+  static SideMarks forSide(const MarkSheet& sheet, const RunSnapshot& job, const SideRequest& side,
+                           const SideTargets& targets);
 
   MarkSheet sheet;
   MarkSettings settings;

@@ -27,15 +27,22 @@ TEST(EngineObject, ErrorKindsBecomeMessages) {
   for (const Case& c : cases) {
     settings::ScopedStore store;
     store->CreateSettingsDictionaries();
-    MyDynapdfMBS engine;
-    EXPECT_EQ(engine.Event_Error(7, "text", c.type), 0);
-    if (c.expected.message.isEmpty()) {
-      EXPECT_TRUE(engine.messages().isEmpty()) << c.type;
-    } else {
-      ASSERT_EQ(engine.messages().size(), 1) << c.type;
-      EXPECT_EQ(engine.messages()[0], c.expected) << c.type;
-    }
-    EXPECT_EQ(engine.FatalErrorFound, c.fatal) << c.type;
+    // The error comes while a side is imposed: a fatal one fails the side and
+    // stops the run; any other leaves the side as it went.
+    enginetest::ScriptedEngine engine([&](MyDynapdfMBS& e, ImpositionRun&) {
+      EXPECT_EQ(e.Event_Error(7, "text", c.type), 0);
+      if (c.expected.message.isEmpty()) {
+        EXPECT_TRUE(e.messages().isEmpty()) << c.type;
+      } else {
+        EXPECT_EQ(e.messages().size(), 1) << c.type;
+        if (!e.messages().isEmpty()) EXPECT_EQ(e.messages()[0], c.expected) << c.type;
+      }
+      return true;
+    });
+    ImpositionRun run = ImpositionRun::preview();
+    run.Request.job = std::make_shared<RunSnapshot>();
+    EXPECT_EQ(engine.DoImpose(run), !c.fatal) << c.type;
+    EXPECT_EQ(run.StopOutputFlag, c.fatal) << c.type;
   }
 }
 

@@ -9,6 +9,7 @@
 #include "output/ImposeJob.h"
 #include "platform/PdfTestSupport.h"
 #include "services/PdfQueries.h"
+#include "engine/SidePainting.h"
 
 using namespace engine;
 using namespace enginetest;
@@ -51,6 +52,22 @@ std::vector<double> boxOf(QPDFObjectHandle page, const char* key) {
   if (!box.isArray()) return out;
   for (int i = 0; i < box.getArrayNItems(); ++i) out.push_back(box.getArrayItem(i).getNumericValue());
   return out;
+}
+
+// Places the cell's page on the engine's output page, as the side's drawing
+// does, in the colour mode of the run's snapshot.
+bool placePage(MyDynapdfMBS& engine, const PlacePDFData& cell) {
+  SideView side;
+  side.ColorMode = engine.job().marks.ColorMode;
+  return PlaceImage(cell, 0, side, engine.targets(*engine.Run), engine);
+}
+
+// The blank page files the engine has written into the run's scratch folder.
+QStringList blankFiles(const ImpositionRun& run) {
+  const QDir temp(run.Request.job->output.TempFolder);
+  QStringList files;
+  for (const QString& name : temp.entryList({"Blank*.pdf"}, QDir::Files)) files << temp.filePath(name);
+  return files;
 }
 
 struct OutputFixture : EngineFixture {
@@ -134,10 +151,10 @@ TEST_F(OutputFixture, WrittenSideCarriesBoxesVersionIntentAndTitle) {
   prefs.set("OutputProfilePopupmenuNewListindex", settings::Value(2));
   prefs.set("OutputProfilePopupmenuNew", settings::Value(QStringLiteral("Press.icc")));
   prefs.set("PDFVersionPopupmenu", settings::Value(2));
+  prefs.set("Colormodepopupmenu", settings::Value(int(pdf::kDeviceCMYK)));
 
   MyDynapdfMBS engine;
   engine.Run = &enginetest::withJobRequest(run);
-  engine.ColorMode = pdf::kDeviceCMYK;
   engine.PlateWidth = 1000;
   engine.PlateHeight = 700;
   engine.StartingX = 100;
@@ -183,8 +200,9 @@ TEST_F(OutputFixture, WrittenSideCarriesBoxesVersionIntentAndTitle) {
 }
 
 TEST_F(OutputFixture, TemplatesAreImportedOncePerPageAndBlanksStandTurned) {
+  // Pages of a size of their own, so that the blank page's form tells apart.
   const QString source = QDir(support.root.path()).filePath("book.pdf");
-  writePdf(source, 3);
+  writePdf(source, 3, 250, 350);
   run.OneFileOutputMode = true;
   run.OutputPDFFile = QDir(outFolder).filePath("One.pdf");
   state->CurrentSideSequence = 4;
@@ -200,19 +218,13 @@ TEST_F(OutputFixture, TemplatesAreImportedOncePerPageAndBlanksStandTurned) {
   for (int side = 1; side <= 2; ++side) {
     run.FirstSideFlag = side == 1;
     run.LastSideFlag = side == 2;
-    engine.TemplateHandleDict.clear();
     engine.CreateBlankPDFs();
     ASSERT_TRUE(engine.CreateNewPDF());
     ASSERT_TRUE(engine.OpenRunOutputFile());
     std::vector<PlacePDFData> cells = {cellAt(source, 2, 0, 0), cellAt(source, 2, 200, 0), cellAt(source, 3, 400, 0),
                                        cellAt(QString(), 1, 600, 0), cellAt(QString(), 1, 800, 0)};
     cells[3].BlankPage = cells[4].BlankPage = true;
-    for (PlacePDFData& c : cells) {
-      engine.MyData = &c;
-      EXPECT_TRUE(engine.PlaceImage());
-    }
-    // Two pages and the blank page, each imported once in the side.
-    EXPECT_EQ(engine.TemplateHandleDict.size(), 3u);
+    for (PlacePDFData& c : cells) EXPECT_TRUE(placePage(engine, c));
     engine.FinishPage();
   }
   EXPECT_EQ(run.IncompleteSideList, QStringList({"4", "4", "4", "4"}));
@@ -220,15 +232,19 @@ TEST_F(OutputFixture, TemplatesAreImportedOncePerPageAndBlanksStandTurned) {
   QString check;
   EXPECT_TRUE(qpdfCheckClean(run.OutputPDFFile, &check)) << check.toStdString();
   auto q = readPdf(run.OutputPDFFile);
-  EXPECT_EQ(QPDFPageDocumentHelper(*q).getAllPages().size(), 2u);
+  // Two pages and the blank page, each imported once in the side.
+  const std::vector<QPDFPageObjectHelper> sheets = QPDFPageDocumentHelper(*q).getAllPages();
+  ASSERT_EQ(sheets.size(), 2u);
+  for (QPDFPageObjectHelper sheet : sheets) EXPECT_EQ(sheet.getFormXObjects().size(), 3u);
   // Pages 2 and 3 and the blank page are stored once for both sheets: the
   // run writes its blank files once.
   EXPECT_EQ(distinctForms(*q), 3u);
-
-  auto blank = readPdf(engine.BlankpageTemp);
-  QPDFObjectHandle blankPage = QPDFPageDocumentHelper(*blank).getAllPages().at(0).getObjectHandle();
-  EXPECT_EQ(boxOf(blankPage, "/MediaBox"), (std::vector<double>{0, 0, 200, 300}));
-  EXPECT_TRUE(QFileInfo(engine.BlankpageTempUser).isFile());
+  int upright = 0;
+  for (QPDFPageObjectHelper sheet : sheets)
+    for (auto& [name, form] : sheet.getFormXObjects())
+      upright += boxOf(form.getDict(), "/BBox") == std::vector<double>{0, 0, 200, 300} ? 1 : 0;
+  EXPECT_EQ(upright, 2);  // the blank page, on each sheet
+  EXPECT_EQ(blankFiles(run).size(), 2);
 }
 
 TEST_F(OutputFixture, AFileThatWillNotOpenIsNotImportedNorCached) {
@@ -243,18 +259,16 @@ TEST_F(OutputFixture, AFileThatWillNotOpenIsNotImportedNorCached) {
   ASSERT_TRUE(engine.CreateNewPDF());
   PlacePDFData a = cellAt(broken, 1, 0, 0), b = cellAt(broken, 1, 200, 0);
   PlacePDFData gone = cellAt(QDir(support.root.path()).filePath("gone.pdf"), 1, 400, 0);
-  for (PlacePDFData* c : {&a, &b, &gone}) {
-    engine.MyData = c;
-    EXPECT_FALSE(engine.PlaceImage());
-  }
-  EXPECT_TRUE(engine.ErrorFound);
-  EXPECT_TRUE(engine.TemplateHandleDict.empty());
+  for (PlacePDFData* c : {&a, &b, &gone}) EXPECT_FALSE(placePage(engine, *c));
   // The broken file's fault is told once, by what is wrong with it: the
   // failed import adds no message of its own to that.
   QStringList told;
   for (const auto& m : engine.messages()) told << m.message;
   ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
   EXPECT_TRUE(told[0].contains("broken.pdf")) << told[0].toStdString();
+  // The side has failed: nothing of it is written.
+  EXPECT_FALSE(engine.FinishPage());
+  EXPECT_FALSE(QFileInfo::exists(run.OutputPDFFile));
 }
 
 // Five sides into one file through the imposition call; side 3 links a page
@@ -269,10 +283,8 @@ TEST_F(OutputFixture, OneFileRunStopsAtTheFailedSideAndLeavesNoFile) {
     e.PlateHeight = 400;
     if (!e.CreateNewPDF() || !e.OpenRunOutputFile()) return false;
     PlacePDFData cell = cellAt(state->CurrentSideSequence == 3 ? source + ".missing" : source, 1, 0, 0);
-    e.MyData = &cell;
-    e.PlaceImage();
+    placePage(e, cell);
     e.FinishPage();
-    e.MyData = nullptr;
     return true;
   };
   ImpositionRun oneFile = ImpositionRun::output(true);
@@ -305,8 +317,8 @@ TEST_F(OutputFixture, PreviewRunSummarisesAndRemovesItsBlankFiles) {
   engine.PageOrder = 1;
   engine.StartingX = 12;
   engine.CreateBlankPDFs();
-  const QString blank = engine.BlankpageTemp;
-  ASSERT_TRUE(QFileInfo(blank).isFile());
+  const QStringList blanks = blankFiles(preview);
+  ASSERT_EQ(blanks.size(), 2);
   ASSERT_TRUE(engine.CreateNewPDF());
   EXPECT_FALSE(engine.document().HaveOpenDoc());
   engine.FinishPage();
@@ -315,7 +327,7 @@ TEST_F(OutputFixture, PreviewRunSummarisesAndRemovesItsBlankFiles) {
   EXPECT_EQ(preview.InfoListLabels.last(), "Reading Order");
   EXPECT_EQ(preview.InfoListValues.at(7), "Saddle Stitch");
   EXPECT_EQ(preview.RulerStartingX, 12);
-  EXPECT_FALSE(QFileInfo::exists(blank));
+  for (const QString& blank : blanks) EXPECT_FALSE(QFileInfo::exists(blank));
 }
 
 // The knock-out under each page is paper white in the output's colour space,
@@ -331,9 +343,9 @@ TEST_F(OutputFixture, KnockOutIsWhiteInEveryColourModeAndTurnedPagesAreClipped) 
   const Case cases[] = {{pdf::kDeviceRGB, "1 1 1 rg"}, {pdf::kDeviceCMYK, "0 0 0 0 k"}, {pdf::kDeviceGray, "1 g"}};
   for (const Case& c : cases) {
     run.OutputPDFFile = QDir(outFolder).filePath(QStringLiteral("mode%1.pdf").arg(c.mode));
+    support.s().GlobalPreferences->set("Colormodepopupmenu", settings::Value(c.mode));
     MyDynapdfMBS engine;
     engine.Run = &enginetest::withJobRequest(run);
-    engine.ColorMode = c.mode;
     engine.PlateWidth = engine.PlateHeight = 600;
     ASSERT_TRUE(engine.CreateNewPDF());
     ASSERT_TRUE(engine.OpenRunOutputFile());
@@ -346,8 +358,7 @@ TEST_F(OutputFixture, KnockOutIsWhiteInEveryColourModeAndTurnedPagesAreClipped) 
     cell.RotationAngle = 90;
     cell.TemplateX = 100;
     cell.TemplateY = -500;
-    engine.MyData = &cell;
-    ASSERT_TRUE(engine.PlaceImage());
+    ASSERT_TRUE(placePage(engine, cell));
     engine.FinishPage();
     ASSERT_TRUE(QFileInfo(run.OutputPDFFile).isFile()) << c.mode;
 
@@ -397,8 +408,7 @@ TEST_F(OutputFixture, PageIsPlacedFromTheBoxItsLinkChose) {
     ASSERT_TRUE(engine.OpenRunOutputFile());
     PlacePDFData cell = cellAt(source, 1, 0, 0);
     cell.BoundingBoxValue = c.box;
-    engine.MyData = &cell;
-    ASSERT_TRUE(engine.PlaceImage());
+    ASSERT_TRUE(placePage(engine, cell));
     engine.FinishPage();
     auto q = readPdf(run.OutputPDFFile);
     auto forms = QPDFPageDocumentHelper(*q).getAllPages().at(0).getFormXObjects();
@@ -417,12 +427,11 @@ TEST_F(OutputFixture, AnOutputFileThatCannotBeWrittenFailsTheSide) {
   engine.PlateWidth = engine.PlateHeight = 100;
   ASSERT_TRUE(engine.CreateNewPDF());
   EXPECT_FALSE(engine.OpenRunOutputFile());
-  EXPECT_TRUE(engine.ErrorFound);
   EXPECT_FALSE(engine.document().HaveOpenDoc());
   bool told = false;
   for (const auto& m : engine.messages())
     told |= m.message == "Make sure that you have write access to the project folder.";
   EXPECT_TRUE(told);
-  engine.FinishPage();
+  EXPECT_FALSE(engine.FinishPage());
   EXPECT_TRUE(QDir(outFolder).entryList(QDir::Files).isEmpty());
 }

@@ -5,14 +5,21 @@
 #include "base/Colors.h"
 #include "engine/CellPlacement.h"
 #include "engine/PictureWithStringDraw.h"
+#include "engine/SideDrawing.h"
+#include "engine/SideMarks.h"
+#include "engine/SidePainting.h"
 
 using namespace engine;
 using namespace enginetest;
 
 namespace {
 
+// Pages placed one by one on the preview picture of a sheet 300 points high
+// whose pages are 100 x 100, with the engine as the placer that keeps the
+// run's thumbnails.
 struct PreviewFixture : EngineFixture {
   MyDynapdfMBS engine;
+  SideView side;
   QTemporaryDir resources;
   PreviewFixture() {
     support.s().CreateSettingsDictionaries();
@@ -23,15 +30,18 @@ struct PreviewFixture : EngineFixture {
     run.ShowGuidesFlag = true;
     run.EditModeFlag = 0;
     engine.Run = &run;
-    engine.PlateHeight = 300;
-    engine.CropedWidthMain = 100;
-    engine.CropedHeightMain = 100;
+    side.sheet.PlateHeight = 300;
+    side.CropedWidthMain = 100;
+    side.CropedHeightMain = 100;
+    side.ColorMode = 0;
     // A blue stand-in for the missing-link icon; no modified-link icon.
     QImage icon(10, 10, QImage::Format_ARGB32);
     icon.fill(Qt::blue);
     icon.save(QDir(resources.path()).filePath("Filemodified_big_Red.png"));
     support.s().projectFiles.setResourceFolder(resources.path());
     withJobRequest(run);
+    side.LinkMissingIcon = run.Request.job->artwork.LinkMissingIcon;
+    side.LinkModifiedIcon = run.Request.job->artwork.LinkModifiedIcon;
   }
   ~PreviewFixture() override { base::AppColors() = base::Colors(); }
 
@@ -42,18 +52,17 @@ struct PreviewFixture : EngineFixture {
     c.LinkDisplayColorCode = code;
     c.CropedWidth = c.CropedHeight = 100;
     c.CropX = x;
-    c.CropY = engine.PlateHeight - top - c.CropedHeight;
+    c.CropY = side.sheet.PlateHeight - top - c.CropedHeight;
     c.Bleed = {5, 5, 5, 5};
     c.LinkWidth = c.LinkHeight = 110;
     return c;
   }
   // Places the cell as the imposition does: its mask and template from its
-  // crop box, then the page.
+  // crop box, then the page, onto the run's targets as its switches stand.
   void place(PlacePDFData& c) {
     SetPDFDatas(c, PlacementFrame());
     SetCoOrdinates(c, PlacementFrame());
-    engine.MyData = &c;
-    EXPECT_TRUE(engine.PlaceImage());
+    EXPECT_TRUE(PlaceImage(c, 0, side, engine.targets(run), engine));
   }
   QColor at(int x, int y) const { return run.SheetPreviewPicture.pixelColor(x, y); }
 };
@@ -141,7 +150,7 @@ TEST_F(PreviewFixture, ThumbnailsTurnWithThePage) {
   EXPECT_LT(at(210, 150).lightness(), 60);
   EXPECT_GT(at(250, 150).lightness(), 200);
   // The same cell drawn again without the stored thumbnail wanted: white.
-  engine.DonotUsePagePreview = true;
+  side.DonotUsePagePreview = true;
   run.SheetPreviewPicture.fill(Qt::red);
   place(c);
   expectNear(at(210, 150), 255, 255, 255, 0);
@@ -214,9 +223,9 @@ TEST(PictureText, AnchorsOfThePageInformation) {
 // The arrow that points to the head of the page, for an A5-like page.
 TEST_F(PreviewFixture, HeadArrowStandsAtTheEdgeItPointsTo) {
   run.SheetPreviewPicture = QImage(600, 700, QImage::Format_ARGB32_Premultiplied);
-  engine.PlateHeight = 700;
-  engine.CropedWidthMain = 420;
-  engine.CropedHeightMain = 595;
+  side.sheet.PlateHeight = 700;
+  side.CropedWidthMain = 420;
+  side.CropedHeightMain = 595;
   const QColor guide = base::AppColors().PageFrameColor;
   struct Case {
     int angle;
@@ -228,7 +237,7 @@ TEST_F(PreviewFixture, HeadArrowStandsAtTheEdgeItPointsTo) {
     PlacePDFData page = cell(50, 20, LinkDisplayColor::Linked);
     page.CropedWidth = page.LinkWidth = 420;
     page.CropedHeight = page.LinkHeight = 595;
-    page.CropY = engine.PlateHeight - 20 - 595;
+    page.CropY = side.sheet.PlateHeight - 20 - 595;
     page.Bleed = {};
     page.RotationAngle = c.angle;
     if (c.angle == 90) std::swap(page.LinkWidth, page.LinkHeight);
@@ -263,8 +272,8 @@ TEST_F(PreviewFixture, HeadArrowStandsAtTheEdgeItPointsTo) {
 // draw nothing onto the sheet.
 TEST_F(PreviewFixture, NumbersBeyondAnyPixelDrawNothing) {
   run.EditModeFlag = 1;
-  engine.CropedWidthMain = 1e300;
-  engine.CropedHeightMain = 1e300;
+  side.CropedWidthMain = 1e300;
+  side.CropedHeightMain = 1e300;
   for (double huge : {1e12, -1e12, 1e308, std::numeric_limits<double>::quiet_NaN()}) {
     SCOPED_TRACE(huge);
     run.SheetPreviewPicture.fill(Qt::white);
@@ -277,4 +286,76 @@ TEST_F(PreviewFixture, NumbersBeyondAnyPixelDrawNothing) {
     }
     EXPECT_EQ(run.SheetPreviewPicture.pixelColor(200, 150), QColor(Qt::white));
   }
+}
+
+// A side of two cells drawn for the preview alone: each cell's pick regions
+// and crop marks in walk order, then the pages over every mark, each under
+// its cell's tag; nothing is asked of an output document there is not.
+TEST(DrawSide, DrawsEachCellsLayersInWalkOrderAndThePagesOverTheMarks) {
+  struct NoDocument : PagePlacer {
+    qint32 importPage(const PlacePDFData&) override {
+      ADD_FAILURE() << "a page imported without an output document";
+      return -1;
+    }
+    void pagePlaced(bool) override { ADD_FAILURE() << "a page placed without an output document"; }
+    QImage thumbnail(qint32) override { return QImage(); }
+  } placer;
+  std::vector<PlacePDFData> cells(2);
+  for (size_t i = 0; i < cells.size(); ++i) {
+    PlacePDFData& c = cells[i];
+    c.CropX = 50 + 120 * double(i);
+    c.CropY = 50;
+    c.CropedWidth = c.CropedHeight = c.LinkWidth = c.LinkHeight = 100;
+    c.CropMarkVertical = {true, true, true, true};
+    c.CropMarkHorizontal = {true, true, true, true};
+    SetPDFDatas(c, PlacementFrame());
+    SetCoOrdinates(c, PlacementFrame());
+  }
+  SideView side;
+  side.cells = &cells;
+  side.columns = 2;
+  side.rows = 1;
+  side.sheet.PlateWidth = 400;
+  side.sheet.PlateHeight = 300;
+  side.sheet.StartingX = side.sheet.StartingY = 50;
+  side.sheet.TotalCropWidth = 220;
+  side.sheet.TotalCropHeight = 100;
+  side.CropedWidthMain = side.CropedHeightMain = 100;
+  RunSnapshot job;
+  job.marks.DoCropMarkCheckBox = true;
+  job.marks.CropMarkOffset = 3;
+  job.marks.CropMarklength = 10;
+  job.marks.CropMarklineWidth = 0.5;
+  SideDrawing drawing;
+  SideTargets targets;
+  targets.previewing = true;
+  targets.drawing = &drawing;
+  SideMarks marks = SideMarks::forSide(side.sheet, job, SideRequest(), targets);
+  marks.startSide(true);
+  DrawSide(side, marks, targets, placer);
+
+  const std::vector<DeviceCall>& calls = drawing.calls.calls();
+  auto first = [&](SheetPart part, int index, DeviceCall::Kind kind) {
+    for (size_t i = 0; i < calls.size(); ++i)
+      if (PartOfTag(calls[i].state.tag) == part && IndexOfTag(calls[i].state.tag) == index && calls[i].kind == kind)
+        return i;
+    return calls.size();
+  };
+  auto last = [&](SheetPart part) {
+    size_t found = calls.size();
+    for (size_t i = 0; i < calls.size(); ++i)
+      if (PartOfTag(calls[i].state.tag) == part) found = i;
+    return found;
+  };
+  const size_t regions0 = first(SheetPart::Page, 0, DeviceCall::Kind::Region);
+  const size_t regions1 = first(SheetPart::Page, 1, DeviceCall::Kind::Region);
+  const size_t cropMarks = first(SheetPart::CropMark, 0, DeviceCall::Kind::Line);
+  const size_t page0 = first(SheetPart::Page, 0, DeviceCall::Kind::Place);
+  const size_t page1 = first(SheetPart::Page, 1, DeviceCall::Kind::Place);
+  ASSERT_LT(page1, calls.size());
+  EXPECT_LT(regions0, cropMarks);
+  EXPECT_LT(cropMarks, regions1);
+  EXPECT_LT(last(SheetPart::CropMark), page0);
+  EXPECT_LT(page0, page1);
+  EXPECT_EQ(calls[page1].placement.box, QRectF(cells[1].TemplateX, cells[1].TemplateY, 100, 100));
 }

@@ -223,7 +223,7 @@ TEST_F(ImposeSideFixture, PreviewRecordsEachCellForPicking) {
   ImpositionRun view = ImpositionRun::preview();
   MyDynapdfMBS engine;
   ASSERT_TRUE(engine.DoImpose(enginetest::withJobRequest(view)));
-  const DataObjectListClass& lists = *engine.EditableObjectList;
+  const DataObjectListClass& lists = *view.EditableObjectList;
   ASSERT_EQ(lists.Cells.size(), 4u);
   ASSERT_EQ(lists.PagePreview.size(), 4u);
   for (int i = 0; i < 4; ++i) {
@@ -347,8 +347,8 @@ TEST_F(ImposeSideFixture, EveryLayerCountsTheSameLinksPerForm) {
     ImpositionRun view = ImpositionRun::preview();
     MyDynapdfMBS engine;
     ASSERT_TRUE(engine.DoImpose(enginetest::withJobRequest(view)));
-    ASSERT_FALSE(engine.EditableObjectList->Cells.empty());
-    EXPECT_EQ(engine.EditableObjectList->Cells[0].PageLinkID, plan.linksPerForm + 1);
+    ASSERT_FALSE(view.EditableObjectList->Cells.empty());
+    EXPECT_EQ(view.EditableObjectList->Cells[0].PageLinkID, plan.linksPerForm + 1);
   }
 }
 
@@ -381,7 +381,7 @@ TEST_F(ImposeSideFixture, TheBottomCellOfAOneColumnBookGetsNoFoldMark) {
   ImpositionRun view = ImpositionRun::preview();
   MyDynapdfMBS engine;
   ASSERT_TRUE(engine.DoImpose(enginetest::withJobRequest(view)));
-  const DataObjectListClass& lists = *engine.EditableObjectList;
+  const DataObjectListClass& lists = *view.EditableObjectList;
   ASSERT_EQ(lists.PagePreview.size(), 3u);
   EXPECT_TRUE(lists.FoldingMarksVertical.empty());
   ASSERT_EQ(lists.FoldingMarksHorizontal.size(), 1u);

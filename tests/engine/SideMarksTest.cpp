@@ -11,8 +11,11 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "base/Colors.h"
+#include "engine/MyDynapdfMBS.h"
 #include "engine/RecordingSheetDevice.h"
+#include "engine/SideDrawing.h"
 #include "engine/SideMarks.h"
+#include "engine/SideRequest.h"
 #include "output/RunSnapshotReader.h"
 #include "platform/PdfTestSupport.h"
 #include "platform/pdf/PdfDocument.h"
@@ -358,6 +361,61 @@ TEST_F(SideMarksFixture, SeparationNamesStartAtTheirOwnAnchorWithoutASlug) {
   EXPECT_NEAR(words.at("Cyan").xMin, 110, 1.5);
   EXPECT_NEAR(words.at("Cyan").yMax, 500 - 81, 4);
   EXPECT_LT(words.at("Cyan").xMax + 2, words.at("Magenta").xMin);
+}
+
+// A side's marks take the preferences and the job's name from the run's
+// snapshot, the side from the request, and draw where the engine's targets
+// for the run say: the picture and the recording of a preview, the document
+// of an output run, on the one artwork cache the document keeps.
+TEST(SideMarksOfSide, TakeTheSnapshotTheRequestAndTheRunsTargets) {
+  RunSnapshot job;
+  job.output.JobName = "Book.tfdd";
+  job.marks.CropMarkOffset = 9;
+  job.marks.SlugFontSize = 7;
+  job.book.SignaturePerForm = SidesPerForm::FrontAndBack;
+  SideRequest side;
+  side.SideSequence = 4;
+  side.IsBack = true;
+  side.SignatureNumber = 2;
+  MarkSheet sheet;
+  sheet.StartingX = 40;
+
+  MyDynapdfMBS engine;
+  ImpositionRun preview = ImpositionRun::preview();
+  preview.SheetPreviewPicture = QImage(50, 50, QImage::Format_ARGB32);
+  preview.ShowMarksFlag = false;
+  SideDrawing drawing;
+  SideTargets onScreen = engine.targets(preview);
+  onScreen.drawing = &drawing;
+  SideMarks shown = SideMarks::forSide(sheet, job, side, onScreen);
+  EXPECT_EQ(shown.pdf, nullptr);
+  EXPECT_EQ(shown.preview, &preview.SheetPreviewPicture);
+  EXPECT_EQ(shown.recording, &drawing.calls);
+  EXPECT_FALSE(shown.showMarks);
+  EXPECT_EQ(shown.sheet.StartingX, 40);
+  EXPECT_EQ(shown.settings.CropMarkOffset, 9);
+  EXPECT_EQ(shown.settings.SlugFontSize, 7);
+  EXPECT_EQ(shown.side.SideSequenceNumber, 4);
+  EXPECT_TRUE(shown.side.IsBackSide);
+  EXPECT_EQ(shown.side.SignatureNumber, 2);
+  EXPECT_EQ(shown.side.SignaturePerFormPopup, 1);
+  EXPECT_EQ(shown.side.CurrentJobName, "Book.tfdd");
+
+  ImpositionRun output = ImpositionRun::output(true);
+  const SideTargets onPress = engine.targets(output);
+  SideMarks first = SideMarks::forSide(sheet, job, side, onPress);
+  EXPECT_EQ(first.pdf, &engine.document());
+  EXPECT_EQ(first.preview, nullptr);
+  EXPECT_EQ(first.recording, nullptr);
+  EXPECT_TRUE(first.shareForms);
+  // Every side of the document draws on one artwork cache, and each side's
+  // strip and slug start afresh.
+  first.SeparationColorSlugX = 77;
+  first.ElapsedSwatchCount = 5;
+  SideMarks next = SideMarks::forSide(sheet, job, side, engine.targets(output));
+  EXPECT_EQ(next.templates, first.templates);
+  EXPECT_EQ(next.SeparationColorSlugX, 0);
+  EXPECT_EQ(next.ElapsedSwatchCount, 0);
 }
 
 TEST(SlugText, ComposesJobFormSideAndBatchSection) {
