@@ -51,7 +51,7 @@ struct Accept : output::OutputSettingsDialog {
   bool oneFile = true;
   void ShowModal(output::OutputState& state) override {
     state.OutputFolder = folder;
-    state.OneFileOutputMode = oneFile;
+    state.Kind = oneFile ? engine::RunKind::OneFile : engine::RunKind::FilePerSide;
   }
 };
 

@@ -17,7 +17,7 @@ namespace engine {
 void MyDynapdfMBS::NameOutputPDFFile() {
   try {
     if (!Run) throw base::NilObjectException("no imposition run");
-    if (Run->OneFileOutputMode) return;
+    if (oneFile()) return;
     const SideRequest& side = request();
     const QString& jobName = job().output.JobName;
     QString base = jobName.isEmpty() ? job().output.UntitledJobName : jobName;
@@ -45,7 +45,7 @@ bool MyDynapdfMBS::CreateNewPDF() {
   templates_.clear();
   if (!writePDF()) return true;
   try {
-    if (oneFile() && !Run->FirstSideFlag) {
+    if (!Run->Request.opensDocument()) {
       if (!doc_.HaveOpenDoc() || !callBool(doc_.Append(), QStringLiteral("New PDF Page creation failed."))) {
         failOutput();
         return false;
@@ -70,7 +70,7 @@ bool MyDynapdfMBS::CreateNewPDF() {
 }
 
 bool MyDynapdfMBS::OpenRunOutputFile() {
-  if (!writePDF() || (oneFile() && !Run->FirstSideFlag) || !doc_.HaveOpenDoc()) return true;
+  if (!writePDF() || !Run->Request.opensDocument() || !doc_.HaveOpenDoc()) return true;
   if (doc_.OpenOutputFile(Run->OutputPDFFile)) return true;
   record(QStringLiteral("Make sure that you have write access to the project folder."));
   failOutput();
@@ -126,7 +126,7 @@ bool MyDynapdfMBS::FinishPage() {
     doc_.SetPageHeight(PlateHeight);
     doc_.SetTrapped(false);
     if (!Run->OutputPDFFile.isEmpty()) doc_.SetDocInfo(pdf::kInfoTitle, QFileInfo(Run->OutputPDFFile).fileName());
-    if (oneFile() && !Run->LastSideFlag) {
+    if (!Run->Request.closesDocument()) {
       // The document is flattened once, as a whole, before it is written:
       // flattening it after every side walked all its pages each time.
       doc_.EndPage();

@@ -29,12 +29,12 @@ QImage MyDynapdfMBS::thumbnail(qint32 linkNumber) { return LoadpreviewFromDataba
 
 SideTargets MyDynapdfMBS::targets(ImpositionRun& run) {
   SideTargets t;
-  t.pdf = run.WritePDFMode ? &doc_ : nullptr;
+  t.pdf = run.Request.writesPdf() ? &doc_ : nullptr;
   t.RegistrationColorHandle = registration_;
-  t.shareForms = run.OneFileOutputMode;
+  t.shareForms = run.Request.oneFile();
   t.templates = markTemplates_;
-  t.previewing = run.DrawPreviewMode;
-  t.preview = run.DrawPreviewMode && !run.SheetPreviewPicture.isNull() ? &run.SheetPreviewPicture : nullptr;
+  t.previewing = run.Request.preview();
+  t.preview = run.Request.preview() && !run.SheetPreviewPicture.isNull() ? &run.SheetPreviewPicture : nullptr;
   t.drawing = drawing_.get();
   t.showMarks = run.ShowMarksFlag;
   t.showPreview = run.ShowPreviewFlag;

@@ -155,7 +155,7 @@ bool SetBasicValues(MyDynapdfMBS& e, ImpositionRun& run) {
     const BookSettings& book = job.book;
     if (!e.CreateNewPDF()) return false;
     // The document's information is given once, when the document is new.
-    if (e.document().HaveOpenDoc() && (!run.OneFileOutputMode || run.FirstSideFlag))
+    if (e.document().HaveOpenDoc() && run.Request.opensDocument())
       services::PDFProducerText(e.document());
     e.OutputMethod = qint32(book.Method);
     e.TrimToMarginFlag = book.Method == OutputMethod::DigitalOrFilm && book.TrimOutputPDF;
@@ -186,7 +186,7 @@ bool SetBasicValues(MyDynapdfMBS& e, ImpositionRun& run) {
     if (book.Creep) e.CreepEnabled = true;
 
     // A side whose file cannot be written fails instead of drawing into nothing.
-    if (run.WritePDFMode && (!run.OneFileOutputMode || run.FirstSideFlag) && e.document().HaveOpenDoc() &&
+    if (run.Request.writesPdf() && run.Request.opensDocument() && e.document().HaveOpenDoc() &&
         !e.OpenRunOutputFile())
       return false;
 
@@ -243,7 +243,7 @@ bool SetBasicValues(MyDynapdfMBS& e, ImpositionRun& run) {
     e.PlateGripper = s.PlateGripper;
     e.GrippertoTrim = s.GrippertoTrim;
     run.PlatePreviewMode = s.PlatePreviewMode;
-    if (run.DrawPreviewMode) run.SheetPreviewPicture = MakeSheetPreviewPicture(s, PreviewColors::Standard());
+    if (run.Request.preview()) run.SheetPreviewPicture = MakeSheetPreviewPicture(s, PreviewColors::Standard());
     e.PreviewRatio = PreviewRatio(run.SheetPreviewPicture, s.PlateWidth, s.PlateHeight);
     if (e.drawing_) {
       e.drawing_->PlateWidth = s.PlateWidth;
@@ -286,7 +286,7 @@ bool ImposeSide(MyDynapdfMBS& e, ImpositionRun& run) {
   run.EditableObjectList.reset();
   run.EditableMarkList.reset();
   run.Drawing.reset();
-  e.drawing_ = run.KeepDrawing || run.DrawPreviewMode ? std::make_shared<SideDrawing>() : nullptr;
+  e.drawing_ = run.Request.KeepDrawing || run.Request.preview() ? std::make_shared<SideDrawing>() : nullptr;
   try {
     // A side of a kept engine starts clean even when the previous side ended early.
     NeutarliseValues(e);
@@ -329,7 +329,7 @@ bool ImposeSide(MyDynapdfMBS& e, ImpositionRun& run) {
     if (book.Creep) {
       e.CreepEnabled = true;
       e.CreepValueMasterNew = book.CreepSingleValue;
-      if (run.DrawPreviewMode && !run.WritePDFMode && book.ExaggeratedCreepPreview) e.CreepValueMasterNew *= 5;
+      if (run.Request.preview() && book.ExaggeratedCreepPreview) e.CreepValueMasterNew *= 5;
     } else {
       e.CreepValueMasterNew = 0;
     }
@@ -342,7 +342,7 @@ bool ImposeSide(MyDynapdfMBS& e, ImpositionRun& run) {
     else if ((e.PaginationStyle == 0 && e.BindingMethod == 1) || e.PaginationStyle == 1)
       e.ElapsedPages = clampCount(before * e.TotalLinksinaSignatureSet);
 
-    if (run.WritePDFMode) e.NameOutputPDFFile();
+    if (run.Request.writesPdf()) e.NameOutputPDFFile();
     e.CreateBlankPDFs();
     if (!SetBasicValues(e, run) ||
         refuseOutOfBounds(e,
@@ -379,12 +379,12 @@ bool ImposeSide(MyDynapdfMBS& e, ImpositionRun& run) {
 
     const SideTargets targets = e.targets(run);
     SideMarks marks = SideMarks::forSide(markSheet(e), job, e.request(), targets);
-    marks.startSide(!run.OneFileOutputMode || run.FirstSideFlag);
+    marks.startSide(run.Request.opensDocument());
     DrawSide(sideView(e, job, lists), marks, targets, e);
     e.MyDatas.clear();
 
     const QString& notes = job.output.StickynotesTexts;
-    if (run.WritePDFMode && run.FirstSideFlag && !notes.isEmpty() && e.document().HaveOpenDoc()) {
+    if (run.Request.writesPdf() && run.Request.FirstSide && !notes.isEmpty() && e.document().HaveOpenDoc()) {
       QString user = qEnvironmentVariable("USER");
       if (user.isEmpty()) user = qEnvironmentVariable("USERNAME");
       e.document().TextAnnot(10, e.PlateHeight - 30, 300, 150, QStringLiteral("Notes from ") + user, notes, 0,
@@ -397,7 +397,7 @@ bool ImposeSide(MyDynapdfMBS& e, ImpositionRun& run) {
     NeutarliseValues(e);
     // The lists outlive the engine, which the imposition call frees after a
     // preview; the next side's set-up gives the engine new ones.
-    if (imposed && run.DrawPreviewMode && e.drawing_) {
+    if (imposed && run.Request.preview() && e.drawing_) {
       e.drawing_->fillPickLists(*objects);
       run.EditableObjectList = objects;
       run.EditableMarkList = marks.EditableMarkList;

@@ -67,14 +67,6 @@ using ImpositionEngineFactory = std::function<std::unique_ptr<ImpositionEngineDo
 // The state of one imposition run: one preview, or one output run over a
 // range of sides. The output command owns it for the length of its run.
 struct ImpositionRun {
-  bool WritePDFMode = false;
-  bool DrawPreviewMode = true;
-  bool OneFileOutputMode = false;
-  // Each side's drawing is kept for its result; the output runs, whose sides
-  // nobody redraws or picks in, record none.
-  bool KeepDrawing = true;
-  bool FirstSideFlag = false;
-  bool LastSideFlag = false;
   // The remaining sides are not imposed: a side of a one-file run failed, or
   // the user cancelled.
   bool StopOutputFlag = false;
@@ -103,10 +95,10 @@ struct ImpositionRun {
   // The name of the batch part being written; keeps the files of different
   // parts of a batch apart.
   QString BatchPartName;
-  // The side being imposed, with what the run read of the job; the batch
-  // values stay from side to side. The imposition call fills in the side,
-  // and reads the snapshot when the run has none yet (every preview reads
-  // its own).
+  // The side being imposed, with what the run read of the job; what the run
+  // does (its kind) and the batch values stay from side to side. The
+  // imposition call fills in the side, and reads the snapshot when the run
+  // has none yet (every preview reads its own).
   SideRequest Request;
   // The side sequence numbers of sides that got automatic blank pages, one
   // entry per blank cell.
@@ -163,9 +155,7 @@ struct ImpositionRun {
   static ImpositionRun preview() { return ImpositionRun(); }
   static ImpositionRun output(bool oneFile) {
     ImpositionRun run;
-    run.WritePDFMode = true;
-    run.DrawPreviewMode = false;
-    run.OneFileOutputMode = oneFile;
+    run.Request.kind = oneFile ? RunKind::OneFile : RunKind::FilePerSide;
     return run;
   }
   ~ImpositionRun();

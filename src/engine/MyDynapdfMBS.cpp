@@ -49,7 +49,7 @@ bool MyDynapdfMBS::DoImpose(ImpositionRun& run) {
       // A run that writes a file per side parses each source for its first
       // file and keeps it for the others.
       if (writePDF()) doc_.KeepSourcesBetweenDocuments(true);
-      doc_.SaveInto(writePDF() && !run.OneFileOutputMode ? run.Saves : nullptr);
+      doc_.SaveInto(writePDF() && !oneFile() ? run.Saves : nullptr);
       if (writePDF() && !doc_.HaveOpenDoc()) {
         const bool inMemory = job().output.CreatePDFinMemory;
         if (!doc_.SetUseSwapFile(false, inMemory ? 0x10000000 : 0))

@@ -147,9 +147,9 @@ class MyDynapdfMBS : public ImpositionEngineDocument, public PagePlacer {
   // The signature being imposed, 1 when none is set: the page-to-link
   // arithmetic and the counts of pages before this signature must agree on it.
   qint32 ImposedSignatureNumber();
-  bool writePDF() const { return Run && Run->WritePDFMode; }
-  bool drawPreview() const { return Run && Run->DrawPreviewMode; }
-  bool oneFile() const { return Run && Run->OneFileOutputMode; }
+  bool writePDF() const { return Run && Run->Request.writesPdf(); }
+  bool drawPreview() const { return Run && Run->Request.preview(); }
+  bool oneFile() const { return Run && Run->Request.oneFile(); }
 
   // Sheet grid, repeats and gaps.
   qint32 HorizontalRepeat = 1;

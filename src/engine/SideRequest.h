@@ -162,11 +162,12 @@ struct RunSnapshot {
   std::optional<LimitProblem> settingProblem;
 };
 
-// Where a side goes.
-enum class SideTarget {
-  File,             // a PDF file of its own
-  OneFileDocument,  // a page of the run's one document
-  Preview,          // the preview picture at PreviewSize
+// What a run does with its sides. Whether the sheets are proofs is a choice
+// of its own, beside this.
+enum class RunKind {
+  Preview,      // the preview picture at PreviewSize
+  FilePerSide,  // a PDF file for each side
+  OneFile,      // every side a page of the run's one document
 };
 
 // One side to impose.
@@ -183,10 +184,27 @@ struct SideRequest {
   qint32 BatchNumber = 0;
   qint32 OutputFirstSide = 1;
   qint32 OutputLastSide = 1;
-  SideTarget target = SideTarget::Preview;
+  RunKind kind = RunKind::Preview;
+  // The side is the first or the last of its output run, as the run says
+  // side by side: a one-file run opens its document with its first side and
+  // writes it with its last.
+  bool FirstSide = false;
+  bool LastSide = false;
+  // The side's drawing is kept for its result, for a redraw and for picking;
+  // a preview always keeps it. Output runs, whose sides nobody redraws or
+  // picks in, turn it off.
+  bool KeepDrawing = true;
   // The run's one document; a side of its own is named from the job.
   QString file;
   QSize PreviewSize;
+
+  bool writesPdf() const { return kind != RunKind::Preview; }
+  bool preview() const { return kind == RunKind::Preview; }
+  bool oneFile() const { return kind == RunKind::OneFile; }
+  // The side starts a document of its own, or the run's one document.
+  bool opensDocument() const { return !oneFile() || FirstSide; }
+  // The side's document is written when the side is done.
+  bool closesDocument() const { return !oneFile() || LastSide; }
 };
 
 // What a side gave.

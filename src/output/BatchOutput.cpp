@@ -19,11 +19,6 @@
 namespace output {
 
 namespace {
-void afterRun(OutputState& state) {
-  state.FirstSideFlag = false;
-  state.LastSideFlag = false;
-}
-
 // One line per rejected source PDF. A line that cannot be written is told:
 // the user would otherwise take the missing entry for an accepted file.
 void appendBatchError(const OutputState& state, const QString& path) {
@@ -130,10 +125,7 @@ bool RunBatchOutput(OutputState& state, std::function<void()> ended) {
           ++state.BatchRunNumber;
           state.FirstSignature = first + k * block;
           state.LastSignature = qMin(last, state.FirstSignature + block - 1);
-          ExportSignatures(state, {}, {}, [&state, next] {
-            afterRun(state);
-            next();
-          });
+          ExportSignatures(state, {}, {}, next);
         });
       }
       break;
@@ -152,10 +144,7 @@ bool RunBatchOutput(OutputState& state, std::function<void()> ended) {
             links.SectionCount = count;
           }
           ++state.BatchRunNumber;
-          ExportSignatures(state, links, {}, [&state, next] {
-            afterRun(state);
-            next();
-          });
+          ExportSignatures(state, links, {}, next);
         });
       }
       break;
@@ -173,14 +162,10 @@ bool RunBatchOutput(OutputState& state, std::function<void()> ended) {
           if (BatchPDFHasEnoughPages(state, path)) {
             engine::BatchLinks links;
             links.SourceFile = path;
-            ExportSignatures(state, links, {}, [&state, next] {
-              afterRun(state);
-              next();
-            });
+            ExportSignatures(state, links, {}, next);
           } else {
             base::Log::write(QStringLiteral("Batch source rejected: ") + path);
             appendBatchError(state, path);
-            afterRun(state);
             next();
           }
         });

@@ -151,8 +151,6 @@ struct RunOutcome {
   QStringList exported;
   QStringList incomplete;
   model::SignatureSide lastSide{0, 1, 1, QString(), QString()};
-  bool firstSide = false;
-  bool lastSideFlag = false;
 };
 
 // The sides from `first` to `last` (rows of the plan, from 1), on the thread
@@ -163,7 +161,7 @@ RunOutcome imposeSides(engine::ImpositionRun& run, const QList<model::SignatureS
   RunOutcome o;
   const int total = last - first + 1;
   bool failureShown = false;
-  const bool perSide = !run.OneFileOutputMode;
+  const bool perSide = !run.Request.oneFile();
   HeldForm form(outputFolder);
   std::optional<int> failedForm;
   // The files of a per-side run are synced and put into place a batch at a
@@ -209,8 +207,8 @@ RunOutcome imposeSides(engine::ImpositionRun& run, const QList<model::SignatureS
       o.cancelled = true;
       run.Cancelled = true;
     }
-    o.lastSideFlag = run.LastSideFlag = (r == last - 1);
-    o.firstSide = run.FirstSideFlag = (r == first - 1);
+    run.Request.LastSide = (r == last - 1);
+    run.Request.FirstSide = (r == first - 1);
 
     const model::SignatureSide row = rowAt(r);
     o.lastSide = row;
@@ -263,7 +261,7 @@ RunOutcome imposeSides(engine::ImpositionRun& run, const QList<model::SignatureS
       // This names the side; when the engine has said why, it goes with that
       // message rather than making a second one for the same fault.
       QString explanation = sideText(row) + QStringLiteral(" could not be imposed.");
-      if (run.OneFileOutputMode)
+      if (run.Request.oneFile())
         explanation += base::LineBreak() + QStringLiteral("The combined PDF file was not written.");
       else if (partnerNotWritten)
         explanation += base::LineBreak() +
@@ -340,8 +338,6 @@ void endExport(OutputState& state) {
     job->GapMismatch = run.GapMismatch.Found;
     job->GapMismatchMessage = run.GapMismatch.Message;
 
-    state.FirstSideFlag = o.firstSide;
-    state.LastSideFlag = o.lastSideFlag;
     state.ExportedFiles = o.exported;
     state.IncompleteSignatures = o.incomplete;
     state.OutOfMemoryFlag = state.OutOfMemoryFlag || o.outOfMemory;
@@ -360,7 +356,7 @@ void endExport(OutputState& state) {
 
     if (o.stoppedByCancel) {
       QString explanation;
-      if (state.OneFileOutputMode)
+      if (state.oneFile())
         explanation = QStringLiteral("The combined PDF file was not written.");
       else
         explanation = QStringLiteral("%1 of %2 PDF files were written before the cancel.").arg(o.written).arg(total);
@@ -382,7 +378,7 @@ void endExport(OutputState& state) {
       base::ShowMessageWithExplanation(QStringLiteral("One or More Signatures are incomplete"), explanation);
     }
 
-    if (state.OpenOutputFiles && state.OneFileOutputMode) {
+    if (state.OpenOutputFiles && state.oneFile()) {
       if (!state.OutputPDFFile.isEmpty() && QFileInfo::exists(state.OutputPDFFile)) LaunchFile(state.OutputPDFFile);
     } else if (state.OpenOutputFiles) {
       for (const QString& file : state.ExportedFiles)
@@ -395,7 +391,6 @@ void endExport(OutputState& state) {
     base::HandleExceptionAt(QStringLiteral("MW Engine-005"));
     if (job) job->ImpositionRunning = false;
     output::EndOutputRun(run);
-    run.WritePDFMode = false;
     base::CloseProgress();
   }
   if (held->ended) held->ended();
@@ -415,9 +410,9 @@ void ExportSignatures(OutputState& state, const engine::BatchLinks& links,
     }
   } endsUnlessStarted{ended};
   if (running) return;
-  auto held = std::make_unique<Export>(engine::ImpositionRun::output(state.OneFileOutputMode));
+  auto held = std::make_unique<Export>(engine::ImpositionRun::output(state.oneFile()));
   engine::ImpositionRun& run = held->run;
-  run.KeepDrawing = false;
+  run.Request.KeepDrawing = false;
   run.makeEngine = makeEngine ? makeEngine : state.makeEngine;
   run.Links = links;
   run.OutputFolder = state.OutputFolder;
@@ -443,7 +438,7 @@ void ExportSignatures(OutputState& state, const engine::BatchLinks& links,
     }
     if (job->ImpositionRunning) return;
     output::BeginOutputRun(run);
-    if (state.OneFileOutputMode || state.BatchOutput) {
+    if (state.oneFile() || state.BatchOutput) {
       NameOutputPDFFile(state, sizeSuffix);
       // An earlier run's file under this name stays until this run's file is
       // complete: the document is written beside it and renamed over it, so a
@@ -488,7 +483,6 @@ void ExportSignatures(OutputState& state, const engine::BatchLinks& links,
     base::HandleExceptionAt(QStringLiteral("MW Engine-005"));
     if (job) job->ImpositionRunning = false;
     output::EndOutputRun(run);
-    run.WritePDFMode = false;
     // The window must not outlive the run it belongs to.
     base::CloseProgress();
     endsUnlessStarted.started = false;

@@ -27,10 +27,11 @@ std::unique_ptr<ImpositionEngineDocument> newEngine(ImpositionRun& run) {
 engine::SideResult sideResult(const ImpositionRun& run, bool imposed, int filesBefore, int blanksBefore) {
   engine::SideResult r;
   r.imposed = imposed;
-  if (imposed && run.WritePDFMode) {
-    if (!run.OneFileOutputMode && run.ExportedFiles.size() > filesBefore)
+  const engine::SideRequest& side = run.Request;
+  if (imposed && side.writesPdf()) {
+    if (!side.oneFile() && run.ExportedFiles.size() > filesBefore)
       r.file = run.ExportedFiles.last();
-    else if (run.OneFileOutputMode && run.LastSideFlag)
+    else if (side.oneFile() && side.LastSide)
       r.file = run.OutputPDFFile;
   }
   r.complete = imposed && run.IncompleteSideList.size() == blanksBefore;
@@ -39,7 +40,7 @@ engine::SideResult sideResult(const ImpositionRun& run, bool imposed, int filesB
   if (imposed && !r.complete)
     r.messages << engine::SideResult::Message{QString::number(run.Request.SideSequence), QString(),
                                               engine::SideResult::Kind::Incomplete};
-  r.previewPicture = run.DrawPreviewMode ? run.SheetPreviewPicture : QImage();
+  r.previewPicture = side.preview() ? run.SheetPreviewPicture : QImage();
   r.drawing = run.Drawing;
   r.pickCells = run.EditableObjectList;
   r.pickMarks = run.EditableMarkList;
@@ -48,7 +49,6 @@ engine::SideResult sideResult(const ImpositionRun& run, bool imposed, int filesB
 }  // namespace
 
 void BeginOutputRun(ImpositionRun& run) {
-  run.WritePDFMode = true;
   run.StopOutputFlag = false;
   OutputState::current().ActiveOutputRun = &run;
 }
@@ -64,26 +64,24 @@ void SetRequestedSide(ImpositionRun& run, int sideSequenceNumber, int isBackSide
   request.SideSequence = sideSequenceNumber;
   request.IsBack = isBackSide != 0;
   request.SignatureNumber = signatureNumber;
-  request.target = !run.WritePDFMode       ? engine::SideTarget::Preview
-                   : run.OneFileOutputMode ? engine::SideTarget::OneFileDocument
-                                           : engine::SideTarget::File;
-  request.file = run.OneFileOutputMode ? run.OutputPDFFile : QString();
+  request.file = request.oneFile() ? run.OutputPDFFile : QString();
   request.PreviewSize = QSize(run.PreviewCanvasWidth, run.PreviewCanvasHeight);
 }
 
 bool ImposeRequestedSide(ImpositionRun& run) {
-  if (run.WritePDFMode && run.StopOutputFlag) {
+  const engine::SideRequest& side = run.Request;
+  if (side.writesPdf() && run.StopOutputFlag) {
     run.dropEngine();
     return false;
   }
   bool imposed = false;
   try {
-    if (!run.Request.job) throw base::NilObjectException("a side without what the run read of the job");
+    if (!side.job) throw base::NilObjectException("a side without what the run read of the job");
     run.GapMismatch = engine::GapCheck();
     // An output run keeps its engine, with the sources it parsed, up to its
     // last side; a one-file run keeps its open document in it too.
-    const bool keep = run.WritePDFMode && !run.LastSideFlag;
-    if (!run.WritePDFMode || run.FirstSideFlag || (!run.OneFileOutputMode && !run.ImpositionEngine)) {
+    const bool keep = side.writesPdf() && !side.LastSide;
+    if (!side.writesPdf() || side.FirstSide || (!side.oneFile() && !run.ImpositionEngine)) {
       run.dropEngine();
       run.ImpositionEngine = newEngine(run);
     } else if (!run.ImpositionEngine) {
@@ -96,12 +94,11 @@ bool ImposeRequestedSide(ImpositionRun& run) {
     run.Result = sideResult(run, imposed, filesBefore, blanksBefore);
     if (!imposed) {
       run.SideFailed = true;
-      const engine::SideRequest& side = run.Request;
       base::Log::write(QStringLiteral("Imposition of side %1 (signature %2, %3) failed")
                            .arg(side.SideSequence)
                            .arg(side.SignatureNumber)
                            .arg(side.IsBack ? QStringLiteral("back") : QStringLiteral("front")));
-      if (run.OneFileOutputMode) {
+      if (side.oneFile()) {
         // The one file would lack this side: stop the run and leave no file.
         run.StopOutputFlag = true;
         run.dropEngine();
@@ -125,9 +122,9 @@ bool ImposeJob(ImpositionRun& run, int sideSequenceNumber, int isBackSide, int s
   if (!state || !state->JobOpen) return false;
   if (state->ImpositionRunning) return false;
   const ImpositionRun* active = OutputState::current().ActiveOutputRun;
-  if (!run.WritePDFMode && active && active != &run) return false;
+  if (run.Request.preview() && active && active != &run) return false;
 
-  if (run.WritePDFMode && run.StopOutputFlag) {
+  if (run.Request.writesPdf() && run.StopOutputFlag) {
     run.dropEngine();
     return false;
   }
@@ -140,23 +137,23 @@ bool ImposeJob(ImpositionRun& run, int sideSequenceNumber, int isBackSide, int s
     state->CurrentSignatureNumber = signatureNumber;
     // An output run reads the job once, before its first side; a preview
     // reads it afresh each time.
-    if (!run.WritePDFMode || !run.Request.job) run.Request.job = ReadRunSnapshot();
+    if (run.Request.preview() || !run.Request.job) run.Request.job = ReadRunSnapshot();
     SetRequestedSide(run, sideSequenceNumber, isBackSide, signatureNumber);
     imposed = ImposeRequestedSide(run);
     state->GapMismatch = run.GapMismatch.Found;
     state->GapMismatchMessage = run.GapMismatch.Message;
     // Whatever changed the sizes, the gaps or the bleed, the preview that
     // follows says whether the sheet still fits its paper.
-    if (!run.WritePDFMode) {
+    if (run.Request.preview()) {
       const std::optional<model::SheetFit> fit = model::JobSheetFit();
       state->PaperFitMessage = fit && !fit->fits() ? model::SheetTooLargeMessage() : QString();
     }
     // A preview redrawn over a fault already told (the side before, or the
     // output run that just met it) leaves it to the preview to say.
-    if (run.DrawPreviewMode && !run.WritePDFMode && OutputState::current().alreadyShown(run.Messages, state->JobSerial))
+    if (run.Request.preview() && OutputState::current().alreadyShown(run.Messages, state->JobSerial))
       run.Messages.clear();
     engine::ShowRunMessages(run);
-    if (run.DrawPreviewMode && imposed) {
+    if (run.Request.preview() && imposed) {
       base::JobWindows::MainWindow().refreshPreview();
       services::UpdateJobTitle();
     }

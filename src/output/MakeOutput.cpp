@@ -59,9 +59,7 @@ bool tableHasPageNumber(const QString& table, bool& found, int& damaged) {
 }
 
 void backToPreview(OutputState& state) {
-  state.OneFileOutputMode = false;
-  state.FirstSideFlag = false;
-  state.LastSideFlag = false;
+  state.Kind = engine::RunKind::FilePerSide;
   state.OutputCancelled = false;
 }
 
@@ -195,8 +193,6 @@ bool MakeOutput(OutputState& state, std::function<void()> ended) {
     // What follows the runs, once the last has told its end.
     const auto afterRuns = [&state, batchErrors, ended] {
       try {
-        state.FirstSideFlag = false;
-        state.LastSideFlag = false;
         if (!state.OutputFolder.isEmpty() && QFileInfo(batchErrors).isFile()) LaunchFile(batchErrors);
         backToPreview(state);
         base::JobWindows::MainWindow().DisplayJob(true);

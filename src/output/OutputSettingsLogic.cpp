@@ -288,11 +288,11 @@ bool OutputSettingsLogic::OKPressed() {
   state_.FirstSignature = numberOf(form.FromComboBox);
   state_.LastSignature = numberOf(form.ToComboBox);
   state_.OpenOutputFiles = form.ShowOutputFileCheck;
-  state_.OneFileOutputMode = form.CombineCheck;
+  state_.Kind = form.CombineCheck ? engine::RunKind::OneFile : engine::RunKind::FilePerSide;
   state_.SignaturesPerPDF = numberOf(form.SectionField);
   state_.BatchOutput = BatchOutputCheck;
 
-  if (!state_.OneFileOutputMode && state_.OpenOutputFiles && state_.LastSignature - state_.FirstSignature >= 12 &&
+  if (!state_.oneFile() && state_.OpenOutputFiles && state_.LastSignature - state_.FirstSignature >= 12 &&
       !askOpenFiles(state_.LastSignature - state_.FirstSignature + 1))
     return false;
   return true;

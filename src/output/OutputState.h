@@ -22,7 +22,9 @@ class OutputState {
   qint32 FirstSignature = 0;
   qint32 LastSignature = 0;
   QString OutputFolder;
-  bool OneFileOutputMode = false;
+  // A file per side or one file for the range; never a preview.
+  engine::RunKind Kind = engine::RunKind::FilePerSide;
+  bool oneFile() const { return Kind == engine::RunKind::OneFile; }
   bool OpenOutputFiles = false;
   bool OutputCancelled = false;
   bool ProofOutputFlag = false;
@@ -35,8 +37,6 @@ class OutputState {
   engine::ImpositionEngineFactory makeEngine;
 
   // Run bookkeeping of the export.
-  bool FirstSideFlag = false;
-  bool LastSideFlag = false;
   QString OutputPDFFile;
   QStringList ExportedFiles;
   QString FirstLinkFileName;

@@ -6,8 +6,7 @@ namespace output {
 
 bool EnginePreviewSource::imposeSide(engine::ImpositionRun& run, int sideSequenceNumber, int isBackSide,
                                      int signatureNumber) {
-  run.DrawPreviewMode = true;
-  run.WritePDFMode = false;
+  run.Request.kind = engine::RunKind::Preview;
   return ImposeJob(run, sideSequenceNumber, isBackSide, signatureNumber);
 }
 

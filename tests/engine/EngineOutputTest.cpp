@@ -129,7 +129,7 @@ TEST_F(OutputFixture, NamesEachSideFile) {
     EXPECT_EQ(run.ExportedFiles.last(), run.OutputPDFFile);
   }
   // A one-file run is named by the output command.
-  run.OneFileOutputMode = true;
+  run.Request.kind = RunKind::OneFile;
   run.OutputPDFFile = "kept";
   MyDynapdfMBS engine;
   engine.Run = &enginetest::withJobRequest(run);
@@ -203,7 +203,7 @@ TEST_F(OutputFixture, TemplatesAreImportedOncePerPageAndBlanksStandTurned) {
   // Pages of a size of their own, so that the blank page's form tells apart.
   const QString source = QDir(support.root.path()).filePath("book.pdf");
   writePdf(source, 3, 250, 350);
-  run.OneFileOutputMode = true;
+  run.Request.kind = RunKind::OneFile;
   run.OutputPDFFile = QDir(outFolder).filePath("One.pdf");
   state->CurrentSideSequence = 4;
 
@@ -216,8 +216,8 @@ TEST_F(OutputFixture, TemplatesAreImportedOncePerPageAndBlanksStandTurned) {
   engine.CropedWidthMain = 300;
   engine.CropedHeightMain = 200;
   for (int side = 1; side <= 2; ++side) {
-    run.FirstSideFlag = side == 1;
-    run.LastSideFlag = side == 2;
+    run.Request.FirstSide = side == 1;
+    run.Request.LastSide = side == 2;
     engine.CreateBlankPDFs();
     ASSERT_TRUE(engine.CreateNewPDF());
     ASSERT_TRUE(engine.OpenRunOutputFile());
@@ -293,8 +293,8 @@ TEST_F(OutputFixture, OneFileRunStopsAtTheFailedSideAndLeavesNoFile) {
   output::BeginOutputRun(oneFile);
   QList<bool> results;
   for (int side = 1; side <= 5 && !oneFile.StopOutputFlag; ++side) {
-    oneFile.FirstSideFlag = side == 1;
-    oneFile.LastSideFlag = side == 5;
+    oneFile.Request.FirstSide = side == 1;
+    oneFile.Request.LastSide = side == 5;
     results << output::ImposeJob(oneFile, side, 0, side);
   }
   output::EndOutputRun(oneFile);

@@ -138,10 +138,7 @@ struct GoldenSides : EngineFixture {
     run.Request.SideSequence = sequence;
     run.Request.IsBack = back;
     run.Request.SignatureNumber = form;
-    run.Request.target = !run.WritePDFMode       ? SideTarget::Preview
-                         : run.OneFileOutputMode ? SideTarget::OneFileDocument
-                                                 : SideTarget::File;
-    run.Request.file = run.OneFileOutputMode ? run.OutputPDFFile : QString();
+    run.Request.file = run.Request.oneFile() ? run.OutputPDFFile : QString();
   }
 };
 
@@ -214,8 +211,8 @@ const GoldenCase kCases[] = {
        MyDynapdfMBS engine;
        const int sides[3][2] = {{0, 1}, {1, 1}, {0, 2}};
        for (int s = 0; s < 3; ++s) {
-         run.FirstSideFlag = s == 0;
-         run.LastSideFlag = s == 2;
+         run.Request.FirstSide = s == 0;
+         run.Request.LastSide = s == 2;
          f.ask(run, s + 1, sides[s][0] != 0, sides[s][1]);
          const bool imposed = engine.DoImpose(run);
          if (s == 1) summarise(run, imposed, filter, g);

@@ -10,7 +10,7 @@ struct BatchWorld : OutputWorld {
   BatchWorld() {
     // A one-sided job: side r of a run is form r.
     out->BatchOutput = true;
-    out->OneFileOutputMode = true;
+    out->Kind = engine::RunKind::OneFile;
   }
   // The job's link rows as stored: linked flag, number and path of each.
   QStringList linkRows() {

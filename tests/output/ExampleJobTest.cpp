@@ -126,7 +126,7 @@ TEST_F(ExampleJob, AnOutputSideImposesFromTheRunsSnapshot) {
   engine::ImpositionRun run = engine::ImpositionRun::output(false);
   run.OutputFolder = support.root.filePath("Out");
   ASSERT_TRUE(QDir().mkpath(run.OutputFolder));
-  run.FirstSideFlag = run.LastSideFlag = true;
+  run.Request.FirstSide = run.Request.LastSide = true;
   run.Request.job = output::ReadRunSnapshot();
   ASSERT_TRUE(run.Request.job->tables.LinksRead);
 
@@ -149,7 +149,7 @@ TEST_F(ExampleJob, AnOutputSideImposesFromTheRunsSnapshot) {
   // blank pages and says it is incomplete.
   engine::ImpositionRun later = engine::ImpositionRun::output(false);
   later.OutputFolder = run.OutputFolder;
-  later.FirstSideFlag = later.LastSideFlag = true;
+  later.Request.FirstSide = later.Request.LastSide = true;
   settings::Store::current().SignatureSettings->set("HorizontalRepeatField", settings::Value(2));
   ASSERT_TRUE(output::ImposeJob(later, 1, 0, 1));
   EXPECT_TRUE(later.Result.imposed);

@@ -41,7 +41,7 @@ TEST_F(ExportTest, PerSideRunImposesTheRangeWithTheRowsTags) {
 }
 
 TEST_F(ExportTest, OneFileRunWritesOneNamedFileAndOpensIt) {
-  out->OneFileOutputMode = true;
+  out->Kind = engine::RunKind::OneFile;
   out->OpenOutputFiles = true;
   // A file of the run's name from an earlier run is not taken for this one's.
   writePdf(QDir(folder).filePath("Book (1-8).pdf"), 1);
@@ -55,7 +55,7 @@ TEST_F(ExportTest, OneFileRunWritesOneNamedFileAndOpensIt) {
 }
 
 TEST_F(ExportTest, CancelledOneFileRunLeavesNoFileAndSaysSo) {
-  out->OneFileOutputMode = true;
+  out->Kind = engine::RunKind::OneFile;
   writePdf(QDir(folder).filePath("Book (1-8).pdf"), 1);
   script.cancelAtSide = 3;
   run();
@@ -213,7 +213,7 @@ TEST_F(ExportTest, AFailedSideTakesItsWholeFormOutOfAPerSideRun) {
 }
 
 TEST_F(ExportTest, FailedSideEndsAOneFileRunWithoutAFile) {
-  out->OneFileOutputMode = true;
+  out->Kind = engine::RunKind::OneFile;
   script.failSides = {4};
   script.failReason = "Page 3 of a.pdf could not be imported";
   run();

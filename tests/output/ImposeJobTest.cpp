@@ -57,8 +57,8 @@ struct ImposeFixture : ::testing::Test {
   }
 
   bool side(ImpositionRun& run, int seq, bool first, bool last) {
-    run.FirstSideFlag = first;
-    run.LastSideFlag = last;
+    run.Request.FirstSide = first;
+    run.Request.LastSide = last;
     return ImposeJob(run, seq, seq % 2, (seq + 1) / 2);
   }
 };

@@ -69,7 +69,7 @@ TEST_F(MakeOutputTest, RunsTheExportAndGoesBackToPreview) {
   EXPECT_TRUE(testsupport::runToEnd([&] { return output::MakeOutput(out.state()); }));
   EXPECT_EQ(script.calls.size(), 2);
   EXPECT_EQ(window.calls, QStringList{"DisplayJob(true)"});
-  EXPECT_FALSE(out->OneFileOutputMode);
+  EXPECT_FALSE(out->oneFile());
   EXPECT_FALSE(out->OutputCancelled);
 }
 

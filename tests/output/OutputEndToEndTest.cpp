@@ -185,7 +185,7 @@ TEST_F(EndToEndTest, PerSideAndOneFileOutput) {
 
   // One file for the run.
   for (const QString& name : perSide) QFile::remove(QDir(folder).filePath(name));
-  out->OneFileOutputMode = true;
+  out->Kind = engine::RunKind::OneFile;
   testsupport::runToEnd([&] { return output::ExportSignatures(out.state()); });
   EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
   ASSERT_EQ(files(), QStringList{"Book (1-4).pdf"});
@@ -205,7 +205,7 @@ TEST_F(EndToEndTest, EachSheetOfOneFileNamesItsOwnInks) {
   writePages(0);
   probe().exec("UPDATE LinkSettings SET DateModified = ?", {services::FileModificationSeconds(pages)});
   support.s().GlobalPreferences->set("DonotAddSeparationCheck", settings::Value(false));
-  out->OneFileOutputMode = true;
+  out->Kind = engine::RunKind::OneFile;
   testsupport::runToEnd([&] { return output::ExportSignatures(out.state()); });
   EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
   const QString one = QDir(folder).filePath("Book (1-4).pdf");
@@ -279,7 +279,7 @@ TEST_F(EndToEndTest, AFailingLinkLeavesNoHalfFormPerSide) {
 }
 
 TEST_F(EndToEndTest, CancelAndReadOnlyFolderLeaveNoMisleadingFile) {
-  out->OneFileOutputMode = true;
+  out->Kind = engine::RunKind::OneFile;
   base::SetProgressCancelled(false);
   // Cancel comes while the second side is imposed.
   int sides = 0;
@@ -345,7 +345,7 @@ TEST_F(EndToEndTest, DamagedPageCellSaysSo) {
 // run left under that name stays, nothing else is left, and the printer is
 // told that the disk is full.
 TEST_F(EndToEndTest, FullDiskKeepsTheEarlierOutputAndSaysSo) {
-  out->OneFileOutputMode = true;
+  out->Kind = engine::RunKind::OneFile;
   const QString earlier = QDir(folder).filePath("Book (1-4).pdf");
   mediatest::writeAll(earlier, "an earlier run's output");
   {

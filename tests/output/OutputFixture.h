@@ -74,7 +74,7 @@ class FakeEngine : public engine::ImpositionEngineDocument {
     script_.calls << EngineScript::Call{side,
                                         request.IsBack ? 1 : 0,
                                         request.SignatureNumber,
-                                        run.OneFileOutputMode,
+                                        request.oneFile(),
                                         run.Links.SectionOffset,
                                         run.Links.SectionCount,
                                         run.Links.SourceFile};
@@ -86,12 +86,12 @@ class FakeEngine : public engine::ImpositionEngineDocument {
       return false;
     }
     ++pages_;
-    if (!run.OneFileOutputMode) {
+    if (!request.oneFile()) {
       const QString file = QDir(run.OutputFolder).filePath(QStringLiteral("side %1.pdf").arg(side));
       run.ExportedFiles << file;
       if (!script_.unwrittenSides.contains(side)) writePdf(file, 1);
       ++script_.written;
-    } else if (run.LastSideFlag) {
+    } else if (request.LastSide) {
       writePdf(run.OutputPDFFile, pages_);
       ++script_.written;
       done_ = true;

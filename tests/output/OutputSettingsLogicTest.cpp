@@ -86,7 +86,7 @@ TEST_F(SettingsLogicTest, OkStoresTheChoices) {
   EXPECT_TRUE(logic.OKPressed());
   EXPECT_EQ(out->FirstSignature, 2);
   EXPECT_EQ(out->LastSignature, 5);
-  EXPECT_FALSE(out->OneFileOutputMode);
+  EXPECT_FALSE(out->oneFile());
   EXPECT_EQ(out->SignaturesPerPDF, 3);
   EXPECT_FALSE(out->BatchOutput);
 }
@@ -151,7 +151,7 @@ TEST_F(SettingsLogicTest, BatchChecks) {
   logic.setCombine(false);
   EXPECT_TRUE(logic.OKPressed());
   EXPECT_TRUE(out->BatchOutput);
-  EXPECT_TRUE(out->OneFileOutputMode);
+  EXPECT_TRUE(out->oneFile());
 
   support.messages.clear();
   logic.form.BatchPopupMenu = 2;

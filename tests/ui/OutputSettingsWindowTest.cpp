@@ -43,7 +43,7 @@ TEST_F(OutputWindowTest, OpensWithTheRangeAndAcceptsOnMakePrintPdf) {
   EXPECT_EQ(w.result(), QDialog::Accepted);
   EXPECT_EQ(out->FirstSignature, 2);
   EXPECT_EQ(out->LastSignature, 4);
-  EXPECT_FALSE(out->OneFileOutputMode);
+  EXPECT_FALSE(out->oneFile());
 }
 
 TEST_F(OutputWindowTest, RefusalKeepsTheWindowOpenAndCancelEndsIt) {
