@@ -317,6 +317,16 @@ std::unique_ptr<Export> running;
 }  // namespace
 
 namespace {
+// An export that failed on the GUI thread, as it started or as it ended: the
+// failure is told, the job is no longer imposing, the run lets go of its
+// engine and the progress window, which must not outlive its run, closes.
+void abandonExport(base::JobState* job, engine::ImpositionRun& run) {
+  base::HandleExceptionAt(QStringLiteral("MW Engine-005"));
+  if (job) job->ImpositionRunning = false;
+  output::EndOutputRun(run);
+  base::CloseProgress();
+}
+
 // Tells the end of the run in hand, on the GUI thread: the job's state, the
 // notices of the run in their order, and the files opened.
 void endExport(OutputState& state) {
@@ -388,10 +398,7 @@ void endExport(OutputState& state) {
     }
     base::CloseProgress();
   } catch (...) {
-    base::HandleExceptionAt(QStringLiteral("MW Engine-005"));
-    if (job) job->ImpositionRunning = false;
-    output::EndOutputRun(run);
-    base::CloseProgress();
+    abandonExport(job, run);
   }
   if (held->ended) held->ended();
 }
@@ -480,11 +487,7 @@ void ExportSignatures(OutputState& state, const engine::BatchLinks& links,
     endsUnlessStarted.started = true;
     if (!e->worker->start()) endExport(state);
   } catch (...) {
-    base::HandleExceptionAt(QStringLiteral("MW Engine-005"));
-    if (job) job->ImpositionRunning = false;
-    output::EndOutputRun(run);
-    // The window must not outlive the run it belongs to.
-    base::CloseProgress();
+    abandonExport(job, run);
     endsUnlessStarted.started = false;
     if (running && &running->run == &run) running.reset();
   }

@@ -50,13 +50,12 @@ engine::SideResult sideResult(const ImpositionRun& run, bool imposed, int filesB
 
 void BeginOutputRun(ImpositionRun& run) {
   run.StopOutputFlag = false;
-  OutputState::current().ActiveOutputRun = &run;
+  OutputState::current().Phase = RunPhase::Running;
 }
 
 void EndOutputRun(ImpositionRun& run) {
   run.dropEngine();
-  OutputState& state = OutputState::current();
-  if (state.ActiveOutputRun == &run) state.ActiveOutputRun = nullptr;
+  OutputState::current().Phase = RunPhase::Idle;
 }
 
 void SetRequestedSide(ImpositionRun& run, int sideSequenceNumber, int isBackSide, int signatureNumber) {
@@ -121,8 +120,7 @@ bool ImposeJob(ImpositionRun& run, int sideSequenceNumber, int isBackSide, int s
   base::JobState* state = base::JobState::currentOrNull();
   if (!state || !state->JobOpen) return false;
   if (state->ImpositionRunning) return false;
-  const ImpositionRun* active = OutputState::current().ActiveOutputRun;
-  if (run.Request.preview() && active && active != &run) return false;
+  if (run.Request.preview() && OutputState::current().Phase == RunPhase::Running) return false;
 
   if (run.Request.writesPdf() && run.StopOutputFlag) {
     run.dropEngine();

@@ -7,6 +7,8 @@
 
 namespace output {
 
+enum class RunPhase { Idle, Running };
+
 // The choices of the current output and the bookkeeping of its runs. Folders
 // and files are absolute paths; the empty text is "none". The application
 // context holds the current one; a test may install a fresh one over it
@@ -29,9 +31,9 @@ class OutputState {
   bool OutputCancelled = false;
   bool ProofOutputFlag = false;
 
-  // The output run under way, between BeginOutputRun and EndOutputRun; a
-  // preview must not impose into the middle of it.
-  engine::ImpositionRun* ActiveOutputRun = nullptr;
+  // Whether an output run is under way, between BeginOutputRun and
+  // EndOutputRun; a preview must not impose into the middle of it.
+  RunPhase Phase = RunPhase::Idle;
   // Makes the engine of each output run; empty makes the program's own.
   // Tests set it to run the output with a fake engine.
   engine::ImpositionEngineFactory makeEngine;

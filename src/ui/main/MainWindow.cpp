@@ -1115,7 +1115,7 @@ void MainWindow::changeEvent(QEvent* event) {
 bool MainWindow::ActivateMyWindow() {
   setIcon(static_cast<QLabel*>(control(QStringLiteral("Canvas1"))), QStringLiteral("Quirebind55"));
   // During an output run only the logo changes.
-  if (output::OutputState::current().ActiveOutputRun) return false;
+  if (output::ExportRunning()) return false;
   refreshControls();
   UpdateSmallStripCanvas(false);
   // The companions come along: with a job its link windows, without one the
