@@ -14,6 +14,14 @@
 
 namespace engine {
 
+namespace {
+// The file the side's document is written to: the run's one document, or the
+// side's own as the engine named it.
+const QString& documentFile(const ImpositionRun& run) {
+  return run.Request.oneFile() ? run.OutputPDFFile : run.Result.ownFile;
+}
+}  // namespace
+
 void MyDynapdfMBS::NameOutputPDFFile() {
   try {
     if (!Run) throw base::NilObjectException("no imposition run");
@@ -33,8 +41,7 @@ void MyDynapdfMBS::NameOutputPDFFile() {
     if (Run->OutputFolder.isEmpty()) throw base::NilObjectException("no output folder");
     // The old file stays until the new one is complete: the document is
     // written beside it and renamed over it.
-    Run->OutputPDFFile = QDir(Run->OutputFolder).filePath(name);
-    Run->ExportedFiles << Run->OutputPDFFile;
+    Run->Result.ownFile = QDir(Run->OutputFolder).filePath(name);
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-029"));
   }
@@ -71,7 +78,7 @@ bool MyDynapdfMBS::CreateNewPDF() {
 
 bool MyDynapdfMBS::OpenRunOutputFile() {
   if (!writePDF() || !Run->Request.opensDocument() || !doc_.HaveOpenDoc()) return true;
-  if (doc_.OpenOutputFile(Run->OutputPDFFile)) return true;
+  if (doc_.OpenOutputFile(documentFile(*Run))) return true;
   record(QStringLiteral("Make sure that you have write access to the project folder."));
   failOutput();
   return false;
@@ -92,17 +99,18 @@ bool MyDynapdfMBS::FinishPage() {
       facts.CreepEnabled = CreepEnabled;
       facts.BindingAxis = BindingAxis;
       facts.PageOrder = PageOrder;
-      SummariseJob(facts, Run->InfoListLabels, Run->InfoListValues);
+      SummariseJob(facts, Run->Result.infoLabels, Run->Result.infoValues);
     }
     if (Run) {
-      Run->RulerTotalCropHeight = TotalCropHeight;
-      Run->RulerStartingX = StartingX;
-      Run->RulerStartingY = StartingY;
-      Run->RulerMediaX = MediaX;
-      Run->RulerMediaY = MediaY;
-      Run->RulerMediaHeight = MediaHeight;
-      Run->RulerGrippertoTrim = GrippertoTrim;
-      Run->PreviewRatio = PreviewRatio;
+      SheetRulers& r = Run->Result.rulers;
+      r.TotalCropHeight = TotalCropHeight;
+      r.StartingX = StartingX;
+      r.StartingY = StartingY;
+      r.MediaX = MediaX;
+      r.MediaY = MediaY;
+      r.MediaHeight = MediaHeight;
+      r.GrippertoTrim = GrippertoTrim;
+      r.PreviewRatio = PreviewRatio;
     }
     if (!writePDF()) {
       deleteBlankFiles();
@@ -112,7 +120,7 @@ bool MyDynapdfMBS::FinishPage() {
       // A failed side is not written, nor is a one-file document that would
       // lack it; the rest of the run stops.
       failOutput();
-      if (oneFile()) Run->StopOutputFlag = true;
+      if (oneFile()) Run->Result.stopsRun = true;
       return false;
     }
     doc_.SetBBox(pdf::kMediaBox, 0, 0, PlateWidth, PlateHeight);
@@ -125,7 +133,8 @@ bool MyDynapdfMBS::FinishPage() {
     doc_.SetPageWidth(PlateWidth);
     doc_.SetPageHeight(PlateHeight);
     doc_.SetTrapped(false);
-    if (!Run->OutputPDFFile.isEmpty()) doc_.SetDocInfo(pdf::kInfoTitle, QFileInfo(Run->OutputPDFFile).fileName());
+    const QString& file = documentFile(*Run);
+    if (!file.isEmpty()) doc_.SetDocInfo(pdf::kInfoTitle, QFileInfo(file).fileName());
     if (!Run->Request.closesDocument()) {
       // The document is flattened once, as a whole, before it is written:
       // flattening it after every side walked all its pages each time.
@@ -137,7 +146,7 @@ bool MyDynapdfMBS::FinishPage() {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-015"));
     if (writePDF()) {
       failOutput();
-      if (oneFile()) Run->StopOutputFlag = true;
+      if (oneFile()) Run->Result.stopsRun = true;
     }
   }
   return !sideFailed_;

@@ -11,7 +11,7 @@ namespace engine {
 qint32 MyDynapdfMBS::importPage(const PlacePDFData& cell) {
   const qint32 handle = ImportPageAsTemplate(cell);
   if (handle < 0) {
-    if (handle == pdf::codes::kOutOfMemory && Run) Run->OutOfMemoryFlag = true;
+    if (handle == pdf::codes::kOutOfMemory && Run) Run->Result.outOfMemory = true;
     sideFailed_ = true;
   }
   return handle;

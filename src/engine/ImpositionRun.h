@@ -87,7 +87,6 @@ struct ImpositionRun {
   // The file of the current output document: named per side, or by the
   // output command before the first side of a one-file run.
   QString OutputPDFFile;
-  QStringList ExportedFiles;
   // Where a run that writes a file per side leaves its files to be synced
   // and put into place together; null puts each in place as it is written.
   platform::SaveBatch* Saves = nullptr;
@@ -100,18 +99,13 @@ struct ImpositionRun {
   // imposition call fills in the side, and reads the snapshot when the run
   // has none yet (every preview reads its own).
   SideRequest Request;
-  // The side sequence numbers of sides that got automatic blank pages, one
-  // entry per blank cell.
-  QStringList IncompleteSideList;
-  // A page import ran out of memory.
-  bool OutOfMemoryFlag = false;
   // How the last side's gaps compare with the other side's of its form.
   GapCheck GapMismatch;
   // What the engine had to tell the user during the run, collected so that
   // the program shows each message once, on the GUI thread.
   using Message = SideResult::Message;
   QList<Message> Messages;
-  // What the side imposed last gave.
+  // What the side imposed last gave, or the side in hand has given so far.
   SideResult Result;
 
   // Preview: the main window's view switches and canvas size.
@@ -137,20 +131,6 @@ struct ImpositionRun {
   // preview.
   std::shared_ptr<const DataObjectListClass> EditableObjectList;
   std::shared_ptr<const DataObjectListMiscClass> EditableMarkList;
-  // The job summary of the last preview side, row by row, and the ruler
-  // origins in sheet points (y up from the plate's lower-left corner).
-  QStringList InfoListLabels;
-  QStringList InfoListValues;
-  double RulerTotalCropHeight = 0;
-  double RulerStartingX = 0;
-  double RulerStartingY = 0;
-  double RulerMediaX = 0;
-  double RulerMediaY = 0;
-  double RulerMediaHeight = 0;
-  // From the gripper line up to the block, and the preview picture's pixels
-  // per plate point.
-  double RulerGrippertoTrim = 0;
-  double PreviewRatio = 0;
 
   static ImpositionRun preview() { return ImpositionRun(); }
   static ImpositionRun output(bool oneFile) {

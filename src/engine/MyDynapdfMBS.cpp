@@ -35,6 +35,7 @@ qint32 MyDynapdfMBS::ImposedSignatureNumber() { return std::max(1, request().Sig
 
 bool MyDynapdfMBS::DoImpose(ImpositionRun& run) {
   Run = &run;
+  run.Result = SideResult();
   fatal_ = false;
   sideFailed_ = false;
   failureExplained_ = false;
@@ -68,7 +69,7 @@ bool MyDynapdfMBS::DoImpose(ImpositionRun& run) {
     if (writePDF()) failOutput();
   }
   // A fatal error ends the whole run, not just this side.
-  if (fatal_) run.StopOutputFlag = true;
+  if (fatal_) run.Result.stopsRun = true;
   for (const ImpositionRun::Message& m : takeMessages())
     if (!run.Messages.contains(m)) run.Messages.append(m);
   return imposed;

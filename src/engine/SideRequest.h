@@ -207,7 +207,23 @@ struct SideRequest {
   bool closesDocument() const { return !oneFile() || LastSide; }
 };
 
-// What a side gave.
+// Where the preview's rulers start, in sheet points (y up from the plate's
+// lower-left corner): from the gripper line up to the block, and the preview
+// picture's pixels per plate point.
+struct SheetRulers {
+  double TotalCropHeight = 0;
+  double StartingX = 0;
+  double StartingY = 0;
+  double MediaX = 0;
+  double MediaY = 0;
+  double MediaHeight = 0;
+  double GrippertoTrim = 0;
+  double PreviewRatio = 0;
+};
+
+// What a side gave. The engine fills in what it found as it imposes (the
+// file it named, blank cells, a shortage of memory, a stop, the rulers and
+// the job summary); the run completes the rest once the side is done.
 struct SideResult {
   enum class Kind { Error, Warning, Incomplete };
   struct Message {
@@ -226,6 +242,22 @@ struct SideResult {
   // a linked page.
   bool complete = false;
   QList<Message> messages;
+  // The file of the side's own document (a run with a file per side), as
+  // the engine named it, whether or not it came to be written: the run
+  // drops it when the side or its form failed.
+  QString ownFile;
+  // The side's sequence number once for every cell given the blank page for
+  // want of a linked page.
+  QStringList blankCells;
+  // A page import ran out of memory.
+  bool outOfMemory = false;
+  // Nothing more of the run may be imposed: a fatal error, or a side the
+  // run's one document lacks.
+  bool stopsRun = false;
+  SheetRulers rulers;
+  // The job summary, row by row (a preview's side).
+  QStringList infoLabels;
+  QStringList infoValues;
   QImage previewPicture;
   std::shared_ptr<const SideDrawing> drawing;
   std::shared_ptr<const DataObjectListClass> pickCells;

@@ -181,9 +181,9 @@ RunOutcome imposeSides(engine::ImpositionRun& run, const QList<model::SignatureS
       o.notices << Notice{QStringLiteral("Error on Imposition"),
                           QStringLiteral("The file ") + QFileInfo(failed.target).fileName() +
                               QStringLiteral(" could not be written: ") + failed.error};
-      if (run.ExportedFiles.removeAll(failed.target) > 0) --o.written;
+      if (o.exported.removeAll(failed.target) > 0) --o.written;
     }
-    form.commit(run.ExportedFiles, o.notices);
+    form.commit(o.exported, o.notices);
     formStart = 0;
   };
   constexpr int kFilesPerSync = 64;
@@ -216,17 +216,22 @@ RunOutcome imposeSides(engine::ImpositionRun& run, const QList<model::SignatureS
     const bool skipped = perSide && failedForm == row.signatureNumber;
     const bool formGoesOn = perSide && r < last - 1 && rowAt(r + 1).signatureNumber == row.signatureNumber;
     run.OutputFolder = form.folderFor(formGoesOn && !skipped);
-    const int namedBefore = run.ExportedFiles.size();
     bool imposed = false;
     int said = 0;
+    QStringList sideFiles;
     if (!skipped) {
       SetRequestedSide(run, row.sideSequence, row.isBack, row.signatureNumber);
       imposed = ImposeRequestedSide(run);
       said = takeMessages();
+      // What the side found goes into the run's account of itself.
+      const engine::SideResult& given = run.Result;
+      if (!given.ownFile.isEmpty()) sideFiles << given.ownFile;
+      o.exported << sideFiles;
+      o.incomplete << given.blankCells;
+      o.outOfMemory = o.outOfMemory || given.outOfMemory;
     }
     bool partnerNotWritten = false;
     if (perSide && !skipped) {
-      const QStringList sideFiles = run.ExportedFiles.mid(namedBefore);
       if (imposed && formGoesOn) {
         form.hold(sideFiles);
         formFiles << sideFiles;
@@ -241,7 +246,7 @@ RunOutcome imposeSides(engine::ImpositionRun& run, const QList<model::SignatureS
         // A file of the failed side's name is not this run's, nor are the
         // files of its form's other sides.
         saves.cancelFrom(formStart);
-        for (const QString& file : sideFiles + formFiles) run.ExportedFiles.removeAll(file);
+        for (const QString& file : sideFiles + formFiles) o.exported.removeAll(file);
         const int dropped = formSides;
         formSides = 0;
         o.written -= dropped;
@@ -254,7 +259,6 @@ RunOutcome imposeSides(engine::ImpositionRun& run, const QList<model::SignatureS
         putInPlace();
       }
     }
-    o.outOfMemory = o.outOfMemory || run.OutOfMemoryFlag;
     if (imposed) {
       ++o.written;
     } else if (!skipped && !o.cancelled) {
@@ -296,8 +300,6 @@ RunOutcome imposeSides(engine::ImpositionRun& run, const QList<model::SignatureS
   // An engine still held belongs to a run cut short: its document is dropped
   // here, on the thread that made it.
   run.dropEngine();
-  o.exported = run.ExportedFiles;
-  o.incomplete = run.IncompleteSideList;
   return o;
 }
 }  // namespace

@@ -23,18 +23,19 @@ std::unique_ptr<ImpositionEngineDocument> newEngine(ImpositionRun& run) {
   if (!made) throw base::NilObjectException("the imposition engine could not be made");
   return made;
 }
-// What the side just imposed gave, from what the run holds after it.
-engine::SideResult sideResult(const ImpositionRun& run, bool imposed, int filesBefore, int blanksBefore) {
-  engine::SideResult r;
+// Completes what the side just imposed gave, after what the engine found on
+// its way, from what the run holds after it.
+void completeResult(ImpositionRun& run, bool imposed) {
+  engine::SideResult& r = run.Result;
   r.imposed = imposed;
   const engine::SideRequest& side = run.Request;
   if (imposed && side.writesPdf()) {
-    if (!side.oneFile() && run.ExportedFiles.size() > filesBefore)
-      r.file = run.ExportedFiles.last();
-    else if (side.oneFile() && side.LastSide)
+    if (!side.oneFile())
+      r.file = r.ownFile;
+    else if (side.LastSide)
       r.file = run.OutputPDFFile;
   }
-  r.complete = imposed && run.IncompleteSideList.size() == blanksBefore;
+  r.complete = imposed && r.blankCells.isEmpty();
   r.messages = run.Messages;
   // The side, by its sequence number, as the run's list of incomplete sides keeps it.
   if (imposed && !r.complete)
@@ -44,7 +45,8 @@ engine::SideResult sideResult(const ImpositionRun& run, bool imposed, int filesB
   r.drawing = run.Drawing;
   r.pickCells = run.EditableObjectList;
   r.pickMarks = run.EditableMarkList;
-  return r;
+  // A fatal error, or a side the one document lacks, ends the run.
+  if (r.stopsRun) run.StopOutputFlag = true;
 }
 }  // namespace
 
@@ -69,6 +71,7 @@ void SetRequestedSide(ImpositionRun& run, int sideSequenceNumber, int isBackSide
 
 bool ImposeRequestedSide(ImpositionRun& run) {
   const engine::SideRequest& side = run.Request;
+  run.Result = engine::SideResult();
   if (side.writesPdf() && run.StopOutputFlag) {
     run.dropEngine();
     return false;
@@ -87,10 +90,8 @@ bool ImposeRequestedSide(ImpositionRun& run) {
       throw base::NilObjectException("no engine for a later side of a one-file run");
     }
 
-    const int filesBefore = run.ExportedFiles.size();
-    const int blanksBefore = run.IncompleteSideList.size();
     imposed = run.ImpositionEngine->DoImpose(run);
-    run.Result = sideResult(run, imposed, filesBefore, blanksBefore);
+    completeResult(run, imposed);
     if (!imposed) {
       run.SideFailed = true;
       base::Log::write(QStringLiteral("Imposition of side %1 (signature %2, %3) failed")

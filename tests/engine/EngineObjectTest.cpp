@@ -42,7 +42,7 @@ TEST(EngineObject, ErrorKindsBecomeMessages) {
     ImpositionRun run = ImpositionRun::preview();
     run.Request.job = std::make_shared<RunSnapshot>();
     EXPECT_EQ(engine.DoImpose(run), !c.fatal) << c.type;
-    EXPECT_EQ(run.StopOutputFlag, c.fatal) << c.type;
+    EXPECT_EQ(run.Result.stopsRun, c.fatal) << c.type;
   }
 }
 
@@ -108,7 +108,7 @@ TEST(EngineObject, ASideWithoutTheRunsSnapshotFailsWithAMessage) {
     enginetest::ScriptedEngine engine([&](MyDynapdfMBS&, ImpositionRun&) { return ++calls > 0; });
     EXPECT_FALSE(engine.DoImpose(run));
     EXPECT_TRUE(run.SideFailed);
-    EXPECT_FALSE(run.StopOutputFlag);
+    EXPECT_FALSE(run.Result.stopsRun);
     ASSERT_EQ(run.Messages.size(), 1);
     EXPECT_EQ(run.Messages[0].message, QStringLiteral("The side could not be imposed."));
     EXPECT_EQ(run.Messages[0].explanation, QStringLiteral("It was asked for without what the run read of the job."));
@@ -134,7 +134,7 @@ TEST(EngineObject, DoImposeRunsTheCoreAndHandsOverItsMessages) {
   EXPECT_EQ(calls, 1);
   EXPECT_FALSE(engine.document().HaveOpenDoc());
   EXPECT_TRUE(run.SideFailed);
-  EXPECT_TRUE(run.StopOutputFlag);
+  EXPECT_TRUE(run.Result.stopsRun);
   ASSERT_EQ(run.Messages.size(), 1);
   EXPECT_EQ(run.Messages[0].message, "Fatal error: ");
   base::FakeMessageService shown;

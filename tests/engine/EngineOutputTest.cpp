@@ -125,8 +125,7 @@ TEST_F(OutputFixture, NamesEachSideFile) {
     engine.Run = &enginetest::withJobRequest(run);
     engine.SignaturePerFormPopup = c.sides;
     engine.NameOutputPDFFile();
-    EXPECT_EQ(run.OutputPDFFile, QDir(outFolder).filePath(c.expected));
-    EXPECT_EQ(run.ExportedFiles.last(), run.OutputPDFFile);
+    EXPECT_EQ(run.Result.ownFile, QDir(outFolder).filePath(c.expected));
   }
   // A one-file run is named by the output command.
   run.Request.kind = RunKind::OneFile;
@@ -172,8 +171,8 @@ TEST_F(OutputFixture, WrittenSideCarriesBoxesVersionIntentAndTitle) {
   EXPECT_TRUE(engine.ClosePDFFile());
 
   QString check;
-  EXPECT_TRUE(qpdfCheckClean(run.OutputPDFFile, &check)) << check.toStdString();
-  auto q = readPdf(run.OutputPDFFile);
+  EXPECT_TRUE(qpdfCheckClean(run.Result.ownFile, &check)) << check.toStdString();
+  auto q = readPdf(run.Result.ownFile);
   EXPECT_EQ(q->getPDFVersion(), "1.5");
   QPDFObjectHandle page = QPDFPageDocumentHelper(*q).getAllPages().at(0).getObjectHandle();
   EXPECT_EQ(boxOf(page, "/MediaBox"), (std::vector<double>{0, 0, 1000, 700}));
@@ -196,7 +195,7 @@ TEST_F(OutputFixture, WrittenSideCarriesBoxesVersionIntentAndTitle) {
   other.FinishPage();
   ASSERT_EQ(other.messages().size(), 1);
   EXPECT_EQ(other.messages()[0].message, "The output profile was not found.");
-  EXPECT_FALSE(readPdf(run.OutputPDFFile)->getRoot().hasKey("/OutputIntents"));
+  EXPECT_FALSE(readPdf(run.Result.ownFile)->getRoot().hasKey("/OutputIntents"));
 }
 
 TEST_F(OutputFixture, TemplatesAreImportedOncePerPageAndBlanksStandTurned) {
@@ -227,7 +226,7 @@ TEST_F(OutputFixture, TemplatesAreImportedOncePerPageAndBlanksStandTurned) {
     for (PlacePDFData& c : cells) EXPECT_TRUE(placePage(engine, c));
     engine.FinishPage();
   }
-  EXPECT_EQ(run.IncompleteSideList, QStringList({"4", "4", "4", "4"}));
+  EXPECT_EQ(run.Result.blankCells, QStringList({"4", "4", "4", "4"}));
   EXPECT_FALSE(engine.document().HaveOpenDoc());
   QString check;
   EXPECT_TRUE(qpdfCheckClean(run.OutputPDFFile, &check)) << check.toStdString();
@@ -253,7 +252,7 @@ TEST_F(OutputFixture, AFileThatWillNotOpenIsNotImportedNorCached) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write("not a pdf at all");
   f.close();
-  run.OutputPDFFile = QDir(outFolder).filePath("Broken.pdf");
+  run.Result.ownFile = QDir(outFolder).filePath("Broken.pdf");
   MyDynapdfMBS engine;
   engine.Run = &enginetest::withJobRequest(run);
   ASSERT_TRUE(engine.CreateNewPDF());
@@ -268,7 +267,7 @@ TEST_F(OutputFixture, AFileThatWillNotOpenIsNotImportedNorCached) {
   EXPECT_TRUE(told[0].contains("broken.pdf")) << told[0].toStdString();
   // The side has failed: nothing of it is written.
   EXPECT_FALSE(engine.FinishPage());
-  EXPECT_FALSE(QFileInfo::exists(run.OutputPDFFile));
+  EXPECT_FALSE(QFileInfo::exists(run.Result.ownFile));
 }
 
 // Five sides into one file through the imposition call; side 3 links a page
@@ -322,11 +321,11 @@ TEST_F(OutputFixture, PreviewRunSummarisesAndRemovesItsBlankFiles) {
   ASSERT_TRUE(engine.CreateNewPDF());
   EXPECT_FALSE(engine.document().HaveOpenDoc());
   engine.FinishPage();
-  EXPECT_EQ(preview.InfoListLabels.size(), 12);
-  EXPECT_EQ(preview.InfoListLabels.size(), preview.InfoListValues.size());
-  EXPECT_EQ(preview.InfoListLabels.last(), "Reading Order");
-  EXPECT_EQ(preview.InfoListValues.at(7), "Saddle Stitch");
-  EXPECT_EQ(preview.RulerStartingX, 12);
+  EXPECT_EQ(preview.Result.infoLabels.size(), 12);
+  EXPECT_EQ(preview.Result.infoLabels.size(), preview.Result.infoValues.size());
+  EXPECT_EQ(preview.Result.infoLabels.last(), "Reading Order");
+  EXPECT_EQ(preview.Result.infoValues.at(7), "Saddle Stitch");
+  EXPECT_EQ(preview.Result.rulers.StartingX, 12);
   for (const QString& blank : blanks) EXPECT_FALSE(QFileInfo::exists(blank));
 }
 
@@ -342,7 +341,7 @@ TEST_F(OutputFixture, KnockOutIsWhiteInEveryColourModeAndTurnedPagesAreClipped) 
   };
   const Case cases[] = {{pdf::kDeviceRGB, "1 1 1 rg"}, {pdf::kDeviceCMYK, "0 0 0 0 k"}, {pdf::kDeviceGray, "1 g"}};
   for (const Case& c : cases) {
-    run.OutputPDFFile = QDir(outFolder).filePath(QStringLiteral("mode%1.pdf").arg(c.mode));
+    run.Result.ownFile = QDir(outFolder).filePath(QStringLiteral("mode%1.pdf").arg(c.mode));
     support.s().GlobalPreferences->set("Colormodepopupmenu", settings::Value(c.mode));
     MyDynapdfMBS engine;
     engine.Run = &enginetest::withJobRequest(run);
@@ -360,9 +359,9 @@ TEST_F(OutputFixture, KnockOutIsWhiteInEveryColourModeAndTurnedPagesAreClipped) 
     cell.TemplateY = -500;
     ASSERT_TRUE(placePage(engine, cell));
     engine.FinishPage();
-    ASSERT_TRUE(QFileInfo(run.OutputPDFFile).isFile()) << c.mode;
+    ASSERT_TRUE(QFileInfo(run.Result.ownFile).isFile()) << c.mode;
 
-    auto q = readPdf(run.OutputPDFFile);
+    auto q = readPdf(run.Result.ownFile);
     std::string content;
     Pl_String sink("content", nullptr, content);
     QPDFPageDocumentHelper(*q).getAllPages().at(0).pipeContents(&sink);
@@ -400,7 +399,7 @@ TEST_F(OutputFixture, PageIsPlacedFromTheBoxItsLinkChose) {
                         {services::kMediaBoxCode, {0, 0, 400, 500}},
                         {services::kTrimBoxCode, {50, 60, 350, 460}}};
   for (const Case& c : cases) {
-    run.OutputPDFFile = QDir(outFolder).filePath(QStringLiteral("box%1.pdf").arg(c.box));
+    run.Result.ownFile = QDir(outFolder).filePath(QStringLiteral("box%1.pdf").arg(c.box));
     MyDynapdfMBS engine;
     engine.Run = &enginetest::withJobRequest(run);
     engine.PlateWidth = engine.PlateHeight = 600;
@@ -410,7 +409,7 @@ TEST_F(OutputFixture, PageIsPlacedFromTheBoxItsLinkChose) {
     cell.BoundingBoxValue = c.box;
     ASSERT_TRUE(placePage(engine, cell));
     engine.FinishPage();
-    auto q = readPdf(run.OutputPDFFile);
+    auto q = readPdf(run.Result.ownFile);
     auto forms = QPDFPageDocumentHelper(*q).getAllPages().at(0).getFormXObjects();
     ASSERT_EQ(forms.size(), 1u);
     const std::vector<double> bbox = boxOf(forms.begin()->second.getDict(), "/BBox");
@@ -421,7 +420,7 @@ TEST_F(OutputFixture, PageIsPlacedFromTheBoxItsLinkChose) {
 }
 
 TEST_F(OutputFixture, AnOutputFileThatCannotBeWrittenFailsTheSide) {
-  run.OutputPDFFile = QDir(outFolder).filePath("no such folder/side.pdf");
+  run.Result.ownFile = QDir(outFolder).filePath("no such folder/side.pdf");
   MyDynapdfMBS engine;
   engine.Run = &enginetest::withJobRequest(run);
   engine.PlateWidth = engine.PlateHeight = 100;

@@ -141,7 +141,7 @@ struct ImposeSideFixture : EngineFixture {
     out.OutputFolder = outFolder;
     MyDynapdfMBS engine;
     EXPECT_TRUE(engine.DoImpose(enginetest::withJobRequest(out)));
-    return renderPage(out.OutputPDFFile);
+    return renderPage(out.Result.ownFile);
   }
   QImage preview() {
     ImpositionRun view = ImpositionRun::preview();
@@ -268,10 +268,10 @@ TEST_F(ImposeSideFixture, SheetSetUpKeepsGripperDistanceAndRatio) {
   ImpositionRun view = ImpositionRun::preview();
   MyDynapdfMBS engine;
   ASSERT_TRUE(engine.DoImpose(enginetest::withJobRequest(view)));
-  const double startingY = view.RulerStartingY;
+  const double startingY = view.Result.rulers.StartingY;
   EXPECT_GT(startingY, 50);
-  EXPECT_DOUBLE_EQ(view.RulerGrippertoTrim, startingY - 50);
-  EXPECT_DOUBLE_EQ(view.PreviewRatio, 1);
+  EXPECT_DOUBLE_EQ(view.Result.rulers.GrippertoTrim, startingY - 50);
+  EXPECT_DOUBLE_EQ(view.Result.rulers.PreviewRatio, 1);
   EXPECT_EQ(view.SheetPreviewPicture.size(), QSize(700, 900));
 }
 
@@ -283,7 +283,7 @@ TEST_F(ImposeSideFixture, ASideWithoutItsGapsFailsAndTheNextSideStartsClean) {
   MyDynapdfMBS engine;
   EXPECT_FALSE(engine.DoImpose(enginetest::withJobRequest(out)));
   EXPECT_TRUE(out.SideFailed);
-  EXPECT_FALSE(QFileInfo::exists(out.OutputPDFFile));
+  EXPECT_FALSE(QFileInfo::exists(out.Result.ownFile));
   EXPECT_EQ(base::ErrorLocation(), QStringLiteral("PDF Engine-1-022"));
 
   // The same engine imposes the next side from a clean start.
@@ -311,7 +311,7 @@ TEST_F(ImposeSideFixture, AGridOfTooManyCellsFailsTheSideWithAMessage) {
   ASSERT_EQ(out.Messages.size(), 1);
   EXPECT_TRUE(out.Messages[0].message.contains(QStringLiteral("200 x 100 page cells")))
       << out.Messages[0].message.toStdString();
-  EXPECT_FALSE(QFileInfo::exists(out.OutputPDFFile));
+  EXPECT_FALSE(QFileInfo::exists(out.Result.ownFile));
 }
 
 // Links per form that the sides cannot share evenly (an old job, a
@@ -475,7 +475,7 @@ TEST_F(ImposeSideFixture, ASidesRecordingLandsOnThePictureWhereThePressSheetHasI
     MyDynapdfMBS engine;
     ASSERT_TRUE(engine.DoImpose(enginetest::withJobRequest(out)));
     ASSERT_TRUE(out.Drawing);
-    const QImage press = renderPage(out.OutputPDFFile, 0, kScale);
+    const QImage press = renderPage(out.Result.ownFile, 0, kScale);
     QImage screen(press.size(), QImage::Format_ARGB32_Premultiplied);
     screen.fill(Qt::white);
     {

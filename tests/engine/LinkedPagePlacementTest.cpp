@@ -109,7 +109,7 @@ struct PlacementFixture : EngineFixture {
     MyDynapdfMBS engine;
     EXPECT_TRUE(engine.DoImpose(enginetest::withJobRequest(out)));
     EXPECT_TRUE(out.Messages.isEmpty()) << out.Messages.value(0).message.toStdString();
-    return out.OutputPDFFile;
+    return out.Result.ownFile;
   }
   QImage preview() {
     ImpositionRun view = ImpositionRun::preview();

@@ -156,14 +156,16 @@ void summarise(const ImpositionRun& run, bool imposed, const Filter& filter, Giv
                 .arg(run.PlatePreviewMode);
   for (const ImpositionRun::Message& m : run.Messages)
     g.text << QStringLiteral("message %1: %2 / %3").arg(int(m.kind)).arg(filter(m.message), filter(m.explanation));
-  g.text << QStringLiteral("incomplete sides: ") + run.IncompleteSideList.join(QLatin1Char(' '));
+  g.text << QStringLiteral("incomplete sides: ") + run.Result.blankCells.join(QLatin1Char(' '));
+  const SheetRulers& rulers = run.Result.rulers;
   g.text << QStringLiteral("rulers %1 %2 %3 %4 %5 %6 gripper %7 ratio %8")
-                .arg(goldenNumber(run.RulerTotalCropHeight), goldenNumber(run.RulerStartingX),
-                     goldenNumber(run.RulerStartingY), goldenNumber(run.RulerMediaX), goldenNumber(run.RulerMediaY),
-                     goldenNumber(run.RulerMediaHeight), goldenNumber(run.RulerGrippertoTrim),
-                     goldenNumber(run.PreviewRatio));
-  for (int i = 0; i < run.InfoListLabels.size(); ++i)
-    g.text << QStringLiteral("info %1: %2").arg(run.InfoListLabels[i], filter(run.InfoListValues.value(i)));
+                .arg(goldenNumber(rulers.TotalCropHeight), goldenNumber(rulers.StartingX),
+                     goldenNumber(rulers.StartingY), goldenNumber(rulers.MediaX), goldenNumber(rulers.MediaY),
+                     goldenNumber(rulers.MediaHeight), goldenNumber(rulers.GrippertoTrim),
+                     goldenNumber(rulers.PreviewRatio));
+  const SideResult& given = run.Result;
+  for (int i = 0; i < given.infoLabels.size(); ++i)
+    g.text << QStringLiteral("info %1: %2").arg(given.infoLabels[i], filter(given.infoValues.value(i)));
   g.text << QStringLiteral("calls");
   if (run.Drawing) {
     g.text << QStringLiteral("plate %1 x %2")
@@ -185,8 +187,8 @@ void outputSide(GoldenSides& f, const Filter& filter, Given& g, bool back) {
   MyDynapdfMBS engine;
   const bool imposed = engine.DoImpose(run);
   summarise(run, imposed, filter, g);
-  g.text << QStringLiteral("pdf ") + QFileInfo(run.OutputPDFFile).fileName();
-  g.text << testsupport::goldenPdfPage(run.OutputPDFFile, 0);
+  g.text << QStringLiteral("pdf ") + QFileInfo(run.Result.ownFile).fileName();
+  g.text << testsupport::goldenPdfPage(run.Result.ownFile, 0);
 }
 
 void previewSide(GoldenSides& f, const Filter& filter, Given& g, bool marks) {

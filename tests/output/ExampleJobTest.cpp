@@ -93,9 +93,9 @@ TEST_F(ExampleJob, OpensAndItsFirstSideImposes) {
   run.OutputFolder = support.root.filePath("Out");
   ASSERT_TRUE(QDir().mkpath(run.OutputFolder));
   ASSERT_TRUE(output::ImposeJob(run, 1, 0, 1));
-  ASSERT_TRUE(QFileInfo::exists(run.OutputPDFFile));
-  EXPECT_TRUE(qpdfCheckClean(run.OutputPDFFile));
-  const QImage sheet = renderPage(run.OutputPDFFile);
+  ASSERT_TRUE(QFileInfo::exists(run.Result.ownFile));
+  EXPECT_TRUE(qpdfCheckClean(run.Result.ownFile));
+  const QImage sheet = renderPage(run.Result.ownFile);
   EXPECT_EQ(tintedPages(sheet), QList<int>({1, 16}));
   EXPECT_LT(tintIn(sheet, 16).column, tintIn(sheet, 1).column);
   EXPECT_TRUE(support.messages.shown.isEmpty()) << support.messages.messages().join(" | ").toStdString();
@@ -136,13 +136,13 @@ TEST_F(ExampleJob, AnOutputSideImposesFromTheRunsSnapshot) {
   settings::CloseAllDatabases();
 
   ASSERT_TRUE(output::ImposeJob(run, 1, 0, 1));
-  const QImage sheet = renderPage(run.OutputPDFFile);
+  const QImage sheet = renderPage(run.Result.ownFile);
   EXPECT_EQ(tintedPages(sheet), QList<int>({1, 16}));
   EXPECT_LT(tintIn(sheet, 16).column, tintIn(sheet, 1).column);
   const engine::SideResult& result = run.Result;
   EXPECT_TRUE(result.imposed);
   EXPECT_TRUE(result.complete);
-  EXPECT_EQ(result.file, run.OutputPDFFile);
+  EXPECT_EQ(result.file, run.Result.ownFile);
   EXPECT_TRUE(result.messages.isEmpty());
 
   // A run that reads the job now finds no links: its side is imposed with
@@ -156,7 +156,7 @@ TEST_F(ExampleJob, AnOutputSideImposesFromTheRunsSnapshot) {
   EXPECT_FALSE(later.Result.complete);
   ASSERT_EQ(later.Result.messagesOf(engine::SideResult::Kind::Incomplete).size(), 1);
   EXPECT_EQ(later.Result.messagesOf(engine::SideResult::Kind::Incomplete)[0].message, "1");
-  EXPECT_TRUE(tintedPages(renderPage(later.OutputPDFFile)).isEmpty());
+  EXPECT_TRUE(tintedPages(renderPage(later.Result.ownFile)).isEmpty());
   // The blank pages the run wrote for its sides go with the run.
   EXPECT_TRUE(QDir(settings::Store::current().folders.TempFolder)
                   .entryList({QStringLiteral("Blank*.pdf")}, QDir::Files)

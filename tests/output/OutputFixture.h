@@ -79,8 +79,8 @@ class FakeEngine : public engine::ImpositionEngineDocument {
                                         run.Links.SectionCount,
                                         run.Links.SourceFile};
     if (script_.cancelAtSide == side) base::SetProgressCancelled(true);
-    if (script_.blankSides.contains(side)) run.IncompleteSideList << QString::number(side) << QString::number(side);
-    if (script_.outOfMemorySide == side) run.OutOfMemoryFlag = true;
+    if (script_.blankSides.contains(side)) run.Result.blankCells << QString::number(side) << QString::number(side);
+    if (script_.outOfMemorySide == side) run.Result.outOfMemory = true;
     if (script_.failSides.contains(side)) {
       run.Messages << engine::ImpositionRun::Message{script_.failReason, QString()};
       return false;
@@ -88,7 +88,7 @@ class FakeEngine : public engine::ImpositionEngineDocument {
     ++pages_;
     if (!request.oneFile()) {
       const QString file = QDir(run.OutputFolder).filePath(QStringLiteral("side %1.pdf").arg(side));
-      run.ExportedFiles << file;
+      run.Result.ownFile = file;
       if (!script_.unwrittenSides.contains(side)) writePdf(file, 1);
       ++script_.written;
     } else if (request.LastSide) {

@@ -1247,15 +1247,16 @@ void MainWindow::imposeSelectedSide() {
   preview_->GuidesShown = showGuides_->isChecked();
   controls::RulerOrigins& o = preview_->Origins;
   o.plateHeight = run.Drawing ? run.Drawing->PlateHeight : run.SheetPreviewPicture.height();
-  o.startingX = run.RulerStartingX;
-  o.startingY = run.RulerStartingY;
-  o.totalCropHeight = run.RulerTotalCropHeight;
-  o.mediaX = run.RulerMediaX;
-  o.mediaY = run.RulerMediaY;
-  o.mediaHeight = run.RulerMediaHeight;
+  const engine::SheetRulers& rulers = run.Result.rulers;
+  o.startingX = rulers.StartingX;
+  o.startingY = rulers.StartingY;
+  o.totalCropHeight = rulers.TotalCropHeight;
+  o.mediaX = rulers.MediaX;
+  o.mediaY = rulers.MediaY;
+  o.mediaHeight = rulers.MediaHeight;
   o.plateOutput = run.PlatePreviewMode;
-  infoLabels_ = run.InfoListLabels;
-  infoValues_ = run.InfoListValues;
+  infoLabels_ = run.Result.infoLabels;
+  infoValues_ = run.Result.infoValues;
   preview_->MakePreview(false);
   services::UpdateJobTitle();
 }

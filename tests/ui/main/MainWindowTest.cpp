@@ -53,8 +53,8 @@ struct FakePreview : output::PreviewSource {
     if (fail) return false;
     run.SheetPreviewPicture = QImage(300, 200, QImage::Format_ARGB32_Premultiplied);
     run.SheetPreviewPicture.fill(Qt::white);
-    run.InfoListLabels = infoLabels;
-    run.InfoListValues = infoValues;
+    run.Result.infoLabels = infoLabels;
+    run.Result.infoValues = infoValues;
     run.PlatePreviewMode = true;
     return true;
   }
