@@ -18,7 +18,7 @@ namespace {
 // The file the side's document is written to: the run's one document, or the
 // side's own as the engine named it.
 const QString& documentFile(const ImpositionRun& run) {
-  return run.Request.oneFile() ? run.OutputPDFFile : run.Result.ownFile;
+  return run.Request.oneFile() ? run.Request.file : run.Result.ownFile;
 }
 }  // namespace
 
@@ -32,16 +32,16 @@ void MyDynapdfMBS::NameOutputPDFFile() {
     if (services::HasJobExtension(base)) base.chop(5);
     base = services::SafeOutputFileName(base);
     // Every part of a batch gets files of its own.
-    if (side.BatchOutput && !Run->BatchPartName.isEmpty())
-      base += QLatin1Char(' ') + services::SafeOutputFileName(Run->BatchPartName);
+    if (side.BatchOutput && !side.BatchPartName.isEmpty())
+      base += QLatin1Char(' ') + services::SafeOutputFileName(side.BatchPartName);
     QString name = base + QStringLiteral(" form ") + QString::number(side.SignatureNumber);
     if (SignaturePerFormPopup == 1) name += side.IsBack ? QStringLiteral(" (Back)") : QStringLiteral(" (Front)");
-    if (Run->ProofOutputFlag) name += QStringLiteral(" proof");
+    if (side.Proof) name += QStringLiteral(" proof");
     name += QStringLiteral(".pdf");
-    if (Run->OutputFolder.isEmpty()) throw base::NilObjectException("no output folder");
+    if (side.folder.isEmpty()) throw base::NilObjectException("no output folder");
     // The old file stays until the new one is complete: the document is
     // written beside it and renamed over it.
-    Run->Result.ownFile = QDir(Run->OutputFolder).filePath(name);
+    Run->Result.ownFile = QDir(side.folder).filePath(name);
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-029"));
   }

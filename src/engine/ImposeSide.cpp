@@ -200,7 +200,7 @@ bool SetBasicValues(MyDynapdfMBS& e, ImpositionRun& run) {
 
     SheetInput in;
     in.OutputMethod = e.OutputMethod;
-    in.ProofOutputFlag = run.ProofOutputFlag;
+    in.ProofOutputFlag = run.Request.Proof;
     in.TrimmedOutputMode = e.TrimToMarginFlag;
     in.LayMarkCheckBox = job.marks.LayMarkCheckBox;
     if (in.LayMarkCheckBox) in.SideLayWidth = job.artwork.SideLayImageL.width();

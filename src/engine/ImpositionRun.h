@@ -82,18 +82,9 @@ struct ImpositionRun {
   // own. Tests set it to drive the call with a fake engine.
   ImpositionEngineFactory makeEngine;
 
-  // Output: where the sides go and what was written.
-  QString OutputFolder;
-  // The file of the current output document: named per side, or by the
-  // output command before the first side of a one-file run.
-  QString OutputPDFFile;
   // Where a run that writes a file per side leaves its files to be synced
   // and put into place together; null puts each in place as it is written.
   platform::SaveBatch* Saves = nullptr;
-  bool ProofOutputFlag = false;
-  // The name of the batch part being written; keeps the files of different
-  // parts of a batch apart.
-  QString BatchPartName;
   // The side being imposed, with what the run read of the job; what the run
   // does (its kind) and the batch values stay from side to side. The
   // imposition call fills in the side, and reads the snapshot when the run

@@ -184,7 +184,12 @@ struct SideRequest {
   qint32 BatchNumber = 0;
   qint32 OutputFirstSide = 1;
   qint32 OutputLastSide = 1;
+  // The name of the batch part being written; keeps the files of different
+  // parts of a batch apart.
+  QString BatchPartName;
   RunKind kind = RunKind::Preview;
+  // The sheets are proofs.
+  bool Proof = false;
   // The side is the first or the last of its output run, as the run says
   // side by side: a one-file run opens its document with its first side and
   // writes it with its last.
@@ -194,8 +199,10 @@ struct SideRequest {
   // a preview always keeps it. Output runs, whose sides nobody redraws or
   // picks in, turn it off.
   bool KeepDrawing = true;
-  // The run's one document; a side of its own is named from the job.
+  // The run's one document, named by the output command before its first
+  // side; a side of its own is named from the job, into `folder`.
   QString file;
+  QString folder;
   QSize PreviewSize;
 
   bool writesPdf() const { return kind != RunKind::Preview; }

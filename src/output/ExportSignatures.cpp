@@ -215,7 +215,7 @@ RunOutcome imposeSides(engine::ImpositionRun& run, const QList<model::SignatureS
     // The other side of a form that failed is not imposed.
     const bool skipped = perSide && failedForm == row.signatureNumber;
     const bool formGoesOn = perSide && r < last - 1 && rowAt(r + 1).signatureNumber == row.signatureNumber;
-    run.OutputFolder = form.folderFor(formGoesOn && !skipped);
+    run.Request.folder = form.folderFor(formGoesOn && !skipped);
     bool imposed = false;
     int said = 0;
     QStringList sideFiles;
@@ -424,8 +424,8 @@ void ExportSignatures(OutputState& state, const engine::BatchLinks& links,
   run.Request.KeepDrawing = false;
   run.makeEngine = makeEngine ? makeEngine : state.makeEngine;
   run.Links = links;
-  run.OutputFolder = state.OutputFolder;
-  run.ProofOutputFlag = state.ProofOutputFlag;
+  // What the engine is told of the user's choices travels in the request.
+  run.Request.Proof = state.ProofOutputFlag;
   run.Request.BatchOutput = state.BatchOutput;
   run.Request.BatchMode = state.BatchMode;
   run.Request.BatchNumber = state.BatchRunNumber;
@@ -453,8 +453,8 @@ void ExportSignatures(OutputState& state, const engine::BatchLinks& links,
       // complete: the document is written beside it and renamed over it, so a
       // failed or cancelled run (which says so) never costs the printer the
       // output they already had.
-      run.OutputPDFFile = state.OutputPDFFile;
-      if (state.BatchOutput) run.BatchPartName = QFileInfo(state.OutputPDFFile).completeBaseName();
+      if (state.oneFile()) run.Request.file = state.OutputPDFFile;
+      if (state.BatchOutput) run.Request.BatchPartName = QFileInfo(state.OutputPDFFile).completeBaseName();
     }
     // Read here, on the thread that owns the store and the job's database:
     // the sides are imposed from it on the worker.

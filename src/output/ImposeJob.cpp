@@ -33,7 +33,7 @@ void completeResult(ImpositionRun& run, bool imposed) {
     if (!side.oneFile())
       r.file = r.ownFile;
     else if (side.LastSide)
-      r.file = run.OutputPDFFile;
+      r.file = side.file;
   }
   r.complete = imposed && r.blankCells.isEmpty();
   r.messages = run.Messages;
@@ -65,7 +65,6 @@ void SetRequestedSide(ImpositionRun& run, int sideSequenceNumber, int isBackSide
   request.SideSequence = sideSequenceNumber;
   request.IsBack = isBackSide != 0;
   request.SignatureNumber = signatureNumber;
-  request.file = request.oneFile() ? run.OutputPDFFile : QString();
   request.PreviewSize = QSize(run.PreviewCanvasWidth, run.PreviewCanvasHeight);
 }
 

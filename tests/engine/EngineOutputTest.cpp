@@ -77,7 +77,7 @@ struct OutputFixture : EngineFixture {
     support.s().CreateSettingsDictionaries();
     outFolder = QDir(support.root.path()).filePath("Out");
     QDir().mkpath(outFolder);
-    run.OutputFolder = outFolder;
+    run.Request.folder = outFolder;
   }
   // A cell whose visible area is its page, upright at (x, y).
   PlacePDFData cellAt(const QString& file, int page, double x, double y) {
@@ -118,9 +118,9 @@ TEST_F(OutputFixture, NamesEachSideFile) {
     state->CurrentJobName = c.job;
     state->CurrentSignatureNumber = c.signature;
     state->CurrentSideIsBack = c.back;
-    run.ProofOutputFlag = c.proof;
+    run.Request.Proof = c.proof;
     run.Request.BatchOutput = c.batch;
-    run.BatchPartName = c.part;
+    run.Request.BatchPartName = c.part;
     MyDynapdfMBS engine;
     engine.Run = &enginetest::withJobRequest(run);
     engine.SignaturePerFormPopup = c.sides;
@@ -129,11 +129,13 @@ TEST_F(OutputFixture, NamesEachSideFile) {
   }
   // A one-file run is named by the output command.
   run.Request.kind = RunKind::OneFile;
-  run.OutputPDFFile = "kept";
+  run.Request.file = "kept";
+  run.Result = SideResult();
   MyDynapdfMBS engine;
   engine.Run = &enginetest::withJobRequest(run);
   engine.NameOutputPDFFile();
-  EXPECT_EQ(run.OutputPDFFile, "kept");
+  EXPECT_EQ(run.Request.file, "kept");
+  EXPECT_TRUE(run.Result.ownFile.isEmpty());
 }
 
 TEST_F(OutputFixture, WrittenSideCarriesBoxesVersionIntentAndTitle) {
@@ -203,7 +205,7 @@ TEST_F(OutputFixture, TemplatesAreImportedOncePerPageAndBlanksStandTurned) {
   const QString source = QDir(support.root.path()).filePath("book.pdf");
   writePdf(source, 3, 250, 350);
   run.Request.kind = RunKind::OneFile;
-  run.OutputPDFFile = QDir(outFolder).filePath("One.pdf");
+  run.Request.file = QDir(outFolder).filePath("One.pdf");
   state->CurrentSideSequence = 4;
 
   MyDynapdfMBS engine;
@@ -229,8 +231,8 @@ TEST_F(OutputFixture, TemplatesAreImportedOncePerPageAndBlanksStandTurned) {
   EXPECT_EQ(run.Result.blankCells, QStringList({"4", "4", "4", "4"}));
   EXPECT_FALSE(engine.document().HaveOpenDoc());
   QString check;
-  EXPECT_TRUE(qpdfCheckClean(run.OutputPDFFile, &check)) << check.toStdString();
-  auto q = readPdf(run.OutputPDFFile);
+  EXPECT_TRUE(qpdfCheckClean(run.Request.file, &check)) << check.toStdString();
+  auto q = readPdf(run.Request.file);
   // Two pages and the blank page, each imported once in the side.
   const std::vector<QPDFPageObjectHelper> sheets = QPDFPageDocumentHelper(*q).getAllPages();
   ASSERT_EQ(sheets.size(), 2u);
@@ -288,7 +290,7 @@ TEST_F(OutputFixture, OneFileRunStopsAtTheFailedSideAndLeavesNoFile) {
   };
   ImpositionRun oneFile = ImpositionRun::output(true);
   oneFile.makeEngine = [&steps] { return std::make_unique<ScriptedEngine>(steps); };
-  oneFile.OutputPDFFile = QDir(outFolder).filePath("Whole job.pdf");
+  oneFile.Request.file = QDir(outFolder).filePath("Whole job.pdf");
   output::BeginOutputRun(oneFile);
   QList<bool> results;
   for (int side = 1; side <= 5 && !oneFile.StopOutputFlag; ++side) {
@@ -302,7 +304,7 @@ TEST_F(OutputFixture, OneFileRunStopsAtTheFailedSideAndLeavesNoFile) {
   EXPECT_EQ(imposed, 3);
   EXPECT_TRUE(oneFile.StopOutputFlag);
   EXPECT_TRUE(oneFile.SideFailed);
-  EXPECT_FALSE(QFileInfo::exists(oneFile.OutputPDFFile));
+  EXPECT_FALSE(QFileInfo::exists(oneFile.Request.file));
   EXPECT_TRUE(QDir(outFolder).entryList(QDir::Files).isEmpty());
 }
 

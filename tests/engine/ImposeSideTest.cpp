@@ -138,7 +138,7 @@ struct ImposeSideFixture : EngineFixture {
   // The output side, rasterised at one pixel per point.
   QImage output() {
     ImpositionRun out = ImpositionRun::output(false);
-    out.OutputFolder = outFolder;
+    out.Request.folder = outFolder;
     MyDynapdfMBS engine;
     EXPECT_TRUE(engine.DoImpose(enginetest::withJobRequest(out)));
     return renderPage(out.Result.ownFile);
@@ -279,7 +279,7 @@ TEST_F(ImposeSideFixture, ASideWithoutItsGapsFailsAndTheNextSideStartsClean) {
   settings::ExecuteJobDatabase("DELETE FROM FoldingSettingsVertical WHERE ID = 3");
   settings::CloseAllDatabases();
   ImpositionRun out = ImpositionRun::output(false);
-  out.OutputFolder = outFolder;
+  out.Request.folder = outFolder;
   MyDynapdfMBS engine;
   EXPECT_FALSE(engine.DoImpose(enginetest::withJobRequest(out)));
   EXPECT_TRUE(out.SideFailed);
@@ -304,7 +304,7 @@ TEST_F(ImposeSideFixture, AGridOfTooManyCellsFailsTheSideWithAMessage) {
   sig("HorizontalRepeatField", 200);
   sig("VerticalRepeatField", 100);
   ImpositionRun out = ImpositionRun::output(false);
-  out.OutputFolder = outFolder;
+  out.Request.folder = outFolder;
   MyDynapdfMBS engine;
   EXPECT_FALSE(engine.DoImpose(enginetest::withJobRequest(out)));
   EXPECT_TRUE(out.SideFailed);
@@ -471,7 +471,7 @@ TEST_F(ImposeSideFixture, ASidesRecordingLandsOnThePictureWhereThePressSheetHasI
     prefs.set("JobSluglineField", settings::Value(QStringLiteral("Replay")));
 
     ImpositionRun out = ImpositionRun::output(false);
-    out.OutputFolder = outFolder;
+    out.Request.folder = outFolder;
     MyDynapdfMBS engine;
     ASSERT_TRUE(engine.DoImpose(enginetest::withJobRequest(out)));
     ASSERT_TRUE(out.Drawing);

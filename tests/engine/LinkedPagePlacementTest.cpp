@@ -105,7 +105,7 @@ struct PlacementFixture : EngineFixture {
   }
   QString output() {
     ImpositionRun out = ImpositionRun::output(false);
-    out.OutputFolder = outFolder;
+    out.Request.folder = outFolder;
     MyDynapdfMBS engine;
     EXPECT_TRUE(engine.DoImpose(enginetest::withJobRequest(out)));
     EXPECT_TRUE(out.Messages.isEmpty()) << out.Messages.value(0).message.toStdString();

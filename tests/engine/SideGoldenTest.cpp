@@ -138,7 +138,6 @@ struct GoldenSides : EngineFixture {
     run.Request.SideSequence = sequence;
     run.Request.IsBack = back;
     run.Request.SignatureNumber = form;
-    run.Request.file = run.Request.oneFile() ? run.OutputPDFFile : QString();
   }
 };
 
@@ -182,7 +181,7 @@ struct GoldenCase {
 
 void outputSide(GoldenSides& f, const Filter& filter, Given& g, bool back) {
   ImpositionRun run = ImpositionRun::output(false);
-  run.OutputFolder = f.outFolder;
+  run.Request.folder = f.outFolder;
   f.ask(run, back ? 2 : 1, back, 1);
   MyDynapdfMBS engine;
   const bool imposed = engine.DoImpose(run);
@@ -209,7 +208,7 @@ const GoldenCase kCases[] = {
     {"one-file-middle",
      [](GoldenSides& f, const Filter& filter, Given& g) {
        ImpositionRun run = ImpositionRun::output(true);
-       run.OutputPDFFile = QDir(f.outFolder).filePath("Whole job.pdf");
+       run.Request.file = QDir(f.outFolder).filePath("Whole job.pdf");
        MyDynapdfMBS engine;
        const int sides[3][2] = {{0, 1}, {1, 1}, {0, 2}};
        for (int s = 0; s < 3; ++s) {
@@ -221,7 +220,7 @@ const GoldenCase kCases[] = {
          ASSERT_TRUE(imposed) << "side " << s + 1;
        }
        engine.FreePDF();
-       g.text << testsupport::goldenPdfPage(run.OutputPDFFile, 1);
+       g.text << testsupport::goldenPdfPage(run.Request.file, 1);
      }},
     {"preview-marks-off", [](GoldenSides& f, const Filter& filter, Given& g) { previewSide(f, filter, g, false); }},
     // Form 2's front: page 9's file has gone and page 10 is a blank page. No

@@ -90,8 +90,8 @@ TEST_F(ExampleJob, OpensAndItsFirstSideImposes) {
   // The front of the first form of a saddle-stitched book of sixteen pages:
   // the last page on the left, the first on the right.
   engine::ImpositionRun run = engine::ImpositionRun::output(false);
-  run.OutputFolder = support.root.filePath("Out");
-  ASSERT_TRUE(QDir().mkpath(run.OutputFolder));
+  run.Request.folder = support.root.filePath("Out");
+  ASSERT_TRUE(QDir().mkpath(run.Request.folder));
   ASSERT_TRUE(output::ImposeJob(run, 1, 0, 1));
   ASSERT_TRUE(QFileInfo::exists(run.Result.ownFile));
   EXPECT_TRUE(qpdfCheckClean(run.Result.ownFile));
@@ -106,8 +106,8 @@ TEST_F(ExampleJob, OpensAndItsFirstSideImposes) {
 TEST_F(ExampleJob, EndedDuringOutputWithNoChangeNothingIsOffered) {
   ASSERT_TRUE(services::OpenJobDocument(example()));
   engine::ImpositionRun run = engine::ImpositionRun::output(false);
-  run.OutputFolder = support.root.filePath("Out");
-  ASSERT_TRUE(QDir().mkpath(run.OutputFolder));
+  run.Request.folder = support.root.filePath("Out");
+  ASSERT_TRUE(QDir().mkpath(run.Request.folder));
   ASSERT_TRUE(output::ImposeJob(run, 1, 0, 1));
   ASSERT_TRUE(output::ImposeJob(run, 1, 1, 1));
   settings::SaveJobPreferences();
@@ -124,8 +124,8 @@ TEST_F(ExampleJob, EndedDuringOutputWithNoChangeNothingIsOffered) {
 TEST_F(ExampleJob, AnOutputSideImposesFromTheRunsSnapshot) {
   ASSERT_TRUE(services::OpenJobDocument(example()));
   engine::ImpositionRun run = engine::ImpositionRun::output(false);
-  run.OutputFolder = support.root.filePath("Out");
-  ASSERT_TRUE(QDir().mkpath(run.OutputFolder));
+  run.Request.folder = support.root.filePath("Out");
+  ASSERT_TRUE(QDir().mkpath(run.Request.folder));
   run.Request.FirstSide = run.Request.LastSide = true;
   run.Request.job = output::ReadRunSnapshot();
   ASSERT_TRUE(run.Request.job->tables.LinksRead);
@@ -148,7 +148,7 @@ TEST_F(ExampleJob, AnOutputSideImposesFromTheRunsSnapshot) {
   // A run that reads the job now finds no links: its side is imposed with
   // blank pages and says it is incomplete.
   engine::ImpositionRun later = engine::ImpositionRun::output(false);
-  later.OutputFolder = run.OutputFolder;
+  later.Request.folder = run.Request.folder;
   later.Request.FirstSide = later.Request.LastSide = true;
   settings::Store::current().SignatureSettings->set("HorizontalRepeatField", settings::Value(2));
   ASSERT_TRUE(output::ImposeJob(later, 1, 0, 1));

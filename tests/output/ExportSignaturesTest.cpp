@@ -32,12 +32,21 @@ TEST_F(ExportTest, PerSideRunImposesTheRangeWithTheRowsTags) {
   EXPECT_EQ(script.calls[0].isBack, 0);
   EXPECT_EQ(script.calls[0].signature, 2);
   EXPECT_EQ(script.calls[1].isBack, 1);
+  EXPECT_FALSE(script.calls[0].proof);
   EXPECT_EQ(files(), (QStringList{"side 3.pdf", "side 4.pdf", "side 5.pdf"}));
   EXPECT_EQ(progress.service().maximum(), 3);
   EXPECT_EQ(progress.service().message(), "Exporting Signature 3 of 3");
   EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
   // Not asked to open the files: the folder is shown.
   EXPECT_EQ(launches.launched, QStringList{folder});
+
+  // A proof run's sides are told they are proofs.
+  script.calls.clear();
+  out->ProofOutputFlag = true;
+  run();
+  ASSERT_EQ(script.calls.size(), 3);
+  EXPECT_TRUE(script.calls[0].proof);
+  EXPECT_TRUE(script.calls[2].proof);
 }
 
 TEST_F(ExportTest, OneFileRunWritesOneNamedFileAndOpensIt) {

@@ -51,6 +51,7 @@ struct EngineScript {
     int offset;
     int count;
     QString source;
+    bool proof;
   };
   QList<Call> calls;
   QList<int> failSides;
@@ -77,7 +78,8 @@ class FakeEngine : public engine::ImpositionEngineDocument {
                                         request.oneFile(),
                                         run.Links.SectionOffset,
                                         run.Links.SectionCount,
-                                        run.Links.SourceFile};
+                                        run.Links.SourceFile,
+                                        request.Proof};
     if (script_.cancelAtSide == side) base::SetProgressCancelled(true);
     if (script_.blankSides.contains(side)) run.Result.blankCells << QString::number(side) << QString::number(side);
     if (script_.outOfMemorySide == side) run.Result.outOfMemory = true;
@@ -87,12 +89,12 @@ class FakeEngine : public engine::ImpositionEngineDocument {
     }
     ++pages_;
     if (!request.oneFile()) {
-      const QString file = QDir(run.OutputFolder).filePath(QStringLiteral("side %1.pdf").arg(side));
+      const QString file = QDir(run.Request.folder).filePath(QStringLiteral("side %1.pdf").arg(side));
       run.Result.ownFile = file;
       if (!script_.unwrittenSides.contains(side)) writePdf(file, 1);
       ++script_.written;
     } else if (request.LastSide) {
-      writePdf(run.OutputPDFFile, pages_);
+      writePdf(run.Request.file, pages_);
       ++script_.written;
       done_ = true;
     }
