@@ -99,6 +99,7 @@ bool MyDynapdfMBS::FinishPage() {
       facts.CreepEnabled = CreepEnabled;
       facts.BindingAxis = BindingAxis;
       facts.PageOrder = PageOrder;
+      facts.units = job().units;
       SummariseJob(facts, Run->Result.infoLabels, Run->Result.infoValues);
     }
     if (Run) {

@@ -11,7 +11,7 @@ namespace {
 template <typename Row>
 void eachRow(const JobSummaryFacts& f, Row&& row) {
   const auto length = [&](const char* caption, double points) {
-    row(caption, settings::FormatMeasurement(points), false);
+    row(caption, f.units ? settings::FormatMeasurement(points, *f.units) : settings::FormatMeasurement(points), false);
   };
   const auto word = [&](const char* caption, bool first, const char* yes, const char* no) {
     row(caption, QString::fromUtf8(first ? yes : no), true);

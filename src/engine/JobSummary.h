@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QStringList>
+#include <optional>
+
+#include "settings/Units.h"
 
 namespace engine {
 
@@ -18,6 +21,8 @@ struct JobSummaryFacts {
   bool CreepEnabled = false;
   int BindingAxis = 0;
   int PageOrder = 0;
+  // The unit the lengths are written in; none: the store's current unit.
+  std::optional<settings::Units> units;
 };
 
 // The summary's rows, caption and value, in their order; lengths in the

@@ -20,6 +20,7 @@
 #include "engine/ImpositionLimits.h"
 #include "engine/SheetGeometry.h"
 #include "engine/MarkValues.h"
+#include "settings/Units.h"
 
 namespace engine {
 
@@ -160,6 +161,8 @@ struct RunSnapshot {
   std::shared_ptr<const LinkThumbnails> thumbnails;
   // The first book setting or mark preference out of bounds.
   std::optional<LimitProblem> settingProblem;
+  // The unit the side's summary writes its lengths in.
+  std::optional<settings::Units> units;
 };
 
 // What a run does with its sides. Whether the sheets are proofs is a choice

@@ -1,6 +1,7 @@
 #include "output/ImposeJob.h"
 
 #include "base/ErrorReporting.h"
+#include "base/GuiThreadGate.h"
 #include "base/Exceptions.h"
 #include "base/JobState.h"
 #include "base/JobWindows.h"
@@ -116,7 +117,8 @@ bool ImposeRequestedSide(ImpositionRun& run) {
   return imposed;
 }
 
-bool ImposeJob(ImpositionRun& run, int sideSequenceNumber, int isBackSide, int signatureNumber) {
+bool BeginImposedSide(ImpositionRun& run, int sideSequenceNumber, int isBackSide, int signatureNumber,
+                      std::shared_ptr<base::GuiThreadGate> thumbnailGate) {
   base::JobState* state = base::JobState::currentOrNull();
   if (!state || !state->JobOpen) return false;
   if (state->ImpositionRunning) return false;
@@ -127,7 +129,6 @@ bool ImposeJob(ImpositionRun& run, int sideSequenceNumber, int isBackSide, int s
     return false;
   }
 
-  bool imposed = false;
   try {
     state->ImpositionRunning = true;
     state->CurrentSideSequence = sideSequenceNumber;
@@ -135,31 +136,53 @@ bool ImposeJob(ImpositionRun& run, int sideSequenceNumber, int isBackSide, int s
     state->CurrentSignatureNumber = signatureNumber;
     // An output run reads the job once, before its first side; a preview
     // reads it afresh each time.
-    if (run.Request.preview() || !run.Request.job) run.Request.job = ReadRunSnapshot();
+    if (run.Request.preview() || !run.Request.job) run.Request.job = ReadRunSnapshot(std::move(thumbnailGate));
     SetRequestedSide(run, sideSequenceNumber, isBackSide, signatureNumber);
-    imposed = ImposeRequestedSide(run);
-    state->GapMismatch = run.GapMismatch.Found;
-    state->GapMismatchMessage = run.GapMismatch.Message;
-    // Whatever changed the sizes, the gaps or the bleed, the preview that
-    // follows says whether the sheet still fits its paper.
-    if (run.Request.preview()) {
-      const std::optional<model::SheetFit> fit = model::JobSheetFit();
-      state->PaperFitMessage = fit && !fit->fits() ? model::SheetTooLargeMessage() : QString();
-    }
-    // A preview redrawn over a fault already told (the side before, or the
-    // output run that just met it) leaves it to the preview to say.
-    if (run.Request.preview() && OutputState::current().alreadyShown(run.Messages, state->JobSerial))
+    return true;
+  } catch (...) {
+    base::HandleExceptionAt(QStringLiteral("Imposition Engine-010"));
+    state->ImpositionRunning = false;
+    return false;
+  }
+}
+
+void EndImposedSide(ImpositionRun& run, bool imposed, bool shown) {
+  base::JobState* state = base::JobState::currentOrNull();
+  if (!state) return;
+  try {
+    if (shown) {
+      state->GapMismatch = run.GapMismatch.Found;
+      state->GapMismatchMessage = run.GapMismatch.Message;
+      // Whatever changed the sizes, the gaps or the bleed, the preview that
+      // follows says whether the sheet still fits its paper.
+      if (run.Request.preview()) {
+        const std::optional<model::SheetFit> fit = model::JobSheetFit();
+        state->PaperFitMessage = fit && !fit->fits() ? model::SheetTooLargeMessage() : QString();
+      }
+      // A preview redrawn over a fault already told (the side before, or the
+      // output run that just met it) leaves it to the preview to say.
+      if (run.Request.preview() && OutputState::current().alreadyShown(run.Messages, state->JobSerial))
+        run.Messages.clear();
+      engine::ShowRunMessages(run);
+      if (run.Request.preview() && imposed) {
+        base::JobWindows::MainWindow().refreshPreview();
+        services::UpdateJobTitle();
+      }
+    } else {
+      // Nobody sees this side: what it found belongs to a job or settings
+      // that are gone.
       run.Messages.clear();
-    engine::ShowRunMessages(run);
-    if (run.Request.preview() && imposed) {
-      base::JobWindows::MainWindow().refreshPreview();
-      services::UpdateJobTitle();
     }
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("Imposition Engine-010"));
-    imposed = false;
   }
   state->ImpositionRunning = false;
+}
+
+bool ImposeJob(ImpositionRun& run, int sideSequenceNumber, int isBackSide, int signatureNumber) {
+  if (!BeginImposedSide(run, sideSequenceNumber, isBackSide, signatureNumber)) return false;
+  const bool imposed = ImposeRequestedSide(run);
+  EndImposedSide(run, imposed, true);
   return imposed;
 }
 

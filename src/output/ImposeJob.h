@@ -1,6 +1,12 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/ImpositionRun.h"
+
+namespace base {
+class GuiThreadGate;
+}
 
 namespace output {
 
@@ -16,6 +22,20 @@ void EndOutputRun(engine::ImpositionRun& run);
 // Engine-010"). CurrentSideSequence, CurrentSideIsBack and
 // CurrentSignatureNumber of the job state keep the side after the call.
 bool ImposeJob(engine::ImpositionRun& run, int sideSequenceNumber, int isBackSide, int signatureNumber);
+
+// ImposeJob in its three steps, for a side imposed on a worker: the first
+// and the last run on the GUI thread, ImposeRequestedSide in between on any.
+// BeginImposedSide refuses as ImposeJob does (false: nothing to end);
+// otherwise the side is being imposed (ImpositionRunning, CurrentSide*) and
+// the run's request names it, with the snapshot read here. The side's
+// thumbnails are read through `thumbnailGate` when one is given.
+bool BeginImposedSide(engine::ImpositionRun& run, int sideSequenceNumber, int isBackSide, int signatureNumber,
+                      std::shared_ptr<base::GuiThreadGate> thumbnailGate = nullptr);
+// Ends the side begun: shown, its gap check and paper fit go into the job
+// state and its messages not told already are shown; not shown (dropped
+// unseen, as a newer side was asked for or the job closed), only the side is
+// no longer being imposed.
+void EndImposedSide(engine::ImpositionRun& run, bool imposed, bool shown);
 
 // Names the side of the run's request.
 void SetRequestedSide(engine::ImpositionRun& run, int sideSequenceNumber, int isBackSide, int signatureNumber);

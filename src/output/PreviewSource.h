@@ -1,8 +1,32 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include "engine/ImpositionRun.h"
 
+namespace base {
+class GuiThreadGate;
+class RunWorker;
+}  // namespace base
+
 namespace output {
+
+// A side asked of a preview source, and where its answer goes. Both calls
+// come on the GUI thread, once the side is ready.
+struct PreviewRequest {
+  // With the window's view switches and canvas size filled in.
+  std::shared_ptr<engine::ImpositionRun> run;
+  int sideSequenceNumber = 0;
+  int isBackSide = 0;
+  int signatureNumber = 0;
+  // False drops the side unseen: a newer side has been asked for since, or
+  // the job has closed. Empty: every side is wanted.
+  std::function<bool()> wanted;
+  // Once for every request, wanted or not, with whether the side imposed
+  // (false when it failed or was refused).
+  std::function<void(engine::ImpositionRun& run, bool imposed, bool wanted)> done;
+};
 
 // Where the main window gets a signature side drawn for the preview. The
 // window fills the run's view switches and canvas size; the source imposes
@@ -15,14 +39,43 @@ namespace output {
 class PreviewSource {
  public:
   virtual ~PreviewSource() = default;
-  // False when the side could not be imposed (the reason has been shown or
-  // logged).
+  // Imposes the side before it returns. False when the side could not be
+  // imposed (the reason has been shown or logged).
   virtual bool imposeSide(engine::ImpositionRun& run, int sideSequenceNumber, int isBackSide, int signatureNumber) = 0;
+  // Asks for the side; the answer may come later. Here it is imposed by
+  // imposeSide and answered before the call returns.
+  virtual void requestSide(PreviewRequest request);
+  // Ends the side in flight, if any, before it returns: answered as not
+  // wanted, whatever `wanted` says. Nothing here.
+  virtual void settle() {}
 };
 
+// The program's own: a side asked for is imposed on a worker while the GUI
+// thread goes on, one side at a time (the window keeps to that: a side
+// asked for while one is in flight is refused). The snapshot of the job is
+// read on the GUI thread before the worker starts, and the few thumbnails
+// the side shows are read on it too as the worker asks for them.
 class EnginePreviewSource : public PreviewSource {
  public:
+  EnginePreviewSource();
+  ~EnginePreviewSource() override;
+  EnginePreviewSource(const EnginePreviewSource&) = delete;
+  EnginePreviewSource& operator=(const EnginePreviewSource&) = delete;
+
   bool imposeSide(engine::ImpositionRun& run, int sideSequenceNumber, int isBackSide, int signatureNumber) override;
+  void requestSide(PreviewRequest request) override;
+  void settle() override;
+  // A side is being imposed on the worker.
+  bool inFlight() const { return flight_ != nullptr; }
+
+  // Makes the preview's engines; the program's own when empty (tests give a
+  // slow one).
+  engine::ImpositionEngineFactory makeEngine;
+
+ private:
+  struct Flight;
+  void land();
+  std::unique_ptr<Flight> flight_;
 };
 
 }  // namespace output

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "base/ErrorReporting.h"
+#include "base/GuiThreadGate.h"
 #include "base/JobState.h"
 #include "model/FoldingGapModule.h"
 #include "services/CompanyInfoPdf.h"
@@ -101,26 +102,46 @@ QImage projectPicture(const QString& name) {
   return QImage::fromData(store->projectFiles.file(name));
 }
 
+// The stored thumbnail of one of the open job's links; null for none.
+QImage storedThumbnail(qint32 linkNumber) {
+  if (linkNumber < 1) return QImage();
+  try {
+    settings::RecordSetRef rows = settings::SelectJobDatabase(
+        QStringLiteral("SELECT * FROM LinkSettings WHERE LinkNumber = ?"), {linkNumber});
+    if (!rows) return QImage();
+    QImage picture;
+    if (rows->recordCount() > 0 && rows->hasField(QStringLiteral("Thumbnail")))
+      picture = settings::JPEGTextToPicture(rows->field(QStringLiteral("Thumbnail")).bytes());
+    return picture;
+  } catch (...) {
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-033"));
+    return QImage();
+  }
+}
+
 // The stored thumbnails of the open job's links. A preview asks for the few
-// its cells show, each once; the job's database is read on the thread that
-// asks, which is the one that read the rest of the snapshot.
+// its cells show, each once. The job's database is read on the thread that
+// owns it: at once on that thread, and through the gate from a worker, for
+// the job the snapshot was read from only (a worker's side that outlives its
+// job gets none, and is dropped unseen).
 class JobThumbnails final : public engine::LinkThumbnails {
  public:
+  JobThumbnails(std::shared_ptr<base::GuiThreadGate> gate, quint64 jobSerial)
+      : gate_(std::move(gate)), jobSerial_(jobSerial) {}
   QImage thumbnail(qint32 linkNumber) const override {
-    if (linkNumber < 1) return QImage();
-    try {
-      settings::RecordSetRef rows = settings::SelectJobDatabase(
-          QStringLiteral("SELECT * FROM LinkSettings WHERE LinkNumber = ?"), {linkNumber});
-      if (!rows) return QImage();
-      QImage picture;
-      if (rows->recordCount() > 0 && rows->hasField(QStringLiteral("Thumbnail")))
-        picture = settings::JPEGTextToPicture(rows->field(QStringLiteral("Thumbnail")).bytes());
-      return picture;
-    } catch (...) {
-      base::HandleExceptionAt(QStringLiteral("PDF Engine-1-033"));
-      return QImage();
-    }
+    if (!gate_) return storedThumbnail(linkNumber);
+    auto picture = std::make_shared<QImage>();
+    const quint64 serial = jobSerial_;
+    gate_->call([picture, linkNumber, serial] {
+      const base::JobState* job = base::JobState::currentOrNull();
+      if (job && job->JobOpen && job->JobSerial == serial) *picture = storedThumbnail(linkNumber);
+    });
+    return *picture;
   }
+
+ private:
+  std::shared_ptr<base::GuiThreadGate> gate_;
+  quint64 jobSerial_;
 };
 
 }  // namespace
@@ -311,15 +332,17 @@ std::optional<engine::LimitProblem> ReadSettingProblem() {
                                     store ? store->GlobalPreferences : settings::DictionaryRef());
 }
 
-std::shared_ptr<const engine::RunSnapshot> ReadRunSnapshot() {
+std::shared_ptr<const engine::RunSnapshot> ReadRunSnapshot(std::shared_ptr<base::GuiThreadGate> thumbnailGate) {
   auto s = std::make_shared<engine::RunSnapshot>();
   s->book = ReadBookSettings();
   s->marks = ReadMarkSettings();
   s->artwork = ReadMarkArtwork();
   s->output = ReadOutputOptions();
   s->tables = ReadJobTables();
-  s->thumbnails = std::make_shared<JobThumbnails>();
+  const base::JobState* job = base::JobState::currentOrNull();
+  s->thumbnails = std::make_shared<JobThumbnails>(std::move(thumbnailGate), job ? job->JobSerial : 0);
   s->settingProblem = ReadSettingProblem();
+  if (const settings::Store* store = settings::Store::currentOrNull()) s->units = store->units;
   return s;
 }
 

@@ -14,6 +14,10 @@
 #include "engine/ImpositionLimits.h"
 #include "engine/SideRequest.h"
 
+namespace base {
+class GuiThreadGate;
+}
+
 namespace output {
 
 // The book settings of the current store, typed.
@@ -32,8 +36,11 @@ engine::MarkArtwork ReadMarkArtwork();
 // number at all; nothing when all are sound.
 std::optional<engine::LimitProblem> ReadSettingProblem();
 
-// Everything a run reads of the job and the program, taken once.
-std::shared_ptr<const engine::RunSnapshot> ReadRunSnapshot();
+// Everything a run reads of the job and the program, taken once. The links'
+// thumbnails stay in the job's database and are read as the side asks for
+// them; a side imposed on a worker gives a gate, through which they are read
+// on this thread.
+std::shared_ptr<const engine::RunSnapshot> ReadRunSnapshot(std::shared_ptr<base::GuiThreadGate> thumbnailGate = nullptr);
 
 // The ICC profile file of that name in the user's or the program's profile
 // folders; empty when there is none. Only a plain file name is looked up.

@@ -154,8 +154,7 @@ namespace {
 
 // Steps shared by both formatters: the value rounded as the unit's mask
 // rounds it, and a whole number without decimals, whatever the mask.
-QString formatNumber(double points) {
-  const Units& units = Store::current().units;
+QString formatNumber(double points, const Units& units) {
   const double v = points / units.effectiveRate();
   const QString format = units.effectiveFormat();
   const QString rounded = FormatNumberMask(v, format, units.locale);
@@ -168,7 +167,16 @@ QString formatNumber(double points) {
 
 QString FormatMeasurement(double points) {
   try {
-    return formatNumber(points) + QLatin1Char(' ') + Store::current().units.effectiveShortname();
+    return FormatMeasurement(points, Store::current().units);
+  } catch (...) {
+    base::HandleExceptionAt(QStringLiteral("Gen Engine-011"));
+    return QString();
+  }
+}
+
+QString FormatMeasurement(double points, const Units& units) {
+  try {
+    return formatNumber(points, units) + QLatin1Char(' ') + units.effectiveShortname();
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("Gen Engine-011"));
     return QString();
@@ -177,7 +185,7 @@ QString FormatMeasurement(double points) {
 
 QString FormatMeasurementNumber(double points) {
   try {
-    return formatNumber(points);
+    return formatNumber(points, Store::current().units);
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("Gen Engine-009"));
     return QString();

@@ -51,6 +51,9 @@ double ParseMeasurement(const QString& text);
 // "35.3 mm": the value rounded as the unit's mask rounds it, without
 // decimals when it rounds to a whole number, then a blank and the short name.
 QString FormatMeasurement(double points);
+// The same in a unit taken earlier, on any thread (a side imposed on a
+// worker writes its lengths in the unit its run read).
+QString FormatMeasurement(double points, const Units& units);
 // The same number without blank and short name.
 QString FormatMeasurementNumber(double points);
 

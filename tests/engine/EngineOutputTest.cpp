@@ -10,6 +10,7 @@
 #include "platform/PdfTestSupport.h"
 #include "services/PdfQueries.h"
 #include "engine/SidePainting.h"
+#include "settings/Store.h"
 
 using namespace engine;
 using namespace enginetest;
@@ -311,7 +312,16 @@ TEST_F(OutputFixture, OneFileRunStopsAtTheFailedSideAndLeavesNoFile) {
 TEST_F(OutputFixture, PreviewRunSummarisesAndRemovesItsBlankFiles) {
   ImpositionRun preview = ImpositionRun::preview();
   MyDynapdfMBS engine;
+  // The side writes its lengths in the unit its run read, whatever the
+  // store says by the time it is imposed (on a worker, the preferences may
+  // change the unit meanwhile).
+  settings::Units& units = settings::Store::current().units;
+  units.CurrentUnitRate = 72 / 25.4;
+  units.CurrentUnitFormat = QStringLiteral("-##0.#");
+  units.CurrentUnitShortname = QStringLiteral("mm");
   engine.Run = &enginetest::withJobRequest(preview);
+  units.CurrentUnitShortname = QStringLiteral("in");
+  units.CurrentUnitRate = 72;
   engine.CropedWidthMain = 100;
   engine.CropedHeightMain = 100;
   engine.TotalCropWidth = 200;
@@ -327,6 +337,7 @@ TEST_F(OutputFixture, PreviewRunSummarisesAndRemovesItsBlankFiles) {
   EXPECT_EQ(preview.Result.infoLabels.size(), preview.Result.infoValues.size());
   EXPECT_EQ(preview.Result.infoLabels.last(), "Reading Order");
   EXPECT_EQ(preview.Result.infoValues.at(7), "Saddle Stitch");
+  EXPECT_EQ(preview.Result.infoValues.at(0), QStringLiteral("70.6 mm"));
   EXPECT_EQ(preview.Result.rulers.StartingX, 12);
   for (const QString& blank : blanks) EXPECT_FALSE(QFileInfo::exists(blank));
 }

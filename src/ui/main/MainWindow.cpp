@@ -1014,7 +1014,12 @@ void MainWindow::FileCloseAction() {
 void MainWindow::FileMakeOutputAction() {
   // One output at a time: the one under way ends before another starts.
   if (output::ExportRunning()) return;
+  // The run reads the job from the start and refuses while a side is being
+  // imposed: the side in flight is let go, and asked for again unless the
+  // run does that when it ends.
+  const bool dropped = settleSide();
   output::MakeOutput(output::OutputState::current());
+  if (dropped && !output::ExportRunning()) DisplayJob(true);
 }
 
 void MainWindow::ViewScaledtofitAction() {
@@ -1071,6 +1076,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   bool cancelled = true;
+  // Saved on the way out, the job keeps the last side shown complete; the
+  // window never goes with a side still being imposed.
+  const bool dropped = settleSide();
   try {
     cancelled = ClosingDocument();
     if (!cancelled && base::JobState::current().JobOpen) CloseDocument();
@@ -1079,6 +1087,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
   if (cancelled) {
     event->ignore();
+    if (dropped) DisplayJob(true);
   } else {
     event->accept();
   }
@@ -1198,20 +1207,70 @@ void MainWindow::PopulateSignaturelist() {
   }
 }
 
-void MainWindow::imposeSelectedSide() {
+void MainWindow::requestSide() {
+  // One side in flight at a time; asked for meanwhile, the side on show is
+  // asked for again once it lands, and only that newest one is shown.
+  if (sideInFlight_) {
+    sidePending_ = true;
+    return;
+  }
   QTreeWidgetItem* row = signatureList_->currentItem();
   if (!row) return;
-  engine::ImpositionRun run = engine::ImpositionRun::preview();
-  run.ShowPagesFlag = showPages_->isChecked();
-  run.ShowPreviewFlag = showPreview_->isChecked() && showPages_->isChecked();
-  run.ShowMarksFlag = showMarks_->isChecked();
-  run.ShowGuidesFlag = showGuides_->isChecked();
-  run.PreviewCanvasWidth = preview_->width();
-  run.PreviewCanvasHeight = preview_->height();
-  output::PreviewSource& source = previewSource_ ? *previewSource_ : engineSource_;
+  auto run = std::make_shared<engine::ImpositionRun>(engine::ImpositionRun::preview());
+  run->ShowPagesFlag = showPages_->isChecked();
+  run->ShowPreviewFlag = showPreview_->isChecked() && showPages_->isChecked();
+  run->ShowMarksFlag = showMarks_->isChecked();
+  run->ShowGuidesFlag = showGuides_->isChecked();
+  run->PreviewCanvasWidth = preview_->width();
+  run->PreviewCanvasHeight = preview_->height();
+  output::PreviewRequest request;
+  request.run = std::move(run);
+  request.sideSequenceNumber = row->data(0, SequenceRole).toInt();
+  request.isBackSide = row->data(0, IsBackRole).toInt();
+  request.signatureNumber = row->data(0, SignatureRole).toInt();
+  const quint64 generation = ++sideGeneration_;
+  request.wanted = [this, generation] {
+    return generation == sideGeneration_ && !sidePending_ && base::JobState::current().JobOpen;
+  };
+  request.done = [this](engine::ImpositionRun& side, bool imposed, bool wanted) { sideLanded(side, imposed, wanted); };
   ++previewDraws_;
-  const bool imposed = source.imposeSide(run, row->data(0, SequenceRole).toInt(), row->data(0, IsBackRole).toInt(),
-                                         row->data(0, SignatureRole).toInt());
+  sideInFlight_ = true;
+  output::PreviewSource& source = previewSource_ ? *previewSource_ : engineSource_;
+  source.requestSide(std::move(request));
+}
+
+void MainWindow::sideLanded(engine::ImpositionRun& run, bool imposed, bool wanted) {
+  sideInFlight_ = false;
+  try {
+    if (wanted) {
+      showSide(run, imposed);
+      PopulateInfolistbox();
+    }
+  } catch (...) {
+    base::HandleExceptionAt(QStringLiteral("MW Engine-004"));
+  }
+  if (sidePending_) {
+    sidePending_ = false;
+    if (base::JobState::current().JobOpen) requestSide();
+  }
+  // Landed after the display that asked for it: the menus and the layout
+  // signal follow the side now shown.
+  if (!previewUpdating_) refreshControls();
+}
+
+bool MainWindow::settleSide() {
+  const bool inFlight = sideInFlight_;
+  // Nothing asked for before this is shown any more.
+  ++sideGeneration_;
+  sidePending_ = false;
+  output::PreviewSource& source = previewSource_ ? *previewSource_ : engineSource_;
+  source.settle();
+  if (&source != &engineSource_) engineSource_.settle();
+  sideInFlight_ = false;
+  return inFlight;
+}
+
+void MainWindow::showSide(engine::ImpositionRun& run, bool imposed) {
   // A side that failed picks nothing: the lists of the side before are not
   // this one's.
   drawing_ = imposed ? run.Drawing : nullptr;
@@ -1280,10 +1339,9 @@ void MainWindow::DisplayJob(bool impose) {
       if (!base::JobState::current().SignatureListCurrent) PopulateSignaturelist();
       if (onDisplaying) onDisplaying();
       preview_->JobOpen = true;
-      if (imposeNow) {
-        imposeSelectedSide();
-        PopulateInfolistbox();
-      }
+      // The side is shown when it lands, maybe before this returns; until
+      // then the canvas keeps the side it shows.
+      if (imposeNow) requestSide();
       preview_->SetopeningMouseClick();
       const bool tumble = settings::GetSignatureSetting(QStringLiteral("PaperTurningPopupMenu")).toInt() != 0;
       setIcon(workAndTurn_,
@@ -1401,6 +1459,9 @@ void MainWindow::refreshPreview() {}
 
 void MainWindow::DisplayBlank() {
   try {
+    // A side of the job that has gone never lands.
+    settleSide();
+    pendingImpose_ = false;
     preview_->setEmptyReason(QString());
     preview_->setSheetPicture(QImage());
     preview_->setSideDrawing(nullptr);

@@ -26,6 +26,7 @@ class QuolmListBox;
 
 namespace engine {
 struct DataObjectListClass;
+struct ImpositionRun;
 struct PreviewMapping;
 struct PreviewPickLists;
 enum class PreviewStep;
@@ -60,6 +61,12 @@ class MainWindow : public QMainWindow, public base::MainWindowHooks, public base
   // Replaces where the preview's sides come from (not owned; null for the
   // engine's own).
   void setPreviewSource(output::PreviewSource* source) { previewSource_ = source; }
+  // The engine's own source, which imposes on a worker (tests slow its
+  // engine).
+  output::EnginePreviewSource& enginePreviewSource() { return engineSource_; }
+  // A side asked for has not been shown yet: the canvas still shows the
+  // side before it.
+  bool sideInFlight() const { return sideInFlight_; }
   ZoomCanvas* PreviewCanvas() const { return preview_; }
   controls::QuolmListBox* Signaturelistbox() const { return signatureList_; }
   controls::QuolmListBox* InfoListbox() const { return infoList_; }
@@ -180,7 +187,14 @@ class MainWindow : public QMainWindow, public base::MainWindowHooks, public base
   void run(const QString& where, const std::function<void()>& command);
   void refreshControls();
   void showRulers(double x, double y);
-  void imposeSelectedSide();
+  // Asks the preview source for the side selected in the list; shown by
+  // showSide when it lands.
+  void requestSide();
+  void sideLanded(engine::ImpositionRun& run, bool imposed, bool wanted);
+  void showSide(engine::ImpositionRun& run, bool imposed);
+  // Ends the side in flight unseen, and forgets one asked for meanwhile;
+  // true when one was in flight.
+  bool settleSide();
   void setIcon(QLabel* label, const QString& picture);
   void viewSwitchChanged();
   void selectCell(int index, const engine::PreviewPickLists& lists);
@@ -217,6 +231,12 @@ class MainWindow : public QMainWindow, public base::MainWindowHooks, public base
   QLabel* rulerY_ = nullptr;
   controls::WheelSteps wheel_;
   bool previewUpdating_ = false;
+  // A side asked of the preview source has not landed yet; another was
+  // asked for meanwhile. Each side asked for gets the next generation, and
+  // only the newest is shown.
+  bool sideInFlight_ = false;
+  bool sidePending_ = false;
+  quint64 sideGeneration_ = 0;
   bool displayPending_ = false;
   bool pendingImpose_ = false;
   bool settingControls_ = false;

@@ -21,6 +21,7 @@
 #include "support/ShippedExample.h"
 #include "support/SqliteProbe.h"
 #include "support/TempSupportFolders.h"
+#include "support/WaitForPreview.h"
 #include "ui/App.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/ZoomCanvas.h"
@@ -62,11 +63,16 @@ struct DamagedJobWindowTest : ::testing::Test {
     damage(probe);
     return file;
   }
+  // What the user has been told once the side asked for last has landed.
   QStringList shown() {
+    EXPECT_TRUE(testsupport::waitForPreview(*window));
     QCoreApplication::processEvents();
     return support.messages.messages();
   }
-  QString emptyReason() { return static_cast<ui::ZoomCanvas*>(window->PreviewCanvas())->emptyReason(); }
+  QString emptyReason() {
+    EXPECT_TRUE(testsupport::waitForPreview(*window));
+    return static_cast<ui::ZoomCanvas*>(window->PreviewCanvas())->emptyReason();
+  }
 };
 
 }  // namespace
@@ -144,6 +150,7 @@ TEST_F(DamagedJobWindowTest, ADisplayRunWhileTheMessageIsUpDoesNotRepeatIt) {
     ASSERT_TRUE(p.exec("UPDATE FrontItemSettings SET DicData = 'not a dictionary'"));
   });
   ASSERT_TRUE(ui::App::OpenFile(file));
+  ASSERT_TRUE(testsupport::waitForPreview(*window));
   QCoreApplication::processEvents();
   EXPECT_EQ(modal.messages(), QStringList{"The page cells of this job are damaged."});
 }

@@ -23,6 +23,7 @@
 #include "support/ShippedExample.h"
 #include "support/SqliteProbe.h"
 #include "support/TempSupportFolders.h"
+#include "support/WaitForPreview.h"
 #include "ui/dialogs/TemplateWindow.h"
 #include "ui/dialogs/WizardInfoWindow.h"
 #include "ui/main/MainWindow.h"
@@ -135,6 +136,7 @@ TEST_F(ShippedExampleWindow, TheExampleReopenedFromTheRecentListAsksForANameOnSa
   dialogs.cancel();
   choose("FileClose");
   openRecent(QStringLiteral("Book Example.tfdd"));
+  ASSERT_TRUE(testsupport::waitForPreview(*window));
   dialogs.cancel();
   choose("FileSaveSignatureasimage");
   ASSERT_EQ(dialogs.requests.size(), 3);

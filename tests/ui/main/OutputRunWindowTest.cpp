@@ -20,6 +20,7 @@
 #include "support/RunToEnd.h"
 #include "support/ShippedExample.h"
 #include "support/TempSupportFolders.h"
+#include "support/WaitForPreview.h"
 #include "ui/App.h"
 #include "ui/dialogs/TemplateWindow.h"
 #include "ui/main/MainWindow.h"
@@ -51,6 +52,8 @@ TEST(OutputRunWindowTest, CloseQuitAndAnotherOutputWaitUntilTheRunHasEnded) {
   window->SetControlBehaviours();
   ASSERT_TRUE(ui::App::OpenFile(file));
   ASSERT_TRUE(job->JobOpen);
+  // The side shown as the job opened is imposed first; a run waits for it.
+  ASSERT_TRUE(testsupport::waitForPreview(*window));
 
   out->makeEngine = [] { return std::make_unique<SlowEngine>(); };
   out->OutputFolder = folder;

@@ -1,0 +1,164 @@
+// The preview of a changed side is imposed on a worker: the window goes on
+// with its events meanwhile, the canvas keeps the side it shows until the
+// new one is ready, and only the newest side asked for is shown.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+
+#include "base/JobState.h"
+#include "base/Progress.h"
+#include "engine/MyDynapdfMBS.h"
+#include "output/OutputState.h"
+#include "services/SettingsJobStoreOps.h"
+#include "settings/DatabaseAccess.h"
+#include "support/ShippedExample.h"
+#include "support/TempSupportFolders.h"
+#include "support/WaitForPreview.h"
+#include "ui/App.h"
+#include "ui/dialogs/TemplateWindow.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/ZoomCanvas.h"
+
+namespace {
+
+// The real engine, taking its time over each side, as a large book does.
+struct Slowness {
+  std::atomic<int> sides{0};
+  std::atomic<bool> onGuiThread{false};
+};
+
+class SlowEngine : public engine::MyDynapdfMBS {
+ public:
+  explicit SlowEngine(Slowness& slow) : slow_(slow) {}
+  bool DoImpose(engine::ImpositionRun& run) override {
+    if (QThread::currentThread() == QCoreApplication::instance()->thread()) slow_.onGuiThread = true;
+    QThread::msleep(40);
+    const bool imposed = MyDynapdfMBS::DoImpose(run);
+    ++slow_.sides;
+    return imposed;
+  }
+
+ private:
+  Slowness& slow_;
+};
+
+struct PreviewWorkerTest : ::testing::Test {
+  testsupport::TempSupportFolders support;
+  base::ScopedJobState job;
+  base::ScopedProgressService progress;
+  output::ScopedOutputState out;
+  services::SettingsJobStoreOps ops;
+  Slowness slow;
+  std::unique_ptr<ui::MainWindow> window;
+
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(testsupport::InstallShippedExample(support));
+    const QString jobs = support.root.filePath("Jobs");
+    ASSERT_TRUE(QDir().mkpath(jobs));
+    const QString file = QDir(jobs).filePath("Book.tfdd");
+    ASSERT_TRUE(QFile::copy(testsupport::ShippedExampleJob(support), file));
+    window = std::make_unique<ui::MainWindow>();
+    window->enginePreviewSource().makeEngine = [this] { return std::make_unique<SlowEngine>(slow); };
+    window->show();
+    window->SetControlBehaviours();
+    ASSERT_TRUE(ui::App::OpenFile(file));
+    ASSERT_TRUE(job->JobOpen);
+    ASSERT_TRUE(testsupport::waitForPreview(*window));
+    ASSERT_FALSE(canvas().isNull());
+  }
+  void TearDown() override {
+    if (window && job->JobOpen) window->FileCloseAction();
+    // Closing the job showed the start window; the next test starts without it.
+    ui::TemplateWindow::instance().hide();
+    window.reset();
+    settings::CloseAllDatabases();
+  }
+  QImage canvas() const { return window->PreviewCanvas()->sheetPicture(); }
+  QCheckBox* showMarks() const { return qobject_cast<QCheckBox*>(window->control("ShowMarkCheck")); }
+};
+
+// The pixels where two pictures of one sheet differ.
+int differingPixels(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return a.width() * a.height();
+  const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
+  int n = 0;
+  for (int row = 0; row < x.height(); ++row)
+    for (int col = 0; col < x.width(); ++col) n += x.pixel(col, row) != y.pixel(col, row);
+  return n;
+}
+
+TEST_F(PreviewWorkerTest, TimersTickWhileTheSideIsImposedAndTheCanvasKeepsTheOldSideUntilTheNewLands) {
+  const QImage before = canvas();
+  const QImage saved = window->DocumentPreviewPicture();
+  const int sidesBefore = slow.sides.load();
+  int ticks = 0;
+  QTimer timer;
+  timer.setInterval(5);
+  bool oldSideKept = true;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    ++ticks;
+    if (window->sideInFlight()) oldSideKept = oldSideKept && canvas().cacheKey() == before.cacheKey();
+  });
+  timer.start();
+
+  showMarks()->setChecked(false);
+  // The call has returned with the side still being imposed.
+  EXPECT_TRUE(window->sideInFlight());
+  EXPECT_TRUE(job->ImpositionRunning);
+  EXPECT_EQ(canvas().cacheKey(), before.cacheKey());
+  // Saved now, the job keeps the last side shown complete.
+  EXPECT_EQ(window->DocumentPreviewPicture(), saved);
+  ASSERT_TRUE(testsupport::waitForPreview(*window));
+  timer.stop();
+
+  EXPECT_GE(ticks, 5);
+  EXPECT_TRUE(oldSideKept);
+  EXPECT_FALSE(slow.onGuiThread.load());
+  EXPECT_FALSE(job->ImpositionRunning);
+  EXPECT_EQ(slow.sides.load(), sidesBefore + 1);
+  // The new side: the same sheet without its marks.
+  const QImage unmarked = canvas();
+  EXPECT_EQ(unmarked.size(), before.size());
+  EXPECT_GT(differingPixels(unmarked, before), 100);
+
+  // Asked for twice while the first is in flight: the first lands unseen,
+  // the newest is imposed once more and shown.
+  showMarks()->setChecked(true);
+  showMarks()->setChecked(false);
+  ASSERT_TRUE(testsupport::waitForPreview(*window));
+  EXPECT_EQ(slow.sides.load(), sidesBefore + 3);
+  EXPECT_EQ(differingPixels(canvas(), unmarked), 0);
+  EXPECT_FALSE(showMarks()->isChecked());
+}
+
+// A side still in flight when its job or its window goes never lands on
+// what comes after.
+TEST_F(PreviewWorkerTest, ClosingTheJobOrTheWindowWithASideInFlightDropsIt) {
+  showMarks()->setChecked(false);
+  ASSERT_TRUE(window->sideInFlight());
+  window->FileCloseAction();
+  EXPECT_FALSE(job->JobOpen);
+  EXPECT_FALSE(window->sideInFlight());
+  EXPECT_FALSE(job->ImpositionRunning);
+  EXPECT_TRUE(canvas().isNull());
+  for (int i = 0; i < 20; ++i) {
+    QCoreApplication::processEvents();
+    QThread::msleep(5);
+  }
+  EXPECT_TRUE(canvas().isNull());
+
+  // Reopened, then the window destroyed with a side in flight.
+  ASSERT_TRUE(ui::App::OpenFile(QDir(support.root.filePath("Jobs")).filePath("Book.tfdd")));
+  ASSERT_TRUE(window->sideInFlight());
+  window.reset();
+  EXPECT_FALSE(job->ImpositionRunning);
+}
+
+}  // namespace
