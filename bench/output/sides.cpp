@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPainter>
 #include <QThread>
 #include <algorithm>
@@ -301,6 +302,35 @@ int benchPreview(const QString& book, int runs, int opening) {
               median(redrawAllCpu), median(freshAllCpu));
   std::printf("redraw in one pass on the calling thread: %.1f ms, processor time %.1f ms\n", median(onePass),
               median(onePassCpu));
+  // The window's way: the side asked for and imposed on the worker, the
+  // snapshot read on this thread before the hop and the thumbnails served
+  // from it; until the side has landed here, and what this thread spent.
+  std::vector<double> landed, landedCpu;
+  for (int i = 0; i < runs; ++i) {
+    output::PreviewRequest request;
+    request.run = std::make_shared<engine::ImpositionRun>(engine::ImpositionRun::preview());
+    request.run->ShowGuidesFlag = true;
+    request.sideSequenceNumber = 1;
+    request.signatureNumber = 1;
+    bool done = false, imposed = false;
+    request.done = [&](engine::ImpositionRun&, bool ok, bool) {
+      imposed = ok;
+      done = true;
+    };
+    QElapsedTimer timer;
+    timer.start();
+    const double cpu = threadMilliseconds();
+    source.requestSide(std::move(request));
+    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    landed.push_back(timer.nsecsElapsed() / 1e6);
+    landedCpu.push_back(threadMilliseconds() - cpu);
+    if (!imposed) {
+      std::fprintf(stderr, "preview on the worker failed\n");
+      return 1;
+    }
+  }
+  std::printf("preview on a worker: landed after %.1f ms, processor time of the calling thread %.1f ms\n",
+              median(landed), median(landedCpu));
   std::printf("preview: impose %.1f ms, redraw %.1f ms, redraw into a new picture %.1f ms\n", median(impose),
               median(redraw), median(fresh));
   // The first side shown after the job opened.
