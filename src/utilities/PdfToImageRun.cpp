@@ -145,6 +145,30 @@ QImage previewOf(const QImage& picture, int colorMode, QSize size) {
   return small;
 }
 
+// No preview (a null image) when there is no memory left to make one: the
+// image itself still gets written.
+QImage previewOrNone(const QImage& picture, int colorMode, QSize size) noexcept {
+  try {
+    return previewOf(picture, colorMode, size);
+  } catch (...) {
+    return QImage();
+  }
+}
+
+// The image is in the batch by now and is put in place with it: a preview
+// that fails is only the window's loss, and must not have the image listed
+// as skipped when it is there.
+void showPreview(const PreviewCallback& preview, const QImage& picture) noexcept {
+  try {
+    preview(picture);
+  } catch (...) {
+    try {
+      base::HandleExceptionAt(QStringLiteral("PDF Engine-00s1"));
+    } catch (...) {
+    }
+  }
+}
+
 // Writes the picture into the record's image file.
 WriteFailure writePicture(const pdf::RasterResult& picture, const DynaExportImagePropertiyClass& p) {
   try {
@@ -177,18 +201,18 @@ WriteFailure writePrepared(PreparedPicture& picture, const DynaExportImageProper
                            const PreviewCallback& preview, QSize previewSize, platform::SaveBatch& batch) {
   try {
     if (!picture.picture.isNull()) {
-      if (preview && previewSize.isValid()) picture.preview = previewOf(picture.picture, p.Colormode, previewSize);
+      if (preview && previewSize.isValid()) picture.preview = previewOrNone(picture.picture, p.Colormode, previewSize);
       pdf::RasterImageWriter::write(picture.picture, p.DestinationImageFile, picture.xResolution, picture.yResolution,
                                     p.Colormode, p.Compression, p.PictureFormat, &batch);
     } else {
       pdf::RasterImageWriter::write(picture.pixels, p.DestinationImageFile, picture.xResolution, picture.yResolution,
                                     p.Compression, p.PictureFormat, &batch);
     }
-    if (preview && !picture.preview.isNull()) preview(picture.preview);
-    return {};
   } catch (const std::exception& e) {
     return writeFailure(e);
   }
+  if (preview && !picture.preview.isNull()) showPreview(preview, picture.preview);
+  return {};
 }
 
 // The thread that writes a run's images, one at a time while the next page
@@ -406,7 +430,7 @@ PagesEnd convertPages(const QString& pdfFile, int from, int to, const PdfToImage
               pdf::RasterImageWriter::prepare(picture->image, properties.Colormode, properties.PictureFormat), QImage(),
               picture->xResolution, picture->yResolution, QImage()};
           if (parameters.onImageWritten && parameters.previewSize.isValid())
-            prepared->preview = previewOf(picture->image, properties.Colormode, parameters.previewSize);
+            prepared->preview = previewOrNone(picture->image, properties.Colormode, parameters.previewSize);
         } catch (const std::exception& e) {
           error = QString::fromStdString(e.what());
         }

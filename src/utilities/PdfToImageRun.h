@@ -69,8 +69,9 @@ struct PdfToImageParameters {
   int fromPage = 1;
   int toPage = 1;
   QString folder;  // folder mode: every PDF directly in it, all its pages
-  // Called on the run's thread after each image is written, with the page
-  // made small enough for `previewSize` (gray unless the image is RGB).
+  // Called on the run's image writing thread after each image is written,
+  // with the page made small enough for `previewSize` (gray unless the image
+  // is RGB). What it throws is logged and goes no further: the image stays.
   std::function<void(const QImage&)> onImageWritten;
   QSize previewSize{256, 256};
 };

@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
+#include <functional>
 #include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "UtilityTestSupport.h"
@@ -334,6 +336,38 @@ TEST(PdfToImage, AThrowPartWayKeepsTheImagesFinishedBeforeIt) {
     EXPECT_EQ(result.outputFiles, expected);
     for (const QString& image : expected) EXPECT_EQ(QImage(image).width(), 40) << image.toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), throwAtPage);
+  }
+}
+
+// The window's preview of an image is shown only once the image is written;
+// a preview that fails then (of either kind of throw) is the preview's
+// failure alone: the image is in place, so it is listed as made, not
+// skipped, and the run goes on to the pages after it.
+TEST(PdfToImage, APreviewThatThrowsLeavesItsImageListedAsMade) {
+  struct NotAStdException {};
+  const std::function<void()> throws[] = {[] { throw std::runtime_error("preview failed"); },
+                                          [] { throw NotAStdException{}; }};
+  for (const std::function<void()>& fail : throws) {
+    QTemporaryDir dir;
+    const QString pdf = writeArtPdf(dir.filePath("a.pdf"), {{72, 72}, {72, 72, 0, 0, 0, 1}, {72, 72, 0, 0, 0, 2}});
+    PdfToImageParameters p;
+    p.options = options(0, 1, 0, 2);
+    p.pdfFile = pdf;
+    p.fromPage = 1;
+    p.toPage = 3;
+    int previews = 0;
+    p.onImageWritten = [&](const QImage&) {
+      if (++previews == 2) fail();
+    };
+    base::DirectRunControl control;
+    RunResult result = ConvertPdfToImages(p, control);
+    EXPECT_TRUE(result.done());
+    EXPECT_TRUE(result.skipped.isEmpty()) << result.skipped.join('\n').toStdString();
+    QStringList expected;
+    for (int page = 1; page <= 3; ++page) expected << PdfImageOutputPath(pdf, page, 1);
+    EXPECT_EQ(result.outputFiles, expected);
+    for (const QString& image : expected) EXPECT_EQ(QImage(image).width(), 72) << image.toStdString();
+    EXPECT_EQ(previews, 3);
   }
 }
 
