@@ -105,8 +105,11 @@ RunResult CombinePDFFile(const CombineParameters& parameters, base::RunControl& 
       return FailedRun(result, {QStringLiteral("The combined PDF file cannot be created"), engine.lastErrorText()});
     engine.SetImportFlags(0x80000000u);
     // The pages are taken whole, each once or more: the output is built among
-    // the first file's own objects, so its pages need no copying.
-    engine.BuildOnImportFile(parameters.pages.front().file);
+    // the first file's own objects, so its pages need no copying. When the
+    // first file cannot be built on (unreadable: its rows are skipped below
+    // with the reason its opening gives), every page is copied instead, which
+    // makes the same file.
+    static_cast<void>(engine.BuildOnImportFile(parameters.pages.front().file));
     const int rows = int(parameters.pages.size());
     control.progress(0, rows, QStringLiteral("Combining Pages..."));
     for (int i = 0; i < rows; ++i) {

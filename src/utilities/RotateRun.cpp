@@ -51,10 +51,18 @@ RunResult RotatePDFFile(const RotateParameters& p, base::RunControl& control) {
       return fail({QStringLiteral("The rotated PDF file cannot be created"), engine.lastErrorText()});
     const QString name = QFileInfo(p.source).fileName();
     // Every page is taken once, as a template: the turned pages are built
-    // among the source's own objects, which need no copying.
-    engine.BuildOnImportFile(p.source);
+    // among the source's own objects, which need no copying and carry the
+    // pages' boxes and links over. A source that cannot be built on is told
+    // of by its opening below. Should one open all the same, its pages would
+    // be turned without their boxes and links: the run stops instead.
+    const bool builtOnSource = engine.BuildOnImportFile(p.source);
     if (engine.OpenImportFile(p.source, 0, QString()) < 0)
       return fail({QStringLiteral("The PDF file cannot be opened"), engine.lastErrorText()});
+    if (!builtOnSource)
+      return fail({QStringLiteral("The PDF file could not be rotated"),
+                   QStringLiteral("The pages of \"%1\" could not be read with their boxes and links. Close other "
+                                  "programs and try again.")
+                       .arg(name)});
     const int pages = engine.GetInPageCount();
     if (pages <= 0) return fail({QStringLiteral("The PDF file has no pages"), name});
     const int angle = RotationAngleFor(p.rotation);

@@ -135,8 +135,11 @@ RunResult SplitPDFFile(const TileParameters& p, base::RunControl& control) {
       return fail({QStringLiteral("The split PDF file cannot be created"), engine.lastErrorText()});
     control.progress(0, 0, QStringLiteral("Splitting %1...").arg(QFileInfo(p.source).fileName()));
     // Every page is taken once, as a template: the tiles are built among the
-    // source's own objects, which need no copying.
-    engine.BuildOnImportFile(p.source);
+    // source's own objects, which need no copying. A source that cannot be
+    // built on is told of by its opening below; should one open all the
+    // same, its pages are copied in as templates instead, which makes the
+    // same tiles and only holds more memory.
+    const bool builtOnSource = engine.BuildOnImportFile(p.source);
     std::optional<TileMark> mark = importTileMark(engine, p.tileMarkFile);
     if (!mark) return fail(markMissing(p.tileMarkFile));
     // Each source page's tiles go to the file as they are made, so that a
@@ -179,7 +182,8 @@ RunResult SplitPDFFile(const TileParameters& p, base::RunControl& control) {
       // whole. A failure that leaves the document unsound (memory running
       // out) marks it failed, and closing it then fails the run with the
       // reason; any other is in the run's error list.
-      static_cast<void>(engine.ReleaseImportedPagesThrough(page));
+      // Only a document built on the source has its pages to let go of.
+      if (builtOnSource) static_cast<void>(engine.ReleaseImportedPagesThrough(page));
       control.progress(page, pages, QStringLiteral("Splitting Page %1 of %2").arg(page).arg(name));
       // The tiles of every page finished so far are kept.
       if (control.cancelled() && page < pages) {

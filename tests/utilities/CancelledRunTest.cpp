@@ -26,17 +26,6 @@ struct CancelCase {
   int reportsBeforeFirstPage;
 };
 
-TileParameters tileParameters(const QString& source) {
-  TileParameters p;
-  p.source = source;
-  p.tileMarkFile = QDir(qEnvironmentVariable("QB_RESOURCE_DIR")).filePath("TileMarkPDF.pdf");
-  p.splitCount = 3;
-  p.overlap = 10;
-  p.slugSpace = 20;
-  p.markOffset = 2;
-  return p;
-}
-
 const CancelCase cases[] = {
     {"tile", [](const QString& s, base::RunControl& c) { return SplitPDFFile(tileParameters(s), c); },
      [](const QString& s) { return tileParameters(s).destination(); }, 3, 1},

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/MediaTestSupport.h"
+#include "utilities/TileRun.h"
 
 namespace utiltest {
 
@@ -83,6 +84,18 @@ inline QString writeRepairablePdf(const QString& path, const std::vector<PageSpe
   bytes += "startxref\n999999\n%%EOF\n";
   mediatest::writeAll(path, bytes);
   return path;
+}
+
+// A tile run of `source` into three tiles a page, with the shipped tile mark.
+inline utilities::TileParameters tileParameters(const QString& source) {
+  utilities::TileParameters p;
+  p.source = source;
+  p.tileMarkFile = QDir(qEnvironmentVariable("QB_RESOURCE_DIR")).filePath(QStringLiteral("TileMarkPDF.pdf"));
+  p.splitCount = 3;
+  p.overlap = 10;
+  p.slugSpace = 20;
+  p.markOffset = 2;
+  return p;
 }
 
 // pdftoppm's rendering of every page of a file at `dpi`, as pictures in page
