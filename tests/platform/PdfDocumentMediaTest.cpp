@@ -13,6 +13,7 @@
 #include "PdfTestSupport.h"
 #include "platform/pdf/FontFace.h"
 #include "platform/pdf/PdfDocument.h"
+#include "support/ImageFixtures.h"
 
 using namespace pdf;
 
@@ -37,6 +38,24 @@ std::map<QString, WordBox> wordBoxes(const QString& pdfPath, const QString& html
                             m.captured(4).toDouble()};
   }
   return words;
+}
+
+// Writes a one-page document at `path` with a word set in the font found by
+// the name "Quirefont", and reads back the name of the one font its page
+// uses, its subset tag cut off.
+void writeQuirefontWord(PdfDocument& doc, const ErrorLog& log, const QString& path, std::string* embedded) {
+  ASSERT_TRUE(doc.CreateNewPDF(path));
+  ASSERT_TRUE(doc.Append());
+  ASSERT_GE(doc.SetFont("Quirefont", 0, 12, true, 39), 0);
+  ASSERT_TRUE(doc.WriteText(20, 20, "Quire"));
+  ASSERT_TRUE(doc.CloseFile()) << log.text().toStdString();
+  QPDF back;
+  back.processFile(QFile::encodeName(path).constData());
+  QPDFObjectHandle page = back.getAllPages()[0];
+  QPDFObjectHandle fonts = page.getKey("/Resources").getKey("/Font");
+  ASSERT_EQ(fonts.getKeys().size(), 1u);
+  const std::string name = fonts.getKey(*fonts.getKeys().begin()).getKey("/BaseFont").getName();
+  *embedded = name.substr(name.find('+') + 1);
 }
 
 QRect colourRegion(const QImage& image, std::function<bool(QRgb)> match) {
@@ -155,20 +174,10 @@ TEST(PdfDocumentText, AFontFileReplacedBetweenDocumentsIsReadAgain) {
     if (!QFile::exists(font)) {
       ASSERT_TRUE(QFile::copy(QString::fromLatin1(round.file), font));
     }
-    const QString path = folder.filePath(QStringLiteral("doc %1.pdf").arg(n++));
-    ASSERT_TRUE(doc.CreateNewPDF(path));
-    ASSERT_TRUE(doc.Append());
-    ASSERT_GE(doc.SetFont("Quirefont", 0, 12, true, 39), 0);
-    ASSERT_TRUE(doc.WriteText(20, 20, "Quire"));
-    ASSERT_TRUE(doc.CloseFile()) << log.text().toStdString();
-    QPDF back;
-    back.processFile(QFile::encodeName(path).constData());
-    QPDFObjectHandle page = back.getAllPages()[0];
-    QPDFObjectHandle fonts = page.getKey("/Resources").getKey("/Font");
-    ASSERT_EQ(fonts.getKeys().size(), 1u);
-    QPDFObjectHandle type0 = fonts.getKey(*fonts.getKeys().begin());
-    const std::string name = type0.getKey("/BaseFont").getName();
-    EXPECT_EQ(name.substr(name.find('+') + 1), round.name);
+    std::string embedded;
+    ASSERT_NO_FATAL_FAILURE(
+        writeQuirefontWord(doc, log, folder.filePath(QStringLiteral("doc %1.pdf").arg(n++)), &embedded));
+    EXPECT_EQ(embedded, round.name);
   }
   EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
 }
@@ -204,19 +213,10 @@ TEST(PdfDocumentText, AFontFileRewrittenInPlaceAtTheSameSizeAndTimeIsReadAgain) 
     file.close();
     const timespec times[2] = {{1700000000, round.nanoseconds}, {1700000000, round.nanoseconds}};
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(font).constData(), times, 0), 0);
-    const QString path = folder.filePath(QStringLiteral("doc %1.pdf").arg(n++));
-    ASSERT_TRUE(doc.CreateNewPDF(path));
-    ASSERT_TRUE(doc.Append());
-    ASSERT_GE(doc.SetFont("Quirefont", 0, 12, true, 39), 0);
-    ASSERT_TRUE(doc.WriteText(20, 20, "Quire"));
-    ASSERT_TRUE(doc.CloseFile()) << log.text().toStdString();
-    QPDF back;
-    back.processFile(QFile::encodeName(path).constData());
-    QPDFObjectHandle page = back.getAllPages()[0];
-    QPDFObjectHandle fonts = page.getKey("/Resources").getKey("/Font");
-    ASSERT_EQ(fonts.getKeys().size(), 1u);
-    const std::string name = fonts.getKey(*fonts.getKeys().begin()).getKey("/BaseFont").getName();
-    EXPECT_EQ(name.substr(name.find('+') + 1), round.name);
+    std::string embedded;
+    ASSERT_NO_FATAL_FAILURE(
+        writeQuirefontWord(doc, log, folder.filePath(QStringLiteral("doc %1.pdf").arg(n++)), &embedded));
+    EXPECT_EQ(embedded, round.name);
   }
   EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
 }
@@ -239,19 +239,16 @@ TEST(PdfDocumentText, FontCallsWithoutADocumentOrFontFail) {
 
 namespace {
 
-void writeGrayTiff(const QString& path, uint32_t w, uint32_t h, float xRes, float yRes, uint16_t unit) {
-  TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
-  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w);
-  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h);
-  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
-  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-  TIFFSetField(tif, TIFFTAG_XRESOLUTION, xRes);
-  TIFFSetField(tif, TIFFTAG_YRESOLUTION, yRes);
-  TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, unit);
-  std::vector<unsigned char> row(w, 0);
-  for (uint32_t y = 0; y < h; ++y) TIFFWriteScanline(tif, row.data(), y, 0);
-  TIFFClose(tif);
+// A black 8-bit gray TIFF with its resolution stored.
+void writeGrayTiff(const QString& path, int w, int h, float xRes, float yRes, uint16_t unit) {
+  testsupport::TiffLayout gray;
+  gray.photometric = PHOTOMETRIC_MINISBLACK;
+  gray.samples = 1;
+  gray.compression = COMPRESSION_NONE;
+  gray.xResolution = xRes;
+  gray.yResolution = yRes;
+  gray.unit = unit;
+  testsupport::writeTiff(path, gray, w, h, [](int, int, int) { return 0u; });
 }
 
 }  // namespace
@@ -367,17 +364,13 @@ TEST(PdfDocumentImages, TransparencyOffFlattensAlphaOntoWhite) {
   QTemporaryDir folder;
   const QString path = folder.filePath("rgba.tif");
   {
-    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 2u);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 1u);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 4);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
-    TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
-    const unsigned char row[8] = {0, 0, 0, 128, 0, 0, 0, 0};
-    TIFFWriteScanline(tif, const_cast<unsigned char*>(row), 0, 0);
-    TIFFClose(tif);
+    testsupport::TiffLayout rgba;
+    rgba.samples = 4;
+    rgba.extras = {EXTRASAMPLE_UNASSALPHA};
+    rgba.compression = COMPRESSION_NONE;
+    // Black, half transparent on the left and clear on the right.
+    ASSERT_NO_FATAL_FAILURE(
+        testsupport::writeTiff(path, rgba, 2, 1, [](int x, int, int s) { return s == 3 && x == 0 ? 128u : 0u; }));
   }
   for (bool transparency : {true, false}) {
     PdfDocument doc;

@@ -44,6 +44,31 @@ QRectF toPixels(double x, double y, double w, double h, double sheetHeight) {
   return QRectF(x, sheetHeight - y - h, w, h);
 }
 
+// A document written to a file in a folder of its own, its errors logged.
+class PlacementTest : public testing::Test {
+ protected:
+  // Starts the document on the file `name` of the folder.
+  void start(const char* name) {
+    out = dir.filePath(QString::fromLatin1(name));
+    ASSERT_TRUE(doc.CreateNewPDF(out));
+  }
+  // Ends the document: written, with no error reported, and sound to qpdf.
+  void closeClean() {
+    ASSERT_TRUE(doc.CloseFile());
+    EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
+    EXPECT_TRUE(qpdfCheckClean(out));
+  }
+
+  QTemporaryDir dir;
+  QString out;
+  PdfDocument doc;
+  ErrorLog log{doc};
+};
+
+using PdfPlacementClip = PlacementTest;
+using PdfPlacementEdit = PlacementTest;
+using PdfSharedForm = PlacementTest;
+
 }  // namespace
 
 struct RotationCase {
@@ -53,21 +78,17 @@ struct RotationCase {
   double markerX, markerY;
 };
 
-class PdfPlacement : public testing::TestWithParam<RotationCase> {};
+class PdfPlacement : public PlacementTest, public testing::WithParamInterface<RotationCase> {};
 
 // The template shows the page as a viewer displays it: turned by /Rotate,
 // with its media box origin wherever the file puts it.
 TEST_P(PdfPlacement, TurnedPageLandsWhereTheViewerShowsIt) {
   const RotationCase c = GetParam();
-  QTemporaryDir dir;
   const QString source = makeMarkerPage(dir, c.rotate);
-  const QString out = dir.filePath("placed.pdf");
   const bool sideways = c.rotate == 90 || c.rotate == 270;
   const double w = sideways ? 100 : 200, h = sideways ? 200 : 100;
 
-  PdfDocument doc;
-  ErrorLog log(doc);
-  ASSERT_TRUE(doc.CreateNewPDF(out));
+  ASSERT_NO_FATAL_FAILURE(start("placed.pdf"));
   ASSERT_TRUE(doc.Append());
   ASSERT_TRUE(doc.SetPageWidth(400));
   ASSERT_TRUE(doc.SetPageHeight(400));
@@ -79,9 +100,7 @@ TEST_P(PdfPlacement, TurnedPageLandsWhereTheViewerShowsIt) {
   EXPECT_DOUBLE_EQ(doc.GetTemplWidth(handle), w);
   EXPECT_DOUBLE_EQ(doc.GetTemplHeight(handle), h);
   ASSERT_TRUE(doc.PlaceTemplateEx(handle, 100, 150, 0, 0));
-  ASSERT_TRUE(doc.CloseFile());
-  EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
-  EXPECT_TRUE(qpdfCheckClean(out));
+  ASSERT_NO_FATAL_FAILURE(closeClean());
 
   const QImage image = renderPage(out);
   ASSERT_FALSE(image.isNull());
@@ -100,13 +119,9 @@ INSTANTIATE_TEST_SUITE_P(Rotations, PdfPlacement,
 // The imposition's own sequence: clip to the visible area, turn the
 // coordinates 90 degrees about the sheet origin and place the page scaled.
 // Only the clipped part shows, and the marker follows the turn.
-TEST(PdfPlacementClip, TurnedScaledAndClippedPlacement) {
-  QTemporaryDir dir;
+TEST_F(PdfPlacementClip, TurnedScaledAndClippedPlacement) {
   const QString source = makeMarkerPage(dir, 0);
-  const QString out = dir.filePath("clipped.pdf");
-  PdfDocument doc;
-  ErrorLog log(doc);
-  ASSERT_TRUE(doc.CreateNewPDF(out));
+  ASSERT_NO_FATAL_FAILURE(start("clipped.pdf"));
   ASSERT_TRUE(doc.Append());
   doc.SetPageWidth(400);
   doc.SetPageHeight(400);
@@ -123,9 +138,7 @@ TEST(PdfPlacementClip, TurnedScaledAndClippedPlacement) {
   ASSERT_TRUE(doc.PlaceTemplateEx(handle, 50, -(100 + h), w, h));
   ASSERT_TRUE(doc.RestoreGraphicState());
   ASSERT_TRUE(doc.ClosePath(kPathNoPaint));
-  ASSERT_TRUE(doc.CloseFile());
-  EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
-  EXPECT_TRUE(qpdfCheckClean(out));
+  ASSERT_NO_FATAL_FAILURE(closeClean());
 
   const QImage image = renderPage(out);
   EXPECT_TRUE(near(grayRegion(image, 150, 230), toPixels(100, 50, 150, 150, 400)));
@@ -161,8 +174,7 @@ TEST(PdfPlacementBoxes, TemplateFromChosenBoxAndMissingBoxFails) {
 // Drawing onto a page that already has content (a page appended from a file)
 // keeps that content as it was, whatever transformation it leaves behind,
 // and draws in the page's own coordinates.
-TEST(PdfPlacementEdit, DrawingOnAnExistingPageKeepsItsContent) {
-  QTemporaryDir dir;
+TEST_F(PdfPlacementEdit, DrawingOnAnExistingPageKeepsItsContent) {
   const QString plain = makeMarkerPage(dir, 0);
   // Content that ends with the coordinate system moved and scaled.
   const QString skewed = dir.filePath("skewed.pdf");
@@ -170,19 +182,14 @@ TEST(PdfPlacementEdit, DrawingOnAnExistingPageKeepsItsContent) {
     QPDFObjectHandle page = q.getAllPages().front();
     QPDFPageObjectHelper(page).addPageContents(q.newStream(std::string("0.5 0 0 0.5 100 100 cm\n")), false);
   });
-  const QString out = dir.filePath("edited.pdf");
-  PdfDocument doc;
-  ErrorLog log(doc);
-  ASSERT_TRUE(doc.CreateNewPDF(out));
+  ASSERT_NO_FATAL_FAILURE(start("edited.pdf"));
   ASSERT_GE(doc.OpenImportFile(skewed, 0, QString()), 0);
   ASSERT_EQ(doc.ImportPDFFile(1, 1.0, 1.0), 1);
   ASSERT_TRUE(doc.EditPage(1));
   doc.SetFillColor(0);
   doc.Rectangle(230, 60, 20, 20, kPathFill);  // lower-right corner of the media box
   ASSERT_TRUE(doc.EndPage());
-  ASSERT_TRUE(doc.CloseFile());
-  EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
-  EXPECT_TRUE(qpdfCheckClean(out));
+  ASSERT_NO_FATAL_FAILURE(closeClean());
   const QImage image = renderPage(out);
   ASSERT_EQ(image.size(), QSize(200, 100));
   // Both squares: the page's own at the upper left, ours at the lower right.
@@ -193,11 +200,8 @@ TEST(PdfPlacementEdit, DrawingOnAnExistingPageKeepsItsContent) {
 }
 
 // Top-down coordinates measure y from the top edge of the page.
-TEST(PdfPlacementEdit, TopDownCoordinates) {
-  QTemporaryDir dir;
-  const QString out = dir.filePath("topdown.pdf");
-  PdfDocument doc;
-  ASSERT_TRUE(doc.CreateNewPDF(out));
+TEST_F(PdfPlacementEdit, TopDownCoordinates) {
+  ASSERT_NO_FATAL_FAILURE(start("topdown.pdf"));
   doc.Append();
   doc.SetPageWidth(200);
   doc.SetPageHeight(100);
@@ -210,13 +214,9 @@ TEST(PdfPlacementEdit, TopDownCoordinates) {
 
 // Appending pages at a scale draws each page scaled onto a page of the
 // scaled size.
-TEST(PdfPlacementEdit, ScaledPageImport) {
-  QTemporaryDir dir;
+TEST_F(PdfPlacementEdit, ScaledPageImport) {
   const QString source = makeMarkerPage(dir, 90);
-  const QString out = dir.filePath("scaled.pdf");
-  PdfDocument doc;
-  ErrorLog log(doc);
-  ASSERT_TRUE(doc.CreateNewPDF(out));
+  ASSERT_NO_FATAL_FAILURE(start("scaled.pdf"));
   ASSERT_GE(doc.OpenImportFile(source, 0, QString()), 0);
   ASSERT_EQ(doc.ImportPDFFile(1, 0.5, 0.5), 1);
   EXPECT_EQ(doc.GetPage(1)->BBox(kMediaBox), (PdfRect{0, 0, 50, 100}));
@@ -229,14 +229,10 @@ TEST(PdfPlacementEdit, ScaledPageImport) {
 // A shared form is stored once however many pages draw it, paints in its own
 // colour whatever the page placing it has set (the first page places it
 // before setting any), and leaves the page's state as it was.
-TEST(PdfSharedForm, StoredOnceAndPaintedInItsOwnColoursOnEveryPage) {
-  QTemporaryDir dir;
-  const QString out = dir.filePath("shared.pdf");
-  PdfDocument doc;
-  ErrorLog log(doc);
-  ASSERT_TRUE(doc.CreateNewPDF(out));
+TEST_F(PdfSharedForm, StoredOnceAndPaintedInItsOwnColoursOnEveryPage) {
+  ASSERT_NO_FATAL_FAILURE(start("shared.pdf"));
   const std::uint32_t blue = 0xFF0000, green = 0x00FF00;
-  auto fill = [&doc](std::uint32_t rgb, double x, double y) {
+  auto fill = [this](std::uint32_t rgb, double x, double y) {
     doc.SetFillColorSpace(kDeviceRGB);
     doc.SetFillColor(rgb);
     doc.Rectangle(x, y, 50, 50, kPathFill);
@@ -250,7 +246,7 @@ TEST(PdfSharedForm, StoredOnceAndPaintedInItsOwnColoursOnEveryPage) {
     doc.Rectangle(x, y, 50, 50, kPathFill);
     ASSERT_TRUE(doc.EndSharedForm(&handle));
   };
-  auto page = [&doc] {
+  auto page = [this] {
     ASSERT_TRUE(doc.Append());
     doc.SetPageWidth(200);
     doc.SetPageHeight(100);
@@ -290,7 +286,7 @@ TEST(PdfSharedForm, StoredOnceAndPaintedInItsOwnColoursOnEveryPage) {
   EXPECT_EQ(formOf(pages[0]), formOf(pages[1]));
   EXPECT_EQ(formOf(pages[2]).size(), 2u);
 
-  auto colourAt = [&out](int page, int x, int y) { return renderPage(out, page).pixel(x, 100 - y); };
+  auto colourAt = [this](int page, int x, int y) { return renderPage(out, page).pixel(x, 100 - y); };
   EXPECT_EQ(colourAt(0, 125, 25), qRgb(0, 0, 0));
   EXPECT_EQ(colourAt(0, 25, 25), qRgb(0, 0, 255));
   EXPECT_EQ(colourAt(1, 125, 25), qRgb(0, 0, 0));
@@ -301,12 +297,8 @@ TEST(PdfSharedForm, StoredOnceAndPaintedInItsOwnColoursOnEveryPage) {
   EXPECT_EQ(colourAt(2, 125, 75), qRgb(255, 255, 255));
 }
 
-TEST(PdfSharedForm, MisusedFormsFailAndAPageEndedInOneKeepsNoneOfIt) {
-  QTemporaryDir dir;
-  const QString out = dir.filePath("misused.pdf");
-  PdfDocument doc;
-  ErrorLog log(doc);
-  ASSERT_TRUE(doc.CreateNewPDF(out));
+TEST_F(PdfSharedForm, MisusedFormsFailAndAPageEndedInOneKeepsNoneOfIt) {
+  ASSERT_NO_FATAL_FAILURE(start("misused.pdf"));
   EXPECT_FALSE(doc.BeginSharedForm());  // no page
   ASSERT_TRUE(doc.Append());
   EXPECT_FALSE(doc.EndSharedForm());     // none begun
