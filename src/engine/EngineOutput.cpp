@@ -35,7 +35,8 @@ void MyDynapdfMBS::NameOutputPDFFile() {
     if (side.BatchOutput && !side.BatchPartName.isEmpty())
       base += QLatin1Char(' ') + services::SafeOutputFileName(side.BatchPartName);
     QString name = base + QStringLiteral(" form ") + QString::number(side.SignatureNumber);
-    if (SignaturePerFormPopup == 1) name += side.IsBack ? QStringLiteral(" (Back)") : QStringLiteral(" (Front)");
+    if (job().book.SignaturePerForm == SidesPerForm::FrontAndBack)
+      name += side.IsBack ? QStringLiteral(" (Back)") : QStringLiteral(" (Front)");
     if (side.Proof) name += QStringLiteral(" proof");
     name += QStringLiteral(".pdf");
     if (side.folder.isEmpty()) throw base::NilObjectException("no output folder");

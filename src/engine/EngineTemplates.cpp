@@ -7,7 +7,6 @@
 #include "base/ErrorReporting.h"
 #include "base/Log.h"
 #include "engine/MyDynapdfMBS.h"
-#include "platform/pdf/SourceStore.h"
 #include "services/PdfQueries.h"
 #include "settings/SupportFolders.h"
 
@@ -126,16 +125,9 @@ qint32 MyDynapdfMBS::LinkedPageRotation(const QString& file, qint32 page) {
     return angle;
   }
   // The preview imports nothing: the turn comes from the program's store of
-  // what was read about each file, which outlives this engine, so a long
-  // book is parsed once and not once per preview. The store looks at the
-  // file each time and reads a changed one afresh.
-  const pdf::SourceStore::Read read = pdf::SourceStore::shared().facts(file);
-  if (!read.facts) {
-    base::Log::write(QStringLiteral("Page turn: ") + read.problem.value_or(pdf::SourceProblem{}).message);
-    return 0;
-  }
-  const pdf::PageFacts* facts = read.facts->page(page);
-  return facts ? facts->rotate : 0;
+  // what was read about each file, as any layout reads it.
+  LayoutSources store;
+  return store.pageTurn(file, page);
 }
 
 qint32 MyDynapdfMBS::ImportPageAsTemplate(const PlacePDFData& cell) {

@@ -17,8 +17,9 @@ struct ImpositionRun;
 // be opened, or a step failed on an exception.
 bool ImposeSide(MyDynapdfMBS& engine, ImpositionRun& run);
 
-// The sheet set-up: output document and file, gap lists, page cells, sheet
-// geometry and preview picture. False when the side cannot be imposed.
+// The output document's set-up for the side: its page, its producer and
+// registration separation, and its file. False when the side cannot be
+// written.
 bool SetBasicValues(MyDynapdfMBS& engine, ImpositionRun& run);
 
 // The end-of-side reset of the per-side accumulators.

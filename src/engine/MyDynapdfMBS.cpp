@@ -85,8 +85,8 @@ void MyDynapdfMBS::FreePDF() {
   // The run is over: its blank pages are no source of any document now.
   deleteBlankFiles();
   MyDatas.clear();
-  TempMyPDFdata.reset();
-  MyLinkList.reset();
+  links_ = ArrangedLinks();
+  linksOf_.reset();
   templates_.clear();
   markTemplates_->clear();
   linkTests_.clear();

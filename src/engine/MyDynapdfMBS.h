@@ -28,6 +28,7 @@
 #include "engine/LinkListClass.h"
 #include "engine/MarkTemplates.h"
 #include "engine/PlacePDFData.h"
+#include "engine/SideLayout.h"
 #include "engine/SidePainting.h"
 #include "platform/pdf/PdfDocument.h"
 #include "services/LinkFileTest.h"
@@ -95,15 +96,10 @@ class MyDynapdfMBS : public ImpositionEngineDocument, public PagePlacer {
   static QColor CMYK_Color_from_Integer(std::uint32_t packed, qint32 tint);
   void FlattenPDFFiles();
 
-  // Links and page cells -------------------------------------------------------
-  bool LoadLinkSettings();
-  // The second phase of the load: fills the list to whole signature sets.
-  void ArrangeLinks(int loadedCount);
-  bool CalculateLinks();
-  // The sheet that carries a book page, counted from the outside of its
-  // section (0 outermost); never negative.
-  qint32 GetCreepSpreadNumber(qint32 bookPage, qint32 masterPage);
-  bool CreateMyDatas(int count);
+  // What the layout of a side reads through the engine: the links kept from
+  // side to side of the run, the link files it looked for, and a linked
+  // page's turn read through the output document while one is open.
+  LayoutSources& layoutSources() { return sources_; }
 
   // Templates and blank pages --------------------------------------------------
   void CreateBlankPDFs();
@@ -186,9 +182,8 @@ class MyDynapdfMBS : public ImpositionEngineDocument, public PagePlacer {
   qint32 OutputMethod = 0;
   bool TrimToMarginFlag = false;
 
-  // Page cells: the side's cells and the one being built.
+  // Page cells: the side's cells.
   std::vector<PlacePDFData> MyDatas;
-  std::unique_ptr<PlacePDFData> TempMyPDFdata;
 
   // The bleed and the collating page of the side.
   double PageBleed = 0;
@@ -196,7 +191,6 @@ class MyDynapdfMBS : public ImpositionEngineDocument, public PagePlacer {
   qint32 CollatingMarkPageRotation = 0;
 
   // Links, pagination and page counts.
-  std::unique_ptr<LinkListClass> MyLinkList;
   qint32 SignaturePerFormPopup = 0;
   qint32 BindingMethod = 0;
   qint32 PaginationStyle = 0;
@@ -253,7 +247,9 @@ class MyDynapdfMBS : public ImpositionEngineDocument, public PagePlacer {
   services::LinkFileTest testLinkFile(const QString& stored, const QString& name, double dateModified,
                                       bool compareDate);
   std::map<std::tuple<QString, QString, double, bool>, services::LinkFileTest> linkTests_;
-  // What the link list was made from, so that later sides of the run keep it.
+  // The link list of the run's sides, and what it was made from, so that
+  // later sides of the run keep it.
+  ArrangedLinks links_;
   std::shared_ptr<const RunSnapshot> linksOf_;
   qint32 linksOrder_ = -1;
   qint32 linksPerSet_ = -1;
@@ -265,6 +261,20 @@ class MyDynapdfMBS : public ImpositionEngineDocument, public PagePlacer {
   // While set, a failure of the document goes to the log only: a question
   // whose failure the side meets again, and reports, when it imports.
   bool quietErrors_ = false;
+
+  class Sources : public LayoutSources {
+   public:
+    explicit Sources(MyDynapdfMBS& owner) : owner_(owner) {}
+    std::optional<ArrangedLinks> keptLinks(const RunSnapshot& job, qint32 pageOrder, qint32 perSet) override;
+    void keepLinks(const RunSnapshot& job, qint32 pageOrder, qint32 perSet, const ArrangedLinks& links) override;
+    services::LinkFileTest testLinkFile(const QString& stored, const QString& name, double dateModified,
+                                        bool compareDate) override;
+    qint32 pageTurn(const QString& file, qint32 page) override;
+
+   private:
+    MyDynapdfMBS& owner_;
+  };
+  Sources sources_{*this};
 
   // The document sends its errors to the engine that holds it.
   class Document : public pdf::PdfDocument {

@@ -22,6 +22,24 @@ QString notes(const LinkListClass& list) {
   return out.join(';');
 }
 
+// The inputs of a layout's steps for one side of `job`.
+struct Steps {
+  std::shared_ptr<const RunSnapshot> job = std::make_shared<RunSnapshot>();
+  SideRequest side;
+  LayoutOptions how;
+  LayoutSources from;
+  LayoutInputs in() {
+    side.job = job;
+    return LayoutInputs{*job, side, how, from};
+  }
+};
+
+std::shared_ptr<const LinkListClass> linksOf(std::vector<LinkEntry> entries) {
+  auto list = std::make_shared<LinkListClass>();
+  list->entries = std::move(entries);
+  return list;
+}
+
 }  // namespace
 
 TEST(LinkArrangement, FillsWholeSignatureSetsByStyle) {
@@ -49,33 +67,33 @@ TEST(LinkArrangement, FillsWholeSignatureSetsByStyle) {
       {1, 0, 0, 2, "L1,L2", ""},
   };
   for (const Case& c : cases) {
-    MyDynapdfMBS engine;
-    engine.PaginationStyle = c.style;
-    engine.BindingMethod = c.binding;
-    engine.TotalLinksinaSignatureSet = c.sets;
-    engine.CropedWidthMain = 300;
-    engine.CropedHeightMain = 100;
-    engine.BindingAxis = 1;
-    engine.MyLinkList = std::make_unique<LinkListClass>();
+    SideLayout side;
+    side.links.PaginationStyle = c.style;
+    side.links.BindingMethod = c.binding;
+    side.links.TotalLinksinaSignatureSet = c.sets;
+    side.grid.CropedWidthMain = 300;
+    side.grid.CropedHeightMain = 100;
+    side.grid.BindingAxis = 1;
+    LinkListClass list;
     for (int i = 1; i <= c.links; ++i) {
       LinkEntry e;
       e.LinkedFolderItemName = QStringLiteral("L%1").arg(i);
       e.LinkError = i == 1 ? linktext::modified() : QString();
-      engine.MyLinkList->entries.push_back(e);
+      list.entries.push_back(e);
     }
-    engine.ArrangeLinks(c.links);
+    ArrangeLinks(side, list, c.links);
     SCOPED_TRACE(QStringLiteral("style %1 binding %2 S %3 n %4")
                      .arg(c.style)
                      .arg(c.binding)
                      .arg(c.sets)
                      .arg(c.links)
                      .toStdString());
-    EXPECT_EQ(layout(*engine.MyLinkList), QString(c.layout));
-    EXPECT_EQ(engine.TotalLinksinaJob, engine.MyLinkList->size());
+    EXPECT_EQ(layout(list), QString(c.layout));
+    EXPECT_EQ(side.links.TotalLinksinaJob, list.size());
     if (c.notes) {
-      EXPECT_EQ(notes(*engine.MyLinkList), QString(c.notes));
+      EXPECT_EQ(notes(list), QString(c.notes));
     }
-    for (const LinkEntry& e : engine.MyLinkList->entries) {
+    for (const LinkEntry& e : list.entries) {
       if (e.LinkDisplayColorCode != LinkDisplayColor::Filler) {
         // A moved link keeps its status apart from its note.
         if (e.LinkedFolderItemName == "L1") {
@@ -123,26 +141,25 @@ TEST(PageToLink, MapsMasterPagesToBookPages) {
       {1, 0, 8, 8, 1, 9, 0},
   };
   for (const Case& c : cases) {
-    base::ScopedJobState state;
-    state->CurrentSignatureNumber = c.signature;
-    MyDynapdfMBS engine;
-    ImpositionRun run = ImpositionRun::preview();
-    engine.Run = &withJobRequest(run);
-    engine.PaginationStyle = c.style;
-    engine.BindingMethod = c.binding;
-    engine.TotalLinksinaSignatureSet = c.sets;
-    engine.TotalLinksinaHalfSaddle = c.sets / 2;
-    engine.ElapsedPages = (c.signature - 1) * c.sets;
-    engine.ElapsedSaddlePages = (c.signature - 1) * (c.sets / 2);
-    engine.MyLinkList = std::make_unique<LinkListClass>();
+    Steps steps;
+    steps.side.SignatureNumber = c.signature;
+    SideLayout side;
+    side.links.PaginationStyle = c.style;
+    side.links.BindingMethod = c.binding;
+    side.links.TotalLinksinaSignatureSet = c.sets;
+    side.links.TotalLinksinaHalfSaddle = c.sets / 2;
+    side.links.ElapsedPages = (c.signature - 1) * c.sets;
+    side.links.ElapsedSaddlePages = (c.signature - 1) * (c.sets / 2);
+    std::vector<LinkEntry> entries;
     for (int i = 1; i <= c.job; ++i) {
       LinkEntry e;
       e.LinkedFolderItem = QStringLiteral("/book/p%1.pdf").arg(i);
-      engine.MyLinkList->entries.push_back(e);
+      entries.push_back(e);
     }
-    engine.TotalLinksinaJob = c.job;
-    engine.TempMyPDFdata = std::make_unique<PlacePDFData>();
-    engine.TempMyPDFdata->SymbolicPageNumber = c.master;
+    side.links.list = linksOf(entries);
+    side.links.TotalLinksinaJob = c.job;
+    PlacePDFData cell;
+    cell.SymbolicPageNumber = c.master;
     SCOPED_TRACE(QStringLiteral("style %1 binding %2 S %3 sig %4 p %5")
                      .arg(c.style)
                      .arg(c.binding)
@@ -150,8 +167,7 @@ TEST(PageToLink, MapsMasterPagesToBookPages) {
                      .arg(c.signature)
                      .arg(c.master)
                      .toStdString());
-    ASSERT_TRUE(engine.CalculateLinks());
-    const PlacePDFData& cell = *engine.TempMyPDFdata;
+    ASSERT_TRUE(CalculateLinks(side, steps.in(), cell));
     EXPECT_EQ(cell.DynamicPageNumber, c.bookPage);
     if (c.bookPage > 0) {
       EXPECT_EQ(cell.PDFFile, QStringLiteral("/book/p%1.pdf").arg(c.bookPage));
@@ -164,17 +180,15 @@ TEST(PageToLink, MapsMasterPagesToBookPages) {
 }
 
 TEST(PageToLink, CellWithoutPageNumberAndUserBlanks) {
-  base::ScopedJobState state;
-  state->CurrentSignatureNumber = 1;
-  MyDynapdfMBS engine;
-  engine.CropedWidthMain = 300;
-  engine.CropedHeightMain = 100;
-  engine.BindingAxis = 1;
-  engine.TempMyPDFdata = std::make_unique<PlacePDFData>();
-  engine.TempMyPDFdata->SymbolicPageNumber = -2;
+  Steps steps;
+  SideLayout side;
+  side.grid.CropedWidthMain = 300;
+  side.grid.CropedHeightMain = 100;
+  side.grid.BindingAxis = 1;
+  PlacePDFData none;
+  none.SymbolicPageNumber = -2;
   // No link list at all: a cell without page number reads none.
-  ASSERT_TRUE(engine.CalculateLinks());
-  const PlacePDFData& none = *engine.TempMyPDFdata;
+  ASSERT_TRUE(CalculateLinks(side, steps.in(), none));
   EXPECT_TRUE(none.BlankPage);
   EXPECT_EQ(none.LinkDisplayColorCode, LinkDisplayColor::NoPageNumber);
   EXPECT_EQ(none.BoundingBoxValue, 3);
@@ -182,39 +196,53 @@ TEST(PageToLink, CellWithoutPageNumberAndUserBlanks) {
   EXPECT_EQ(none.LinkWidth, 100);
   EXPECT_EQ(none.LinkHeight, 300);
 
-  engine.PaginationStyle = 1;
-  engine.TotalLinksinaSignatureSet = 2;
-  engine.TotalLinksinaJob = 2;
-  engine.MyLinkList = std::make_unique<LinkListClass>();
+  side.links.PaginationStyle = 1;
+  side.links.TotalLinksinaSignatureSet = 2;
+  side.links.TotalLinksinaJob = 2;
   LinkEntry blank;
   blank.LinkedFolderItem = "/x.pdf";
   blank.LinkedItemisBlankbyUser = true;
   blank.LinkedItemisBlank = true;
   blank.LinkPreviewID = 7;
-  engine.MyLinkList->entries = {blank, blank};
-  engine.TempMyPDFdata->SymbolicPageNumber = 2;
+  side.links.list = linksOf({blank, blank});
+  PlacePDFData cell;
+  cell.SymbolicPageNumber = 2;
   // Output runs carry no thumbnail reference.
-  ImpositionRun output = ImpositionRun::output(false);
-  engine.Run = &withJobRequest(output);
-  ASSERT_TRUE(engine.CalculateLinks());
-  EXPECT_TRUE(engine.TempMyPDFdata->BlankPageUser);
-  EXPECT_TRUE(engine.TempMyPDFdata->PDFFile.isEmpty());
-  EXPECT_EQ(engine.TempMyPDFdata->DynamicPageNumber, 2);
-  EXPECT_EQ(engine.TempMyPDFdata->LinkPreviewID, -1);
-  ImpositionRun preview = ImpositionRun::preview();
-  engine.Run = &withJobRequest(preview);
-  ASSERT_TRUE(engine.CalculateLinks());
-  EXPECT_EQ(engine.TempMyPDFdata->LinkPreviewID, 7);
+  steps.side.kind = RunKind::FilePerSide;
+  ASSERT_TRUE(CalculateLinks(side, steps.in(), cell));
+  EXPECT_TRUE(cell.BlankPageUser);
+  EXPECT_TRUE(cell.PDFFile.isEmpty());
+  EXPECT_EQ(cell.DynamicPageNumber, 2);
+  EXPECT_EQ(cell.LinkPreviewID, -1);
+  steps.side.kind = RunKind::Preview;
+  ASSERT_TRUE(CalculateLinks(side, steps.in(), cell));
+  EXPECT_EQ(cell.LinkPreviewID, 7);
 }
 
+// The link steps of a side's layout over the job as it stands.
 struct LinkLoading : EngineFixture {
-  MyDynapdfMBS engine;
+  SideLayout side;
+  SideRequest request;
+  LayoutOptions how;
+  LayoutSources from;
+  std::shared_ptr<const RunSnapshot> job;
   LinkLoading() {
-    engine.Run = &run;
-    engine.CropedWidthMain = 300;
-    engine.CropedHeightMain = 100;
-    engine.TotalLinksinaSignatureSet = 1;
-    engine.PaginationStyle = 1;
+    side.grid.CropedWidthMain = 300;
+    side.grid.CropedHeightMain = 100;
+    side.links.TotalLinksinaSignatureSet = 1;
+    side.links.PaginationStyle = 1;
+    how.batch = &run.Links;
+  }
+  // The steps' inputs, with the job read as it stands now.
+  LayoutInputs read() {
+    job = snapshotOfJob();
+    request.job = job;
+    return LayoutInputs{*job, request, how, from};
+  }
+  bool load() { return LoadLinkSettings(side, read()); }
+  const LinkListClass& links() const {
+    static const LinkListClass none;
+    return side.links.list ? *side.links.list : none;
   }
 };
 
@@ -240,11 +268,10 @@ TEST_F(LinkLoading, FindsChecksAndMarksEachLink) {
   addLink({9, "off.pdf", stored, 0, 1, 612, 792, storedDate, 4, 0, 0, 0});
   addLink({0, "unnumbered.pdf", stored, 0, 1, 612, 792, storedDate});
 
-  withJobRequest(run);
-  ASSERT_TRUE(engine.LoadLinkSettings());
-  const std::vector<LinkEntry>& e = engine.MyLinkList->entries;
+  ASSERT_TRUE(load());
+  const std::vector<LinkEntry>& e = links().entries;
   ASSERT_EQ(e.size(), 8u);
-  EXPECT_EQ(engine.TotalLinksinaJob, 8);
+  EXPECT_EQ(side.links.TotalLinksinaJob, 8);
 
   EXPECT_EQ(e[0].LinkedFolderItem, stored);
   EXPECT_EQ(e[0].LinkError, QString());
@@ -284,19 +311,16 @@ TEST_F(LinkLoading, FindsChecksAndMarksEachLink) {
 TEST_F(LinkLoading, OrderEmptyTableAndDamagedTable) {
   for (int i = 5; i >= 1; --i) addLink({i, QStringLiteral("L%1").arg(i), "/gone/x.pdf"});
   // Stored out of order, read in link-number order.
-  withJobRequest(run);
-  ASSERT_TRUE(engine.LoadLinkSettings());
-  EXPECT_EQ(layout(*engine.MyLinkList), "L1,L2,L3,L4,L5");
-  engine.PageOrder = 1;
-  withJobRequest(run);
-  ASSERT_TRUE(engine.LoadLinkSettings());
-  EXPECT_EQ(layout(*engine.MyLinkList), "L5,L4,L3,L2,L1");
+  ASSERT_TRUE(load());
+  EXPECT_EQ(layout(links()), "L1,L2,L3,L4,L5");
+  side.links.PageOrder = 1;
+  ASSERT_TRUE(load());
+  EXPECT_EQ(layout(links()), "L5,L4,L3,L2,L1");
 
   settings::ExecuteJobDatabase("DELETE FROM LinkSettings");
-  engine.TotalLinksinaSignatureSet = 4;
-  withJobRequest(run);
-  ASSERT_TRUE(engine.LoadLinkSettings());
-  EXPECT_EQ(layout(*engine.MyLinkList), "F,F,F,F");
+  side.links.TotalLinksinaSignatureSet = 4;
+  ASSERT_TRUE(load());
+  EXPECT_EQ(layout(links()), "F,F,F,F");
 
   // A table that never got its shift columns fails the load.
   settings::ExecuteJobDatabase("DROP TABLE LinkSettings");
@@ -305,16 +329,15 @@ TEST_F(LinkLoading, OrderEmptyTableAndDamagedTable) {
       "integer, PageNumber integer, PageWidth Double, PageHeight Double, DateModified Double, BBox Integer)");
   settings::ExecuteJobDatabase("INSERT INTO LinkSettings VALUES (1, 1, 'a.pdf', '/a.pdf', 0, 1, 10, 10, 0, 4)");
   settings::CloseAllDatabases();
-  withJobRequest(run);
-  EXPECT_FALSE(engine.LoadLinkSettings());
-  EXPECT_EQ(engine.MyLinkList->size(), 0);
+  EXPECT_FALSE(load());
+  EXPECT_EQ(links().size(), 0);
 }
 
 struct CellBuilding : LinkLoading {
   CellBuilding() {
-    engine.PageBleed = 9;
-    engine.TotalLinksinaSignatureSet = 4;
-    engine.CollatingMarkPageNumber = 2;
+    side.PageBleed = 9;
+    side.links.TotalLinksinaSignatureSet = 4;
+    side.collating.CollatingMarkPageNumber = 2;
     for (int i = 1; i <= 4; ++i) addLink({i, QStringLiteral("L%1").arg(i), "/gone/x.pdf"});
   }
   settings::Dictionary cell(int page, int binding = 0, int rotation = 0) {
@@ -339,13 +362,11 @@ TEST_F(CellBuilding, BuildsTheSideInRowOrder) {
   addCell(false, 4, cell(4, 1, 3));
   addCell(true, 1, cell(3));
 
-  withJobRequest(run);
-  ASSERT_TRUE(engine.LoadLinkSettings());
-  engine.CropedWidthMain = 300;
-  engine.CropedHeightMain = 100;
-  ASSERT_TRUE(engine.CreateMyDatas(4));
-  ASSERT_EQ(engine.MyDatas.size(), 4u);
-  const PlacePDFData& a = engine.MyDatas[0];
+  const LayoutInputs in = read();
+  ASSERT_TRUE(LoadLinkSettings(side, in));
+  ASSERT_TRUE(CreateMyDatas(side, in, 4));
+  ASSERT_EQ(side.cells.size(), 4u);
+  const PlacePDFData& a = side.cells[0];
   EXPECT_EQ(a.SymbolicPageNumber, 1);
   EXPECT_EQ(a.RotationAngle, 90);
   EXPECT_EQ(a.BindingSide, 3);
@@ -360,7 +381,7 @@ TEST_F(CellBuilding, BuildsTheSideInRowOrder) {
   ASSERT_TRUE(a.DicData);
   EXPECT_EQ(a.DicData->value("SymbolicPageNumberPopuprowtag").toInt(), 1);
 
-  const PlacePDFData& b = engine.MyDatas[1];
+  const PlacePDFData& b = side.cells[1];
   EXPECT_EQ(b.RotationAngle, 180);
   EXPECT_TRUE(b.CollattingMark);
   // Bound at the bottom, the cell keeps its whole height: creep moves or
@@ -368,37 +389,38 @@ TEST_F(CellBuilding, BuildsTheSideInRowOrder) {
   EXPECT_EQ(b.CropedHeight, 100);
 
   // A binding side the editor never offers counts as none: a full-size page.
-  const PlacePDFData& c = engine.MyDatas[2];
+  const PlacePDFData& c = side.cells[2];
   EXPECT_EQ(c.BindingSide, 0);
   EXPECT_EQ(c.CropedWidth, 300);
   EXPECT_EQ(c.CropedHeight, 100);
   EXPECT_EQ(c.LinkDisplayColorCode, LinkDisplayColor::NoPageNumber);
 
-  EXPECT_EQ(engine.MyDatas[3].RotationAngle, 270);
-  EXPECT_FALSE(engine.TempMyPDFdata);
+  EXPECT_EQ(side.cells[3].RotationAngle, 270);
 
   // The back side reads its own table.
-  run.Request.IsBack = true;
-  engine.MyDatas.clear();
-  ASSERT_TRUE(engine.CreateMyDatas(1));
-  EXPECT_EQ(engine.MyDatas[0].SymbolicPageNumber, 3);
+  request.IsBack = true;
+  side.cells.clear();
+  ASSERT_TRUE(CreateMyDatas(side, in, 1));
+  EXPECT_EQ(side.cells[0].SymbolicPageNumber, 3);
 }
 
 TEST_F(CellBuilding, ReportsCellsThatDoNotFillTheGrid) {
   addCell(false, 1, cell(1));
   addCell(false, 2, cell(2));
-  withJobRequest(run);
-  ASSERT_TRUE(engine.LoadLinkSettings());
-  EXPECT_FALSE(engine.CreateMyDatas(4));
-  EXPECT_TRUE(engine.MyDatas.empty());
-  ASSERT_EQ(engine.messages().size(), 1);
-  EXPECT_TRUE(engine.messages()[0].explanation.contains("2 page cells are stored for a side of 4"));
+  const LayoutInputs in = read();
+  ASSERT_TRUE(LoadLinkSettings(side, in));
+  EXPECT_FALSE(CreateMyDatas(side, in, 4));
+  EXPECT_TRUE(side.cells.empty());
+  ASSERT_EQ(side.problems.size(), 1u);
+  EXPECT_TRUE(side.problems[0].explanation.contains("2 page cells are stored for a side of 4"));
   // More rows than cells: the first ones are used.
-  EXPECT_TRUE(engine.CreateMyDatas(1));
-  EXPECT_EQ(engine.MyDatas.size(), 1u);
+  side.problems.clear();
+  EXPECT_TRUE(CreateMyDatas(side, in, 1));
+  EXPECT_EQ(side.cells.size(), 1u);
   // No rows at all.
-  run.Request.IsBack = true;
-  EXPECT_FALSE(engine.CreateMyDatas(0));
+  request.IsBack = true;
+  EXPECT_FALSE(CreateMyDatas(side, in, 0));
+  EXPECT_EQ(side.problems.size(), 1u);
 }
 
 // A batch run reads the links through its view; the table stays as it is.
@@ -408,22 +430,19 @@ TEST_F(LinkLoading, BatchViewsOfTheLinks) {
     addLink({i <= 2 ? i : 0, QStringLiteral("L%1").arg(i), "/gone/x.pdf", 0, 1, 100, 200, 0, 4, 0, 0, i <= 2 ? 1 : 0});
   run.Links.SectionOffset = 2;
   run.Links.SectionCount = 2;
-  withJobRequest(run);
-  ASSERT_TRUE(engine.LoadLinkSettings());
-  EXPECT_EQ(layout(*engine.MyLinkList), "L3,L4");
-  EXPECT_EQ(engine.MyLinkList->entries[0].LinkPreviewID, 3);
-  engine.PageOrder = 1;
-  withJobRequest(run);
-  ASSERT_TRUE(engine.LoadLinkSettings());
-  EXPECT_EQ(layout(*engine.MyLinkList), "L4,L3");
+  ASSERT_TRUE(load());
+  EXPECT_EQ(layout(links()), "L3,L4");
+  EXPECT_EQ(links().entries[0].LinkPreviewID, 3);
+  side.links.PageOrder = 1;
+  ASSERT_TRUE(load());
+  EXPECT_EQ(layout(links()), "L4,L3");
 
-  engine.PageOrder = 0;
+  side.links.PageOrder = 0;
   run.Links = BatchLinks();
   run.Links.SourceFile = source;
-  withJobRequest(run);
-  ASSERT_TRUE(engine.LoadLinkSettings());
-  ASSERT_EQ(engine.MyLinkList->entries.size(), 2u);
-  for (const LinkEntry& e : engine.MyLinkList->entries) {
+  ASSERT_TRUE(load());
+  ASSERT_EQ(links().entries.size(), 2u);
+  for (const LinkEntry& e : links().entries) {
     EXPECT_EQ(e.LinkedFolderItem, QFileInfo(source).absoluteFilePath());
     EXPECT_EQ(e.LinkError, QString());
   }

@@ -122,9 +122,9 @@ TEST_F(OutputFixture, NamesEachSideFile) {
     run.Request.Proof = c.proof;
     run.Request.BatchOutput = c.batch;
     run.Request.BatchPartName = c.part;
+    support.s().SignatureSettings->set("SignaturePerFormPopup", settings::Value(c.sides));
     MyDynapdfMBS engine;
     engine.Run = &enginetest::withJobRequest(run);
-    engine.SignaturePerFormPopup = c.sides;
     engine.NameOutputPDFFile();
     EXPECT_EQ(run.Result.ownFile, QDir(outFolder).filePath(c.expected));
   }

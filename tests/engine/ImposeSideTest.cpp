@@ -558,3 +558,105 @@ TEST_F(ImposeSideFixture, ARedrawInBandsIsTheRedrawInOnePass) {
     }
   }
 }
+
+// A side laid out without an engine or a document: every cell placed where
+// the output page puts it, with its link and the sheet around the block.
+TEST_F(ImposeSideFixture, TheLayoutOfASideHoldsEveryCellPlaced) {
+  const std::shared_ptr<const RunSnapshot> job = snapshotOfJob();
+  SideRequest side;
+  side.job = job;
+  LayoutSources from;
+  const SideLayout layout = LayOutSide(*job, side, LayoutOptions(), from);
+  ASSERT_TRUE(layout.complete);
+  EXPECT_TRUE(layout.problems.empty());
+  EXPECT_DOUBLE_EQ(layout.sheet.PlateWidth, 600);
+  EXPECT_DOUBLE_EQ(layout.sheet.PlateHeight, 800);
+  EXPECT_DOUBLE_EQ(layout.sheet.TotalCropWidth, 412);
+  EXPECT_DOUBLE_EQ(layout.sheet.TotalCropHeight, 610);
+  EXPECT_EQ(layout.links.TotalLinksinaSignatureSet, 4);
+  EXPECT_EQ(layout.links.TotalLinksinaJob, 4);
+  ASSERT_EQ(layout.cells.size(), 4u);
+  ASSERT_EQ(layout.folds.Cells.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(testing::Message() << "cell " << i + 1);
+    const PlacePDFData& cell = layout.cells[size_t(i)];
+    EXPECT_EQ(cell.DynamicPageNumber, i + 1);
+    EXPECT_EQ(cell.PDFFile, QFileInfo(pages).absoluteFilePath());
+    EXPECT_EQ(cell.PDFPagenumber, i + 1);
+    EXPECT_EQ(cell.RotationAngle, kDegrees[i]);
+    EXPECT_EQ(QRectF(cell.CropX, cell.CropY, cell.CropedWidth, cell.CropedHeight), cropBox(i));
+    // The turned page is centred on its crop box.
+    const QRectF placed = SheetRotation(cell.RotationAngle)
+                              .mapRect(QRectF(cell.TemplateX, cell.TemplateY, cell.TemplateWidth, cell.TemplateHeight));
+    EXPECT_NEAR(placed.center().x(), cropBox(i).center().x(), 1e-9);
+    EXPECT_NEAR(placed.center().y(), cropBox(i).center().y(), 1e-9);
+    EXPECT_EQ(layout.folds.Cells[size_t(i)].PageLinkID, i + 1);
+  }
+}
+
+// What stops a side comes back on the layout, said as the engine says it.
+TEST_F(ImposeSideFixture, WhatStopsALayoutIsAProblemOnTheValue) {
+  const struct Case {
+    const char* name;
+    std::function<void(ImposeSideFixture&)> spoil;
+    bool back;
+    const char* message;
+    bool hasSheet;
+  } cases[] = {
+      {"no back cells",
+       [](ImposeSideFixture& f) {
+         f.gaps("BackFoldingSettingsHorizontal", {0, 10, 0});
+         f.gaps("BackFoldingSettingsVertical", {0, 12, 0});
+         settings::CloseAllDatabases();
+       },
+       true, "The page cells of this side are missing.", false},
+      {"too many cells",
+       [](ImposeSideFixture& f) {
+         f.sig("HorizontalRepeatField", 200);
+         f.sig("VerticalRepeatField", 100);
+       },
+       false, "The sheet would have 200 x 100 page cells; a side holds at most", false},
+      {"no gap rows",
+       [](ImposeSideFixture&) {
+         settings::ExecuteJobDatabase("DELETE FROM FoldingSettingsHorizontal");
+         settings::CloseAllDatabases();
+       },
+       false, "Error on Loading Database", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.spoil(*this);
+    const std::shared_ptr<const RunSnapshot> job = snapshotOfJob();
+    SideRequest side;
+    side.job = job;
+    side.IsBack = c.back;
+    LayoutSources from;
+    const SideLayout layout = LayOutSide(*job, side, LayoutOptions(), from);
+    EXPECT_FALSE(layout.complete);
+    EXPECT_EQ(layout.hasSheet, c.hasSheet);
+    ASSERT_FALSE(layout.problems.empty());
+    EXPECT_TRUE(layout.problems[0].message.startsWith(QString::fromUtf8(c.message)))
+        << layout.problems[0].message.toStdString();
+    sig("HorizontalRepeatField", 2);
+    sig("VerticalRepeatField", 2);
+  }
+}
+
+// The sides of one run read the links the run's first side arranged; a new
+// snapshot of the job arranges them afresh.
+TEST_F(ImposeSideFixture, TheSidesOfARunShareTheLinksItsFirstSideArranged) {
+  ImpositionRun run = ImpositionRun::preview();
+  MyDynapdfMBS engine;
+  engine.Run = &withJobRequest(run);
+  const auto layOut = [&] {
+    return LayOutSide(*run.Request.job, run.Request, LayoutOptions(), engine.layoutSources()).links;
+  };
+  const SideLinks first = layOut();
+  ASSERT_TRUE(first.list);
+  EXPECT_EQ(first.entries().size(), 4u);
+  const SideLinks second = layOut();
+  EXPECT_EQ(second.list, first.list);
+  EXPECT_EQ(second.TotalLinksinaJob, first.TotalLinksinaJob);
+  withJobRequest(run);
+  EXPECT_NE(layOut().list, first.list);
+}

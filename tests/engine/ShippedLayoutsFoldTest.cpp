@@ -69,30 +69,35 @@ struct ShippedLayouts : enginetest::EngineFixture {
     const int rows = l.rowCount;
     const int formPages = columns * rows * 2;
     std::vector<PrintedSheet> sheets;
+    const std::shared_ptr<const RunSnapshot> job = enginetest::snapshotOfJob();
+    const LayoutOptions how;
+    LayoutSources from;
     for (int form = 1; form <= kForms; ++form) {
-      state->CurrentSignatureNumber = form;
-      ImpositionRun run = ImpositionRun::preview();
-      MyDynapdfMBS e;
-      e.PaginationStyle = 0;
-      e.BindingMethod = bindingMethod;
-      e.TotalLinksinaSignature = columns * rows;
-      e.TotalLinksinaSignatureSet = formPages;
-      e.TotalLinksinaHalfSaddle = formPages / 2;
-      e.ElapsedPages = (form - 1) * formPages;
-      e.ElapsedSaddlePages = (form - 1) * (formPages / 2);
-      e.MyLinkList = std::make_unique<LinkListClass>();
-      e.MyLinkList->entries.resize(size_t(kForms * formPages));
-      e.TotalLinksinaJob = kForms * formPages;
+      SideLayout layout;
+      SideLinks& links = layout.links;
+      links.PaginationStyle = 0;
+      links.BindingMethod = bindingMethod;
+      links.TotalLinksinaSignature = columns * rows;
+      links.TotalLinksinaSignatureSet = formPages;
+      links.TotalLinksinaHalfSaddle = formPages / 2;
+      links.ElapsedPages = (form - 1) * formPages;
+      links.ElapsedSaddlePages = (form - 1) * (formPages / 2);
+      auto list = std::make_shared<LinkListClass>();
+      list->entries.resize(size_t(kForms * formPages));
+      links.list = list;
+      links.TotalLinksinaJob = kForms * formPages;
       PrintedSheet sheet{PrintedSide(rows, columns), PrintedSide(rows, columns), turning};
       for (const bool back : {false, true}) {
-        state->CurrentSideIsBack = back ? 1 : 0;
-        e.Run = &enginetest::withJobRequest(run);
-        e.MyDatas.clear();
-        EXPECT_TRUE(e.CreateMyDatas(columns * rows));
+        SideRequest request;
+        request.job = job;
+        request.SignatureNumber = form;
+        request.IsBack = back;
+        layout.cells.clear();
+        EXPECT_TRUE(CreateMyDatas(layout, LayoutInputs{*job, request, how, from}, columns * rows));
         PrintedSide& side = back ? sheet.back : sheet.front;
         // The cells come row by row from the foot of the sheet.
-        for (int i = 0; i < int(e.MyDatas.size()) && i < columns * rows; ++i) {
-          const PlacePDFData& cell = e.MyDatas[size_t(i)];
+        for (int i = 0; i < int(layout.cells.size()) && i < columns * rows; ++i) {
+          const PlacePDFData& cell = layout.cells[size_t(i)];
           const int row = i / columns + 1;
           const int column = i % columns + 1;
           side.pages.set(row, column, cell.DynamicPageNumber);
@@ -102,7 +107,6 @@ struct ShippedLayouts : enginetest::EngineFixture {
       }
       sheets.push_back(sheet);
     }
-    state->CurrentSideIsBack = 0;
     return sheets;
   }
 };
