@@ -27,47 +27,6 @@ bool refuseOutOfBounds(MyDynapdfMBS& e, const std::optional<LimitProblem>& probl
   return true;
 }
 
-// Where the block and the paper lie on the sheet, for the marks and the pages.
-MarkSheet markSheet(const SideLayout& l) {
-  const SheetLayout& s = l.sheet;
-  MarkSheet g;
-  g.StartingX = s.StartingX;
-  g.StartingY = s.StartingY;
-  g.TotalCropWidth = s.TotalCropWidth;
-  g.TotalCropHeight = s.TotalCropHeight;
-  g.PlateWidth = s.PlateWidth;
-  g.PlateHeight = s.PlateHeight;
-  g.MediaX = s.MediaX;
-  g.MediaWidth = s.MediaWidth;
-  g.MediaHeight = s.MediaHeight;
-  g.MediaY = s.MediaY;
-  g.PlateGripper = s.PlateGripper;
-  g.OutputMethod = l.OutputMethod;
-  g.PageBleed = l.PageBleed;
-  return g;
-}
-
-// What the drawing reads of the side's layout.
-SideView sideView(const SideLayout& l, const RunSnapshot& job) {
-  SideView v;
-  v.cells = &l.cells;
-  v.columns = l.grid.HorizontalRepeat;
-  v.rows = l.grid.VerticalRepeat;
-  v.HorizontalFoldingSpace = l.grid.HorizontalFoldingSpace;
-  v.VerticalFoldingSpace = l.grid.VerticalFoldingSpace;
-  v.folds = &l.folds;
-  v.sheet = markSheet(l);
-  v.CropedWidthMain = l.grid.CropedWidthMain;
-  v.CropedHeightMain = l.grid.CropedHeightMain;
-  v.ColorMode = job.marks.ColorMode;
-  v.DonotUsePagePreview = l.DonotUsePagePreview;
-  v.colorBar = job.output.DoColorBar;
-  v.grayBar = job.output.DoGrayBar;
-  v.LinkMissingIcon = job.artwork.LinkMissingIcon;
-  v.LinkModifiedIcon = job.artwork.LinkModifiedIcon;
-  return v;
-}
-
 // The values the engine's later steps read of the side, from its layout.
 void takeLayout(MyDynapdfMBS& e, const SideLayout& l) {
   const SideGrid& g = l.grid;
@@ -119,25 +78,10 @@ void takeLayout(MyDynapdfMBS& e, const SideLayout& l) {
   e.MyDatas = l.cells;
 }
 
-// The preview picture of the sheet, with its background, and the same
-// background in the side's drawing.
-void startPreview(ImpositionRun& run, SideDrawing* drawing, const SheetLayout& s) {
+// The preview picture of the sheet, with its background.
+void startPreview(ImpositionRun& run, const SheetLayout& s) {
   run.PlatePreviewMode = s.PlatePreviewMode;
   if (run.Request.preview()) run.SheetPreviewPicture = MakeSheetPreviewPicture(s, PreviewColors::Standard());
-  if (!drawing) return;
-  drawing->PlateWidth = s.PlateWidth;
-  drawing->PlateHeight = s.PlateHeight;
-  // What the engine draws into its picture it records here too: the
-  // background below, the pages and the marks.
-  drawing->HoldsPicture = true;
-  RecordingSheetDevice& d = drawing->calls;
-  d.setAudience(Audience::Preview);
-  d.setTag(SheetTag(SheetPart::Background));
-  for (const BackgroundFill& fill : SheetBackgroundFills(s, PreviewColors::Standard())) {
-    d.setFillInk(Ink::rgb(fill.Color.red(), fill.Color.green(), fill.Color.blue()));
-    d.rectangle(fill.Rect, Paint::Fill);
-  }
-  d.setState(DeviceState());
 }
 
 }  // namespace
@@ -200,15 +144,15 @@ bool ImposeSide(MyDynapdfMBS& e, ImpositionRun& run) {
     takeLayout(e, layout);
     if (layout.complete) e.CreateBlankPDFs();
     if (layout.hasSheet) {
-      startPreview(run, e.drawing_.get(), layout.sheet);
+      startPreview(run, layout.sheet);
       e.PreviewRatio = PreviewRatio(run.SheetPreviewPicture, layout.sheet.PlateWidth, layout.sheet.PlateHeight);
     }
     if (!layout.complete) return false;
 
     const SideTargets targets = e.targets(run);
-    SideMarks marks = SideMarks::forSide(markSheet(layout), job, e.request(), targets);
+    SideMarks marks = SideMarks::forSide(layout, job, e.request(), targets);
     marks.startSide(run.Request.opensDocument());
-    DrawSide(sideView(layout, job), marks, targets, e);
+    DrawSide(layout, job, marks, targets, e);
     e.MyDatas.clear();
 
     const QString& notes = job.output.StickynotesTexts;

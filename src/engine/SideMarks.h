@@ -21,7 +21,7 @@
 // The preview's Show Marks switch (`showMarks`) hides marks in the preview
 // only; the output page always carries what the preferences ask for.
 //
-// In the drawing of a side (DrawSide): SideMarks::forSide(sheet, job, side,
+// In the drawing of a side (DrawSide): SideMarks::forSide(layout, job, side,
 // targets), startSide(); per cell DrawCropMarks (when crop marks are on),
 // then per cell DraWWhiteSafeAreas; DrawFoldingMarks and
 // MakeFoldingCrossMarks over the side's fold lists;
@@ -57,14 +57,15 @@ namespace engine {
 
 class RecordingSheetDevice;
 struct RunSnapshot;
+struct SideLayout;
 struct SideRequest;
 
 class SideMarks {
  public:
-  // The marks of `side` on `sheet`: the mark preferences and artwork of the
-  // run's snapshot `job`, the side's identity, and the targets with their
-  // view switches and artwork forms.
-  static SideMarks forSide(const MarkSheet& sheet, const RunSnapshot& job, const SideRequest& side,
+  // The marks of `side` as `layout` lays it out: its sheet and mark values,
+  // the artwork and job name of the run's snapshot `job`, the side's
+  // identity, and the targets with their view switches and artwork forms.
+  static SideMarks forSide(const SideLayout& layout, const RunSnapshot& job, const SideRequest& side,
                            const SideTargets& targets);
 
   MarkSheet sheet;

@@ -10,7 +10,9 @@
 #include "engine/PictureWithStringDraw.h"
 #include "engine/RecordingSheetDevice.h"
 #include "engine/SideDrawing.h"
+#include "engine/SideLayout.h"
 #include "engine/SideMarks.h"
+#include "engine/SideRequest.h"
 #include "platform/pdf/PdfDocument.h"
 #include "services/PdfQueries.h"
 #include "settings/SettingsValue.h"
@@ -41,15 +43,15 @@ QRectF maskOf(const PlacePDFData& cell) { return QRectF(cell.MaskX, cell.MaskY, 
 QRectF cropOf(const PlacePDFData& cell) { return QRectF(cell.CropX, cell.CropY, cell.CropedWidth, cell.CropedHeight); }
 
 // The parts of the sheet that pick a cell's page and the gaps beside it.
-void markCellRegions(RecordingSheetDevice& d, const SideView& side, const PlacePDFData& cell, int index, int row,
+void markCellRegions(RecordingSheetDevice& d, const SideLayout& side, const PlacePDFData& cell, int index, int row,
                      int column) {
   const double x = cell.CropX, y = cell.CropY, w = cell.CropedWidth, h = cell.CropedHeight;
   d.setTag(SheetTag(SheetPart::Page, index));
   d.region(QRectF(x, y, w, h));
   d.setTag(SheetTag(SheetPart::PagePick, index));
   d.region(QRectF(x + 20, y + 20, w - 40, h - 40));
-  const std::vector<double>& verticalGaps = side.VerticalFoldingSpace;
-  const std::vector<double>& horizontalGaps = side.HorizontalFoldingSpace;
+  const std::vector<double>& verticalGaps = side.grid.VerticalFoldingSpace;
+  const std::vector<double>& horizontalGaps = side.grid.HorizontalFoldingSpace;
   if (row == 0) {
     const double left = size_t(column) < verticalGaps.size() ? verticalGaps[size_t(column)] : 0;
     d.setTag(SheetTag(SheetPart::GapVertical, column));
@@ -81,13 +83,35 @@ bool drawOnSheet(const SideTargets& t, double plateHeight, const std::function<v
   return drawn;
 }
 
-void DrawSide(const SideView& side, SideMarks& marks, const SideTargets& targets, PagePlacer& placer) {
-  if (!side.cells) return;
-  const std::vector<PlacePDFData>& cells = *side.cells;
-  const int columns = std::max(side.columns, 1);
-  const size_t count = std::min(cells.size(), size_t(std::max(side.rows, 0)) * size_t(columns));
-  static const DataObjectListClass noFolds;
-  const DataObjectListClass& folds = side.folds ? *side.folds : noFolds;
+namespace {
+
+// The plate, the paper and the margins under everything else, in the
+// side's drawing only: the preview picture was made with them.
+void drawBackground(SideDrawing& drawing, const SheetLayout& s) {
+  drawing.PlateWidth = s.PlateWidth;
+  drawing.PlateHeight = s.PlateHeight;
+  // What the engine draws into its picture it records here too: the
+  // background below, the pages and the marks.
+  drawing.HoldsPicture = true;
+  RecordingSheetDevice& d = drawing.calls;
+  d.setAudience(Audience::Preview);
+  d.setTag(SheetTag(SheetPart::Background));
+  for (const BackgroundFill& fill : SheetBackgroundFills(s, PreviewColors::Standard())) {
+    d.setFillInk(Ink::rgb(fill.Color.red(), fill.Color.green(), fill.Color.blue()));
+    d.rectangle(fill.Rect, Paint::Fill);
+  }
+  d.setState(DeviceState());
+}
+
+}  // namespace
+
+void DrawSide(const SideLayout& side, const RunSnapshot& job, SideMarks& marks, const SideTargets& targets,
+              PagePlacer& placer) {
+  const std::vector<PlacePDFData>& cells = side.cells;
+  const int columns = std::max(side.grid.HorizontalRepeat, 1);
+  const size_t count = std::min(cells.size(), size_t(std::max(side.grid.VerticalRepeat, 0)) * size_t(columns));
+  const DataObjectListClass& folds = side.folds;
+  if (targets.drawing) drawBackground(*targets.drawing, side.sheet);
 
   for (size_t i = 0; i < count; ++i) {
     if (targets.drawing)
@@ -100,19 +124,19 @@ void DrawSide(const SideView& side, SideMarks& marks, const SideTargets& targets
     marks.MakeFoldingCrossMarks(folds);
   }
   marks.MakeSugAndRegistrationMarks();
-  for (size_t i = 0; i < count; ++i) PlaceImage(cells[i], int(i), side, targets, placer);
+  for (size_t i = 0; i < count; ++i) PlaceImage(cells[i], int(i), side, marks.artwork, targets, placer);
   if (marks.settings.DoCollattingMarkCheckBox)
     for (size_t i = 0; i < count; ++i)
       if (cells[i].CollattingMark) marks.DrawCollattingMarks(cells[i]);
   if (targets.previewing && targets.showGuides) marks.DrawGripperStrip();
   marks.GetSeparationColours();
-  marks.DrawColorCalibrationBar(side.colorBar, side.grayBar);
+  marks.DrawColorCalibrationBar(job.output.DoColorBar, job.output.DoGrayBar);
   marks.DrawSeparationDetails();
 }
 
 namespace {
 
-QImage pagePicture(const PlacePDFData& cell, const SideView& side, const SideTargets& t, PagePlacer& placer) {
+QImage pagePicture(const PlacePDFData& cell, const SideLayout& side, const SideTargets& t, PagePlacer& placer) {
   const bool linked = !cell.PDFFile.isEmpty();
   QImage source;
   bool final = false;
@@ -129,7 +153,7 @@ QImage pagePicture(const PlacePDFData& cell, const SideView& side, const SideTar
   return source;
 }
 
-std::optional<PageSource> pageSource(const PlacePDFData& cell, const SideView& side, const SideTargets& t) {
+std::optional<PageSource> pageSource(const PlacePDFData& cell, const SideLayout& side, const SideTargets& t) {
   // The page itself where the link's own picture would show, for a preview
   // that renders pages at its zoom; the same page and box the press places.
   if (!t.showPreview || side.DonotUsePagePreview) return std::nullopt;
@@ -138,11 +162,12 @@ std::optional<PageSource> pageSource(const PlacePDFData& cell, const SideView& s
   return PageSource{QFileInfo(cell.PDFFile).absoluteFilePath(), cell.PDFPagenumber, box};
 }
 
-void missingIcon(SheetDevice& device, const PlacePDFData& cell, const SideView& side, const Placement& page);
+void missingIcon(SheetDevice& device, const PlacePDFData& cell, const MarkArtwork& artwork, const Placement& page);
 
 }  // namespace
 
-bool PlaceImage(const PlacePDFData& cell, int index, const SideView& side, const SideTargets& t, PagePlacer& placer) {
+bool PlaceImage(const PlacePDFData& cell, int index, const SideLayout& side, const MarkArtwork& artwork,
+                const SideTargets& t, PagePlacer& placer) {
   try {
     qint32 handle = -1;
     if (t.pdf) {
@@ -168,12 +193,12 @@ bool PlaceImage(const PlacePDFData& cell, int index, const SideView& side, const
       // The knock-out is paper white whatever colour space the marks left
       // selected; the screen shows it only where it shows the page.
       device.setAudience(showPage ? Audience::Both : Audience::Press);
-      device.setFillInk(whiteIn(side.ColorMode));
+      device.setFillInk(whiteIn(side.marks.ColorMode));
       device.rectangle(*page.clip, Paint::Fill);
       device.setAudience(Audience::Both);
       device.place(page);
       device.setAudience(Audience::Preview);
-      if (showPage) missingIcon(device, cell, side, page);
+      if (showPage) missingIcon(device, cell, artwork, page);
       DrawPageinfo(device, cell, side, t);
       MakeBoarder(device, cell, t);
     });
@@ -190,12 +215,12 @@ bool PlaceImage(const PlacePDFData& cell, int index, const SideView& side, const
 
 namespace {
 
-void missingIcon(SheetDevice& device, const PlacePDFData& cell, const SideView& side, const Placement& page) {
+void missingIcon(SheetDevice& device, const PlacePDFData& cell, const MarkArtwork& artwork, const Placement& page) {
   const bool modified = cell.Errormessages == linktext::modified();
   if (cell.LinkDisplayColorCode != LinkDisplayColor::Missing && !modified) return;
   // A missing icon leaves the page dimmed without it. The icon stands
   // upright in the middle of the page, one pixel per point.
-  const QImage& icon = modified ? side.LinkModifiedIcon : side.LinkMissingIcon;
+  const QImage& icon = modified ? artwork.LinkModifiedIcon : artwork.LinkMissingIcon;
   if (icon.isNull()) return;
   const QPointF centre = SheetRotation(page.rotation).mapRect(page.box).center();
   Placement mark;
@@ -222,13 +247,13 @@ void MakeBoarder(SheetDevice& device, const PlacePDFData& cell, const SideTarget
   }
 }
 
-void DrawPageinfo(SheetDevice& device, const PlacePDFData& cell, const SideView& side, const SideTargets& t) {
+void DrawPageinfo(SheetDevice& device, const PlacePDFData& cell, const SideLayout& side, const SideTargets& t) {
   try {
     if (!t.previewing || !t.showGuides) return;
     const QImage* sheet = t.preview;
-    const double q = std::trunc(std::min(side.CropedWidthMain / 3, side.CropedHeightMain / 3));
+    const double q = std::trunc(std::min(side.grid.CropedWidthMain / 3, side.grid.CropedHeightMain / 3));
     const double r = q / 200.0;
-    const double s = std::trunc(r * side.CropedWidthMain / 100);
+    const double s = std::trunc(r * side.grid.CropedWidthMain / 100);
     // Until the main window has told its canvas size the ratio is 1.
     double ratio = 1;
     if (t.canvasWidth > 0 && t.canvasHeight > 0 && sheet && !sheet->isNull())

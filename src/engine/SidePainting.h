@@ -11,9 +11,7 @@
 #include <QImage>
 #include <functional>
 #include <memory>
-#include <vector>
 
-#include "engine/DataObjectListClass.h"
 #include "engine/MarkValues.h"
 #include "engine/PlacePDFData.h"
 #include "engine/SheetDevice.h"
@@ -26,7 +24,9 @@ namespace engine {
 
 class MarkTemplateCache;
 class SideMarks;
+struct RunSnapshot;
 struct SideDrawing;
+struct SideLayout;
 
 // Where a side is drawn, and how the preview shows it.
 struct SideTargets {
@@ -73,43 +73,22 @@ class PagePlacer {
   virtual QImage thumbnail(qint32 linkNumber) = 0;
 };
 
-// What drawing reads of the side's layout.
-struct SideView {
-  // Every cell placed, rows from the bottom, columns from the left.
-  const std::vector<PlacePDFData>* cells = nullptr;
-  int columns = 0;
-  int rows = 0;
-  std::vector<double> HorizontalFoldingSpace;  // below each row
-  std::vector<double> VerticalFoldingSpace;    // left of each column
-  // The fold marks and crosses the cells were placed with.
-  const DataObjectListClass* folds = nullptr;
-  MarkSheet sheet;
-  // A page's place on the sheet, before any turn.
-  double CropedWidthMain = 0;
-  double CropedHeightMain = 0;
-  int ColorMode = 1;  // 0 RGB, 1 CMYK, 2 gray
-  // The preview shows link colours, not the stored thumbnails.
-  bool DonotUsePagePreview = false;
-  bool colorBar = false;
-  bool grayBar = false;
-  // Shown upright on a page whose file is missing or has changed.
-  QImage LinkMissingIcon;
-  QImage LinkModifiedIcon;
-};
+// Draws the side laid out in `side`: the background of its drawing, the pick
+// regions and crop marks of each cell, the white safe areas, the fold marks
+// and crosses, the marks around the block, the pages, the collating marks,
+// the preview's gripper strip, the colour strips (as the run's output options
+// in `job` ask) and the ink names. `marks` draws onto the same targets.
+void DrawSide(const SideLayout& side, const RunSnapshot& job, SideMarks& marks, const SideTargets& targets,
+              PagePlacer& placer);
 
-// Draws the side: the pick regions and crop marks of each cell, the white
-// safe areas, the fold marks and crosses, the marks around the block, the
-// pages, the collating marks, the preview's gripper strip, the colour strips
-// and the ink names. `marks` draws onto the same targets.
-void DrawSide(const SideView& side, SideMarks& marks, const SideTargets& targets, PagePlacer& placer);
-
-// Places the page of `cell` (the side's cell `index`) on every target. False
-// when it could not be placed on the output page.
-bool PlaceImage(const PlacePDFData& cell, int index, const SideView& side, const SideTargets& targets,
-                PagePlacer& placer);
+// Places the page of `cell` (the side's cell `index`) on every target; a page
+// whose file is missing or has changed shows the artwork's icon. False when
+// it could not be placed on the output page.
+bool PlaceImage(const PlacePDFData& cell, int index, const SideLayout& side, const MarkArtwork& artwork,
+                const SideTargets& targets, PagePlacer& placer);
 // The preview's frames of the cell and its page information: the screen only.
 void MakeBoarder(SheetDevice& device, const PlacePDFData& cell, const SideTargets& targets);
-void DrawPageinfo(SheetDevice& device, const PlacePDFData& cell, const SideView& side, const SideTargets& targets);
+void DrawPageinfo(SheetDevice& device, const PlacePDFData& cell, const SideLayout& side, const SideTargets& targets);
 // Draws once, in sheet points, onto the targets: the output page while it is
 // open, the preview picture, and the side's drawing. False when the output
 // page refused a call.

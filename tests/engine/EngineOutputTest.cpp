@@ -9,6 +9,7 @@
 #include "output/ImposeJob.h"
 #include "platform/PdfTestSupport.h"
 #include "services/PdfQueries.h"
+#include "engine/SideLayout.h"
 #include "engine/SidePainting.h"
 #include "settings/Store.h"
 
@@ -58,9 +59,9 @@ std::vector<double> boxOf(QPDFObjectHandle page, const char* key) {
 // Places the cell's page on the engine's output page, as the side's drawing
 // does, in the colour mode of the run's snapshot.
 bool placePage(MyDynapdfMBS& engine, const PlacePDFData& cell) {
-  SideView side;
-  side.ColorMode = engine.job().marks.ColorMode;
-  return PlaceImage(cell, 0, side, engine.targets(*engine.Run), engine);
+  SideLayout side;
+  side.marks.ColorMode = engine.job().marks.ColorMode;
+  return PlaceImage(cell, 0, side, engine.job().artwork, engine.targets(*engine.Run), engine);
 }
 
 // The blank page files the engine has written into the run's scratch folder.

@@ -6,6 +6,7 @@
 #include "engine/CellPlacement.h"
 #include "engine/PictureWithStringDraw.h"
 #include "engine/SideDrawing.h"
+#include "engine/SideLayout.h"
 #include "engine/SideMarks.h"
 #include "engine/SidePainting.h"
 
@@ -19,7 +20,7 @@ namespace {
 // run's thumbnails.
 struct PreviewFixture : EngineFixture {
   MyDynapdfMBS engine;
-  SideView side;
+  SideLayout side;
   QTemporaryDir resources;
   PreviewFixture() {
     support.s().CreateSettingsDictionaries();
@@ -31,17 +32,15 @@ struct PreviewFixture : EngineFixture {
     run.EditModeFlag = 0;
     engine.Run = &run;
     side.sheet.PlateHeight = 300;
-    side.CropedWidthMain = 100;
-    side.CropedHeightMain = 100;
-    side.ColorMode = 0;
+    side.grid.CropedWidthMain = 100;
+    side.grid.CropedHeightMain = 100;
+    side.marks.ColorMode = 0;
     // A blue stand-in for the missing-link icon; no modified-link icon.
     QImage icon(10, 10, QImage::Format_ARGB32);
     icon.fill(Qt::blue);
     icon.save(QDir(resources.path()).filePath("Filemodified_big_Red.png"));
     support.s().projectFiles.setResourceFolder(resources.path());
     withJobRequest(run);
-    side.LinkMissingIcon = run.Request.job->artwork.LinkMissingIcon;
-    side.LinkModifiedIcon = run.Request.job->artwork.LinkModifiedIcon;
   }
   ~PreviewFixture() override { base::AppColors() = base::Colors(); }
 
@@ -62,7 +61,7 @@ struct PreviewFixture : EngineFixture {
   void place(PlacePDFData& c) {
     SetPDFDatas(c, PlacementFrame());
     SetCoOrdinates(c, PlacementFrame());
-    EXPECT_TRUE(PlaceImage(c, 0, side, engine.targets(run), engine));
+    EXPECT_TRUE(PlaceImage(c, 0, side, run.Request.job->artwork, engine.targets(run), engine));
   }
   QColor at(int x, int y) const { return run.SheetPreviewPicture.pixelColor(x, y); }
 };
@@ -224,8 +223,8 @@ TEST(PictureText, AnchorsOfThePageInformation) {
 TEST_F(PreviewFixture, HeadArrowStandsAtTheEdgeItPointsTo) {
   run.SheetPreviewPicture = QImage(600, 700, QImage::Format_ARGB32_Premultiplied);
   side.sheet.PlateHeight = 700;
-  side.CropedWidthMain = 420;
-  side.CropedHeightMain = 595;
+  side.grid.CropedWidthMain = 420;
+  side.grid.CropedHeightMain = 595;
   const QColor guide = base::AppColors().PageFrameColor;
   struct Case {
     int angle;
@@ -272,8 +271,8 @@ TEST_F(PreviewFixture, HeadArrowStandsAtTheEdgeItPointsTo) {
 // draw nothing onto the sheet.
 TEST_F(PreviewFixture, NumbersBeyondAnyPixelDrawNothing) {
   run.EditModeFlag = 1;
-  side.CropedWidthMain = 1e300;
-  side.CropedHeightMain = 1e300;
+  side.grid.CropedWidthMain = 1e300;
+  side.grid.CropedHeightMain = 1e300;
   for (double huge : {1e12, -1e12, 1e308, std::numeric_limits<double>::quiet_NaN()}) {
     SCOPED_TRACE(huge);
     run.SheetPreviewPicture.fill(Qt::white);
@@ -288,9 +287,10 @@ TEST_F(PreviewFixture, NumbersBeyondAnyPixelDrawNothing) {
   }
 }
 
-// A side of two cells drawn for the preview alone: each cell's pick regions
-// and crop marks in walk order, then the pages over every mark, each under
-// its cell's tag; nothing is asked of an output document there is not.
+// A side of two cells drawn for the preview alone: the plate's background
+// first, each cell's pick regions and crop marks in walk order, then the
+// pages over every mark, each under its cell's tag; nothing is asked of an
+// output document there is not.
 TEST(DrawSide, DrawsEachCellsLayersInWalkOrderAndThePagesOverTheMarks) {
   struct NoDocument : PagePlacer {
     qint32 importPage(const PlacePDFData&) override {
@@ -300,9 +300,10 @@ TEST(DrawSide, DrawsEachCellsLayersInWalkOrderAndThePagesOverTheMarks) {
     void pagePlaced(bool) override { ADD_FAILURE() << "a page placed without an output document"; }
     QImage thumbnail(qint32) override { return QImage(); }
   } placer;
-  std::vector<PlacePDFData> cells(2);
-  for (size_t i = 0; i < cells.size(); ++i) {
-    PlacePDFData& c = cells[i];
+  SideLayout side;
+  side.cells.resize(2);
+  for (size_t i = 0; i < side.cells.size(); ++i) {
+    PlacePDFData& c = side.cells[i];
     c.CropX = 50 + 120 * double(i);
     c.CropY = 50;
     c.CropedWidth = c.CropedHeight = c.LinkWidth = c.LinkHeight = 100;
@@ -311,28 +312,26 @@ TEST(DrawSide, DrawsEachCellsLayersInWalkOrderAndThePagesOverTheMarks) {
     SetPDFDatas(c, PlacementFrame());
     SetCoOrdinates(c, PlacementFrame());
   }
-  SideView side;
-  side.cells = &cells;
-  side.columns = 2;
-  side.rows = 1;
+  side.grid.HorizontalRepeat = 2;
+  side.grid.VerticalRepeat = 1;
   side.sheet.PlateWidth = 400;
   side.sheet.PlateHeight = 300;
   side.sheet.StartingX = side.sheet.StartingY = 50;
   side.sheet.TotalCropWidth = 220;
   side.sheet.TotalCropHeight = 100;
-  side.CropedWidthMain = side.CropedHeightMain = 100;
-  RunSnapshot job;
-  job.marks.DoCropMarkCheckBox = true;
-  job.marks.CropMarkOffset = 3;
-  job.marks.CropMarklength = 10;
-  job.marks.CropMarklineWidth = 0.5;
+  side.grid.CropedWidthMain = side.grid.CropedHeightMain = 100;
+  side.marks.DoCropMarkCheckBox = true;
+  side.marks.CropMarkOffset = 3;
+  side.marks.CropMarklength = 10;
+  side.marks.CropMarklineWidth = 0.5;
+  const RunSnapshot job;
   SideDrawing drawing;
   SideTargets targets;
   targets.previewing = true;
   targets.drawing = &drawing;
-  SideMarks marks = SideMarks::forSide(side.sheet, job, SideRequest(), targets);
+  SideMarks marks = SideMarks::forSide(side, job, SideRequest(), targets);
   marks.startSide(true);
-  DrawSide(side, marks, targets, placer);
+  DrawSide(side, job, marks, targets, placer);
 
   const std::vector<DeviceCall>& calls = drawing.calls.calls();
   auto first = [&](SheetPart part, int index, DeviceCall::Kind kind) {
@@ -357,5 +356,11 @@ TEST(DrawSide, DrawsEachCellsLayersInWalkOrderAndThePagesOverTheMarks) {
   EXPECT_LT(cropMarks, regions1);
   EXPECT_LT(last(SheetPart::CropMark), page0);
   EXPECT_LT(page0, page1);
-  EXPECT_EQ(calls[page1].placement.box, QRectF(cells[1].TemplateX, cells[1].TemplateY, 100, 100));
+  EXPECT_EQ(calls[page1].placement.box, QRectF(side.cells[1].TemplateX, side.cells[1].TemplateY, 100, 100));
+  // Under them all the plate, in the drawing alone.
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(PartOfTag(calls.front().state.tag), SheetPart::Background);
+  EXPECT_EQ(calls.front().state.audience, Audience::Preview);
+  EXPECT_LT(last(SheetPart::Background), regions0);
+  EXPECT_EQ(drawing.PlateWidth, 400);
 }

@@ -14,6 +14,7 @@
 #include "engine/MyDynapdfMBS.h"
 #include "engine/RecordingSheetDevice.h"
 #include "engine/SideDrawing.h"
+#include "engine/SideLayout.h"
 #include "engine/SideMarks.h"
 #include "engine/SideRequest.h"
 #include "output/RunSnapshotReader.h"
@@ -363,22 +364,26 @@ TEST_F(SideMarksFixture, SeparationNamesStartAtTheirOwnAnchorWithoutASlug) {
   EXPECT_LT(words.at("Cyan").xMax + 2, words.at("Magenta").xMin);
 }
 
-// A side's marks take the preferences and the job's name from the run's
-// snapshot, the side from the request, and draw where the engine's targets
-// for the run say: the picture and the recording of a preview, the document
-// of an output run, on the one artwork cache the document keeps.
-TEST(SideMarksOfSide, TakeTheSnapshotTheRequestAndTheRunsTargets) {
+// A side's marks take the sheet and mark values from the side's layout, the
+// job's name from the run's snapshot, the side from the request, and draw
+// where the engine's targets for the run say: the picture and the recording
+// of a preview, the document of an output run, on the one artwork cache the
+// document keeps.
+TEST(SideMarksOfSide, TakeTheLayoutTheRequestAndTheRunsTargets) {
   RunSnapshot job;
   job.output.JobName = "Book.tfdd";
-  job.marks.CropMarkOffset = 9;
-  job.marks.SlugFontSize = 7;
-  job.book.SignaturePerForm = SidesPerForm::FrontAndBack;
+  job.marks.CropMarkOffset = 1;  // the layout's values are the ones drawn
   SideRequest side;
   side.SideSequence = 4;
   side.IsBack = true;
   side.SignatureNumber = 2;
-  MarkSheet sheet;
-  sheet.StartingX = 40;
+  SideLayout sheet;
+  sheet.sheet.StartingX = 40;
+  sheet.sheet.MediaY = 12;
+  sheet.PageBleed = 3;
+  sheet.marks.CropMarkOffset = 9;
+  sheet.marks.SlugFontSize = 7;
+  sheet.links.SignaturePerFormPopup = 1;
 
   MyDynapdfMBS engine;
   ImpositionRun preview = ImpositionRun::preview();
@@ -393,6 +398,8 @@ TEST(SideMarksOfSide, TakeTheSnapshotTheRequestAndTheRunsTargets) {
   EXPECT_EQ(shown.recording, &drawing.calls);
   EXPECT_FALSE(shown.showMarks);
   EXPECT_EQ(shown.sheet.StartingX, 40);
+  EXPECT_EQ(shown.sheet.MediaY, 12);
+  EXPECT_EQ(shown.sheet.PageBleed, 3);
   EXPECT_EQ(shown.settings.CropMarkOffset, 9);
   EXPECT_EQ(shown.settings.SlugFontSize, 7);
   EXPECT_EQ(shown.side.SideSequenceNumber, 4);
