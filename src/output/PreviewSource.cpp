@@ -80,7 +80,10 @@ void EnginePreviewSource::land() {
   engine::ImpositionRun& run = *f->request.run;
   const bool wanted = !f->dropped && (!f->request.wanted || f->request.wanted());
   EndImposedSide(run, *f->imposed, wanted);
-  if (f->request.done) f->request.done(run, *f->imposed, wanted);
+  // Its messages may have run the event loop: asked again, so that a side
+  // whose job closed meanwhile is not shown.
+  const bool shown = wanted && (!f->request.wanted || f->request.wanted());
+  if (f->request.done) f->request.done(run, *f->imposed, shown);
 }
 
 void EnginePreviewSource::settle() {

@@ -1232,14 +1232,20 @@ void MainWindow::requestSide() {
   request.wanted = [this, generation] {
     return generation == sideGeneration_ && !sidePending_ && base::JobState::current().JobOpen;
   };
-  request.done = [this](engine::ImpositionRun& side, bool imposed, bool wanted) { sideLanded(side, imposed, wanted); };
+  request.done = [this, generation](engine::ImpositionRun& side, bool imposed, bool wanted) {
+    sideLanded(generation, side, imposed, wanted);
+  };
   ++previewDraws_;
   sideInFlight_ = true;
+  flightGeneration_ = generation;
   output::PreviewSource& source = previewSource_ ? *previewSource_ : engineSource_;
   source.requestSide(std::move(request));
 }
 
-void MainWindow::sideLanded(engine::ImpositionRun& run, bool imposed, bool wanted) {
+void MainWindow::sideLanded(quint64 generation, engine::ImpositionRun& run, bool imposed, bool wanted) {
+  // A side let go of (the job closed meanwhile) that lands late is not the
+  // one in flight now, if any.
+  if (!sideInFlight_ || generation != flightGeneration_) return;
   sideInFlight_ = false;
   try {
     if (wanted) {

@@ -190,7 +190,7 @@ class MainWindow : public QMainWindow, public base::MainWindowHooks, public base
   // Asks the preview source for the side selected in the list; shown by
   // showSide when it lands.
   void requestSide();
-  void sideLanded(engine::ImpositionRun& run, bool imposed, bool wanted);
+  void sideLanded(quint64 generation, engine::ImpositionRun& run, bool imposed, bool wanted);
   void showSide(engine::ImpositionRun& run, bool imposed);
   // Ends the side in flight unseen, and forgets one asked for meanwhile;
   // true when one was in flight.
@@ -237,6 +237,7 @@ class MainWindow : public QMainWindow, public base::MainWindowHooks, public base
   bool sideInFlight_ = false;
   bool sidePending_ = false;
   quint64 sideGeneration_ = 0;
+  quint64 flightGeneration_ = 0;
   bool displayPending_ = false;
   bool pendingImpose_ = false;
   bool settingControls_ = false;
