@@ -12,20 +12,14 @@
 
 #include "base/ErrorReporting.h"
 #include "engine/Creep.h"
+#include "engine/SideLayout.h"
 
 namespace engine {
 
-// The engine's values the placement reads.
-struct PlacementFrame {
-  qint32 BindingAxis = 0;
-  double HorizontalScaleMaster = 100;  // percent
-  double VerticalScaleMaster = 100;
-  CreepParameters Creep;
-};
-
 // The mask and the template size of the cell.
 template <class Cell>
-void SetPDFDatas(Cell& cell, const PlacementFrame& f) {
+void SetPDFDatas(Cell& cell, const SideLayout& layout) {
+  const SideGrid& f = layout.grid;
   try {
     constexpr int L = 0, T = 1, R = 2, B = 3;
     cell.MaskedWidth =
@@ -59,7 +53,7 @@ void SetPDFDatas(Cell& cell, const PlacementFrame& f) {
 // The template's origin for the cell's rotation, the creep correction and the
 // page shift. The turned page is centred on the crop box.
 template <class Cell>
-void SetCoOrdinates(Cell& cell, const PlacementFrame& f) {
+void SetCoOrdinates(Cell& cell, const SideLayout& layout) {
   try {
     const double W = cell.TemplateWidth, H = cell.TemplateHeight;
     const double w = cell.CropedWidth, h = cell.CropedHeight;
@@ -77,7 +71,7 @@ void SetCoOrdinates(Cell& cell, const PlacementFrame& f) {
       cell.TemplateX = cell.CropX - (W - w) / 2;
       cell.TemplateY = cell.CropY - (H - h) / 2;
     }
-    CalculateCreepValue(cell, f.Creep);
+    CalculateCreepValue(cell, layout.creep);
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-034"));
   }

@@ -22,8 +22,7 @@ services::LinkFileTest MyDynapdfMBS::testLinkFile(const QString& stored, const Q
   return it->second;
 }
 
-std::optional<ArrangedLinks> MyDynapdfMBS::Sources::keptLinks(const RunSnapshot& job, qint32 pageOrder,
-                                                             qint32 perSet) {
+std::optional<ArrangedLinks> MyDynapdfMBS::Sources::keptLinks(const RunSnapshot& job, qint32 pageOrder, qint32 perSet) {
   MyDynapdfMBS& e = owner_;
   // Every side of a run reads the same links, arranged the same way: the
   // list is made for the run's first side and kept for the others.

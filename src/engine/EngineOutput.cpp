@@ -85,34 +85,35 @@ bool MyDynapdfMBS::OpenRunOutputFile() {
   return false;
 }
 
-bool MyDynapdfMBS::FinishPage() {
+bool MyDynapdfMBS::FinishPage(const SideLayout& layout) {
+  const SheetLayout& sheet = layout.sheet;
   try {
     if (drawPreview()) {
       JobSummaryFacts facts;
-      facts.TotalCropWidth = TotalCropWidth;
-      facts.TotalCropHeight = TotalCropHeight;
-      facts.PageBleed = PageBleed;
-      facts.PlateWidth = PlateWidth;
-      facts.PlateHeight = PlateHeight;
-      facts.TrimToMargin = TrimToMarginFlag;
-      facts.BindingMethod = BindingMethod;
+      facts.TotalCropWidth = sheet.TotalCropWidth;
+      facts.TotalCropHeight = sheet.TotalCropHeight;
+      facts.PageBleed = layout.PageBleed;
+      facts.PlateWidth = sheet.PlateWidth;
+      facts.PlateHeight = sheet.PlateHeight;
+      facts.TrimToMargin = sheet.TrimmedOutputMode;
+      facts.BindingMethod = layout.links.BindingMethod;
       facts.WorkAndTumble = job().book.Turning != PaperTurning::WorkAndTurn;
-      facts.CreepEnabled = CreepEnabled;
-      facts.BindingAxis = BindingAxis;
-      facts.PageOrder = PageOrder;
+      facts.CreepEnabled = layout.creep.CreepEnabled;
+      facts.BindingAxis = layout.grid.BindingAxis;
+      facts.PageOrder = layout.links.PageOrder;
       facts.units = job().units;
       SummariseJob(facts, Run->Result.infoLabels, Run->Result.infoValues);
     }
     if (Run) {
       SheetRulers& r = Run->Result.rulers;
-      r.TotalCropHeight = TotalCropHeight;
-      r.StartingX = StartingX;
-      r.StartingY = StartingY;
-      r.MediaX = MediaX;
-      r.MediaY = MediaY;
-      r.MediaHeight = MediaHeight;
-      r.GrippertoTrim = GrippertoTrim;
-      r.PreviewRatio = PreviewRatio;
+      r.TotalCropHeight = sheet.TotalCropHeight;
+      r.StartingX = sheet.StartingX;
+      r.StartingY = sheet.StartingY;
+      r.MediaX = sheet.MediaX;
+      r.MediaY = sheet.MediaY;
+      r.MediaHeight = sheet.MediaHeight;
+      r.GrippertoTrim = sheet.GrippertoTrim;
+      r.PreviewRatio = PreviewRatio(Run->SheetPreviewPicture, sheet.PlateWidth, sheet.PlateHeight);
     }
     if (!writePDF()) {
       deleteBlankFiles();
@@ -125,15 +126,17 @@ bool MyDynapdfMBS::FinishPage() {
       if (oneFile()) Run->Result.stopsRun = true;
       return false;
     }
-    doc_.SetBBox(pdf::kMediaBox, 0, 0, PlateWidth, PlateHeight);
-    doc_.SetBBox(pdf::kTrimBox, 0, 0, PlateWidth, PlateHeight);
+    const double plateWidth = sheet.PlateWidth, plateHeight = sheet.PlateHeight;
+    doc_.SetBBox(pdf::kMediaBox, 0, 0, plateWidth, plateHeight);
+    doc_.SetBBox(pdf::kTrimBox, 0, 0, plateWidth, plateHeight);
     if (job().output.EnableBoundingBoxes) {
-      doc_.SetBBox(pdf::kCropBox, StartingX, StartingY, StartingX + TotalCropWidth, StartingY + TotalCropHeight);
-      doc_.SetBBox(pdf::kBleedBox, StartingX - PageBleed, StartingY - PageBleed, StartingX + TotalCropWidth + PageBleed,
-                   StartingY + TotalCropHeight + PageBleed);
+      const double x = sheet.StartingX, y = sheet.StartingY, bleed = layout.PageBleed;
+      const double w = sheet.TotalCropWidth, h = sheet.TotalCropHeight;
+      doc_.SetBBox(pdf::kCropBox, x, y, x + w, y + h);
+      doc_.SetBBox(pdf::kBleedBox, x - bleed, y - bleed, x + w + bleed, y + h + bleed);
     }
-    doc_.SetPageWidth(PlateWidth);
-    doc_.SetPageHeight(PlateHeight);
+    doc_.SetPageWidth(plateWidth);
+    doc_.SetPageHeight(plateHeight);
     doc_.SetTrapped(false);
     const QString& file = documentFile(*Run);
     if (!file.isEmpty()) doc_.SetDocInfo(pdf::kInfoTitle, QFileInfo(file).fileName());

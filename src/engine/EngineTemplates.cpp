@@ -53,10 +53,12 @@ bool MyDynapdfMBS::writeBlankPDF(const QString& file, double width, double heigh
   return ok;
 }
 
-void MyDynapdfMBS::CreateBlankPDFs() {
+void MyDynapdfMBS::CreateBlankPDFs(const SideLayout& layout) {
   try {
-    const double width = BindingAxis == 0 ? CropedWidthMain : CropedHeightMain;
-    const double height = BindingAxis == 0 ? CropedHeightMain : CropedWidthMain;
+    // The book's own page, upright whatever the binding axis.
+    const SideGrid& grid = layout.grid;
+    const double width = grid.BindingAxis == 0 ? grid.CropedWidthMain : grid.CropedHeightMain;
+    const double height = grid.BindingAxis == 0 ? grid.CropedHeightMain : grid.CropedWidthMain;
     // Every side of a run has the same blank pages: they are written for its
     // first side and kept, as sources of its documents, to the end of the run.
     if (!blank_.isEmpty() && !blankUser_.isEmpty() && blankWidth_ == width && blankHeight_ == height &&

@@ -13,21 +13,9 @@
 #include <optional>
 #include <vector>
 
-namespace engine {
+#include "engine/SideLayout.h"
 
-struct GridFrame {
-  double StartingX = 0;
-  double StartingY = 0;
-  double CropedWidthMain = 0;  // the pitch of the columns and rows, gaps excluded
-  double CropedHeightMain = 0;
-  double FoldingMarkOffset = 0;
-  double FoldingMarklength = 0;
-  double CollatingMarkWidth = 0;         // across the fold
-  double CollatingMarkHeight = 0;        // along the fold, one step of the staircase
-  qint32 CollatingMarkPageRotation = 0;  // 0 upright, 1 180, 2 90, 3 270 degrees
-  qint32 SignatureNumber = 1;
-  qint32 CollatingOffsetPopupMenu = 0;  // forms of the book before this job's
-};
+namespace engine {
 
 // A horizontal fold mark from (X, Y) to (X2, Y).
 struct GridFoldMarkH {
@@ -48,10 +36,16 @@ struct GridCellEntries {
   std::optional<GridFoldCross> Cross;
 };
 
+// The grid of a side's layout: its block's start, its page pitch and gaps,
+// its fold mark lengths and its collating mark, with the forms of the book
+// before this job's (`collatingOffset`). The layout must outlive the grid.
 class ImposeGrid {
  public:
-  ImposeGrid(const GridFrame& frame, std::vector<double> horizontalGaps, std::vector<double> verticalGaps)
-      : f_(frame), hGaps_(std::move(horizontalGaps)), vGaps_(std::move(verticalGaps)) {}
+  ImposeGrid(const SideLayout& layout, qint32 collatingOffset)
+      : l_(layout),
+        hGaps_(layout.grid.HorizontalFoldingSpace),
+        vGaps_(layout.grid.VerticalFoldingSpace),
+        collatingOffset_(collatingOffset) {}
 
   // Gaps around the cell at (row, column); throws past the lists' ends.
   double lowerGap(int row) const { return hGaps_.at(size_t(row)); }
@@ -71,11 +65,12 @@ class ImposeGrid {
     GridCellEntries e;
     const double lower = lowerGap(row), upper = upperGap(row);
     const double left = leftGap(column), right = rightGap(column);
-    cell.CropX = (f_.StartingX + xSum(column)) + f_.CropedWidthMain * column;
-    cell.CropY = f_.StartingY + (ySum(row) + f_.CropedHeightMain * row);
+    const SheetLayout& sheet = l_.sheet;
+    const double w = l_.grid.CropedWidthMain, h = l_.grid.CropedHeightMain;
+    cell.CropX = (sheet.StartingX + xSum(column)) + w * column;
+    cell.CropY = sheet.StartingY + (ySum(row) + h * row);
 
-    const double offset = f_.FoldingMarkOffset, length = f_.FoldingMarklength;
-    const double w = f_.CropedWidthMain, h = f_.CropedHeightMain;
+    const double offset = l_.marks.FoldingMarkOffset, length = l_.marks.FoldingMarklength;
     const double foldAbove = (cell.CropY + h) + upper / 2;
     const double foldRight = (cell.CropX + w) + right / 2;
     for (int flag = 0; flag < 4; ++flag) {
@@ -116,10 +111,12 @@ class ImposeGrid {
   // the right for 90 and to the left for 270 degrees on a top or bottom fold.
   template <class Cell>
   bool placeCollatingMark(Cell& cell, double lower, double upper, double left, double right) const {
-    const double W = f_.CollatingMarkWidth, H = f_.CollatingMarkHeight;
-    const double k = double(qint64(f_.SignatureNumber) - 1 + f_.CollatingOffsetPopupMenu);
+    // The bar is placed at the width the preference stores, 0 for an empty
+    // field, as the side always has.
+    const double W = l_.marks.CollatingMarkWidthField, H = l_.marks.CollatingMarkHeight;
+    const double k = double(qint64(l_.SignatureNumber) - 1 + collatingOffset_);
     const double width = cell.CropedWidth, height = cell.CropedHeight;
-    const int rotation = f_.CollatingMarkPageRotation;
+    const int rotation = l_.collating.CollatingMarkPageRotation;
     const int side = cell.BindingSide;
     if (side == 1 || side == 3) {
       if (rotation != 0 && rotation != 1) return false;
@@ -148,9 +145,10 @@ class ImposeGrid {
     return false;
   }
 
-  GridFrame f_;
-  std::vector<double> hGaps_;
-  std::vector<double> vGaps_;
+  const SideLayout& l_;
+  const std::vector<double>& hGaps_;
+  const std::vector<double>& vGaps_;
+  qint32 collatingOffset_ = 0;
 };
 
 }  // namespace engine

@@ -1,11 +1,12 @@
 #pragma once
 
-// The imposition of one signature side: reads the side's settings into the
-// engine, sets up the sheet, walks the grid of page cells to place each one,
-// then paints the layers in order (white safe areas, folding marks, the
-// marks around the block, the pages, collating marks, the preview's gripper
-// band, colour strips and ink names, the job notes) and finishes the page.
-// One code path serves the output page and the preview picture.
+// The imposition of one signature side: opens the side's output page, lays
+// the side out from the run's snapshot (a value the engine keeps for the
+// side alone), then paints its layers in order (white safe areas, folding
+// marks, the marks around the block, the pages, collating marks, the
+// preview's gripper band, colour strips and ink names, the job notes) and
+// finishes the page. One code path serves the output page and the preview
+// picture.
 
 namespace engine {
 
@@ -21,8 +22,5 @@ bool ImposeSide(MyDynapdfMBS& engine, ImpositionRun& run);
 // registration separation, and its file. False when the side cannot be
 // written.
 bool SetBasicValues(MyDynapdfMBS& engine, ImpositionRun& run);
-
-// The end-of-side reset of the per-side accumulators.
-void NeutarliseValues(MyDynapdfMBS& engine);
 
 }  // namespace engine

@@ -84,7 +84,6 @@ void MyDynapdfMBS::FreePDF() {
   doc_.FreePDF();
   // The run is over: its blank pages are no source of any document now.
   deleteBlankFiles();
-  MyDatas.clear();
   links_ = ArrangedLinks();
   linksOf_.reset();
   templates_.clear();

@@ -102,7 +102,8 @@ class MyDynapdfMBS : public ImpositionEngineDocument, public PagePlacer {
   LayoutSources& layoutSources() { return sources_; }
 
   // Templates and blank pages --------------------------------------------------
-  void CreateBlankPDFs();
+  // The blank pages of the run at the layout's page size.
+  void CreateBlankPDFs(const SideLayout& layout);
   // The cell's page, or the blank page it stands for, as a template of the
   // output document: imported once per side.
   qint32 ImportPageAsTemplate(const PlacePDFData& cell);
@@ -127,9 +128,9 @@ class MyDynapdfMBS : public ImpositionEngineDocument, public PagePlacer {
   // Opens the run's output file for the document; false (the side failed)
   // when it cannot be written.
   bool OpenRunOutputFile();
-  // Gives the page its boxes and ends or writes the document; false when the
-  // side has failed.
-  bool FinishPage();
+  // Gives the page the layout's boxes, hands the run the side's rulers and
+  // summary, and ends or writes the document; false when the side has failed.
+  bool FinishPage(const SideLayout& layout);
   // Writes the document; false when it could not be written.
   bool ClosePDFFile();
 
@@ -146,68 +147,6 @@ class MyDynapdfMBS : public ImpositionEngineDocument, public PagePlacer {
   bool writePDF() const { return Run && Run->Request.writesPdf(); }
   bool drawPreview() const { return Run && Run->Request.preview(); }
   bool oneFile() const { return Run && Run->Request.oneFile(); }
-
-  // Sheet grid, repeats and gaps.
-  qint32 HorizontalRepeat = 1;
-  qint32 VerticalRepeat = 1;
-  std::vector<double> VerticalFoldingSpace;
-  std::vector<double> HorizontalFoldingSpace;
-  qint32 MultiRepeatValueHor = 1;
-  qint32 MultiRepeatValueVer = 1;
-  double TotalFoldingSpaceX = 0;
-  double TotalFoldingSpaceY = 0;
-  double CropedWidthMain = 0;
-  double CropedHeightMain = 0;
-  double TotalCropWidth = 0;
-  double TotalCropHeight = 0;
-  double HorizontalScaleMaster = 0;
-  double VerticalScaleMaster = 0;
-  qint32 BindingAxis = 0;
-
-  // Plate, paper and the page block.
-  double PlateWidth = 0;
-  double PlateHeight = 0;
-  double PlateGripper = 0;
-  // From the gripper line up to the block's lower edge.
-  double GrippertoTrim = 0;
-  // The preview picture's whole pixels over the plate's points.
-  double PreviewRatio = 0;
-  double MediaWidth = 0;
-  double MediaHeight = 0;
-  double MediaX = 0;
-  // Where the paper's lower-left corner and the block's lie on the plate.
-  double MediaY = 0;
-  double StartingX = 0;
-  double StartingY = 0;
-  qint32 OutputMethod = 0;
-  bool TrimToMarginFlag = false;
-
-  // Page cells: the side's cells.
-  std::vector<PlacePDFData> MyDatas;
-
-  // The bleed and the collating page of the side.
-  double PageBleed = 0;
-  qint32 CollatingMarkPageNumber = 0;
-  qint32 CollatingMarkPageRotation = 0;
-
-  // Links, pagination and page counts.
-  qint32 SignaturePerFormPopup = 0;
-  qint32 BindingMethod = 0;
-  qint32 PaginationStyle = 0;
-  qint32 PageOrder = 0;
-  qint32 TotalLinksinaSignature = 0;
-  qint32 TotalLinksinaSignatureSet = 0;
-  qint32 TotalLinksinaHalfSaddle = 0;
-  qint32 TotalLinksinaJob = 0;
-  qint32 ElapsedPages = 0;
-  qint32 ElapsedSaddlePages = 0;
-
-  // Creep.
-  bool CreepEnabled = false;
-  double CreepValueMasterNew = 0;
-
-  // Preview.
-  bool DonotUsePagePreview = false;
 
  private:
   // The side's routine and its set-up work on the side's state below.

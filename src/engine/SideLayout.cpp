@@ -443,28 +443,7 @@ bool CreateMyDatas(SideLayout& layout, const LayoutInputs& in, int count) {
 
 void PlaceCells(SideLayout& layout, qint32 collatingOffset) {
   const SideGrid& grid = layout.grid;
-  const SheetLayout& sheet = layout.sheet;
-  GridFrame g;
-  g.StartingX = sheet.StartingX;
-  g.StartingY = sheet.StartingY;
-  g.CropedWidthMain = grid.CropedWidthMain;
-  g.CropedHeightMain = grid.CropedHeightMain;
-  g.FoldingMarkOffset = layout.marks.FoldingMarkOffset;
-  g.FoldingMarklength = layout.marks.FoldingMarklength;
-  // The grid places the bar at the width the preference stores, 0 for an
-  // empty field, as the side always has.
-  g.CollatingMarkWidth = layout.marks.CollatingMarkWidthField;
-  g.CollatingMarkHeight = layout.marks.CollatingMarkHeight;
-  g.CollatingMarkPageRotation = layout.collating.CollatingMarkPageRotation;
-  g.SignatureNumber = layout.SignatureNumber;
-  g.CollatingOffsetPopupMenu = collatingOffset;
-  const ImposeGrid cells(g, grid.HorizontalFoldingSpace, grid.VerticalFoldingSpace);
-  PlacementFrame f;
-  f.BindingAxis = grid.BindingAxis;
-  f.HorizontalScaleMaster = grid.HorizontalScaleMaster;
-  f.VerticalScaleMaster = grid.VerticalScaleMaster;
-  f.Creep = layout.creep;
-
+  const ImposeGrid cells(layout, collatingOffset);
   const int rows = grid.VerticalRepeat, columns = grid.HorizontalRepeat;
   if (qint64(rows) * columns > qint64(layout.cells.size()))
     throw base::OutOfBoundsException("fewer page cells than the sheet has places");
@@ -476,8 +455,8 @@ void PlaceCells(SideLayout& layout, qint32 collatingOffset) {
       for (const GridFoldMarkH& m : entries.FoldMarksH) lists.FoldingMarksHorizontal.push_back({m.X, m.X2, m.Y});
       for (const GridFoldMarkV& m : entries.FoldMarksV) lists.FoldingMarksVertical.push_back({m.X, m.Y, m.Y2});
       if (entries.Cross) lists.FoldingCrosses.push_back({entries.Cross->X, entries.Cross->Y});
-      SetPDFDatas(cell, f);
-      SetCoOrdinates(cell, f);
+      SetPDFDatas(cell, layout);
+      SetCoOrdinates(cell, layout);
       lists.Cells.push_back({cell.DynamicPageNumber, r, c});
     }
   }
@@ -602,9 +581,8 @@ SideLayout LayOutSide(const RunSnapshot& job, const SideRequest& side, const Lay
       return layout;
     }
     layout.hasSheet = true;
-    if (std::optional<LimitProblem> loaded = CheckLoadedLimits(layout.cells, links.entries(),
-                                                               grid.HorizontalFoldingSpace, grid.VerticalFoldingSpace,
-                                                               side.IsBack)) {
+    if (std::optional<LimitProblem> loaded = CheckLoadedLimits(
+            layout.cells, links.entries(), grid.HorizontalFoldingSpace, grid.VerticalFoldingSpace, side.IsBack)) {
       fail(layout, *loaded);
       return layout;
     }

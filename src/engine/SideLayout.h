@@ -48,8 +48,8 @@ struct SideGrid {
   double CropedWidthMain = 0;
   double CropedHeightMain = 0;
   // Percent; exchanged with the binding axis as the page size is.
-  double HorizontalScaleMaster = 0;
-  double VerticalScaleMaster = 0;
+  double HorizontalScaleMaster = 100;
+  double VerticalScaleMaster = 100;
   qint32 BindingAxis = 0;
 };
 

@@ -7,7 +7,7 @@ using namespace engine;
 
 namespace {
 
-PlacementFrame frame() { return PlacementFrame(); }
+SideLayout frame() { return SideLayout(); }
 
 // A 400 x 600 trimmed page at (100, 50) with 9 points of bleed all round.
 TestCell cell(double linkWidth = 400, double linkHeight = 600, double bleed = 0) {
@@ -22,7 +22,7 @@ TestCell cell(double linkWidth = 400, double linkHeight = 600, double bleed = 0)
   return c;
 }
 
-TestCell placed(TestCell c, const PlacementFrame& f) {
+TestCell placed(TestCell c, const SideLayout& f) {
   SetPDFDatas(c, f);
   SetCoOrdinates(c, f);
   return c;
@@ -84,10 +84,10 @@ TEST(CellPlacement, TemplateSizeByBlankPageAndScale) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PlacementFrame f = frame();
-    f.BindingAxis = c.axis;
-    f.HorizontalScaleMaster = c.hScale;
-    f.VerticalScaleMaster = c.vScale;
+    SideLayout f = frame();
+    f.grid.BindingAxis = c.axis;
+    f.grid.HorizontalScaleMaster = c.hScale;
+    f.grid.VerticalScaleMaster = c.vScale;
     TestCell t = cell(500, 700);
     t.BlankPage = c.blank;
     SetPDFDatas(t, f);

@@ -63,8 +63,8 @@ TestCell upright(qint32 side, double E, qint32 method, bool creepOn = true) {
   c.Bleed = {9, 9, 9, 9};
   c.BindingSide = side;
   c.CreepSpreadNumber = 1;
-  PlacementFrame f;
-  f.Creep = {E, method, creepOn};
+  SideLayout f;
+  f.creep = {E, method, creepOn};
   SetPDFDatas(c, f);
   SetCoOrdinates(c, f);
   return c;

@@ -87,12 +87,6 @@ TEST(EngineObject, NewEngineAndMemoryMode) {
   settings::ScopedStore store;
   store->CreateSettingsDictionaries();
   MyDynapdfMBS engine;
-  EXPECT_EQ(engine.HorizontalRepeat, 1);
-  EXPECT_EQ(engine.VerticalRepeat, 1);
-  EXPECT_EQ(engine.MultiRepeatValueHor, 1);
-  EXPECT_EQ(engine.MultiRepeatValueVer, 1);
-  EXPECT_TRUE(engine.MyDatas.empty());
-  EXPECT_TRUE(engine.VerticalFoldingSpace.empty());
   EXPECT_FALSE(engine.document().HaveOpenDoc());
   EXPECT_TRUE(engine.messages().isEmpty());
 }

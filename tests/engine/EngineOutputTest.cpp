@@ -64,6 +64,14 @@ bool placePage(MyDynapdfMBS& engine, const PlacePDFData& cell) {
   return PlaceImage(cell, 0, side, engine.job().artwork, engine.targets(*engine.Run), engine);
 }
 
+// A side's sheet of the plate's size, laid out by hand.
+SideLayout plateOf(double width, double height) {
+  SideLayout layout;
+  layout.sheet.PlateWidth = width;
+  layout.sheet.PlateHeight = height;
+  return layout;
+}
+
 // The blank page files the engine has written into the run's scratch folder.
 QStringList blankFiles(const ImpositionRun& run) {
   const QDir temp(run.Request.job->output.TempFolder);
@@ -158,17 +166,16 @@ TEST_F(OutputFixture, WrittenSideCarriesBoxesVersionIntentAndTitle) {
 
   MyDynapdfMBS engine;
   engine.Run = &enginetest::withJobRequest(run);
-  engine.PlateWidth = 1000;
-  engine.PlateHeight = 700;
-  engine.StartingX = 100;
-  engine.StartingY = 50;
-  engine.TotalCropWidth = 800;
-  engine.TotalCropHeight = 600;
-  engine.PageBleed = 9;
+  SideLayout layout = plateOf(1000, 700);
+  layout.sheet.StartingX = 100;
+  layout.sheet.StartingY = 50;
+  layout.sheet.TotalCropWidth = 800;
+  layout.sheet.TotalCropHeight = 600;
+  layout.PageBleed = 9;
   engine.NameOutputPDFFile();
   ASSERT_TRUE(engine.CreateNewPDF());
   ASSERT_TRUE(engine.OpenRunOutputFile());
-  engine.FinishPage();
+  engine.FinishPage(layout);
   EXPECT_FALSE(engine.document().HaveOpenDoc());
   EXPECT_TRUE(engine.messages().isEmpty());
   // Closing again writes nothing more and fails nothing.
@@ -193,10 +200,9 @@ TEST_F(OutputFixture, WrittenSideCarriesBoxesVersionIntentAndTitle) {
   prefs.set("EnableBoundingBoxesonOutputCheck", settings::Value(false));
   MyDynapdfMBS other;
   other.Run = &enginetest::withJobRequest(run);
-  other.PlateWidth = other.PlateHeight = 100;
   ASSERT_TRUE(other.CreateNewPDF());
   ASSERT_TRUE(other.OpenRunOutputFile());
-  other.FinishPage();
+  other.FinishPage(plateOf(100, 100));
   ASSERT_EQ(other.messages().size(), 1);
   EXPECT_EQ(other.messages()[0].message, "The output profile was not found.");
   EXPECT_FALSE(readPdf(run.Result.ownFile)->getRoot().hasKey("/OutputIntents"));
@@ -212,23 +218,22 @@ TEST_F(OutputFixture, TemplatesAreImportedOncePerPageAndBlanksStandTurned) {
 
   MyDynapdfMBS engine;
   engine.Run = &enginetest::withJobRequest(run);
-  engine.PlateWidth = 1000;
-  engine.PlateHeight = 700;
+  SideLayout layout = plateOf(1000, 700);
   // Turned pages: the run's trimmed size is across, the blank files upright.
-  engine.BindingAxis = 1;
-  engine.CropedWidthMain = 300;
-  engine.CropedHeightMain = 200;
+  layout.grid.BindingAxis = 1;
+  layout.grid.CropedWidthMain = 300;
+  layout.grid.CropedHeightMain = 200;
   for (int side = 1; side <= 2; ++side) {
     run.Request.FirstSide = side == 1;
     run.Request.LastSide = side == 2;
-    engine.CreateBlankPDFs();
+    engine.CreateBlankPDFs(layout);
     ASSERT_TRUE(engine.CreateNewPDF());
     ASSERT_TRUE(engine.OpenRunOutputFile());
     std::vector<PlacePDFData> cells = {cellAt(source, 2, 0, 0), cellAt(source, 2, 200, 0), cellAt(source, 3, 400, 0),
                                        cellAt(QString(), 1, 600, 0), cellAt(QString(), 1, 800, 0)};
     cells[3].BlankPage = cells[4].BlankPage = true;
     for (PlacePDFData& c : cells) EXPECT_TRUE(placePage(engine, c));
-    engine.FinishPage();
+    engine.FinishPage(layout);
   }
   EXPECT_EQ(run.Result.blankCells, QStringList({"4", "4", "4", "4"}));
   EXPECT_FALSE(engine.document().HaveOpenDoc());
@@ -270,7 +275,7 @@ TEST_F(OutputFixture, AFileThatWillNotOpenIsNotImportedNorCached) {
   ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
   EXPECT_TRUE(told[0].contains("broken.pdf")) << told[0].toStdString();
   // The side has failed: nothing of it is written.
-  EXPECT_FALSE(engine.FinishPage());
+  EXPECT_FALSE(engine.FinishPage(SideLayout()));
   EXPECT_FALSE(QFileInfo::exists(run.Result.ownFile));
 }
 
@@ -282,12 +287,10 @@ TEST_F(OutputFixture, OneFileRunStopsAtTheFailedSideAndLeavesNoFile) {
   int imposed = 0;
   const ScriptedEngine::Side steps = [&](MyDynapdfMBS& e, ImpositionRun&) {
     ++imposed;
-    e.PlateWidth = 600;
-    e.PlateHeight = 400;
     if (!e.CreateNewPDF() || !e.OpenRunOutputFile()) return false;
     PlacePDFData cell = cellAt(state->CurrentSideSequence == 3 ? source + ".missing" : source, 1, 0, 0);
     placePage(e, cell);
-    e.FinishPage();
+    e.FinishPage(plateOf(600, 400));
     return true;
   };
   ImpositionRun oneFile = ImpositionRun::output(true);
@@ -323,17 +326,18 @@ TEST_F(OutputFixture, PreviewRunSummarisesAndRemovesItsBlankFiles) {
   engine.Run = &enginetest::withJobRequest(preview);
   units.CurrentUnitShortname = QStringLiteral("in");
   units.CurrentUnitRate = 72;
-  engine.CropedWidthMain = 100;
-  engine.CropedHeightMain = 100;
-  engine.TotalCropWidth = 200;
-  engine.PageOrder = 1;
-  engine.StartingX = 12;
-  engine.CreateBlankPDFs();
+  SideLayout layout;
+  layout.grid.CropedWidthMain = 100;
+  layout.grid.CropedHeightMain = 100;
+  layout.sheet.TotalCropWidth = 200;
+  layout.links.PageOrder = 1;
+  layout.sheet.StartingX = 12;
+  engine.CreateBlankPDFs(layout);
   const QStringList blanks = blankFiles(preview);
   ASSERT_EQ(blanks.size(), 2);
   ASSERT_TRUE(engine.CreateNewPDF());
   EXPECT_FALSE(engine.document().HaveOpenDoc());
-  engine.FinishPage();
+  engine.FinishPage(layout);
   EXPECT_EQ(preview.Result.infoLabels.size(), 12);
   EXPECT_EQ(preview.Result.infoLabels.size(), preview.Result.infoValues.size());
   EXPECT_EQ(preview.Result.infoLabels.last(), "Reading Order");
@@ -359,7 +363,6 @@ TEST_F(OutputFixture, KnockOutIsWhiteInEveryColourModeAndTurnedPagesAreClipped) 
     support.s().GlobalPreferences->set("Colormodepopupmenu", settings::Value(c.mode));
     MyDynapdfMBS engine;
     engine.Run = &enginetest::withJobRequest(run);
-    engine.PlateWidth = engine.PlateHeight = 600;
     ASSERT_TRUE(engine.CreateNewPDF());
     ASSERT_TRUE(engine.OpenRunOutputFile());
     // A mark drew in the registration colour just before.
@@ -372,7 +375,7 @@ TEST_F(OutputFixture, KnockOutIsWhiteInEveryColourModeAndTurnedPagesAreClipped) 
     cell.TemplateX = 100;
     cell.TemplateY = -500;
     ASSERT_TRUE(placePage(engine, cell));
-    engine.FinishPage();
+    engine.FinishPage(plateOf(600, 600));
     ASSERT_TRUE(QFileInfo(run.Result.ownFile).isFile()) << c.mode;
 
     auto q = readPdf(run.Result.ownFile);
@@ -416,13 +419,12 @@ TEST_F(OutputFixture, PageIsPlacedFromTheBoxItsLinkChose) {
     run.Result.ownFile = QDir(outFolder).filePath(QStringLiteral("box%1.pdf").arg(c.box));
     MyDynapdfMBS engine;
     engine.Run = &enginetest::withJobRequest(run);
-    engine.PlateWidth = engine.PlateHeight = 600;
     ASSERT_TRUE(engine.CreateNewPDF());
     ASSERT_TRUE(engine.OpenRunOutputFile());
     PlacePDFData cell = cellAt(source, 1, 0, 0);
     cell.BoundingBoxValue = c.box;
     ASSERT_TRUE(placePage(engine, cell));
-    engine.FinishPage();
+    engine.FinishPage(plateOf(600, 600));
     auto q = readPdf(run.Result.ownFile);
     auto forms = QPDFPageDocumentHelper(*q).getAllPages().at(0).getFormXObjects();
     ASSERT_EQ(forms.size(), 1u);
@@ -437,7 +439,6 @@ TEST_F(OutputFixture, AnOutputFileThatCannotBeWrittenFailsTheSide) {
   run.Result.ownFile = QDir(outFolder).filePath("no such folder/side.pdf");
   MyDynapdfMBS engine;
   engine.Run = &enginetest::withJobRequest(run);
-  engine.PlateWidth = engine.PlateHeight = 100;
   ASSERT_TRUE(engine.CreateNewPDF());
   EXPECT_FALSE(engine.OpenRunOutputFile());
   EXPECT_FALSE(engine.document().HaveOpenDoc());
@@ -445,6 +446,6 @@ TEST_F(OutputFixture, AnOutputFileThatCannotBeWrittenFailsTheSide) {
   for (const auto& m : engine.messages())
     told |= m.message == "Make sure that you have write access to the project folder.";
   EXPECT_TRUE(told);
-  EXPECT_FALSE(engine.FinishPage());
+  EXPECT_FALSE(engine.FinishPage(plateOf(100, 100)));
   EXPECT_TRUE(QDir(outFolder).entryList(QDir::Files).isEmpty());
 }

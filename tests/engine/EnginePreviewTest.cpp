@@ -59,8 +59,8 @@ struct PreviewFixture : EngineFixture {
   // Places the cell as the imposition does: its mask and template from its
   // crop box, then the page, onto the run's targets as its switches stand.
   void place(PlacePDFData& c) {
-    SetPDFDatas(c, PlacementFrame());
-    SetCoOrdinates(c, PlacementFrame());
+    SetPDFDatas(c, SideLayout());
+    SetCoOrdinates(c, SideLayout());
     EXPECT_TRUE(PlaceImage(c, 0, side, run.Request.job->artwork, engine.targets(run), engine));
   }
   QColor at(int x, int y) const { return run.SheetPreviewPicture.pixelColor(x, y); }
@@ -309,8 +309,8 @@ TEST(DrawSide, DrawsEachCellsLayersInWalkOrderAndThePagesOverTheMarks) {
     c.CropedWidth = c.CropedHeight = c.LinkWidth = c.LinkHeight = 100;
     c.CropMarkVertical = {true, true, true, true};
     c.CropMarkHorizontal = {true, true, true, true};
-    SetPDFDatas(c, PlacementFrame());
-    SetCoOrdinates(c, PlacementFrame());
+    SetPDFDatas(c, SideLayout());
+    SetCoOrdinates(c, SideLayout());
   }
   side.grid.HorizontalRepeat = 2;
   side.grid.VerticalRepeat = 1;

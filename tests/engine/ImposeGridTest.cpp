@@ -7,14 +7,18 @@ using namespace engine;
 
 namespace {
 
-GridFrame frame() {
-  GridFrame f;
-  f.StartingX = 100;
-  f.StartingY = 50;
-  f.CropedWidthMain = 200;
-  f.CropedHeightMain = 300;
-  f.FoldingMarkOffset = 4;
-  f.FoldingMarklength = 10;
+// A side laid out by hand with the given gaps below each row and left of
+// each column.
+SideLayout frame(std::vector<double> horizontalGaps = {}, std::vector<double> verticalGaps = {}) {
+  SideLayout f;
+  f.sheet.StartingX = 100;
+  f.sheet.StartingY = 50;
+  f.grid.CropedWidthMain = 200;
+  f.grid.CropedHeightMain = 300;
+  f.grid.HorizontalFoldingSpace = std::move(horizontalGaps);
+  f.grid.VerticalFoldingSpace = std::move(verticalGaps);
+  f.marks.FoldingMarkOffset = 4;
+  f.marks.FoldingMarklength = 10;
   return f;
 }
 
@@ -29,7 +33,8 @@ TestCell cell() {
 
 TEST(ImposeGrid, CellPositions) {
   // Two columns with a 12 point gap, two rows with an 8 point gap.
-  const ImposeGrid grid(frame(), {0, 8, 0}, {0, 12, 0});
+  const SideLayout side = frame({0, 8, 0}, {0, 12, 0});
+  const ImposeGrid grid(side, 0);
   struct Case {
     int row, column;
     double x, y;
@@ -44,7 +49,8 @@ TEST(ImposeGrid, CellPositions) {
   }
 
   // A sheet-edge entry shifts the whole grid.
-  const ImposeGrid shifted(frame(), {5.7, 8, 0}, {3, 12, 0});
+  const SideLayout shiftedSide = frame({5.7, 8, 0}, {3, 12, 0});
+  const ImposeGrid shifted(shiftedSide, 0);
   TestCell first = cell();
   shifted.placeCell(first, 0, 0);
   EXPECT_DOUBLE_EQ(first.CropX, 103);
@@ -55,7 +61,8 @@ TEST(ImposeGrid, CellPositions) {
 }
 
 TEST(ImposeGrid, FoldMarksAndFoldingCross) {
-  const ImposeGrid grid(frame(), {0, 8, 0}, {0, 12, 0});
+  const SideLayout side = frame({0, 8, 0}, {0, 12, 0});
+  const ImposeGrid grid(side, 0);
   TestCell t = cell();
   t.FoldingMarks = {true, true, true, true};
   t.FoldingCrossMark = true;
@@ -102,16 +109,15 @@ TEST(ImposeGrid, CollatingMarkStepsAlongTheBindingFold) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    GridFrame f = frame();
-    f.StartingX = 90;  // less the sheet edges of 10 and 6
-    f.StartingY = 44;
-    f.CropedHeightMain = 500;
-    f.CollatingMarkWidth = 6;
-    f.CollatingMarkHeight = 30;
-    f.CollatingMarkPageRotation = c.rotation;
+    SideLayout f = frame({6, 8}, {10, 14});
+    f.sheet.StartingX = 90;  // less the sheet edges of 10 and 6
+    f.sheet.StartingY = 44;
+    f.grid.CropedHeightMain = 500;
+    f.marks.CollatingMarkWidthField = 6;
+    f.marks.CollatingMarkHeight = 30;
+    f.collating.CollatingMarkPageRotation = c.rotation;
     f.SignatureNumber = c.signature;
-    f.CollatingOffsetPopupMenu = c.offset;
-    const ImposeGrid grid(f, {6, 8}, {10, 14});
+    const ImposeGrid grid(f, c.offset);
     TestCell t = cell();
     t.CropedHeight = 500;
     t.BindingSide = c.side;

@@ -295,7 +295,6 @@ TEST_F(ImposeSideFixture, ASideWithoutItsGapsFailsAndTheNextSideStartsClean) {
   const Found f = findMarker(view.SheetPreviewPicture, 89, 90, 299, 400);
   EXPECT_EQ(f.page, 1);
   EXPECT_NEAR(f.x, markerCentre(0).x(), 2.0);
-  EXPECT_EQ(engine.VerticalFoldingSpace.size(), 0u);  // reset at the end of the completed side
 }
 
 // Counts each within bounds can still make a grid too large for a side; the
