@@ -11,7 +11,7 @@
 #include "engine/MyDynapdfMBS.h"
 #include "engine/RecordingSheetDevice.h"
 #include "engine/SideDrawing.h"
-#include "engine/SideLayout.h"
+#include "engine/LayOutSide.h"
 #include "engine/SideMarks.h"
 #include "engine/SidePainting.h"
 #include "services/PdfQueries.h"

@@ -28,7 +28,7 @@
 #include "engine/LinkListClass.h"
 #include "engine/MarkTemplates.h"
 #include "engine/PlacePDFData.h"
-#include "engine/SideLayout.h"
+#include "engine/LayOutSide.h"
 #include "engine/SidePainting.h"
 #include "platform/pdf/PdfDocument.h"
 #include "services/LinkFileTest.h"

@@ -6,8 +6,8 @@
 // job state: what the layout needs that is not a plain value it asks of its
 // sources, and what stops a side comes back as problems on the value.
 //
-// The engine lays a side out, then opens its page and draws the value; the
-// preview and the output read the same value.
+// LayOutSide (LayOutSide.h) makes it; the engine then opens its page and
+// draws the value; the preview and the output read the same value.
 
 #include <QString>
 #include <QtGlobal>
@@ -22,14 +22,8 @@
 #include "engine/MarkValues.h"
 #include "engine/PlacePDFData.h"
 #include "engine/SheetGeometry.h"
-#include "services/LinkFileTest.h"
 
 namespace engine {
-
-struct BatchLinks;
-struct BookSettings;
-struct RunSnapshot;
-struct SideRequest;
 
 // The grid of page cells: columns and rows with their page repeats, the gaps
 // between them and the page each cell holds before bleed, in sheet points.
@@ -75,7 +69,10 @@ struct SideLinks {
   qint32 ElapsedPages = 0;
   qint32 ElapsedSaddlePages = 0;
   std::shared_ptr<const LinkListClass> list;
-  const std::vector<LinkEntry>& entries() const;
+  const std::vector<LinkEntry>& entries() const {
+    static const std::vector<LinkEntry> none;
+    return list ? list->entries : none;
+  }
 };
 
 struct SideLayout {
@@ -109,63 +106,5 @@ struct SideLayout {
   // Every step succeeded: the side can be drawn.
   bool complete = false;
 };
-
-// What the layout needs of the run beyond the side asked for, whose kind
-// says whether it is previewed (its cells then name the thumbnails they
-// show, and an exaggerated creep shows) and whether it is a proof (which
-// prints the paper, whatever trimming and lay marks ask).
-struct LayoutOptions {
-  // A batch run's view of the links; null outside a batch.
-  const BatchLinks* batch = nullptr;
-};
-
-// What the layout reads that is not a plain value. The defaults answer
-// without keeping anything: every link file is looked for and the turns
-// come from the program's store of what was read about each file.
-class LayoutSources {
- public:
-  virtual ~LayoutSources() = default;
-  // The links an earlier side of the run arranged from the same snapshot,
-  // in the same order and signature sets; none to arrange them afresh.
-  virtual std::optional<ArrangedLinks> keptLinks(const RunSnapshot& job, qint32 pageOrder, qint32 perSet);
-  virtual void keepLinks(const RunSnapshot& job, qint32 pageOrder, qint32 perSet, const ArrangedLinks& links);
-  // A link's file as found by its recorded path, name and date.
-  virtual services::LinkFileTest testLinkFile(const QString& stored, const QString& name, double dateModified,
-                                              bool compareDate);
-  // The quarter turn a viewer gives a linked page by its /Rotate (0, 90,
-  // 180 or 270); 0 for a file that cannot be read.
-  virtual qint32 pageTurn(const QString& file, qint32 page);
-};
-
-// What the steps of a layout read besides the layout being made.
-struct LayoutInputs {
-  const RunSnapshot& job;
-  const SideRequest& side;
-  const LayoutOptions& how;
-  LayoutSources& from;
-};
-
-// The side laid out; `problems` says what stopped it when it is not
-// complete.
-SideLayout LayOutSide(const RunSnapshot& job, const SideRequest& side, const LayoutOptions& how, LayoutSources& from);
-
-// The steps of the layout, in the order it takes them.
-
-// The job's links in book order, filled to whole signature sets, into
-// layout.links; false when they could not be read.
-bool LoadLinkSettings(SideLayout& layout, const LayoutInputs& in);
-// The second phase of the load: fills `list` to whole signature sets by
-// the pagination and sets layout.links.TotalLinksinaJob.
-void ArrangeLinks(SideLayout& layout, LinkListClass& list, int loadedCount);
-// The link of the cell's master page number, and its page's size and turn.
-bool CalculateLinks(const SideLayout& layout, const LayoutInputs& in, PlacePDFData& cell);
-// The sheet that carries a book page, counted from the outside of its
-// section (0 outermost); never negative.
-qint32 GetCreepSpreadNumber(const SideLayout& layout, const BookSettings& book, qint32 bookPage, qint32 masterPage);
-// The side's first `count` stored cells, each with its link, into
-// layout.cells; false with a problem when they cannot be read.
-bool CreateMyDatas(SideLayout& layout, const LayoutInputs& in, int count);
-// Positions, clips and places every cell, and gathers the grid's fold marks.
-void PlaceCells(SideLayout& layout, qint32 collatingOffset);
 
 }  // namespace engine

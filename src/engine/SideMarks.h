@@ -48,7 +48,7 @@
 #include "engine/SeparationsListClass.h"
 #include "engine/SheetDevice.h"
 #include "engine/SideDrawing.h"
-#include "engine/SidePainting.h"
+#include "engine/SideTargets.h"
 
 namespace pdf {
 class PdfDocument;

@@ -35,7 +35,9 @@ TEST(EngineObject, ErrorKindsBecomeMessages) {
         EXPECT_TRUE(e.messages().isEmpty()) << c.type;
       } else {
         EXPECT_EQ(e.messages().size(), 1) << c.type;
-        if (!e.messages().isEmpty()) EXPECT_EQ(e.messages()[0], c.expected) << c.type;
+        if (!e.messages().isEmpty()) {
+          EXPECT_EQ(e.messages()[0], c.expected) << c.type;
+        }
       }
       return true;
     });

@@ -2,7 +2,7 @@
 // arrangement by imposing style, the link of each page cell, the side's page
 // cells, the sheet, and every cell placed on it.
 
-#include "engine/SideLayout.h"
+#include "engine/LayOutSide.h"
 
 #include <QFileInfo>
 #include <QVector>
@@ -28,11 +28,6 @@ namespace engine {
 namespace {
 
 constexpr qint64 kMaxCells = kMaxCellsPerSide;
-
-const std::vector<LinkEntry>& noLinks() {
-  static const std::vector<LinkEntry> none;
-  return none;
-}
 
 // A page cell with no page to place: blank, at its own size.
 void blankCell(PlacePDFData& cell, const QString& why, LinkDisplayColor color, qint32 boundingBox, double width,
@@ -101,8 +96,6 @@ bool fail(SideLayout& layout, const LimitProblem& problem) {
 }
 
 }  // namespace
-
-const std::vector<LinkEntry>& SideLinks::entries() const { return list ? list->entries : noLinks(); }
 
 std::optional<ArrangedLinks> LayoutSources::keptLinks(const RunSnapshot&, qint32, qint32) { return std::nullopt; }
 
