@@ -74,8 +74,13 @@ class EnginePreviewSource : public PreviewSource {
 
  private:
   struct Flight;
-  void land();
+  struct Thread;
+  // The side `serial` has ended on the thread; nothing when it is not the one
+  // in flight (settle() has already landed it).
+  void land(quint64 serial);
   std::unique_ptr<Flight> flight_;
+  quint64 serial_ = 0;
+  std::unique_ptr<Thread> thread_;
 };
 
 }  // namespace output
