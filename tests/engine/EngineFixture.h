@@ -60,6 +60,15 @@ inline void expectRect(const QRectF& got, const QRectF& want, double tolerance) 
   EXPECT_NEAR(got.height(), want.height(), tolerance) << "height";
 }
 
+// Writes the gap table `table` of the open job: one row a value, the first
+// and the last the sheet's edges.
+inline void writeGapTable(const char* table, const QList<double>& values) {
+  for (int i = 0; i < values.size(); ++i)
+    EXPECT_TRUE(settings::ExecuteJobDatabase(
+        QStringLiteral("INSERT INTO %1 (ID, FoldingType, FoldingValue) VALUES (?, ?, ?)").arg(table),
+        {i + 1, i == 0 || i == values.size() - 1 ? -1 : 0, values[i]}));
+}
+
 // What a run reads of the job and the program, read once, as the output
 // run and the preview read it before they ask for a side.
 inline std::shared_ptr<const engine::RunSnapshot> snapshotOfJob() { return output::ReadRunSnapshot(); }

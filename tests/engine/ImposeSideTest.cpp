@@ -114,12 +114,7 @@ struct ImposeSideFixture : EngineFixture {
   }
 
   void sig(const char* key, const settings::Value& v) { support.s().SignatureSettings->set(key, v); }
-  void gaps(const char* table, const QList<double>& values) {
-    for (int i = 0; i < values.size(); ++i)
-      EXPECT_TRUE(settings::ExecuteJobDatabase(
-          QStringLiteral("INSERT INTO %1 (ID, FoldingType, FoldingValue) VALUES (?, ?, ?)").arg(table),
-          {i + 1, i == 0 || i == values.size() - 1 ? -1 : 0, values[i]}));
-  }
+  void gaps(const char* table, const QList<double>& values) { enginetest::writeGapTable(table, values); }
   void writePages() {
     pdf::PdfDocument doc;
     ASSERT_TRUE(doc.CreateNewPDF(pages));

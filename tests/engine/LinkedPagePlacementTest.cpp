@@ -57,10 +57,9 @@ struct PlacementFixture : EngineFixture {
 
   void sig(const char* key, const settings::Value& v) { support.s().SignatureSettings->set(key, v); }
   void gaps(const char* table, int count, double gap) {
-    for (int i = 0; i <= count; ++i)
-      EXPECT_TRUE(settings::ExecuteJobDatabase(
-          QStringLiteral("INSERT INTO %1 (ID, FoldingType, FoldingValue) VALUES (?, ?, ?)").arg(table),
-          {i + 1, i == 0 || i == count ? -1 : 0, i == 0 || i == count ? 0.0 : gap}));
+    QList<double> values(count + 1, gap);
+    values.front() = values.back() = 0;
+    enginetest::writeGapTable(table, values);
     settings::CloseAllDatabases();
   }
   // Cell i is turned by the page item's rotation index turns[i] (upright

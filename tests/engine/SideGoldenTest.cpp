@@ -94,12 +94,7 @@ struct GoldenSides : EngineFixture {
     prefs.set("JobSluglineField", settings::Value(QStringLiteral("Golden")));
   }
 
-  void gaps(const char* table, const QList<double>& values) {
-    for (int i = 0; i < values.size(); ++i)
-      EXPECT_TRUE(settings::ExecuteJobDatabase(
-          QStringLiteral("INSERT INTO %1 (ID, FoldingType, FoldingValue) VALUES (?, ?, ?)").arg(table),
-          {i + 1, i == 0 || i == values.size() - 1 ? -1 : 0, values[i]}));
-  }
+  void gaps(const char* table, const QList<double>& values) { enginetest::writeGapTable(table, values); }
   // Page i: a square in its own gray at its lower-left corner and a bar whose
   // length counts the page, so a page placed turned or swapped shows.
   void writePages() {
