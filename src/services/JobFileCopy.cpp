@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "base/Log.h"
+#include "platform/files/EntryLock.h"
 #include "platform/files/FileNameLimit.h"
 #include "settings/Store.h"
 
@@ -108,11 +109,55 @@ bool isTemporaryName(const QString& name, const QString& targetName = QString())
   return true;
 }
 
+const char* const kSidecars[] = {"-journal", "-wal", "-shm"};
+
+// The journals go before the copy: a program ended in between leaves the
+// copy, which is found again by its name, rather than a journal of nothing.
 void removeTemporary(const QString& path) {
+  for (const char* sidecar : kSidecars) QFile::remove(path + QLatin1String(sidecar));
   QFile::remove(path);
-  QFile::remove(path + QStringLiteral("-journal"));
-  QFile::remove(path + QStringLiteral("-wal"));
-  QFile::remove(path + QStringLiteral("-shm"));
+}
+
+// The temporary copy a journal's name belongs to, or nothing when the name
+// is no journal's.
+QString copyOfSidecar(const QString& name) {
+  for (const char* sidecar : kSidecars)
+    if (name.endsWith(QLatin1String(sidecar))) return name.left(name.size() - qsizetype(std::strlen(sidecar)));
+  return QString();
+}
+
+// Removes a temporary copy and its journals unless a live copy, in this
+// program or another, still writes it.
+bool removeUnlessInUse(const QString& path) {
+  const platform::EntryLock unused = platform::EntryLock::leftover(path, platform::EntryLock::Kind::File);
+  if (!unused.held()) {
+    base::Log::write(QStringLiteral("Kept the copy being written: ") + path);
+    return false;
+  }
+  removeTemporary(path);
+  base::Log::write(QStringLiteral("Removed the unfinished copy ") + path);
+  return true;
+}
+
+// Makes the temporary copy's file, locked as long as the copy runs, under a
+// name of its own beside the target.
+platform::EntryLock makeTemporaryBeside(const QString& target, QString* made, int* error) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const QString path = temporaryPathBeside(target);
+    errno = 0;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    *error = errno;
+    if (fd < 0) {
+      if (*error == EEXIST) continue;
+      return platform::EntryLock();
+    }
+    platform::EntryLock lock = platform::EntryLock::made(fd, path);
+    if (!lock.held()) continue;
+    *made = path;
+    return lock;
+  }
+  if (*error == 0) *error = EEXIST;
+  return platform::EntryLock();
 }
 
 QString notesFolder() {
@@ -160,12 +205,19 @@ bool fail(QString* error, const QString& text) {
 void RemoveStaleCopies(const QString& target) {
   const QFileInfo info(target);
   const QDir folder = info.absoluteDir();
-  const QStringList names =
-      folder.entryList(QStringList{QStringLiteral(".*") + kTemporarySuffix}, QDir::Files | QDir::Hidden | QDir::System);
+  const QStringList names = folder.entryList(QStringList{QStringLiteral(".*") + kTemporarySuffix + QLatin1Char('*')},
+                                             QDir::Files | QDir::Hidden | QDir::System);
   for (const QString& name : names) {
-    if (!isTemporaryName(name, info.fileName())) continue;
-    removeTemporary(folder.filePath(name));
-    base::Log::write(QStringLiteral("Removed the unfinished copy ") + folder.filePath(name));
+    if (isTemporaryName(name, info.fileName())) {
+      removeUnlessInUse(folder.filePath(name));
+      continue;
+    }
+    // A journal whose copy is gone: a live copy's journal never outlives
+    // its copy, which goes last.
+    const QString copy = copyOfSidecar(name);
+    if (copy.isEmpty() || !isTemporaryName(copy, info.fileName()) || names.contains(copy)) continue;
+    QFile::remove(folder.filePath(name));
+    base::Log::write(QStringLiteral("Removed the journal of an unfinished copy ") + folder.filePath(name));
   }
 }
 
@@ -179,15 +231,21 @@ void RemoveUnfinishedCopies(const QString& folder) {
     QString temporary;
     if (note.open(QIODevice::ReadOnly)) temporary = QString::fromUtf8(note.readAll());
     note.close();
-    QFile::remove(notes.filePath(name));
     // Only a file the note's own name speaks of, named as this program names
-    // its temporary copies, is removed.
+    // its temporary copies, is removed; a copy still being written keeps its
+    // note.
     const QFileInfo info(temporary);
     if (temporary.isEmpty() || !info.isAbsolute() || info.fileName() + kNoteSuffix != name ||
-        !isTemporaryName(info.fileName()))
+        !isTemporaryName(info.fileName())) {
+      QFile::remove(notes.filePath(name));
       continue;
-    removeTemporary(temporary);
-    base::Log::write(QStringLiteral("Removed the unfinished copy ") + temporary);
+    }
+    if (!info.exists()) {
+      removeTemporary(temporary);
+      QFile::remove(notes.filePath(name));
+    } else if (removeUnlessInUse(temporary)) {
+      QFile::remove(notes.filePath(name));
+    }
   }
 }
 
@@ -214,7 +272,15 @@ bool CopyJobDatabase(const QString& source, const QString& target,
     return fail(error, targetInfo.absolutePath() + QStringLiteral(" does not exist"));
 
   RemoveStaleCopies(target);
-  const QString temp = temporaryPathBeside(target);
+  QString temp;
+  int madeError = 0;
+  // Held until the copy is in place or gone; SQLite's connections close
+  // first.
+  const platform::EntryLock inUse = makeTemporaryBeside(target, &temp, &madeError);
+  if (!inUse.held()) {
+    *diskFull = isNoRoomErrno(madeError);
+    return fail(error, target + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(madeError)));
+  }
   const CopyNote note(temp);
   QString why;
   {
@@ -223,7 +289,7 @@ bool CopyJobDatabase(const QString& source, const QString& target,
       removeTemporary(temp);
       return fail(error, why);
     }
-    if (!to.open(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, &why)) {
+    if (!to.open(temp, SQLITE_OPEN_READWRITE, &why)) {
       removeTemporary(temp);
       return fail(error, why);
     }

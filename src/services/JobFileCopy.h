@@ -25,11 +25,15 @@ bool CopyJobDatabase(const QString& source, const QString& target,
 // The temporary copies that unfinished copies onto target left beside it
 // (the program was ended part-way through a save), with their journals, are
 // removed. Only files named as this program names its temporary copies are
-// touched. Every copy onto a target does this first.
+// touched, and never one that a copy still running, in this program or
+// another, writes: a copy holds its temporary file locked until it is in
+// place. Every copy onto a target does this first, and opening a job does it
+// beside the job.
 void RemoveStaleCopies(const QString& target);
 // While a copy runs, a note in the current store's Temp folder names its
 // temporary file. Run at start before that folder is emptied, this removes
-// every temporary file (and its journals) that a note there still names.
+// every temporary file (and its journals) that a note there still names and
+// no running copy holds.
 void RemoveUnfinishedCopies(const QString& tempFolder);
 
 // True when both paths name the same file (after resolving links).

@@ -129,6 +129,9 @@ bool LoadJob(const QString& file) {
     settings::SetJobFile(workCopy);
     state.DocumentFile = info.absoluteFilePath();
     MarkWorkCopyOpen(workCopy, state.DocumentFile);
+    // What a save of this job that was cut short left beside it goes now,
+    // not at its next save only.
+    RemoveStaleCopies(state.DocumentFile);
 
     JobStoreOps& ops = JobStoreOps::current();
     if (!ops.UpgradeDatabase(QStringLiteral("Item"))) {

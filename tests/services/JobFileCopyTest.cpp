@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <csignal>
 
+#include "JobFixture.h"
+#include "services/JobDocument.h"
 #include "services/JobFileCopy.h"
 #include "services/WorkCopyRecovery.h"
 #include "support/FullDiskDatabases.h"
@@ -16,6 +18,7 @@
 
 using namespace base;
 using namespace services;
+using jobtest::JobFixture;
 
 namespace {
 
@@ -71,6 +74,57 @@ void interruptedCopy(const QString& source, const QString& target) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status));
 }
+
+// A copy onto target in a child process, another program saving the same
+// job, held part-way through writing its temporary copy until resume() is
+// called; finish() says whether its copy landed.
+class LiveCopy {
+ public:
+  LiveCopy(const QString& source, const QString& target) {
+    int started[2], resume[2];
+    if (::pipe(started) != 0 || ::pipe(resume) != 0) return;
+    child_ = fork();
+    if (child_ == 0) {
+      ::close(started[0]);
+      ::close(resume[1]);
+      const bool copied = CopyJobDatabase(
+          source, target,
+          [&](sqlite3*, QString*) {
+            char c = 's';
+            if (::write(started[1], &c, 1) != 1 || ::read(resume[0], &c, 1) != 1) return false;
+            return true;
+          },
+          false);
+      ::_exit(copied ? 0 : 1);
+    }
+    ::close(started[1]);
+    ::close(resume[0]);
+    resume_ = resume[1];
+    char c = 0;
+    if (child_ < 0 || ::read(started[0], &c, 1) != 1) child_ = -1;
+    ::close(started[0]);
+  }
+  ~LiveCopy() { finish(); }
+  bool running() const { return child_ > 0; }
+  bool finish() {
+    if (resume_ >= 0) {
+      const char c = 'r';
+      if (::write(resume_, &c, 1) != 1) ADD_FAILURE() << "the live copy was not resumed";
+      ::close(resume_);
+      resume_ = -1;
+    }
+    if (child_ <= 0) return landed_;
+    int status = 0;
+    landed_ = ::waitpid(child_, &status, 0) == child_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    child_ = -1;
+    return landed_;
+  }
+
+ private:
+  pid_t child_ = -1;
+  int resume_ = -1;
+  bool landed_ = false;
+};
 
 }  // namespace
 
@@ -231,4 +285,66 @@ TEST(JobFileCopy, LongTargetNamesCopyAndTheirLeftoversAreRemoved) {
   ASSERT_TRUE(CopyJobDatabase(work, doc, &error)) << error.toStdString();
   EXPECT_TRUE(leftovers(folder.path()).isEmpty());
   EXPECT_EQ(Db(doc).count("SELECT COUNT(*) FROM LinkSettings"), 5);
+}
+
+// A save killed part-way leaves its copy and journal beside the job; the
+// job's next opening removes them as its next save does. A copy that another
+// program is writing onto the same job at that moment is not a leftover: it
+// stays, and lands. Look-alike names stay too.
+TEST_F(JobFixture, LeftoversOfAKilledSaveGoWhenTheJobOpensOrSavesAndALiveCopyStays) {
+  const QString doc = document("Book.tfdd");
+  const QString source = QDir(jobs).filePath("Source.tfdd");
+  ASSERT_TRUE(QFile::copy(doc, source));
+  const QStringList others{".Other.tfdd.1f.saving", ".Book.tfdd.notes.saving", "Book.tfdd.1f.saving",
+                           ".Book.tfdd.1f.saving.old", ".Book.tfdd.1f.saving-journal.old"};
+  for (const QString& name : others) {
+    QFile f(QDir(jobs).filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  QStringList expected = others;
+  expected.sort();
+  const auto left = [this, &others] {
+    QStringList found = leftovers(jobs);
+    for (const QString& name : others) found.removeAll(name);
+    return found;
+  };
+  const auto lookAlikes = [this, &others] {
+    QStringList found = leftovers(jobs);
+    found.sort();
+    QStringList kept;
+    for (const QString& name : found)
+      if (others.contains(name)) kept << name;
+    return kept;
+  };
+
+  for (const bool bySave : {false, true}) {
+    SCOPED_TRACE(bySave ? "save" : "open");
+    LiveCopy live(source, doc);
+    ASSERT_TRUE(live.running());
+    ASSERT_EQ(left().size(), 1) << left().join(' ').toStdString();
+    // The killed save cleared up before it began, and left the live copy.
+    interruptedCopy(source, doc);
+    ASSERT_EQ(left().size(), 3) << left().join(' ').toStdString();
+    // A journal whose copy went first, as a program ended in the middle of
+    // removing a copy left it.
+    {
+      QFile f(QDir(jobs).filePath(".Book.tfdd.abc123.saving-journal"));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+
+    if (bySave) {
+      ASSERT_TRUE(SaveJobCommand());
+    } else {
+      ASSERT_TRUE(OpenJobDocument(doc));
+    }
+    // The live copy alone is left, and the look-alikes.
+    const QStringList kept = left();
+    ASSERT_EQ(kept.size(), 1) << kept.join(' ').toStdString();
+    EXPECT_TRUE(kept[0].endsWith(".saving")) << kept[0].toStdString();
+    EXPECT_EQ(lookAlikes(), expected);
+    EXPECT_TRUE(live.finish());
+    EXPECT_TRUE(left().isEmpty()) << left().join(' ').toStdString();
+    EXPECT_EQ(jobtest::scalar(doc, "SELECT COUNT(*) FROM FrontItemSettings"), "8");
+  }
+  EXPECT_EQ(lookAlikes(), expected);
 }
