@@ -9,6 +9,7 @@
 #include "../utilities/UtilityTestSupport.h"
 #include "UtilityWindowTestSupport.h"
 #include "base/FileDialogs.h"
+#include "controls/WidgetInput.h"
 #include "output/OutputLauncher.h"
 #include "support/TempSupportFolders.h"
 #include "ui/dialogs/CombinePDFWindow.h"
@@ -126,6 +127,27 @@ TEST_F(CombineWindow, ListsOrdersAndCombinesThePagesAsQpdfSelectsThem) {
   ASSERT_EQ(ours.size(), 6u);
   ASSERT_EQ(theirs.size(), 6u);
   for (size_t i = 0; i < ours.size(); ++i) EXPECT_LE(maxDifference(ours[i], theirs[i]), 2) << "page " << i + 1;
+}
+
+// Space on Down moves the row a place and keeps the focus on Down, so a
+// second Space moves it again; Space on Remove leaves the focus on the list,
+// never on Import, whose press would open a file dialog.
+TEST_F(CombineWindow, SpaceTwiceOnDownMovesTheRowTwoPlacesAndRemoveHandsTheFocusToTheList) {
+  dialogs.answer(a);
+  w.SelectPDFLinkButton_Action();
+  ASSERT_TRUE(controls::testing::showActive(&w));
+  select({0});
+  ASSERT_TRUE(controls::testing::focusOn(w.Downbutton()));
+  for (int press = 0; press < 2; ++press) controls::testing::key(w.Downbutton(), Qt::Key_Space, " ");
+  EXPECT_EQ(column(2), QStringList({"2", "3", "1"}));
+  EXPECT_EQ(w.LinkListbox()->selectedRows(), QList<int>{2});
+  EXPECT_EQ(QApplication::focusWidget(), w.Downbutton());
+
+  ASSERT_TRUE(controls::testing::focusOn(w.RemoveButton()));
+  controls::testing::key(w.RemoveButton(), Qt::Key_Space, " ");
+  EXPECT_EQ(column(2), QStringList({"2", "3"}));
+  EXPECT_EQ(QApplication::focusWidget(), w.LinkListbox());
+  EXPECT_EQ(dialogs.requests.size(), 1);
 }
 
 TEST_F(CombineWindow, RefusesAnEmptyListACancelledNameAndACloseDuringTheRun) {

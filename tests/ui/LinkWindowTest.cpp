@@ -549,12 +549,9 @@ TEST_F(LinkWindowTest, UpAndDownMoveTheSelectedRowAndItsSelection) {
     QStringList shown;
     int selected;
   } steps[] = {
-      {"up", {"1 a.pdf:1", "2 " + blank, "3 a.pdf:2"}, 1},
-      {"up", {"1 " + blank, "2 a.pdf:1", "3 a.pdf:2"}, 0},
-      {"up", {"1 " + blank, "2 a.pdf:1", "3 a.pdf:2"}, 0},
-      {"down", {"1 a.pdf:1", "2 " + blank, "3 a.pdf:2"}, 1},
-      {"down", {"1 a.pdf:1", "2 a.pdf:2", "3 " + blank}, 2},
-      {"down", {"1 a.pdf:1", "2 a.pdf:2", "3 " + blank}, 2},
+      {"up", {"1 a.pdf:1", "2 " + blank, "3 a.pdf:2"}, 1},   {"up", {"1 " + blank, "2 a.pdf:1", "3 a.pdf:2"}, 0},
+      {"up", {"1 " + blank, "2 a.pdf:1", "3 a.pdf:2"}, 0},   {"down", {"1 a.pdf:1", "2 " + blank, "3 a.pdf:2"}, 1},
+      {"down", {"1 a.pdf:1", "2 a.pdf:2", "3 " + blank}, 2}, {"down", {"1 a.pdf:1", "2 a.pdf:2", "3 " + blank}, 2},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.button);
@@ -769,4 +766,131 @@ TEST_F(LinkWindowTest, TabReachesEveryButtonInLayoutOrderAndTheKeysPressIt) {
     ASSERT_TRUE(controls::testing::focusOn(c));
     EXPECT_EQ(controls::testing::keyPresses(c), 2) << controls::testing::canvasControls({c}).join("").toStdString();
   }
+}
+
+namespace {
+
+// A file dialog as the desktop shows one: a real modal window over the
+// link window that takes the activation while it is up, then the answer
+// the test set.
+class ModalFileDialogs : public base::FakeFileDialogs {
+ public:
+  std::optional<QString> openFile(const QString& title, const QString& startFolder,
+                                  const base::FileType& type) override {
+    showModal();
+    return FakeFileDialogs::openFile(title, startFolder, type);
+  }
+  std::optional<QStringList> openFiles(const QString& title, const QString& startFolder,
+                                       const base::FileType& type) override {
+    showModal();
+    return FakeFileDialogs::openFiles(title, startFolder, type);
+  }
+  bool sawInactive = false;
+
+ private:
+  void showModal() {
+    QWidget* over = QApplication::activeWindow();
+    QDialog dialog(over);
+    dialog.setWindowTitle(QStringLiteral("Open"));
+    QTimer::singleShot(50, &dialog, [&] {
+      sawInactive = over && !over->isActiveWindow();
+      dialog.accept();
+    });
+    dialog.exec();
+  }
+};
+
+controls::CanvasButtonClass* button(ui::LinkWindow& w, const char* caption) {
+  for (controls::CanvasButtonClass* b : w.findChildren<controls::CanvasButtonClass*>())
+    if (b->Caption == QLatin1String(caption)) return b;
+  ADD_FAILURE() << "no button " << caption;
+  return nullptr;
+}
+
+}  // namespace
+
+// Space on Down (or Up) moves the link a place and leaves the focus on the
+// button, so a second Space moves it a second place; it never reaches
+// Blank Page, which would add a page to the book.
+TEST_F(LinkWindowTest, SpaceTwiceOnDownOrUpMovesTheLinkTwoPlaces) {
+  const QString c = pdf("c.pdf", 2);
+  QList<services::LinkRecord> rows =
+      services::ImportLinkPages(c, 1, 2, 3).rows + services::ImportLinkPages(a, 1, 2, 3).rows;
+  ASSERT_TRUE(services::SaveLinkRecords(rows, services::FileLinkSaveSources(true, true)));
+  ui::LinkWindow w;
+  w.Event_Open();
+  ASSERT_TRUE(controls::testing::showActive(&w));
+  struct Case {
+    controls::CanvasButtonClass* button;
+    int from;
+    QStringList shown;
+    int selected;
+  } cases[] = {
+      {w.Downbutton(), 0, {"1 c.pdf:2", "2 a.pdf:1", "3 c.pdf:1", "4 a.pdf:2"}, 2},
+      {w.UpButton(), 3, {"1 c.pdf:2", "2 a.pdf:2", "3 a.pdf:1", "4 c.pdf:1"}, 1},
+  };
+  for (const Case& s : cases) {
+    SCOPED_TRACE(s.button->Caption.toStdString());
+    w.LinkListbox()->clearSelection();
+    w.LinkListbox()->topLevelItem(s.from)->setSelected(true);
+    ASSERT_TRUE(controls::testing::focusOn(s.button));
+    for (int press = 0; press < 2; ++press) {
+      controls::testing::key(QApplication::focusWidget(), Qt::Key_Space, QStringLiteral(" "));
+      QApplication::processEvents();
+    }
+    EXPECT_EQ(shown(w), s.shown);
+    EXPECT_EQ(w.TotalPageLabel()->text(), "4 Pages in the Book");
+    EXPECT_EQ(w.LinkListbox()->selectedRows(), QList<int>{s.selected});
+    EXPECT_EQ(QApplication::focusWidget(), s.button);
+  }
+}
+
+// Remove, pressed from the keyboard, takes the selection with it and is
+// disabled: the focus goes to the list, not on to the next button that is
+// still enabled, so a second Space presses nothing.
+TEST_F(LinkWindowTest, SpaceOnRemoveLeavesTheFocusOnTheList) {
+  ui::LinkWindow w;
+  w.Event_Open();
+  ASSERT_TRUE(controls::testing::showActive(&w));
+  w.LinkListbox()->clearSelection();
+  w.LinkListbox()->topLevelItem(0)->setSelected(true);
+  controls::CanvasButtonClass* remove = button(w, "Remove");
+  ASSERT_TRUE(controls::testing::focusOn(remove));
+  for (int press = 0; press < 2; ++press) {
+    controls::testing::key(QApplication::focusWidget(), Qt::Key_Space, QStringLiteral(" "));
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(shown(w), (QStringList{"1 a.pdf:2"}));
+  EXPECT_EQ(QApplication::focusWidget(), w.LinkListbox());
+}
+
+// After a file dialog over the window has closed, every button is drawn as
+// it is: enabled buttons in their enabled look, not veiled as if they were
+// disabled until a row is clicked.
+TEST_F(LinkWindowTest, ButtonsAreDrawnByTheirStateAfterAFileDialogCloses) {
+  ModalFileDialogs files;
+  ui::LinkWindow w;
+  w.Event_Open();
+  ASSERT_TRUE(controls::testing::showActive(&w));
+  const QList<controls::CanvasButtonClass*> buttons = w.findChildren<controls::CanvasButtonClass*>();
+  ASSERT_EQ(buttons.size(), 10);
+  const auto check = [&](const char* after) {
+    SCOPED_TRACE(after);
+    QApplication::processEvents();
+    for (controls::CanvasButtonClass* b : buttons) {
+      SCOPED_TRACE(b->Caption.toStdString());
+      EXPECT_TRUE(b->isEnabled()) << "a row is selected";
+      EXPECT_EQ(b->backdrop(), b->pic);
+    }
+  };
+  w.LinkListbox()->clearSelection();
+  w.LinkListbox()->topLevelItem(0)->setSelected(true);
+  files.answer(b);
+  emit button(w, "Relink..")->Action();
+  EXPECT_TRUE(files.sawInactive) << "the dialog never took the activation";
+  EXPECT_EQ(w.rows()[0].Name, "b.pdf");
+  check("Relink..");
+  files.cancel();
+  emit w.InsertButton()->Action();
+  check("Insert PDF.., cancelled");
 }

@@ -258,8 +258,12 @@ void CanvasButtonClass::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 bool CanvasButtonClass::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate && !pic.isNull()) setBackdrop(stateLook());
-  if (event->type() == QEvent::WindowDeactivate && !PicDisabled.isNull()) setBackdrop(PicDisabled);
+  // The look follows the button's own state, whether its window is active
+  // or not: a window left inactive once a dialog over it closed (the
+  // desktop need not hand the activation back) showed every enabled button
+  // veiled as disabled until a click reached the window.
+  if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) && !pic.isNull())
+    setBackdrop(stateLook());
   if (event->type() == QEvent::ContextMenu) return true;  // handled as a press
   return BackdropCanvas::event(event);
 }

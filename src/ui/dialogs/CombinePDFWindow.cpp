@@ -19,6 +19,7 @@
 #include "services/FileSelection.h"
 #include "services/LinkFinder.h"
 #include "services/PageRasteriser.h"
+#include "ui/ButtonFocus.h"
 #include "ui/SlotGuard.h"
 #include "ui/WindowAppearance.h"
 #include "ui/dialogs/UtilityRunEnd.h"
@@ -245,10 +246,10 @@ void CombinePDFWindow::RenumberLinkList() {
 }
 
 void CombinePDFWindow::selectOnly(int row) {
-  list_->clearSelection();
-  QTreeWidgetItem* item = list_->topLevelItem(row);
-  list_->setCurrentItem(item);
-  item->setSelected(true);
+  // One change from the old selection to the new: a list that passed
+  // through no selection disabled Up and Down on the way, and Qt moved the
+  // focus off the button just pressed.
+  list_->setCurrentItem(list_->topLevelItem(row), 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void CombinePDFWindow::SelectPDFLinkButton_Action() {
@@ -322,9 +323,9 @@ void CombinePDFWindow::DeleteLinks() {
 
 void CombinePDFWindow::UpdatePreview() {
   const QList<int> rows = list_->selectedRows();
-  remove_->Enabled(!rows.isEmpty());
-  up_->Enabled(rows.size() == 1);
-  down_->Enabled(rows.size() == 1);
+  EnableKeepingFocus(remove_, !rows.isEmpty(), list_);
+  EnableKeepingFocus(up_, rows.size() == 1, list_);
+  EnableKeepingFocus(down_, rows.size() == 1, list_);
   if (rows.size() != 1) {
     preview_->MakeBlank();
     return;

@@ -27,6 +27,7 @@
 #include "services/LinkStatusCheck.h"
 #include "settings/Store.h"
 #include "settings/Units.h"
+#include "ui/ButtonFocus.h"
 #include "ui/SlotGuard.h"
 #include "ui/WindowAppearance.h"
 #include "ui/dialogs/ImportPDFWindow.h"
@@ -282,8 +283,14 @@ LinkWindow::LinkWindow(QWidget* parent) : QDialog(parent) {
       if (file) RelinkSelected(*file);
     });
   });
-  connect(list_, &QTreeWidget::itemSelectionChanged, this,
-          [this] { guarded("Link W Engine-008", [this] { updatePreview(); }); });
+  // While the list is drawn afresh it passes through having nothing
+  // selected; the buttons are set once it is drawn, or the focused one would
+  // be disabled on the way and Qt would move the focus on.
+  connect(list_, &QTreeWidget::itemSelectionChanged, this, [this] {
+    guarded("Link W Engine-008", [this] {
+      if (!redrawing_) updatePreview();
+    });
+  });
   connect(list_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
     guarded("Link W Engine-008", [this, item, column] {
       if (redrawing_ || column != 9) return;
@@ -469,9 +476,10 @@ void LinkWindow::renumber() {
   totalLabel_->setText(services::PageCountText(pages));
 }
 
-void LinkWindow::redraw() {
+void LinkWindow::redraw() { redraw(list_->selectedRows()); }
+
+void LinkWindow::redraw(const QList<int>& chosen) {
   renumber();
-  const QList<int> chosen = list_->selectedRows();
   redrawing_ = true;
   list_->clear();
   for (const services::LinkRecord& r : rows_) {
@@ -511,11 +519,12 @@ void LinkWindow::setChanged(bool keepUpdateBox) {
 void LinkWindow::updatePreview() {
   const QList<int> chosen = list_->selectedRows();
   const bool one = chosen.size() == 1;
-  removeButton_->Enabled(!chosen.isEmpty());
-  shiftButton_->Enabled(!chosen.isEmpty() && chosen.first() < rows_.size() && !rows_[chosen.first()].isBlank());
-  relinkButton_->Enabled(!chosen.isEmpty());
-  upButton_->Enabled(one);
-  downButton_->Enabled(one);
+  EnableKeepingFocus(removeButton_, !chosen.isEmpty(), list_);
+  EnableKeepingFocus(shiftButton_,
+                     !chosen.isEmpty() && chosen.first() < rows_.size() && !rows_[chosen.first()].isBlank(), list_);
+  EnableKeepingFocus(relinkButton_, !chosen.isEmpty(), list_);
+  EnableKeepingFocus(upButton_, one, list_);
+  EnableKeepingFocus(downButton_, one, list_);
   if (one && chosen.first() < rows_.size()) {
     const services::LinkRecord& r = rows_[chosen.first()];
     const QImage picture = showPreview_->isChecked() ? services::LinkPagePreview(r, false) : QImage();
@@ -549,9 +558,7 @@ bool LinkWindow::addFilePages(const QString& file, int first, int last, int boxC
   // progress window, and a cancel leaves the list as it was.
   services::LinkImportResult r;
   const bool done = base::RunBlockingWork(
-      [&](base::WorkControl& control) {
-        r = services::ImportLinkPages(file, first, last, boxCode, remark, &control);
-      },
+      [&](base::WorkControl& control) { r = services::ImportLinkPages(file, first, last, boxCode, remark, &control); },
       QStringLiteral("Reading the pages of ") + QFileInfo(file).fileName() + QStringLiteral(".."));
   if (!done || r.cancelled) return false;
   showProblem(r.problem);
@@ -567,9 +574,7 @@ void LinkWindow::InsertEmpty(int row) {
   row = std::clamp(row, 0, int(rows_.size()));
   rows_.insert(row, services::BlankLinkRecord(services::kInsertedRemark));
   setChanged();
-  redraw();
-  list_->clearSelection();
-  list_->topLevelItem(row)->setSelected(true);
+  redraw({row});
 }
 
 void LinkWindow::DeleteLinks() {
@@ -592,9 +597,9 @@ void LinkWindow::MoveSelected(int step) {
   if (row < 0 || to < 0 || to >= rows_.size()) return;
   rows_.move(row, to);
   setChanged();
-  list_->clearSelection();
-  redraw();
-  list_->topLevelItem(to)->setSelected(true);
+  // The moved row stays the one selected, without the list passing through
+  // no selection, which would take the focus off Up or Down.
+  redraw({to});
 }
 
 std::optional<PageRangeDialog::Choice> LinkWindow::chooseRange(PageRangeDialog& dialog, const QString& file) {

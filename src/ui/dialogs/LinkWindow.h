@@ -84,7 +84,10 @@ class LinkWindow : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The list drawn afresh from the rows, with `selection` (rows) selected
+  // again, or what was selected before.
   void redraw();
+  void redraw(const QList<int>& selection);
   void renumber();
   // An edit of the list ticks "Update Links"; the two boxes that mark the
   // list changed themselves leave it as it is.
