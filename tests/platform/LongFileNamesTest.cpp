@@ -5,8 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
 
 #include "platform/files/CheckedSaveFile.h"
+#include "platform/files/EntryLock.h"
 #include "platform/files/FileNameLimit.h"
 
 using platform::FileNameBytes;
@@ -151,4 +155,98 @@ TEST(CheckedSaveFile, ABatchPutsItsFilesIntoPlaceTogetherOrDropsThem) {
   QStringList files = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
   files.sort();
   EXPECT_EQ(files, (QStringList{QFileInfo(back).fileName(), QFileInfo(front).fileName()}));
+}
+
+// A disk that fills only as the data reaches it fails the sync, not a
+// write: the file, on its own or in a batch of output files, stays out of
+// place with its temporary file gone, and the failure is told as a full disk.
+TEST(CheckedSaveFile, AFailedSyncKeepsTheFileOutOfPlaceAndSaysTheDiskIsFull) {
+  QTemporaryDir folder;
+  const auto contents = [](const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+  };
+  const QString earlier = folder.filePath(QStringLiteral("Job form 1 (Front).pdf"));
+  const QString fresh = folder.filePath(QStringLiteral("Job form 1 (Back).pdf"));
+  {
+    QFile f(earlier);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("earlier run");
+  }
+  std::mutex seen;
+  QStringList synced;
+  const platform::CheckedSaveFile::ScopedSyncHook full([&](const QString& target) {
+    const std::lock_guard<std::mutex> hold(seen);
+    synced << target;
+    return ENOSPC;
+  });
+  const QString noRoom = QString::fromLocal8Bit(std::strerror(ENOSPC));
+  {
+    platform::CheckedSaveFile file(earlier);
+    ASSERT_TRUE(file.open());
+    ASSERT_TRUE(file.write(QByteArrayLiteral("this run")));
+    EXPECT_FALSE(file.commit());
+    EXPECT_TRUE(file.failed());
+    EXPECT_TRUE(file.diskFull());
+    EXPECT_EQ(file.errorString(), noRoom);
+  }
+  EXPECT_EQ(synced, QStringList{earlier});
+  {
+    platform::SaveBatch batch;
+    for (const QString& target : {earlier, fresh}) {
+      platform::CheckedSaveFile file(target);
+      ASSERT_TRUE(file.open() && file.write(QByteArrayLiteral("this run")) && file.commitInto(batch));
+    }
+    const std::vector<platform::SaveBatch::Failure> failed = batch.commit();
+    ASSERT_EQ(failed.size(), 2u);
+    for (const platform::SaveBatch::Failure& f : failed) {
+      EXPECT_TRUE(f.diskFull) << f.target.toStdString();
+      EXPECT_EQ(f.error, noRoom);
+    }
+  }
+  synced.sort();
+  EXPECT_EQ(synced, (QStringList{fresh, earlier, earlier}));
+  EXPECT_EQ(contents(earlier), QByteArray("earlier run"));
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(earlier).fileName()});
+}
+
+// A file being written, and one complete and waiting in a batch, are held
+// by a live run: neither is taken for a leftover. Once put into place or
+// dropped, nothing of it is left to take.
+TEST(CheckedSaveFile, ItsTemporaryFileIsNeverALeftoverWhileItIsWritten) {
+  QTemporaryDir folder;
+  const auto temporaries = [&folder] {
+    QStringList found;
+    for (const QString& name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
+      if (!name.endsWith(QStringLiteral(".pdf"))) found << folder.filePath(name);
+    return found;
+  };
+  const auto takenForALeftover = [](const QString& path) {
+    return platform::EntryLock::leftover(path, platform::EntryLock::Kind::File).held();
+  };
+  platform::SaveBatch batch;
+  {
+    platform::CheckedSaveFile file(folder.filePath(QStringLiteral("Job form 1 (Front).pdf")));
+    ASSERT_TRUE(file.open());
+    ASSERT_TRUE(file.write(QByteArrayLiteral("front")));
+    ASSERT_EQ(temporaries().size(), 1);
+    EXPECT_FALSE(takenForALeftover(temporaries()[0]));
+    ASSERT_TRUE(file.commitInto(batch));
+  }
+  ASSERT_EQ(temporaries().size(), 1);
+  EXPECT_FALSE(takenForALeftover(temporaries()[0]));
+  EXPECT_TRUE(batch.commit().empty());
+  EXPECT_TRUE(temporaries().isEmpty());
+
+  // The same name, left by a run that was ended, is one.
+  const QString left = folder.filePath(QStringLiteral("Job form 1 (Front).pdf.Ab12Cd"));
+  {
+    QFile f(left);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  EXPECT_TRUE(takenForALeftover(left));
+  // A folder of that name is no file, and a link is never followed.
+  ASSERT_TRUE(QFile::link(left, folder.filePath(QStringLiteral("link.pdf.Ab12Cd"))));
+  EXPECT_FALSE(takenForALeftover(folder.filePath(QStringLiteral("link.pdf.Ab12Cd"))));
+  EXPECT_FALSE(platform::EntryLock::leftover(left, platform::EntryLock::Kind::Folder).held());
 }

@@ -27,7 +27,23 @@ CheckedSaveFile::WriteHook& writeHook() {
   return hook;
 }
 
+CheckedSaveFile::SyncHook& syncHook() {
+  static CheckedSaveFile::SyncHook hook;
+  return hook;
+}
+
 bool isNoRoom(int error) { return error == ENOSPC || error == EDQUOT; }
+
+// Syncs the file of `target` open at `fd`: 0, or the system's error. A file
+// system that keeps nothing to sync (EINVAL) or takes no writes any more
+// (EROFS, after the data was written) is no failure.
+int syncFile(int fd, const QString& target) {
+  if (syncHook())
+    if (const int error = syncHook()(target)) return error;
+  errno = 0;
+  if (::fsync(fd) == 0 || errno == EINVAL || errno == EROFS) return 0;
+  return errno != 0 ? errno : EIO;
+}
 
 // "<target's name>.<six random letters>" beside the target; the name is
 // shortened first when the letters would take it past the limit.
@@ -43,6 +59,8 @@ QString temporaryNameBeside(const QFileInfo& target) {
 
 CheckedSaveFile::ScopedWriteHook::ScopedWriteHook(WriteHook hook) { writeHook() = std::move(hook); }
 CheckedSaveFile::ScopedWriteHook::~ScopedWriteHook() { writeHook() = nullptr; }
+CheckedSaveFile::ScopedSyncHook::ScopedSyncHook(SyncHook hook) { syncHook() = std::move(hook); }
+CheckedSaveFile::ScopedSyncHook::~ScopedSyncHook() { syncHook() = nullptr; }
 
 CheckedSaveFile::CheckedSaveFile(const QString& target) : target_(target) {}
 
@@ -68,6 +86,18 @@ bool CheckedSaveFile::open() {
                 replacing ? 0600 : 0666);
     error = errno;
     if (fd < 0 && error != EEXIST) break;
+    if (fd < 0) continue;
+    // A file that another run took for a leftover in the instant before it
+    // was locked is gone: the next name is tried. Without a descriptor to
+    // spare the file is written unlocked.
+    const int locking = ::dup(fd);
+    if (locking < 0) continue;
+    lock_ = EntryLock::made(locking, temporary_);
+    if (!lock_.held()) {
+      ::close(fd);
+      fd = -1;
+      error = EEXIST;
+    }
   }
   if (fd < 0) {
     temporary_.clear();
@@ -83,6 +113,7 @@ bool CheckedSaveFile::open() {
     ::close(fd_);
     fd_ = -1;
     QFile::remove(temporary_);
+    lock_.release();
     temporary_.clear();
     failed_ = true;
     error_ = file_.errorString();
@@ -135,19 +166,21 @@ bool CheckedSaveFile::commit() {
   }
   // A file system that reserves space only when data reaches the disk
   // reports a full disk here, not at the write.
-  if (::fsync(file_.handle()) != 0 && errno != EINVAL && errno != EROFS) {
-    fail(errno);
+  if (const int error = syncFile(file_.handle(), target_)) {
+    fail(error);
     cancel();
     return false;
   }
   if (!closeWritten()) return false;
-  if (std::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(target_).constData()) != 0) {
+  const bool renamed =
+      std::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(target_).constData()) == 0;
+  if (!renamed) {
     failed_ = true;
     error_ = QString::fromLocal8Bit(std::strerror(errno));
     QFile::remove(temporary_);
-    return false;
   }
-  return true;
+  lock_.release();
+  return renamed;
 }
 
 bool CheckedSaveFile::closeWritten() {
@@ -174,7 +207,7 @@ bool CheckedSaveFile::commitInto(SaveBatch& batch) {
   // their way.
   ::sync_file_range(file_.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
   if (!closeWritten()) return false;
-  batch.pending_.push_back(SaveBatch::Pending{temporary_, target_});
+  batch.pending_.push_back(SaveBatch::Pending{temporary_, target_, std::move(lock_)});
   return true;
 }
 
@@ -270,6 +303,12 @@ std::vector<SaveBatch::Failure> SaveBatch::commit() {
   // Throws nothing: the other threads run it over the same files.
   const auto work = [&]() noexcept {
     for (size_t i = next++; i < pending.size(); i = next++) {
+      // The file's lock holds a descriptor of it; one written unlocked is
+      // opened again.
+      if (pending[i].lock.held()) {
+        errors[i] = syncFile(pending[i].lock.descriptor(), pending[i].target);
+        continue;
+      }
       errno = 0;
       int fd = -1;
       try {
@@ -281,8 +320,11 @@ std::vector<SaveBatch::Failure> SaveBatch::commit() {
         errors[i] = errno != 0 ? errno : EIO;
         continue;
       }
-      errno = 0;
-      if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) errors[i] = errno != 0 ? errno : EIO;
+      try {
+        errors[i] = syncFile(fd, pending[i].target);
+      } catch (...) {
+        errors[i] = EIO;
+      }
       ::close(fd);
     }
   };
@@ -323,6 +365,7 @@ void CheckedSaveFile::cancel() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (!temporary_.isEmpty()) QFile::remove(temporary_);
+  lock_.release();
 }
 
 }  // namespace platform

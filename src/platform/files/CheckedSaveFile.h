@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/files/EntryLock.h"
+
 namespace platform {
 
 class SaveBatch;
@@ -18,7 +20,9 @@ class SaveBatch;
 // straight to the system, the file is synced before the rename, and any
 // failure leaves the target as it was and removes the temporary file. The
 // temporary file's name stays within the file system's limit however long
-// the target's name is (QSaveFile's would not).
+// the target's name is (QSaveFile's would not). The temporary file is locked
+// until it is in place or gone, so that what a run that was ended left is
+// told apart from a file a live run still writes.
 class CheckedSaveFile {
  public:
   explicit CheckedSaveFile(const QString& target);
@@ -61,6 +65,19 @@ class CheckedSaveFile {
     ScopedWriteHook(const ScopedWriteHook&) = delete;
     ScopedWriteHook& operator=(const ScopedWriteHook&) = delete;
   };
+  // Called before each sync of a complete file, its own or a batch's, with
+  // the file's target; what it returns, when not 0, is the system error the
+  // sync fails with (ENOSPC: a disk that fills only as the data reaches it).
+  // Tests install one; the program installs none. A batch calls it from
+  // several threads at once.
+  using SyncHook = std::function<int(const QString& target)>;
+  class ScopedSyncHook {
+   public:
+    explicit ScopedSyncHook(SyncHook hook);
+    ~ScopedSyncHook();
+    ScopedSyncHook(const ScopedSyncHook&) = delete;
+    ScopedSyncHook& operator=(const ScopedSyncHook&) = delete;
+  };
 
  private:
   bool fail(int error);
@@ -70,6 +87,9 @@ class CheckedSaveFile {
   QString temporary_;
   // The temporary file's descriptor, closed here so that its error is read.
   int fd_ = -1;
+  // Held on a descriptor of its own until the file is renamed or removed,
+  // past the close of fd_ that tells a late write error.
+  EntryLock lock_;
   QFile file_;
   qint64 written_ = 0;
   bool failed_ = false;
@@ -111,6 +131,9 @@ class SaveBatch {
   struct Pending {
     QString temporary;
     QString target;
+    // The file's lock, held until it is renamed or dropped; its descriptor
+    // is the one the sync goes through.
+    EntryLock lock;
   };
   struct Syncers;
   std::vector<Pending> pending_;
