@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -18,9 +17,11 @@
 #include "base/Progress.h"
 #include "base/RunWorker.h"
 #include "model/SidePlan.h"
+#include "output/HoldingFolder.h"
 #include "output/ImposeJob.h"
 #include "output/OutputFolders.h"
 #include "output/OutputLauncher.h"
+#include "output/OutputLeftovers.h"
 #include "output/OutputNaming.h"
 #include "output/OutputState.h"
 #include "output/RunSnapshotReader.h"
@@ -80,7 +81,7 @@ class HeldForm {
   QString folderFor(bool formGoesOn) {
     if (!formGoesOn) return outputFolder_;
     if (!folder_) {
-      folder_ = std::make_unique<QTemporaryDir>(QDir(outputFolder_).filePath(QStringLiteral(".Quirebind form-XXXXXX")));
+      folder_ = std::make_unique<HoldingFolder>(outputFolder_);
       if (!folder_->isValid())
         base::Log::write(QStringLiteral("No folder to hold the sides of a form in: ") + folder_->errorString());
     }
@@ -126,7 +127,7 @@ class HeldForm {
 
  private:
   QString outputFolder_;
-  std::unique_ptr<QTemporaryDir> folder_;
+  std::unique_ptr<HoldingFolder> folder_;
   QStringList held_;
   int sides_ = 0;
 };
@@ -145,6 +146,8 @@ struct RunOutcome {
   // The engine's own messages among them, as it gave them.
   QList<engine::SideResult::Message> engineMessages;
   int written = 0;
+  // A one-file run's file is complete and in place.
+  bool oneFileWritten = false;
   bool stoppedByCancel = false;
   bool cancelled = false;
   bool outOfMemory = false;
@@ -261,6 +264,8 @@ RunOutcome imposeSides(engine::ImpositionRun& run, const QList<model::SignatureS
     }
     if (imposed) {
       ++o.written;
+      // The last side of a one-file run closes its document into place.
+      if (!perSide && run.Request.LastSide) o.oneFileWritten = true;
     } else if (!skipped && !o.cancelled) {
       // This names the side; when the engine has said why, it goes with that
       // message rather than making a second one for the same fault.
@@ -390,12 +395,16 @@ void endExport(OutputState& state) {
       base::ShowMessageWithExplanation(QStringLiteral("One or More Signatures are incomplete"), explanation);
     }
 
+    // What the run wrote is opened, and nothing when it wrote nothing: a
+    // file of an earlier run under the one file's name is not this run's.
+    const bool wroteFiles = state.oneFile() ? o.oneFileWritten : !state.ExportedFiles.isEmpty();
     if (state.OpenOutputFiles && state.oneFile()) {
-      if (!state.OutputPDFFile.isEmpty() && QFileInfo::exists(state.OutputPDFFile)) LaunchFile(state.OutputPDFFile);
+      if (wroteFiles && !state.OutputPDFFile.isEmpty() && QFileInfo::exists(state.OutputPDFFile))
+        LaunchFile(state.OutputPDFFile);
     } else if (state.OpenOutputFiles) {
       for (const QString& file : state.ExportedFiles)
         if (!file.isEmpty() && QFileInfo::exists(file)) LaunchFile(file);
-    } else {
+    } else if (wroteFiles) {
       LaunchFile(state.OutputFolder);
     }
     base::CloseProgress();
@@ -446,6 +455,9 @@ void ExportSignatures(OutputState& state, const engine::BatchLinks& links,
       return;
     }
     if (job->ImpositionRunning) return;
+    // What runs into this folder that were ended part-way left there goes
+    // before this run adds its own.
+    RemoveOutputLeftovers(state.OutputFolder, QStringList{JobOutputBaseName(), OutputBaseName(state)});
     output::BeginOutputRun(run);
     if (state.oneFile() || state.BatchOutput) {
       NameOutputPDFFile(state, sizeSuffix);

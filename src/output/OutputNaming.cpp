@@ -56,14 +56,15 @@ bool FindFirstLinkFileName(OutputState& state) {
 }
 
 QString OutputBaseName(OutputState& state) {
-  QString base;
   if (settings::GetGlobalPreference(QStringLiteral("OutputNamingSchemePopupMenu")).toInt() == 1 &&
-      FindFirstLinkFileName(state)) {
-    base = state.FirstLinkFileName;
-  } else {
-    base = jobDocumentName();
-    if (services::HasJobExtension(base)) base.chop(5);
-  }
+      FindFirstLinkFileName(state))
+    return services::SafeOutputFileName(state.FirstLinkFileName);
+  return JobOutputBaseName();
+}
+
+QString JobOutputBaseName() {
+  QString base = jobDocumentName();
+  if (services::HasJobExtension(base)) base.chop(5);
   return services::SafeOutputFileName(base);
 }
 

@@ -18,6 +18,9 @@ bool FindFirstLinkFileName(OutputState& state);
 // The base of the one-file and batch names: the first linked file's name or
 // the job document's name without its extension, made safe.
 QString OutputBaseName(OutputState& state);
+// The job document's name without its extension, made safe: the base of
+// the per-side names, and of the others unless the first link's is asked for.
+QString JobOutputBaseName();
 
 // The name of the one file of a run from the state's range, batch mode and
 // run number; empty for a batch mode that names nothing.

@@ -7,6 +7,8 @@
 #include "base/ErrorReporting.h"
 #include "base/JobState.h"
 #include "output/ExportSignatures.h"
+#include "output/HoldingFolder.h"
+#include "platform/files/CheckedSaveFile.h"
 #include "support/RunToEnd.h"
 
 namespace outputtest {
@@ -272,6 +274,100 @@ TEST_F(ExportTest, OpeningSkipsFilesThatAreGone) {
   run();
   EXPECT_EQ(out->ExportedFiles.size(), 3);
   EXPECT_EQ(launches.launched, (QStringList{QDir(folder).filePath("side 1.pdf"), QDir(folder).filePath("side 3.pdf")}));
+}
+
+// The output folder is opened only when the run wrote a file into it, and
+// the one file only when this run wrote it: after a failed run the folder
+// holds nothing of it, and a file of the one file's name is an earlier run's.
+TEST_F(ExportTest, TheFolderOrTheFileIsOpenedOnlyWhenTheRunWroteOne) {
+  const struct {
+    const char* what;
+    bool oneFile;
+    bool openFiles;
+    QList<int> failing;
+    bool opened;
+  } cases[] = {
+      {"every side failed", false, false, {1, 2, 3, 4, 5, 6, 7, 8}, false},
+      {"one form failed", false, false, {2}, true},
+      {"the one file failed", true, false, {8}, false},
+      {"the one file failed, asked to open it", true, true, {3}, false},
+      {"the one file written", true, false, {}, true},
+  };
+  writePdf(QDir(folder).filePath("Book (1-8).pdf"), 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    script = EngineScript();
+    script.failSides = c.failing;
+    script.failReason = "Page 1 of a.pdf could not be imported";
+    out->Kind = c.oneFile ? engine::RunKind::OneFile : engine::RunKind::FilePerSide;
+    out->OpenOutputFiles = c.openFiles;
+    launches.launched.clear();
+    support.messages.clear();
+    run();
+    EXPECT_FALSE(support.messages.shown.isEmpty() && !c.failing.isEmpty());
+    const QStringList expected =
+        !c.opened ? QStringList{} : QStringList{c.openFiles ? QDir(folder).filePath("Book (1-8).pdf") : folder};
+    EXPECT_EQ(launches.launched, expected);
+  }
+}
+
+// A run into a folder first clears away what runs that were ended there
+// left, by the names they give them: the folder that held a form's sides,
+// with what it held, and the unfinished files of this job's output. What a
+// live run holds stays, and so does every other name, however alike.
+TEST_F(ExportTest, ARunClearsAwayWhatEndedRunsLeftAndNothingElse) {
+  const QDir dir(folder);
+  const auto make = [&dir](const QString& name) {
+    QFile f(dir.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.7\n");
+  };
+  // What a run that was killed part-way through a form left.
+  ASSERT_TRUE(dir.mkdir(".Quirebind form-Ab12Cd"));
+  make(".Quirebind form-Ab12Cd/Book form 1 (Front).pdf");
+  make(".Quirebind form-Ab12Cd/Book form 1 (Back).pdf.Xy34Zw");
+  make("Book form 2 (Back).pdf.Qw56Er");
+  make("Book (1-8).pdf.a1B2c3");
+  make("001 Book (1-8) Sec-1.pdf.Zz9Yy8");
+  // Alike, and not this program's leftovers.
+  const QStringList alike{"Book form 1 (Back).pdf", "Book form 1 (Back).pdf.Ab12C", "Book form 1 (Back).pdf.Ab12Cd.txt",
+                          "Notes.pdf.Ab12Cd",       "Bookish form 1.pdf.Ab12Cd",    "Book form 1 (Back).txt.Ab12Cd",
+                          ".Quirebind form-Zz99Yy"};
+  for (const QString& name : alike) make(name);
+  ASSERT_TRUE(dir.mkdir(".Quirebind form-Ab12C"));
+  ASSERT_TRUE(dir.mkdir("Quirebind form-Ab12Cd"));
+  // A holding folder with a folder in it is not one a run made.
+  ASSERT_TRUE(dir.mkpath(".Quirebind form-Cd34Ef/kept"));
+  // What a live run, another program's, holds: its holding folder and a
+  // file it writes.
+  output::HoldingFolder liveFolder(folder);
+  ASSERT_TRUE(liveFolder.isValid());
+  make(QFileInfo(liveFolder.path()).fileName() + "/Book form 3 (Front).pdf");
+  platform::CheckedSaveFile liveFile(dir.filePath("Book form 4 (Front).pdf"));
+  ASSERT_TRUE(liveFile.open());
+  ASSERT_TRUE(liveFile.write(QByteArrayLiteral("%PDF-1.7\n")));
+  const auto entries = [&dir] {
+    return dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+  };
+  QStringList before = entries();
+
+  out->LastSignature = 2;
+  run();
+  EXPECT_EQ(files().filter("side ").size(), 2);
+  QStringList expected = alike;
+  expected << ".Quirebind form-Ab12C"
+           << "Quirebind form-Ab12Cd"
+           << ".Quirebind form-Cd34Ef" << QFileInfo(liveFolder.path()).fileName() << "side 1.pdf"
+           << "side 2.pdf";
+  for (const QString& name : before)
+    if (name.startsWith("Book form 4 (Front).pdf.")) expected << name;
+  expected.sort();
+  EXPECT_EQ(entries(), expected);
+  EXPECT_TRUE(QFileInfo::exists(dir.filePath(".Quirebind form-Cd34Ef/kept")));
+  EXPECT_TRUE(QFileInfo::exists(QDir(liveFolder.path()).filePath("Book form 3 (Front).pdf")));
+  // The live file lands whole.
+  ASSERT_TRUE(liveFile.commit());
+  EXPECT_TRUE(QFileInfo::exists(dir.filePath("Book form 4 (Front).pdf")));
 }
 
 TEST_F(ExportTest, NoJobOpenIsTheOnlyNoJobMessage) {

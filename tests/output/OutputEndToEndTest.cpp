@@ -12,6 +12,7 @@
 #include "engine/MyDynapdfMBS.h"
 #include "output/BatchOutput.h"
 #include "output/ExportSignatures.h"
+#include "output/HoldingFolder.h"
 #include "output/MakeOutput.h"
 #include "platform/PdfTestSupport.h"
 #include "platform/pdf/PdfDocument.h"
@@ -276,6 +277,67 @@ TEST_F(EndToEndTest, AFailingLinkLeavesNoHalfFormPerSide) {
   EXPECT_EQ(bytes("Book form 1 (Back).pdf"), back);
   for (const char* name : {"Book form 2 (Front).pdf", "Book form 2 (Back).pdf"})
     EXPECT_TRUE(qpdfCheckClean(QDir(folder).filePath(name))) << name;
+}
+
+// With no folder to hold a form's sides in, the front of a form waits in
+// the run's batch beside its final name until the back is written too: a
+// back that fails takes the front out of the batch, and no half form
+// reaches the output folder.
+TEST_F(EndToEndTest, WithoutAHoldingFolderAFailedBackLeavesNoFront) {
+  const output::HoldingFolder::ScopedRefusal noHoldingFolder;
+  const QString broken = support.root.filePath("broken.pdf");
+  mediatest::writeAll(broken, "%PDF-1.4\nnot a page in sight\n");
+  // Page 5 is on the back of form 1.
+  probe().exec("UPDATE LinkSettings SET FilePath = ?, Name = 'broken.pdf', DateModified = ? WHERE LinkNumber = 5",
+               {broken, services::FileModificationSeconds(broken)});
+  out->LastSignature = 2;
+  testsupport::runToEnd([&] { return output::ExportSignatures(out.state()); });
+  ASSERT_EQ(support.messages.shown.size(), 1) << messages().join(" | ").toStdString();
+  EXPECT_TRUE(support.messages.shown[0].explanation.contains("Side 2 (form 1 Back) could not be imposed."))
+      << support.messages.shown[0].explanation.toStdString();
+  EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+
+  // Mended, the form is written whole without a holding folder.
+  probe().exec("UPDATE LinkSettings SET FilePath = ?, Name = 'pages.pdf', DateModified = ? WHERE LinkNumber = 5",
+               {pages, services::FileModificationSeconds(pages)});
+  support.messages.clear();
+  testsupport::runToEnd([&] { return output::ExportSignatures(out.state()); });
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
+  EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+            (QStringList{"Book form 1 (Back).pdf", "Book form 1 (Front).pdf"}));
+}
+
+// Each value within its bounds, and the sheet they add up to still larger
+// than a PDF page can be: a trimmed sheet of two 8000 pt pages one above the
+// other is too tall, two side by side too wide. The side is refused with a
+// message that gives the sheet's size, and no file is left, per side or as
+// one file.
+TEST_F(EndToEndTest, ASheetTooTallOrTooWideForAPdfPageIsRefusedAndLeavesNoFile) {
+  const struct {
+    const char* key;
+    engine::RunKind kind;
+    const char* message;
+  } cases[] = {
+      {"PageCropHeightField", engine::RunKind::FilePerSide,
+       "The sheet would be 412 x 16010 pt, larger than a PDF page can be (14400 pt a side)."},
+      {"PageCropWidthField", engine::RunKind::OneFile,
+       "The sheet would be 16012 x 410 pt, larger than a PDF page can be (14400 pt a side)."},
+  };
+  settings::Dictionary& book = *support.s().SignatureSettings;
+  book.set("TrimOutputPDFCheck", settings::Value(true));
+  out->LastSignature = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    book.set(c.key, settings::Value(8000.0));
+    out->Kind = c.kind;
+    support.messages.clear();
+    testsupport::runToEnd([&] { return output::ExportSignatures(out.state()); });
+    book.set(c.key, settings::Value(200.0));
+    ASSERT_FALSE(support.messages.shown.isEmpty());
+    EXPECT_EQ(support.messages.shown[0].message, QString::fromLatin1(c.message))
+        << messages().join(" | ").toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+  }
 }
 
 TEST_F(EndToEndTest, CancelAndReadOnlyFolderLeaveNoMisleadingFile) {
