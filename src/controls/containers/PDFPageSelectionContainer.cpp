@@ -85,6 +85,14 @@ void PDFPageSelectionContainer::showLoaded(bool shown, const QImage& picture) {
   SetControlBehaviours();
 }
 
+void PDFPageSelectionContainer::Clear() {
+  core_.clear();
+  preview_->MakeBlank();
+  left_->Enabled(false);
+  right_->Enabled(false);
+  field_->clear();
+}
+
 void PDFPageSelectionContainer::SetControlBehaviours() {
   const PagePickerCore::Behaviours b = core_.SetControlBehaviours();
   left_->Enabled(b.left);

@@ -30,6 +30,8 @@ class PDFPageSelectionContainer : public QWidget {
   void Event_Open();
   void LoadImages(int page);
   void SetControlBehaviours();
+  // Lets go of the file: a blank preview, an empty field, both arrows off.
+  void Clear();
 
   void setPDFFile(const QString& file) { core_.PDFFile = file; }
   QString PDFFile() const { return core_.PDFFile; }

@@ -35,6 +35,13 @@ class PagePickerCore {
     QString text;
   };
   Behaviours SetControlBehaviours() const;
+  // No file: nothing to show and nowhere to go.
+  void clear() {
+    PDFFile.clear();
+    MinimumPage = 1;
+    MaximumPage = 1;
+    current_.store(1);
+  }
 
   // The page an arrow press goes to, or 0 for none.
   int rightTarget() const { return CurrentPage() < MaximumPage ? CurrentPage() + 1 : 0; }

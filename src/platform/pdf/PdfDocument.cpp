@@ -160,7 +160,7 @@ struct PdfDocument::PageWriter {
   std::map<int, std::vector<QPDFObjGen>> lastUses;
   bool lastUsesFound = false;
   int releasedThrough = 0;
-  std::exception_ptr failure;           // damage found while writing
+  std::exception_ptr failure;  // damage found while writing
   bool openFailed = false;
   bool writeFailed = false;
 };
@@ -403,7 +403,8 @@ bool PdfDocument::EditPage(int page) {
   PDF_GUARD_BOOL("EditPage", {
     requireDocument("EditPage");
     if (pageWriter_)
-      return failBool(ErrorKind::Value, QStringLiteral("EditPage: the pages of this document are written as they end."));
+      return failBool(ErrorKind::Value,
+                      QStringLiteral("EditPage: the pages of this document are written as they end."));
     const auto& pages = out_->getAllPages();
     if (page < 1 || page > int(pages.size()))
       return failBool(ErrorKind::Value, QStringLiteral("EditPage: page %1 does not exist.").arg(page));
@@ -502,7 +503,8 @@ void PdfDocument::writeEndedPages() {
       std::vector<QPDFObjectHandle> streams =
           contents.isArray() ? contents.getArrayAsVector() : std::vector<QPDFObjectHandle>{contents};
       for (QPDFObjectHandle stream : streams)
-        if (stream.isStream() && stream.isIndirect()) out_->replaceObject(stream.getObjGen(), QPDFObjectHandle::newNull());
+        if (stream.isStream() && stream.isIndirect())
+          out_->replaceObject(stream.getObjGen(), QPDFObjectHandle::newNull());
       for (const std::string& key : page.getKeys()) page.removeKey(key);
     }
     w.ended.clear();
@@ -690,9 +692,10 @@ void PdfDocument::closePageWriter() {
   if (w.failure) std::rethrow_exception(w.failure);
   if (w.openFailed) {
     if (w.file.diskFull()) throw notWritten(outputFile_, w.file);
-    throw PdfException(ErrorKind::File,
-                       QStringLiteral("The PDF file \"%1\" cannot be created: %2").arg(outputFile_, w.file.errorString()),
-                       codes::kFileFailure);
+    throw PdfException(
+        ErrorKind::File,
+        QStringLiteral("The PDF file \"%1\" cannot be created: %2").arg(outputFile_, w.file.errorString()),
+        codes::kFileFailure);
   }
   if (w.writeFailed) throw notWritten(outputFile_, w.file);
   w.tree.replaceKey("/Kids", QPDFObjectHandle::newArray(w.pages));
@@ -1188,26 +1191,8 @@ int PdfDocument::templateFor(PdfImportSource& source, int pageNumber, int box) {
   // Boxes reach no further than the media box.
   PdfRect b{std::max(r->Left, media->Left), std::max(r->Bottom, media->Bottom), std::min(r->Right, media->Right),
             std::min(r->Top, media->Top)};
-  if (b.width() < 0.01 || b.height() < 0.01)
-    throw PdfException(ErrorKind::Value,
-                       QStringLiteral("The %1 box of page %2 of \"%3\" is empty.")
-                           .arg(QLatin1String(boxName(box)))
-                           .arg(pageNumber)
-                           .arg(fileName()),
-                       codes::kBadArgument);
-  // No real page is larger; a box beyond it is damage, and would put
-  // numbers no reader takes into the form placing it.
-  if (b.width() > kMaxPageSide || b.height() > kMaxPageSide)
-    throw PdfException(ErrorKind::Value,
-                       QStringLiteral("The %1 box of page %2 of \"%3\" is %4 x %5 pt, larger than a PDF page can be "
-                                      "(%6 pt a side).")
-                           .arg(QLatin1String(boxName(box)))
-                           .arg(pageNumber)
-                           .arg(fileName())
-                           .arg(b.width())
-                           .arg(b.height())
-                           .arg(kMaxPageSide),
-                       codes::kBadArgument);
+  if (const QString why = PageBoxProblem(box, pageNumber, fileName(), b); !why.isEmpty())
+    throw PdfException(ErrorKind::Value, why, codes::kBadArgument);
 
   // Contents, resources and transparency group cross over through the one
   // copier qpdf keeps for the source file, so fonts shared by pages are
@@ -1350,7 +1335,8 @@ int PdfDocument::ImportPDFFile(int destPage, double scaleX, double scaleY) {
     requireDocument("ImportPDFFile");
     PdfImportSource& source = requireImport("ImportPDFFile");
     if (pageWriter_)
-      return reportError(ErrorKind::Value, QStringLiteral("ImportPDFFile: the pages of this document are made one by one."),
+      return reportError(ErrorKind::Value,
+                         QStringLiteral("ImportPDFFile: the pages of this document are made one by one."),
                          codes::kBadArgument);
     if (!writable({scaleX, scaleY}) || scaleX <= 0 || scaleY <= 0)
       return reportError(ErrorKind::Value, QStringLiteral("ImportPDFFile: invalid scale."), codes::kBadArgument);
@@ -2076,6 +2062,27 @@ bool PdfDocument::SetLineWidth(double width) {
     return failBool(ErrorKind::Value, QStringLiteral("SetLineWidth: %1 is not a line width.").arg(width));
   gs_.lineWidth = width;
   return true;
+}
+
+QString PageBoxProblem(int box, int pageNumber, const QString& fileName, const PdfRect& cut) {
+  const char* name = boxKey(box) ? boxName(box) : "page";
+  if (!(cut.width() >= 0.01 && cut.height() >= 0.01))
+    return QStringLiteral("The %1 box of page %2 of \"%3\" is empty.")
+        .arg(QLatin1String(name))
+        .arg(pageNumber)
+        .arg(fileName);
+  // No real page is larger; a box beyond it is damage, and would put
+  // numbers no reader takes into the form placing it.
+  if (cut.width() > kMaxPageSide || cut.height() > kMaxPageSide)
+    return QStringLiteral(
+               "The %1 box of page %2 of \"%3\" is %4 x %5 pt, larger than a PDF page can be (%6 pt a side).")
+        .arg(QLatin1String(name))
+        .arg(pageNumber)
+        .arg(fileName)
+        .arg(cut.width())
+        .arg(cut.height())
+        .arg(kMaxPageSide);
+  return QString();
 }
 
 }  // namespace pdf

@@ -561,4 +561,11 @@ class PdfDocument {
   std::string packed_;
 };
 
+// Why a box of a page (from 1) of the file named `fileName`, already cut to
+// the page's media box, cannot be placed: it is empty, or larger than a PDF
+// page can be. Empty text when it can. Importing a page as a template asks
+// this, and a window that only lists a file's pages asks it to tell the user
+// the same when the file is chosen.
+QString PageBoxProblem(int box, int pageNumber, const QString& fileName, const PdfRect& cut);
+
 }  // namespace pdf

@@ -232,9 +232,7 @@ bool PDFtoImageWindow::SelectPDFFile() {
   const std::optional<QString> file = ChooseUtilityPdf(QStringLiteral("Select a PDF Document to Convert as Images"),
                                                        QStringLiteral("Dialog_Select_PDFFile_PDFtoImageWindow"));
   if (!file) return false;
-  PDFFile = *file;
-  GetPDFFileDetails(*file);
-  return true;
+  return GetPDFFileDetails(*file);
 }
 
 bool PDFtoImageWindow::SelectPDFFolder() {
@@ -248,19 +246,36 @@ bool PDFtoImageWindow::SelectPDFFolder() {
   // The folder's first PDF, as the run takes them, stands for the folder.
   const QStringList pdfs =
       utilities::FolderItemsLastFirst(*folder, [](const QString& f) { return utilities::IsUtilityPdfFile(f, true); });
-  if (!pdfs.isEmpty()) GetPDFFileDetails(pdfs.first());
+  // The run reads every file of the folder and names those it could not
+  // read when it ends; the one shown is only a sample, taken without a word.
+  if (pdfs.isEmpty() || !GetPDFFileDetails(pdfs.first(), false)) ClearFile();
   return true;
 }
 
-void PDFtoImageWindow::GetPDFFileDetails(const QString& file) {
-  const std::optional<int> pages = services::ReadPdfPageCount(file);
-  if (!pages || *pages <= 0) return;
+bool PDFtoImageWindow::GetPDFFileDetails(const QString& file, bool tell) {
+  const std::optional<utilities::UtilitySource> source = ReadChosenPdf(file, tell);
+  if (!source) {
+    // A file refused lets go of the one chosen before: its pages would
+    // stay on show, and the next Convert would take it.
+    ClearFile();
+    return false;
+  }
   MinimumPage = 1;
-  MaximumPage = *pages;
+  MaximumPage = int(source->pages.size());
   from_->setText(QStringLiteral("1"));
   to_->setText(QString::number(MaximumPage));
   PDFFile = file;
   UpdateValues();
+  return true;
+}
+
+void PDFtoImageWindow::ClearFile() {
+  PDFFile.clear();
+  MinimumPage = 0;
+  MaximumPage = 0;
+  from_->clear();
+  to_->clear();
+  picker_->Clear();
 }
 
 void PDFtoImageWindow::UpdateValues() { ShowInPicker(*picker_, PDFFile, MinimumPage, MaximumPage); }
@@ -388,7 +403,7 @@ void PDFtoImageWindow::showRunning(bool on) {
   }
   canvas_->hide();
   // The picker comes back on the page the run reached last.
-  if (!runFile_.isEmpty() && runFile_ != picker_->PDFFile()) GetPDFFileDetails(runFile_);
+  if (!runFile_.isEmpty() && runFile_ != picker_->PDFFile()) GetPDFFileDetails(runFile_, false);
   if (CurrentPAgenumber >= 1 && CurrentPAgenumber <= picker_->MaximumPage()) {
     picker_->CentreTextField()->setText(QString::number(CurrentPAgenumber));
     picker_->LoadImages(CurrentPAgenumber);

@@ -42,7 +42,10 @@ class PDFtoImageWindow : public UtilityRunWindow {
   void SetConvertFolder();
   bool SelectPDFFile();
   bool SelectPDFFolder();
-  void GetPDFFileDetails(const QString& file);
+  // Takes the file as the one to convert, or refuses it, telling why when
+  // `tell`, and lets go of the file chosen before; false when refused.
+  bool GetPDFFileDetails(const QString& file, bool tell = true);
+  void ClearFile();
   void UpdateValues();
   void CheckMenus();
   bool CheckPagenumberLogics();

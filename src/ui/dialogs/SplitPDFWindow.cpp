@@ -135,22 +135,37 @@ bool SplitPDFWindow::SelectPDFFile() {
   const std::optional<QString> file = ChooseUtilityPdf(QStringLiteral("Select a PDF Document to Split"),
                                                        QStringLiteral("Dialog_Select_PDFFile_SplitPDFWindow"));
   if (!file) return false;
-  PDFFile = *file;
-  GetPDFFileDetails(*file);
-  return true;
+  return GetPDFFileDetails(*file);
 }
 
-void SplitPDFWindow::GetPDFFileDetails(const QString& file) {
-  const std::optional<QVector<utilities::CombinePageRow>> pages = utilities::ReadCombinePageRows(file);
-  if (!pages || pages->isEmpty()) return;
-  OpenedFileWidth = pages->first().width;
+bool SplitPDFWindow::GetPDFFileDetails(const QString& file) {
+  const std::optional<utilities::UtilitySource> source = ReadChosenPdf(file);
+  if (!source) {
+    // A file refused lets go of the one chosen before: its pages would
+    // stay on show, and the next Split would take it.
+    ClearFile();
+    return false;
+  }
+  OpenedFileWidth = source->pages.first().width;
   MinimumPage = 1;
-  MaximumPage = int(pages->size());
+  MaximumPage = int(source->pages.size());
   from_->setText(QStringLiteral("1"));
   to_->setText(QString::number(MaximumPage));
   PDFFile = file;
   SplitMenu_Change();
   UpdateValues();
+  return true;
+}
+
+void SplitPDFWindow::ClearFile() {
+  PDFFile.clear();
+  OpenedFileWidth = 0;
+  MinimumPage = 0;
+  MaximumPage = 0;
+  from_->clear();
+  to_->clear();
+  SplitMenu_Change();
+  picker_->Clear();
 }
 
 void SplitPDFWindow::UpdateValues() { ShowInPicker(*picker_, PDFFile, MinimumPage, MaximumPage); }

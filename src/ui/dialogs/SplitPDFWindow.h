@@ -32,7 +32,10 @@ class SplitPDFWindow : public UtilityRunWindow {
   int MaximumPage = 0;
 
   bool SelectPDFFile();
-  void GetPDFFileDetails(const QString& file);
+  // Takes the file as the one to split, or refuses it and lets go of the
+  // file chosen before; false when refused.
+  bool GetPDFFileDetails(const QString& file);
+  void ClearFile();
   void UpdateValues();
   void SplitMenu_Change();
   bool CheckPagenumberLogics();

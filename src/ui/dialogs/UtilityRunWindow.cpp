@@ -116,6 +116,18 @@ bool CheckPageRangeFields(QWidget& window, const QString& file, const QLineEdit&
   return false;
 }
 
+std::optional<utilities::UtilitySource> ReadChosenPdf(const QString& file, bool tell) {
+  utilities::UtilitySource source = utilities::ReadUtilitySource(file);
+  if (source.refusal) {
+    if (tell) base::ShowMessageWithExplanation(source.refusal->message, source.refusal->explanation);
+    return std::nullopt;
+  }
+  if (tell)
+    for (const utilities::UserMessage& note : source.notes)
+      base::ShowMessageWithExplanation(note.message, note.explanation);
+  return source;
+}
+
 void ShowInPicker(controls::PDFPageSelectionContainer& picker, const QString& file, int first, int last) {
   picker.setPDFFile(file);
   picker.setMinimumPage(first);

@@ -11,6 +11,7 @@
 
 #include "controls/containers/PDFPageSelectionContainer.h"
 #include "utilities/UtilityRun.h"
+#include "utilities/UtilitySource.h"
 
 namespace ui {
 
@@ -67,6 +68,13 @@ bool SourceIsStillFit(const QString& file);
 // `last` page: false, after the message and with the focus on the field at
 // fault, when it is not one.
 bool CheckPageRangeFields(QWidget& window, const QString& file, const QLineEdit& from, const QLineEdit& to, int last);
+
+// Reads a file just chosen as the source of a one-file window. A file the
+// window cannot use answers nothing, after the user is told why; one that
+// is taken is answered with its pages, the user told first of what they
+// should know of it (a repair, pages the run will skip). `tell` false reads
+// it without a word, for a file the window chose itself.
+std::optional<utilities::UtilitySource> ReadChosenPdf(const QString& file, bool tell = true);
 
 // Shows pages first..last of the file in the picker, from the first.
 void ShowInPicker(controls::PDFPageSelectionContainer& picker, const QString& file, int first, int last);

@@ -1,0 +1,160 @@
+#pragma once
+
+// PDF files a printer may be handed that no route may take as sound: pages
+// of no size or beyond any press, a box of 1e30, a page that paints past
+// any renderer's memory, a cross-reference table qpdf must rebuild, one it
+// cannot, a password, a page tree that holds itself, and no bytes at all.
+// Each maker writes one file of two pages (where the file has pages) and
+// returns its path; `hostilePdfs` makes the whole set in a folder, named
+// for what is wrong, for table tests of every route that takes a file.
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <string>
+#include <vector>
+
+#include "platform/MediaTestSupport.h"
+
+namespace testsupport {
+
+namespace hostile {
+
+inline void write(QPDF& pdf, const QString& path, bool objectStreams = true) {
+  const QByteArray name = QFile::encodeName(path);
+  QPDFWriter writer(pdf, name.constData());
+  // The bomb's stream stays deflated as made; the rest are small.
+  writer.setDecodeLevel(qpdf_dl_none);
+  writer.setObjectStreamMode(objectStreams ? qpdf_o_generate : qpdf_o_disable);
+  writer.write();
+}
+
+inline void addPages(QPDF& pdf, int pages, const std::string& mediaBox) {
+  for (int i = 0; i < pages; ++i) {
+    QPDFObjectHandle page = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Page /MediaBox " + mediaBox + " /Resources << >> >>"));
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "0 g 10 10 20 20 re f\n"));
+    pdf.addPage(page, false);
+  }
+}
+
+}  // namespace hostile
+
+// A sound file of `pages` pages of `width` x `height` points.
+inline QString soundPdf(const QString& path, int pages = 2, double width = 200, double height = 300) {
+  QPDF pdf;
+  pdf.emptyPDF();
+  hostile::addPages(pdf, pages,
+                    "[0 0 " + QString::number(width, 'g', 17).toStdString() + " " +
+                        QString::number(height, 'g', 17).toStdString() + "]");
+  hostile::write(pdf, path, false);
+  return path;
+}
+
+// Two pages whose media box is `side` x `side` points: 0 for a page of no
+// size, 144000 for one ten times a PDF page's largest side.
+inline QString squarePagePdf(const QString& path, double side) { return soundPdf(path, 2, side, side); }
+
+// Two pages whose media box is 1e30 points on a side.
+inline QString hugeBoxPdf(const QString& path) {
+  QPDF pdf;
+  pdf.emptyPDF();
+  // PDF numbers have no exponent: 1e30 is written out.
+  const std::string huge = "1" + std::string(30, '0') + ".0";
+  hostile::addPages(pdf, 2, "[0 0 " + huge + " " + huge + "]");
+  hostile::write(pdf, path);
+  return path;
+}
+
+// Two pages of sound size whose first page's contents paint a line 2.8
+// million times: a little over a megabyte on disk, beyond the renderer's
+// memory bound inflated.
+inline QString bombPdf(const QString& path) {
+  QPDF pdf;
+  pdf.emptyPDF();
+  hostile::addPages(pdf, 2, "[0 0 200 300]");
+  QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf);
+  stream.replaceStreamData(mediatest::deflatedRepeat("0 0 m 1 1 l S\n", size_t(40) << 20),
+                           QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+  QPDFObjectHandle first = pdf.getAllPages().front();
+  first.replaceKey("/Contents", stream);
+  hostile::write(pdf, path);
+  return path;
+}
+
+// A sound two-page file whose "startxref" points at nothing: qpdf rebuilds
+// the table from the objects and reads every page, with a warning.
+inline QString repairableXrefPdf(const QString& path) {
+  soundPdf(path);
+  QByteArray bytes = mediatest::readAll(path);
+  const int at = bytes.lastIndexOf("startxref");
+  if (at >= 0) bytes = bytes.left(at) + "startxref\n999999\n%%EOF\n";
+  mediatest::writeAll(path, bytes);
+  return path;
+}
+
+// A file cut off after its header and first object: no table, no trailer
+// and no page left to rebuild them from.
+inline QString unrepairableXrefPdf(const QString& path) {
+  soundPdf(path);
+  mediatest::writeAll(path, mediatest::readAll(path).left(120));
+  return path;
+}
+
+// A sound two-page file that opens only with the password "secret".
+inline QString encryptedPdf(const QString& path) {
+  QPDF pdf;
+  pdf.emptyPDF();
+  hostile::addPages(pdf, 2, "[0 0 200 300]");
+  const QByteArray name = QFile::encodeName(path);
+  QPDFWriter writer(pdf, name.constData());
+  writer.setR6EncryptionParameters("secret", "owner", true, true, true, true, true, true, qpdf_r3p_full, true);
+  writer.write();
+  return path;
+}
+
+// A page tree whose root lists itself among its kids, and whose first page
+// is its own parent.
+inline QString pageLoopPdf(const QString& path) {
+  QPDF pdf;
+  pdf.emptyPDF();
+  hostile::addPages(pdf, 2, "[0 0 200 300]");
+  QPDFObjectHandle pages = pdf.getRoot().getKey("/Pages");
+  QPDFObjectHandle first = pdf.getAllPages().front();
+  first.replaceKey("/Parent", first);
+  pages.getKey("/Kids").appendItem(pages);
+  hostile::write(pdf, path, false);
+  return path;
+}
+
+// No bytes at all, under a PDF's name.
+inline QString emptyPdf(const QString& path) {
+  mediatest::writeAll(path, QByteArray());
+  return path;
+}
+
+struct HostilePdf {
+  QString kind;  // what is wrong, and the file's name without ".pdf"
+  QString file;
+};
+
+// Every kind above in `folder`, in the order of the makers.
+inline std::vector<HostilePdf> hostilePdfs(const QDir& folder) {
+  const auto at = [&folder](const char* kind) { return folder.filePath(QString::fromLatin1(kind) + ".pdf"); };
+  return {
+      {"zero-page", squarePagePdf(at("zero-page"), 0)},
+      {"huge-page", squarePagePdf(at("huge-page"), 144000)},
+      {"1e30-box", hugeBoxPdf(at("1e30-box"))},
+      {"bomb", bombPdf(at("bomb"))},
+      {"repairable-xref", repairableXrefPdf(at("repairable-xref"))},
+      {"unrepairable-xref", unrepairableXrefPdf(at("unrepairable-xref"))},
+      {"encrypted", encryptedPdf(at("encrypted"))},
+      {"page-loop", pageLoopPdf(at("page-loop"))},
+      {"empty", emptyPdf(at("empty"))},
+  };
+}
+
+}  // namespace testsupport
