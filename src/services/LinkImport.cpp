@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/Log.h"
 #include "base/BlockingWork.h"
+#include "base/Log.h"
 #include "platform/pdf/SourceStore.h"
 #include "services/LinkDates.h"
 #include "services/PdfQueries.h"
@@ -47,6 +47,16 @@ QString problemText(const pdf::SourceProblem& p, const QString& file) {
   }
 }
 
+// The pages a route refuses, each named with why, the first few of a long
+// list; then what the route did not do.
+QString unusablePagesText(const QStringList& why, const QString& outcome) {
+  const int shown = 3;
+  QStringList lines = why.mid(0, shown);
+  if (why.size() > shown) lines << QStringLiteral("%1 more pages cannot be used either.").arg(why.size() - shown);
+  lines << outcome;
+  return lines.join(QLatin1Char('\n'));
+}
+
 // Binds a row to a measured page of the file.
 void bind(LinkRecord& row, const QFileInfo& file, double date, const PageBoxMeasurer::Measure& m, qint32 boxCode) {
   row.Name = file.fileName();
@@ -67,6 +77,7 @@ struct ImportRun {
   int count = 0;
   PageBoxMeasurer measurer;
   bool stopped = false;
+  QString note;  // the file had to be repaired to be read
 
   bool open(const QString& file, qint32 boxCode, QString& problem, const base::WorkControl* control = nullptr) {
     std::function<bool()> stop;
@@ -83,6 +94,7 @@ struct ImportRun {
     facts = read.facts;
     count = facts->pageCount();
     info = QFileInfo(file);
+    if (!facts->repairs.isEmpty()) note = RepairedFileNote(file, facts->repairs.front());
     date = FileModificationSeconds(info.absoluteFilePath());
     measurer.boxCode = boxCode;
     return true;
@@ -90,6 +102,11 @@ struct ImportRun {
   std::optional<PageBoxMeasurer::Measure> measure(int page) {
     const pdf::PageFacts* f = facts->page(page);
     return f ? measurer.measure(*f) : std::nullopt;
+  }
+  // Why a page of the file cannot be a book's page; empty when it can.
+  QString unusable(int page, const std::optional<PageBoxMeasurer::Measure>& m) const {
+    if (!m) return QStringLiteral("Page %1 of \"%2\" has no page size.").arg(page).arg(info.fileName());
+    return UnusablePageSize(info.fileName(), page, m->rect.width(), m->rect.height());
   }
 };
 
@@ -188,6 +205,7 @@ LinkImportResult ImportLinkPages(const QString& file, int first, int last, qint3
   const int to = std::min(last, run.count);
   // About 64 reports a run: enough for the bar, few enough to cost nothing.
   const int step = std::max(1, (to - from + 1) / 64);
+  QStringList unusable;
   for (int page = from; page <= to; ++page) {
     if (control && (page - from) % step == 0) {
       control->progress(page - from, to - from + 1);
@@ -198,8 +216,10 @@ LinkImportResult ImportLinkPages(const QString& file, int first, int last, qint3
       }
     }
     const std::optional<PageBoxMeasurer::Measure> m = run.measure(page);
-    if (!m) {
-      result.problem = QStringLiteral("Page %1 of \"%2\" has no page size.").arg(page).arg(run.info.fileName());
+    // A page no press can print is refused here, where the file is chosen,
+    // and with it the file: a book with a page left out reads wrong.
+    if (const QString why = run.unusable(page, m); !why.isEmpty()) {
+      unusable << why;
       continue;
     }
     LinkRecord r;
@@ -214,6 +234,15 @@ LinkImportResult ImportLinkPages(const QString& file, int first, int last, qint3
     result.cancelled = true;
     return result;
   }
+  if (!unusable.isEmpty()) {
+    result.rows.clear();
+    result.failed = true;
+    result.problem =
+        unusablePagesText(unusable, QStringLiteral("Nothing was imported from \"%1\".").arg(run.info.fileName()));
+    base::Log::write(QStringLiteral("Link import: ") + result.problem);
+    return result;
+  }
+  result.note = run.note;
   if (run.measurer.errorFound) result.boxMessage = run.measurer.errorMessage;
   result.boxCode = run.measurer.boxCode;
   return result;
@@ -233,6 +262,7 @@ RelinkReading ReadRelinkPages(const QList<LinkRecord>& rows, const QList<int>& s
   reading.date = run.date;
   // About 64 reports a run, as an import gives.
   const int step = std::max(1, int(selected.size()) / 64);
+  QStringList unusable;
   for (int n = 0; n < selected.size(); ++n) {
     if (control && n % step == 0) {
       control->progress(n, int(selected.size()));
@@ -243,11 +273,13 @@ RelinkReading ReadRelinkPages(const QList<LinkRecord>& rows, const QList<int>& s
     const LinkRecord& row = rows[index];
     // A blank page has no file to move to another.
     if (row.isBlank()) continue;
-    const std::optional<PageBoxMeasurer::Measure> m = row.PageNumber >= 1 && row.PageNumber <= run.count
-                                                          ? run.measure(row.PageNumber)
-                                                          : std::nullopt;
-    if (!m) {
+    if (row.PageNumber < 1 || row.PageNumber > run.count) {
       result.tooFewPages = true;
+      continue;
+    }
+    const std::optional<PageBoxMeasurer::Measure> m = run.measure(row.PageNumber);
+    if (const QString why = run.unusable(row.PageNumber, m); !why.isEmpty()) {
+      if (!unusable.contains(why)) unusable << why;
       continue;
     }
     // The box falls back to Media from the first page that lacks it on.
@@ -258,6 +290,16 @@ RelinkReading ReadRelinkPages(const QList<LinkRecord>& rows, const QList<int>& s
     reading.cancelled = true;
     return reading;
   }
+  if (!unusable.isEmpty()) {
+    reading.pages.clear();
+    result.failed = true;
+    result.tooFewPages = false;
+    result.problem =
+        unusablePagesText(unusable, QStringLiteral("No link was moved to \"%1\".").arg(run.info.fileName()));
+    base::Log::write(QStringLiteral("Relink: ") + result.problem);
+    return reading;
+  }
+  result.note = run.note;
   if (run.measurer.errorFound) result.boxMessage = run.measurer.errorMessage;
   result.boxCode = run.measurer.boxCode;
   return reading;
@@ -279,6 +321,12 @@ RelinkResult ApplyRelink(QList<LinkRecord>& rows, const RelinkReading& reading) 
 
 RelinkResult RelinkRows(QList<LinkRecord>& rows, const QList<int>& selected, const QString& file, qint32 boxCode) {
   return ApplyRelink(rows, ReadRelinkPages(rows, selected, file, boxCode));
+}
+
+QString RepairedFileNote(const QString& file, const QString& repair) {
+  return QStringLiteral(
+             "The PDF file \"%1\" is damaged and was repaired while reading (%2). Check its pages before printing.")
+      .arg(QFileInfo(file).fileName(), repair);
 }
 
 bool IsOpenableLinkedPdf(const QString& path) {

@@ -49,12 +49,15 @@ std::optional<int> ImportPageCount(const QString& file, QString* problem);
 // The rows for pages `first` to `last` of a PDF, measured on the box:
 // "File import", linked, no shifts, the file's date. `boxMessage` receives
 // the one message of a missing box. Nothing, with `problem`, when the file
-// cannot be read; an empty list for a range outside the file. A range of
-// 0 to 0 is the whole file. Under a `control`, progress is reported and a
-// cancel gives no rows and `cancelled`.
+// cannot be read or a page of the range has no size a book's page can have
+// (each such page named); an empty list for a range outside the file. A
+// file that had to be repaired to be read gives its rows and `note`. A
+// range of 0 to 0 is the whole file. Under a `control`, progress is
+// reported and a cancel gives no rows and `cancelled`.
 struct LinkImportResult {
   QList<LinkRecord> rows;
   QString problem;
+  QString note;
   QString boxMessage;
   qint32 boxCode = 3;  // the code the run ended with
   bool failed = false;
@@ -80,6 +83,9 @@ PageRangeCheck CheckPageRange(const QString& fromText, const QString& toText, qi
 // ending in ".pdf" whose data starts with "%PDF-".
 bool IsOpenableLinkedPdf(const QString& path);
 
+// What the links routes say of a file qpdf had to repair to read.
+QString RepairedFileNote(const QString& file, const QString& repair);
+
 }  // namespace services
 
 namespace services {
@@ -88,12 +94,15 @@ namespace services {
 // path, date, size and box are measured anew, page number, Linked flag,
 // remark and shifts stay. Blank rows and rows whose page the new file lacks
 // keep their binding; `tooFewPages` then tells the user. Nothing changes
-// for a file that cannot be read (`failed`, `problem`).
+// for a file that cannot be read, or whose page for a chosen row has no
+// size a book's page can have (`failed`, `problem`). A repaired file is
+// taken with `note`.
 struct RelinkResult {
   qint32 relinked = 0;
   bool tooFewPages = false;
   bool failed = false;
   QString problem;
+  QString note;
   QString boxMessage;
   qint32 boxCode = 3;
 };

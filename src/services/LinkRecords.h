@@ -72,8 +72,13 @@ struct LinkSaveSources {
 // reported and the result is False. `rows` receives the numbers, dates and
 // thumbnails that were written. Warns (and goes on) when there are no rows
 // or none is linked. After a save the job database is compacted; a failed
-// compaction is reported and changes nothing else.
-bool SaveLinkRecords(QList<LinkRecord>& rows, const LinkSaveSources& sources);
+// compaction is reported and changes nothing else. A cancel while the
+// thumbnails are made writes nothing and sets `cancelled`.
+bool SaveLinkRecords(QList<LinkRecord>& rows, const LinkSaveSources& sources, bool* cancelled = nullptr);
+
+// Whether two lists of rows store the same links: every stored column
+// alike, row for row.
+bool SameStoredLinks(const QList<LinkRecord>& a, const QList<LinkRecord>& b);
 
 // The file a row's link leads to: its stored path when that file exists,
 // else the file of the same name that the link finder finds; empty for a

@@ -56,6 +56,14 @@ bool HasPageBox(const pdf::PdfDocument& engine, int boxIndex) {
   }
 }
 
+QString UnusablePageSize(const QString& file, int pageNumber, double width, double height) {
+  if (width >= 1 && height >= 1 && width <= pdf::kMaxPageSide && height <= pdf::kMaxPageSide) return QString();
+  return QStringLiteral("Page %1 of \"%2\" is %3 x %4 pt: a PDF page is at least 1 pt and at most %5 pt on a side.")
+      .arg(pageNumber)
+      .arg(QFileInfo(file).fileName(), QString::number(width, 'g', 12), QString::number(height, 'g', 12),
+           QString::number(pdf::kMaxPageSide, 'g', 12));
+}
+
 std::optional<QSizeF> GetPDFPageSize(const QString& file, int pageNumber, QString* problem) {
   if (problem) problem->clear();
   try {
@@ -75,16 +83,13 @@ std::optional<QSizeF> GetPDFPageSize(const QString& file, int pageNumber, QStrin
     }
     doc.FreePDF();
     // A damaged or made-up box must not become a book's size.
-    if (size && !(size->width() >= 1 && size->height() >= 1 && size->width() <= pdf::kMaxPageSide &&
-                  size->height() <= pdf::kMaxPageSide)) {
-      const QString why =
-          QStringLiteral("Page %1 of \"%2\" is %3 x %4 pt: a PDF page is at least 1 pt and at most %5 pt on a side.")
-              .arg(pageNumber)
-              .arg(QFileInfo(file).fileName(), QString::number(size->width(), 'g', 12),
-                   QString::number(size->height(), 'g', 12), QString::number(pdf::kMaxPageSide, 'g', 12));
-      base::Log::write(QStringLiteral("Page size: ") + why);
-      if (problem) *problem = why;
-      return std::nullopt;
+    if (size) {
+      const QString why = UnusablePageSize(file, pageNumber, size->width(), size->height());
+      if (!why.isEmpty()) {
+        base::Log::write(QStringLiteral("Page size: ") + why);
+        if (problem) *problem = why;
+        return std::nullopt;
+      }
     }
     return size;
   } catch (...) {

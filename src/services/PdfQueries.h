@@ -23,6 +23,11 @@ std::optional<int> LibraryPageBox(int boxCode);
 // pop-ups). Any other index is False.
 bool HasPageBox(const pdf::PdfDocument& engine, int boxIndex);
 
+// Why a page of `width` x `height` points cannot be a book's page, naming
+// the page and its file; empty when it can. Every route that takes a page
+// from a file asks this one check.
+QString UnusablePageSize(const QString& file, int pageNumber, double width, double height);
+
 // The size in points of a page (from 1) of a PDF file: its trim box, else the
 // first of crop, bleed and media box it defines. Nothing when the file cannot
 // be read or has no such page, and nothing when the box is empty or larger

@@ -8,6 +8,7 @@
 #include <QStyleOptionViewItem>
 #include <QTimer>
 #include <functional>
+#include <map>
 #include <qpdf/QPDF.hh>
 
 #include "base/FileDialogs.h"
@@ -20,6 +21,7 @@
 #include "settings/DatabaseAccess.h"
 #include "settings/JobDatabaseSetup.h"
 #include "support/FakeWindows.h"
+#include "support/HostilePdfs.h"
 #include "support/OpenLinkJob.h"
 #include "support/SqliteProbe.h"
 #include "support/TempSupportFolders.h"
@@ -704,7 +706,10 @@ TEST_F(LinkWindowTest, AnOkCancelledWhileMakingThumbnailsWritesNothing) {
   EXPECT_EQ(stored(), (QStringList{"1 a.pdf:1", "2 a.pdf:2"}));
   EXPECT_EQ(shown(w), edited);
   EXPECT_FALSE(job->JobModified);
-  EXPECT_TRUE(support.messages.messages().isEmpty());
+  // The cancel says what it did: nothing saved, the pages read kept.
+  ASSERT_EQ(support.messages.messages().size(), 1);
+  EXPECT_EQ(support.messages.messages()[0], "The links were not saved.");
+  support.messages.clear();
 
   EXPECT_TRUE(w.OKPressed());
   EXPECT_EQ(stored().size(), 42);
@@ -741,6 +746,95 @@ TEST_F(LinkWindowTest, ARelinkCancelledInTheMiddleLeavesTheRowsUnchanged) {
   EXPECT_EQ(w.rows()[301].Name, "other.pdf");
   EXPECT_EQ(w.rows()[301].PageNumber, 300);
   EXPECT_EQ(w.rows()[0].Name, "a.pdf");
+}
+
+// Every hostile file through the routes that take a file, by their buttons:
+// Import PDF.., Insert PDF.., PDF Folder.. and Relink... A file no route
+// may take is refused where it is chosen, with each bad page or the reason
+// named, and leaves the list as it was; a repaired file is taken with a
+// note; Save/Update after a refusal leaves the job unchanged.
+TEST_F(LinkWindowTest, HostileFilesAreRefusedOrNotedWhereTheyAreChosen) {
+  struct Expect {
+    bool taken;
+    QStringList said;  // parts of the one message each route gives; none when empty
+    bool asksRange;    // the file's pages are counted, so the range dialog shows
+  };
+  const std::map<QString, Expect> expected = {
+      {"zero-page", {false, {"Page 1 of \"zero-page.pdf\" is 0 x 0 pt", "Page 2 of \"zero-page.pdf\""}, true}},
+      {"huge-page", {false, {"Page 1 of \"huge-page.pdf\" is 144000 x 144000 pt", "at most 14400 pt", "Page 2"}, true}},
+      {"1e30-box", {false, {"Page 1 of \"1e30-box.pdf\" is 1e+30 x 1e+30 pt", "Page 2 of"}, true}},
+      {"bomb", {true, {}, true}},
+      {"repairable-xref", {true, {"\"repairable-xref.pdf\" is damaged and was repaired while reading"}, true}},
+      {"unrepairable-xref", {false, {"\"unrepairable-xref.pdf\"", "damaged and cannot be read"}, false}},
+      {"encrypted", {false, {"\"encrypted.pdf\" is protected by a password"}, false}},
+      {"page-loop", {false, {"\"page-loop.pdf\"", "Loop detected"}, false}},
+      {"empty", {false, {"\"empty.pdf\" is not a PDF file"}, false}},
+  };
+  const QDir hostile(support.root.filePath("Hostile"));
+  QDir().mkpath(hostile.path());
+  const auto buttonCaptioned = [](QWidget& w, const QString& caption) {
+    for (auto* b : w.findChildren<controls::CanvasButtonClass*>())
+      if (b->Caption == caption) return b;
+    ADD_FAILURE() << "no button " << caption.toStdString();
+    return static_cast<controls::CanvasButtonClass*>(nullptr);
+  };
+  for (const testsupport::HostilePdf& h : testsupport::hostilePdfs(hostile)) {
+    const Expect& e = expected.at(h.kind);
+    // The folder route takes the file from a folder of its own.
+    const QString folder = hostile.filePath(h.kind);
+    QDir().mkpath(folder);
+    QFile::copy(h.file, QDir(folder).filePath(QFileInfo(h.file).fileName()));
+    for (const char* route : {"Import PDF..", "Insert PDF..", "PDF Folder..", "Relink.."}) {
+      SCOPED_TRACE(h.kind.toStdString() + " through " + route);
+      ui::LinkWindow w;
+      w.Event_Open();
+      job->JobModified = false;
+      support.messages.clear();
+      w.LinkListbox()->clearSelection();
+      w.LinkListbox()->topLevelItem(0)->setSelected(true);
+      const QList<services::LinkRecord> before = w.rows();
+      base::FakeFileDialogs files;
+      const QString name = route;
+      const bool relink = name == "Relink..";
+      if (name == "PDF Folder..")
+        files.answer(folder);
+      else
+        files.answer(QStringList{h.file});
+      if (e.asksRange && name == "Import PDF..")
+        onModal<ui::ImportPDFWindow>([](ui::ImportPDFWindow& d) { d.OKCancelControlSmall1()->OKButton()->click(); });
+      if (e.asksRange && name == "Insert PDF..")
+        onModal<ui::InsertPDFWindow>([](ui::InsertPDFWindow& d) { d.OKCancelControlSmall1()->OKButton()->click(); });
+      if (relink) w.LinkListbox()->topLevelItem(1)->setSelected(true);
+      emit buttonCaptioned(w, name)->Action();
+      QApplication::processEvents();
+
+      const QStringList said = support.messages.messages();
+      if (e.said.isEmpty()) {
+        EXPECT_TRUE(said.isEmpty()) << said.join(" | ").toStdString();
+      } else {
+        ASSERT_EQ(said.size(), 1) << said.join(" | ").toStdString();
+        for (const QString& part : e.said) EXPECT_TRUE(said[0].contains(part)) << said[0].toStdString();
+      }
+      if (e.taken) {
+        if (relink) {
+          EXPECT_EQ(w.rows()[0].Name, QFileInfo(h.file).fileName());
+        } else {
+          EXPECT_EQ(w.rows().size(), before.size() + 2) << "the file's pages were not taken";
+        }
+      } else {
+        EXPECT_TRUE(services::SameStoredLinks(w.rows(), before)) << "the list changed";
+        if (e.asksRange) {
+          const QString outcome = relink ? "No link was moved to" : "Nothing was imported from";
+          EXPECT_TRUE(said[0].contains(outcome)) << said[0].toStdString();
+        }
+        // Saving the list as it was changes nothing of the job.
+        support.messages.clear();
+        EXPECT_TRUE(w.OKPressed());
+        EXPECT_FALSE(job->JobModified);
+        EXPECT_EQ(stored(), (QStringList{"1 a.pdf:1", "2 a.pdf:2"}));
+      }
+    }
+  }
 }
 
 }  // namespace

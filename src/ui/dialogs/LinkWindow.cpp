@@ -394,6 +394,7 @@ void LinkWindow::Event_Open() {
     services::FlagGuard guard(checkingBreakups_);
     services::LoadLinkRecords(rows_);
   }
+  loaded_ = rows_;
   previousListCount_ = -1;
   // The job's layout may have changed since the window last showed.
   SetAutoLinkStatus();
@@ -564,6 +565,7 @@ bool LinkWindow::addFilePages(const QString& file, int first, int last, int boxC
   showProblem(r.problem);
   if (r.rows.isEmpty()) return true;
   for (int i = 0; i < r.rows.size(); ++i) rows_.insert(at + i, r.rows[i]);
+  showProblem(r.note);
   showProblem(r.boxMessage);
   setChanged();
   redraw();
@@ -647,6 +649,7 @@ void LinkWindow::RelinkSelected(const QString& file) {
   const services::RelinkResult r = services::ApplyRelink(rows_, reading);
   showProblem(r.problem);
   if (r.failed) return;
+  showProblem(r.note);
   showProblem(r.boxMessage);
   if (r.relinked > 0) setChanged();
   redraw();
@@ -693,13 +696,24 @@ bool LinkWindow::OKPressed() {
   CheckPendingBreakups();
   previousListCount_ = -1;
   if (!CheckBlindBreakups()) return false;
-  if (!services::SaveLinkRecords(rows_, services::FileLinkSaveSources(changed_, fastImport_->isChecked())))
+  bool cancelled = false;
+  if (!services::SaveLinkRecords(rows_, services::FileLinkSaveSources(changed_, fastImport_->isChecked()),
+                                 &cancelled)) {
+    // The pages read stay in the list: a cancel loses nothing, and says so.
+    if (cancelled)
+      base::ShowMessageWithExplanation(
+          QStringLiteral("The links were not saved."),
+          QStringLiteral("Checking the pages was cancelled. The pages read stay in PDF Link Setup: press "
+                         "Save/Update to save them, or Cancel to leave the job's links as they were."));
     return false;
+  }
   base::JobState* job = base::JobState::currentOrNull();
   if (job) {
-    job->JobModified = true;
+    // Only a save that stored other rows than the job had changes the job.
+    if (changed_ || !services::SameStoredLinks(rows_, loaded_)) job->JobModified = true;
     job->SignatureListCurrent = false;
   }
+  loaded_ = rows_;
   if (rows_.isEmpty()) {
     base::JobWindows::MainWindow().DisplayJob(true);
     return true;

@@ -102,6 +102,9 @@ class LinkWindow : public QDialog {
 
   QList<services::LinkRecord> rows_;
   bool changed_ = false;
+  // The rows as the job had them when the window loaded them: a save that
+  // stores the same rows changes nothing of the job.
+  QList<services::LinkRecord> loaded_;
   bool checkingBreakups_ = false;
   qint32 previousListCount_ = 0;
   bool redrawing_ = false;
