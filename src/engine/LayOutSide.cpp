@@ -20,6 +20,7 @@
 #include "engine/SideRequest.h"
 #include "platform/pdf/SourceStore.h"
 #include "services/LinkChecks.h"
+#include "services/LinkStatusCheck.h"
 #include "services/PdfQueries.h"
 #include "settings/DicData.h"
 
@@ -119,6 +120,8 @@ qint32 LayoutSources::pageTurn(const QString& file, qint32 page) {
   return facts ? facts->rotate : 0;
 }
 
+QString LayoutSources::unreadableFile(const QString& file) { return services::ReadLinkedFile(file).problem; }
+
 bool LoadLinkSettings(SideLayout& layout, const LayoutInputs& in) {
   SideLinks& links = layout.links;
   const SideGrid& grid = layout.grid;
@@ -183,6 +186,12 @@ bool LoadLinkSettings(SideLayout& layout, const LayoutInputs& in) {
             e.LinkDisplayColorCode = LinkDisplayColor::Linked;
             e.LinkPreviewID = linkNumber;
             if (test.kind == services::LinkFileTest::Modified) e.LinkError = linktext::modified();
+            // Judged as the link check judges it: a file that cannot be read
+            // is red with its name, whatever its date says.
+            if (!in.from.unreadableFile(test.file).isEmpty()) {
+              e.LinkError = services::DamagedLinkStatus(test.file);
+              e.LinkDisplayColorCode = LinkDisplayColor::Missing;
+            }
           } else if (test.kind == services::LinkFileTest::Vanished) {
             e.LinkedItemisBlank = true;
             e.LinkError = linktext::fileNotFound(QFileInfo(test.file).fileName());

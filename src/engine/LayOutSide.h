@@ -44,6 +44,8 @@ class LayoutSources {
   // The quarter turn a viewer gives a linked page by its /Rotate (0, 90,
   // 180 or 270); 0 for a file that cannot be read.
   virtual qint32 pageTurn(const QString& file, qint32 page);
+  // Why a linked file that is there cannot be read; empty when it can.
+  virtual QString unreadableFile(const QString& file);
 };
 
 // What the steps of a layout read besides the layout being made.

@@ -14,6 +14,7 @@
 #include "platform/pdf/SourceStore.h"
 #include "services/LinkFileTest.h"
 #include "services/LinkFinder.h"
+#include "services/LinkImport.h"
 #include "services/PdfQueries.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/SettingsValue.h"
@@ -36,13 +37,15 @@ void mark(LinkStatusRow& row, const QString& status, const QString& picture, qin
 // file is no file with fewer pages, and its rows must say which file it is.
 struct FilePages {
   std::optional<qint32> count;
-  QString damaged;  // the status of its rows when the file cannot be read
-  bool repaired = false;
+  QString damaged;     // the status of its rows when the file cannot be read
+  QString reason;      // why, for the user
+  QString repairNote;  // set when it had to be repaired to be read
 };
-FilePages pagesOf(const QString& file, const std::function<bool()>& stop) {
-  const pdf::SourceStore::Read read = pdf::SourceStore::shared().facts(file, stop);
-  if (read.facts) return {read.facts->pageCount(), QString(), !read.facts->repairs.isEmpty()};
-  return {std::nullopt, DamagedLinkStatus(file), false};
+FilePages pagesOf(const QString& file, const LinkFileReading& read) {
+  if (read.facts)
+    return {read.facts->pageCount(), QString(), QString(),
+            read.facts->repairs.isEmpty() ? QString() : RepairedFileNote(file, read.facts->repairs.front())};
+  return {std::nullopt, DamagedLinkStatus(file), read.problem, QString()};
 }
 
 // What the stat test found of a row, before its pages are counted.
@@ -67,6 +70,28 @@ void endUnfinished(LinkStatusReport& report) {
 }
 
 }  // namespace
+
+LinkFileReading ReadLinkedFile(const QString& file, const std::function<bool()>& stop) {
+  const pdf::SourceStore::Read read = pdf::SourceStore::shared().facts(file, stop);
+  LinkFileReading reading;
+  reading.facts = read.facts;
+  if (!read.facts) {
+    reading.stopped = read.problem && read.problem->kind == pdf::SourceProblem::Stopped;
+    if (!reading.stopped)
+      reading.problem = read.problem && !read.problem->message.isEmpty()
+                            ? read.problem->message
+                            : QStringLiteral("The PDF file \"%1\" cannot be read.").arg(QFileInfo(file).fileName());
+  }
+  return reading;
+}
+
+std::optional<LinkFileReading> KnownLinkedFile(const QString& file) {
+  std::shared_ptr<const pdf::SourceFacts> facts = pdf::SourceStore::shared().known(file);
+  if (!facts) return std::nullopt;
+  LinkFileReading reading;
+  reading.facts = std::move(facts);
+  return reading;
+}
 
 QString DamagedLinkStatus(const QString& file) {
   return QStringLiteral("PDF file damaged or unreadable: ") + QFileInfo(file).fileName();
@@ -136,9 +161,6 @@ LinkStatusReport CheckLinkStatusRows(QList<LinkStatusRow> rows) {
     tests.reserve(report.Rows.size());
     QStringList toCount;
     {
-      // Set by a modified file and cleared by the built-in example: the rows
-      // after a changed file are checked for their pages too.
-      bool pageCheck = false;
       // A book's rows name its file a thousand times: it is looked at once
       // for each path, name and date the rows give.
       QHash<QString, LinkFileTest> tested;
@@ -150,37 +172,44 @@ LinkStatusReport CheckLinkStatusRows(QList<LinkStatusRow> rows) {
           auto known = tested.constFind(key);
           t.test = known != tested.constEnd() ? *known : TestLinkFile(row.FilePath, row.Name, row.DateModified);
           if (known == tested.constEnd()) tested.insert(key, t.test);
+          // Every file found is read, changed or not: a file replaced by a
+          // damaged or shorter one under the same date is no sound link. The
+          // built-in example is the program's own.
           if (t.test.kind != LinkFileTest::Missing && t.test.kind != LinkFileTest::Vanished) {
-            if (t.test.example)
-              pageCheck = false;
-            else if (t.test.kind == LinkFileTest::Modified)
-              pageCheck = true;
-            t.pageCheck = pageCheck;
-            if (pageCheck && !toCount.contains(t.test.file)) toCount << t.test.file;
+            t.pageCheck = !t.test.example;
+            if (t.pageCheck && !toCount.contains(t.test.file)) toCount << t.test.file;
           }
         }
         tests << t;
       }
     }
-    // Each file is opened once per check however its rows are spread.
+    // Each file is opened once per check however its rows are spread; one
+    // read before, as it is now, is not read again.
     QHash<QString, FilePages> pageCounts;
+    QStringList toRead;
+    for (const QString& file : toCount) {
+      if (const std::optional<LinkFileReading> known = KnownLinkedFile(file))
+        pageCounts.insert(file, pagesOf(file, *known));
+      else
+        toRead << file;
+    }
     bool countsCancelled = false;
-    if (!toCount.isEmpty()) {
+    if (!toRead.isEmpty()) {
       QHash<QString, FilePages> counted;
       const bool done = base::RunBlockingWork(
           [&](base::WorkControl& control) {
             const std::function<bool()> stop = [&control] { return control.cancelled(); };
-            for (int n = 0; n < toCount.size(); ++n) {
-              control.progress(n, int(toCount.size()));
+            for (int n = 0; n < toRead.size(); ++n) {
+              control.progress(n, int(toRead.size()));
               if (control.cancelled()) return;
-              FilePages pages = pagesOf(toCount[n], stop);
-              if (control.cancelled()) return;
-              counted.insert(toCount[n], pages);
+              const LinkFileReading read = ReadLinkedFile(toRead[n], stop);
+              if (control.cancelled() || read.stopped) return;
+              counted.insert(toRead[n], pagesOf(toRead[n], read));
             }
           },
           QStringLiteral("Checking PDF links.."));
       countsCancelled = !done;
-      pageCounts = counted;
+      pageCounts.insert(counted);
     }
 
     base::SetProgressMessage(QStringLiteral("Checking PDF links.."));
@@ -200,6 +229,7 @@ LinkStatusReport CheckLinkStatusRows(QList<LinkStatusRow> rows) {
       row.Code = kLinksOK;
       row.File.clear();
       row.Example = false;
+      row.Problem.clear();
       if (row.FilePath.isEmpty()) {
         mark(row, QStringLiteral("Blank"), kGreen, kLinksOK);
       } else {
@@ -224,11 +254,15 @@ LinkStatusReport CheckLinkStatusRows(QList<LinkStatusRow> rows) {
           if (t.pageCheck) {
             const FilePages& known = pageCounts[test.file];
             damaged = known.damaged;
+            row.Problem = known.reason;
             pageMissing =
                 known.count && settings::truncateToInt(settings::leadingNumber(row.PageNumber)) > *known.count;
             // A file that had to be repaired to be read and lacks the page was
             // cut short, not shortened by its maker.
-            if (pageMissing && known.repaired) damaged = DamagedLinkStatus(test.file);
+            if (pageMissing && !known.repairNote.isEmpty()) {
+              damaged = DamagedLinkStatus(test.file);
+              row.Problem = known.repairNote;
+            }
           }
           if (!damaged.isEmpty())
             mark(row, damaged, kRed, kLinksMissing);
@@ -255,6 +289,11 @@ LinkStatusReport CheckLinkStatusRows(QList<LinkStatusRow> rows) {
     endUnfinished(report);
   else
     report.Message = LinkStatusMessage(report.Status);
+  // Why the pages of a damaged file are blank, once for each file.
+  QStringList reasons;
+  for (const LinkStatusRow& row : report.Rows)
+    if (row.Code == kLinksMissing && !row.Problem.isEmpty() && !reasons.contains(row.Problem)) reasons << row.Problem;
+  if (!reasons.isEmpty()) report.Message += base::LineBreak() + reasons.join(base::LineBreak());
   store(report);
   return report;
 }

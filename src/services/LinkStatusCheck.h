@@ -3,6 +3,13 @@
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace pdf {
+struct SourceFacts;
+}
 
 namespace services {
 
@@ -32,6 +39,7 @@ struct LinkStatusRow {
   bool ModifiedMark = false;  // the file changed: "Update Modified" rewrites this row
   QString File;               // the file the row leads to; empty for none
   bool Example = false;       // the file is the built-in example
+  QString Problem;            // why its file cannot be read; empty when it can
 };
 
 // The outcome of a link status check of the open job.
@@ -42,7 +50,8 @@ struct LinkStatusReport {
   QList<LinkStatusRow> Rows;
   // The highest row code, or kNoLinks for a job without linked slots.
   qint32 Status = kNoLinks;
-  // The message of the status; empty for kLinksOK.
+  // The message of the status, followed by why each damaged file cannot be
+  // read; empty for kLinksOK.
   QString Message;
   // The check did not reach the last row: the user cancelled it, or it
   // failed. Such a check is never OK: its status is at least kLinksMissing.
@@ -61,14 +70,30 @@ QString LinkStatusMessage(qint32 status);
 // The status of the rows of a linked file that cannot be read, naming it.
 QString DamagedLinkStatus(const QString& file);
 
+// What reading a linked file found: its facts, or why it cannot be read.
+// The one reading that the link check and the side's layout both judge a
+// file by, so the status window and the preview tell a file alike.
+struct LinkFileReading {
+  std::shared_ptr<const pdf::SourceFacts> facts;
+  QString problem;  // empty when the file reads, or when the read was stopped
+  bool stopped = false;
+  bool damaged() const { return !facts && !stopped; }
+};
+LinkFileReading ReadLinkedFile(const QString& file, const std::function<bool()>& stop = {});
+// The facts of a file already read, without reading it; nothing when it was
+// not read as it is now.
+std::optional<LinkFileReading> KnownLinkedFile(const QString& file);
+
 // The job's linked page slots, in the table's own order; False when the job
 // database cannot be read.
 bool LoadLinkStatusRows(QList<LinkStatusRow>& rows);
 
 // Checks each row: whether its file is found, has changed since it was
-// linked, and still holds the linked page. Shows the progress window and
-// runs no events of its own, except while the pages of modified files are
-// read on a worker under the progress window with Cancel; a cancel there,
+// linked, can be read and still holds the linked page; an unreadable file's
+// rows are red with the file named, and the report's message says why.
+// Shows the progress window and runs no events of its own, except while
+// files not read before are read on a worker under the progress window
+// with Cancel; a cancel there,
 // or one set on the progress service meanwhile, ends the check. Stores the status and its message in the job state
 // (LinkCheckStatus, LinkCheckMessage), also for a check that did not finish.
 // The finder's "not found" answers are forgotten first: a user who checks

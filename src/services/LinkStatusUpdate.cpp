@@ -1,15 +1,21 @@
 #include "services/LinkStatusUpdate.h"
 
+#include <QFileInfo>
+#include <QStringList>
 #include <vector>
 
 #include "base/BlockingWork.h"
 #include "base/ErrorReporting.h"
 #include "base/Exceptions.h"
 #include "base/JobState.h"
+#include "base/MessageService.h"
 #include "base/Progress.h"
 #include "platform/pdf/SourceStore.h"
 #include "services/JobTransaction.h"
+#include "services/LinkImport.h"
 #include "services/LinkRecords.h"
+#include "services/PageRasteriser.h"
+#include "services/PdfQueries.h"
 #include "settings/Database.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/SettingsValue.h"
@@ -46,6 +52,8 @@ bool UpdateModifiedLinks(const LinkStatusReport& report, bool* cancelled) {
       int row = 0;
       QByteArray thumbnail;
       double date = 0;
+      QString problem;  // why its page could not be read
+      QString note;     // its file had to be repaired to be read
     };
     std::vector<Update> updates;
     {
@@ -79,13 +87,36 @@ bool UpdateModifiedLinks(const LinkStatusReport& report, bool* cancelled) {
             Update& u = updates[size_t(i)];
             control.progress(i, count, QStringLiteral("Checking Pages ") + QString::number(u.row + 1));
             // The new date vouches for the page: a file whose page cannot be
-            // read (cut short, damaged) keeps its old date, so its rows stay
-            // flagged.
+            // read (cut short, damaged, of no size a page can have, or past
+            // drawing) keeps its old date, so its rows stay flagged, and the
+            // user is told why.
             if (u.link.FilePath.isEmpty() || u.date == 0) continue;
             const pdf::SourceStore::Read read = pdf::SourceStore::shared().facts(u.link.FilePath);
-            if (!read.facts || !read.facts->page(u.link.PageNumber)) continue;
-            const QImage picture = LinkPagePreview(u.link, false);
-            if (!picture.isNull()) u.thumbnail = settings::PictureToJPEGText(picture);
+            if (!read.facts) {
+              u.problem = read.problem ? read.problem->message : QString();
+              continue;
+            }
+            const QString name = QFileInfo(u.link.FilePath).fileName();
+            if (!read.facts->repairs.isEmpty()) u.note = RepairedFileNote(name, read.facts->repairs.front());
+            const pdf::PageFacts* page = read.facts->page(u.link.PageNumber);
+            if (!page) {
+              u.problem = QStringLiteral("Page %1 is not in \"%2\": the file has %3 pages.")
+                              .arg(u.link.PageNumber)
+                              .arg(name)
+                              .arg(read.facts->pageCount());
+              continue;
+            }
+            const std::optional<pdf::PdfRect> media = page->box(pdf::kMediaBox);
+            u.problem = media ? UnusablePageSize(name, u.link.PageNumber, media->width(), media->height())
+                              : QStringLiteral("Page %1 of \"%2\" has no page size.").arg(u.link.PageNumber).arg(name);
+            if (!u.problem.isEmpty()) continue;
+            QString why;
+            const QImage picture = RenderPDFPageToPicture(u.link.FilePath, u.link.PageNumber, &why);
+            if (picture.isNull()) {
+              u.problem = QStringLiteral("Page %1 of \"%2\" cannot be drawn: %3").arg(u.link.PageNumber).arg(name, why);
+              continue;
+            }
+            u.thumbnail = settings::PictureToJPEGText(picture);
           }
         },
         QStringLiteral("Please Wait.. Updating PDF Files"));
@@ -110,6 +141,17 @@ bool UpdateModifiedLinks(const LinkStatusReport& report, bool* cancelled) {
     // The work copy changed: closing the job must ask to save it.
     if (written > 0)
       if (base::JobState* job = base::JobState::currentOrNull()) job->JobModified = true;
+    QStringList problems, notes;
+    for (const Update& u : updates) {
+      if (!u.problem.isEmpty() && !problems.contains(u.problem)) problems << u.problem;
+      if (!u.thumbnail.isEmpty() && !u.note.isEmpty() && !notes.contains(u.note)) notes << u.note;
+    }
+    for (const QString& note : notes) base::ShowMessage(note);
+    if (!problems.isEmpty())
+      base::ShowMessageWithExplanation(
+          QStringLiteral("One or more links could not be updated."),
+          problems.join(base::LineBreak()) + base::LineBreak() + base::LineBreak() +
+              QStringLiteral("These links keep their dates and stay flagged until their files can be read."));
   } catch (...) {
     base::CloseProgress();
     base::HandleExceptionAt(QStringLiteral("Link W Engine-007"));

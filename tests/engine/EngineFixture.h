@@ -21,6 +21,7 @@
 #include "settings/DicData.h"
 #include "settings/JobDatabaseSetup.h"
 #include "settings/Store.h"
+#include "support/HostilePdfs.h"
 #include "support/TempSupportFolders.h"
 
 namespace enginetest {
@@ -128,15 +129,11 @@ struct EngineFixture : ::testing::Test {
     settings::CloseAllDatabases();
   }
 
-  // A file with some bytes; its modification time as the links store it.
+  // A one-page PDF, as a printer links one: the layout reads every file it
+  // finds.
   QString makeFile(const QString& folder, const QString& name) {
     QDir().mkpath(folder);
-    const QString path = QDir(folder).filePath(name);
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("%PDF-1.4\n");
-    f.close();
-    return path;
+    return testsupport::soundPdf(QDir(folder).filePath(name), 1);
   }
 
   void addLink(const LinkRow& r) {

@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "services/LinkStatusCheck.h"
 #include "support/SqliteProbe.h"
 
 using namespace engine;
@@ -267,11 +268,23 @@ TEST_F(LinkLoading, FindsChecksAndMarksEachLink) {
   addLink({8, "../outside.pdf", "/gone/outside.pdf", 0, 1, 612, 792, 0});
   addLink({9, "off.pdf", stored, 0, 1, 612, 792, storedDate, 4, 0, 0, 0});
   addLink({0, "unnumbered.pdf", stored, 0, 1, 612, 792, storedDate});
+  // Damaged under the date it was linked with, and damaged since it was
+  // linked: red with the file named, as the link check shows them.
+  const QString cut = testsupport::unrepairableXrefPdf(QDir(elsewhere).filePath("cut.pdf"));
+  const QString loop = testsupport::pageLoopPdf(QDir(elsewhere).filePath("loop.pdf"));
+  addLink({10, "cut.pdf", cut, 0, 1, 612, 792, services::FileModificationSeconds(cut)});
+  addLink({11, "loop.pdf", loop, 0, 1, 612, 792, services::FileModificationSeconds(loop) - 60});
 
   ASSERT_TRUE(load());
   const std::vector<LinkEntry>& e = links().entries;
-  ASSERT_EQ(e.size(), 8u);
-  EXPECT_EQ(side.links.TotalLinksinaJob, 8);
+  ASSERT_EQ(e.size(), 10u);
+  EXPECT_EQ(side.links.TotalLinksinaJob, 10);
+  for (size_t i : {size_t(8), size_t(9)}) {
+    const QString file = i == 8 ? cut : loop;
+    EXPECT_EQ(e[i].LinkDisplayColorCode, LinkDisplayColor::Missing) << i;
+    EXPECT_EQ(e[i].LinkError, services::DamagedLinkStatus(file)) << i;
+    EXPECT_EQ(e[i].LinkedFolderItem, file) << i;
+  }
 
   EXPECT_EQ(e[0].LinkedFolderItem, stored);
   EXPECT_EQ(e[0].LinkError, QString());

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cmath>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include "base/ErrorReporting.h"
 #include "base/JobState.h"
 #include "base/Progress.h"
 #include "model/BookSettingsLoader.h"
@@ -21,6 +24,7 @@
 #include "services/JobDocument.h"
 #include "services/LinkDates.h"
 #include "services/LinkFinder.h"
+#include "services/LinkStatusCheck.h"
 #include "services/PageCellSettings.h"
 #include "services/SettingsJobStoreOps.h"
 #include "settings/DatabaseAccess.h"
@@ -150,6 +154,37 @@ TEST_F(HeadlessOutputTest, AMissingLinkedFileRefusesTheOutput) {
   EXPECT_EQ(job->LinkCheckStatus, 2);
   EXPECT_EQ(job->LinkCheckMessage, "PDF Link Error: One or more links are not available.");
   ASSERT_EQ(support.messages.shown.size(), 1);
+  EXPECT_EQ(support.messages.shown[0].message, "One or more Errors found");
+  EXPECT_EQ(support.messages.shown[0].explanation, "One or more links are not available and..");
+  EXPECT_TRUE(outputFiles().isEmpty());
+}
+
+// The linked file replaced by a damaged one under the date it was linked
+// with, its only fault: the opening tells it, the status names the file and
+// why, and Make Output refuses the job for it and writes nothing.
+TEST_F(HeadlessOutputTest, ADamagedLinkedFileIsToldAtOpeningAndRefusesTheOutput) {
+  makeJob();
+  services::CloseJob();
+  const QDateTime linked = QFileInfo(pdf).lastModified();
+  mediatest::writeAll(pdf, mediatest::readAll(pdf).left(120));
+  {
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(linked, QFileDevice::FileModificationTime));
+  }
+  support.messages.clear();
+  ASSERT_TRUE(services::LoadJob(document));
+  ASSERT_EQ(support.messages.shown.size(), 1) << support.messages.messages().join("|").toStdString();
+  EXPECT_EQ(support.messages.shown[0].message, "One or more Errors found");
+  EXPECT_EQ(job->LinkCheckStatus, services::kLinksMissing);
+  const QStringList lines = job->LinkCheckMessage.split(base::LineBreak());
+  ASSERT_EQ(lines.size(), 2) << job->LinkCheckMessage.toStdString();
+  EXPECT_EQ(lines[0], "PDF Link Error: One or more links are not available.");
+  EXPECT_TRUE(lines[1].contains("\"Book pages.pdf\" is damaged")) << lines[1].toStdString();
+
+  support.messages.clear();
+  EXPECT_FALSE(testsupport::runToEnd([&] { return output::MakeOutput(out.state()); }));
+  ASSERT_EQ(support.messages.shown.size(), 1) << support.messages.messages().join("|").toStdString();
   EXPECT_EQ(support.messages.shown[0].message, "One or more Errors found");
   EXPECT_EQ(support.messages.shown[0].explanation, "One or more links are not available and..");
   EXPECT_TRUE(outputFiles().isEmpty());

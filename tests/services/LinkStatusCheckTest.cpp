@@ -3,16 +3,20 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <map>
 #include <qpdf/QPDF.hh>
 
+#include "base/ErrorReporting.h"
 #include "base/JobState.h"
 #include "base/Progress.h"
 #include "platform/MediaTestSupport.h"
+#include "platform/pdf/SourceStore.h"
 #include "services/LinkDates.h"
 #include "services/LinkFinder.h"
 #include "services/LinkStatusCheck.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/JobDatabaseSetup.h"
+#include "support/HostilePdfs.h"
 #include "support/OpenLinkJob.h"
 #include "support/SqliteProbe.h"
 #include "support/TempSupportFolders.h"
@@ -60,24 +64,55 @@ TEST_F(LinkStatusCheckTest, NoLinkedSlot) {
   EXPECT_EQ(job->LinkCheckMessage, "PDF Link Error: There is no PDF links assigned.");
 }
 
-// Unchanged files are not opened: a file no reader could count passes as
-// long as its time is the recorded one.
-TEST_F(LinkStatusCheckTest, PresentAndUnchangedIsOkWithoutOpeningAFile) {
+// Every file found is read, changed or not: one replaced under the same
+// date by a damaged or shorter file is red, with its file named and why in
+// the job's message, as the opening tells it; sound files are OK.
+TEST_F(LinkStatusCheckTest, UnchangedFilesAreReadAndADamagedOneIsRedWithItsReason) {
   const QString a = pdf(jobs.filePath("a.pdf"), 2);
-  const QString junk = jobs.filePath("junk.pdf");
-  mediatest::writeAll(junk, "not a PDF");
+  std::map<QString, QString> files;  // file -> what the message must name
+  for (const testsupport::HostilePdf& h : testsupport::hostilePdfs(jobs))
+    if (h.kind == "unrepairable-xref" || h.kind == "encrypted" || h.kind == "page-loop" || h.kind == "empty")
+      files[h.file] = h.kind;
+  mediatest::writeAll(jobs.filePath("junk.pdf"), "not a PDF");
+  files[jobs.filePath("junk.pdf")] = "not a PDF";
+  for (const auto& [file, why] : files) {
+    SCOPED_TRACE(file.toStdString());
+    testsupport::SqliteProbe(support.databases().JobFile).exec("DELETE FROM LinkSettings");
+    link(a, 1);
+    link(file, 1);  // the date recorded is the file's own
+    link(a, 3);     // a's date matches too, and it has 2 pages
+    link(QString(), 1);
+    job->LinkCheckStatus = 0;
+    const LinkStatusReport report = services::CheckJobLinks();
+    const QString damaged = "PDF file damaged or unreadable: " + QFileInfo(file).fileName();
+    EXPECT_EQ(statuses(report), (QStringList{"OK", damaged, "No Page 3 in PDF", "Blank"}));
+    EXPECT_EQ(report.Rows[1].Picture, "warning_icons_red.png");
+    EXPECT_EQ(report.Rows[1].Code, services::kLinksMissing);
+    EXPECT_EQ(report.Status, services::kLinksMissing);
+    EXPECT_FALSE(report.ok());
+    EXPECT_EQ(job->LinkCheckStatus, services::kLinksMissing);
+    // The reason, naming the file, follows the status in the job's message.
+    const QStringList lines = job->LinkCheckMessage.split(base::LineBreak());
+    ASSERT_EQ(lines.size(), 2) << job->LinkCheckMessage.toStdString();
+    EXPECT_EQ(lines[0], "PDF Link Error: One or more links are not available.");
+    EXPECT_TRUE(lines[1].contains(QFileInfo(file).fileName())) << lines[1].toStdString();
+    const QString named = why == "encrypted"           ? "password"
+                          : why == "page-loop"         ? "Loop"
+                          : why == "unrepairable-xref" ? "damaged"
+                                                       : "not a PDF";
+    EXPECT_TRUE(lines[1].contains(named)) << lines[1].toStdString();
+  }
+}
+
+// A check of files read before, as they are now, reads none again.
+TEST_F(LinkStatusCheckTest, AFileReadBeforeIsNotParsedAgain) {
+  const QString a = pdf(jobs.filePath("a.pdf"), 2);
   link(a, 1);
   link(a, 2);
-  link(junk, 7);
-  link(QString(), 1);  // a slot without a file
-  job->LinkCheckStatus = 3;
-  const LinkStatusReport report = services::CheckJobLinks();
-  EXPECT_TRUE(report.ok());
-  EXPECT_EQ(statuses(report), (QStringList{"OK", "OK", "OK", "Blank"}));
-  for (const services::LinkStatusRow& row : report.Rows) EXPECT_EQ(row.Picture, "Ok_icon_Green_List.png");
-  EXPECT_EQ(report.Rows[0].File, a);
-  EXPECT_EQ(job->LinkCheckStatus, 0);
-  EXPECT_TRUE(job->LinkCheckMessage.isEmpty());
+  EXPECT_TRUE(services::CheckJobLinks().ok());
+  const long long parses = pdf::SourceStore::shared().parses();
+  EXPECT_TRUE(services::CheckJobLinks().ok());
+  EXPECT_EQ(pdf::SourceStore::shared().parses(), parses);
 }
 
 // A changed file: its rows are modified, and from then on each row's page is
@@ -86,7 +121,7 @@ TEST_F(LinkStatusCheckTest, ModifiedFilesAndTheirPages) {
   const QString a = pdf(jobs.filePath("a.pdf"), 3);
   const QString b = pdf(jobs.filePath("b.pdf"), 2);
   const double old = services::FileModificationSeconds(b) - 60;
-  link(a, 9);       // before any change: no page check
+  link(a, 9);       // unchanged, beyond a's pages
   link(b, 1, old);  // modified
   link(b, 4, old);  // modified, and short of the page
   link(a, 3);       // unchanged, checked: a has 3 pages
@@ -94,9 +129,9 @@ TEST_F(LinkStatusCheckTest, ModifiedFilesAndTheirPages) {
   link(jobs.filePath("gone.pdf"), 1);
   link(jobs.filePath("blank.pdf"), 1, 0, 1);
   const LinkStatusReport report = services::CheckJobLinks();
-  EXPECT_EQ(statuses(report),
-            (QStringList{"OK", "Modified", "No Page 4 in PDF", "OK", "No Page 4 in PDF", "PDF Link Missing", "Blank"}));
-  const QList<int> codes = {0, 3, 2, 0, 2, 2, 0};
+  EXPECT_EQ(statuses(report), (QStringList{"No Page 9 in PDF", "Modified", "No Page 4 in PDF", "OK", "No Page 4 in PDF",
+                                           "PDF Link Missing", "Blank"}));
+  const QList<int> codes = {2, 3, 2, 0, 2, 2, 0};
   for (int i = 0; i < codes.size(); ++i) EXPECT_EQ(report.Rows[i].Code, codes[i]) << i;
   EXPECT_EQ(report.Rows[1].Picture, "warning_icons_yellow.png");
   EXPECT_EQ(report.Rows[2].Picture, "warning_icons_red.png");
@@ -107,7 +142,8 @@ TEST_F(LinkStatusCheckTest, ModifiedFilesAndTheirPages) {
   EXPECT_EQ(job->LinkCheckMessage, "PDF Link Error: One or more links are modified till you update.");
 
   // Every modified row short of its page: missing wins.
-  testsupport::SqliteProbe(support.databases().JobFile).exec("DELETE FROM LinkSettings WHERE PageNumber = 1");
+  testsupport::SqliteProbe(support.databases().JobFile)
+      .exec("DELETE FROM LinkSettings WHERE PageNumber = 1 OR PageNumber = 9");
   EXPECT_EQ(services::CheckJobLinks().Status, 2);
   EXPECT_EQ(job->LinkCheckMessage, "PDF Link Error: One or more links are not available.");
 }
@@ -177,9 +213,9 @@ TEST_F(LinkStatusCheckTest, ACancelledCheckIsNeverOk) {
   EXPECT_FALSE(job->LinkCheckMessage.isEmpty());
 }
 
-// The pages of modified files are read on a worker under a window with
-// Cancel; a cancel after the first file ends the check at the first row of
-// the second, as any cancelled check ends.
+// Files not read before are read on a worker under a window with Cancel; a
+// cancel after the first file ends the check at the first row of the
+// second, as any cancelled check ends.
 TEST_F(LinkStatusCheckTest, ModifiedFilesAreCountedOnAWorkerThatCanBeCancelled) {
   struct CancelAfterFirstFile : base::ProgressView {
     base::ProgressService& service;
@@ -205,6 +241,7 @@ TEST_F(LinkStatusCheckTest, ModifiedFilesAreCountedOnAWorkerThatCanBeCancelled) 
   EXPECT_FALSE(whole.Cancelled);
   EXPECT_EQ(statuses(whole), (QStringList{"Modified", "No Page 3 in PDF", "Modified"}));
 
+  pdf::SourceStore::shared().clear();
   progress.service().setView(&view);
   const LinkStatusReport report = services::CheckJobLinks();
   progress.service().setView(nullptr);
@@ -216,13 +253,15 @@ TEST_F(LinkStatusCheckTest, ModifiedFilesAreCountedOnAWorkerThatCanBeCancelled) 
   EXPECT_EQ(job->LinkCheckStatus, 3);
 }
 
-// The check runs no events of its own: a click or a timer waiting in the
-// queue cannot reach a window (or start another check) halfway through it.
+// Once its files are read the check runs no events of its own: a click or a
+// timer waiting in the queue cannot reach a window (or start another check)
+// halfway through it.
 TEST_F(LinkStatusCheckTest, TheCheckRunsNoWaitingEvents) {
   const QString a = pdf(jobs.filePath("a.pdf"), 2);
   link(a, 1);
   link(a, 2);
   link("/elsewhere/gone.pdf", 1, 0);
+  services::CheckJobLinks();
   int ran = 0;
   QMetaObject::invokeMethod(
       QCoreApplication::instance(), [&ran] { ++ran; }, Qt::QueuedConnection);

@@ -6,6 +6,7 @@
 #include <qpdf/QPDF.hh>
 
 #include "controls/CanvasKeys.h"
+#include "controls/canvas/ResourcePictures.h"
 #include "platform/MediaTestSupport.h"
 #include "services/LinkImport.h"
 #include "services/LinkStatusCheck.h"
@@ -92,20 +93,36 @@ TEST_F(LinkStatusWindowTest, ShowsAMissingAndAModifiedLinkAndUpdatesTheModified)
 }
 
 // b.pdf cut short on disk, as an interrupted copy leaves it: its row names
-// the file as damaged, and an update neither clears it nor changes the job.
+// the file as damaged with the red sign and why, and an update neither
+// clears it nor changes the job, and says why it could not.
 TEST_F(LinkStatusWindowTest, ADamagedFileStaysFlaggedThroughAnUpdate) {
   const QString b = jobs.filePath("b.pdf");
   const QByteArray whole = mediatest::readAll(b);
-  mediatest::writeAll(b, whole.left(whole.size() / 2));
+  mediatest::writeAll(b, whole.left(120));
   const double before = probe().values("LinkSettings", "DateModified")[1].toDouble();
   ui::LinkStatusWindow w;
   w.showReport(services::CheckJobLinks());
   const QStringList damaged{"1 a.pdf OK *", "2 b.pdf PDF file damaged or unreadable: b.pdf *",
                             "3 c.pdf PDF Link Missing *"};
-  EXPECT_EQ(shown(w), damaged);
+  const auto checkFlagged = [&] {
+    EXPECT_EQ(shown(w), damaged);
+    // Red, as for a missing file: not the yellow sign of a modified one.
+    const QImage red = controls::ResourcePictures::pictureFile("warning_icons_red.png");
+    ASSERT_FALSE(red.isNull());
+    const QTreeWidgetItem* row = w.LinkListbox()->topLevelItem(1);
+    EXPECT_EQ(row->icon(0).pixmap(red.size()).toImage().convertToFormat(QImage::Format_ARGB32),
+              red.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_TRUE(row->toolTip(3).contains("\"b.pdf\" is damaged")) << row->toolTip(3).toStdString();
+  };
+  checkFlagged();
   job->JobModified = false;
+  support.messages.clear();
   w.LinkUpdateButtonAction();
-  EXPECT_EQ(shown(w), damaged);
+  checkFlagged();
+  ASSERT_EQ(support.messages.shown.size(), 1) << support.messages.messages().join(" | ").toStdString();
+  EXPECT_EQ(support.messages.shown[0].message, "One or more links could not be updated.");
+  EXPECT_TRUE(support.messages.shown[0].explanation.contains("\"b.pdf\" is damaged"))
+      << support.messages.shown[0].explanation.toStdString();
   EXPECT_EQ(probe().values("LinkSettings", "DateModified")[1].toDouble(), before);
   EXPECT_FALSE(job->JobModified);
   EXPECT_EQ(job->LinkCheckStatus, services::kLinksMissing);

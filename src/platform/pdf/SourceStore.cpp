@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -272,6 +271,21 @@ SourceProblem missing(const FileStamp& stamp) {
 }
 
 }  // namespace
+
+std::shared_ptr<const SourceFacts> SourceStore::known(const QString& file) {
+  const FileStamp stamp = FileStamp::of(file);
+  if (stamp.size < 0) return nullptr;
+  std::shared_ptr<Entry> entry;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    const auto it = entries_.find(stamp.path);
+    if (it == entries_.end() || !(it->second->stamp == stamp)) return nullptr;
+    entry = it->second;
+  }
+  std::unique_lock<std::mutex> held(entry->lock, std::try_to_lock);
+  if (!held.owns_lock()) return nullptr;
+  return entry->facts;
+}
 
 SourceStore::Read SourceStore::facts(const QString& file, const std::function<bool()>& stop) {
   Read read;

@@ -11,7 +11,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <array>
 #include <atomic>
 #include <functional>
@@ -70,9 +69,9 @@ struct SourceProblem {
 class SourceStore {
  public:
   struct Limits {
-    int parsedSources = 4;               // parsed files kept for page copies
-    qint64 parsedBytes = 512ll << 20;    // their estimated memory
-    int factFiles = 256;                 // files whose facts are kept
+    int parsedSources = 4;             // parsed files kept for page copies
+    qint64 parsedBytes = 512ll << 20;  // their estimated memory
+    int factFiles = 256;               // files whose facts are kept
   };
   // The program's store.
   static SourceStore& shared();
@@ -91,6 +90,11 @@ class SourceStore {
   // threads asking for the same file share one parse. `stop` is asked every
   // few pages; a stopped read gives Stopped and keeps nothing.
   Read facts(const QString& file, const std::function<bool()>& stop = {});
+
+  // The facts of the file as it is on disk now when they were read before
+  // and nobody is reading or using the file this moment; null otherwise.
+  // Never parses, so a caller that must not wait can ask it.
+  std::shared_ptr<const SourceFacts> known(const QString& file);
 
   // Runs `use` with the parsed file under that file's own lock (qpdf is not
   // safe for two threads at once, not even for reading). False, with the

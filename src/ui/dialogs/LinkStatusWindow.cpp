@@ -210,6 +210,8 @@ void LinkStatusWindow::showReport(const services::LinkStatusReport& report) {
     item->setText(1, row.Name);
     item->setText(2, row.PageNumber);
     item->setText(3, row.Status);
+    // Why a damaged file cannot be read, where its status is shown.
+    if (!row.Problem.isEmpty()) item->setToolTip(3, row.Problem);
     item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
     item->setTextAlignment(2, Qt::AlignCenter);
     item->setTextAlignment(3, Qt::AlignCenter);
