@@ -5,7 +5,10 @@
 #include "engine/LinkListClass.h"
 #include "engine/PlacePDFData.h"
 #include "engine/SheetGeometry.h"
+#include "model/BookSettingsLoader.h"
+#include "model/SignatureModel.h"
 #include "platform/pdf/PdfFormat.h"
+#include "settings/SettingsValue.h"
 
 namespace engine {
 
@@ -61,6 +64,23 @@ const Bound kMarkBounds[] = {
 // A page cell's values, per edge 0 to 3.
 const Bound kCellBound = {"PageBleedAdjustmentField", "bleed adjustment", -kPage, kPage};
 
+// A page cell's place in its side's grid, and the grid's size; a cell that
+// is none of the grid's holds 0.
+const Bound kCellPlaceBounds[] = {
+    {"Row", "row", 0, kMaxCellsPerSide, Unit::Count},
+    {"Column", "column", 0, kMaxCellsPerSide, Unit::Count},
+    {"HCount", "number of pages across", 0, kMaxCellsPerSide, Unit::Count},
+    {"VCount", "number of pages down", 0, kMaxCellsPerSide, Unit::Count},
+};
+
+// A page cell's own scales have the bounds of the book's.
+const char* const kCellKeysBoundAsTheBook[] = {"PageScaleHorizontalField", "PageScaleVerticalField"};
+
+// No number of the book settings or a page cell comes near a thousand
+// million: beyond it a value is damage, and near the largest whole number it
+// would be read clamped, or overflow the sums made of it.
+constexpr double kFarthestSetting = 1e9;
+
 // A link's page and its shift.
 const Bound kLinkBounds[] = {
     {"PageWidth", "page width", 0, kPage},
@@ -90,35 +110,61 @@ QString amount(const Bound& b, double v) {
   return number;
 }
 
-// "The crop mark offset ("CropMarkOffsetField") is 16777215 pt; it must lie
-// between -14400 and 14400 pt." with `where` before it when the value
-// belongs to a cell or a link.
-LimitProblem problem(const QString& where, const Bound& b, const QString& key, double v, const QString& explanation) {
-  QString what =
-      QStringLiteral("the %1 (\"%2\") is %3; it must lie between %4 and %5.")
-          .arg(QLatin1String(b.label), key, amount(b, v), QString::number(b.low, 'g', 12), amount(b, b.high));
+QString withWhere(const QString& where, QString what) {
   if (where.isEmpty())
     what[0] = what[0].toUpper();
   else
     what = where + QStringLiteral(": ") + what;
-  return {what, explanation};
+  return what;
 }
 
-// A stored NaN or infinity is damage wherever it stands: read as 0, as the
-// whole numbers and choices read it, it would move or change the sheet
-// without a word. The first such value of the dictionary, by key.
-std::optional<LimitProblem> firstNonFinite(const settings::DictionaryRef& d, const QString& where,
-                                           const QString& explanation) {
+// "The crop mark offset ("CropMarkOffsetField") is 16777215 pt; it must lie
+// between -14400 and 14400 pt." with `where` before it when the value
+// belongs to a cell or a link.
+LimitProblem problem(const QString& where, const Bound& b, const QString& key, double v, const QString& explanation) {
+  const QString what =
+      QStringLiteral("the %1 (\"%2\") is %3; it must lie between %4 and %5.")
+          .arg(QLatin1String(b.label), key, amount(b, v), QString::number(b.low, 'g', 12), amount(b, b.high));
+  return {withWhere(where, what), explanation};
+}
+
+// What is said of a stored text, kept short: it comes from the file.
+QString quoted(const QString& text) {
+  const QString shown = text.size() > 40 ? text.left(40) + QStringLiteral("...") : text;
+  return QStringLiteral("\"%1\"").arg(shown);
+}
+
+// Which of a dictionary's keys hold a number, compared as the dictionaries
+// compare keys.
+struct NumberKeys {
+  QStringList keys;
+  bool contains(const QString& key) const { return keys.contains(key, Qt::CaseInsensitive); }
+};
+
+// A stored number that is none at all is damage wherever it stands: NaN or
+// infinity (as the reader keeps a number field that is not wholly a number),
+// a text under a key that holds a number, and with `far`, a number beyond
+// any setting. Read as 0 or as the number its text begins with, as the whole
+// numbers and choices read them, it would move or change the sheet without a
+// word. The first such value of the dictionary, by key.
+std::optional<LimitProblem> firstDamagedNumber(const settings::DictionaryRef& d, const QString& where,
+                                               const QString& explanation, const NumberKeys& numbers, bool far) {
   if (!d) return std::nullopt;
   for (int i = 0; i < d->count(); ++i) {
     const settings::Value& v = d->valueAt(i);
-    if (v.kind() != settings::Value::Kind::Double || std::isfinite(v.toDouble())) continue;
-    QString what = QStringLiteral("the setting \"%1\" is %2.").arg(d->keyAt(i), notANumber(v.toDouble()));
-    if (where.isEmpty())
-      what[0] = what[0].toUpper();
-    else
-      what = where + QStringLiteral(": ") + what;
-    return LimitProblem{what, explanation};
+    const QString key = d->keyAt(i);
+    QString what;
+    if (v.isNumber() || (v.kind() == settings::Value::Kind::Text && numbers.contains(key))) {
+      const double n = settings::StrictNumber(v);
+      if (v.kind() == settings::Value::Kind::Text && std::isnan(n))
+        what = QStringLiteral("the setting \"%1\" holds the text %2, not a number.").arg(key, quoted(v.toText()));
+      else if (!std::isfinite(n))
+        what = QStringLiteral("the setting \"%1\" is %2.").arg(key, notANumber(n));
+      else if (far && std::fabs(n) > kFarthestSetting)
+        what = QStringLiteral("the setting \"%1\" is %2, beyond what any setting can hold.")
+                   .arg(key, QString::number(n, 'g', 12));
+    }
+    if (!what.isEmpty()) return LimitProblem{withWhere(where, what), explanation};
   }
   return std::nullopt;
 }
@@ -142,8 +188,12 @@ std::optional<LimitProblem> CheckSettingLimits(const SettingReader& readBook, co
   const QString preferences = QStringLiteral("Correct it in the preferences.");
   if (auto p = checkTable(std::begin(kBookBounds), std::end(kBookBounds), readBook, book)) return p;
   if (auto p = checkTable(std::begin(kMarkBounds), std::end(kMarkBounds), readPreference, preferences)) return p;
-  if (auto p = firstNonFinite(bookSettings, QString(), book)) return p;
-  return firstNonFinite(preferenceSettings, QString(), preferences);
+  NumberKeys bookNumbers{model::BookSettingsNumberKeys()};
+  for (const Bound& b : kBookBounds) bookNumbers.keys << QString::fromLatin1(b.key);
+  if (auto p = firstDamagedNumber(bookSettings, QString(), book, bookNumbers, true)) return p;
+  // The preferences keep some numbers as text (an empty mark width means
+  // the standard one): only their stored numbers are checked.
+  return firstDamagedNumber(preferenceSettings, QString(), preferences, NumberKeys{}, false);
 }
 
 std::optional<LimitProblem> CheckLoadedLimits(const std::vector<PlacePDFData>& cells,
@@ -151,18 +201,27 @@ std::optional<LimitProblem> CheckLoadedLimits(const std::vector<PlacePDFData>& c
                                               const std::vector<double>& horizontalGaps,
                                               const std::vector<double>& verticalGaps, bool back) {
   const QString side = back ? QStringLiteral("back") : QStringLiteral("front");
+  // The cell's bounded values: the bleed adjustment per edge, its place in
+  // the grid, and the scales the book has bounds for.
+  std::vector<std::pair<QString, const Bound*>> bounded;
+  for (int edge = 0; edge < 4; ++edge)
+    bounded.emplace_back(QString::fromLatin1(kCellBound.key) + QString::number(edge), &kCellBound);
+  for (const Bound& b : kCellPlaceBounds) bounded.emplace_back(QString::fromLatin1(b.key), &b);
+  for (const char* key : kCellKeysBoundAsTheBook)
+    for (const Bound& b : kBookBounds)
+      if (qstrcmp(b.key, key) == 0) bounded.emplace_back(QString::fromLatin1(key), &b);
+  NumberKeys numbers{model::PageCellNumberKeys()};
+  for (const auto& entry : bounded) numbers.keys << entry.first;
+
+  const QString explanation = QStringLiteral("Correct it in the page cell's settings.");
   for (size_t i = 0; i < cells.size(); ++i) {
     const PlacePDFData& cell = cells[i];
     if (!cell.DicData) continue;
-    if (auto p = firstNonFinite(cell.DicData, QStringLiteral("Page cell %1 of the %2").arg(i + 1).arg(side),
-                                QStringLiteral("Correct it in the page cell's settings.")))
-      return p;
-    for (int edge = 0; edge < 4; ++edge) {
-      const QString key = QString::fromLatin1(kCellBound.key) + QString::number(edge);
-      const double v = cell.DicData->value(key).toDouble();
-      if (!within(kCellBound, v))
-        return problem(QStringLiteral("Page cell %1 of the %2").arg(i + 1).arg(side), kCellBound, key, v,
-                       QStringLiteral("Correct it in the page cell's settings."));
+    const QString where = QStringLiteral("Page cell %1 of the %2").arg(i + 1).arg(side);
+    if (auto p = firstDamagedNumber(cell.DicData, where, explanation, numbers, true)) return p;
+    for (const auto& [key, bound] : bounded) {
+      const double v = settings::StrictNumber(cell.DicData->value(key));
+      if (!within(*bound, v)) return problem(where, *bound, key, v, explanation);
     }
   }
   for (size_t i = 0; i < links.size(); ++i) {
@@ -176,11 +235,11 @@ std::optional<LimitProblem> CheckLoadedLimits(const std::vector<PlacePDFData>& c
   for (const std::vector<double>* gaps : {&horizontalGaps, &verticalGaps})
     for (size_t i = 0; i < gaps->size(); ++i)
       if (!within(kGapBound, (*gaps)[i]))
-        return problem(
-            QStringLiteral("%1 gap %2")
-                .arg(gaps == &horizontalGaps ? QStringLiteral("Horizontal") : QStringLiteral("Vertical"))
-                .arg(i + 1),
-            kGapBound, QString::fromLatin1(kGapBound.key), (*gaps)[i], QStringLiteral("Correct the folding gaps."));
+        return problem(QStringLiteral("%1 gap %2")
+                           .arg(gaps == &horizontalGaps ? QStringLiteral("Horizontal") : QStringLiteral("Vertical"))
+                           .arg(i + 1),
+                       kGapBound, QString::fromLatin1(kGapBound.key), (*gaps)[i],
+                       QStringLiteral("Correct the folding gaps."));
   return std::nullopt;
 }
 

@@ -35,15 +35,18 @@ struct LimitProblem {
 // The book settings and mark preferences the side reads, each by its key
 // through `book` and `preference`. The first value out of bounds, or else the
 // first stored number of the whole book settings or preferences that is none
-// at all (NaN or infinite); nothing when all are sound.
+// at all (NaN or infinite), a text under a key of the book settings that
+// holds a number, or a number of the book settings beyond what any setting
+// holds; nothing when all are sound.
 using SettingReader = std::function<double(const QString& key)>;
 std::optional<LimitProblem> CheckSettingLimits(const SettingReader& book, const SettingReader& preference,
                                                const settings::DictionaryRef& bookSettings,
                                                const settings::DictionaryRef& preferences);
 
 // What the side loaded from the job: the page cells' values (any NaN or
-// infinity among them too), the links' page sizes and shifts, and the
-// folding gaps. `back` names the side in the message.
+// infinity among them, a text under a key that holds a number, and their
+// scales within the book's own bounds), the links' page sizes and shifts,
+// and the folding gaps. `back` names the side in the message.
 std::optional<LimitProblem> CheckLoadedLimits(const std::vector<PlacePDFData>& cells,
                                               const std::vector<LinkEntry>& links,
                                               const std::vector<double>& horizontalGaps,

@@ -8,6 +8,7 @@
 #include <QVector>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "base/ErrorReporting.h"
@@ -524,8 +525,9 @@ SideLayout LayOutSide(const RunSnapshot& job, const SideRequest& side, const Lay
     // The sheet.
     layout.OutputMethod = qint32(book.Method);
     layout.PageBleed = book.PageBleed;
-    grid.MultiRepeatValueHor = std::max(book.PagerepeatHorizontal + 1, 1);
-    grid.MultiRepeatValueVer = std::max(book.PagerepeatVertical + 1, 1);
+    // In 64 bits: a damaged index of the largest whole number must not overflow.
+    grid.MultiRepeatValueHor = qint32(std::clamp<qint64>(qint64(book.PagerepeatHorizontal) + 1, 1, INT32_MAX));
+    grid.MultiRepeatValueVer = qint32(std::clamp<qint64>(qint64(book.PagerepeatVertical) + 1, 1, INT32_MAX));
     const qint64 columns = qint64(book.HorizontalRepeat) * grid.MultiRepeatValueHor;
     const qint64 rows = qint64(book.VerticalRepeat) * grid.MultiRepeatValueVer;
     if (columns < 1 || rows < 1 || columns * rows > kMaxCells) {
@@ -548,6 +550,13 @@ SideLayout LayOutSide(const RunSnapshot& job, const SideRequest& side, const Lay
     grid.HorizontalFoldingSpace = std::move(gaps.lists->HorizontalFoldingSpace);
     grid.VerticalFoldingSpace = std::move(gaps.lists->VerticalFoldingSpace);
     if (!CreateMyDatas(layout, in, grid.HorizontalRepeat * grid.VerticalRepeat)) return layout;
+    // Before the sheet is added up: a damaged gap or cell value is named
+    // here, not passed on as a sheet of no size.
+    if (std::optional<LimitProblem> loaded = CheckLoadedLimits(
+            layout.cells, links.entries(), grid.HorizontalFoldingSpace, grid.VerticalFoldingSpace, side.IsBack)) {
+      fail(layout, *loaded);
+      return layout;
+    }
 
     SheetInput sheet;
     sheet.OutputMethod = layout.OutputMethod;
@@ -583,11 +592,6 @@ SideLayout LayOutSide(const RunSnapshot& job, const SideRequest& side, const Lay
       return layout;
     }
     layout.hasSheet = true;
-    if (std::optional<LimitProblem> loaded = CheckLoadedLimits(
-            layout.cells, links.entries(), grid.HorizontalFoldingSpace, grid.VerticalFoldingSpace, side.IsBack)) {
-      fail(layout, *loaded);
-      return layout;
-    }
 
     PlaceCells(layout, job.output.CollatingOffsetPopupMenu);
     layout.complete = true;

@@ -148,8 +148,10 @@ bool OkPressed(BookSettingsModel& m, BookSettingsView& view) {
 
     const int columns = setting("HorizontalRepeatField").toInt();
     const int rows = setting("VerticalRepeatField").toInt();
-    m.MultiRepeatCountH = std::max(setting("PagerepeatHorizontalPopup").toInt() + 1, 1);
-    m.MultiRepeatCountV = std::max(setting("PagerepeatVerticalPopup").toInt() + 1, 1);
+    // In 64 bits: a damaged index of the largest whole number must not overflow.
+    m.MultiRepeatCountH =
+        int(std::clamp<qint64>(qint64(setting("PagerepeatHorizontalPopup").toInt()) + 1, 1, INT32_MAX));
+    m.MultiRepeatCountV = int(std::clamp<qint64>(qint64(setting("PagerepeatVerticalPopup").toInt()) + 1, 1, INT32_MAX));
 
     const qint64 required =
         qint64(std::max(columns, 1)) * std::max(rows, 1) * m.MultiRepeatCountH * m.MultiRepeatCountV;

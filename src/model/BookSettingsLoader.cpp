@@ -1,5 +1,7 @@
 #include "model/BookSettingsLoader.h"
 
+#include "settings/JobDatabaseSchema.h"
+
 namespace model {
 
 namespace {
@@ -92,6 +94,32 @@ BookSettingsModel LoadBookSettingsModel(const settings::Dictionary& signature) {
   }
   m.WindowOpened = true;
   return m;
+}
+
+QStringList BookSettingsNumberKeys() {
+  QStringList keys;
+  const auto add = [&keys](const QString& key) {
+    if (!keys.contains(key, Qt::CaseInsensitive)) keys << key;
+  };
+  for (const Control& c : kControls) {
+    if (c.kind == Kind::Check || c.kind == Kind::Press) continue;
+    const QString name = QString::fromLatin1(c.name);
+    add(name);
+    if (c.kind == Kind::Count || c.kind == Kind::Choice) {
+      add(name + QStringLiteral("Match"));
+      add(name + QStringLiteral("Auto"));
+    }
+  }
+  // The numbers the creep setup and the pagination keep beside the window's.
+  for (const char* key :
+       {"RealCreepPagenumberField", "SectionCountPopupmenu", "CreepMethodPopupmenu", "CreepGSMEditfield",
+        "CreepPaperTypePopupmenu", "CreepSingleValueEditfield", "SelectedPaginationID", "AutoPaginationIDField"})
+    add(QString::fromLatin1(key));
+  settings::Dictionary defaults;
+  settings::SetDefaultDocumentSettings(defaults, 0, 0);
+  for (int i = 0; i < defaults.count(); ++i)
+    if (defaults.valueAt(i).isNumber()) add(defaults.keyAt(i));
+  return keys;
 }
 
 }  // namespace model

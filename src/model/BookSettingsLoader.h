@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include "model/BookSettingsModel.h"
 #include "settings/SettingsDictionary.h"
 
@@ -22,5 +24,12 @@ namespace model {
 // folding-values choice starts at its first item, as in every new window.
 // The model counts as opened.
 BookSettingsModel LoadBookSettingsModel(const settings::Dictionary& signature);
+
+// The book settings keys that hold a number: the window's length, scale,
+// whole-number and pop-up controls, the copies of them the pagination keeps
+// (the control's key with "Match" or "Auto" after it) and the numbers of its
+// own, the creep setup's numbers, and the numbers a new job starts with. A
+// text found under one of them is damage.
+QStringList BookSettingsNumberKeys();
 
 }  // namespace model

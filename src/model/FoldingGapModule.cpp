@@ -31,7 +31,8 @@ int signatureInt(const char* key) { return settings::GetSignatureSetting(QString
 double signatureDouble(const char* key) { return settings::GetSignatureSetting(QString::fromLatin1(key)).toDouble(); }
 double preferenceDouble(const char* key) { return settings::GetGlobalPreference(QString::fromLatin1(key)).toDouble(); }
 
-int repeatFactor(const char* key) { return std::max(signatureInt(key) + 1, 1); }
+// In 64 bits: a damaged index of the largest whole number must not overflow.
+int repeatFactor(const char* key) { return int(std::clamp<qint64>(qint64(signatureInt(key)) + 1, 1, INT32_MAX)); }
 
 int boundedCount(double count) { return int(std::clamp(count, 0.0, MaxCellCount)); }
 

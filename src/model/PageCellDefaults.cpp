@@ -210,6 +210,16 @@ settings::DictionaryRef ItemDicDefaults(const BookSettingsModel& m, int r, int c
   return record;
 }
 
+QStringList PageCellNumberKeys() {
+  settings::Dictionary record;
+  Cell cell{record};
+  writeNeutralRecord(cell, BookSettingsModel());
+  QStringList keys;
+  for (int i = 0; i < record.count(); ++i)
+    if (record.valueAt(i).isNumber()) keys << record.keyAt(i);
+  return keys;
+}
+
 QString GetItemDicDefaults(const BookSettingsModel& model, int row, int column, bool backSide) {
   try {
     settings::DictionaryRef record = ItemDicDefaults(model, row, column, backSide);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "model/BookSettingsModel.h"
 #include "model/SignatureNeighbours.h"
@@ -24,6 +25,9 @@ namespace model {
 // starts from an empty record with each key at its neutral value, so that
 // nothing of the cell made before leaks into it.
 settings::DictionaryRef ItemDicDefaults(const BookSettingsModel& model, int row, int column, bool backSide);
+// The keys of a page cell that hold a number, as every cell's neutral record
+// has them. A text found under one of them is damage.
+QStringList PageCellNumberKeys();
 // The same as DicData; MasterItemSettings holds the record afterwards. The
 // empty text on failure.
 QString GetItemDicDefaults(const BookSettingsModel& model, int row, int column, bool backSide);

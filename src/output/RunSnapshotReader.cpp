@@ -106,8 +106,8 @@ QImage projectPicture(const QString& name) {
 QImage storedThumbnail(qint32 linkNumber) {
   if (linkNumber < 1) return QImage();
   try {
-    settings::RecordSetRef rows = settings::SelectJobDatabase(
-        QStringLiteral("SELECT * FROM LinkSettings WHERE LinkNumber = ?"), {linkNumber});
+    settings::RecordSetRef rows =
+        settings::SelectJobDatabase(QStringLiteral("SELECT * FROM LinkSettings WHERE LinkNumber = ?"), {linkNumber});
     if (!rows) return QImage();
     QImage picture;
     if (rows->recordCount() > 0 && rows->hasField(QStringLiteral("Thumbnail")))
@@ -326,10 +326,12 @@ MarkArtwork ReadMarkArtwork() {
 
 std::optional<engine::LimitProblem> ReadSettingProblem() {
   const settings::Store* store = settings::Store::currentOrNull();
-  return engine::CheckSettingLimits([](const QString& key) { return settings::GetSignatureSetting(key).toDouble(); },
-                                    [](const QString& key) { return settings::GetGlobalPreference(key).toDouble(); },
-                                    store ? store->SignatureSettings : settings::DictionaryRef(),
-                                    store ? store->GlobalPreferences : settings::DictionaryRef());
+  // A stored text reads as a number only when it is wholly one.
+  return engine::CheckSettingLimits(
+      [](const QString& key) { return settings::StrictNumber(settings::GetSignatureSetting(key)); },
+      [](const QString& key) { return settings::GetGlobalPreference(key).toDouble(); },
+      store ? store->SignatureSettings : settings::DictionaryRef(),
+      store ? store->GlobalPreferences : settings::DictionaryRef());
 }
 
 std::shared_ptr<const engine::RunSnapshot> ReadRunSnapshot(std::shared_ptr<base::GuiThreadGate> thumbnailGate) {
@@ -366,15 +368,16 @@ std::optional<std::vector<double>> ReadGapTable(const QString& table) {
   if (!rows) return std::nullopt;
   std::vector<double> values;
   for (rows->moveFirst(); !rows->atEnd(); rows->moveNext())
-    values.push_back(rows->field(QStringLiteral("FoldingValue")).doubleValue());
+    values.push_back(rows->field(QStringLiteral("FoldingValue")).strictDouble());
   return values;
 }
 
 engine::CellGrid RepeatedCellGrid() {
   auto s = [](const char* key) { return settings::GetSignatureSetting(QString::fromLatin1(key)).toInt(); };
   engine::CellGrid grid;
-  grid.columns = qint64(s("HorizontalRepeatField")) * std::max(s("PagerepeatHorizontalPopup") + 1, 1);
-  grid.rows = qint64(s("VerticalRepeatField")) * std::max(s("PagerepeatVerticalPopup") + 1, 1);
+  // In 64 bits: a damaged index of the largest whole number must not overflow.
+  grid.columns = qint64(s("HorizontalRepeatField")) * std::max<qint64>(qint64(s("PagerepeatHorizontalPopup")) + 1, 1);
+  grid.rows = qint64(s("VerticalRepeatField")) * std::max<qint64>(qint64(s("PagerepeatVerticalPopup")) + 1, 1);
   return grid;
 }
 

@@ -1,7 +1,9 @@
 #include "services/PageCellSettings.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "base/ErrorReporting.h"
 #include "base/Exceptions.h"
@@ -42,7 +44,9 @@ struct Grid {
 
 Grid sideGrid() {
   auto factor = [](const char* key) {
-    return std::max(settings::GetSignatureSetting(QString::fromLatin1(key)).toInt() + 1, 1);
+    // In 64 bits: a damaged index of the largest whole number must not overflow.
+    return int(
+        std::clamp<qint64>(qint64(settings::GetSignatureSetting(QString::fromLatin1(key)).toInt()) + 1, 1, INT32_MAX));
   };
   const double columns = double(settings::GetSignatureSetting(QStringLiteral("HorizontalRepeatField")).toInt()) *
                          factor("PagerepeatHorizontalPopup");

@@ -55,6 +55,19 @@ double DatabaseField::doubleValue() const {
   }
 }
 
+double DatabaseField::strictDouble() const {
+  switch (value_.typeId()) {
+    case QMetaType::UnknownType:
+      return 0.0;
+    case QMetaType::LongLong:
+      return static_cast<double>(value_.toLongLong());
+    case QMetaType::Double:
+      return value_.toDouble();
+    default:
+      return WholeNumber(text()).value_or(std::numeric_limits<double>::quiet_NaN());
+  }
+}
+
 bool DatabaseField::booleanValue() const {
   switch (value_.typeId()) {
     case QMetaType::UnknownType:

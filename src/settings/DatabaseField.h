@@ -20,6 +20,10 @@ class DatabaseField {
   // Truncated toward zero and clamped into the int32 range.
   qint32 integerValue() const;
   double doubleValue() const;
+  // A number column read strictly: a stored number as it is, NULL as 0, a
+  // text only when it is wholly a number and NaN for any other ("abc", "1,5"
+  // or the empty text), so that damage shows as such.
+  double strictDouble() const;
   // True for a non-zero number and for the texts "True" and "1".
   bool booleanValue() const;
   // Binary columns (JPEG thumbnails) as they are stored.

@@ -12,10 +12,14 @@ namespace settings {
 
 namespace {
 
-// The number a text begins with, as strtod reads it: a number too large for
-// a Double comes out infinite. 0 when the text does not begin with one.
-double leadingNumberAsRead(const QString& text) {
-  const std::string s = text.trimmed().toStdString();
+// The number at the start of a text, as strtod reads it (a number too large
+// for a Double comes out infinite), and how many characters of the trimmed
+// text it takes; none when the text does not begin with one.
+struct Scanned {
+  double value = 0;
+  size_t length = 0;
+};
+std::optional<Scanned> scanNumber(const std::string& s) {
   size_t i = 0;
   const size_t n = s.size();
   std::string number;
@@ -32,7 +36,7 @@ double leadingNumberAsRead(const QString& text) {
       digits = true;
     }
   }
-  if (!digits) return 0.0;
+  if (!digits) return std::nullopt;
   if (i < n && (s[i] == 'e' || s[i] == 'E')) {
     size_t j = i + 1;
     std::string exponent = "e";
@@ -42,9 +46,17 @@ double leadingNumberAsRead(const QString& text) {
       exponent += s[j++];
       expDigits = true;
     }
-    if (expDigits) number += exponent;
+    if (expDigits) {
+      number += exponent;
+      i = j;
+    }
   }
-  return std::strtod(number.c_str(), nullptr);
+  return Scanned{std::strtod(number.c_str(), nullptr), i};
+}
+
+double leadingNumberAsRead(const QString& text) {
+  const std::optional<Scanned> scanned = scanNumber(text.trimmed().toStdString());
+  return scanned ? scanned->value : 0.0;
 }
 
 }  // namespace
@@ -66,7 +78,31 @@ double StoredNumber(const QString& field) {
     return std::numeric_limits<double>::quiet_NaN();
   if (t == QLatin1String("inf") || t == QLatin1String("infinity") || t.startsWith(QLatin1String("1.#inf")))
     return infinity;
-  return leadingNumberAsRead(field);
+  return WholeNumber(field).value_or(std::numeric_limits<double>::quiet_NaN());
+}
+
+std::optional<double> WholeNumber(const QString& text) {
+  const std::string s = text.trimmed().toStdString();
+  const std::optional<Scanned> scanned = scanNumber(s);
+  if (!scanned || scanned->length != s.size()) return std::nullopt;
+  return scanned->value;
+}
+
+double StrictNumber(const Value& value) {
+  switch (value.kind()) {
+    case Value::Kind::Integer:
+    case Value::Kind::Double:
+      return value.toDouble();
+    case Value::Kind::None:
+      return 0.0;
+    case Value::Kind::Text:
+      // The empty text is what a dictionary gives for an absent key, so a
+      // copy of an absent value holds it: it reads as absent.
+      if (value.toText().trimmed().isEmpty()) return 0.0;
+      return WholeNumber(value.toText()).value_or(std::numeric_limits<double>::quiet_NaN());
+    default:
+      return std::numeric_limits<double>::quiet_NaN();
+  }
 }
 
 qint32 truncateToInt(double v) {

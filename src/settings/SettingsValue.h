@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace settings {
 
@@ -75,11 +76,26 @@ class Value {
 // for a number too large for a Double).
 double leadingNumber(const QString& text);
 
+// The number a text is, as a whole: optional blanks, sign, digits with an
+// optional "." and fraction, an optional exponent, blanks, and nothing else.
+// A number too large for a Double is infinite. None for the empty text and
+// for any text with more in it ("1,5", "0x10", "12abc", "1/3").
+std::optional<double> WholeNumber(const QString& text);
+
 // A number field as a settings store holds it. Not-a-number and infinity,
 // in the spellings they are written in, and a number too large for a Double
 // are kept as NaN or infinite rather than read as 0: they are damage, and
-// whoever uses the value must be able to see that. Otherwise as leadingNumber.
+// whoever uses the value must be able to see that. A field that is not
+// wholly a number (empty, "abc", "1,5", "0x10") is damage too, and reads as
+// NaN rather than as the number it begins with.
 double StoredNumber(const QString& field);
+
+// A stored value read where a number is meant, strictly: a number as it is,
+// an absent value and the empty text (what an absent key reads as) as 0, a
+// text only when it is wholly a number. Any other text, and a value of any
+// other kind, is NaN: a damaged setting must show as one rather than pass
+// for the number its text begins with.
+double StrictNumber(const Value& value);
 
 // Truncates toward zero and clamps into the int32 range: values from files
 // and fields must never overflow an integer.

@@ -178,24 +178,19 @@ TEST(DicData, StoredTextsReadAsBefore) {
 }
 
 // A stored number that is no number at all is kept as such, never read as 0
-// (it would pass for a sound value), and stays so when written again.
+// (it would pass for a sound value), and stays so when written again. So is
+// a number field whose text is not wholly a number: read as the number it
+// begins with, "1,5" would pass for 1 and "0x10" for 0.
 TEST(DicData, NotANumberAndInfinityStayWhatTheyAre) {
   const struct {
     const char* field;
     double expected;  // NaN: not a number
   } cases[] = {
-      {"nan", std::nan("")},
-      {"NaN", std::nan("")},
-      {"-nan(ind)", std::nan("")},
-      {"1.#QNAN", std::nan("")},
-      {"inf", HUGE_VAL},
-      {"-Infinity", -HUGE_VAL},
-      {"1.#INF", HUGE_VAL},
-      {"1e999", HUGE_VAL},
-      {"-1e999", -HUGE_VAL},
-      {"12.5", 12.5},
-      {"7abc", 7},
-      {"nothing", 0},
+      {"nan", std::nan("")},     {"NaN", std::nan("")},    {"-nan(ind)", std::nan("")}, {"1.#QNAN", std::nan("")},
+      {"inf", HUGE_VAL},         {"-Infinity", -HUGE_VAL}, {"1.#INF", HUGE_VAL},        {"1e999", HUGE_VAL},
+      {"-1e999", -HUGE_VAL},     {"12.5", 12.5},           {" -1.5e2 ", -150},          {"7abc", std::nan("")},
+      {"nothing", std::nan("")}, {"", std::nan("")},       {"1,5", std::nan("")},       {"0x10", std::nan("")},
+      {"1/3", std::nan("")},     {"1e", std::nan("")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.field);
