@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
   // For tests and scripts: start up without any window (messages go to the
   // log, questions are declined, the first-run unit stays as offered), then
   // quit.
-  const bool quitAfterStartup = app.arguments().contains(QStringLiteral("--quit-after-startup"));
+  const QStringList options = ui::App::LaunchOptions(app.arguments());
+  const bool quitAfterStartup = options.contains(QStringLiteral("--quit-after-startup"));
   std::unique_ptr<ui::QtMessageService> messages;
   std::unique_ptr<ui::QtStartupWindows> startupWindows;
   ui::ResetQuestionService resetQuestion;
@@ -141,14 +142,14 @@ int main(int argc, char** argv) {
     ui::QtNoteWindowHooks noteWindow;
     ui::QtWizardHooks wizard;
     ui::MainWindow mainWindow;
-    ui::ScriptedCombine scriptedCombine(app.arguments(), mainWindow);
+    ui::ScriptedCombine scriptedCombine(options, mainWindow);
     shell.attachMainWindow(&mainWindow);
     mainWindow.showMaximized();
     mainWindow.SetControlBehaviours();
     ui::VersionUpdateWindow::Updatecheck();
     // Job files named on the command line (the desktop's "open with").
     for (const QString& file : ui::App::LaunchDocuments(app.arguments())) ui::App::OpenFile(file);
-    services::ApplyCommandLineChanges(app.arguments());
+    services::ApplyCommandLineChanges(options);
     ui::App::NewBookPrompt();
     mainWindow.EnableMenuItems();
     shell.watchHandover(&handover);

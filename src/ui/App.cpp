@@ -129,13 +129,37 @@ void App::raiseWindows() {
   }
 }
 
+namespace {
+
+// Splits the arguments after the program's name into files and options.
+void splitArguments(const QStringList& arguments, QStringList* files, QStringList* options) {
+  bool optionsEnded = false;
+  for (const QString& a : arguments.mid(1)) {
+    if (a.isEmpty()) continue;
+    if (!optionsEnded && a == QStringLiteral("--")) {
+      optionsEnded = true;
+      continue;
+    }
+    // A name beginning with "-" that names a file is that file, however
+    // much it looks like an option.
+    const bool option = !optionsEnded && a.startsWith(QLatin1Char('-')) && !QFileInfo::exists(a);
+    if (option && options) options->append(a);
+    if (!option && files) files->append(a);
+  }
+}
+
+}  // namespace
+
 QStringList App::LaunchDocuments(const QStringList& arguments) {
   QStringList files;
-  for (const QString& a : arguments.mid(1)) {
-    if (a.startsWith(QLatin1Char('-'))) continue;
-    files.append(a);
-  }
+  splitArguments(arguments, &files, nullptr);
   return files;
+}
+
+QStringList App::LaunchOptions(const QStringList& arguments) {
+  QStringList options = arguments.mid(0, 1);
+  splitArguments(arguments, nullptr, &options);
+  return options;
 }
 
 void App::NewBookPrompt() {

@@ -30,8 +30,14 @@ class App : public QObject {
   // The desktop asks to open a job document (named at launch or opened from
   // the file manager). While it opens, the start window stays away.
   static bool OpenFile(const QString& file);
-  // The job files among the program's arguments, in their order.
+  // The job files among the program's arguments, in their order: every
+  // argument after "--", and before it each one that does not begin with
+  // "-" or that names a file that is there (a relative job name may begin
+  // with "-").
   static QStringList LaunchDocuments(const QStringList& arguments);
+  // The program's name and its options: the arguments before "--" that
+  // LaunchDocuments does not take for files.
+  static QStringList LaunchOptions(const QStringList& arguments);
 
   // From now on, the files a second start hands to `server` open here: the
   // layout window comes forward and each file opens as File > Open would

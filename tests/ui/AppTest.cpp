@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -169,8 +171,23 @@ TEST_F(AppTest, TheNewBookPromptIsOfferedWhenThePreferencesAskForIt) {
 }
 
 TEST_F(AppTest, FilesFromTheDesktop) {
-  EXPECT_EQ(ui::App::LaunchDocuments({"quirebind", "--quit-after-startup", "a.tfdd", "b b.tfd3"}),
-            QStringList({"a.tfdd", "b b.tfd3"}));
+  // Relative names, from the folder the program was started in: one that
+  // begins with "-" is a file when it names one, and so is everything after
+  // "--"; the rest beginning with "-" are options.
+  struct InFolder {
+    const QString before = QDir::currentPath();
+    ~InFolder() { QDir::setCurrent(before); }
+  } folder;
+  ASSERT_TRUE(QDir::setCurrent(support.root.path()));
+  QFile dash(QStringLiteral("-dash.tfdd"));
+  ASSERT_TRUE(dash.open(QIODevice::WriteOnly));
+  dash.close();
+  const QStringList arguments{
+      "quirebind", "--quit-after-startup", "a.tfdd", "-dash.tfdd",          "-gone.tfdd", "b b.tfd3", "",
+      "--",        "-gone.tfdd",           "--",     "--quit-after-startup"};
+  EXPECT_EQ(ui::App::LaunchDocuments(arguments),
+            QStringList({"a.tfdd", "-dash.tfdd", "b b.tfd3", "-gone.tfdd", "--", "--quit-after-startup"}));
+  EXPECT_EQ(ui::App::LaunchOptions(arguments), QStringList({"quirebind", "--quit-after-startup", "-gone.tfdd"}));
   // A file that is not there opens nothing and leaves no half-set flag.
   EXPECT_FALSE(ui::App::OpenFile(support.root.filePath("missing.tfdd")));
   EXPECT_FALSE(job->JobOpen);
