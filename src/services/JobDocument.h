@@ -20,10 +20,15 @@ void CloseJob();
 // job's work copy stays (recovery may need it).
 void RemoveClosedWorkCopies();
 
-// Closes the open job (asking to save it), loads the file and shows it.
-// False when the user cancelled, when the file could not be opened, or on
-// an exception.
+// Closes the open job (asking to save it), loads the file and shows it. A
+// file that is missing or not named as a job is refused before the open job
+// is touched. False when the user cancelled, when the file could not be
+// opened, or on an exception.
 bool OpenJobDocument(const QString& file);
+// Whether the file is there and is named as a job; when not, the user is
+// told what is wrong with it, by its name, and false comes back. Asked before
+// anything of the open job is closed.
+bool IsOpenableJobFile(const QString& file);
 // Loads the file as the open job. Every failure and every refusal ends
 // through CloseJob, leaving no half-open job. A shipped example or template
 // opens as an untitled job: saving it asks for a new file, and the shipped

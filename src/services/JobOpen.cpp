@@ -64,6 +64,40 @@ void checkLinksWhileOpening() {
 
 }  // namespace
 
+bool IsOpenableJobFile(const QString& file) {
+  if (file.isEmpty()) return false;
+  const QFileInfo info(file);
+  if (!info.exists()) {
+    // A file that is there under a name the program cannot read is not
+    // "not found": the user must rename it.
+    if (HasUnreadableName(file)) {
+      base::ShowMessageWithExplanation(
+          QStringLiteral("The name of the job file cannot be read."),
+          QDir::toNativeSeparators(file) + base::LineBreak() +
+              QStringLiteral("Part of the name is not UTF-8 text, so Quirebind cannot open the file by its name. "
+                             "Rename the file and open it again."));
+      base::Log::write(QStringLiteral("Not opened: ") + file + QStringLiteral(" has a name that cannot be read"));
+      return false;
+    }
+    base::ShowMessageWithExplanation(QStringLiteral("The job you requested not found!"), file);
+    // Said once: the recent files no longer offer it.
+    RemoveRecentFile(file);
+    base::Log::write(QStringLiteral("Not opened: ") + file + QStringLiteral(" not found"));
+    return false;
+  }
+  // Told by its name, as the desktop tells it: a PDF, a text or a job
+  // renamed is not opened as a job, and a folder is no job at all.
+  if (!info.isFile() || !IsJobDocument(file)) {
+    base::ShowMessageWithExplanation(
+        QStringLiteral("The file \"%1\" is not a Quirebind job.").arg(info.fileName()),
+        QDir::toNativeSeparators(info.absoluteFilePath()) + base::LineBreak() +
+            QStringLiteral("Quirebind opens job files, whose names end in \".tfdd\" or \".tfd3\"."));
+    base::Log::write(QStringLiteral("Not opened: ") + file + QStringLiteral(" is not a job document"));
+    return false;
+  }
+  return true;
+}
+
 // The job's books, read beside the rest of the opening: the first side
 // shown then finds its pages' turns and boxes read. In the order of the
 // pages, each file where the link check found it.
@@ -92,23 +126,7 @@ bool LoadJob(const QString& file) {
     state.UntitledJob = false;
 
     const QFileInfo info(file);
-    if (!info.exists()) {
-      // A file that is there under a name the program cannot read is not
-      // "not found": the user must rename it.
-      if (HasUnreadableName(file)) {
-        base::ShowMessageWithExplanation(
-            QStringLiteral("The name of the job file cannot be read."),
-            QDir::toNativeSeparators(file) + base::LineBreak() +
-                QStringLiteral("Part of the name is not UTF-8 text, so Quirebind cannot open the file by its name. "
-                               "Rename the file and open it again."));
-        return closeAndFail(file + QStringLiteral(" has a name that cannot be read"));
-      }
-      base::ShowMessageWithExplanation(QStringLiteral("The job you requested not found!"), file);
-      // Said once: the recent files no longer offer it.
-      RemoveRecentFile(file);
-      return closeAndFail(file + QStringLiteral(" not found"));
-    }
-    if (!IsJobDocument(file)) return closeAndFail(file + QStringLiteral(" is not a job document"));
+    if (!IsOpenableJobFile(file)) return closeAndFail(QString());
 
     // The work copy: a checked copy of the document in the Temp folder.
     const QString tempFolder = store.folders.TempFolder;
@@ -224,6 +242,12 @@ bool OpenJobDocument(const QString& file) {
   try {
     base::JobState& state = base::JobState::current();
     base::MainWindowHooks& window = base::JobWindows::MainWindow();
+    // A file that cannot be a job is told before anything is asked or
+    // closed: the open job stays as it is.
+    if (!IsOpenableJobFile(file)) {
+      state.OpeningDocument = false;
+      return false;
+    }
     if (state.JobOpen) {
       if (window.ClosingDocument()) return false;
       window.CloseDocument();

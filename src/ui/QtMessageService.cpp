@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "base/Log.h"
 #include "ui/ProgressWindow.h"
 
 namespace ui {
@@ -15,6 +16,9 @@ QtMessageService::~QtMessageService() {
 }
 
 void QtMessageService::prepare(QMessageBox& box, const QString& message, const QString& explanation) {
+  // The log keeps what the user was told, as it does without windows.
+  base::Log::write(QStringLiteral("Message: ") + message +
+                   (explanation.isEmpty() ? QString() : QStringLiteral(" (") + explanation + QStringLiteral(")")));
   box.setIcon(QMessageBox::Warning);
   box.setWindowModality(Qt::ApplicationModal);
   // Plain text: a message that quotes a file name must not be read as markup.

@@ -3,7 +3,9 @@
 # with a job file, as a double-click in the file manager does: the second
 # start must end with status 0 and the running program open the job
 # (screenshot); a second job handed over replaces the first; one handed over
-# while a dialog is up opens once it is closed. Then, with the
+# while a dialog is up opens once it is closed; a file that is no job is
+# told by its name and leaves the open job open (screenshot), and a job
+# whose name begins with "-" opens. Then, with the
 # running program stopped (a program that hangs), a further start must say
 # that it cannot reach it (screenshot) and end with an error, and the
 # program, running again, quits normally. Arguments: the program, the folder
@@ -53,6 +55,40 @@ xdotool key Escape
 wait_window "Book1.tfdd" 120 >/dev/null
 wait_idle
 
+# What cannot be a job is told by its name, and the open job stays open: a
+# PDF, a text, a job renamed to .pdf and a file that is not there.
+pdf=$(find "$HOME" -name "*.pdf" | head -1)
+[ -n "$pdf" ] || fail "the first start installed no PDF"
+cp "$pdf" "$work/jobs/Proof.pdf"
+echo "Notes for the binder" >"$work/jobs/Notes.txt"
+cp "$example" "$work/jobs/Renamed.pdf"
+for file in Proof.pdf Notes.txt Renamed.pdf Missing.tfdd; do
+  shown=$(visible)
+  (cd "$work/jobs" && "$program" "$file" >"$work/second.log" 2>&1) ||
+    { cat "$work/second.log" >&2; fail "the second start with $file ended with an error"; }
+  message=$(other_than $shown)
+  wait_idle
+  [ "$file" = Proof.pdf ] && import -window root "$shots/handover-not-a-job.png"
+  if [ "$file" = Missing.tfdd ]; then
+    told="Message: The job you requested not found! ($work/jobs/$file)"
+  else
+    told="Message: The file \"$file\" is not a Quirebind job. ($work/jobs/$file"
+  fi
+  grep -qF "$told" "$work/log" || fail "no message named $file"
+  xdotool windowfocus --sync "$message" 2>/dev/null || true
+  xdotool key Return
+  sleep 1
+  wait_idle
+  [ -n "$(window "Book1.tfdd")" ] || fail "handing over $file closed the open job"
+done
+
+# A relative job name that begins with "-" is the job it names.
+cp "$example" "$work/jobs/-dash.tfdd"
+(cd "$work/jobs" && "$program" -dash.tfdd >"$work/second.log" 2>&1) ||
+  { cat "$work/second.log" >&2; fail "the second start with -dash.tfdd ended with an error"; }
+wait_window "dash.tfdd" 120 >/dev/null
+wait_idle
+
 # The running program stops answering.
 kill -STOP "$app"
 "$program" "$work/jobs/Book2.tfdd" >"$work/second.log" 2>&1 &
@@ -81,8 +117,8 @@ kill -CONT "$app"
 [ "$status" -ne 0 ] || fail "a start that handed nothing over ended as if it had"
 grep -q "does not answer" "$work/second.log" || fail "the start did not wait for the program's answer"
 wait_idle
-[ -n "$(window "Book1.tfdd")" ] || fail "the running job changed"
+[ -n "$(window "dash.tfdd")" ] || fail "the running job changed"
 
 file_menu Up
 wait_quit
-echo "screenshots: $shots/handover-opened.png $shots/handover-unreachable.png"
+echo "screenshots: $shots/handover-opened.png $shots/handover-not-a-job.png $shots/handover-unreachable.png"

@@ -1,9 +1,8 @@
 #include <sys/resource.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
-
-#include <chrono>
 #include <thread>
 
 #include "JobFixture.h"
@@ -127,28 +126,17 @@ TEST_F(JobFixture, EveryFailedOpenLeavesNoJob) {
   const QString damaged = QDir(jobs).filePath("Damaged.tfdd");
   createJobTables(damaged);
   exec(damaged, "INSERT INTO DocumentSettings (DicData) VALUES ('garbage')");
-  const QString notJob = QDir(jobs).filePath("notes.txt");
-  exec(notJob, "CREATE TABLE x (y)");
   const QString notSqlite = QDir(jobs).filePath("Text.tfdd");
   {
     QFile f(notSqlite);
     f.open(QIODevice::WriteOnly);
     f.write("not a database");
   }
-  // A sound job whose name on disk is not UTF-8: the path the program is
-  // handed has lost those bytes.
-  const QByteArray latin1Name = QFile::encodeName(jobs) + "/Caf\xe9.tfdd";
-  ASSERT_EQ(::rename(QFile::encodeName(document("Cafe.tfdd")).constData(), latin1Name.constData()), 0);
-  const QString unreadable = QFile::decodeName(latin1Name);
 
   struct Case {
     QString file;
     QString message;  // empty: none expected
   } cases[] = {
-      {QDir(jobs).filePath("Missing.tfdd"), "The job you requested not found!"},
-      {QDir(jobs).filePath(QString::fromUtf8("Caf\uFFFD Missing.tfdd")), "The job you requested not found!"},
-      {unreadable, "The name of the job file cannot be read."},
-      {notJob, ""},
       {empty, "There is no data in the database(Error Mn -00)"},
       {damaged, "The Job couldn't be Opened."},
       {notSqlite, "The Job couldn't be Opened."},
@@ -164,6 +152,61 @@ TEST_F(JobFixture, EveryFailedOpenLeavesNoJob) {
     else
       EXPECT_TRUE(support.messages.messages().contains(c.message)) << c.file.toStdString();
   }
+}
+
+// A file handed over or chosen that cannot be a job is told by its name
+// before anything is asked: the open job stays open, on its own work copy,
+// with its unsaved changes.
+TEST_F(JobFixture, AFileThatCannotBeAJobLeavesTheOpenJobOpen) {
+  const QString good = document("Good.tfdd");
+  const QString text = QDir(jobs).filePath("notes.txt");
+  exec(text, "CREATE TABLE x (y)");
+  const QString renamed = QDir(jobs).filePath("Renamed.pdf");
+  ASSERT_TRUE(QFile::copy(document("Other.tfdd"), renamed));
+  const QString folder = QDir(jobs).filePath("Folder.tfdd");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  // A sound job whose name on disk is not UTF-8: the path the program is
+  // handed has lost those bytes.
+  const QByteArray latin1Name = QFile::encodeName(jobs) + "/Caf\xe9.tfdd";
+  ASSERT_EQ(::rename(QFile::encodeName(document("Cafe.tfdd")).constData(), latin1Name.constData()), 0);
+  const QString unreadable = QFile::decodeName(latin1Name);
+  const QString missing = QDir(jobs).filePath("Missing.tfdd");
+
+  const auto notAJob = [](const QString& file) {
+    return QStringLiteral("The file \"%1\" is not a Quirebind job.").arg(QFileInfo(file).fileName());
+  };
+  struct Case {
+    QString file;
+    QString message;
+    QString explanation;  // begins with it
+  } cases[] = {
+      {text, notAJob(text), text},
+      {renamed, notAJob(renamed), renamed},
+      {folder, notAJob(folder), folder},
+      {missing, "The job you requested not found!", missing},
+      {QDir(jobs).filePath(QString::fromUtf8("Caf\uFFFD Missing.tfdd")), "The job you requested not found!",
+       QDir(jobs).filePath(QString::fromUtf8("Caf\uFFFD Missing.tfdd"))},
+      {unreadable, "The name of the job file cannot be read.", unreadable},
+  };
+  ASSERT_TRUE(OpenJobDocument(good));
+  const QString work = jobFile();
+  state->JobModified = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    support.messages.clear();
+    window.closingAsked = 0;
+    EXPECT_FALSE(OpenJobDocument(c.file));
+    ASSERT_EQ(support.messages.shown.size(), 1);
+    EXPECT_EQ(support.messages.shown[0].message, c.message);
+    EXPECT_TRUE(support.messages.shown[0].explanation.startsWith(c.explanation));
+    EXPECT_EQ(window.closingAsked, 0);
+    EXPECT_TRUE(state->JobOpen);
+    EXPECT_TRUE(state->JobModified);
+    EXPECT_EQ(state->DocumentFile, good);
+    EXPECT_EQ(jobFile(), work);
+    EXPECT_FALSE(state->OpeningDocument);
+  }
+  EXPECT_TRUE(SaveJobCommand());
   ::unlink(latin1Name.constData());  // Qt cannot remove it
 }
 
