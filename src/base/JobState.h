@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/pdf/FileStamp.h"
+
 namespace base {
 
 // The open job: which document it is, whether it has a file of its own and
@@ -39,6 +41,9 @@ class JobState {
   quint64 JobSerial = 0;
   // The job document on disk that the job was opened from or last saved to.
   QString DocumentFile;
+  // That file as this program read or last wrote it: a save that finds it
+  // otherwise asks before replacing it.
+  pdf::FileStamp DocumentStamp;
   // "Untitled Imposition*" while untitled, else the document's file name.
   QString CurrentJobName;
 

@@ -37,6 +37,7 @@ void CloseJob() {
     settings::SetJobFile(QString());
     if (!workCopy.isEmpty() && !state.ClosedWorkCopies.contains(workCopy)) state.ClosedWorkCopies << workCopy;
     state.DocumentFile.clear();
+    state.DocumentStamp = {};
     state.ExampleDocumentFile.clear();
     state.JobModified = false;
     state.SignatureListCurrent = false;

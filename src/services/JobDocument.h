@@ -60,9 +60,12 @@ bool CheckSavedLinks();
 void NewJob(bool manual, bool fromPDF);
 
 // Writes the document settings and preferences into the work copy and, for
-// a titled job, replaces the document with a checked copy of it. False (and
-// the job still modified) when anything was not written; the reason has
-// been shown or logged.
+// a titled job, replaces the document with a checked copy of it. A document
+// that is no longer the file this program opened or last saved (saved from
+// elsewhere since, or moved away) is asked about first: replaced, or the job
+// saved as another file (Save As), or left as it is. False (and the job
+// still modified) when anything was not written; the reason has been shown
+// or logged.
 bool SaveDocumentSettings();
 // Asks for the file to save the job as; it is left in SaveTargetFile. An
 // existing file of that name is only replaced once the new one is complete.

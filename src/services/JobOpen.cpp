@@ -139,6 +139,9 @@ bool LoadJob(const QString& file) {
     }
     settings::CloseAllDatabases();
     settings::SetJobFile(QString());
+    // Before it is read: a save from elsewhere while it is copied is then
+    // asked about at the next save rather than missed.
+    state.DocumentStamp = pdf::FileStamp::of(info.absoluteFilePath());
     QString why;
     if (!CopyJobDatabase(file, workCopy, &why)) {
       base::ShowMessageWithExplanation(QStringLiteral("The Job couldn't be Opened."), why);

@@ -14,6 +14,7 @@
 #include "base/Log.h"
 #include "base/MessageService.h"
 #include "base/Progress.h"
+#include "platform/pdf/FileStamp.h"
 #include "services/FileUtilities.h"
 #include "services/JobDocument.h"
 #include "services/JobFileCopy.h"
@@ -72,6 +73,44 @@ QImage scaledToFit(const QImage& picture, int width, int height) {
   return picture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
 }
 
+// The document file was written by this program: a later save compares it
+// with what it is now.
+void noteDocumentWritten(base::JobState& state, const QString& target) {
+  if (!state.DocumentFile.isEmpty() && IsSameFile(target, state.DocumentFile))
+    state.DocumentStamp = pdf::FileStamp::of(state.DocumentFile);
+}
+
+enum class Replacing { AsIs, Replace, SaveAs, Cancel };
+
+// The document is as this program read or last wrote it, or the user says
+// what to do: another program (another user, another computer on a shared
+// folder) may have saved it since, and replacing it would lose that save
+// without a word; a document moved away would come back as a stray copy at
+// its old place.
+Replacing askBeforeReplacing(const base::JobState& state) {
+  const pdf::FileStamp now = pdf::FileStamp::of(state.DocumentFile);
+  if (now == state.DocumentStamp) return Replacing::AsIs;
+  const QString name = QFileInfo(state.DocumentFile).fileName();
+  const QString where = QDir::toNativeSeparators(state.DocumentFile) + base::LineBreak();
+  const QString saveAs = QStringLiteral("Save As..");
+  if (now.size < 0) {
+    base::Log::write(QStringLiteral("The document is gone before its save: ") + state.DocumentFile);
+    const int answer = base::AskWithButtons(
+        QStringLiteral("The job file \"%1\" is no longer there.").arg(name),
+        where + QStringLiteral("It was moved, renamed or deleted since Quirebind opened or last saved it. Choose "
+                               "Save As to keep the job in another file."),
+        saveAs, QString());
+    return answer == 1 ? Replacing::SaveAs : Replacing::Cancel;
+  }
+  base::Log::write(QStringLiteral("The document changed on the disk before its save: ") + state.DocumentFile);
+  const int answer = base::AskWithButtons(
+      QStringLiteral("The job file \"%1\" has changed since Quirebind opened or last saved it.").arg(name),
+      where + QStringLiteral("It may have been saved meanwhile from another Quirebind. Replace puts this job over "
+                             "it, and those changes are lost; Save As keeps both."),
+      saveAs, QStringLiteral("Replace"));
+  return answer == 1 ? Replacing::SaveAs : answer == 2 ? Replacing::Replace : Replacing::Cancel;
+}
+
 bool bindAndRun(sqlite3* db, const char* sql, const QByteArray* blob, QString* error) {
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
@@ -88,9 +127,10 @@ bool bindAndRun(sqlite3* db, const char* sql, const QByteArray* blob, QString* e
   return true;
 }
 
-}  // namespace
-
-bool SaveDocumentSettings() {
+// SaveDocumentSettings, with *saveAsInstead set when the user chose to save
+// the job as another file rather than replace a document that changed or
+// went.
+bool saveDocumentSettings(bool* saveAsInstead) {
   try {
     base::JobState& state = base::JobState::current();
     settings::Store& store = settings::Store::current();
@@ -136,10 +176,21 @@ bool SaveDocumentSettings() {
     if (!state.DocumentFile.isEmpty() && !state.UntitledJob) {
       if (isExample(state, state.DocumentFile)) return notSaved(QStringLiteral("The example job is not written over."));
       if (IsSameFile(work, state.DocumentFile)) return notSaved(QStringLiteral("The work copy is not a document."));
+      switch (askBeforeReplacing(state)) {
+        case Replacing::AsIs:
+        case Replacing::Replace:
+          break;
+        case Replacing::SaveAs:
+          *saveAsInstead = true;
+          return false;
+        case Replacing::Cancel:
+          return false;
+      }
       QString why;
       bool diskFull = false;
       if (!CopyJobDatabase(work, state.DocumentFile, &why, &diskFull))
         return copyFailed(why, diskFull, state.DocumentFile);
+      noteDocumentWritten(state, state.DocumentFile);
       MarkWorkCopySaved(work, state.DocumentFile);
       base::JobWindows::MainWindow().setDocumentIcon(state.DocumentFile);
     }
@@ -158,6 +209,14 @@ bool SaveDocumentSettings() {
     base::ShowMessageWithExplanation(kNotSaved, QStringLiteral("The job database could not be written."));
     return false;
   }
+}
+
+}  // namespace
+
+bool SaveDocumentSettings() {
+  bool saveAsInstead = false;
+  if (saveDocumentSettings(&saveAsInstead)) return true;
+  return saveAsInstead && SaveJobAsCommand();
 }
 
 bool AskJobFileName() {
@@ -227,6 +286,7 @@ bool SaveJobAs() {
       return false;
     }
     state.DocumentFile = state.SaveTargetFile;
+    noteDocumentWritten(state, state.DocumentFile);
     state.UntitledJob = false;
     state.ExampleDocumentFile.clear();
 
@@ -269,6 +329,7 @@ bool SaveCompactJob(const QString& source, const QString& target, bool fullThumb
     QString why;
     bool diskFull = false;
     if (!CopyJobDatabase(source, target, prepare, true, &why, &diskFull)) return copyFailed(why, diskFull, target);
+    noteDocumentWritten(base::JobState::current(), target);
     return true;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("Data Engine-007"));
@@ -282,12 +343,14 @@ bool SaveJobAsCommand() {
     if (!state.JobOpen) return false;
     const QString keptWork = jobFile();
     const QString keptDocument = state.DocumentFile;
+    const pdf::FileStamp keptStamp = state.DocumentStamp;
     const bool keptUntitled = state.UntitledJob;
     const QString keptExample = state.ExampleDocumentFile;
     if (!SaveJobAs()) {
       settings::CloseAllDatabases();
       settings::SetJobFile(keptWork);
       state.DocumentFile = keptDocument;
+      state.DocumentStamp = keptStamp;
       state.UntitledJob = keptUntitled;
       state.ExampleDocumentFile = keptExample;
       return false;
@@ -333,7 +396,10 @@ bool SaveCopyToTemplatesCommand() {
     bool diskFull = false;
     copied = CopyJobDatabase(jobFile(), state->SaveTargetFile, &why, &diskFull);
     base::CloseProgress();
-    if (!copied) copyFailed(why, diskFull, state->SaveTargetFile);
+    if (copied)
+      noteDocumentWritten(*state, state->SaveTargetFile);
+    else
+      copyFailed(why, diskFull, state->SaveTargetFile);
   }
   state->SaveCopyToTemplates = false;
   return copied;
@@ -361,10 +427,24 @@ bool SaveWithoutPreviewCommand() {
     return false;
   }
   if (state->DocumentFile.isEmpty()) return false;
+  // The job as it is open is compacted when the document is no longer the
+  // one it was opened from: that one is replaced only when the user says so.
+  QString source = state->DocumentFile;
+  switch (askBeforeReplacing(*state)) {
+    case Replacing::AsIs:
+      break;
+    case Replacing::Replace:
+      source = jobFile();
+      break;
+    case Replacing::SaveAs:
+      return SaveJobAsCommand();
+    case Replacing::Cancel:
+      return false;
+  }
   base::ShowBusyProgress();
-  // A compacted copy of the document replaces it in one step; until then the
+  // A compacted copy replaces the document in one step; until then the
   // document stays as it was.
-  const bool saved = SaveCompactJob(state->DocumentFile, state->DocumentFile, false);
+  const bool saved = SaveCompactJob(source, state->DocumentFile, false);
   base::CloseProgress();
   return saved;
 }

@@ -333,6 +333,9 @@ TEST_F(JobFixture, LeftoversOfAKilledSaveGoWhenTheJobOpensOrSavesAndALiveCopySta
     }
 
     if (bySave) {
+      // The copy that landed after the opening above was another program's
+      // save: this one is asked about it, and replaces it.
+      support.messages.buttonsAnswer = 2;
       ASSERT_TRUE(SaveJobCommand());
     } else {
       ASSERT_TRUE(OpenJobDocument(doc));

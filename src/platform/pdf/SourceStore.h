@@ -20,24 +20,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/pdf/FileStamp.h"
 #include "platform/pdf/PdfTypes.h"
 
 namespace pdf {
 
 class PdfImportSource;
-
-// The file on disk when it was read.
-struct FileStamp {
-  QString path;  // absolute
-  qint64 size = -1;
-  qint64 modifiedNs = 0;
-  qint64 inode = 0;
-  bool operator==(const FileStamp& o) const {
-    return path == o.path && size == o.size && modifiedNs == o.modifiedNs && inode == o.inode;
-  }
-  // The file as it is now; size -1 when it is no regular file.
-  static FileStamp of(const QString& file);
-};
 
 // The boxes and turn of one page; media and crop as the page inherits them.
 struct PageFacts {
