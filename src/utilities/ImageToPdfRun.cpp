@@ -29,10 +29,21 @@ int GetColorSpace(const QString& image) {
   }
 }
 
-std::optional<ImagePageSize> ComputeImagePageSize(const QString& image) {
+std::optional<ImagePageSize> ComputeImagePageSize(const QString& image, QString* why) {
   RunPdfDocument engine;
   int width = 0, height = 0, bits = 0, zip = 0;
-  if (!engine.ReadImageFormat(image, width, height, bits, zip)) return std::nullopt;
+  if (!engine.ReadImageFormat(image, width, height, bits, zip)) {
+    if (why) {
+      // The format read keeps its reason to itself; the reader gives it.
+      try {
+        static_cast<void>(pdf::ImageReader::readInfo(image, 1));
+        why->clear();
+      } catch (const std::exception& e) {
+        *why = QString::fromStdString(e.what());
+      }
+    }
+    return std::nullopt;
+  }
   int resolutionX = 0, resolutionY = 0;
   engine.ReadImageResolution(image, 1, resolutionX, resolutionY);
   resolutionX = std::max(resolutionX, 72);
@@ -121,10 +132,12 @@ RunResult CreatePDFFile(const QString& image, base::RunControl&) {
   RunResult result;
   const QString name = QFileInfo(image).fileName();
   try {
-    std::optional<ImagePageSize> size = ComputeImagePageSize(image);
+    QString why;
+    std::optional<ImagePageSize> size = ComputeImagePageSize(image, &why);
     // An empty or damaged image gives no PDF, and the run says so rather
     // than ending as if it had written one.
-    if (!size) return FailedRun(std::move(result), {QStringLiteral("The image cannot be read"), name});
+    if (!size)
+      return FailedRun(std::move(result), {QStringLiteral("The image cannot be read"), why.isEmpty() ? name : why});
     const QString destination = ImagePdfOutputPath(image);
     RunPdfDocument engine;
     engine.SetSaveNewImageFormat(false);
@@ -190,9 +203,18 @@ RunResult ConvertImagesToPdf(const ImageToPdfParameters& p, base::RunControl& co
     RunResult one = CreatePDFFile(images[i], control);
     all.outputFiles += one.outputFiles;
     all.skipped += one.skipped;
-    // A folder run goes on past one image that failed; it is listed.
-    if (one.failed() && one.failure)
-      all.skipped << QStringLiteral("%1: %2").arg(QFileInfo(images[i]).fileName(), one.failure->message);
+    // A folder run goes on past one image that failed; it is listed with
+    // the reason its run gave.
+    if (one.failed() && one.failure) {
+      const QString name = QFileInfo(images[i]).fileName();
+      QString line = QStringLiteral("%1: %2").arg(name, one.failure->message);
+      const QString& why = one.failure->explanation;
+      if (!why.isEmpty() && why != name) {
+        if (line.endsWith(QLatin1Char('.'))) line.chop(1);
+        line += QStringLiteral(": ") + why;
+      }
+      all.skipped << line;
+    }
     if (control.cancelled() && i + 1 < count) {
       all.outcome = RunResult::Outcome::Cancelled;
       return all;

@@ -18,12 +18,13 @@ namespace utilities {
 int GetColorSpace(const QString& image);
 
 // The page of an image: its pixels at its stored resolution, a resolution
-// below 72 (or none) counting as 72. Nothing when the image cannot be read.
+// below 72 (or none) counting as 72. Nothing when the image cannot be read,
+// with the reason in `why` when it is given.
 struct ImagePageSize {
   double width = 0;
   double height = 0;
 };
-std::optional<ImagePageSize> ComputeImagePageSize(const QString& image);
+std::optional<ImagePageSize> ComputeImagePageSize(const QString& image, QString* why = nullptr);
 
 // The image as the window previews it, scaled down to fit `box`; a null
 // picture when it cannot be read. JPEGs are decoded at the reduced size.

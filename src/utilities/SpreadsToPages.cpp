@@ -6,6 +6,7 @@
 #include "base/JobState.h"
 #include "base/MessageService.h"
 #include "settings/Store.h"
+#include "utilities/UtilityRun.h"
 
 namespace utilities {
 
@@ -101,8 +102,35 @@ bool SaveLinkSettings(const SpreadConversion& conversion, const services::LinkSa
   }
 }
 
+QStringList UnreadableLinkedFiles(const QList<services::LinkRecord>& linked) {
+  QStringList unreadable;
+  QStringList seen;
+  for (const services::LinkRecord& row : linked) {
+    if (row.isBlank() || seen.contains(row.Name)) continue;
+    seen << row.Name;
+    const QString file = services::LinkedFileOf(row);
+    if (file.isEmpty()) {
+      unreadable << QStringLiteral("%1: the file was not found").arg(row.Name);
+      continue;
+    }
+    RunPdfDocument engine;
+    engine.CreateNewPDF();
+    if (engine.OpenImportFile(file, 0, QString()) < 0)
+      unreadable << QStringLiteral("%1: %2").arg(row.Name,
+                                                 engine.lastErrorText(QStringLiteral("the file cannot be read")));
+  }
+  return unreadable;
+}
+
 bool ConvertSpreadsToPages(const QList<services::LinkRecord>& linked, const SpreadsToPagesChoice& choice,
                            const services::LinkSaveSources& sources) {
+  // The halves of a spread are placed from its file: a job whose file
+  // cannot be read would be converted into pages that show nothing.
+  if (const QStringList unreadable = UnreadableLinkedFiles(linked); !unreadable.isEmpty()) {
+    base::ShowMessageWithExplanation(QStringLiteral("Some linked PDF files cannot be read"),
+                                     unreadable.join(QLatin1Char('\n')));
+    return false;
+  }
   const std::optional<SpreadConversion> conversion = ApplySpreadtoPages(linked, choice);
   if (!conversion) {
     // Rewriting the table from an empty list would only drop the job's

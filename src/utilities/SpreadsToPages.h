@@ -50,8 +50,14 @@ services::LinkSaveSources SpreadLinkSaveSources();
 // write itself) leaves the job as it was. True when both were done.
 bool SaveLinkSettings(const SpreadConversion& conversion, const services::LinkSaveSources& sources);
 
+// The linked files of the rows that cannot be read, one line a file
+// ("name.pdf: why"), in the order the rows first name them; empty when each
+// can be.
+QStringList UnreadableLinkedFiles(const QList<services::LinkRecord>& linked);
+
 // The window's OK: converts the linked rows it loaded and writes them back.
-// With no linked row nothing is written and the user is told.
+// With no linked row, or a linked file that cannot be read, nothing is
+// written and the user is told why.
 bool ConvertSpreadsToPages(const QList<services::LinkRecord>& linked, const SpreadsToPagesChoice& choice,
                            const services::LinkSaveSources& sources = SpreadLinkSaveSources());
 

@@ -199,8 +199,11 @@ TEST(ImageToPdf, FolderRunGoesFromLastToFirstAndSkipsUnreadableImages) {
   ASSERT_TRUE(result.done());
   EXPECT_EQ(result.outputFiles,
             (QStringList{dir.filePath("d.jpeg.pdf"), dir.filePath("b.tif.pdf"), dir.filePath("a.jpg.pdf")}));
+  // The image that failed is named with the reason it could not be read.
   ASSERT_EQ(result.skipped.size(), 1);
-  EXPECT_TRUE(result.skipped[0].startsWith("c.jpeg"));
+  EXPECT_TRUE(result.skipped[0].startsWith("c.jpeg: The image cannot be read: ")) << result.skipped[0].toStdString();
+  EXPECT_TRUE(result.skipped[0].endsWith("c.jpeg\" is not an image that can be read."))
+      << result.skipped[0].toStdString();
   ASSERT_GE(control.messages.size(), 4);
   EXPECT_EQ(control.messages[0], QStringLiteral("Creating PDF file from d.jpeg  (0 of 4)"));
   EXPECT_EQ(control.messages[3], QStringLiteral("Creating PDF file from a.jpg  (3 of 4)"));
@@ -248,5 +251,9 @@ TEST(ImageToPdf, ARunThatWroteNothingFails) {
   EXPECT_FALSE(QFileInfo::exists(ImagePdfOutputPath(cut)));
   // The images that failed are named.
   base::DirectRunControl control;
-  EXPECT_TRUE(ConvertImagesToPdf({{}, dir.filePath("cut")}, control).failure->explanation.startsWith("half.jpg"));
+  const QString why = ConvertImagesToPdf({{}, dir.filePath("cut")}, control).failure->explanation;
+  EXPECT_TRUE(why.startsWith("half.jpg: Failed to insert the image into the pdf: ")) << why.toStdString();
+  EXPECT_GT(why.size(), QString("half.jpg: Failed to insert the image into the pdf: ").size() + 10);
+  // So is the empty image of a run of its own.
+  EXPECT_TRUE(ConvertImagesToPdf({empty, {}}, control).failure->explanation.contains("blank.jpg"));
 }

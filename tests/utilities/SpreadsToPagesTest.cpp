@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <map>
 #include <qpdf/QPDF.hh>
 
 #include "platform/MediaTestSupport.h"
 #include "settings/Store.h"
+#include "support/HostilePdfs.h"
 #include "support/OpenLinkJob.h"
 #include "support/SqliteProbe.h"
 #include "utilities/SpreadsToPages.h"
@@ -167,6 +170,55 @@ TEST_F(SpreadsToPagesTest, AFailedWriteOrNoLinkChangesNothing) {
   ASSERT_EQ(support.messages.shown.size(), 1);
   EXPECT_EQ(support.messages.shown[0].message, "No PDF links available for output");
   EXPECT_EQ(support.messages.shown[0].explanation, "Please Add some PDF links ");
+}
+
+// A job whose spreads are linked to a file that cannot be read is not
+// converted: the user is told which file and why, and the rows and the page
+// size stay as they were. A file repaired while it is read converts.
+TEST_F(SpreadsToPagesTest, AnUnreadableLinkedFileIsNamedWithItsReasonAndNothingChanges) {
+  book().set("PageCropWidthField", settings::Value(864.0));
+  struct Case {
+    const char* kind;
+    const char* reason;  // empty: converted
+  } cases[] = {
+      {"unrepairable-xref",
+       "unrepairable-xref.pdf: File error: The PDF file \"unrepairable-xref.pdf\" is damaged and "
+       "cannot be read"},
+      {"encrypted", "encrypted.pdf: File error: The PDF file \"encrypted.pdf\" is password protected"},
+      {"page-loop", "page-loop.pdf: File error: The PDF file \"page-loop.pdf\" is damaged and cannot be read"},
+      {"empty", "empty.pdf: File error: \"empty.pdf\" is not a PDF file."},
+      {"missing", "missing.pdf: the file was not found"},
+      {"repairable-xref", ""},
+  };
+  QDir folder(jobs.filePath("hostile"));
+  ASSERT_TRUE(folder.mkpath("."));
+  std::map<QString, QString> files;
+  for (const testsupport::HostilePdf& h : testsupport::hostilePdfs(folder)) files[h.kind] = h.file;
+  files["missing"] = folder.filePath("missing.pdf");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    storeLinks(2);
+    // The second spread lies in the file at fault.
+    probe().exec(QStringLiteral("UPDATE LinkSettings SET FilePath = '%1', Name = '%2' WHERE PageNumber = 2")
+                     .arg(files[c.kind], QFileInfo(files[c.kind]).fileName()));
+    const QVariantList before = column("PageShiftX");
+    job->JobModified = false;
+    support.messages.clear();
+    const bool converted = convert({0, false});
+    if (*c.reason) {
+      EXPECT_FALSE(converted);
+      ASSERT_EQ(support.messages.messages(), QStringList{"Some linked PDF files cannot be read"});
+      EXPECT_TRUE(support.messages.shown[0].explanation.startsWith(c.reason))
+          << support.messages.shown[0].explanation.toStdString();
+      EXPECT_EQ(column("PageShiftX"), before);
+      EXPECT_DOUBLE_EQ(book().value("PageCropWidthField").toDouble(), 864);
+      EXPECT_FALSE(job->JobModified);
+    } else {
+      EXPECT_TRUE(converted);
+      EXPECT_TRUE(support.messages.shown.isEmpty()) << support.messages.messages().join(" | ").toStdString();
+      EXPECT_EQ(column("PageShiftX"), (QVariantList{216.0, -216.0, 216.0, -216.0}));
+    }
+  }
 }
 
 }  // namespace
