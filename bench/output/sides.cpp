@@ -313,7 +313,7 @@ int benchPreview(const QString& book, int runs, int opening) {
     request.sideSequenceNumber = 1;
     request.signatureNumber = 1;
     bool done = false, imposed = false;
-    request.done = [&](engine::ImpositionRun&, bool ok, bool) {
+    request.done = [&](engine::ImpositionRun&, bool ok) {
       imposed = ok;
       done = true;
     };

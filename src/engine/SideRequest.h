@@ -18,15 +18,11 @@
 
 #include "engine/Creep.h"
 #include "engine/ImpositionLimits.h"
-#include "engine/SheetGeometry.h"
 #include "engine/MarkValues.h"
+#include "engine/SheetGeometry.h"
 #include "settings/Units.h"
 
 namespace engine {
-
-class DataObjectListClass;
-class DataObjectListMiscClass;
-struct SideDrawing;
 
 // The book settings' menus, by the index the store keeps.
 enum class SidesPerForm : qint32 { One = 0, FrontAndBack = 1 };
@@ -268,10 +264,6 @@ struct SideResult {
   // The job summary, row by row (a preview's side).
   QStringList infoLabels;
   QStringList infoValues;
-  QImage previewPicture;
-  std::shared_ptr<const SideDrawing> drawing;
-  std::shared_ptr<const DataObjectListClass> pickCells;
-  std::shared_ptr<const DataObjectListMiscClass> pickMarks;
 
   QList<Message> messagesOf(Kind kind) const {
     QList<Message> found;

@@ -153,7 +153,6 @@ struct RunOutcome {
   bool outOfMemory = false;
   QStringList exported;
   QStringList incomplete;
-  model::SignatureSide lastSide{0, 1, 1, QString(), QString()};
 };
 
 // The sides from `first` to `last` (rows of the plan, from 1), on the thread
@@ -214,7 +213,6 @@ RunOutcome imposeSides(engine::ImpositionRun& run, const QList<model::SignatureS
     run.Request.FirstSide = (r == first - 1);
 
     const model::SignatureSide row = rowAt(r);
-    o.lastSide = row;
     // The other side of a form that failed is not imposed.
     const bool skipped = perSide && failedForm == row.signatureNumber;
     const bool formGoesOn = perSide && r < last - 1 && rowAt(r + 1).signatureNumber == row.signatureNumber;
@@ -348,10 +346,9 @@ void endExport(OutputState& state) {
   base::JobState* job = base::JobState::currentOrNull();
   try {
     if (!job) throw std::runtime_error("the job state went away during output");
+    // The job's current side stays the side on show: the run's sides were
+    // never shown.
     job->ImpositionRunning = false;
-    job->CurrentSideSequence = o.lastSide.sideSequence;
-    job->CurrentSideIsBack = o.lastSide.isBack;
-    job->CurrentSignatureNumber = o.lastSide.signatureNumber;
     job->GapMismatch = run.GapMismatch.Found;
     job->GapMismatchMessage = run.GapMismatch.Message;
 

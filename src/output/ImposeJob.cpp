@@ -1,10 +1,9 @@
 #include "output/ImposeJob.h"
 
 #include "base/ErrorReporting.h"
-#include "base/GuiThreadGate.h"
 #include "base/Exceptions.h"
+#include "base/GuiThreadGate.h"
 #include "base/JobState.h"
-#include "base/JobWindows.h"
 #include "base/Log.h"
 #include "engine/MyDynapdfMBS.h"
 #include "model/SheetFit.h"
@@ -42,10 +41,6 @@ void completeResult(ImpositionRun& run, bool imposed) {
   if (imposed && !r.complete)
     r.messages << engine::SideResult::Message{QString::number(run.Request.SideSequence), QString(),
                                               engine::SideResult::Kind::Incomplete};
-  r.previewPicture = side.preview() ? run.SheetPreviewPicture : QImage();
-  r.drawing = run.Drawing;
-  r.pickCells = run.EditableObjectList;
-  r.pickMarks = run.EditableMarkList;
   // A fatal error, or a side the one document lacks, ends the run.
   if (r.stopsRun) run.StopOutputFlag = true;
 }
@@ -130,10 +125,8 @@ bool BeginImposedSide(ImpositionRun& run, int sideSequenceNumber, int isBackSide
   }
 
   try {
+    // The job's current side stays the side on show until this one lands.
     state->ImpositionRunning = true;
-    state->CurrentSideSequence = sideSequenceNumber;
-    state->CurrentSideIsBack = isBackSide;
-    state->CurrentSignatureNumber = signatureNumber;
     // An output run reads the job once, before its first side; a preview
     // reads it afresh each time.
     if (run.Request.preview() || !run.Request.job) run.Request.job = ReadRunSnapshot(std::move(thumbnailGate));
@@ -164,10 +157,7 @@ void EndImposedSide(ImpositionRun& run, bool imposed, bool shown) {
       if (run.Request.preview() && OutputState::current().alreadyShown(run.Messages, state->JobSerial))
         run.Messages.clear();
       engine::ShowRunMessages(run);
-      if (run.Request.preview() && imposed) {
-        base::JobWindows::MainWindow().refreshPreview();
-        services::UpdateJobTitle();
-      }
+      if (run.Request.preview() && imposed) services::UpdateJobTitle();
     } else {
       // Nobody sees this side: what it found belongs to a job or settings
       // that are gone.
@@ -183,6 +173,12 @@ bool ImposeJob(ImpositionRun& run, int sideSequenceNumber, int isBackSide, int s
   if (!BeginImposedSide(run, sideSequenceNumber, isBackSide, signatureNumber)) return false;
   const bool imposed = ImposeRequestedSide(run);
   EndImposedSide(run, imposed, true);
+  // Imposed and ended before this returns: the side has landed.
+  if (base::JobState* state = base::JobState::currentOrNull()) {
+    state->CurrentSideSequence = sideSequenceNumber;
+    state->CurrentSideIsBack = isBackSide;
+    state->CurrentSignatureNumber = signatureNumber;
+  }
   return imposed;
 }
 

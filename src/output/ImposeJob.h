@@ -20,14 +20,15 @@ void EndOutputRun(engine::ImpositionRun& run);
 // unwritten), when another side is being imposed or a preview meets an
 // output run, when the side failed, or on an exception ("Imposition
 // Engine-010"). CurrentSideSequence, CurrentSideIsBack and
-// CurrentSignatureNumber of the job state keep the side after the call.
+// CurrentSignatureNumber of the job state keep a side begun after the call.
 bool ImposeJob(engine::ImpositionRun& run, int sideSequenceNumber, int isBackSide, int signatureNumber);
 
 // ImposeJob in its three steps, for a side imposed on a worker: the first
 // and the last run on the GUI thread, ImposeRequestedSide in between on any.
 // BeginImposedSide refuses as ImposeJob does (false: nothing to end);
-// otherwise the side is being imposed (ImpositionRunning, CurrentSide*) and
-// the run's request names it, with the snapshot read here. The side's
+// otherwise the side is being imposed (ImpositionRunning) and the run's
+// request names it, with the snapshot read here; the job's current side is
+// left to whoever shows the side when it lands. The side's
 // thumbnails are read through `thumbnailGate` when one is given.
 bool BeginImposedSide(engine::ImpositionRun& run, int sideSequenceNumber, int isBackSide, int signatureNumber,
                       std::shared_ptr<base::GuiThreadGate> thumbnailGate = nullptr);

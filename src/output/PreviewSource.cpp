@@ -13,8 +13,7 @@ namespace output {
 void PreviewSource::requestSide(PreviewRequest request) {
   engine::ImpositionRun& run = *request.run;
   const bool imposed = imposeSide(run, request.sideSequenceNumber, request.isBackSide, request.signatureNumber);
-  const bool wanted = !request.wanted || request.wanted();
-  if (request.done) request.done(run, imposed, wanted);
+  if (request.done) request.done(run, imposed);
 }
 
 namespace {
@@ -81,8 +80,7 @@ void EnginePreviewSource::requestSide(PreviewRequest request) {
   // One side at a time; a side refused before it began is answered at once.
   if (flight_ ||
       !BeginImposedSide(run, request.sideSequenceNumber, request.isBackSide, request.signatureNumber, gate)) {
-    const bool wanted = !request.wanted || request.wanted();
-    if (request.done) request.done(run, false, wanted);
+    if (request.done) request.done(run, false);
     return;
   }
   flight_ = std::make_unique<Flight>();
@@ -106,7 +104,8 @@ void EnginePreviewSource::requestSide(PreviewRequest request) {
         }
         // The run is the GUI thread's to end.
         side.reset();
-        QMetaObject::invokeMethod(ends, [this, serial] { land(serial); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            ends, [this, serial] { land(serial); }, Qt::QueuedConnection);
         ended->release();
       },
       Qt::QueuedConnection);
@@ -118,10 +117,9 @@ void EnginePreviewSource::land(quint64 serial) {
   engine::ImpositionRun& run = *f->request.run;
   const bool wanted = !f->dropped && (!f->request.wanted || f->request.wanted());
   EndImposedSide(run, *f->imposed, wanted);
-  // Its messages may have run the event loop: asked again, so that a side
-  // whose job closed meanwhile is not shown.
-  const bool shown = wanted && (!f->request.wanted || f->request.wanted());
-  if (f->request.done) f->request.done(run, *f->imposed, shown);
+  // Its messages may have run the event loop: the asker decides afresh
+  // whether the side is still wanted.
+  if (f->request.done) f->request.done(run, *f->imposed);
 }
 
 void EnginePreviewSource::settle() {

@@ -14,6 +14,7 @@
 #include "base/Log.h"
 #include "base/MessageService.h"
 #include "base/Progress.h"
+#include "base/SideOnShow.h"
 #include "platform/pdf/FileStamp.h"
 #include "services/FileUtilities.h"
 #include "services/JobDocument.h"
@@ -146,7 +147,7 @@ bool saveDocumentSettings(bool* saveAsInstead) {
 
     const QString dicData = JobStoreOps::current().EncodeDicData(*store.SignatureSettings);
     if (dicData.isEmpty()) return notSaved(QStringLiteral("The book settings could not be stored."));
-    const QImage preview = base::JobWindows::MainWindow().DocumentPreviewPicture();
+    const QImage preview = base::SideOnShow::current().documentPicture();
     const QByteArray thumbnail = preview.isNull() ? QByteArray() : settings::PictureToJPEGText(preview);
 
     settings::RecordSetRef rows = settings::SelectJobDatabase(QStringLiteral("SELECT * from DocumentSettings"));
@@ -314,7 +315,7 @@ bool SaveJobAs() {
 
 bool SaveCompactJob(const QString& source, const QString& target, bool fullThumbnail) {
   try {
-    const QImage preview = base::JobWindows::MainWindow().DocumentPreviewPicture();
+    const QImage preview = base::SideOnShow::current().documentPicture();
     QByteArray thumbnail;
     if (!preview.isNull())
       thumbnail = settings::PictureToJPEGText(fullThumbnail ? preview : scaledToFit(preview, 640, 512));

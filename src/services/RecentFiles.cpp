@@ -5,7 +5,7 @@
 
 #include "base/ErrorReporting.h"
 #include "base/JobState.h"
-#include "base/JobWindows.h"
+#include "base/SideOnShow.h"
 #include "services/JobDocument.h"
 #include "settings/DatabaseAccess.h"
 
@@ -18,7 +18,7 @@ void AddRecentFile() {
     const QFileInfo doc(state.DocumentFile);
     const QString path = doc.absoluteFilePath();
     const double now = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-    const QImage preview = base::JobWindows::MainWindow().DocumentPreviewPicture();
+    const QImage preview = base::SideOnShow::current().documentPicture();
     const QByteArray thumbnail = preview.isNull() ? QByteArray() : settings::PictureToJPEGText(preview);
 
     settings::RecordSetRef rows =

@@ -25,10 +25,11 @@ struct EngineLog {
 class FakeEngine : public ImpositionEngineDocument {
  public:
   FakeEngine(EngineLog& log, int id) : log_(log), id_(id) {}
-  bool DoImpose(ImpositionRun&) override {
-    const JobState& s = JobState::current();
-    log_.events << QStringLiteral("e%1 impose %2/%3").arg(id_).arg(s.CurrentSideSequence).arg(s.CurrentSideIsBack);
-    EXPECT_TRUE(s.ImpositionRunning);
+  bool DoImpose(ImpositionRun& run) override {
+    // The engine is told its side by the request, not by the job state.
+    const SideRequest& side = run.Request;
+    log_.events << QStringLiteral("e%1 impose %2/%3").arg(id_).arg(side.SideSequence).arg(side.IsBack ? 1 : 0);
+    EXPECT_TRUE(JobState::current().ImpositionRunning);
     return log_.results.isEmpty() ? true : log_.results.takeFirst();
   }
   void AbandonFile() override { log_.events << QStringLiteral("e%1 abandon").arg(id_); }
@@ -84,7 +85,6 @@ TEST_F(ImposeFixture, PreviewUsesItsOwnEngineAndKeepsTheSide) {
   EXPECT_EQ(state->CurrentSideSequence, 3);
   EXPECT_EQ(state->CurrentSignatureNumber, 2);
   EXPECT_FALSE(state->ImpositionRunning);
-  EXPECT_EQ(window.refreshes, 1);
   EXPECT_EQ(window.title, QStringLiteral("Book.tfdd"));
 }
 
@@ -99,7 +99,6 @@ TEST_F(ImposeFixture, OneFileRunKeepsOneEngineFromFirstToLast) {
   EndOutputRun(run);
   EXPECT_EQ(log.made, 1);
   EXPECT_EQ(log.events, (QStringList{"e1 impose 1/1", "e1 impose 2/0", "e1 impose 3/1", "e1 free"}));
-  EXPECT_EQ(window.refreshes, 0);  // output draws no preview
 
   // A run of one side: made, imposed and freed.
   log.events.clear();
@@ -160,11 +159,10 @@ TEST_F(ImposeFixture, FailedSideStopsTheOneFileRunAndIsReported) {
   EXPECT_FALSE(side(run, 3, false, true));
   EndOutputRun(run);
 
-  // A failed preview is False too, and redraws nothing.
+  // A failed preview is False too.
   log.results = {false};
   ImpositionRun preview = fake(ImpositionRun::preview());
   EXPECT_FALSE(ImposeJob(preview, 1, 0, 1));
-  EXPECT_EQ(window.refreshes, 0);
 }
 
 TEST_F(ImposeFixture, LaterSideWithoutEngineFailsCleanly) {

@@ -504,8 +504,9 @@ TEST_F(JobFixture, CompactCopiesForMailAndWithoutPreview) {
   EXPECT_TRUE(support.messages.messages().contains(QStringLiteral("Please save the document first.")));
   state->JobModified = false;
 
-  window.preview = QImage(320, 200, QImage::Format_ARGB32);
-  window.preview.fill(Qt::red);
+  testsupport::FakeSideOnShow shown;
+  shown.picture = QImage(320, 200, QImage::Format_ARGB32);
+  shown.picture.fill(Qt::red);
   const QString mail = QDir(jobs).filePath("Mail.tfdd");
   dialogs.answer(mail);
   ASSERT_TRUE(SaveForEmailCommand());

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "base/JobWindows.h"
+#include "base/SideOnShow.h"
 #include "services/LinkStatusCheck.h"
 #include "settings/Store.h"
 
@@ -31,17 +32,30 @@ struct CallLog {
   static QString flag(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 };
 
+// The side on show, as the layers below the preview see it, for its
+// lifetime.
+class FakeSideOnShow : public base::SideOnShow {
+ public:
+  QImage picture;
+  FakeSideOnShow() : previous_(install(this)) {}
+  ~FakeSideOnShow() override { install(previous_); }
+  FakeSideOnShow(const FakeSideOnShow&) = delete;
+  FakeSideOnShow& operator=(const FakeSideOnShow&) = delete;
+  QImage documentPicture() const override { return picture; }
+
+ private:
+  base::SideOnShow* previous_;
+};
+
 class FakeMainWindow : public base::MainWindowHooks, public CallLog {
  public:
   // Answers.
   bool cancelClose = false;
   bool spreadsAvailable = false;
   bool keyTaken = false;
-  QImage preview;
   QString layoutErrors;
   // What it was told.
   int closingAsked = 0;
-  int refreshes = 0;
   QString title;
 
   bool ClosingDocument() override {
@@ -58,9 +72,7 @@ class FakeMainWindow : public base::MainWindowHooks, public CallLog {
   void SetControlBehaviours() override { record(QStringLiteral("SetControlBehaviours")); }
   void setTitle(const QString& t) override { title = t; }
   void clearJobDisplay() override { record(QStringLiteral("clearJobDisplay")); }
-  QImage DocumentPreviewPicture() const override { return preview; }
   void setDocumentIcon(const QString& file) override { record(QStringLiteral("setDocumentIcon"), file); }
-  void refreshPreview() override { ++refreshes; }
   void closeTemplateWindow() override { record(QStringLiteral("closeTemplateWindow")); }
   QString LayoutErrorText() const override { return layoutErrors; }
   void DisplayBlank() override { record(QStringLiteral("DisplayBlank")); }

@@ -118,10 +118,10 @@ TEST_F(ItemEditTest, CancelPutsTheCellBackAndWritesNothing) {
       w->OKCancelControlSmall1()->CancelButton()->click();
     }
   });
-  EXPECT_FALSE(ui::EditSelectedPageCell());  // nothing selected
+  EXPECT_FALSE(ui::EditSelectedPageCell(0));  // nothing selected
   state->ItemSelected = true;
   state->SelectedItemIndex = 1;  // the cell of ID 2
-  ASSERT_TRUE(ui::EditSelectedPageCell());
+  ASSERT_TRUE(ui::EditSelectedPageCell(0));
   EXPECT_TRUE(shown);
   EXPECT_TRUE(state->MasterItemSettingsCancelled);
   EXPECT_NE(settings::GetMasterItemSetting("PageBindingSidePopup").toInt(), 3);

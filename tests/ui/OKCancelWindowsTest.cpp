@@ -181,7 +181,7 @@ TEST_F(BarWindows, ReturnOverCancelIsCancelAndElsewhereOK) {
          onModal<ui::ItemEditWindow>([act](ui::ItemEditWindow& w) { act(w); });
          f.state->ItemSelected = true;
          f.state->SelectedItemIndex = 1;
-         ui::EditSelectedPageCell();
+         ui::EditSelectedPageCell(0);
        },
        [](BarWindows&, QDialog& d) {
          QComboBox* side = as<ui::ItemEditWindow>(d).PageBindingSidePopup();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <QString>
 
 namespace base {
@@ -26,13 +25,8 @@ class MainWindowHooks {
   virtual void setTitle(const QString& title) { (void)title; }
   // Empties the signature list and blanks the preview (outline off).
   virtual void clearJobDisplay() {}
-  // The current preview picture, source of the document and recent-file
-  // thumbnails; null when there is none.
-  virtual QImage DocumentPreviewPicture() const { return QImage(); }
   // The title bar's document icon.
   virtual void setDocumentIcon(const QString& file) { (void)file; }
-  // Redraws the preview from the new sheet preview after a preview run.
-  virtual void refreshPreview() {}
   // The template window: closed when a job opens.
   virtual void closeTemplateWindow() {}
   // Closes the windows that belong to the open job and stay open beside it

@@ -276,12 +276,12 @@ bool EditPageCell(int itemID, int row, int column, int isBackSide, QWidget* pare
   }
 }
 
-bool EditSelectedPageCell(QWidget* parent) {
+bool EditSelectedPageCell(int isBackSide, QWidget* parent) {
   const base::JobState* state = base::JobState::currentOrNull();
   if (!state || !state->JobOpen || !state->ItemSelected) return false;
   const services::CellPlace place = services::PlaceOfCell(state->SelectedItemIndex);
   if (place.itemID == 0) return false;
-  return EditPageCell(place.itemID, place.row, place.column, state->CurrentSideIsBack, parent);
+  return EditPageCell(place.itemID, place.row, place.column, isBackSide, parent);
 }
 
 }  // namespace ui

@@ -77,7 +77,8 @@ class ItemEditWindow : public QDialog {
 bool EditPageCell(int itemID, int row, int column, int isBackSide, QWidget* parent = nullptr);
 
 // The same on the page cell selected in the main window's preview, on the
-// side imposed last; nothing without a selection.
-bool EditSelectedPageCell(QWidget* parent = nullptr);
+// side the selection was made on (the side on show); nothing without a
+// selection.
+bool EditSelectedPageCell(int isBackSide, QWidget* parent = nullptr);
 
 }  // namespace ui

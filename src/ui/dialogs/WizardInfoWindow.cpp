@@ -149,7 +149,6 @@ void WizardInfoWindow::LinkAction() {
   if (!settings::Store::current().databases.JobFile.isEmpty()) {
     hide();
     base::JobWindows::LinkWindow().show();
-    base::JobWindows::MainWindow().refreshPreview();
   }
   base::MainWindowHooks& mainWindow = base::JobWindows::MainWindow();
   if (!mainWindow.SettingControlBehaviours()) mainWindow.SetControlBehaviours();

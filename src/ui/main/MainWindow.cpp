@@ -211,6 +211,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     ownEditors_ = true;
   }
   preview_->ZoomEnabled = true;
+  session_.setObserver(this);
+  // The job's thumbnail is the side as displayed, the selected page's box
+  // drawn in.
+  preview_->onComposed = [this] { session_.setDisplayedPicture(preview_->DisplayedPreviewPicture()); };
   DisplayBlank();
   services::UpdateJobTitle();
   SetControlBehaviours();
@@ -866,7 +870,11 @@ void MainWindow::buildMenus() {
   }
 }
 
-void MainWindow::EditMasterItemSettings() { EditSelectedPageCell(this); }
+void MainWindow::EditMasterItemSettings() {
+  // The page selected is a page of the side on show, whatever is being
+  // imposed meanwhile.
+  if (const output::ShownSide* side = session_.shown()) EditSelectedPageCell(side->isBack, this);
+}
 
 void MainWindow::OpenSignaturesettings() {
   // The new layout is shown whole.
@@ -992,7 +1000,8 @@ void MainWindow::FileSaveForEmailAction() { services::SaveForEmailCommand(); }
 void MainWindow::FileSavewithoutPreviewAction() { services::SaveWithoutPreviewCommand(); }
 
 void MainWindow::FileSaveSignatureasimageAction() {
-  const QImage sheet = preview_->sheetPicture();
+  const output::ShownSide* side = session_.shown();
+  const QImage sheet = side ? side->picture : QImage();
   if (sheet.isNull()) return;
   const base::JobState& job = base::JobState::current();
   const QString folder = services::SaveDialogFolder(job.DocumentFile);
@@ -1208,122 +1217,70 @@ void MainWindow::PopulateSignaturelist() {
 }
 
 void MainWindow::requestSide() {
-  // One side in flight at a time; asked for meanwhile, the side on show is
-  // asked for again once it lands, and only that newest one is shown.
-  if (sideInFlight_) {
-    sidePending_ = true;
-    return;
-  }
   QTreeWidgetItem* row = signatureList_->currentItem();
   if (!row) return;
-  auto run = std::make_shared<engine::ImpositionRun>(engine::ImpositionRun::preview());
-  run->ShowPagesFlag = showPages_->isChecked();
-  run->ShowPreviewFlag = showPreview_->isChecked() && showPages_->isChecked();
-  run->ShowMarksFlag = showMarks_->isChecked();
-  run->ShowGuidesFlag = showGuides_->isChecked();
-  run->PreviewCanvasWidth = preview_->width();
-  run->PreviewCanvasHeight = preview_->height();
-  output::PreviewRequest request;
-  request.run = std::move(run);
-  request.sideSequenceNumber = row->data(0, SequenceRole).toInt();
-  request.isBackSide = row->data(0, IsBackRole).toInt();
-  request.signatureNumber = row->data(0, SignatureRole).toInt();
-  const quint64 generation = ++sideGeneration_;
-  request.wanted = [this, generation] {
-    return generation == sideGeneration_ && !sidePending_ && base::JobState::current().JobOpen;
-  };
-  request.done = [this, generation](engine::ImpositionRun& side, bool imposed, bool wanted) {
-    sideLanded(generation, side, imposed, wanted);
-  };
-  ++previewDraws_;
-  sideInFlight_ = true;
-  flightGeneration_ = generation;
-  output::PreviewSource& source = previewSource_ ? *previewSource_ : engineSource_;
-  source.requestSide(std::move(request));
+  output::SideAsked ask;
+  ask.sideSequence = row->data(0, SequenceRole).toInt();
+  ask.isBack = row->data(0, IsBackRole).toInt();
+  ask.signatureNumber = row->data(0, SignatureRole).toInt();
+  ask.showPages = showPages_->isChecked();
+  ask.showPreview = showPreview_->isChecked();
+  ask.showMarks = showMarks_->isChecked();
+  ask.showGuides = showGuides_->isChecked();
+  ask.canvas = preview_->size();
+  session_.request(ask);
 }
 
-void MainWindow::sideLanded(quint64 generation, engine::ImpositionRun& run, bool imposed, bool wanted) {
-  // A side let go of (the job closed meanwhile) that lands late is not the
-  // one in flight now, if any.
-  if (!sideInFlight_ || generation != flightGeneration_) return;
-  sideInFlight_ = false;
+void MainWindow::sideShown(const output::ShownSide& side, bool anotherSide) {
   try {
-    if (wanted) {
-      showSide(run, imposed);
+    // A page selected on the side before is not a page of this one.
+    if (anotherSide) clearSelection();
+    if (!side.imposed) {
+      preview_->setSheetPicture(QImage());
+      preview_->setSideDrawing(nullptr);
+      preview_->setEmptyReason(side.emptyReason);
+      preview_->MakePreview(false);
       PopulateInfolistbox();
+      return;
     }
+    preview_->setEmptyReason(QString());
+    preview_->setSheetPicture(side.picture);
+    preview_->setSideDrawing(side.drawing);
+    preview_->PlateOutputMode = side.plateMode;
+    preview_->TrimmedOutputMode = settings::GetSignatureSetting(QStringLiteral("OutputMethodPopup")).toInt() == 0 &&
+                                  settings::GetSignatureSetting(QStringLiteral("TrimOutputPDFCheck")).toBool();
+    preview_->MediaWidth = settings::GetSignatureSetting(QStringLiteral("MediaWidthField")).toDouble();
+    preview_->MediaHeight = settings::GetSignatureSetting(QStringLiteral("MediaHeightField")).toDouble();
+    preview_->GuidesShown = showGuides_->isChecked();
+    controls::RulerOrigins& o = preview_->Origins;
+    o.plateHeight = side.drawing ? side.drawing->PlateHeight : side.picture.height();
+    const engine::SheetRulers& rulers = side.rulers;
+    o.startingX = rulers.StartingX;
+    o.startingY = rulers.StartingY;
+    o.totalCropHeight = rulers.TotalCropHeight;
+    o.mediaX = rulers.MediaX;
+    o.mediaY = rulers.MediaY;
+    o.mediaHeight = rulers.MediaHeight;
+    o.plateOutput = side.plateMode;
+    preview_->MakePreview(false);
+    services::UpdateJobTitle();
+    PopulateInfolistbox();
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("MW Engine-004"));
   }
-  if (sidePending_) {
-    sidePending_ = false;
-    if (base::JobState::current().JobOpen) requestSide();
-  }
+}
+
+void MainWindow::sideCleared() {
+  preview_->setEmptyReason(QString());
+  preview_->setSheetPicture(QImage());
+  preview_->setSideDrawing(nullptr);
+  infoList_->clear();
+}
+
+void MainWindow::flightEnded() {
   // Landed after the display that asked for it: the menus and the layout
   // signal follow the side now shown.
   if (!previewUpdating_) refreshControls();
-}
-
-bool MainWindow::settleSide() {
-  const bool inFlight = sideInFlight_;
-  // Nothing asked for before this is shown any more.
-  ++sideGeneration_;
-  sidePending_ = false;
-  output::PreviewSource& source = previewSource_ ? *previewSource_ : engineSource_;
-  source.settle();
-  if (&source != &engineSource_) engineSource_.settle();
-  sideInFlight_ = false;
-  return inFlight;
-}
-
-void MainWindow::showSide(engine::ImpositionRun& run, bool imposed) {
-  // A side that failed picks nothing: the lists of the side before are not
-  // this one's.
-  drawing_ = imposed ? run.Drawing : nullptr;
-  objects_ = imposed ? run.EditableObjectList : nullptr;
-  if (!imposed) {
-    // The engine's own message says what is wrong, once; the preview then
-    // stays empty and says why, rather than showing the side before it.
-    const QList<engine::SideResult::Message> said = run.Result.messagesOf(engine::SideResult::Kind::Error);
-    if (said.isEmpty()) base::ShowOperationError(QStringLiteral("ImpositionError"), 0);
-    // A preview refused before the engine tried (another run under way)
-    // leaves the picture as it is.
-    if (!run.SideFailed && said.isEmpty()) return;
-    preview_->setSheetPicture(QImage());
-    preview_->setSideDrawing(nullptr);
-    if (said.isEmpty()) {
-      preview_->setEmptyReason(QStringLiteral("This side could not be imposed."));
-    } else {
-      const engine::SideResult::Message& why = said.first();
-      preview_->setEmptyReason(why.explanation.isEmpty() ? why.message
-                                                         : why.message + QLatin1Char('\n') + why.explanation);
-    }
-    preview_->MakePreview(false);
-    return;
-  }
-  preview_->setEmptyReason(QString());
-  preview_->setSheetPicture(run.SheetPreviewPicture);
-  preview_->setSideDrawing(run.Drawing);
-  preview_->PlateOutputMode = run.PlatePreviewMode;
-  preview_->TrimmedOutputMode = settings::GetSignatureSetting(QStringLiteral("OutputMethodPopup")).toInt() == 0 &&
-                                settings::GetSignatureSetting(QStringLiteral("TrimOutputPDFCheck")).toBool();
-  preview_->MediaWidth = settings::GetSignatureSetting(QStringLiteral("MediaWidthField")).toDouble();
-  preview_->MediaHeight = settings::GetSignatureSetting(QStringLiteral("MediaHeightField")).toDouble();
-  preview_->GuidesShown = showGuides_->isChecked();
-  controls::RulerOrigins& o = preview_->Origins;
-  o.plateHeight = run.Drawing ? run.Drawing->PlateHeight : run.SheetPreviewPicture.height();
-  const engine::SheetRulers& rulers = run.Result.rulers;
-  o.startingX = rulers.StartingX;
-  o.startingY = rulers.StartingY;
-  o.totalCropHeight = rulers.TotalCropHeight;
-  o.mediaX = rulers.MediaX;
-  o.mediaY = rulers.MediaY;
-  o.mediaHeight = rulers.MediaHeight;
-  o.plateOutput = run.PlatePreviewMode;
-  infoLabels_ = run.Result.infoLabels;
-  infoValues_ = run.Result.infoValues;
-  preview_->MakePreview(false);
-  services::UpdateJobTitle();
 }
 
 void MainWindow::DisplayJob(bool impose) {
@@ -1366,11 +1323,13 @@ void MainWindow::DisplayJob(bool impose) {
 void MainWindow::PopulateInfolistbox() {
   try {
     infoList_->clear();
-    for (int i = 0; i < infoLabels_.size(); ++i) {
+    const output::ShownSide* side = session_.shown();
+    if (!side) return;
+    for (int i = 0; i < side->infoLabels.size(); ++i) {
       auto* item = new QTreeWidgetItem(infoList_);
-      item->setText(0, infoLabels_[i]);
+      item->setText(0, side->infoLabels[i]);
       item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
-      item->setText(1, infoValues_.value(i));
+      item->setText(1, side->infoValues.value(i));
     }
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("MW Engine-006"));
@@ -1454,25 +1413,11 @@ void MainWindow::setTitle(const QString& title) { setWindowTitle(title); }
 
 void MainWindow::clearJobDisplay() { DisplayBlank(); }
 
-QImage MainWindow::DocumentPreviewPicture() const {
-  return preview_->sheetPicture().isNull() ? QImage() : preview_->DisplayedPreviewPicture();
-}
-
-// The preview run calls this when it has drawn the side; the display that
-// asked for the side shows the picture once the source returns it. Imposing
-// again from here would run the display for ever.
-void MainWindow::refreshPreview() {}
-
 void MainWindow::DisplayBlank() {
   try {
-    // A side of the job that has gone never lands.
-    settleSide();
+    // A side of the job that has gone never lands, and none is on show.
+    session_.clear();
     pendingImpose_ = false;
-    preview_->setEmptyReason(QString());
-    preview_->setSheetPicture(QImage());
-    preview_->setSideDrawing(nullptr);
-    drawing_ = nullptr;
-    objects_ = nullptr;
     preview_->JobOpen = false;
     preview_->MakeBlank();
     UpdateSmallStripCanvas(true);
@@ -1481,8 +1426,6 @@ void MainWindow::DisplayBlank() {
       const QSignalBlocker silent(signatureList_);
       signatureList_->clear();
     }
-    infoLabels_.clear();
-    infoValues_.clear();
     infoList_->clear();
     // Without a job the rulers read 0, in the unit in force: the one chosen
     // at the first start, or the defaults' after a job closed.
@@ -1492,7 +1435,10 @@ void MainWindow::DisplayBlank() {
   }
 }
 
-engine::PreviewPickLists MainWindow::pickLists() const { return engine::PreviewPickLists::of(drawing_, objects_); }
+engine::PreviewPickLists MainWindow::pickLists() const {
+  const output::ShownSide* side = session_.shown();
+  return side ? engine::PreviewPickLists::of(side->drawing, side->cells) : engine::PreviewPickLists();
+}
 
 engine::PreviewMapping MainWindow::previewMapping() const {
   const controls::ZoomCanvasGeometry& g = preview_->geometry();
@@ -1654,7 +1600,8 @@ void MainWindow::applyToOppositeSide(int what) {
 }
 
 bool MainWindow::PreviewCanvas_ConstructContextualMenu(QMenu& menu, int X, int Y) {
-  if (!base::JobState::current().JobOpen || preview_->sheetPicture().isNull()) return false;
+  const output::ShownSide* side = session_.shown();
+  if (!base::JobState::current().JobOpen || !side || side->picture.isNull()) return false;
   EnableMenuItems();
   // Page Properties as the selection was before this click.
   QAction* properties = menuItem(QStringLiteral("SetupPageProperties"));

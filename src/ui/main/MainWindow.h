@@ -12,7 +12,7 @@
 #include "base/windows/MainWindowHooks.h"
 #include "base/windows/PreviewEditorHooks.h"
 #include "controls/canvas/ZoomCanvasGeometry.h"
-#include "output/PreviewSource.h"
+#include "output/PreviewSession.h"
 
 class QCheckBox;
 class QLabel;
@@ -46,7 +46,10 @@ class ZoomCanvas;
 // Unless a test has put fakes there first, it is also the registry's
 // editors of the preview: the page item editor, the one-gap editor and the
 // preferences and book settings windows.
-class MainWindow : public QMainWindow, public base::MainWindowHooks, public base::PreviewEditorHooks {
+class MainWindow : public QMainWindow,
+                   public base::MainWindowHooks,
+                   public base::PreviewEditorHooks,
+                   private output::PreviewSessionObserver {
   Q_OBJECT
  public:
   explicit MainWindow(QWidget* parent = nullptr);
@@ -60,13 +63,16 @@ class MainWindow : public QMainWindow, public base::MainWindowHooks, public base
   void EnableMenuItems();
   // Replaces where the preview's sides come from (not owned; null for the
   // engine's own).
-  void setPreviewSource(output::PreviewSource* source) { previewSource_ = source; }
+  void setPreviewSource(output::PreviewSource* source) { session_.setSource(source); }
   // The engine's own source, which imposes on a worker (tests slow its
   // engine).
-  output::EnginePreviewSource& enginePreviewSource() { return engineSource_; }
+  output::EnginePreviewSource& enginePreviewSource() { return session_.engineSource(); }
+  // The side asked for and the side on show; what the window draws and
+  // edits.
+  const output::PreviewSession& previewSession() const { return session_; }
   // A side asked for has not been shown yet: the canvas still shows the
   // side before it.
-  bool sideInFlight() const { return sideInFlight_; }
+  bool sideInFlight() const { return session_.inFlight(); }
   ZoomCanvas* PreviewCanvas() const { return preview_; }
   controls::QuolmListBox* Signaturelistbox() const { return signatureList_; }
   controls::QuolmListBox* InfoListbox() const { return infoList_; }
@@ -74,7 +80,7 @@ class MainWindow : public QMainWindow, public base::MainWindowHooks, public base
   // icons, labels); null for none.
   QWidget* control(const QString& name) const;
   // How many sides were imposed for the preview, for the re-entry test.
-  int previewDrawCount() const { return previewDraws_; }
+  int previewDrawCount() const { return session_.sidesAsked(); }
   // Called inside DisplayJob, before the side is imposed; tests use it to
   // ask for a display while one runs.
   std::function<void()> onDisplaying;
@@ -94,8 +100,6 @@ class MainWindow : public QMainWindow, public base::MainWindowHooks, public base
   bool SettingControlBehaviours() const override { return settingControls_; }
   void setTitle(const QString& title) override;
   void clearJobDisplay() override;
-  QImage DocumentPreviewPicture() const override;
-  void refreshPreview() override;
   void DisplayBlank() override;
   void PopulateSignaturelist() override;
   void closeTemplateWindow() override;
@@ -187,14 +191,16 @@ class MainWindow : public QMainWindow, public base::MainWindowHooks, public base
   void run(const QString& where, const std::function<void()>& command);
   void refreshControls();
   void showRulers(double x, double y);
-  // Asks the preview source for the side selected in the list; shown by
-  // showSide when it lands.
+  // Asks the session for the side selected in the list; drawn by sideShown
+  // when it lands.
   void requestSide();
-  void sideLanded(quint64 generation, engine::ImpositionRun& run, bool imposed, bool wanted);
-  void showSide(engine::ImpositionRun& run, bool imposed);
+  // The session's news of the side on show.
+  void sideShown(const output::ShownSide& side, bool anotherSide) override;
+  void sideCleared() override;
+  void flightEnded() override;
   // Ends the side in flight unseen, and forgets one asked for meanwhile;
   // true when one was in flight.
-  bool settleSide();
+  bool settleSide() { return session_.settle(); }
   void setIcon(QLabel* label, const QString& picture);
   void viewSwitchChanged();
   void selectCell(int index, const engine::PreviewPickLists& lists);
@@ -231,30 +237,18 @@ class MainWindow : public QMainWindow, public base::MainWindowHooks, public base
   QLabel* rulerY_ = nullptr;
   controls::WheelSteps wheel_;
   bool previewUpdating_ = false;
-  // A side asked of the preview source has not landed yet; another was
-  // asked for meanwhile. Each side asked for gets the next generation, and
-  // only the newest is shown.
-  bool sideInFlight_ = false;
-  bool sidePending_ = false;
-  quint64 sideGeneration_ = 0;
-  quint64 flightGeneration_ = 0;
   bool displayPending_ = false;
   bool pendingImpose_ = false;
   bool settingControls_ = false;
   // The job's controls were last set for an open job.
   bool controlsOpen_ = false;
   bool populatingSignatureList_ = false;
-  int previewDraws_ = 0;
-  QStringList infoLabels_, infoValues_;
-  // The side on show as drawn, and its cells: what the preview picks in.
-  std::shared_ptr<const engine::SideDrawing> drawing_;
-  std::shared_ptr<const engine::DataObjectListClass> objects_;
   // 1 in edit mode; the box that turns it off is out of the user's reach.
   int editMode_ = 1;
   // The keys of the key event being handled.
   std::optional<Qt::KeyboardModifiers> eventKeys_;
-  output::PreviewSource* previewSource_ = nullptr;
-  output::EnginePreviewSource engineSource_;
+  // The side on show and the side in flight: one value below the window.
+  output::PreviewSession session_;
   base::MainWindowHooks* previousHooks_;
   bool ownEditors_ = false;
 };

@@ -179,6 +179,7 @@ void ZoomCanvas::MakePreview(bool zooming) {
     }
     drawSurround(composed, w, h);
     setBackdrop(composed);
+    if (onComposed) onComposed();
   } catch (...) {
     // A failed redraw keeps the picture the canvas had.
   }
@@ -194,9 +195,9 @@ void ZoomCanvas::redrawSheet() {
   // The side's calls at the canvas's scale, the sheet moved onto the
   // picture placed at the canvas's whole pixel where the sheet's corner is:
   // the pages and the marks come out sharp at every zoom.
-  drawing_->redraw(small_, QSize(w, h), sheet_,
-                   g_.sheetToCanvas(drawing_->PlateHeight) *
-                       QTransform::fromTranslate(-whole(g_.PreviewX), -whole(g_.PreviewY)));
+  drawing_->redraw(
+      small_, QSize(w, h), sheet_,
+      g_.sheetToCanvas(drawing_->PlateHeight) * QTransform::fromTranslate(-whole(g_.PreviewX), -whole(g_.PreviewY)));
   if (selectionBorderDrawn_ && !small_.isNull()) {
     // Drawn at the canvas's scale, its edges on whole pixels.
     QPainter p(&small_);

@@ -63,6 +63,9 @@ class ZoomCanvas : public controls::BackdropCanvas {
   // Tab then takes the focus on out of the canvas. Other keys go on to the
   // window (Command+arrows nudge, Return makes the output).
   std::function<bool(engine::PreviewStep)> StepSelection;
+  // Called each time a side has been composed onto the canvas, once its
+  // DisplayedPreviewPicture is the one shown.
+  std::function<void()> onComposed;
 
   bool ZoomEnabled = false;
   bool DoPagePreviewBoarder = false;

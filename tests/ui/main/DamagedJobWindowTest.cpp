@@ -10,6 +10,7 @@
 
 #include "base/JobState.h"
 #include "base/Progress.h"
+#include "base/SideOnShow.h"
 #include "output/MakeOutput.h"
 #include "output/OutputState.h"
 #include "services/JobDocument.h"
@@ -130,7 +131,7 @@ TEST_F(DamagedJobWindowTest, ARefusedNumberIsToldOnceWhereverItStopsTheSide) {
   ASSERT_TRUE(ui::App::OpenFile(damagedJob([](testsupport::SqliteProbe&) {})));
   EXPECT_TRUE(shown().isEmpty()) << shown().join(" | ").toStdString();
   EXPECT_TRUE(emptyReason().isEmpty());
-  EXPECT_FALSE(window->DocumentPreviewPicture().isNull());
+  EXPECT_FALSE(base::SideOnShow::current().documentPicture().isNull());
 }
 
 // A message box runs the event loop: a display asked for meanwhile shows the

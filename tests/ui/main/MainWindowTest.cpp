@@ -23,6 +23,7 @@
 #include "base/FileTypes.h"
 #include "base/JobState.h"
 #include "base/JobWindows.h"
+#include "base/SideOnShow.h"
 #include "base/windows/WizardHooks.h"
 #include "controls/canvas/CanvasButtonClass.h"
 #include "controls/canvas/ResourcePictures.h"
@@ -41,15 +42,12 @@ namespace {
 
 struct FakePreview : output::PreviewSource {
   QStringList sides;
-  // What the engine's preview run does when it has drawn the side.
-  base::MainWindowHooks* notify = nullptr;
   bool fail = false;
   // The job information the side's run leaves.
   QStringList infoLabels{"Open Width-Crop", "Binding Method"};
   QStringList infoValues{"420 mm", "Saddle Stitch"};
   bool imposeSide(engine::ImpositionRun& run, int sequence, int back, int signature) override {
     sides << QStringLiteral("%1/%2/%3").arg(sequence).arg(back).arg(signature);
-    if (notify) notify->refreshPreview();
     if (fail) return false;
     run.SheetPreviewPicture = QImage(300, 200, QImage::Format_ARGB32_Premultiplied);
     run.SheetPreviewPicture.fill(Qt::white);
@@ -225,7 +223,7 @@ TEST_F(MainWindowTest, TheSignatureListShowsTheSidePlanAndImposesTheSelectedSide
   // The information rows of the side imposed.
   ASSERT_EQ(window.InfoListbox()->topLevelItemCount(), 2);
   EXPECT_EQ(window.InfoListbox()->topLevelItem(1)->text(1), "Saddle Stitch");
-  EXPECT_EQ(window.DocumentPreviewPicture().size(), QSize(300, 200));
+  EXPECT_EQ(base::SideOnShow::current().documentPicture().size(), QSize(300, 200));
 
   // The wheel steps the list by whole steps of 120, within the list.
   const auto wheel = [&](int delta) {
@@ -265,9 +263,7 @@ TEST_F(MainWindowTest, ADisplayAskedForWhileOneRunsRunsOnceMore) {
   EXPECT_EQ(nested, 2);
 }
 
-// The preview run's own notice that it drew the side asks for no new display.
-TEST_F(MainWindowTest, ThePreviewRunsNoticeImposesNothingMore) {
-  preview.notify = &window;
+TEST_F(MainWindowTest, WithoutAJobTheDisplayImposesNothing) {
   openJob();
   EXPECT_EQ(preview.sides.size(), 1);
   job().JobOpen = false;
@@ -460,7 +456,7 @@ TEST_F(MainWindowTest, ClosingAModifiedJobAsksAndACancelKeepsTheWindow) {
   EXPECT_TRUE(closing.isAccepted());
   EXPECT_FALSE(job().JobOpen);
   EXPECT_EQ(window.Signaturelistbox()->topLevelItemCount(), 0);
-  EXPECT_TRUE(window.DocumentPreviewPicture().isNull());
+  EXPECT_TRUE(base::SideOnShow::current().documentPicture().isNull());
   EXPECT_FALSE(control<QCheckBox>("ShowGuideToggleCheck")->isChecked()) << "the guides go off with the job";
 }
 

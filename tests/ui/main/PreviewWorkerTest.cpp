@@ -4,24 +4,34 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
 
 #include "base/JobState.h"
 #include "base/Progress.h"
+#include "base/SideOnShow.h"
+#include "controls/containers/OKCancelControl.h"
+#include "controls/lists/QuolmListBox.h"
 #include "engine/MyDynapdfMBS.h"
+#include "engine/PreviewPick.h"
 #include "output/OutputState.h"
+#include "services/PageCellSettings.h"
 #include "services/SettingsJobStoreOps.h"
 #include "settings/DatabaseAccess.h"
+#include "settings/Store.h"
 #include "support/ShippedExample.h"
 #include "support/TempSupportFolders.h"
 #include "support/WaitForPreview.h"
 #include "ui/App.h"
+#include "ui/dialogs/ItemEditWindow.h"
 #include "ui/dialogs/TemplateWindow.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/ZoomCanvas.h"
@@ -31,6 +41,7 @@ namespace {
 // The real engine, taking its time over each side, as a large book does.
 struct Slowness {
   std::atomic<int> sides{0};
+  std::atomic<int> delayMs{40};
   std::atomic<bool> onGuiThread{false};
 };
 
@@ -39,7 +50,7 @@ class SlowEngine : public engine::MyDynapdfMBS {
   explicit SlowEngine(Slowness& slow) : slow_(slow) {}
   bool DoImpose(engine::ImpositionRun& run) override {
     if (QThread::currentThread() == QCoreApplication::instance()->thread()) slow_.onGuiThread = true;
-    QThread::msleep(40);
+    QThread::msleep(slow_.delayMs.load());
     const bool imposed = MyDynapdfMBS::DoImpose(run);
     ++slow_.sides;
     return imposed;
@@ -96,7 +107,7 @@ int differingPixels(const QImage& a, const QImage& b) {
 
 TEST_F(PreviewWorkerTest, TimersTickWhileTheSideIsImposedAndTheCanvasKeepsTheOldSideUntilTheNewLands) {
   const QImage before = canvas();
-  const QImage saved = window->DocumentPreviewPicture();
+  const QImage saved = base::SideOnShow::current().documentPicture();
   const int sidesBefore = slow.sides.load();
   int ticks = 0;
   QTimer timer;
@@ -114,7 +125,7 @@ TEST_F(PreviewWorkerTest, TimersTickWhileTheSideIsImposedAndTheCanvasKeepsTheOld
   EXPECT_TRUE(job->ImpositionRunning);
   EXPECT_EQ(canvas().cacheKey(), before.cacheKey());
   // Saved now, the job keeps the last side shown complete.
-  EXPECT_EQ(window->DocumentPreviewPicture(), saved);
+  EXPECT_EQ(base::SideOnShow::current().documentPicture(), saved);
   ASSERT_TRUE(testsupport::waitForPreview(*window));
   timer.stop();
 
@@ -159,6 +170,83 @@ TEST_F(PreviewWorkerTest, ClosingTheJobOrTheWindowWithASideInFlightDropsIt) {
   ASSERT_TRUE(window->sideInFlight());
   window.reset();
   EXPECT_FALSE(job->ImpositionRunning);
+}
+
+// A setting of a page cell of one side, as the job holds it.
+QString cellSetting(int itemID, int isBack, const QString& key) {
+  if (!services::LoadItemSettings(itemID, isBack)) return QStringLiteral("?");
+  return settings::GetMasterItemSetting(key).toText();
+}
+
+// The next side is asked for and takes its time: a page clicked meanwhile is
+// a page of the side on show, Page Properties edits that page even when the
+// next side lands while the editor is open, and once the next side is on
+// show nothing of it counts as selected.
+TEST_F(PreviewWorkerTest, APageClickedWhileTheNextSideIsImposedIsEditedOnTheSideOnShow) {
+  controls::QuolmListBox* list = window->Signaturelistbox();
+  ASSERT_GE(list->topLevelItemCount(), 2);
+  ASSERT_EQ(list->selectedRow(), 0);
+  ASSERT_EQ(job->CurrentSideIsBack, 0);
+  const QString numberKey = services::PageNumberKey();
+  const QString frontPage = cellSetting(1, 0, numberKey), backPage = cellSetting(1, 1, numberKey);
+  ASSERT_NE(frontPage, backPage) << "the two sides' first cells hold other pages";
+  const QString bindingKey = QStringLiteral("PageBindingSidePopup");
+  const QString frontBinding = cellSetting(1, 0, bindingKey), backBinding = cellSetting(1, 1, bindingKey);
+
+  // The back asked for, as a click on its row does.
+  slow.delayMs = 300;
+  list->setCurrentItem(list->topLevelItem(1));
+  ASSERT_TRUE(window->sideInFlight());
+  EXPECT_EQ(job->CurrentSideIsBack, 0) << "the front is still on show";
+
+  // A click on the first page cell of the front on show.
+  const engine::PreviewPickLists picks = window->pickLists();
+  const std::optional<engine::PreviewRect> cell = picks.pagePreview(0);
+  ASSERT_TRUE(cell);
+  const engine::PreviewMapping m = window->previewMapping();
+  const QPointF at(m.PreviewX + (cell->X + cell->W / 2) * m.PreviewRatio,
+                   m.PreviewY + (cell->Y + cell->H / 2) * m.PreviewRatio);
+  ui::ZoomCanvas* canvas = window->PreviewCanvas();
+  QMouseEvent press(QEvent::MouseButtonPress, at, canvas->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, canvas->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(canvas, &press);
+  QCoreApplication::sendEvent(canvas, &release);
+  ASSERT_TRUE(window->sideInFlight()) << "the click came before the back landed";
+  EXPECT_TRUE(job->ItemSelected);
+  EXPECT_EQ(job->SelectedItemIndex, 0);
+
+  // Page Properties on that page; the back lands while the editor is open.
+  QString opened;
+  int openedSide = -1;
+  bool landedMeanwhile = false;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      auto* editor = qobject_cast<ui::ItemEditWindow*>(top);
+      if (!editor || !editor->isVisible()) continue;
+      opened = QString::number(editor->OpenedPageNumber());
+      openedSide = editor->IsBackSide;
+      landedMeanwhile = testsupport::waitForPreview(*window);
+      QComboBox* binding = editor->PageBindingSidePopup();
+      binding->setCurrentIndex(binding->currentIndex() == 3 ? 2 : 3);
+      editor->OKCancelControlSmall1()->OKButton()->click();
+    }
+  });
+  window->menuItem("SetupPageProperties")->trigger();
+  EXPECT_EQ(opened, frontPage);
+  EXPECT_EQ(openedSide, 0);
+  EXPECT_TRUE(landedMeanwhile);
+  ASSERT_TRUE(testsupport::waitForPreview(*window));
+  EXPECT_NE(cellSetting(1, 0, bindingKey), frontBinding) << "the edit reached the page clicked";
+  EXPECT_EQ(cellSetting(1, 1, bindingKey), backBinding) << "the back's first cell is another page";
+
+  // The back on show: the job says so, and nothing of it was selected.
+  EXPECT_EQ(job->CurrentSideIsBack, 1);
+  ASSERT_NE(window->previewSession().shown(), nullptr);
+  EXPECT_EQ(window->previewSession().shown()->isBack, 1);
+  EXPECT_FALSE(job->ItemSelected);
+  EXPECT_FALSE(canvas->DoPagePreviewBoarder);
 }
 
 }  // namespace
