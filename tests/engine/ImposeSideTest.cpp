@@ -190,8 +190,33 @@ TEST_F(ImposeSideFixture, EachRotationPutsThePageCornerWhereTheGeometrySays) {
   expectMarkers([](int i) { return markerCentre(i); });
 }
 
+// Each page is clipped to its crop box widened by the bleed on every edge,
+// on the press sheet and in the preview alike, and stays where it was.
 TEST_F(ImposeSideFixture, BleedWidensTheClipButMovesNoPage) {
-  sig("PageBleedField", 9);
+  for (const double bleed : {0.0, 9.0}) {
+    SCOPED_TRACE(testing::Message() << "bleed " << bleed);
+    sig("PageBleedField", bleed);
+    for (const bool onPress : {true, false}) {
+      SCOPED_TRACE(onPress ? "output" : "preview");
+      ImpositionRun run = onPress ? ImpositionRun::output(false) : ImpositionRun::preview();
+      run.Request.folder = outFolder;
+      MyDynapdfMBS engine;
+      ASSERT_TRUE(engine.DoImpose(enginetest::withJobRequest(run)));
+      ASSERT_TRUE(run.Drawing);
+      for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(testing::Message() << "cell " << i + 1);
+        const QRectF clip = cropBox(i).adjusted(-bleed, -bleed, bleed, bleed);
+        int placed = 0;
+        for (const DeviceCall& call : run.Drawing->calls.tagged(SheetTag(SheetPart::Page, i))) {
+          if (call.kind != DeviceCall::Kind::Place) continue;
+          ++placed;
+          ASSERT_TRUE(call.placement.clip);
+          EXPECT_EQ(*call.placement.clip, clip);
+        }
+        EXPECT_EQ(placed, 1);
+      }
+    }
+  }
   expectMarkers([](int i) { return markerCentre(i); });
 }
 
