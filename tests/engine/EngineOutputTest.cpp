@@ -285,10 +285,11 @@ TEST_F(OutputFixture, OneFileRunStopsAtTheFailedSideAndLeavesNoFile) {
   const QString source = QDir(support.root.path()).filePath("book.pdf");
   writePdf(source, 1);
   int imposed = 0;
-  const ScriptedEngine::Side steps = [&](MyDynapdfMBS& e, ImpositionRun&) {
+  const ScriptedEngine::Side steps = [&](MyDynapdfMBS& e, ImpositionRun& run) {
     ++imposed;
     if (!e.CreateNewPDF() || !e.OpenRunOutputFile()) return false;
-    PlacePDFData cell = cellAt(state->CurrentSideSequence == 3 ? source + ".missing" : source, 1, 0, 0);
+    // The engine is told its side by the request.
+    PlacePDFData cell = cellAt(run.Request.SideSequence == 3 ? source + ".missing" : source, 1, 0, 0);
     placePage(e, cell);
     e.FinishPage(plateOf(600, 400));
     return true;

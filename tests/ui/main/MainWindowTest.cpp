@@ -12,12 +12,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QShortcutEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
+#include <vector>
 
 #include "base/FileDialogs.h"
 #include "base/FileTypes.h"
@@ -261,6 +263,57 @@ TEST_F(MainWindowTest, ADisplayAskedForWhileOneRunsRunsOnceMore) {
   window.DisplayJob(true);
   EXPECT_EQ(preview.sides.size(), 2);
   EXPECT_EQ(nested, 2);
+}
+
+// Keeps each side asked of it for the test to answer, as late as it likes:
+// letting a side go answers nothing.
+struct HeldPreview : output::PreviewSource {
+  std::vector<output::PreviewRequest> held;
+  bool imposeSide(engine::ImpositionRun&, int, int, int) override { return false; }
+  void requestSide(output::PreviewRequest request) override { held.push_back(std::move(request)); }
+  void answer(size_t i, Qt::GlobalColor colour) {
+    output::PreviewRequest& r = held.at(i);
+    r.run->SheetPreviewPicture = QImage(300, 200, QImage::Format_ARGB32_Premultiplied);
+    r.run->SheetPreviewPicture.fill(colour);
+    r.done(*r.run, true);
+  }
+};
+
+// A side still being imposed when its job closes is let go of: its answer,
+// however late, never reaches the canvas, not even once the job is open
+// again with another side asked for.
+TEST_F(MainWindowTest, ALateAnswerForASideLetGoOfNeverReachesTheCanvas) {
+  HeldPreview held;
+  window.setPreviewSource(&held);
+  const auto restore = qScopeGuard([this] { window.setPreviewSource(&preview); });
+  const auto shownColour = [this] {
+    const QImage sheet = window.PreviewCanvas()->sheetPicture();
+    return sheet.isNull() ? QColor() : sheet.pixelColor(10, 10);
+  };
+  openJob();
+  ASSERT_EQ(held.held.size(), 1u);
+  held.answer(0, Qt::white);
+  EXPECT_EQ(shownColour(), QColor(Qt::white));
+
+  window.Signaturelistbox()->setCurrentItem(window.Signaturelistbox()->topLevelItem(1));
+  ASSERT_EQ(held.held.size(), 2u);
+  ASSERT_TRUE(window.sideInFlight());
+  job().JobOpen = false;
+  window.DisplayBlank();
+  held.answer(1, Qt::red);
+  EXPECT_FALSE(shownColour().isValid());
+  EXPECT_TRUE(base::SideOnShow::current().documentPicture().isNull());
+
+  job().JobOpen = true;
+  job().SignatureListCurrent = false;
+  window.DisplayJob(true);
+  ASSERT_EQ(held.held.size(), 3u);
+  held.answer(1, Qt::red);
+  EXPECT_FALSE(shownColour().isValid());
+  EXPECT_TRUE(window.sideInFlight());
+  held.answer(2, Qt::blue);
+  EXPECT_EQ(shownColour(), QColor(Qt::blue));
+  EXPECT_FALSE(window.sideInFlight());
 }
 
 TEST_F(MainWindowTest, WithoutAJobTheDisplayImposesNothing) {
