@@ -6,8 +6,8 @@ namespace services {
 
 // The settings of single page cells: one row per cell in FrontItemSettings
 // or BackItemSettings, addressed by its ID. The side is passed explicitly
-// (0 front, anything else back); the forms without it take the side imposed
-// last (the job state's CurrentSideIsBack).
+// (0 front, anything else back); the forms without it take the side on show
+// (the job state's CurrentSideIsBack).
 
 // Loads the row into MasterItemSettings; on any failure MasterItemSettings
 // stays as it was.
