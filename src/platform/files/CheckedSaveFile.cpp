@@ -89,8 +89,9 @@ bool CheckedSaveFile::open() {
     if (fd < 0) continue;
     // A file that another run took for a leftover in the instant before it
     // was locked is gone: the next name is tried. Without a descriptor to
-    // spare the file is written unlocked.
-    const int locking = ::dup(fd);
+    // spare the file is written unlocked. The lock's descriptor is not
+    // handed on to a program this one starts, which would hold the lock on.
+    const int locking = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (locking < 0) continue;
     lock_ = EntryLock::made(locking, temporary_);
     if (!lock_.held()) {
