@@ -72,8 +72,12 @@ QString FormatNumberMask(double value, const QString& mask, const QLocale& local
   return text;
 }
 
-double ReadLocaleNumber(const QString& text, const QLocale& locale) {
-  const QString s = text.trimmed();
+namespace {
+
+// The number at the start of a trimmed text in the locale's form, as strtod
+// reads it (a number too large for a Double is infinite), and where it ends;
+// none when the text does not begin with one.
+std::optional<double> scanLocaleNumber(const QString& s, const QLocale& locale, qsizetype& end) {
   const QString decimal = locale.decimalPoint();
   const qsizetype n = s.size();
   qsizetype i = 0;
@@ -92,7 +96,7 @@ double ReadLocaleNumber(const QString& text, const QLocale& locale) {
       digits = true;
     }
   }
-  if (!digits) return 0;
+  if (!digits) return std::nullopt;
   if (i < n && (s.at(i) == QLatin1Char('e') || s.at(i) == QLatin1Char('E'))) {
     qsizetype j = i + 1;
     std::string exponent = "e";
@@ -102,10 +106,49 @@ double ReadLocaleNumber(const QString& text, const QLocale& locale) {
       exponent += char(s.at(j++).unicode());
       exponentDigits = true;
     }
-    if (exponentDigits) number += exponent;
+    if (exponentDigits) {
+      number += exponent;
+      i = j;
+    }
   }
-  const double v = std::strtod(number.c_str(), nullptr);
-  return std::isfinite(v) ? v : 0;
+  end = i;
+  return std::strtod(number.c_str(), nullptr);
+}
+
+// The unit words a typed length may carry and the rate key of each. The
+// reader of whole lengths matches one word exactly; ParseMeasurement looks
+// for each anywhere in the text, "Points" before "in", which it contains,
+// and the short names first.
+struct UnitWord {
+  const char* word;
+  const char* rateKey;
+};
+const UnitWord kUnitWords[] = {
+    {"mm", "UnitRateMillimeters"},
+    {"cm", "UnitRateCentimeters"},
+    {"pt", "UnitRatePoints"},
+    {"Points", "UnitRatePoints"},
+    {"in", "UnitRateInches"},
+    {"\"", "UnitRateInches"},
+    {"Millimeters", "UnitRateMillimeters"},
+    {"Centimeters", "UnitRateCentimeters"},
+    {"Inches", "UnitRateInches"},
+};
+
+}  // namespace
+
+double ReadLocaleNumber(const QString& text, const QLocale& locale) {
+  qsizetype end = 0;
+  const std::optional<double> v = scanLocaleNumber(text.trimmed(), locale, end);
+  return v && std::isfinite(*v) ? *v : 0;
+}
+
+std::optional<double> ReadWholeLocaleNumber(const QString& text, const QLocale& locale) {
+  const QString s = text.trimmed();
+  qsizetype end = 0;
+  const std::optional<double> v = scanLocaleNumber(s, locale, end);
+  if (!v || end != s.size() || !std::isfinite(*v)) return std::nullopt;
+  return v;
 }
 
 double PointsToUnit(double points) {
@@ -121,23 +164,8 @@ double ParseMeasurement(const QString& text) {
   try {
     const QString trimmed = text.trimmed();
     const double number = ReadLocaleNumber(trimmed, Store::current().units.locale);
-    // "Points" before "in", which it contains; the short names first.
-    static const struct {
-      const char* word;
-      const char* rateKey;
-    } words[] = {
-        {"mm", "UnitRateMillimeters"},
-        {"cm", "UnitRateCentimeters"},
-        {"pt", "UnitRatePoints"},
-        {"Points", "UnitRatePoints"},
-        {"in", "UnitRateInches"},
-        {"\"", "UnitRateInches"},
-        {"Millimeters", "UnitRateMillimeters"},
-        {"Centimeters", "UnitRateCentimeters"},
-        {"Inches", "UnitRateInches"},
-    };
     QString rateKey = QStringLiteral("UnitRate");
-    for (const auto& w : words) {
+    for (const UnitWord& w : kUnitWords) {
       if (trimmed.contains(QLatin1String(w.word), Qt::CaseInsensitive)) {
         rateKey = QLatin1String(w.rateKey);
         break;
@@ -147,6 +175,28 @@ double ParseMeasurement(const QString& text) {
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("Gen Engine-013"));
     return 0;
+  }
+}
+
+std::optional<double> ReadMeasurement(const QString& text) {
+  try {
+    const QString trimmed = text.trimmed();
+    qsizetype end = 0;
+    const std::optional<double> number = scanLocaleNumber(trimmed, Store::current().units.locale, end);
+    if (!number || !std::isfinite(*number)) return std::nullopt;
+    const QString word = trimmed.mid(end).trimmed();
+    QString rateKey;
+    if (word.isEmpty()) rateKey = QStringLiteral("UnitRate");
+    for (const UnitWord& w : kUnitWords)
+      if (rateKey.isEmpty() && word.compare(QLatin1String(w.word), Qt::CaseInsensitive) == 0)
+        rateKey = QLatin1String(w.rateKey);
+    if (rateKey.isEmpty()) return std::nullopt;
+    const double points = *number * GetGlobalPreference(rateKey).toDouble();
+    if (!std::isfinite(points)) return std::nullopt;
+    return points;
+  } catch (...) {
+    base::HandleExceptionAt(QStringLiteral("Gen Engine-013"));
+    return std::nullopt;
   }
 }
 

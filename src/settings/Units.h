@@ -43,11 +43,24 @@ QString FormatNumberMask(double value, const QString& mask, const QLocale& local
 // separator, fraction, exponent); 0 when it begins with none.
 double ReadLocaleNumber(const QString& text, const QLocale& locale);
 
+// The number a whole text is, in the locale's form (optional blanks, sign,
+// digits, decimal separator, fraction, exponent, blanks); none for the empty
+// text, for a text with anything more in it, and for a number too large for
+// a Double.
+std::optional<double> ReadWholeLocaleNumber(const QString& text, const QLocale& locale);
+
 // The conversions of the current store's unit.
 double PointsToUnit(double points);
 // A length typed by the user, with an optional unit word ("12.5 mm", "1in",
 // "10 Points", or a bare number in the current unit), in points.
 double ParseMeasurement(const QString& text);
+// A length typed by the user, read as a whole: a number in the current
+// locale's form, then at most one unit word that ParseMeasurement knows
+// ("mm", "in", "Points", the inch mark) with or without blanks before it,
+// and nothing else; a bare number is in the current unit. In points; none
+// for any other text ("1/3 mm", "12 mmm", "abc", the empty text), which is
+// no length, and for a length too large to hold.
+std::optional<double> ReadMeasurement(const QString& text);
 // "35.3 mm": the value rounded as the unit's mask rounds it, without
 // decimals when it rounds to a whole number, then a blank and the short name.
 QString FormatMeasurement(double points);

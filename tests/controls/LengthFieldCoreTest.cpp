@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BoundFakes.h"
+#include "base/MessageService.h"
 #include "controls/bound/LengthFieldCore.h"
 #include "settings/LocalDatabaseSchema.h"
 #include "settings/Store.h"
@@ -107,11 +108,92 @@ TEST(LengthField, TypingStoresAndLeavingShowsTheUnit) {
   EXPECT_EQ(h.view.t, QStringLiteral("10.1 mm"));
   EXPECT_NEAR(dict.value(QStringLiteral("Len")).toDouble(), 10.123 * kMm, 1e-9);
 
+  base::FakeMessageService shown;
   h.type(QStringLiteral("abc"));
-  EXPECT_EQ(dict.value(QStringLiteral("Len")).toDouble(), 0.0);
+  EXPECT_NEAR(dict.value(QStringLiteral("Len")).toDouble(), 10.123 * kMm, 1e-9);
   h.core.lostFocus();
-  EXPECT_EQ(h.view.t, QStringLiteral("0 mm"));
+  EXPECT_EQ(h.view.t, QStringLiteral("10.1 mm"));
+  EXPECT_EQ(shown.shown.size(), 1);
   EXPECT_EQ(h.events.last(), QStringLiteral("LostFocus"));
+}
+
+// A text that is not wholly a number and a unit is no length: the field
+// keeps the length it had before the edit, in the settings and on show, and
+// says so once, whether it is left or committed with the text in it. A
+// fraction is not read as its numerator.
+TEST(LengthField, ATextThatIsNoLengthKeepsTheLengthBefore) {
+  MmStore mm;
+  settings::Dictionary& dict = *mm.store->SignatureSettings;
+  const char* refused[] = {"1/3 mm", "1/8 in", "12abc", "abc", "", "3 mmm", "3 mm 4", "0x10", "1,5", "1e999 mm", "mm"};
+  for (bool committed : {false, true}) {
+    for (const char* typed : refused) {
+      SCOPED_TRACE(::testing::Message() << '"' << typed << '"' << (committed ? " committed" : " left"));
+      base::FakeMessageService shown;
+      dict.set(QStringLiteral("Len"), Value(3 * kMm));
+      LengthHarness h(BindingKind::SignatureSizeFieldClass);
+      h.core.open();
+      h.core.gotFocus();
+      // Typed a key at a time: "1" on the way to "1/3 mm" is a length, and
+      // is no longer once the "/" follows.
+      const QString text = QString::fromLatin1(typed);
+      for (qsizetype n = 1; n <= text.size(); ++n) h.type(text.left(n));
+      if (text.isEmpty()) {
+        h.type(QStringLiteral("3"));
+        h.type(QString());
+      }
+      EXPECT_NEAR(dict.value(QStringLiteral("Len")).toDouble(), 3 * kMm, 1e-9);
+      if (committed)
+        h.core.updateDictionary();
+      else
+        h.core.lostFocus();
+      EXPECT_NEAR(dict.value(QStringLiteral("Len")).toDouble(), 3 * kMm, 1e-9);
+      EXPECT_NEAR(h.core.GetBaseValue(), 3 * kMm, 1e-9);
+      EXPECT_EQ(h.view.t, QStringLiteral("3 mm"));
+      ASSERT_EQ(shown.shown.size(), 1);
+      EXPECT_EQ(shown.shown[0].message, QStringLiteral("\"%1\" is not a length.").arg(text.trimmed()));
+      EXPECT_EQ(shown.shown[0].explanation,
+                "Type a number, and a unit if you like: mm, cm, in or pt (for example 3.5 mm). The field keeps its "
+                "length of 3 mm.");
+      // Told once: leaving it again says nothing more.
+      h.core.gotFocus();
+      h.core.lostFocus();
+      EXPECT_EQ(shown.shown.size(), 1);
+    }
+  }
+  // A number with its unit, or alone, is taken as before, blanks and case
+  // as the user likes.
+  const struct {
+    const char* typed;
+    double points;
+  } taken[] = {{"2mm", 2 * kMm}, {" 2 MM ", 2 * kMm},  {"2 Millimeters", 2 * kMm}, {"1\"", 72},
+               {"-2 pt", -2},    {"2e1 mm", 20 * kMm}, {"0.5", 0.5 * kMm}};
+  for (const auto& t : taken) {
+    SCOPED_TRACE(t.typed);
+    base::FakeMessageService shown;
+    LengthHarness h(BindingKind::SignatureSizeFieldClass);
+    h.core.open();
+    h.type(QString::fromLatin1(t.typed));
+    h.core.lostFocus();
+    EXPECT_NEAR(dict.value(QStringLiteral("Len")).toDouble(), t.points, 1e-9);
+    EXPECT_TRUE(shown.shown.isEmpty());
+  }
+  // The plain-number field takes a number alone, with its per cent sign.
+  base::FakeMessageService shown;
+  dict.set(QStringLiteral("Len"), Value(100.0));
+  LengthHarness scale(BindingKind::SignatureDoubleFieldClass);
+  scale.core.open();
+  scale.type(QStringLiteral("1/2"));
+  scale.core.lostFocus();
+  EXPECT_EQ(dict.value(QStringLiteral("Len")).toDouble(), 100.0);
+  EXPECT_EQ(scale.view.t, QStringLiteral("100"));
+  ASSERT_EQ(shown.shown.size(), 1);
+  EXPECT_EQ(shown.shown[0].message, QStringLiteral("\"1/2\" is not a number."));
+  EXPECT_EQ(shown.shown[0].explanation,
+            QStringLiteral("Type a number, for example 95.5. The field keeps its value of 100."));
+  scale.type(QStringLiteral("95.5 %"));
+  scale.core.lostFocus();
+  EXPECT_EQ(dict.value(QStringLiteral("Len")).toDouble(), 95.5);
+  EXPECT_EQ(shown.shown.size(), 1);
 }
 
 TEST(LengthField, TabbingThroughNeverChangesTheLength) {

@@ -134,6 +134,19 @@ TEST(Units, CommaLocaleWritesAndReadsAlike) {
   }
 }
 
+// A typed length is read as a whole, in the locale's form: the number and
+// at most one unit word, or nothing at all.
+TEST(Units, ReadMeasurementTakesOnlyAWholeLength) {
+  UnitStore u(QStringLiteral("Inches Decimal"));
+  u.store->units.locale = QLocale(QLocale::German, QLocale::Germany);
+  EXPECT_DOUBLE_EQ(ReadMeasurement("1,5 in").value_or(-1), 108);
+  EXPECT_DOUBLE_EQ(ReadMeasurement(" 1,5 ").value_or(-1), 108);
+  EXPECT_NEAR(ReadMeasurement("10mm").value_or(-1), 28.34645669291339, 1e-9);
+  EXPECT_DOUBLE_EQ(ReadMeasurement("-2 Points").value_or(-1), -2);
+  for (const char* text : {"1.5 in", "1/3 mm", "1,5 in in", "in", "", "2 inches wide", "1e999"})
+    EXPECT_FALSE(ReadMeasurement(QLatin1String(text))) << text;
+}
+
 // Before start-up loads a unit the rate is 0: lengths show as points rather
 // than as the infinity of a division by zero.
 TEST(Units, NothingDividesByAnUnloadedRate) {

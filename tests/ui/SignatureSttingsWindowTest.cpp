@@ -356,9 +356,9 @@ TEST_F(BookWindowTest, CreepSetupFromTheOptionsTab) {
 // and a window opened and OK'd without an edit leaves them to the last digit.
 TEST_F(BookWindowTest, TypedLengthsAndScalesAreKeptAsTyped) {
   settings::Dictionary& prefs = *store().GlobalPreferences;
-  for (const auto& [key, rate] : {std::pair{"UnitRatePoints", 1.0}, std::pair{"UnitRateInches", 72.0},
-                                  std::pair{"UnitRateMillimeters", 2.834645669291339},
-                                  std::pair{"UnitRateCentimeters", 28.34645669291339}})
+  for (const auto& [key, rate] :
+       {std::pair{"UnitRatePoints", 1.0}, std::pair{"UnitRateInches", 72.0},
+        std::pair{"UnitRateMillimeters", 2.834645669291339}, std::pair{"UnitRateCentimeters", 28.34645669291339}})
     prefs.set(key, Value(rate));
   settings::ApplyUnitRow(settings::UnitRow{"Millimeters", "mm", "-##0.#", 2.834645});
   storeSettings({{"PageBleedField", Value(8.5)}, {"PageScaleHorizontalField", Value(99.95)}});
@@ -401,6 +401,50 @@ TEST_F(BookWindowTest, TypedLengthsAndScalesAreKeptAsTyped) {
   ASSERT_EQ(ui::SignatureSttingsWindow::current(), nullptr);
   EXPECT_NEAR(book("PageBleedField").toDouble(), 3.33 * 2.834645, 1e-9);
   EXPECT_NEAR(book("PageScaleHorizontalField").toDouble(), 33.333, 1e-9);
+}
+
+// A text typed into a length field that is not wholly a number and a unit
+// is refused when the field is left: "1/3 mm" is not kept as 1 mm, and the
+// bleed the book had stays, in the field and in the book settings.
+TEST_F(BookWindowTest, ATypedTextThatIsNoLengthIsRefusedAndTheBleedKept) {
+  settings::Dictionary& prefs = *store().GlobalPreferences;
+  for (const auto& [key, rate] : {std::pair{"UnitRatePoints", 1.0}, std::pair{"UnitRateInches", 72.0},
+                                  std::pair{"UnitRateMillimeters", 2.834645669291339}})
+    prefs.set(key, Value(rate));
+  settings::ApplyUnitRow(settings::UnitRow{"Millimeters", "mm", "-##0.#", 2.834645});
+  const double bleed = 3 * 2.834645;
+  storeSettings({{"PageBleedField", Value(bleed)}, {"PageScaleHorizontalField", Value(100.0)}});
+  ui::SignatureSttingsWindow* w = open();
+  const struct {
+    const char* field;
+    const char* typed;
+    const char* shown;
+    double kept;
+    const char* message;
+  } cases[] = {
+      {"PageBleedField", "1/3 mm", "3 mm", bleed, "\"1/3 mm\" is not a length."},
+      {"PageBleedField", "1/8 in", "3 mm", bleed, "\"1/8 in\" is not a length."},
+      {"PageBleedField", "2 mm x", "3 mm", bleed, "\"2 mm x\" is not a length."},
+      {"PageScaleHorizontalField", "1/2", "100", 100, "\"1/2\" is not a number."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    QLineEdit* field = w->field(c.field);
+    for (QWidget* p = field; p; p = p->parentWidget())
+      if (const int i = w->TabPanel1()->indexOf(p); i >= 0) w->TabPanel1()->setCurrentIndex(i);
+    support.messages.clear();
+    ASSERT_TRUE(controls::testing::typeInto(field, QString::fromLatin1(c.typed)));
+    EXPECT_EQ(field->text(), QLatin1String(c.shown));
+    EXPECT_NEAR(base(w, c.field), c.kept, 1e-9);
+    EXPECT_NEAR(book(c.field).toDouble(), c.kept, 1e-9);
+    ASSERT_EQ(support.messages.shown.size(), 1) << support.messages.messages().join(" | ").toStdString();
+    EXPECT_EQ(support.messages.shown[0].message, QLatin1String(c.message));
+  }
+  support.messages.clear();
+  w->OKCancelControlSmall1()->OKButton()->click();
+  ASSERT_EQ(ui::SignatureSttingsWindow::current(), nullptr);
+  EXPECT_NEAR(book("PageBleedField").toDouble(), bleed, 1e-9);
+  EXPECT_EQ(book("PageScaleHorizontalField").toDouble(), 100);
 }
 
 // The orientation buttons stand right of their width and height: Tab

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/MessageService.h"
 #include "controls/bound/NumberText.h"
 #include "settings/Store.h"
 #include "settings/Units.h"
@@ -64,10 +65,34 @@ QString LengthFieldCore::Displayformatedtext(double value) const {
   return unitNumber(value) + QLatin1Char(' ') + unitShortname();
 }
 
-double LengthFieldCore::parse(const QString& text) const {
-  // The plain number is read in the same locale it is shown in.
-  if (kind_ == BindingKind::SignatureDoubleFieldClass) return localeLeadingNumber(text);
-  return settings::ParseMeasurement(text);
+std::optional<double> LengthFieldCore::parse(const QString& text) const {
+  if (kind_ == BindingKind::SignatureDoubleFieldClass) {
+    // The plain number is read in the same locale it is shown in; it is a
+    // per cent, which may be typed with its sign.
+    QString number = text.trimmed();
+    if (number.endsWith(QLatin1Char('%'))) number.chop(1);
+    return settings::ReadWholeLocaleNumber(number, numberLocale());
+  }
+  return settings::ReadMeasurement(text);
+}
+
+void LengthFieldCore::refuse() {
+  const QString typed = view_.text().trimmed();
+  baseValue_ = beforeEdit_;
+  show();
+  if (opened_) write();
+  const QString shown = typed.size() > 40 ? typed.left(40) + QStringLiteral("...") : typed;
+  const QString kept = Displayformatedtext(shownValue());
+  if (kind_ == BindingKind::SignatureDoubleFieldClass)
+    base::ShowMessageWithExplanation(
+        QStringLiteral("\"%1\" is not a number.").arg(shown),
+        QStringLiteral("Type a number, for example 95.5. The field keeps its value of %1.").arg(kept));
+  else
+    base::ShowMessageWithExplanation(
+        QStringLiteral("\"%1\" is not a length.").arg(shown),
+        QStringLiteral("Type a number, and a unit if you like: mm, cm, in or pt (for example 3.5 mm). The field keeps "
+                       "its length of %1.")
+            .arg(kept));
 }
 
 double LengthFieldCore::shownValue() const {
@@ -98,9 +123,11 @@ void LengthFieldCore::open() {
 void LengthFieldCore::textChanged() {
   const bool raisesTextChange = kind_ == BindingKind::SizeFieldClass || kind_ == BindingKind::MasterItemSizeFieldClass;
   if (!displaying_) {
+    if (!edited_) beforeEdit_ = baseValue_;
     edited_ = true;
     if (opened_ && normal() && kind_ != BindingKind::LbelSizeDisplayClass) {
-      baseValue_ = parse(view_.text());
+      // A text that is no length (yet) leaves the value from before the edit.
+      baseValue_ = parse(view_.text()).value_or(beforeEdit_);
       write();
     }
   }
@@ -114,16 +141,28 @@ void LengthFieldCore::lostFocus() {
     // The typed text is the length; the text shown after it is only its
     // rounded picture and is never read back ("1pt" in a millimetre job
     // stays 1 pt, not the 0.4 mm it shows).
-    baseValue_ = parse(view_.text());
-    show();
-    if (opened_) write();
+    if (const std::optional<double> typed = parse(view_.text())) {
+      baseValue_ = *typed;
+      show();
+      if (opened_) write();
+    } else {
+      refuse();
+    }
   } else {
     show();
   }
   if (kind_ != BindingKind::MasterItemSizeFieldClass) raise(ControlEvent::LostFocus);
 }
 
-void LengthFieldCore::updateDictionary() { write(); }
+void LengthFieldCore::updateDictionary() {
+  // Committed while it still holds a text that is no length (OK pressed
+  // with the keyboard from inside the field): said as on leaving it.
+  if (edited_ && normal() && kind_ != BindingKind::LbelSizeDisplayClass && !parse(view_.text())) {
+    refuse();
+    return;
+  }
+  write();
+}
 
 QString LengthFieldCore::GetBaseValueString() const {
   return settings::FormatNumberMask(baseValue_,

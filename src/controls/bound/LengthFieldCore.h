@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "controls/bound/BindingKind.h"
 #include "controls/bound/TextView.h"
@@ -15,6 +16,12 @@ namespace controls {
 // the stored length exactly (0.25 pt shown in mm stays 0.25 pt). Only a real
 // edit (typing, or a window setting the text) is parsed, at full precision;
 // leaving an edited field keeps what was typed, not what it then shows.
+//
+// Only a text that is wholly a length (a number and, if any, one unit word;
+// a number alone in the plain-number field) is taken. While the text is
+// anything else ("1/3 mm" on its way, "12abc") the field holds the value it
+// had before the edit; leaving it so, or committing it, tells the user and
+// shows that value again.
 class LengthFieldCore {
  public:
   LengthFieldCore(BindingKind kind, TextView& view, std::function<QString()> key, RaiseEvent raise);
@@ -52,7 +59,10 @@ class LengthFieldCore {
  private:
   bool hasAutomode() const;
   bool normal() const { return !hasAutomode() || Automode == 0; }
-  double parse(const QString& text) const;
+  // The value a typed text gives, none when it is not wholly one.
+  std::optional<double> parse(const QString& text) const;
+  // Puts the value from before the edit back, and says why.
+  void refuse();
   double shownValue() const;  // the length in the unit it is shown in
   void show();
   void write();
@@ -69,6 +79,7 @@ class LengthFieldCore {
   bool opened_ = false;
   bool displaying_ = false;
   bool edited_ = false;
+  double beforeEdit_ = 0;
 };
 
 }  // namespace controls
