@@ -49,8 +49,7 @@ UtilitySource ReadUtilitySource(const QString& file) {
       source.notes.clear();
       source.refusal = UserMessage{QStringLiteral("No page of the PDF file can be used"), unusable.join('\n')};
     } else if (!unusable.isEmpty()) {
-      source.notes << UserMessage{QStringLiteral("Some pages of the PDF file cannot be used and will be skipped"),
-                                  unusable.join('\n')};
+      source.notes << UserMessage{QStringLiteral("Some pages of the PDF file cannot be used"), unusable.join('\n')};
     }
     return source;
   } catch (...) {

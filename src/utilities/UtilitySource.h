@@ -21,8 +21,8 @@ struct UtilitySource {
   // Every page with the size of its media box, in page order.
   QVector<CombinePageRow> pages;
   // What the user should know of a file that is taken: it was repaired
-  // while it was read, or some of its pages have no usable size (the run
-  // skips those).
+  // while it was read, or some of its pages have no size a PDF page can
+  // have (the split and rotate runs skip those).
   QList<UserMessage> notes;
 };
 

@@ -9,6 +9,7 @@
 #include "support/HostilePdfs.h"
 #include "support/TempSupportFolders.h"
 #include "ui/dialogs/PDFtoImageWindow.h"
+#include "ui/dialogs/RotatePDFWindow.h"
 #include "ui/dialogs/SplitPDFWindow.h"
 
 namespace {
@@ -41,6 +42,19 @@ Window window(const char* name) {
           [](QWidget& w) { static_cast<W&>(w).PushButton1()->click(); }};
 }
 
+// The rotate window has no page range: its range is the whole file.
+Window rotateWindow() {
+  return {"rotate", [] { return std::make_unique<ui::RotatePDFWindow>(); },
+          [](QWidget& w) { static_cast<ui::RotatePDFWindow&>(w).BevelButton1()->click(); },
+          [](QWidget& w) {
+            auto& x = static_cast<ui::RotatePDFWindow&>(w);
+            const QString last = x.MaximumPage ? QString::number(x.MaximumPage) : QString();
+            return Held{x.PDFFile, x.MaximumPage, x.PDFPageSelectionContainer1()->PDFFile(),
+                        x.MaximumPage ? QStringLiteral("1") : QString(), last};
+          },
+          [](QWidget& w) { static_cast<ui::RotatePDFWindow&>(w).PushButton1()->click(); }};
+}
+
 struct UtilitySourceChoice : ::testing::Test {
   testsupport::TempSupportFolders t;
   base::FakeFileDialogs dialogs;
@@ -50,8 +64,8 @@ struct UtilitySourceChoice : ::testing::Test {
 
 }  // namespace
 
-// Each file a printer may be handed that the split and the PDF to image
-// windows cannot use as it is: refused where it is chosen, with the reason
+// Each file a printer may be handed that the split, the PDF to image and
+// the rotate windows cannot use as it is: refused where it is chosen, with the reason
 // the runs give for it, and the file chosen before is let go of; a file
 // that is taken all the same is taken with a word of what is wrong. The
 // bomb is taken without one: splitting copies its page as it is, and the
@@ -85,7 +99,8 @@ TEST_F(UtilitySourceChoice, EachHostileFileIsRefusedOrNotedWhereItIsChosen) {
   };
   const std::vector<testsupport::HostilePdf> files = testsupport::hostilePdfs(QDir(dir.path()));
   ASSERT_EQ(files.size(), std::size(cases));
-  for (const Window& kind : {window<ui::SplitPDFWindow>("split"), window<ui::PDFtoImageWindow>("pdf to image")}) {
+  for (const Window& kind :
+       {window<ui::SplitPDFWindow>("split"), window<ui::PDFtoImageWindow>("pdf to image"), rotateWindow()}) {
     for (size_t i = 0; i < files.size(); ++i) {
       const Case& c = cases[i];
       ASSERT_EQ(files[i].kind, c.kind);
@@ -127,8 +142,8 @@ TEST_F(UtilitySourceChoice, EachHostileFileIsRefusedOrNotedWhereItIsChosen) {
   }
 }
 
-// A file whose pages are partly sound is taken; the pages the run will skip
-// are named, each with its reason, when it is chosen.
+// A file whose pages are partly sound is taken; the pages that cannot be
+// used are named, each with its reason, when it is chosen.
 TEST_F(UtilitySourceChoice, AFileWithSomeUnusablePagesIsTakenWithTheirNames) {
   QPDF pdf;
   pdf.emptyPDF();
@@ -137,13 +152,13 @@ TEST_F(UtilitySourceChoice, AFileWithSomeUnusablePagesIsTakenWithTheirNames) {
   testsupport::hostile::addPages(pdf, 1, "[0 0 300 200]");
   const QString mixed = QDir(dir.path()).filePath("mixed.pdf");
   testsupport::hostile::write(pdf, mixed);
-  for (const Window& kind : {window<ui::SplitPDFWindow>("split"), window<ui::PDFtoImageWindow>("pdf to image")}) {
+  for (const Window& kind :
+       {window<ui::SplitPDFWindow>("split"), window<ui::PDFtoImageWindow>("pdf to image"), rotateWindow()}) {
     SCOPED_TRACE(kind.name);
     std::unique_ptr<QWidget> w = kind.make();
     dialogs.answer(mixed);
     kind.choose(*w);
-    ASSERT_EQ(utilwindowtest::messagesShown(t),
-              QStringList{"Some pages of the PDF file cannot be used and will be skipped"});
+    ASSERT_EQ(utilwindowtest::messagesShown(t), QStringList{"Some pages of the PDF file cannot be used"});
     EXPECT_EQ(t.messages.shown[0].explanation,
               "Page 2 of mixed.pdf: Value error: The media box of page 2 of \"mixed.pdf\" is empty.");
     EXPECT_EQ(kind.held(*w).file, mixed);

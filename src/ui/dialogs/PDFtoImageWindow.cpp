@@ -253,13 +253,11 @@ bool PDFtoImageWindow::SelectPDFFolder() {
 }
 
 bool PDFtoImageWindow::GetPDFFileDetails(const QString& file, bool tell) {
-  const std::optional<utilities::UtilitySource> source = ReadChosenPdf(file, tell);
-  if (!source) {
-    // A file refused lets go of the one chosen before: its pages would
-    // stay on show, and the next Convert would take it.
-    ClearFile();
-    return false;
-  }
+  // A file refused lets go of the one chosen before: its pages would
+  // stay on show, and the next Convert would take it.
+  const std::optional<utilities::UtilitySource> source = ReadChosenPdf(
+      file, [this] { ClearFile(); }, tell);
+  if (!source) return false;
   MinimumPage = 1;
   MaximumPage = int(source->pages.size());
   from_->setText(QStringLiteral("1"));

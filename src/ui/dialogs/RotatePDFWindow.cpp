@@ -98,18 +98,26 @@ bool RotatePDFWindow::SelectPDFFile() {
   const std::optional<QString> file = ChooseUtilityPdf(QStringLiteral("Select a PDF Document to Rotate"),
                                                        QStringLiteral("Dialog_Select_PDFFile_RotatePDFWindow"));
   if (!file) return false;
-  PDFFile = *file;
-  GetPDFFileDetails(*file);
+  return GetPDFFileDetails(*file);
+}
+
+bool RotatePDFWindow::GetPDFFileDetails(const QString& file) {
+  // A file refused lets go of the one chosen before: its pages would stay
+  // on show, and the next Rotate would take it.
+  const std::optional<utilities::UtilitySource> source = ReadChosenPdf(file, [this] { ClearFile(); });
+  if (!source) return false;
+  MinimumPage = 1;
+  MaximumPage = int(source->pages.size());
+  PDFFile = file;
+  UpdateValues();
   return true;
 }
 
-void RotatePDFWindow::GetPDFFileDetails(const QString& file) {
-  const std::optional<int> pages = services::ReadPdfPageCount(file);
-  if (!pages || *pages <= 0) return;
-  MinimumPage = 1;
-  MaximumPage = *pages;
-  PDFFile = file;
-  UpdateValues();
+void RotatePDFWindow::ClearFile() {
+  PDFFile.clear();
+  MinimumPage = 0;
+  MaximumPage = 0;
+  picker_->Clear();
 }
 
 void RotatePDFWindow::UpdateValues() { ShowInPicker(*picker_, PDFFile, MinimumPage, MaximumPage); }

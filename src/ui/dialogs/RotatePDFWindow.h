@@ -33,7 +33,10 @@ class RotatePDFWindow : public UtilityRunWindow {
   int MaximumPage = 0;
 
   bool SelectPDFFile();
-  void GetPDFFileDetails(const QString& file);
+  // Takes the file as the one to rotate, or refuses it and lets go of the
+  // file chosen before; false when refused.
+  bool GetPDFFileDetails(const QString& file);
+  void ClearFile();
   void UpdateValues();
   void PushButton1_Action();
 

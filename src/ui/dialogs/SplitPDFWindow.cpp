@@ -139,13 +139,10 @@ bool SplitPDFWindow::SelectPDFFile() {
 }
 
 bool SplitPDFWindow::GetPDFFileDetails(const QString& file) {
-  const std::optional<utilities::UtilitySource> source = ReadChosenPdf(file);
-  if (!source) {
-    // A file refused lets go of the one chosen before: its pages would
-    // stay on show, and the next Split would take it.
-    ClearFile();
-    return false;
-  }
+  // A file refused lets go of the one chosen before: its pages would
+  // stay on show, and the next Split would take it.
+  const std::optional<utilities::UtilitySource> source = ReadChosenPdf(file, [this] { ClearFile(); });
+  if (!source) return false;
   OpenedFileWidth = source->pages.first().width;
   MinimumPage = 1;
   MaximumPage = int(source->pages.size());

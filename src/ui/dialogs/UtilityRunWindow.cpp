@@ -116,9 +116,11 @@ bool CheckPageRangeFields(QWidget& window, const QString& file, const QLineEdit&
   return false;
 }
 
-std::optional<utilities::UtilitySource> ReadChosenPdf(const QString& file, bool tell) {
+std::optional<utilities::UtilitySource> ReadChosenPdf(const QString& file, const std::function<void()>& letGo,
+                                                      bool tell) {
   utilities::UtilitySource source = utilities::ReadUtilitySource(file);
   if (source.refusal) {
+    if (letGo) letGo();
     if (tell) base::ShowMessageWithExplanation(source.refusal->message, source.refusal->explanation);
     return std::nullopt;
   }

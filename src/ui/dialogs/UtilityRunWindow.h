@@ -72,9 +72,12 @@ bool CheckPageRangeFields(QWidget& window, const QString& file, const QLineEdit&
 // Reads a file just chosen as the source of a one-file window. A file the
 // window cannot use answers nothing, after the user is told why; one that
 // is taken is answered with its pages, the user told first of what they
-// should know of it (a repair, pages the run will skip). `tell` false reads
-// it without a word, for a file the window chose itself.
-std::optional<utilities::UtilitySource> ReadChosenPdf(const QString& file, bool tell = true);
+// should know of it (a repair, pages the run will skip). A refusal calls
+// `letGo` first, so that the window has let go of the file chosen before
+// while the user reads why. `tell` false reads it without a word, for a
+// file the window chose itself.
+std::optional<utilities::UtilitySource> ReadChosenPdf(const QString& file, const std::function<void()>& letGo,
+                                                      bool tell = true);
 
 // Shows pages first..last of the file in the picker, from the first.
 void ShowInPicker(controls::PDFPageSelectionContainer& picker, const QString& file, int first, int last);
