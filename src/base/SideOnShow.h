@@ -19,6 +19,9 @@ class SideOnShow {
   static SideOnShow& current();
   // Installs `side` (null for none); returns what was installed before.
   static SideOnShow* install(SideOnShow* side);
+  // Puts `previous` back when `side` is still the one installed; nothing
+  // outside every context (the context has gone first).
+  static void uninstall(SideOnShow* side, SideOnShow* previous);
 };
 
 }  // namespace base

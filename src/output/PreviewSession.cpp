@@ -5,7 +5,7 @@
 
 namespace output {
 
-PreviewSession::PreviewSession() : previous_(base::SideOnShow::install(this)) {}
+PreviewSession::PreviewSession() { base::SideOnShow::install(this); }
 
 PreviewSession::~PreviewSession() {
   alive_.reset();
@@ -13,7 +13,8 @@ PreviewSession::~PreviewSession() {
   // to see it.
   if (source_) source_->settle();
   engine_.settle();
-  base::SideOnShow::install(previous_);
+  // A session made since answers on; none is left answering for this one.
+  base::SideOnShow::uninstall(this, nullptr);
 }
 
 bool PreviewSession::wanted(quint64 generation) const {

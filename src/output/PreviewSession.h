@@ -75,7 +75,7 @@ class PreviewSessionObserver {
 // answer to the side in flight, nothing newer was asked for and the job is
 // still open: an answer to a side let go of is never shown, whenever it
 // comes. The job state's current side is the side on show, set as it lands.
-// While it exists the session answers base::SideOnShow.
+// The session made last answers base::SideOnShow while it exists.
 class PreviewSession : public base::SideOnShow {
  public:
   PreviewSession();
@@ -126,7 +126,6 @@ class PreviewSession : public base::SideOnShow {
   PreviewSessionObserver* observer_ = nullptr;
   PreviewSource* source_ = nullptr;
   EnginePreviewSource engine_;
-  base::SideOnShow* previous_ = nullptr;
   // Answers that come after the session has gone find it gone.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

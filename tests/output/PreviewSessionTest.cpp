@@ -213,4 +213,15 @@ TEST_F(PreviewSessionTest, ClearingAndClosingLetTheSideInFlightGo) {
   EXPECT_TRUE(events.take().isEmpty());
 }
 
+// The program keeps one session; one made while another is there answers
+// from then on, and the first going leaves it answering.
+TEST_F(PreviewSessionTest, TheNewestSessionAnswersForTheSideOnShow) {
+  output::PreviewSession newer;
+  newer.setSource(&source);
+  newer.request(side(1, 0, 1));
+  source.answer(0, 50);
+  session.reset();
+  EXPECT_EQ(base::SideOnShow::current().documentPicture().width(), 50);
+}
+
 }  // namespace

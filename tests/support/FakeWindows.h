@@ -38,7 +38,7 @@ class FakeSideOnShow : public base::SideOnShow {
  public:
   QImage picture;
   FakeSideOnShow() : previous_(install(this)) {}
-  ~FakeSideOnShow() override { install(previous_); }
+  ~FakeSideOnShow() override { uninstall(this, previous_); }
   FakeSideOnShow(const FakeSideOnShow&) = delete;
   FakeSideOnShow& operator=(const FakeSideOnShow&) = delete;
   QImage documentPicture() const override { return picture; }
