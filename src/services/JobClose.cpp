@@ -41,6 +41,12 @@ void CloseJob() {
     state.ExampleDocumentFile.clear();
     state.JobModified = false;
     state.SignatureListCurrent = false;
+    // What the checks found wrong with this job is not the next job's: a
+    // new book would not be called ready for a sheet that no longer exists.
+    state.LinkCheckMessage.clear();
+    state.LinkCountMessage.clear();
+    state.GapMismatchMessage.clear();
+    state.PaperFitMessage.clear();
     state.ItemSelected = false;
     base::JobWindows::MainWindow().clearJobDisplay();
     state.SelectedItemIndex = -1;

@@ -9,6 +9,7 @@
 #include "services/FileSelection.h"
 #include "services/JobDocument.h"
 #include "services/JobStoreOps.h"
+#include "services/LayoutCheck.h"
 #include "services/PdfQueries.h"
 #include "services/WorkCopyRecovery.h"
 #include "services/WorkCopyUpkeep.h"
@@ -54,17 +55,31 @@ void NewJob(bool manual, bool fromPDF) {
     base::CloseProgress();
 
     QString pdf;
+    // What was said about the chosen file that the book's end must not
+    // contradict.
+    bool fileNoted = false;
     if (fromPDF) {
       const std::optional<QString> chosen =
           SelectPDFDocument(QStringLiteral("Select the PDF file You want to Make the Book"), QString(),
                             QStringLiteral("SelectPDFAutoMode"));
       QString problem;
-      const std::optional<QSizeF> size =
-          chosen && QFileInfo::exists(*chosen) ? GetPDFPageSize(*chosen, 1, &problem) : std::nullopt;
+      QString note;
+      const std::optional<QSizeF> size = chosen ? GetPDFPageSize(*chosen, 1, &problem, &note) : std::nullopt;
       if (!size) {
-        if (chosen) base::ShowMessage(problem.isEmpty() ? QStringLiteral("Page Size not Available!") : problem);
+        // The reader names the file and its fault (locked, damaged, not a
+        // PDF, no pages, a box that is no size) as the PDF utilities do.
+        if (chosen)
+          base::ShowMessageWithExplanation(
+              QStringLiteral("No book can be made from this PDF file"),
+              problem.isEmpty()
+                  ? QStringLiteral("The PDF file \"%1\" cannot be read.").arg(QFileInfo(*chosen).fileName())
+                  : problem);
         state.NewDocumentCreated = false;
       } else {
+        if (!note.isEmpty()) {
+          base::ShowMessageWithExplanation(QStringLiteral("Please check the pages of the new book"), note);
+          fileNoted = true;
+        }
         pdf = *chosen;
         store.SignatureSettings->set(QStringLiteral("TrimOutputPDFCheck"), settings::Value(true));
         wizard.OpenWindow(true, true);
@@ -104,7 +119,11 @@ void NewJob(bool manual, bool fromPDF) {
       }
       if (state.WizardLinksDone) {
         links.close();
-        if (settings::GetLocalSetting(QStringLiteral("NooftimesNewDocWizard")).toInt() < 5)
+        // Ready is said only of a book nothing was found wrong with: after
+        // the sheet was said to be larger than its paper, or links to be
+        // missing, or the file to be repaired, it would take that back.
+        if (!fileNoted && !CheckforLayoutErrors(false, false).found &&
+            settings::GetLocalSetting(QStringLiteral("NooftimesNewDocWizard")).toInt() < 5)
           base::ShowMessageWithExplanation(QStringLiteral("Your Book may be Ready for Printing!"),
                                            QStringLiteral("Click 'Make Print PDF..' to create the Output PDF file"));
       } else {

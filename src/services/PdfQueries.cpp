@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QStringList>
 
 #include "base/ErrorReporting.h"
 #include "base/JobState.h"
@@ -64,16 +65,53 @@ QString UnusablePageSize(const QString& file, int pageNumber, double width, doub
            QString::number(pdf::kMaxPageSide, 'g', 12));
 }
 
-std::optional<QSizeF> GetPDFPageSize(const QString& file, int pageNumber, QString* problem) {
+QString PdfErrorText(const pdf::PdfError& error) {
+  switch (error.kind) {
+    case pdf::ErrorKind::Warning:
+      return QStringLiteral("Warning: ") + error.message;
+    case pdf::ErrorKind::Syntax:
+      return QStringLiteral("Syntax error!: ") + error.message;
+    case pdf::ErrorKind::Value:
+      return QStringLiteral("Value error: ") + error.message;
+    case pdf::ErrorKind::Font:
+      return QStringLiteral("TrueType font error!: ") + error.message;
+    case pdf::ErrorKind::File:
+      return QStringLiteral("File error: ") + error.message;
+    case pdf::ErrorKind::Fatal:
+      return QStringLiteral("Fatal error: ") + error.message;
+  }
+  return error.message;
+}
+
+std::optional<QSizeF> GetPDFPageSize(const QString& file, int pageNumber, QString* problem, QString* note) {
   if (problem) problem->clear();
+  if (note) note->clear();
+  const QString name = QFileInfo(file).fileName();
+  const auto refuse = [&](const QString& why) -> std::optional<QSizeF> {
+    base::Log::write(QStringLiteral("Page size: ") + why);
+    if (problem) *problem = why;
+    return std::nullopt;
+  };
   try {
+    QStringList errors;
+    QStringList repairs;
     pdf::PdfDocument doc;
-    doc.setErrorHandler([](const pdf::PdfError& e) {
+    doc.setErrorHandler([&](const pdf::PdfError& e) {
       base::Log::write(QStringLiteral("Page size: ") + QString::fromLatin1(pdf::errorKindName(e.kind)) +
                        QStringLiteral(" - ") + e.message);
+      if (e.kind == pdf::ErrorKind::Warning)
+        repairs << e.message;
+      else
+        errors << PdfErrorText(e);
     });
     doc.CreateNewPDF();
-    if (doc.OpenImportFile(file, 0, QString()) < 0) return std::nullopt;
+    if (doc.OpenImportFile(file, 0, QString()) < 0)
+      return refuse(errors.isEmpty() ? QStringLiteral("The PDF file \"%1\" cannot be read.").arg(name) : errors.last());
+    if (note) *note = repairs.join(QLatin1Char('\n'));
+    const int pages = doc.GetInPageCount();
+    if (pageNumber < 1 || pageNumber > pages)
+      return refuse(
+          QStringLiteral("Page %1 does not exist in \"%2\" (%3 pages).").arg(pageNumber).arg(name).arg(pages));
     std::optional<QSizeF> size;
     for (int box : {pdf::kTrimBox, pdf::kCropBox, pdf::kBleedBox, pdf::kMediaBox}) {
       if (const std::optional<pdf::PdfRect> r = doc.GetInBBox(pageNumber, box)) {
@@ -82,18 +120,18 @@ std::optional<QSizeF> GetPDFPageSize(const QString& file, int pageNumber, QStrin
       }
     }
     doc.FreePDF();
+    // A box of words where its numbers belong, or none at all: the page
+    // has no size to take.
+    if (!size)
+      return refuse(
+          QStringLiteral("Page %1 of \"%2\" has no page box that reads as four numbers.").arg(pageNumber).arg(name));
     // A damaged or made-up box must not become a book's size.
-    if (size) {
-      const QString why = UnusablePageSize(file, pageNumber, size->width(), size->height());
-      if (!why.isEmpty()) {
-        base::Log::write(QStringLiteral("Page size: ") + why);
-        if (problem) *problem = why;
-        return std::nullopt;
-      }
-    }
+    const QString why = UnusablePageSize(file, pageNumber, size->width(), size->height());
+    if (!why.isEmpty()) return refuse(why);
     return size;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("Imposition Engine-016"));
+    if (note) note->clear();
     return std::nullopt;
   }
 }

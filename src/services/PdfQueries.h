@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+#include "platform/pdf/PdfError.h"
+
 namespace pdf {
 class PdfDocument;
 }
@@ -28,11 +30,20 @@ bool HasPageBox(const pdf::PdfDocument& engine, int boxIndex);
 // from a file asks this one check.
 QString UnusablePageSize(const QString& file, int pageNumber, double width, double height);
 
+// A complaint of the PDF layer as the user reads it, its kind in front:
+// "File error: The PDF file "a.pdf" is password protected ...". Every route
+// that reads a file the user chose words the file's faults with it, so that
+// one fault reads alike wherever it is met.
+QString PdfErrorText(const pdf::PdfError& error);
+
 // The size in points of a page (from 1) of a PDF file: its trim box, else the
 // first of crop, bleed and media box it defines. Nothing when the file cannot
-// be read or has no such page, and nothing when the box is empty or larger
-// than a PDF page can be: `problem` then says so, for the user.
-std::optional<QSizeF> GetPDFPageSize(const QString& file, int pageNumber, QString* problem = nullptr);
+// be read, has no such page or no box that reads as numbers, and nothing when
+// the box is empty or larger than a PDF page can be: `problem` then says
+// why, naming the file. A file that was damaged and repaired while it was
+// read gives its size and, in `note`, the repair, for the user to check.
+std::optional<QSizeF> GetPDFPageSize(const QString& file, int pageNumber, QString* problem = nullptr,
+                                     QString* note = nullptr);
 
 // The page count of a PDF file, or nothing when it cannot be read. The
 // reader's own errors are not shown: the caller says what the missing count

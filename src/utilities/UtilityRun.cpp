@@ -4,24 +4,6 @@
 
 namespace utilities {
 
-QString PdfErrorText(const pdf::PdfError& error) {
-  switch (error.kind) {
-    case pdf::ErrorKind::Warning:
-      return QStringLiteral("Warning: ") + error.message;
-    case pdf::ErrorKind::Syntax:
-      return QStringLiteral("Syntax error!: ") + error.message;
-    case pdf::ErrorKind::Value:
-      return QStringLiteral("Value error: ") + error.message;
-    case pdf::ErrorKind::Font:
-      return QStringLiteral("TrueType font error!: ") + error.message;
-    case pdf::ErrorKind::File:
-      return QStringLiteral("File error: ") + error.message;
-    case pdf::ErrorKind::Fatal:
-      return QStringLiteral("Fatal error: ") + error.message;
-  }
-  return error.message;
-}
-
 void RunPdfDocument::onError(const pdf::PdfError& error) {
   const QString text = PdfErrorText(error);
   errors_ << text;

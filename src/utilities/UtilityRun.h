@@ -14,6 +14,7 @@
 
 #include "base/RunWorker.h"
 #include "platform/pdf/PdfDocument.h"
+#include "services/PdfQueries.h"
 
 namespace utilities {
 
@@ -68,8 +69,9 @@ class RunPdfDocument : public pdf::PdfDocument {
   QStringList warnings_;
 };
 
-// The user-facing text of a library error, with its kind in front.
-QString PdfErrorText(const pdf::PdfError& error);
+// The user-facing text of a library error, with its kind in front: the
+// same words the other routes that read a chosen file use.
+using services::PdfErrorText;
 
 // `result` marked failed for `message`.
 RunResult FailedRun(RunResult result, UserMessage message);

@@ -4,6 +4,8 @@
 #include "services/ItemEditCommit.h"
 #include "services/JobDocument.h"
 #include "services/PageCellSettings.h"
+#include "utilities/CombineRun.h"
+#include "utilities/UtilityTestSupport.h"
 
 using namespace base;
 using namespace services;
@@ -153,12 +155,10 @@ TEST(PageNumberChoices, TheLayoutsNumbersAndAStoredNumberOutOfRange) {
   struct Case {
     int style, columns, rows, sides, links, required;
   } cases[] = {
-      {0, 2, 2, 1, 0, 8},
-      {0, 0, 2, 1, 0, 0},
+      {0, 2, 2, 1, 0, 8},   {0, 0, 2, 1, 0, 0},
       {1, 2, 2, 1, 0, 2},  // one page a side at least
       {1, 2, 2, 1, 5, 6},  // whole pages a side
-      {1, 2, 2, 1, 12, 12},
-      {0, 100000, 100000, 1, 0, 10000},
+      {1, 2, 2, 1, 12, 12}, {0, 100000, 100000, 1, 0, 10000},
   };
   for (const Case& c : cases) {
     settings::Dictionary& sig = *s->SignatureSettings;
@@ -253,7 +253,8 @@ TEST_F(CellFixture, BookFromAPdfTakesItsPageSize) {
   EXPECT_EQ(linkWindow.calls, (QStringList{"AutoImport(" + pdfFile + ")", "OKPressed()", "close()"}));
   EXPECT_TRUE(state->WizardLinksDone);
   EXPECT_TRUE(settings::GetSignatureSetting("TrimOutputPDFCheck").toBool());
-  EXPECT_TRUE(support.messages.messages().contains(QStringLiteral("Your Book may be Ready for Printing!")));
+  // The faked link window saves no links: a book without them is not ready.
+  EXPECT_FALSE(support.messages.messages().contains(QStringLiteral("Your Book may be Ready for Printing!")));
 
   // Links that do not fill whole forms leave the link window open.
   linkWindow.accept = false;
@@ -264,29 +265,109 @@ TEST_F(CellFixture, BookFromAPdfTakesItsPageSize) {
   EXPECT_FALSE(state->WizardLinksDone);
 }
 
-// A page box no real page has (a damaged or made-up file) is not taken as the
-// book's size: the new job stops with a message that gives the size.
-TEST_F(CellFixture, BookFromAPdfWithAnAbsurdPageSizeIsRefused) {
-  const QString made = QDir(jobs).filePath("Made.pdf"), huge = QDir(jobs).filePath("Huge.pdf");
-  {
-    pdf::PdfDocument pdf;
-    ASSERT_TRUE(pdf.CreateNewPDF(made));
-    pdf.Append();
-    pdf.EndPage();
-    ASSERT_TRUE(pdf.CloseFile());
-  }
-  editPdf(made, huge, [](QPDF& q) {
-    QPDFObjectHandle page = q.getAllPages().front();
-    const QPDFObjectHandle huge = QPDFObjectHandle::newReal(1e60, 1, false);  // sixty-one digits and ".0"
-    page.replaceKey("/MediaBox", QPDFObjectHandle::newArray(
-                                     {QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0), huge, huge}));
-  });
+// A PDF no book can be made from is refused before a book is set up, in one
+// message that names the file and its fault, in the words Combine uses for
+// the same file; the job made for it is dropped again.
+TEST_F(CellFixture, BookFromAnUnusablePdfNamesTheFileAndItsFault) {
+  const QString sound = utiltest::writeArtPdf(QDir(jobs).filePath("Sound.pdf"), {{420, 595}, {420, 595}});
+  const QByteArray soundBytes = mediatest::readAll(sound);
+  const auto boxed = [&](const QString& file, QPDFObjectHandle side) {
+    editPdf(sound, file, [&](QPDF& q) {
+      QPDFObjectHandle page = q.getAllPages().front();
+      page.replaceKey("/MediaBox", QPDFObjectHandle::newArray(
+                                       {QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0), side, side}));
+    });
+  };
+  struct Case {
+    const char* name;
+    std::function<void(const QString&)> make;
+    const char* fault;
+    bool asCombineSays;  // the reader's own complaint, which Combine lists too
+  } cases[] = {
+      {"Truncated.pdf", [&](const QString& f) { mediatest::writeAll(f, soundBytes.left(120)); },
+       "is damaged and cannot be read", true},
+      {"Locked.pdf",
+       [&](const QString& f) {
+         mediatest::runTool("qpdf", {"--encrypt", "secret", "owner", "256", "--", sound, f});
+       },
+       "is password protected", true},
+      {"Looped.pdf",
+       [&](const QString& f) {
+         editPdf(sound, f, [](QPDF& q) {
+           QPDFObjectHandle pages = q.getRoot().getKey("/Pages");
+           pages.getKey("/Kids").appendItem(pages);
+         });
+       },
+       "is damaged and cannot be read", true},
+      // "1e30" is no number in a PDF: the box reads as words.
+      {"Written 1e30.pdf", [&](const QString& f) { boxed(f, QPDFObjectHandle::newReal("1e30")); },
+       "has no page box that reads as four numbers", false},
+      {"Huge.pdf", [&](const QString& f) { boxed(f, QPDFObjectHandle::newReal(1e30, 1, false)); },
+       "is 1e+30 x 1e+30 pt: a PDF page is at least 1 pt and at most 14400 pt", false},
+      {"Random.pdf",
+       [&](const QString& f) {
+         QByteArray bytes;
+         for (int i = 0; i < 4096; ++i) bytes += char((i * 7919 + 13) % 251);
+         mediatest::writeAll(f, bytes);
+       },
+       "is not a PDF file", true},
+      {"Empty.pdf", [&](const QString& f) { mediatest::writeAll(f, QByteArray()); }, "is not a PDF file", true},
+      {"No Pages.pdf",
+       [&](const QString& f) {
+         QPDF q;
+         q.emptyPDF();
+         mediatest::writePdf(q, f);
+       },
+       "has no pages", true},
+      // Chosen, then removed before it was read.
+      {"Gone.pdf", [&](const QString&) {}, "does not exist", false},
+  };
   window.cancelClose = false;
-  dialogs.answer(huge);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = QDir(jobs).filePath(QString::fromLatin1(c.name));
+    c.make(file);
+    support.messages.clear();
+    wizard.calls.clear();
+    dialogs.answer(file);
+    NewJob(false, true);
+    EXPECT_FALSE(state->JobOpen);
+    EXPECT_TRUE(jobFile().isEmpty());
+    for (const QString& call : wizard.calls) EXPECT_FALSE(call.startsWith("SetPageSizes")) << call.toStdString();
+    ASSERT_EQ(support.messages.shown.size(), 1) << support.messages.messages().join(" | ").toStdString();
+    EXPECT_EQ(support.messages.shown[0].message, QStringLiteral("No book can be made from this PDF file"));
+    const QString said = support.messages.shown[0].explanation;
+    EXPECT_TRUE(said.contains(QString::fromLatin1(c.name))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QLatin1String(c.fault))) << said.toStdString();
+    if (c.asCombineSays) {
+      utilities::CombineParameters combine;
+      combine.pages = {{file, 1}, {sound, 1}};
+      combine.destination = QDir(jobs).filePath("Combined.pdf");
+      base::DirectRunControl control;
+      const utilities::RunResult combined = utilities::CombinePDFFile(combine, control);
+      ASSERT_EQ(combined.skipped.size(), 1);
+      EXPECT_EQ(combined.skipped[0], QStringLiteral("Page 1 of %1: %2").arg(QLatin1String(c.name), said));
+    }
+  }
+}
+
+// A file repaired while it was read makes its book, with the note Combine
+// gives for it.
+TEST_F(CellFixture, BookFromARepairedPdfIsMadeWithTheNoteCombineGives) {
+  const QString repaired = utiltest::writeRepairablePdf(QDir(jobs).filePath("Repaired.pdf"), {{420, 595}});
+  window.cancelClose = false;
+  support.messages.clear();
+  dialogs.answer(repaired);
   NewJob(false, true);
-  EXPECT_FALSE(state->JobOpen);
-  for (const QString& call : wizard.calls) EXPECT_FALSE(call.startsWith("SetPageSizes")) << call.toStdString();
-  const QStringList shown = support.messages.messages();
-  ASSERT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
-  EXPECT_TRUE(shown[0].contains("Huge.pdf") && shown[0].contains("14400")) << shown[0].toStdString();
+  ASSERT_TRUE(state->JobOpen);
+  EXPECT_TRUE(wizard.called("SetPageSizes(420, 595)"));
+  ASSERT_EQ(support.messages.shown.size(), 1) << support.messages.messages().join(" | ").toStdString();
+  EXPECT_EQ(support.messages.shown[0].message, QStringLiteral("Please check the pages of the new book"));
+  utilities::CombineParameters combine;
+  combine.pages = {{repaired, 1}};
+  combine.destination = QDir(jobs).filePath("Combined.pdf");
+  base::DirectRunControl control;
+  const utilities::RunResult combined = utilities::CombinePDFFile(combine, control);
+  EXPECT_EQ(combined.notes, QStringList{support.messages.shown[0].explanation});
+  EXPECT_TRUE(support.messages.shown[0].explanation.contains("\"Repaired.pdf\" is damaged and was repaired"));
 }

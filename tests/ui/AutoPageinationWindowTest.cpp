@@ -32,8 +32,10 @@
 #include "support/FakeWindows.h"
 #include "support/SqliteProbe.h"
 #include "ui/dialogs/AutoPageinationWindow.h"
+#include "ui/dialogs/LinkWindow.h"
 #include "ui/dialogs/SignatureSttingsWindow.h"
 #include "ui/dialogs/WizardInfoWindow.h"
+#include "utilities/UtilityTestSupport.h"
 
 // The pagination window over the real stores of a first start (the shipped
 // pagination layouts and their pictures), the real job file and signature
@@ -517,6 +519,44 @@ TEST_F(PaginationWindowTest, ABookFromAPdfIsCheckedAgainstItsPaper) {
   EXPECT_DOUBLE_EQ(stored->value("PageCropWidthField").toDouble(), 792);
   EXPECT_DOUBLE_EQ(stored->value("MediaWidthField").toDouble(), 1275.6);
   EXPECT_TRUE(stored->value("TrimOutputPDFCheck").toBool());
+}
+
+// A book from a PDF, its pages linked through the real page links window,
+// is said to be ready only when nothing was found wrong with it: not right
+// after its sheet was said to be larger than its paper, and not kept from
+// being ready by what was wrong with the job before it.
+TEST_F(PaginationWindowTest, ABookFromAPdfIsCalledReadyOnlyWhenNothingWasFoundWrong) {
+  ui::QtLinkWindowHooks links;
+  const struct {
+    const char* name;
+    double width, height;
+    bool fits;
+  } cases[] = {{"Letter.pdf", 612, 792, true}, {"Tabloid.pdf", 792, 1224, false}, {"Letter.pdf", 612, 792, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    // What was found wrong with the job open before is not the new book's.
+    if (job->JobOpen)
+      job->GapMismatchMessage = QStringLiteral("Front & Back Signature's 'Vertical Gaps' are not matched");
+    bookFromPdf(pagesOf(c.name, c.width, c.height));
+    ASSERT_TRUE(job->JobOpen);
+    EXPECT_TRUE(job->WizardLinksDone);
+    const QStringList shown = messages.messages();
+    EXPECT_EQ(shown.count(tooLarge()), c.fits ? 0 : 1) << shown.join(" | ").toStdString();
+    EXPECT_EQ(shown.count(QStringLiteral("Your Book may be Ready for Printing!")), c.fits ? 1 : 0)
+        << shown.join(" | ").toStdString();
+  }
+
+  // Letter pages in a file that had to be repaired to be read: the book is
+  // made with a note to check its pages, and not called ready.
+  messages.clear();
+  bookFromPdf(utiltest::writeRepairablePdf(home.filePath(QStringLiteral("Repaired.pdf")),
+                                           {{612, 792}, {612, 792}, {612, 792}, {612, 792}}));
+  ASSERT_TRUE(job->JobOpen);
+  const QStringList shown = messages.messages();
+  EXPECT_EQ(shown.count(QStringLiteral("Please check the pages of the new book")), 1)
+      << shown.join(" | ").toStdString();
+  EXPECT_EQ(shown.count(QStringLiteral("Your Book may be Ready for Printing!")), 0) << shown.join(" | ").toStdString();
 }
 
 TEST_F(PaginationWindowTest, TheSheetIsCheckedWhereverItsSizesChange) {
