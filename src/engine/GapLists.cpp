@@ -5,34 +5,57 @@
 
 #include "base/ErrorReporting.h"
 #include "base/Exceptions.h"
-#include "base/Log.h"
 #include "engine/SideRequest.h"
+#include "model/FoldingGapModule.h"
 
 namespace engine {
 
 bool IsValueMatched(double tolerance, double first, double second) { return std::fabs(first - second) < tolerance; }
 
-GapLoad LoadFoldingValues(const JobTables& tables, bool isBackSide, int columns, int rows) {
-  // The numbered operation errors of the gap tables, told through the run.
-  const auto fail = [](int number) {
-    base::Log::write(QStringLiteral("Operation error: Error on Loading Database 1200.%1").arg(number));
-    GapLoad failed;
-    failed.problem = LimitProblem{QStringLiteral("Error on Loading Database"), QStringLiteral("1200.%1").arg(number)};
-    return failed;
-  };
+namespace {
+
+// A side whose gap table is missing rows cannot be laid out: the sheet's
+// edges and the gaps between its pages would be guessed. Said with the job
+// and the table, so that the printer knows where to look.
+GapLoad missingGaps(const QString& jobName, const QString& message, const QString& explanation) {
+  GapLoad failed;
+  const QString job = jobName.isEmpty() ? QStringLiteral("this job") : QStringLiteral("the job \"%1\"").arg(jobName);
+  failed.problem = LimitProblem{message.arg(job), explanation};
+  return failed;
+}
+
+}  // namespace
+
+GapLoad LoadFoldingValues(const JobTables& tables, bool isBackSide, int columns, int rows, const QString& jobName) {
   try {
-    GapLoad load;
-    const std::optional<std::vector<double>>& h = tables.gaps(true, isBackSide);
-    if (!h) return fail(1);
-    if (h->empty()) return fail(2);
-    const std::optional<std::vector<double>>& v = tables.gaps(false, isBackSide);
-    if (!v) return fail(3);
-    if (v->empty()) return load;
-    if (rows < 0 || columns < 0 || h->size() < size_t(rows) + 1 || v->size() < size_t(columns) + 1)
-      throw base::OutOfBoundsException("a folding table has fewer rows than the sheet has gap lines");
+    const QString sideName = isBackSide ? QStringLiteral("back") : QStringLiteral("front");
     GapLists lists;
-    lists.HorizontalFoldingSpace.assign(h->begin(), h->begin() + rows + 1);
-    lists.VerticalFoldingSpace.assign(v->begin(), v->begin() + columns + 1);
+    for (const bool horizontal : {true, false}) {
+      const QString table = model::FoldingTableName(horizontal, isBackSide);
+      const std::optional<std::vector<double>>& stored = tables.gaps(horizontal, isBackSide);
+      if (!stored)
+        return missingGaps(jobName, QStringLiteral("The folding gaps of %1 cannot be read."),
+                           QStringLiteral("Its table \"%1\" cannot be read.").arg(table));
+      // Horizontal gaps run between the rows of pages, vertical ones between
+      // the columns; each list has the sheet's two edges as well.
+      const int cells = horizontal ? rows : columns;
+      if (cells < 0) throw base::OutOfBoundsException("a side of fewer than no rows or columns");
+      const size_t needed = size_t(cells) + 1;
+      if (stored->size() < needed)
+        return missingGaps(
+            jobName, QStringLiteral("The folding gaps of %1 are missing."),
+            QStringLiteral("Its table \"%1\" holds %2 gaps; the %3 %4 of pages of the %5 side %6 %7, the sheet's "
+                           "edges included.")
+                .arg(table)
+                .arg(stored->size())
+                .arg(cells)
+                .arg(QLatin1String(horizontal ? (cells == 1 ? "row" : "rows") : (cells == 1 ? "column" : "columns")),
+                     sideName, QLatin1String(cells == 1 ? "needs" : "need"))
+                .arg(needed));
+      (horizontal ? lists.HorizontalFoldingSpace : lists.VerticalFoldingSpace)
+          .assign(stored->begin(), stored->begin() + std::ptrdiff_t(needed));
+    }
+    GapLoad load;
     load.lists = std::move(lists);
     return load;
   } catch (...) {

@@ -23,14 +23,14 @@ struct GapLists {
 };
 
 // The side's gap lists from the run's tables. No lists when a table could
-// not be read, is empty or holds fewer rows than the grid has gap lines;
-// `problem` then says why for the user, except for an empty vertical table,
-// which gives none without a word.
+// not be read or holds fewer rows than the grid has gap lines (an empty one
+// among them); `problem` then says which table of the job `jobName` and
+// what it lacks, for the user.
 struct GapLoad {
   std::optional<GapLists> lists;
   std::optional<LimitProblem> problem;
 };
-GapLoad LoadFoldingValues(const JobTables& tables, bool isBackSide, int columns, int rows);
+GapLoad LoadFoldingValues(const JobTables& tables, bool isBackSide, int columns, int rows, const QString& jobName);
 
 // The outcome of comparing the gaps of the two sides of a form.
 struct GapCheck {

@@ -544,7 +544,8 @@ SideLayout LayOutSide(const RunSnapshot& job, const SideRequest& side, const Lay
     grid.HorizontalRepeat = qint32(columns);
     grid.VerticalRepeat = qint32(rows);
 
-    GapLoad gaps = LoadFoldingValues(job.tables, side.IsBack, grid.HorizontalRepeat, grid.VerticalRepeat);
+    GapLoad gaps =
+        LoadFoldingValues(job.tables, side.IsBack, grid.HorizontalRepeat, grid.VerticalRepeat, job.output.JobName);
     if (gaps.problem) layout.problems.push_back(*gaps.problem);
     if (!gaps.lists) return layout;
     grid.HorizontalFoldingSpace = std::move(gaps.lists->HorizontalFoldingSpace);

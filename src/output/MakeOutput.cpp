@@ -148,10 +148,16 @@ bool MakeOutput(OutputState& state, std::function<void()> ended) {
     }
     // The gaps of the grid the sides are imposed on: page repeats included.
     const engine::CellGrid grid = RepeatedCellGrid();
-    const engine::GapCheck gaps =
-        CheckJobGapsMatch(settings::GetSignatureSetting(QStringLiteral("SignaturePerFormPopup")).toInt(),
-                          int(std::clamp<qint64>(grid.columns, 0, engine::kMaxCellsPerSide)),
-                                  int(std::clamp<qint64>(grid.rows, 0, engine::kMaxCellsPerSide)));
+    const qint32 sides = settings::GetSignatureSetting(QStringLiteral("SignaturePerFormPopup")).toInt();
+    const int columns = int(std::clamp<qint64>(grid.columns, 0, engine::kMaxCellsPerSide));
+    const int rows = int(std::clamp<qint64>(grid.rows, 0, engine::kMaxCellsPerSide));
+    // Tables that lack rows are not gaps that differ: said as the side
+    // would say it, not as a mismatch to be edited away.
+    if (const std::optional<engine::LimitProblem> missing = CheckJobGapTables(sides, columns, rows)) {
+      base::ShowMessageWithExplanation(missing->message, missing->explanation);
+      return stop(state);
+    }
+    const engine::GapCheck gaps = CheckJobGapsMatch(sides, columns, rows);
     if (gaps.Found) {
       base::ShowMessageWithExplanation(
           gaps.Message, QStringLiteral("Please edit the Vertical/Horizontal gaps to match the signatures"));

@@ -381,6 +381,32 @@ engine::CellGrid RepeatedCellGrid() {
   return grid;
 }
 
+std::optional<engine::LimitProblem> CheckJobGapTables(qint32 signaturePerFormPopup, int columns, int rows) {
+  try {
+    engine::JobTables tables;
+    tables.FrontHorizontalGaps = ReadGapTable(model::FoldingTableName(true, false));
+    tables.FrontVerticalGaps = ReadGapTable(model::FoldingTableName(false, false));
+    if (signaturePerFormPopup != 0) {
+      tables.BackHorizontalGaps = ReadGapTable(model::FoldingTableName(true, true));
+      tables.BackVerticalGaps = ReadGapTable(model::FoldingTableName(false, true));
+    }
+    settings::CloseAllDatabases();
+    const base::JobState* state = base::JobState::currentOrNull();
+    const QString job = state ? state->CurrentJobName : QString();
+    for (const bool back : {false, true}) {
+      if (back && signaturePerFormPopup == 0) break;
+      if (std::optional<engine::LimitProblem> problem =
+              engine::LoadFoldingValues(tables, back, columns, rows, job).problem)
+        return problem;
+    }
+    return std::nullopt;
+  } catch (...) {
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-002"));
+    settings::CloseAllDatabases();
+    return std::nullopt;
+  }
+}
+
 engine::GapCheck CheckJobGapsMatch(qint32 signaturePerFormPopup, int columns, int rows) {
   if (signaturePerFormPopup == 0) return engine::GapCheck();
   try {

@@ -40,7 +40,8 @@ std::optional<engine::LimitProblem> ReadSettingProblem();
 // thumbnails stay in the job's database and are read as the side asks for
 // them; a side imposed on a worker gives a gate, through which they are read
 // on this thread.
-std::shared_ptr<const engine::RunSnapshot> ReadRunSnapshot(std::shared_ptr<base::GuiThreadGate> thumbnailGate = nullptr);
+std::shared_ptr<const engine::RunSnapshot> ReadRunSnapshot(
+    std::shared_ptr<base::GuiThreadGate> thumbnailGate = nullptr);
 
 // The ICC profile file of that name in the user's or the program's profile
 // folders; empty when there is none. Only a plain file name is looked up.
@@ -53,6 +54,11 @@ std::optional<std::vector<double>> ReadGapTable(const QString& table);
 // The sheet's grid of page cells in the book settings: the pages across and
 // down, each times its page repeat.
 engine::CellGrid RepeatedCellGrid();
+
+// The gap tables of the job's sides as a side is laid out from them: the
+// problem of the first side whose table cannot be read or lacks rows the
+// grid needs, naming the job and the table; nothing when they all serve.
+std::optional<engine::LimitProblem> CheckJobGapTables(qint32 signaturePerFormPopup, int columns, int rows);
 
 // The gaps of the job as a whole: the front tables against the back tables,
 // whichever side was imposed last. Every form of the job shares the tables.

@@ -137,6 +137,14 @@ bool LoadJob(const QString& file) {
                                        QStringLiteral("A job in the program's Temp folder cannot be opened."));
       return closeAndFail(file + QStringLiteral(" is in the Temp folder"));
     }
+    // An empty file is no job at all; opened as a database it would be
+    // refused for lacking a table, which sends the user looking inside it.
+    if (info.size() == 0) {
+      base::ShowMessageWithExplanation(QStringLiteral("The Job couldn't be Opened."),
+                                       QDir::toNativeSeparators(file) + base::LineBreak() +
+                                           QStringLiteral("The file is empty (0 bytes): it holds no job."));
+      return closeAndFail(file + QStringLiteral(" is empty"));
+    }
     settings::CloseAllDatabases();
     settings::SetJobFile(QString());
     // Before it is read: a save from elsewhere while it is copied is then
@@ -167,7 +175,10 @@ bool LoadJob(const QString& file) {
     }
     if (rows->recordCount() == 0) {
       settings::CloseAllDatabases();
-      base::ShowMessage(QStringLiteral("There is no data in the database(Error Mn -00)"));
+      base::ShowMessageWithExplanation(
+          QStringLiteral("The Job couldn't be Opened."),
+          QDir::toNativeSeparators(file) + base::LineBreak() +
+              QStringLiteral("Its table \"DocumentSettings\" has no rows: the job holds no book settings."));
       return closeAndFail(QStringLiteral("DocumentSettings is empty"));
     }
     settings::DictionaryRef layout = ops.DecodeDicData(rows->field(QStringLiteral("DicData")).text());

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/ErrorReporting.h"
 #include "engine/GapLists.h"
 #include "engine/SideRequest.h"
-#include "output/RunSnapshotReader.h"
 #include "model/ModelFixture.h"
+#include "output/RunSnapshotReader.h"
 
 using namespace engine;
 
@@ -25,7 +27,7 @@ void reversedRows(modeltest::ModelFixture& f, const QString& table, const QList<
 }
 // The side's gap lists from the tables as a run reads them.
 GapLoad load(bool back, int columns, int rows) {
-  return LoadFoldingValues(output::ReadJobTables(), back, columns, rows);
+  return LoadFoldingValues(output::ReadJobTables(), back, columns, rows, QStringLiteral("Book.tfdd"));
 }
 }  // namespace
 
@@ -44,39 +46,47 @@ TEST(GapLists, LoadReadsTheSidesTablesInIdOrderUpToTheGrid) {
   EXPECT_EQ(front->HorizontalFoldingSpace, (std::vector<double>{0, 5, 0}));
 }
 
-TEST(GapLists, LoadFailuresAndTheirMessages) {
-  modeltest::ModelFixture f;
-  // Handed back as a problem, which the engine tells through the run.
-  f.folding(FV, {0, 0, 0}, {0, 4, 0});
-  f.folding(FH, {});
-  {
-    const GapLoad empty = load(false, 2, 1);
-    EXPECT_FALSE(empty.lists);
-    ASSERT_TRUE(empty.problem);
-    EXPECT_EQ(empty.problem->message, QStringLiteral("Error on Loading Database"));
-    EXPECT_EQ(empty.problem->explanation, QStringLiteral("1200.2"));
-  }
-
-  f.folding(FH, {0, 0}, {0, 0});
-  f.folding(FV, {});
-  {
-    const GapLoad noVertical = load(false, 2, 1);  // an empty vertical table says nothing
-    EXPECT_FALSE(noVertical.lists);
-    EXPECT_FALSE(noVertical.problem);
-  }
-
-  // Fewer rows than gap lines fail the side instead of reading past the end.
-  f.folding(FV, {0, 0}, {0, 0});
-  EXPECT_FALSE(load(false, 2, 1).lists);
-  EXPECT_EQ(base::ErrorLocation(), QStringLiteral("PDF Engine-1-022"));
-
-  f.probe().exec("DROP TABLE FoldingSettingsHorizontal");
-  f.t.messages.clear();
-  {
-    const GapLoad unread = load(false, 2, 1);
-    EXPECT_FALSE(unread.lists);
-    ASSERT_TRUE(unread.problem);
-    EXPECT_EQ(unread.problem->explanation, QStringLiteral("1200.1"));
+// A table that lacks rows the grid needs, an empty one among them, or one
+// that cannot be read, gives no lists and a problem that names the job, the
+// table and what it lacks, which the engine tells through the run.
+TEST(GapLists, LoadFailuresNameTheJobAndTheTable) {
+  const QString missing = QStringLiteral("The folding gaps of the job \"Book.tfdd\" are missing.");
+  const struct Case {
+    const char* name;
+    std::function<void(modeltest::ModelFixture&)> spoil;
+    bool back;
+    QString message;
+    QString explanation;
+  } cases[] = {
+      {"empty horizontal", [](modeltest::ModelFixture& f) { f.folding(FH, {}); }, false, missing,
+       "Its table \"FoldingSettingsHorizontal\" holds 0 gaps; the 1 row of pages of the front side needs 2, the "
+       "sheet's edges included."},
+      {"empty vertical", [](modeltest::ModelFixture& f) { f.folding(FV, {}); }, false, missing,
+       "Its table \"FoldingSettingsVertical\" holds 0 gaps; the 2 columns of pages of the front side need 3, the "
+       "sheet's edges included."},
+      {"short back vertical",
+       [](modeltest::ModelFixture& f) {
+         f.folding(BV, {0, 0}, {0, 0});
+       },
+       true, missing,
+       "Its table \"BackFoldingSettingsVertical\" holds 2 gaps; the 2 columns of pages of the back side need 3, the "
+       "sheet's edges included."},
+      {"unreadable", [](modeltest::ModelFixture& f) { f.probe().exec("DROP TABLE FoldingSettingsHorizontal"); }, false,
+       "The folding gaps of the job \"Book.tfdd\" cannot be read.",
+       "Its table \"FoldingSettingsHorizontal\" cannot be read."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    modeltest::ModelFixture f;
+    for (const QString& table : {FH, BH}) f.folding(table, {0, 0}, {0, 4});
+    for (const QString& table : {FV, BV}) f.folding(table, {0, 0, 0}, {0, 4, 0});
+    ASSERT_TRUE(load(c.back, 2, 1).lists);
+    c.spoil(f);
+    const GapLoad spoilt = load(c.back, 2, 1);
+    EXPECT_FALSE(spoilt.lists);
+    ASSERT_TRUE(spoilt.problem);
+    EXPECT_EQ(spoilt.problem->message, c.message);
+    EXPECT_EQ(spoilt.problem->explanation, c.explanation);
   }
 }
 

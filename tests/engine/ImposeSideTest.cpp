@@ -304,7 +304,11 @@ TEST_F(ImposeSideFixture, ASideWithoutItsGapsFailsAndTheNextSideStartsClean) {
   EXPECT_FALSE(engine.DoImpose(enginetest::withJobRequest(out)));
   EXPECT_TRUE(out.SideFailed);
   EXPECT_FALSE(QFileInfo::exists(out.Result.ownFile));
-  EXPECT_EQ(base::ErrorLocation(), QStringLiteral("PDF Engine-1-022"));
+  ASSERT_EQ(out.Messages.size(), 1);
+  EXPECT_EQ(out.Messages[0].message, QStringLiteral("The folding gaps of the job \"Book.tfdd\" are missing."));
+  EXPECT_TRUE(
+      out.Messages[0].explanation.startsWith(QStringLiteral("Its table \"FoldingSettingsVertical\" holds 2 gaps")))
+      << out.Messages[0].explanation.toStdString();
 
   // The same engine imposes the next side from a clean start.
   gaps("FoldingSettingsVertical", {});
@@ -640,7 +644,7 @@ TEST_F(ImposeSideFixture, WhatStopsALayoutIsAProblemOnTheValue) {
          settings::ExecuteJobDatabase("DELETE FROM FoldingSettingsHorizontal");
          settings::CloseAllDatabases();
        },
-       false, "Error on Loading Database", false},
+       false, "The folding gaps of the job", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -34,6 +34,12 @@ struct MakeOutputWorld : OutputWorld {
     output::OutputSettingsDialog::install(&dialog);
     sides(2, false);
     cell("FrontItemSettings", 1);
+    // A side of one page has its two sheet edges in each direction.
+    for (const char* table : {"FoldingSettingsHorizontal", "FoldingSettingsVertical", "BackFoldingSettingsHorizontal",
+                              "BackFoldingSettingsVertical"})
+      for (int id = 1; id <= 2; ++id)
+        probe().exec(QStringLiteral("INSERT INTO %1 (ID, FoldingType, FoldingValue) VALUES (?, -1, 0)").arg(table),
+                     {id});
     support.s().LocalSettings->set("InitialOutputFolder", settings::Value(folder));
   }
   ~MakeOutputWorld() override { output::OutputSettingsDialog::install(nullptr); }
@@ -47,6 +53,8 @@ struct MakeOutputWorld : OutputWorld {
     for (const char* side : {"", "Back"}) {
       const QString h = QString::fromLatin1(side) + "FoldingSettingsHorizontal";
       const QString v = QString::fromLatin1(side) + "FoldingSettingsVertical";
+      probe().exec("DELETE FROM " + h);
+      probe().exec("DELETE FROM " + v);
       for (int id = 1; id <= 2; ++id)
         probe().exec("INSERT INTO " + h + " (ID, FoldingType, FoldingValue) VALUES (?, 0, 5)", {id});
       const double inner = QString::fromLatin1(side).isEmpty() ? 10 : backGap;

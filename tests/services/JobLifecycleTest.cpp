@@ -137,7 +137,7 @@ TEST_F(JobFixture, EveryFailedOpenLeavesNoJob) {
     QString file;
     QString message;  // empty: none expected
   } cases[] = {
-      {empty, "There is no data in the database(Error Mn -00)"},
+      {empty, "The Job couldn't be Opened."},
       {damaged, "The Job couldn't be Opened."},
       {notSqlite, "The Job couldn't be Opened."},
   };

@@ -134,6 +134,79 @@ TEST_F(DamagedJobWindowTest, ARefusedNumberIsToldOnceWhereverItStopsTheSide) {
   EXPECT_FALSE(base::SideOnShow::current().documentPicture().isNull());
 }
 
+// A damaged job is told once, in a message that names its file and what is
+// wrong with it: refused when it holds no job or no book settings, opened
+// with an empty preview that says why (so that it can be mended) when a
+// table of its folding gaps lacks rows; then a sound job opens without a word.
+TEST_F(DamagedJobWindowTest, EachDamageIsToldWithTheFileAndWhatIsWrong) {
+  const QString gapsMissing = QStringLiteral("The folding gaps of the job \"Damaged.tfdd\" are missing.");
+  const struct Case {
+    const char* name;
+    const char* damage;  // statements; empty: the file is emptied
+    bool opens;
+    QString message;
+    const char* what;  // in the explanation
+  } cases[] = {
+      {"zero bytes", "", false, "The Job couldn't be Opened.", "The file is empty (0 bytes): it holds no job."},
+      {"no book settings", "DELETE FROM DocumentSettings", false, "The Job couldn't be Opened.",
+       "Its table \"DocumentSettings\" has no rows: the job holds no book settings."},
+      {"no horizontal gaps", "DELETE FROM FoldingSettingsHorizontal", true, gapsMissing,
+       "Its table \"FoldingSettingsHorizontal\" holds 0 gaps;"},
+      {"no vertical gaps", "DELETE FROM FoldingSettingsVertical", true, gapsMissing,
+       "Its table \"FoldingSettingsVertical\" holds 0 gaps;"},
+      {"a horizontal gap short", "DELETE FROM FoldingSettingsHorizontal WHERE ID > 1", true, gapsMissing,
+       "Its table \"FoldingSettingsHorizontal\" holds 1 gaps; the 1 row of pages of the front side needs 2"},
+      {"no gaps at all",
+       "DELETE FROM FoldingSettingsHorizontal; DELETE FROM FoldingSettingsVertical; "
+       "DELETE FROM BackFoldingSettingsHorizontal; DELETE FROM BackFoldingSettingsVertical",
+       true, gapsMissing, "Its table \"FoldingSettingsHorizontal\" holds 0 gaps;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = damagedJob([&](testsupport::SqliteProbe& p) {
+      for (const QString& statement : QString::fromLatin1(c.damage).split(';', Qt::SkipEmptyParts))
+        ASSERT_TRUE(p.exec(statement.trimmed()));
+    });
+    if (!*c.damage) {
+      QFile emptied(file);
+      ASSERT_TRUE(emptied.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    support.messages.clear();
+    EXPECT_EQ(ui::App::OpenFile(file), c.opens);
+    EXPECT_EQ(job->JobOpen, c.opens);
+    if (c.opens) {
+      EXPECT_TRUE(testsupport::waitForPreview(*window));
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(support.messages.shown.size(), 1) << support.messages.messages().join(" | ").toStdString();
+    const base::FakeMessageService::Shown& said = support.messages.shown[0];
+    EXPECT_EQ(said.message, c.message);
+    EXPECT_TRUE(said.explanation.contains(QLatin1String(c.what))) << said.explanation.toStdString();
+    // The file: its path where the job was refused, its name where it opened.
+    EXPECT_TRUE((said.message + said.explanation)
+                    .contains(c.opens ? QStringLiteral("Damaged.tfdd") : QDir::toNativeSeparators(file)))
+        << said.explanation.toStdString();
+    if (c.opens) {
+      EXPECT_TRUE(emptyReason().startsWith(said.message)) << emptyReason().toStdString();
+      // Make PDF stops on it with the same words and writes nothing.
+      const base::FakeMessageService::Shown atOpen = said;
+      support.messages.clear();
+      testsupport::runToEnd([&] { return output::MakeOutput(output::OutputState::current()); });
+      QCoreApplication::processEvents();
+      ASSERT_EQ(support.messages.shown.size(), 1) << support.messages.messages().join(" | ").toStdString();
+      EXPECT_EQ(support.messages.shown[0].message, atOpen.message);
+      EXPECT_EQ(support.messages.shown[0].explanation, atOpen.explanation);
+      EXPECT_TRUE(QDir(support.root.filePath("Out")).isEmpty());
+      services::CloseJob();
+    }
+  }
+
+  support.messages.clear();
+  ASSERT_TRUE(ui::App::OpenFile(damagedJob([](testsupport::SqliteProbe&) {})));
+  EXPECT_TRUE(shown().isEmpty()) << shown().join(" | ").toStdString();
+  EXPECT_TRUE(emptyReason().isEmpty());
+}
+
 // A message box runs the event loop: a display asked for meanwhile shows the
 // same side again while the message is up. It does not say it again.
 TEST_F(DamagedJobWindowTest, ADisplayRunWhileTheMessageIsUpDoesNotRepeatIt) {
