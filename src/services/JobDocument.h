@@ -25,8 +25,8 @@ void RemoveClosedWorkCopies();
 // is touched. False when the user cancelled, when the file could not be
 // opened, or on an exception.
 bool OpenJobDocument(const QString& file);
-// Whether the file is there and is named as a job; when not, the user is
-// told what is wrong with it, by its name, and false comes back. Asked before
+// Whether the file is there, is named as a job and is not empty; when not,
+// the user is told what is wrong with it, by its name, and false comes back. Asked before
 // anything of the open job is closed.
 bool IsOpenableJobFile(const QString& file);
 // Loads the file as the open job. Every failure and every refusal ends

@@ -95,6 +95,15 @@ bool IsOpenableJobFile(const QString& file) {
     base::Log::write(QStringLiteral("Not opened: ") + file + QStringLiteral(" is not a job document"));
     return false;
   }
+  // An empty file is no job at all; read as a database it would be refused
+  // for lacking a table, which sends the user looking inside it.
+  if (info.size() == 0) {
+    base::ShowMessageWithExplanation(QStringLiteral("The Job couldn't be Opened."),
+                                     QDir::toNativeSeparators(info.absoluteFilePath()) + base::LineBreak() +
+                                         QStringLiteral("The file is empty (0 bytes): it holds no job."));
+    base::Log::write(QStringLiteral("Not opened: ") + file + QStringLiteral(" is empty"));
+    return false;
+  }
   return true;
 }
 
@@ -136,14 +145,6 @@ bool LoadJob(const QString& file) {
       base::ShowMessageWithExplanation(QStringLiteral("The Job couldn't be Opened."),
                                        QStringLiteral("A job in the program's Temp folder cannot be opened."));
       return closeAndFail(file + QStringLiteral(" is in the Temp folder"));
-    }
-    // An empty file is no job at all; opened as a database it would be
-    // refused for lacking a table, which sends the user looking inside it.
-    if (info.size() == 0) {
-      base::ShowMessageWithExplanation(QStringLiteral("The Job couldn't be Opened."),
-                                       QDir::toNativeSeparators(file) + base::LineBreak() +
-                                           QStringLiteral("The file is empty (0 bytes): it holds no job."));
-      return closeAndFail(file + QStringLiteral(" is empty"));
     }
     settings::CloseAllDatabases();
     settings::SetJobFile(QString());

@@ -171,6 +171,11 @@ TEST_F(JobFixture, AFileThatCannotBeAJobLeavesTheOpenJobOpen) {
   ASSERT_EQ(::rename(QFile::encodeName(document("Cafe.tfdd")).constData(), latin1Name.constData()), 0);
   const QString unreadable = QFile::decodeName(latin1Name);
   const QString missing = QDir(jobs).filePath("Missing.tfdd");
+  const QString empty = QDir(jobs).filePath("Empty.tfdd");
+  {
+    QFile emptied(empty);
+    ASSERT_TRUE(emptied.open(QIODevice::WriteOnly));
+  }
 
   const auto notAJob = [](const QString& file) {
     return QStringLiteral("The file \"%1\" is not a Quirebind job.").arg(QFileInfo(file).fileName());
@@ -187,6 +192,7 @@ TEST_F(JobFixture, AFileThatCannotBeAJobLeavesTheOpenJobOpen) {
       {QDir(jobs).filePath(QString::fromUtf8("Caf\uFFFD Missing.tfdd")), "The job you requested not found!",
        QDir(jobs).filePath(QString::fromUtf8("Caf\uFFFD Missing.tfdd"))},
       {unreadable, "The name of the job file cannot be read.", unreadable},
+      {empty, "The Job couldn't be Opened.", empty},
   };
   ASSERT_TRUE(OpenJobDocument(good));
   const QString work = jobFile();

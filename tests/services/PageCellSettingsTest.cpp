@@ -4,8 +4,8 @@
 #include "services/ItemEditCommit.h"
 #include "services/JobDocument.h"
 #include "services/PageCellSettings.h"
+#include "support/HostilePdfs.h"
 #include "utilities/CombineRun.h"
-#include "utilities/UtilityTestSupport.h"
 
 using namespace base;
 using namespace services;
@@ -269,64 +269,54 @@ TEST_F(CellFixture, BookFromAPdfTakesItsPageSize) {
 // message that names the file and its fault, in the words Combine uses for
 // the same file; the job made for it is dropped again.
 TEST_F(CellFixture, BookFromAnUnusablePdfNamesTheFileAndItsFault) {
-  const QString sound = utiltest::writeArtPdf(QDir(jobs).filePath("Sound.pdf"), {{420, 595}, {420, 595}});
-  const QByteArray soundBytes = mediatest::readAll(sound);
-  const auto boxed = [&](const QString& file, QPDFObjectHandle side) {
-    editPdf(sound, file, [&](QPDF& q) {
-      QPDFObjectHandle page = q.getAllPages().front();
-      page.replaceKey("/MediaBox", QPDFObjectHandle::newArray(
-                                       {QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0), side, side}));
-    });
-  };
+  const QString sound = testsupport::soundPdf(QDir(jobs).filePath("Sound.pdf"), 2, 420, 595);
+  const QString at = QDir(jobs).filePath("%1.pdf");
   struct Case {
-    const char* name;
-    std::function<void(const QString&)> make;
+    QString file;
     const char* fault;
     bool asCombineSays;  // the reader's own complaint, which Combine lists too
   } cases[] = {
-      {"Truncated.pdf", [&](const QString& f) { mediatest::writeAll(f, soundBytes.left(120)); },
-       "is damaged and cannot be read", true},
-      {"Locked.pdf",
-       [&](const QString& f) {
-         mediatest::runTool("qpdf", {"--encrypt", "secret", "owner", "256", "--", sound, f});
-       },
-       "is password protected", true},
-      {"Looped.pdf",
-       [&](const QString& f) {
-         editPdf(sound, f, [](QPDF& q) {
-           QPDFObjectHandle pages = q.getRoot().getKey("/Pages");
-           pages.getKey("/Kids").appendItem(pages);
-         });
-       },
-       "is damaged and cannot be read", true},
+      {testsupport::unrepairableXrefPdf(at.arg("unrepairable-xref")), "is damaged and cannot be read", true},
+      {testsupport::encryptedPdf(at.arg("encrypted")), "is password protected", true},
+      {testsupport::pageLoopPdf(at.arg("page-loop")), "is damaged and cannot be read", true},
+      {testsupport::emptyPdf(at.arg("empty")), "is not a PDF file", true},
+      {testsupport::hugeBoxPdf(at.arg("1e30-box")), "is 1e+30 x 1e+30 pt: a PDF page is at least 1 pt and at most",
+       false},
+      {testsupport::squarePagePdf(at.arg("zero-page"), 0), "is 0 x 0 pt", false},
       // "1e30" is no number in a PDF: the box reads as words.
-      {"Written 1e30.pdf", [&](const QString& f) { boxed(f, QPDFObjectHandle::newReal("1e30")); },
+      {[&] {
+         const QString f = at.arg("1e30-as-written");
+         editPdf(sound, f, [](QPDF& q) {
+           QPDFObjectHandle page = q.getAllPages().front();
+           const QPDFObjectHandle side = QPDFObjectHandle::newReal("1e30");
+           page.replaceKey("/MediaBox", QPDFObjectHandle::newArray({QPDFObjectHandle::newInteger(0),
+                                                                    QPDFObjectHandle::newInteger(0), side, side}));
+         });
+         return f;
+       }(),
        "has no page box that reads as four numbers", false},
-      {"Huge.pdf", [&](const QString& f) { boxed(f, QPDFObjectHandle::newReal(1e30, 1, false)); },
-       "is 1e+30 x 1e+30 pt: a PDF page is at least 1 pt and at most 14400 pt", false},
-      {"Random.pdf",
-       [&](const QString& f) {
+      {[&] {
          QByteArray bytes;
          for (int i = 0; i < 4096; ++i) bytes += char((i * 7919 + 13) % 251);
-         mediatest::writeAll(f, bytes);
-       },
+         mediatest::writeAll(at.arg("random"), bytes);
+         return at.arg("random");
+       }(),
        "is not a PDF file", true},
-      {"Empty.pdf", [&](const QString& f) { mediatest::writeAll(f, QByteArray()); }, "is not a PDF file", true},
-      {"No Pages.pdf",
-       [&](const QString& f) {
+      {[&] {
          QPDF q;
          q.emptyPDF();
-         mediatest::writePdf(q, f);
-       },
+         mediatest::writePdf(q, at.arg("no-pages"));
+         return at.arg("no-pages");
+       }(),
        "has no pages", true},
-      // Chosen, then removed before it was read.
-      {"Gone.pdf", [&](const QString&) {}, "does not exist", false},
+      // Chosen, then gone before it was read.
+      {at.arg("gone"), "does not exist", false},
   };
   window.cancelClose = false;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const QString file = QDir(jobs).filePath(QString::fromLatin1(c.name));
-    c.make(file);
+    const QString file = c.file;
+    const QString name = QFileInfo(file).fileName();
+    SCOPED_TRACE(name.toStdString());
     support.messages.clear();
     wizard.calls.clear();
     dialogs.answer(file);
@@ -337,7 +327,7 @@ TEST_F(CellFixture, BookFromAnUnusablePdfNamesTheFileAndItsFault) {
     ASSERT_EQ(support.messages.shown.size(), 1) << support.messages.messages().join(" | ").toStdString();
     EXPECT_EQ(support.messages.shown[0].message, QStringLiteral("No book can be made from this PDF file"));
     const QString said = support.messages.shown[0].explanation;
-    EXPECT_TRUE(said.contains(QString::fromLatin1(c.name))) << said.toStdString();
+    EXPECT_TRUE(said.contains(name)) << said.toStdString();
     EXPECT_TRUE(said.contains(QLatin1String(c.fault))) << said.toStdString();
     if (c.asCombineSays) {
       utilities::CombineParameters combine;
@@ -346,7 +336,7 @@ TEST_F(CellFixture, BookFromAnUnusablePdfNamesTheFileAndItsFault) {
       base::DirectRunControl control;
       const utilities::RunResult combined = utilities::CombinePDFFile(combine, control);
       ASSERT_EQ(combined.skipped.size(), 1);
-      EXPECT_EQ(combined.skipped[0], QStringLiteral("Page 1 of %1: %2").arg(QLatin1String(c.name), said));
+      EXPECT_EQ(combined.skipped[0], QStringLiteral("Page 1 of %1: %2").arg(name, said));
     }
   }
 }
@@ -354,13 +344,13 @@ TEST_F(CellFixture, BookFromAnUnusablePdfNamesTheFileAndItsFault) {
 // A file repaired while it was read makes its book, with the note Combine
 // gives for it.
 TEST_F(CellFixture, BookFromARepairedPdfIsMadeWithTheNoteCombineGives) {
-  const QString repaired = utiltest::writeRepairablePdf(QDir(jobs).filePath("Repaired.pdf"), {{420, 595}});
+  const QString repaired = testsupport::repairableXrefPdf(QDir(jobs).filePath("Repaired.pdf"));
   window.cancelClose = false;
   support.messages.clear();
   dialogs.answer(repaired);
   NewJob(false, true);
   ASSERT_TRUE(state->JobOpen);
-  EXPECT_TRUE(wizard.called("SetPageSizes(420, 595)"));
+  EXPECT_TRUE(wizard.called("SetPageSizes(200, 300)"));
   ASSERT_EQ(support.messages.shown.size(), 1) << support.messages.messages().join(" | ").toStdString();
   EXPECT_EQ(support.messages.shown[0].message, QStringLiteral("Please check the pages of the new book"));
   utilities::CombineParameters combine;
