@@ -28,7 +28,15 @@ struct ExportTest : OutputFixture {
 TEST_F(ExportTest, PerSideRunImposesTheRangeWithTheRowsTags) {
   out->FirstSignature = 3;
   out->LastSignature = 5;
+  // The side on show: the run's sides are never shown, so the page settings
+  // edited after the run still go to it.
+  job->CurrentSideSequence = 2;
+  job->CurrentSideIsBack = 1;
+  job->CurrentSignatureNumber = 1;
   run();
+  EXPECT_EQ(job->CurrentSideSequence, 2);
+  EXPECT_EQ(job->CurrentSideIsBack, 1);
+  EXPECT_EQ(job->CurrentSignatureNumber, 1);
   ASSERT_EQ(script.calls.size(), 3);
   EXPECT_EQ(script.calls[0].sequence, 3);
   EXPECT_EQ(script.calls[0].isBack, 0);
