@@ -27,6 +27,18 @@ ScopedJobState::ScopedJobState() : previous_(AppContext::current().slot<JobState
 
 ScopedJobState::~ScopedJobState() { AppContext::current().slot<JobState>().install(previous_); }
 
+ModifiedMark::ModifiedMark() {
+  if (const JobState* job = JobState::currentOrNull()) {
+    modified_ = job->JobModified;
+    rowChanges_ = job->RowChanges;
+  }
+}
+
+void ModifiedMark::restore() const {
+  JobState* job = JobState::currentOrNull();
+  if (job && job->RowChanges == rowChanges_) job->JobModified = modified_;
+}
+
 QString UntitledJobName() { return QStringLiteral("Untitled Imposition*"); }
 
 }  // namespace base

@@ -34,8 +34,11 @@ class JobState {
   // The example job has a DocumentFile and is still untitled: saving it must
   // never overwrite the shipped example.
   bool UntitledJob = false;
-  // The job changed since it was last saved.
+  // The job changed since it was last saved. Set where the job's store is
+  // written (settings/JobChanges.h), when a stored value changed.
   bool JobModified = false;
+  // Commits that changed a row of the open job's database.
+  quint64 RowChanges = 0;
   // Counts every job opened, created or closed this run, so that what a
   // module keeps for one job (kept page numbers) is never used for another.
   quint64 JobSerial = 0;
@@ -112,6 +115,19 @@ class JobState {
   // Unsaved changes that are not in a document file yet: an untitled job
   // always counts as modified.
   bool IsJobModified() const { return JobOpen && (JobModified || UntitledJob); }
+};
+
+// The modified flag before a window changes the job's settings in memory, put
+// back when the window puts back those settings (its Cancel): unless a row of
+// the job's database changed meanwhile, the job is as it was.
+class ModifiedMark {
+ public:
+  ModifiedMark();
+  void restore() const;
+
+ private:
+  bool modified_ = false;
+  quint64 rowChanges_ = 0;
 };
 
 // Installs a fresh JobState for its lifetime and restores the previous one.

@@ -12,6 +12,7 @@
 #include "settings/DatabaseAccess.h"
 #include "settings/DatabaseRecord.h"
 #include "settings/DicData.h"
+#include "settings/JobChanges.h"
 #include "settings/SettingsRows.h"
 #include "settings/Store.h"
 
@@ -122,9 +123,13 @@ bool OkPressed(BookSettingsModel& m, BookSettingsView& view) {
   // Until the job itself is changed, every stop puts the settings back as
   // they were: a refused apply must leave no trace in the job.
   bool committed = false;
+  const base::ModifiedMark modified;
   auto stop = [&]() {
     base::CloseProgress();
-    if (!committed && store) store->SignatureSettings = before;
+    if (!committed && store) {
+      store->SignatureSettings = before;
+      modified.restore();
+    }
     return false;
   };
   try {
@@ -221,7 +226,9 @@ bool OkPressed(BookSettingsModel& m, BookSettingsView& view) {
 
     base::JobState& state = base::JobState::current();
     base::MainWindowHooks& mainWindow = base::JobWindows::MainWindow();
-    state.JobModified = true;
+    // The applied settings took the place of the job's whole: a change when
+    // they differ from what it held. The rebuilt tables have told of theirs.
+    if (!before->sameValues(*store->SignatureSettings)) settings::NoteDictionaryChanged(*store->SignatureSettings);
     base::CloseProgress();
     state.SignatureListCurrent = false;
     store->SignatureSettings->set(QStringLiteral("SignatureCreated"), settings::Value(true));

@@ -20,6 +20,7 @@ void BookSettingsBackup::restore() const {
   settings::Store& store = settings::Store::current();
   store.SignatureSettings = copyOf(signature_);
   store.GlobalPreferences = copyOf(preferences_);
+  modified_.restore();
 }
 
 }  // namespace model

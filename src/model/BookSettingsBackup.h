@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/JobState.h"
 #include "settings/SettingsDictionary.h"
 
 namespace model {
@@ -13,12 +14,14 @@ class BookSettingsBackup {
   // Copies both dictionaries of the current store; an absent one stays absent.
   BookSettingsBackup();
   // Replaces both dictionaries by fresh copies of the backups, so that a
-  // second restore still gives the opened state.
+  // second restore still gives the opened state, and the job's modified flag
+  // as it was.
   void restore() const;
 
  private:
   settings::DictionaryRef signature_;
   settings::DictionaryRef preferences_;
+  base::ModifiedMark modified_;
 };
 
 }  // namespace model

@@ -42,10 +42,6 @@ void setSignature(const char* key, const settings::Value& value) {
   d->set(QString::fromLatin1(key), value);
 }
 
-void markModified() {
-  if (base::JobState* job = base::JobState::currentOrNull()) job->JobModified = true;
-}
-
 // One strip of a folding table as stored.
 struct Strip {
   qint64 rowKey = 0;
@@ -286,7 +282,6 @@ DistributionResult DistributeFoldingGaps() {
       if (s.type == FoldingGap) s.value = t.horizontal ? gapH : gapW;
     });
 
-    markModified();
     base::JobState* job = base::JobState::currentOrNull();
     if (job) job->SignatureListCurrent = false;
     if (job && job->JobOpen) base::JobWindows::MainWindow().DisplayJob(true);
@@ -422,7 +417,6 @@ bool SaveFoldingValue(int direction, int itemID, double value, bool changeAll, b
       base::ShowOperationError(QStringLiteral("LoadFoldingValues"), 2);
       return false;
     }
-    markModified();
     return true;
   } catch (const UnreadableGapTable&) {
     // Nothing was committed; the user hears of it, not only the log.

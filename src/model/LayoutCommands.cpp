@@ -47,7 +47,6 @@ bool SwapPaperTurningStyle() {
   if (!signature) return false;
   const qint32 turning = signature->value(QStringLiteral("PaperTurningPopupMenu")).toInt();
   signature->set(QStringLiteral("PaperTurningPopupMenu"), settings::Value(qint32(turning == 0 ? 1 : 0)));
-  base::JobState::current().JobModified = true;
   return true;
 }
 

@@ -97,10 +97,6 @@ void writeCell(settings::Database& db, const QString& table, qint64 rowKey, cons
     throw base::IOException(("cannot write " + table + ": " + db.errorMessage()).toStdString());
 }
 
-void markModified() {
-  if (base::JobState* job = base::JobState::currentOrNull()) job->JobModified = true;
-}
-
 void showDataError() { base::ShowMessageWithExplanation(QStringLiteral("Data Error"), QString()); }
 
 // One side's grid read from the stored cells: the first copy of every cell.
@@ -195,7 +191,6 @@ bool CopyPageNumberToItems(qint32 itemID, qint32 row, qint32 column, qint32 scop
     const qint64 sheetColumns = qint64(std::max(0, signatureInt("HorizontalRepeatField"))) * (l.H + 1);
     const qint64 sheetRows = qint64(std::max(0, signatureInt("VerticalRepeatField"))) * (l.V + 1);
     bool sourceMissing = false;
-    bool wrote = false;
     {
       services::JobTransaction tx;
       settings::RecordSetRef source = tx.db().selectSQL(
@@ -214,7 +209,6 @@ bool CopyPageNumberToItems(qint32 itemID, qint32 row, qint32 column, qint32 scop
             const bool chosen = scope == 0 || (scope == 1 && i == row) || (scope == 2 && j == column);
             if (!chosen) continue;
             writeCell(tx.db(), table, cells[size_t(at)].rowKey, withPageNumber(cells[size_t(at)].dicData, page));
-            wrote = true;
           }
         }
         if (!tx.commit()) throw base::IOException("the page cells could not be committed");
@@ -224,7 +218,6 @@ bool CopyPageNumberToItems(qint32 itemID, qint32 row, qint32 column, qint32 scop
       showDataError();
       return false;
     }
-    if (wrote) markModified();
     return true;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("Imposition Engine-013"));
@@ -397,7 +390,6 @@ bool ApplyPageNumberLayout(qint32 layoutID, bool useKeptGrids, bool userEdited, 
 
     if (layoutPages > 0) setSignature(QStringLiteral("LinksPerFormField"), settings::Value(layoutPages));
     setSignature(QStringLiteral("PageNumberEditedByUser"), settings::Value(false));
-    markModified();
     if (base::JobState* job = base::JobState::currentOrNull()) job->SignatureListCurrent = false;
     return true;
   } catch (...) {

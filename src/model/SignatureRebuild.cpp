@@ -77,10 +77,6 @@ void writeFoldingTable(settings::Database& db, const QString& table, int lines, 
   }
 }
 
-void markModified() {
-  if (base::JobState* state = base::JobState::currentOrNull()) state->JobModified = true;
-}
-
 // All of `write` in one job transaction, or nothing of it; a failure is
 // reported at `location`.
 bool writeInTransaction(const char* location, const char* what, const std::function<void(settings::Database&)>& write) {
@@ -88,7 +84,6 @@ bool writeInTransaction(const char* location, const char* what, const std::funct
     services::JobTransaction tx;
     write(tx.db());
     if (!tx.commit()) throw base::IOException(what);
-    markModified();
     return true;
   } catch (...) {
     base::HandleExceptionAt(QString::fromLatin1(location));

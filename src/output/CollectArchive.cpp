@@ -20,6 +20,7 @@
 #include "services/LinkFinder.h"
 #include "services/PdfQueries.h"
 #include "settings/DatabaseAccess.h"
+#include "settings/JobChanges.h"
 #include "settings/Store.h"
 #include "settings/SupportFolders.h"
 
@@ -184,6 +185,8 @@ bool CollectArchive() {
     // in place, so the archive never holds a half-made job document.
     bool copied = false;
     {
+      // The rows rewritten are the archive's copy, not the open job.
+      const settings::QuietJobChanges notTheJob;
       KeptJobFile kept;
       const QString target = QDir(archive).filePath(documentName);
       // SQLite writes a "-journal" beside the scratch copy: both names must

@@ -26,6 +26,7 @@
 #include "services/LinkStatusCheck.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/DicData.h"
+#include "settings/JobChanges.h"
 #include "settings/Store.h"
 
 namespace output {
@@ -230,7 +231,9 @@ class KeptBookSetting {
     had_ = book && book->hasKey(key);
     if (had_) value_ = book->value(key);
   }
+  // The run's own setting, put back when it ends: no change of the job.
   ~KeptBookSetting() {
+    const settings::QuietJobChanges quiet;
     settings::DictionaryRef& book = settings::Store::current().SignatureSettings;
     if (!book) return;
     if (had_)
@@ -239,6 +242,7 @@ class KeptBookSetting {
       book->remove(key_);
   }
   void set(const settings::Value& value) {
+    const settings::QuietJobChanges quiet;
     settings::DictionaryRef& book = settings::Store::current().SignatureSettings;
     if (book) book->set(key_, value);
   }

@@ -211,7 +211,12 @@ bool OutputSettingsLogic::askOpenFiles(int count) {
       QStringLiteral("You are selected %1 PDF files to be opened after Export.").arg(count),
       QStringLiteral("Press cancel if you don't want all files to be opened or") + base::LineBreak() +
           QStringLiteral("Press OK to continue with 'Open Output PDF Files' option"));
-  if (!ok) state_.OpenOutputFiles = false;
+  // Cancel is "don't open them": the box is unticked and the window stays,
+  // so the next press writes the files and opens none.
+  if (!ok) {
+    setShowOutputFiles(false);
+    state_.OpenOutputFiles = false;
+  }
   return ok;
 }
 

@@ -77,6 +77,8 @@ class OutputSettingsLogic {
   void setShowOutputFiles(bool checked);
 
  private:
+  // The question before opening many output files; Cancel unticks "Open
+  // Output PDF Files". True to go on.
   bool askOpenFiles(int count);
   OutputState& state_;
   qint32 openedCount_ = 1;

@@ -39,14 +39,12 @@ int ApplyCommandLineChanges(const QStringList& arguments) {
     settings::DictionaryRef& dictionary = isBook ? store->SignatureSettings : store->GlobalPreferences;
     if (equals <= 0 || !dictionary) continue;
     const QString key = change.left(equals);
-    dictionary->set(key, valueOfKind(dictionary->value(key), change.mid(equals + 1)));
+    // The dictionary marks the job when the value differs from the stored one.
+    if (!dictionary->set(key, valueOfKind(dictionary->value(key), change.mid(equals + 1)))) continue;
     base::Log::write(QStringLiteral("Changed from the command line: ") + change);
     ++changed;
   }
-  if (changed > 0) {
-    state->JobModified = true;
-    UpdateJobTitle();
-  }
+  if (changed > 0) UpdateJobTitle();
   return changed;
 }
 

@@ -68,7 +68,7 @@ void AskAboutCompanyInfoPdfFromElsewhere() {
       return;
     }
     TakeCompanyInfoPdfHere(*prefs);
-    if (JobStoreOps::current().SaveJobPreferences()) state->JobModified = true;
+    JobStoreOps::current().SaveJobPreferences();
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("Preferences W Engine-011"));
   }

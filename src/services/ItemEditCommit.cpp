@@ -39,10 +39,7 @@ bool CommitItemEdit(const ItemEditCommit& c) {
     showNotWritten();
     return false;
   }
-  if (base::JobState* state = base::JobState::currentOrNull()) {
-    state->MasterItemSettingsCancelled = false;
-    state->JobModified = true;
-  }
+  if (base::JobState* state = base::JobState::currentOrNull()) state->MasterItemSettingsCancelled = false;
   if (c.scope > 0 || chosen != c.openedPageNumber) setPageNumbersEdited();
   return true;
 }

@@ -23,9 +23,8 @@ qint32 cellRotationIndex(qint32 itemIndex) {
 
 enum class ShiftEdit { Add, Reset };
 
-// Applies the edit to the first row of the link number. `markAlways` marks
-// the job modified for any row found, otherwise only for a linked one.
-bool editLinkShift(qint32 linkNumber, QPointF increment, ShiftEdit edit, bool markAlways) {
+// Applies the edit to the first row of the link number, when it is linked.
+bool editLinkShift(qint32 linkNumber, QPointF increment, ShiftEdit edit) {
   settings::RecordSetRef rows = settings::SelectJobDatabase(
       QStringLiteral("SELECT rowid AS RowKey, Linked, PageShiftX, PageShiftY FROM LinkSettings WHERE LinkNumber = ? "
                      "ORDER BY rowid LIMIT 1"),
@@ -33,8 +32,6 @@ bool editLinkShift(qint32 linkNumber, QPointF increment, ShiftEdit edit, bool ma
   if (rows && rows->recordCount() > 0) {
     rows->moveFirst();
     const bool linked = rows->field(QStringLiteral("Linked")).booleanValue();
-    base::JobState* state = base::JobState::currentOrNull();
-    if (state && (markAlways || linked)) state->JobModified = true;
     if (linked) {
       double x = 0, y = 0;
       if (edit == ShiftEdit::Add) {
@@ -112,7 +109,7 @@ bool NudgeLinkedPage(qint32 itemIndex, qint32 linkNumber, qint32 keyCode, bool l
     double step = PageNudgeStep();
     const qint32 rotation = cellRotationIndex(itemIndex);
     if (large) step *= 5;
-    return editLinkShift(linkNumber, ShiftIncrementForMove(rotation, direction * step), ShiftEdit::Add, false);
+    return editLinkShift(linkNumber, ShiftIncrementForMove(rotation, direction * step), ShiftEdit::Add);
   } catch (...) {
     return reportFailure();
   }
@@ -123,7 +120,7 @@ bool ShiftLinkedPage(qint32 itemIndex, qint32 linkNumber, double dx, double dy, 
   try {
     const qint32 rotation = cellRotationIndex(itemIndex);
     return editLinkShift(linkNumber, ShiftIncrementForMove(rotation, QPointF(dx, dy)),
-                         reset ? ShiftEdit::Reset : ShiftEdit::Add, true);
+                         reset ? ShiftEdit::Reset : ShiftEdit::Add);
   } catch (...) {
     return reportFailure();
   }

@@ -138,9 +138,6 @@ bool UpdateModifiedLinks(const LinkStatusReport& report, bool* cancelled) {
     }
     if (!tx.commit()) throw base::IOException(("the links could not be committed: " + db.errorMessage()).toStdString());
     done = true;
-    // The work copy changed: closing the job must ask to save it.
-    if (written > 0)
-      if (base::JobState* job = base::JobState::currentOrNull()) job->JobModified = true;
     QStringList problems, notes;
     for (const Update& u : updates) {
       if (!u.problem.isEmpty() && !problems.contains(u.problem)) problems << u.problem;

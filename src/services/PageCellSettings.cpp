@@ -30,10 +30,6 @@ int currentSide() {
   return state ? state->CurrentSideIsBack : 0;
 }
 
-void markModified() {
-  if (base::JobState* state = base::JobState::currentOrNull()) state->JobModified = true;
-}
-
 // Columns and rows of a side, page repeats included; 0 when the book
 // settings give no usable grid (a damaged job must not drive a huge loop).
 struct Grid {
@@ -126,7 +122,6 @@ bool SaveItemSettings(int itemID, int isBackSide) {
       written = settings::InsertJobRecord(table, record);
     }
     settings::CloseAllDatabases();
-    if (written) markModified();
     return written;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("Imposition Engine-013"));
@@ -176,7 +171,6 @@ bool ApplyItemSettingsToCells(int row, int column, int mode, bool keepPageNumber
     const Grid grid = sideGrid();
     const QString table = cellTable(isBackSide);
     JobStoreOps& ops = JobStoreOps::current();
-    bool wrote = false;
     {
       JobTransaction tx;
       settings::RecordSetRef rows =
@@ -204,11 +198,9 @@ bool ApplyItemSettingsToCells(int row, int column, int mode, bool keepPageNumber
         if (!tx.db().executeSQL(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET DicData = ? WHERE ID = ?"),
                                 {text, id}))
           return false;
-        wrote = true;
       }
       if (!tx.commit()) return false;
     }
-    if (wrote) markModified();
     return true;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("Imposition Engine-013"));
@@ -269,7 +261,6 @@ bool ApplySettingsToOppositeSide(int what, int isBackSide) {
       }
       if (!tx.commit()) return false;
     }
-    markModified();
     base::ShowMessage(QStringLiteral("Settings Applied Successfully"));
     return true;
   } catch (...) {

@@ -118,8 +118,6 @@ PreferencesSaveResult SaveEditedPreferences(PreferencesTarget target, bool slugF
     }
     if (target == PreferencesTarget::Job) {
       result.saved = JobStoreOps::current().SaveJobPreferences();
-      if (result.saved)
-        if (base::JobState* state = base::JobState::currentOrNull()) state->JobModified = true;
     } else {
       result.saved = settings::SaveGlobalPreferences();
       if (result.saved) base::ShowMessage(QStringLiteral("Preferences Saved as Default"));

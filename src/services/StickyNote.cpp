@@ -29,11 +29,7 @@ StickyNote ReadStickyNote() {
 void StoreStickyNoteText(const QString& text) {
   settings::Dictionary* prefs = preferences();
   if (!prefs) return;
-  const bool changed = prefs->value(kText).toText() != text;
   prefs->set(kText, settings::Value(text));
-  if (!changed) return;
-  base::JobState* job = base::JobState::currentOrNull();
-  if (job && job->JobOpen) job->JobModified = true;
 }
 
 void StoreStickyNotePosition(int left, int top) {

@@ -18,6 +18,7 @@
 #include "platform/files/FileNameLimit.h"
 #include "services/JobFileCopy.h"
 #include "services/JobFolders.h"
+#include "settings/Database.h"
 #include "settings/Store.h"
 
 namespace services {
@@ -41,7 +42,8 @@ QString recoveredName(const QString& baseName, int number, const QString& extens
 
 // A digest of what a job file holds: every table's definition and every
 // row, in the order of the tables' names and of the rows' ids, each value
-// with its type. Two files that hold the same job give the same digest
+// as it is stored (a whole number the same whether integer or real, as the
+// job's change watch takes it). Two files that hold the same job give the same digest
 // whatever their pages, times or journal look like. None when the file does
 // not read. The work copy is opened for writing, so that a write that a
 // crash cut short is rolled back first, as the copy of it will be.
@@ -86,17 +88,12 @@ std::optional<QByteArray> contentDigest(const QString& file, bool writable) {
       break;
     }
     int rc;
+    QByteArray value;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
       for (int c = 0; c < sqlite3_column_count(st); ++c) {
-        const char type = char(sqlite3_column_type(st, c));
-        hash.addData(QByteArrayView(&type, 1));
-        if (type == SQLITE_BLOB) {
-          const void* blob = sqlite3_column_blob(st, c);
-          add(blob ? blob : "", sqlite3_column_bytes(st, c));
-        } else if (type != SQLITE_NULL) {
-          const unsigned char* text = sqlite3_column_text(st, c);
-          add(text ? static_cast<const void*>(text) : "", sqlite3_column_bytes(st, c));
-        }
+        value.clear();
+        settings::AppendStoredValue(value, sqlite3_column_value(st, c));
+        hash.addData(value);
       }
     }
     ok = rc == SQLITE_DONE;
@@ -198,23 +195,19 @@ QStringList RecoverCrashedWorkCopies(const QString& tempFolder, const QString& f
         if (now && (*now == mark.digest || now == contentDigest(document, false))) continue;
       }
 
-      // A document has one recovered copy beside it: a later crash replaces
-      // it (and says so) instead of adding another. Untitled jobs are each
-      // their own job and get names of their own.
+      // Beside the document, under a name no file has: a copy recovered after
+      // an earlier crash may hold changes this one does not. Untitled jobs are
+      // each their own job and get names of their own.
       const QString extension = QLatin1Char('.') + work.suffix();
       // Never into the program's own folders (a changed example or template):
       // the user would not find it there.
       const bool besideDocument = !document.isEmpty() && doc.absoluteDir().exists() && !IsInSupportFolders(document);
       const QString ownCopy =
-          besideDocument ? doc.absoluteDir().filePath(recoveredName(doc.completeBaseName(), 1, extension)) : QString();
-      const bool replacing = !ownCopy.isEmpty() && QFileInfo::exists(ownCopy);
+          besideDocument ? unusedName(doc.absoluteDir(), doc.completeBaseName(), extension) : QString();
 
       const QString shownName = document.isEmpty() ? base::UntitledJobName() : doc.fileName();
-      QString question =
+      const QString question =
           QStringLiteral("Its latest changes were found. Do you want to keep them in a recovered copy of the job?");
-      if (replacing)
-        question += QStringLiteral(" They replace the recovered copy \"%1\" kept after an earlier crash.")
-                        .arg(QFileInfo(ownCopy).fileName());
       if (!base::AskConfirmation(
               QStringLiteral("The job \"") + shownName + QStringLiteral("\" was not closed properly."), question))
         continue;

@@ -1,9 +1,17 @@
 #include "settings/Database.h"
 
+// The library is built with it; the header declares it only on request.
+#ifndef SQLITE_ENABLE_PREUPDATE_HOOK
+#define SQLITE_ENABLE_PREUPDATE_HOOK
+#endif
 #include <sqlite3.h>
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QRegularExpression>
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
 
 #include "settings/DatabaseRecord.h"
 #include "settings/KnownTables.h"
@@ -60,9 +68,113 @@ QString withRowId(const QString& sql) {
   return m.captured(1) + QStringLiteral(" _rowid_ AS qb_row_id_, ") + sql.mid(m.capturedEnd(0));
 }
 
+template <typename T>
+void appendBytes(QByteArray& out, T value) {
+  char bytes[sizeof value];
+  std::memcpy(bytes, &value, sizeof value);
+  out.append(bytes, sizeof value);
+}
+
+// What a row holds, column by column; empty when SQLite gives no value.
+QByteArray rowDigest(sqlite3* db, bool before) {
+  QCryptographicHash hash(QCryptographicHash::Sha1);
+  QByteArray column;
+  const int count = sqlite3_preupdate_count(db);
+  for (int c = 0; c < count; ++c) {
+    sqlite3_value* v = nullptr;
+    const int rc = before ? sqlite3_preupdate_old(db, c, &v) : sqlite3_preupdate_new(db, c, &v);
+    if (rc != SQLITE_OK || !v) return QByteArray();
+    column.clear();
+    AppendStoredValue(column, v);
+    hash.addData(column);
+  }
+  return hash.result();
+}
+
 }  // namespace
 
+void AppendStoredValue(QByteArray& out, sqlite3_value* value) {
+  switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+      out.append('i');
+      appendBytes(out, qint64(sqlite3_value_int64(value)));
+      return;
+    case SQLITE_FLOAT: {
+      const double d = sqlite3_value_double(value);
+      // A whole number is the integer it equals, whichever way it was bound.
+      if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e18) {
+        out.append('i');
+        appendBytes(out, qint64(d));
+      } else {
+        out.append('f');
+        appendBytes(out, std::isnan(d) ? std::nan("") : d);
+      }
+      return;
+    }
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+      const bool text = sqlite3_value_type(value) == SQLITE_TEXT;
+      const void* data = text ? static_cast<const void*>(sqlite3_value_text(value)) : sqlite3_value_blob(value);
+      const int size = sqlite3_value_bytes(value);
+      out.append(text ? 't' : 'b');
+      appendBytes(out, qint64(size));
+      if (data && size > 0) out.append(static_cast<const char*>(data), size);
+      return;
+    }
+    default:
+      out.append('n');
+      return;
+  }
+}
+
 Database::~Database() { close(); }
+
+void Database::noteRow(const char* table, qint64 row, const QByteArray& before, const QByteArray& after) {
+  QByteArray key(table);
+  key.append('\0');
+  appendBytes(key, row);
+  auto it = pending_.find(key);
+  if (it == pending_.end())
+    pending_.insert(key, RowChange{before, after});
+  else
+    it->after = after;
+}
+
+void Database::rowChanging(void* self, sqlite3* db, int op, const char* schema, const char* table, qint64 oldRow,
+                           qint64 newRow) {
+  auto* me = static_cast<Database*>(self);
+  if (!schema || std::strcmp(schema, "main") != 0 || !table) return;
+  const QByteArray none;
+  switch (op) {
+    case SQLITE_INSERT:
+      me->noteRow(table, newRow, none, rowDigest(db, false));
+      break;
+    case SQLITE_DELETE:
+      me->noteRow(table, oldRow, rowDigest(db, true), none);
+      break;
+    case SQLITE_UPDATE:
+      if (oldRow == newRow) {
+        me->noteRow(table, oldRow, rowDigest(db, true), rowDigest(db, false));
+      } else {
+        me->noteRow(table, oldRow, rowDigest(db, true), none);
+        me->noteRow(table, newRow, none, rowDigest(db, false));
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+int Database::committing(void* self) {
+  auto* me = static_cast<Database*>(self);
+  bool changed = false;
+  for (auto it = me->pending_.cbegin(); it != me->pending_.cend() && !changed; ++it) changed = it->before != it->after;
+  me->pending_.clear();
+  if (changed && me->changed_) me->changed_();
+  return 0;  // the commit goes on
+}
+
+void Database::rolledBack(void* self) { static_cast<Database*>(self)->pending_.clear(); }
 
 void Database::clearError() {
   errorCode_ = 0;
@@ -109,6 +221,11 @@ bool Database::open(int flags) {
     return false;
   }
   sqlite3_busy_timeout(db_, 5000);
+  if (changed_) {
+    sqlite3_preupdate_hook(db_, &Database::rowChanging, this);
+    sqlite3_commit_hook(db_, &Database::committing, this);
+    sqlite3_rollback_hook(db_, &Database::rolledBack, this);
+  }
   return true;
 }
 
@@ -119,6 +236,8 @@ bool Database::createDatabaseFile() { return open(SQLITE_OPEN_READWRITE | SQLITE
 void Database::close() {
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
+  // A transaction left open is rolled back by the close.
+  pending_.clear();
 }
 
 namespace {

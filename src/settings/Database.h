@@ -1,15 +1,23 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 #include "settings/RecordSet.h"
 
 struct sqlite3;
+struct sqlite3_value;
 
 namespace settings {
+
+// A stored value as bytes that are the same exactly when the values are:
+// an integer and a real of one whole number give the same bytes.
+void AppendStoredValue(QByteArray& out, sqlite3_value* value);
 
 class DatabaseRecord;
 
@@ -29,6 +37,10 @@ class Database : public std::enable_shared_from_this<Database> {
   // SQLite keeps no users: the credentials are accepted and kept, nothing more.
   void setUserName(const QString& name) { userName_ = name; }
   void setPassword(const QString& password) { password_ = password; }
+  // Called for each commit (from the next connect on) after which a row holds
+  // other values than before it: a statement that wrote what was stored, or a
+  // row deleted and written back as it was, is no change.
+  void watchChanges(std::function<void()> changed) { changed_ = std::move(changed); }
 
   // Connects to the existing file; a connection that could only read fails.
   bool connect();
@@ -66,6 +78,20 @@ class Database : public std::enable_shared_from_this<Database> {
   void setError(int code, const QString& message);
   void setErrorFromConnection();
   RecordSetRef runSelect(const QString& sql, const QVariantList& values, bool editable);
+  static void rowChanging(void* self, sqlite3* db, int op, const char* schema, const char* table, qint64 oldRow,
+                          qint64 newRow);
+  static int committing(void* self);
+  static void rolledBack(void* self);
+  void noteRow(const char* table, qint64 row, const QByteArray& before, const QByteArray& after);
+
+  // The rows written in the transaction under way: what each held before it
+  // and holds now, as digests (empty for no row).
+  struct RowChange {
+    QByteArray before;
+    QByteArray after;
+  };
+  std::function<void()> changed_;
+  QHash<QByteArray, RowChange> pending_;
 
   QString file_;
   QString userName_;

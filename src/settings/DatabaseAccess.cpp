@@ -9,9 +9,9 @@
 
 #include "base/ErrorReporting.h"
 #include "base/Exceptions.h"
-#include "base/JobState.h"
 #include "base/Log.h"
 #include "base/MessageService.h"
+#include "settings/JobChanges.h"
 #include "settings/Store.h"
 
 namespace settings {
@@ -69,6 +69,7 @@ void createObject(Kind kind) {
   db->setPassword(st.DatabasePassword);
   db->setUserName(st.DatabaseUserName);
   db->setDatabaseFile(fileFor(kind));
+  if (kind == Kind::Job) db->watchChanges(&NoteJobRowsChanged);
   objectOf(kind) = std::move(db);
 }
 
@@ -220,9 +221,6 @@ bool insertKind(Kind kind, const QString& table, const DatabaseRecord& record) {
     if (!connected) {
       if (db && db->error()) base::ShowMessage(failedStatementText(*db, tag));
       return false;
-    }
-    if (kind == Kind::Job) {
-      if (base::JobState* job = base::JobState::currentOrNull()) job->JobModified = true;
     }
     if (!db->insertRecord(table, record)) {
       base::ShowMessage(failedStatementText(*db, tag));

@@ -28,8 +28,8 @@ class DatabaseState {
   // The open job's work file; empty while no job is open.
   QString JobFile;
 
-  // JobModified is the open job's (base::JobState), which an insert into
-  // the job database sets.
+  // JobModified is the open job's (base::JobState), which a commit that
+  // changed a row of the job database sets (settings/JobChanges.h).
   //
   // A statement failed on the program's own stores (the local or user
   // database): the settings rows are no longer written in this run.

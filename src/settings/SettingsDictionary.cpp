@@ -1,5 +1,7 @@
 #include "settings/SettingsDictionary.h"
 
+#include "settings/JobChanges.h"
+
 namespace settings {
 
 bool Dictionary::hasKey(const QString& key) const { return index_.contains(fold(key)); }
@@ -29,15 +31,22 @@ Value Dictionary::value(const QString& key, const Value& fallback) const {
   return entries_[static_cast<size_t>(*it)].value;
 }
 
-void Dictionary::set(const QString& key, const Value& value) {
+bool Dictionary::set(const QString& key, const Value& value) {
   const QString folded = fold(key);
   auto it = index_.constFind(folded);
   if (it != index_.constEnd()) {
-    entries_[static_cast<size_t>(*it)].value = value;
-    return;
+    Value& stored = entries_[static_cast<size_t>(*it)].value;
+    // Kept as stored: writing back what a window read must not change the
+    // job's file, or a job that nothing changed differs from its document.
+    if (stored.sameAs(value)) return false;
+    stored = value;
+    NoteDictionaryChanged(*this);
+    return true;
   }
   index_.insert(folded, count());
   entries_.push_back({key, value});
+  NoteDictionaryChanged(*this);
+  return true;
 }
 
 bool Dictionary::remove(const QString& key) {
@@ -51,18 +60,29 @@ bool Dictionary::remove(const QString& key) {
     index_[fold(entries_[static_cast<size_t>(pos)].key)] = pos;
   }
   entries_.pop_back();
+  NoteDictionaryChanged(*this);
   return true;
 }
 
 void Dictionary::clear() {
+  if (entries_.empty()) return;
   entries_.clear();
   index_.clear();
+  NoteDictionaryChanged(*this);
 }
 
 bool Dictionary::operator==(const Dictionary& other) const {
   if (count() != other.count()) return false;
   for (const Entry& e : entries_) {
     if (!other.hasKey(e.key) || other.value(e.key) != e.value) return false;
+  }
+  return true;
+}
+
+bool Dictionary::sameValues(const Dictionary& other) const {
+  if (count() != other.count()) return false;
+  for (const Entry& e : entries_) {
+    if (!other.hasKey(e.key) || !other.value(e.key).sameAs(e.value)) return false;
   }
   return true;
 }

@@ -24,12 +24,16 @@ class Dictionary {
   // The stored value, or the empty text "" when the key is absent.
   Value value(const QString& key) const;
   Value value(const QString& key, const Value& fallback) const;
-  // Stores under the key, replacing the value of an existing key (whatever its case).
-  void set(const QString& key, const Value& value);
+  // Stores under the key, replacing the value of an existing key (whatever its
+  // case). A value the same as the stored one (Value::sameAs) is no change: the
+  // stored one stays, with its kind. True when the dictionary changed.
+  bool set(const QString& key, const Value& value);
   bool remove(const QString& key);
   void clear();
 
   bool operator==(const Dictionary& other) const;
+  // The same keys with the same values by Value::sameAs.
+  bool sameValues(const Dictionary& other) const;
 
  private:
   struct Entry {

@@ -257,4 +257,13 @@ bool Value::operator==(const Value& o) const {
   return false;
 }
 
+bool Value::sameAs(const Value& o) const {
+  if (isNumber() && o.isNumber()) {
+    const double a = kind_ == Kind::Integer ? double(int_) : double_;
+    const double b = o.kind_ == Kind::Integer ? double(o.int_) : o.double_;
+    return a == b || (std::isnan(a) && std::isnan(b));
+  }
+  return *this == o;
+}
+
 }  // namespace settings

@@ -60,6 +60,10 @@ class Value {
 
   bool operator==(const Value& o) const;
   bool operator!=(const Value& o) const { return !(*this == o); }
+  // The same stored value: as ==, except that an Integer and a Double of one
+  // number are the same (a window that reads a stored 2.0 writes back 2), and
+  // so are two NaNs.
+  bool sameAs(const Value& o) const;
 
  private:
   Kind kind_ = Kind::None;

@@ -54,6 +54,8 @@ class Store {
   ProjectFiles projectFiles;
   // The mark files found by resource installation.
   MarkFiles marks;
+  // Open QuietJobChanges scopes.
+  int quietJobChanges = 0;
 };
 
 // Installs a fresh store, with its dictionaries, for its lifetime and restores

@@ -92,9 +92,7 @@ bool SaveLinkSettings(const SpreadConversion& conversion, const services::LinkSa
   if (!services::SaveLinkRecords(rows, sources)) return false;
   try {
     signature->set(conversion.pageSizeKey, settings::Value(conversion.pageSize));
-    base::JobState& job = base::JobState::current();
-    job.JobModified = true;
-    job.SignatureListCurrent = false;
+    base::JobState::current().SignatureListCurrent = false;
     return true;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("Link W Engine-007"));

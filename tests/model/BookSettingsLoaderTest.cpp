@@ -19,19 +19,21 @@ struct Row {
 }  // namespace
 
 // Load the book settings as the window opens on them, write them back as its
-// OK does: the window's own kinds come back unchanged, numbers stored in the
-// other kind come back in the control's, absent keys behave as the controls do.
+// OK does: the window's own kinds come back unchanged, a number stored in the
+// other kind is shown in the control's and, being the same number, stays as it
+// was stored (else a job nothing changed would differ from its document),
+// absent keys behave as the controls do.
 TEST(BookSettingsLoader, RoundTripThroughTheOpenedWindow) {
   const Row rows[] = {
       {"HorizontalRepeatField", Value(4), Value(4), Value(4)},
-      {"VerticalRepeatField", Value(2.0), Value(2), Value(2)},  // numbers read back from DicData are Doubles
+      {"VerticalRepeatField", Value(2.0), Value(2), Value(2.0)},  // numbers read back from DicData are Doubles
       {"LinksPerFormField", Value(), Value(0), Value(0)},
       {"ImposingStylePopup", Value(1), Value(1), Value(1)},
       {"JobTypePopup", Value(), Value(0), Value(0)},  // the first item is selected
-      {"BindingAxisPopupMenu", Value(1.0), Value(1), Value(1)},
+      {"BindingAxisPopupMenu", Value(1.0), Value(1), Value(1.0)},
       {"PageCropWidthField", Value(420.5), Value(420.5), Value(420.5)},
-      {"PageCropHeightField", Value(595), Value(595.0), Value(595.0)},
-      {"PageScaleHorizontalField", Value(100), Value(100.0), Value(100.0)},
+      {"PageCropHeightField", Value(595), Value(595.0), Value(595)},
+      {"PageScaleHorizontalField", Value(100), Value(100.0), Value(100)},
       {"MediaWidthFieldMax", Value(), Value(0.0), Value(0.0)},
       {"GripperField", Value("31.2"), Value(31.2), Value(31.2)},
       {"CreepCheckBox", Value(true), Value(true), Value(true)},

@@ -405,6 +405,7 @@ TEST(FoldingGaps, OneGapEditorRefusesBadValuesAndMissingRows) {
   // The back table lacks the mirrored row 4: nothing is written, the front
   // row included.
   f.folding(BV, {-1, 1, 0});
+  f.job->JobModified = false;  // the fixture's own writes
   EXPECT_FALSE(SaveFoldingValue(1, 2, 9.0, false, false));
   EXPECT_EQ(f.widths(FV), QList<double>({0, 3, 4, 5, 0}));
   EXPECT_FALSE(f.job->JobModified);

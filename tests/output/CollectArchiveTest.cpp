@@ -51,6 +51,7 @@ TEST_F(ArchiveTest, GathersTheJobAndItsPdfsWithAReport) {
   link(8, true, "blank", "", 0, 1);
   link(9, false, "../../evil.pdf", "/etc/evil.pdf");
   const QStringList before = paths(support.databases().JobFile);
+  job->JobModified = false;  // the links as the saved job holds them
 
   dialogs.answer(chosen.path());
   ASSERT_TRUE(output::CollectArchive());

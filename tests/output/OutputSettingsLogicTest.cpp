@@ -133,6 +133,14 @@ TEST_F(SettingsLogicTest, ManyFilesToOpenAreConfirmed) {
     if (c.asked) {
       EXPECT_EQ(t.messages()[0], "You are selected 13 PDF files to be opened after Export.");
       EXPECT_FALSE(t.out->OpenOutputFiles);
+      // Cancel is "don't open them": the box is unticked, as stored, and the
+      // next press writes the files without asking or opening any.
+      EXPECT_FALSE(t.logic.form.ShowOutputFileCheck);
+      EXPECT_FALSE(settings::GetLocalSetting("ShowOutputFileCheck").toBool());
+      t.support.messages.clear();
+      EXPECT_TRUE(t.logic.OKPressed());
+      EXPECT_TRUE(t.messages().isEmpty());
+      EXPECT_FALSE(t.out->OpenOutputFiles);
     }
   }
 }

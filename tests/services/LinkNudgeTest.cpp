@@ -97,15 +97,22 @@ TEST_F(NudgeFixture, OnlyALinkedRowMovesAndTheJobIsMarkedAsEachCommandSays) {
   EXPECT_FALSE(state->JobModified);
   EXPECT_TRUE(state->SignatureListCurrent);
 
-  // A row that is not linked stays; the nudge leaves the job unmodified, the
-  // shift marks it.
+  // A row that is not linked stays, and nothing of the job changed: neither
+  // the nudge nor the shift marks it.
   setLinked(1, false);
+  state->JobModified = false;
   EXPECT_TRUE(services::NudgeLinkedPage(0, 1, services::kArrowLeft, true));
   EXPECT_EQ(shift(1), QPointF(0, 0));
   EXPECT_FALSE(state->JobModified);
   EXPECT_FALSE(state->SignatureListCurrent);
   EXPECT_TRUE(services::ShiftLinkedPage(0, 1, 3, 3, false));
   EXPECT_EQ(shift(1), QPointF(0, 0));
+  EXPECT_FALSE(state->JobModified);
+  // Linked, it moves and the job is marked.
+  setLinked(1, true);
+  state->JobModified = false;
+  EXPECT_TRUE(services::ShiftLinkedPage(0, 1, 3, 3, false));
+  EXPECT_NE(shift(1), QPointF(0, 0));
   EXPECT_TRUE(state->JobModified);
 
   // A link number nobody has: True, nothing written.

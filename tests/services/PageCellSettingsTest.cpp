@@ -225,6 +225,7 @@ TEST_F(CellFixture, AFailedCopyToTheOppositeSideWritesNothing) {
 TEST_F(CellFixture, ALockedJobIsNotCopiedToTheOppositeSide) {
   exec(jobFile(), "UPDATE FrontItemSettings SET DicData = " + quoted(cell(1, "front")));
   settings::Store::current().GlobalPreferences->set("EditLockCheck", true);
+  state->JobModified = false;
   support.messages.clear();
   EXPECT_FALSE(ApplySettingsToOppositeSide(0, 0));
   EXPECT_EQ(notes(1), QStringLiteral(",,,,,,,"));

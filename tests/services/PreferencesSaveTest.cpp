@@ -80,7 +80,9 @@ TEST_F(PreferencesFixture, EverySavePathChecksAndWritesOnce) {
   state->JobModified = false;
 
   // A bad value: the message, nothing written to the job or the defaults.
+  // (The value typed marks the job by itself; the refused save adds nothing.)
   prefs().set("CropMarkLengthField", settings::Value(0.5));
+  state->JobModified = false;
   for (PreferencesTarget target : {PreferencesTarget::Job, PreferencesTarget::Defaults}) {
     support.messages.clear();
     const PreferencesSaveResult r = SaveEditedPreferences(target, true);
@@ -201,8 +203,8 @@ TEST_F(PreferencesFixture, ACompanyInfoPdfFromElsewhereIsAskedAboutBeforeOutputP
     EXPECT_EQ(asked(), 0) << path.toStdString() << slug << bar;
   }
 
-  state->JobModified = false;
   use(pdf, true, true);
+  state->JobModified = false;
   support.messages.confirmAnswer = false;
   EXPECT_EQ(asked(), 1);
   EXPECT_TRUE(support.messages.shown[0].explanation.contains(pdf));

@@ -78,14 +78,16 @@ TEST_F(RecoveryFixture, CrashedWorkCopyIsKeptBesideItsDocument) {
   EXPECT_TRUE(messages.shown.isEmpty());
 }
 
-// Crash after crash, a document keeps one recovered copy: the newest changes
-// replace the earlier copy, and the question says so. Untitled jobs are
-// different jobs and each keeps its own.
-TEST_F(RecoveryFixture, EachDocumentKeepsOneRecoveredCopy) {
+// Crash after crash, each recovered copy gets a name of its own: an earlier
+// one may hold changes the later crash does not. Untitled jobs are different
+// jobs and each keeps its own.
+TEST_F(RecoveryFixture, AnEarlierRecoveredCopyIsNeverReplaced) {
   const QString doc = QDir(docs).filePath(QStringLiteral("Book.tfdd"));
   const QString work = QDir(temp).filePath(QStringLiteral("Book.tfdd"));
   makeDb(doc, 1);
   messages.confirmAnswer = true;
+  const QStringList names{QStringLiteral("Book (recovered).tfdd"), QStringLiteral("Book (recovered 2).tfdd"),
+                          QStringLiteral("Book (recovered 3).tfdd")};
   for (int crash = 1; crash <= 3; ++crash) {
     SCOPED_TRACE(crash);
     QFile::remove(work);
@@ -93,15 +95,15 @@ TEST_F(RecoveryFixture, EachDocumentKeepsOneRecoveredCopy) {
     MarkWorkCopyOpen(work, doc);
     messages.clear();
     const QStringList kept = RecoverCrashedWorkCopies(temp, fallback);
-    ASSERT_EQ(kept, QStringList{QDir(docs).filePath(QStringLiteral("Book (recovered).tfdd"))});
-    EXPECT_EQ(rowsOf(kept[0]), crash + 1);
+    ASSERT_EQ(kept, QStringList{QDir(docs).filePath(names[crash - 1])});
     ASSERT_FALSE(messages.shown.isEmpty());
-    EXPECT_EQ(
-        messages.shown[0].explanation.contains(QStringLiteral("replace the recovered copy \"Book (recovered).tfdd\"")),
-        crash > 1);
+    EXPECT_FALSE(messages.shown[0].explanation.contains(QStringLiteral("replace")));
+    for (int earlier = 1; earlier <= crash; ++earlier)
+      EXPECT_EQ(rowsOf(QDir(docs).filePath(names[earlier - 1])), earlier + 1);
   }
-  EXPECT_EQ(QDir(docs).entryList(QDir::Files | QDir::Hidden),
-            (QStringList{QStringLiteral("Book (recovered).tfdd"), QStringLiteral("Book.tfdd")}));
+  QStringList all = QStringList(names) << QStringLiteral("Book.tfdd");
+  all.sort();
+  EXPECT_EQ(QDir(docs).entryList(QDir::Files | QDir::Hidden, QDir::Name), all);
   EXPECT_EQ(rowsOf(doc), 1);
 
   for (const char* name : {"Imposition1111111.tfdd", "Imposition2222222.tfdd"}) {
@@ -146,6 +148,30 @@ TEST_F(RecoveryFixture, CleanCloseSavedJobAndRefusalOfferNothingOrKeepNothing) {
   ASSERT_EQ(kept.size(), 1);
   EXPECT_EQ(kept[0], QDir(fallback).filePath(QStringLiteral("Untitled Imposition (recovered).tfdd")));
   EXPECT_EQ(rowsOf(kept[0]), 3);
+}
+
+// A whole number the work copy holds as an integer where the document holds
+// it as a real is the same job: nothing is offered. Another number is offered.
+TEST_F(RecoveryFixture, AWholeNumberIsTheSameWhetherIntegerOrReal) {
+  const QString doc = QDir(docs).filePath(QStringLiteral("Book.tfdd"));
+  const QString work = QDir(temp).filePath(QStringLiteral("Book.tfdd"));
+  for (const auto& [stored, offered] : {std::pair{"2", false}, std::pair{"2.5", true}}) {
+    SCOPED_TRACE(stored);
+    for (const auto& [file, value] :
+         {std::pair{doc, QStringLiteral("2.0")}, std::pair{work, QString::fromLatin1(stored)}}) {
+      QFile::remove(file);
+      sqlite3* db = nullptr;
+      sqlite3_open(QFile::encodeName(file).constData(), &db);
+      sqlite3_exec(db, QStringLiteral("CREATE TABLE T (v); INSERT INTO T VALUES (%1)").arg(value).toUtf8().constData(),
+                   nullptr, nullptr, nullptr);
+      sqlite3_close(db);
+    }
+    MarkWorkCopyOpen(work, doc);
+    messages.clear();
+    messages.confirmAnswer = false;
+    RecoverCrashedWorkCopies(temp, fallback);
+    EXPECT_EQ(messages.shown.size(), offered ? 1 : 0);
+  }
 }
 
 TEST(WorkCopyRecovery, StartUpRecoversBeforeEmptyingTheTempFolder) {

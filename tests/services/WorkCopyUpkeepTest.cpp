@@ -36,11 +36,14 @@ TEST_F(WorkCopyUpkeepTest, ChangedSettingsReachTheWorkCopyOnce) {
   WorkCopyUpkeep& upkeep = WorkCopyUpkeep::current();
   EXPECT_FALSE(upkeep.writeChangedSettings());
 
+  // Not a change of the job: nothing is written.
+  state->JobModified = true;
+  EXPECT_FALSE(upkeep.writeChangedSettings());
+  state->JobModified = false;
   store().SignatureSettings->set("PageBleedField", settings::Value(9.0));
   store().GlobalPreferences->set("JobSluglineField", settings::Value(QStringLiteral("Proof 2")));
-  // Not yet a change of the job: nothing is written.
-  EXPECT_FALSE(upkeep.writeChangedSettings());
-  state->JobModified = true;
+  // The settings marked the job themselves.
+  ASSERT_TRUE(state->JobModified);
   ASSERT_TRUE(upkeep.writeChangedSettings());
   EXPECT_FALSE(upkeep.writeChangedSettings());
   EXPECT_TRUE(state->JobModified);

@@ -214,15 +214,21 @@ TEST(DatabaseAccess, JobDatabaseConnectAndStatementFailures) {
   EXPECT_EQ(t.messages.shown[1].message, "Error 14 - unable to open database file(AddID)");
   t.messages.clear();
 
-  // A connected job: a refused insert still marks the job modified.
+  // A connected job: a refused insert changes nothing and marks nothing; one
+  // that lands marks the open job.
   ASSERT_TRUE(t.databases().ItemDatabase->createDatabaseFile());
   ASSERT_TRUE(t.databases().ItemDatabase->executeSQL(kLinkTable));
+  jobState->JobOpen = true;
   DatabaseRecord bad;
   bad.setInteger("NoSuchColumn", 1);
   EXPECT_FALSE(InsertJobRecord("LinkSettings", bad));
-  EXPECT_TRUE(jobState->JobModified);
+  EXPECT_FALSE(jobState->JobModified);
   EXPECT_EQ(t.messages.messages(), QStringList{"Error 1 - table LinkSettings has no column named NoSuchColumn(AddID)"});
   EXPECT_FALSE(t.databases().DatabaseFailed);  // a failed insert raises no flag
+  EXPECT_TRUE(InsertJobRecord("LinkSettings", r));
+  EXPECT_TRUE(jobState->JobModified);
+  ASSERT_TRUE(ExecuteJobDatabase("DELETE FROM LinkSettings"));
+  jobState->JobOpen = false;
   t.messages.clear();
 
   // Table and column names from outside never reach the SQL text.

@@ -46,6 +46,35 @@ TEST_F(OutputWindowTest, OpensWithTheRangeAndAcceptsOnMakePrintPdf) {
   EXPECT_FALSE(out->oneFile());
 }
 
+// Cancel in the question before opening many files unticks "Open Output PDF
+// Files" and leaves the window open; the next press makes the PDFs and opens
+// none.
+TEST_F(OutputWindowTest, CancelInTheOpenFilesQuestionUnticksTheBoxAndStays) {
+  sides(20, false);
+  out->LastSignature = 20;
+  settings::Store::current().LocalSettings->set("ShowOutputFileCheck", settings::Value(true));
+  ui::OutputSettingsWindow w(out.state());
+  w.show();
+  ASSERT_TRUE(w.ShowOutputFileCheck()->isChecked());
+  w.CombineCheck()->setChecked(false);
+  support.messages.confirmAnswer = false;
+  w.OKCancelControlSmallLargeOk1()->OKButton()->click();
+  EXPECT_EQ(messages(), QStringList{"You are selected 20 PDF files to be opened after Export."});
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(w.result(), 0);
+  EXPECT_FALSE(w.ShowOutputFileCheck()->isChecked());
+  EXPECT_FALSE(settings::GetLocalSetting("ShowOutputFileCheck").toBool());
+
+  support.messages.clear();
+  w.OKCancelControlSmallLargeOk1()->OKButton()->click();
+  // Not asked again (the fixture's job has no preferences row to save into).
+  EXPECT_FALSE(messages().contains("You are selected 20 PDF files to be opened after Export."));
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+  EXPECT_FALSE(out->OpenOutputFiles);
+  EXPECT_FALSE(out->oneFile());
+  EXPECT_EQ(out->LastSignature, 20);
+}
+
 TEST_F(OutputWindowTest, RefusalKeepsTheWindowOpenAndCancelEndsIt) {
   ui::OutputSettingsWindow w(out.state());
   w.ToComboBox()->setEditText("9");

@@ -767,7 +767,6 @@ void AutoPageinationWindow::OKPressed() {
     return;
   }
   if (!model::ApplyPageNumberLayout(id, false, userEdited_, userPaperTurningMethod_)) return;
-  base::JobState::current().JobModified = true;
   store.SignatureSettings->set(QStringLiteral("SelectedPaginationID"), Value(id));
   store.SignatureSettings->set(QStringLiteral("SelectedPaginationIName"), Value(name));
   store.SignatureSettings->set(QStringLiteral("LinksPerFormField"),

@@ -67,7 +67,6 @@ void FoldingGapwindow::OKCancelControlSmall1_OKAction() {
   if (!editor_ || !editor_->loaded()) return;
   editor_->setValue(width_->GetBaseValue());
   if (!editor_->SaveFoldings(changeAll_->isChecked())) return;
-  if (base::JobState* state = base::JobState::currentOrNull()) state->JobModified = true;
   saved_ = true;
   accept();
 }

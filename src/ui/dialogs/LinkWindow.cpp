@@ -707,12 +707,7 @@ bool LinkWindow::OKPressed() {
                          "Save/Update to save them, or Cancel to leave the job's links as they were."));
     return false;
   }
-  base::JobState* job = base::JobState::currentOrNull();
-  if (job) {
-    // Only a save that stored other rows than the job had changes the job.
-    if (changed_ || !services::SameStoredLinks(rows_, loaded_)) job->JobModified = true;
-    job->SignatureListCurrent = false;
-  }
+  if (base::JobState* job = base::JobState::currentOrNull()) job->SignatureListCurrent = false;
   loaded_ = rows_;
   if (rows_.isEmpty()) {
     base::JobWindows::MainWindow().DisplayJob(true);

@@ -113,6 +113,7 @@ PreferencesWindow::PreferencesWindow(QWidget* parent) : QDialog(parent), units_(
     services::NormaliseParkedPreferences(*store.GlobalPreferences);
     snapshot_ = *store.GlobalPreferences;
   }
+  editing_.emplace();
 
   tabs_ = named("TabPanel1", new QTabWidget(this));
   QFormLayout* f;
@@ -425,6 +426,10 @@ void PreferencesWindow::OKAction() {
     focusCheck(r.failedCheck);
     if (r.saved) {
       if (jobOpen) {
+        editing_.reset();
+        settings::Store& store = settings::Store::current();
+        if (store.GlobalPreferences && !snapshot_.sameValues(*store.GlobalPreferences))
+          settings::NoteDictionaryChanged(*store.GlobalPreferences);
         services::ApplyCustomColorBar(settings::GetGlobalPreference(QStringLiteral("ColorBarMenuListIndex")).toInt(),
                                       settings::GetGlobalPreference(QStringLiteral("ColorBarMenu")).toText(), true);
         state->RulerCoordinateIndex = settings::GetGlobalPreference(QStringLiteral("RulerCoordinatePopupMenu")).toInt();
@@ -447,9 +452,11 @@ void PreferencesWindow::SaveAsDefaultAction() {
 }
 
 void PreferencesWindow::CancelAction() {
+  editing_.reset();
   settings::Store& store = settings::Store::current();
   store.GlobalPreferences = std::make_shared<settings::Dictionary>(snapshot_);
   units_.restore();
+  modified_.restore();
   if (base::JobState* state = base::JobState::currentOrNull()) state->PreferencesCancelled = true;
   rememberTab(tabs_->currentIndex());
   QDialog::reject();

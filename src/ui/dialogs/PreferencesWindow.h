@@ -6,8 +6,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <optional>
 
+#include "base/JobState.h"
 #include "controls/containers/OKCancelControl.h"
+#include "settings/JobChanges.h"
 #include "settings/SettingsDictionary.h"
 #include "settings/Units.h"
 
@@ -61,6 +64,11 @@ class PreferencesWindow : public QDialog {
   QWidget* parked_ = nullptr;
   controls::OKCancelControlSmall* okCancel_;
   settings::Dictionary snapshot_;
+  // Cancel puts back the job's modified flag with the preferences.
+  base::ModifiedMark modified_;
+  // The fields write the job's preferences as the user types; the job changes
+  // only by OK, when they differ from what the window opened on.
+  std::optional<settings::QuietJobChanges> editing_;
   settings::UnitGlobalsSnapshot units_;
   bool windowOpened_ = false;
   bool rulesRunning_ = false;

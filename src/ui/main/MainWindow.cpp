@@ -620,7 +620,6 @@ void MainWindow::buildControls() {
         return;
       }
       setPreference("EditLockCheck", settings::Value(lock_->Value));
-      base::JobState::current().JobModified = true;
       refreshControls();
     });
   });
