@@ -222,7 +222,11 @@ TEST_F(MakeOutputTest, OldBatchErrorListIsRemoved) {
 TEST_F(MakeOutputTest, ProofPutsTheLayoutBack) {
   settings::Dictionary& book = *support.s().SignatureSettings;
   book.set("OutputMethodPopup", settings::Value(1));
+  job->JobOpen = true;
+  job->JobModified = false;
   EXPECT_TRUE(testsupport::runToEnd([&] { return output::ExportForProof(out.state()); }));
+  // The proof's own settings, put back, are no change of the job.
+  EXPECT_FALSE(job->JobModified);
   EXPECT_TRUE(dialog.proofSeen);
   EXPECT_DOUBLE_EQ(dialog.gripperSeen, 42.519685039416);
   EXPECT_EQ(book.value("OutputMethodPopup").toInt(), 1);
