@@ -98,8 +98,10 @@ TEST(IntegerFieldCore, MasterItemFieldWritesDoublesWhileTyping) {
   h.core.lostFocus();
   EXPECT_EQ(h.view.t, QStringLiteral("13"));
   EXPECT_EQ(dict.value(QStringLiteral("Num")).toDouble(), 13.0);
+  // The same number written as an integer is no change: it stays as stored.
   h.core.updateDictionary(QStringLiteral("Num"));
-  EXPECT_EQ(dict.value(QStringLiteral("Num")), Value(13));
+  EXPECT_TRUE(dict.value(QStringLiteral("Num")).sameAs(Value(13)));
+  EXPECT_EQ(dict.value(QStringLiteral("Num")).kind(), Value::Kind::Double);
 }
 
 TEST(IntegerFieldCore, PlainFieldKeepsItsNumberInTheText) {
