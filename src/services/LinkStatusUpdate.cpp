@@ -40,7 +40,6 @@ LinkRecord recordOf(const LinkStatusRow& row) {
 bool UpdateModifiedLinks(const LinkStatusReport& report, bool* cancelled) {
   if (cancelled) *cancelled = false;
   bool done = false;
-  int written = 0;
   try {
     // Which rows want a new date and thumbnail, and where their files are,
     // is asked here: the database and the program's folders belong to this
@@ -134,7 +133,6 @@ bool UpdateModifiedLinks(const LinkStatusReport& report, bool* cancelled) {
           "WHERE LinkNumber = ? AND Linked = '1' ORDER BY rowid LIMIT 1)");
       if (!db.executeSQL(sql, {QVariant(u.thumbnail), u.date, u.linkNumber}))
         throw base::IOException(("a link could not be updated: " + db.errorMessage()).toStdString());
-      ++written;
     }
     if (!tx.commit()) throw base::IOException(("the links could not be committed: " + db.errorMessage()).toStdString());
     done = true;
