@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 
-#include "base/ErrorReporting.h"
 #include "settings/Units.h"
 
 namespace utilities {
@@ -11,54 +10,48 @@ UtilitySource ReadUtilitySource(const QString& file) {
   UtilitySource source;
   const QFileInfo info(file);
   const QString name = info.fileName();
-  try {
-    RunPdfDocument engine;
-    engine.CreateNewPDF();
-    if (engine.OpenImportFile(file, 0, QString()) < 0) {
-      source.refusal = UserMessage{QStringLiteral("The PDF file cannot be opened"), engine.lastErrorText(name)};
-      return source;
-    }
-    const int count = engine.GetInPageCount();
-    if (count <= 0) {
-      source.refusal = UserMessage{QStringLiteral("The PDF file has no pages"), name};
-      return source;
-    }
-    QStringList unusable;
-    for (int page = 1; page <= count; ++page) {
-      const std::optional<pdf::PdfRect> box = engine.GetInBBox(page, pdf::kMediaBox);
-      QString why;
-      if (!box)
-        why = QStringLiteral("File error: Page %1 of \"%2\" has no media box.").arg(page).arg(name);
-      else if (const QString problem = pdf::PageBoxProblem(pdf::kMediaBox, page, name, *box); !problem.isEmpty())
-        why = PdfErrorText(pdf::PdfError{pdf::ErrorKind::Value, pdf::codes::kBadArgument, problem});
-      if (!why.isEmpty()) unusable << QStringLiteral("Page %1 of %2: %3").arg(page).arg(name, why);
-      CombinePageRow row;
-      row.filePath = info.absoluteFilePath();
-      row.fileName = name;
-      row.pageNumber = page;
-      row.width = box ? box->width() : 0;
-      row.height = box ? box->height() : 0;
-      row.widthText = settings::FormatMeasurement(row.width);
-      row.heightText = settings::FormatMeasurement(row.height);
-      source.pages.push_back(row);
-    }
-    for (const QString& warning : engine.warnings())
-      source.notes << UserMessage{QStringLiteral("The PDF file was repaired while reading"), warning};
-    if (unusable.size() == count) {
-      source.pages.clear();
-      source.notes.clear();
-      source.refusal = UserMessage{QStringLiteral("No page of the PDF file can be used"), unusable.join('\n')};
-    } else if (!unusable.isEmpty()) {
-      source.notes << UserMessage{QStringLiteral("Some pages of the PDF file cannot be used"), unusable.join('\n')};
-    }
-    return source;
-  } catch (...) {
-    base::HandleExceptionAt(QStringLiteral("Split Window-001"));
-    source.pages.clear();
-    source.notes.clear();
-    source.refusal = UserMessage{QStringLiteral("The PDF file cannot be opened"), name};
+  // A failure beyond those the PDF layer answers (memory running out) goes
+  // to the window, which reports it under its own location.
+  RunPdfDocument engine;
+  engine.CreateNewPDF();
+  if (engine.OpenImportFile(file, 0, QString()) < 0) {
+    source.refusal = UserMessage{QStringLiteral("The PDF file cannot be opened"), engine.lastErrorText(name)};
     return source;
   }
+  const int count = engine.GetInPageCount();
+  if (count <= 0) {
+    source.refusal = UserMessage{QStringLiteral("The PDF file has no pages"), name};
+    return source;
+  }
+  QStringList unusable;
+  for (int page = 1; page <= count; ++page) {
+    const std::optional<pdf::PdfRect> box = engine.GetInBBox(page, pdf::kMediaBox);
+    QString why;
+    if (!box)
+      why = QStringLiteral("File error: Page %1 of \"%2\" has no media box.").arg(page).arg(name);
+    else if (const QString problem = pdf::PageBoxProblem(pdf::kMediaBox, page, name, *box); !problem.isEmpty())
+      why = PdfErrorText(pdf::PdfError{pdf::ErrorKind::Value, pdf::codes::kBadArgument, problem});
+    if (!why.isEmpty()) unusable << QStringLiteral("Page %1 of %2: %3").arg(page).arg(name, why);
+    CombinePageRow row;
+    row.filePath = info.absoluteFilePath();
+    row.fileName = name;
+    row.pageNumber = page;
+    row.width = box ? box->width() : 0;
+    row.height = box ? box->height() : 0;
+    row.widthText = settings::FormatMeasurement(row.width);
+    row.heightText = settings::FormatMeasurement(row.height);
+    source.pages.push_back(row);
+  }
+  for (const QString& warning : engine.warnings())
+    source.notes << UserMessage{QStringLiteral("The PDF file was repaired while reading"), warning};
+  if (unusable.size() == count) {
+    source.pages.clear();
+    source.notes.clear();
+    source.refusal = UserMessage{QStringLiteral("No page of the PDF file can be used"), unusable.join('\n')};
+  } else if (!unusable.isEmpty()) {
+    source.notes << UserMessage{QStringLiteral("Some pages of the PDF file cannot be used"), unusable.join('\n')};
+  }
+  return source;
 }
 
 }  // namespace utilities

@@ -118,7 +118,15 @@ bool CheckPageRangeFields(QWidget& window, const QString& file, const QLineEdit&
 
 std::optional<utilities::UtilitySource> ReadChosenPdf(const QString& file, const std::function<void()>& letGo,
                                                       bool tell) {
-  utilities::UtilitySource source = utilities::ReadUtilitySource(file);
+  utilities::UtilitySource source;
+  try {
+    source = utilities::ReadUtilitySource(file);
+  } catch (...) {
+    // The window's slot reports it; the file chosen before is let go of
+    // all the same.
+    if (letGo) letGo();
+    throw;
+  }
   if (source.refusal) {
     if (letGo) letGo();
     if (tell) base::ShowMessageWithExplanation(source.refusal->message, source.refusal->explanation);
