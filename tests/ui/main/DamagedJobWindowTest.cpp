@@ -188,9 +188,12 @@ TEST_F(DamagedJobWindowTest, EachDamageIsToldWithTheFileAndWhatIsWrong) {
         << said.explanation.toStdString();
     if (c.opens) {
       EXPECT_TRUE(emptyReason().startsWith(said.message)) << emptyReason().toStdString();
-      // Make PDF stops on it with the same words and writes nothing.
+      // Shown again, the side does not say it again; Make PDF stops on it
+      // with the same words and writes nothing.
       const base::FakeMessageService::Shown atOpen = said;
       support.messages.clear();
+      window->DisplayJob(true);
+      EXPECT_TRUE(shown().isEmpty()) << shown().join(" | ").toStdString();
       testsupport::runToEnd([&] { return output::MakeOutput(output::OutputState::current()); });
       QCoreApplication::processEvents();
       ASSERT_EQ(support.messages.shown.size(), 1) << support.messages.messages().join(" | ").toStdString();
