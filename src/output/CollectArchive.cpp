@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 #include "base/ErrorReporting.h"
 #include "base/FileDialogs.h"
@@ -27,6 +28,16 @@
 namespace output {
 
 namespace {
+// The earlier copy goes to the desktop's Trash. Qt cannot make the Trash
+// when the user's data folder is not there yet and then puts its "files"
+// and "info" folders into the program's working folder instead, so the data
+// folder is made first; where there is none, the copy is removed.
+bool MoveToTrash(const QString& path) {
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  if (data.isEmpty() || !QDir().mkpath(data)) return false;
+  return QFile::moveToTrash(path);
+}
+
 // The row's key in both the job and its copy: the stored path and name.
 QString rowKey(const QString& filePath, const QString& name) { return filePath + QChar(0) + name; }
 
@@ -211,7 +222,7 @@ bool CollectArchive() {
         settings::CloseAllDatabases();
         settings::SetJobFile(kept.file());
         if (rewritten) {
-          if (QFileInfo::exists(target) && !QFile::moveToTrash(target)) QFile::remove(target);
+          if (QFileInfo::exists(target) && !MoveToTrash(target)) QFile::remove(target);
           copied = QFile::rename(scratch, target);
         }
       }

@@ -9,11 +9,21 @@ namespace {
 struct ArchiveTest : OutputFixture {
   QDir pdfs{support.root.filePath("pdfs")};
   QDir chosen{support.root.filePath("Archives")};
+  // The desktop's Trash is the test's own: a fresh data folder, not made yet.
+  QString trash = support.root.filePath("data/Trash");
+  QByteArray keptDataHome = qgetenv("XDG_DATA_HOME");
   ArchiveTest() {
+    qputenv("XDG_DATA_HOME", support.root.filePath("data").toLocal8Bit());
     QDir().mkpath(pdfs.filePath("other"));
     QDir().mkpath(chosen.path());
     job->DocumentFile = support.root.filePath("Jobs/Book 1.tfdd");
     job->CurrentJobName = "Book 1.tfdd";
+  }
+  ~ArchiveTest() override {
+    if (keptDataHome.isNull())
+      qunsetenv("XDG_DATA_HOME");
+    else
+      qputenv("XDG_DATA_HOME", keptDataHome);
   }
   QDir archive() const { return QDir(chosen.filePath("Book 1 folder")); }
   QString report() const { return archive().filePath("PDF Links/PDF Link Information.text"); }
@@ -90,6 +100,10 @@ TEST_F(ArchiveTest, GathersTheJobAndItsPdfsWithAReport) {
   ASSERT_TRUE(output::CollectArchive());
   EXPECT_EQ(readReport().count("Layout File : "), 2);
   EXPECT_EQ(QDir(archive().filePath("PDF Links")).entryList(QDir::Files).size(), 3);
+  // The first copy went to the Trash, not into the working folder.
+  EXPECT_TRUE(QFileInfo::exists(trash + "/files/Book 1.tfdd"));
+  EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("files/Book 1.tfdd")));
+  EXPECT_EQ(paths(archive().filePath("Book 1.tfdd")).size(), 9);
 }
 
 TEST_F(ArchiveTest, MovedFileIsFoundBesideTheJob) {
