@@ -126,7 +126,7 @@ std::vector<MenuEntry> buildTable() {
   t.push_back(item("HelpMenu", "FileAboutTrelliform", "About Quirebind..", "", true, Role::About));
   t.push_back(sep("HelpMenu", "UntitledSeparator5"));
   t.push_back(sep("HelpMenu", "UntitledSeparator6"));
-  t.push_back(item("HelpMenu", "HelpUserGuide", "Quirebind User Guide"));
+  t.push_back(item("HelpMenu", "HelpUserGuide", "Quirebind User Guide", "F1"));
   t.push_back(item("HelpMenu", "HelpWhatisNew", "What is New in this version", "", false));
   t.back().visible = false;
   t.push_back(sep("HelpMenu", "UntitledSeparator0"));

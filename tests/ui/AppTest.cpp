@@ -3,12 +3,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QUrl>
 
 #include "base/JobState.h"
 #include "base/JobWindows.h"
@@ -27,6 +32,15 @@ void settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
+
+// Stands for the desktop's launcher: keeps what it was asked to open.
+class UrlRecorder : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> urls;
+ public slots:
+  void open(const QUrl& url) { urls.append(url); }
+};
 
 struct AppTest : ::testing::Test {
   testsupport::TempSupportFolders support;
@@ -55,6 +69,25 @@ TEST_F(AppTest, QuitClosesTheUtilityWindowsAndEndsTheProgram) {
   EXPECT_FALSE(window.isVisible());
   EXPECT_TRUE(!rotate || !rotate->isVisible());
   EXPECT_EQ(quits, 1);
+}
+
+// F1 is the platform's key for help: the shortcut the menu bar matches it
+// against reaches the user guide item, which hands the guide to the desktop.
+TEST_F(AppTest, F1OpensTheUserGuide) {
+  QFile guide(QDir(support.folders().HelpFolder).filePath(QStringLiteral("Quirebind User Guide.pdf")));
+  ASSERT_TRUE(QDir().mkpath(support.folders().HelpFolder));
+  ASSERT_TRUE(guide.open(QIODevice::WriteOnly));
+  guide.close();
+  UrlRecorder launcher;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &launcher, "open");
+  QAction* item = window.menuItem("HelpUserGuide");
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->shortcut(), QKeySequence(Qt::Key_F1));
+  QShortcutEvent press(QKeySequence(Qt::Key_F1), 0);
+  QCoreApplication::sendEvent(item, &press);
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  ASSERT_EQ(launcher.urls.size(), 1);
+  EXPECT_EQ(launcher.urls[0].toLocalFile(), QFileInfo(guide).absoluteFilePath());
 }
 
 TEST_F(AppTest, ACancelledSaveQuestionQuitsNothing) {
@@ -196,3 +229,5 @@ TEST_F(AppTest, FilesFromTheDesktop) {
 }
 
 }  // namespace
+
+#include "AppTest.moc"

@@ -159,6 +159,38 @@ TEST_F(PaperWindows, TheFavouriteBoxSitsInTheMiddleOfItsColumn) {
   EXPECT_TRUE(row(5)->field("FavouriteItem").booleanValue());
 }
 
+TEST_F(PaperWindows, SpaceOverARowTicksItsFavouriteAndLeavesItSelected) {
+  ui::PaperWindow w;
+  w.show();
+  QTreeWidget* list = w.PaperListbox();
+  const auto space = [&] {
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      QKeyEvent e(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+      QCoreApplication::sendEvent(list, &e);
+    }
+  };
+  const int a4 = rowOfId(w, 5);
+  QTreeWidgetItem* item = list->topLevelItem(a4);
+  select(w, a4);
+  ASSERT_EQ(list->currentIndex().column(), 0);
+  space();
+  EXPECT_EQ(item->checkState(4), Qt::Checked);
+  EXPECT_TRUE(row(5)->field("FavouriteItem").booleanValue());
+  EXPECT_TRUE(item->isSelected());
+  space();
+  EXPECT_EQ(item->checkState(4), Qt::Unchecked);
+  EXPECT_FALSE(row(5)->field("FavouriteItem").booleanValue());
+  EXPECT_TRUE(item->isSelected());
+
+  // A divider has no box to tick; it stays selected all the same.
+  const int divider = rowOfId(w, 0);
+  ASSERT_GT(divider, 0);
+  select(w, divider);
+  space();
+  EXPECT_TRUE(list->topLevelItem(divider)->isSelected());
+  EXPECT_TRUE(messages().isEmpty());
+}
+
 TEST_F(PaperWindows, AnUnreadableTableRefusesAddAndIsReportedOnOpen) {
   ASSERT_TRUE(probe().exec("DROP TABLE MediaSettings"));
   ui::PaperWindow w;

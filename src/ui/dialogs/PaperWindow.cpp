@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "base/ErrorReporting.h"
@@ -113,6 +114,10 @@ PaperWindow::PaperWindow(QWidget* parent) : QDialog(parent) {
     guarded("Paper Window-004",
             [&] { EditFavourite(list_->indexOfTopLevelItem(item), item->checkState(FavouriteColumn) == Qt::Checked); });
   });
+  // Space over a row ticks its Favourite box, as a click on the box does:
+  // the row's current cell is its first, which holds no box, and the list
+  // would otherwise take the key to deselect the row.
+  list_->installEventFilter(this);
   connect(new_, &QPushButton::clicked, this, [this] { guarded("Paper Window-005", [this] { NewButton_Action(); }); });
   connect(edit_, &QPushButton::clicked, this, [this] { guarded("Paper Window-006", [this] { EditButton_Action(); }); });
   connect(remove_, &QPushButton::clicked, this,
@@ -121,6 +126,24 @@ PaperWindow::PaperWindow(QWidget* parent) : QDialog(parent) {
 
   ApplyWindowAppearance(this);
   if (!LoadPaperList()) base::ShowMessage(QStringLiteral("There is error in the Paper database(Error LNK -01)"));
+}
+
+bool PaperWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == list_ && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && key->key() == Qt::Key_Space) {
+      QTreeWidgetItem* item = list_->currentItem();
+      // A divider has no box: the key does nothing there, and still leaves
+      // the row selected.
+      if (!key->isAutoRepeat() && item && (item->flags() & Qt::ItemIsUserCheckable) &&
+          tagOf(list_->indexOfTopLevelItem(item)) != 0)
+        item->setCheckState(FavouriteColumn,
+                            item->checkState(FavouriteColumn) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 qint32 PaperWindow::tagOf(int row) const {

@@ -43,6 +43,9 @@ class PaperWindow : public QDialog {
   // Runs the edit window modally; a test replaces it to drive the window.
   std::function<int(PaperEditWindow&)> showEditWindow;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   qint32 tagOf(int row) const;
   void selectRow(int row);
