@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
   ui::KeepDisabledTextReadable();
   ui::InstallWindowCloseKey();
   ui::InstallTabChainByLayout();
+  ui::InstallVisibleFocus();
   // Large documents are freed on a thread of their own; what it still holds
   // when main ends is freed here, before the application object and the
   // statics that freeing needs.

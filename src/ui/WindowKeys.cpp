@@ -64,12 +64,32 @@ class TabChainFilter : public QObject {
 
 QPointer<TabChainFilter> tabChain;
 
+class VisibleFocusFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+    auto* window = static_cast<QWidget*>(watched);
+    if (window->isWindow()) window->setAttribute(Qt::WA_KeyboardFocusChange);
+    return false;
+  }
+};
+
+QPointer<VisibleFocusFilter> visibleFocus;
+
 }  // namespace
 
 void InstallTabChainByLayout() {
   if (tabChain || !qApp) return;
   tabChain = new TabChainFilter(qApp);
   qApp->installEventFilter(tabChain);
+}
+
+void InstallVisibleFocus() {
+  if (visibleFocus || !qApp) return;
+  visibleFocus = new VisibleFocusFilter(qApp);
+  qApp->installEventFilter(visibleFocus);
 }
 
 bool HasCloseBox(const QWidget* window) {

@@ -19,6 +19,13 @@ void InstallWindowCloseKey();
 // the application; calling it again does nothing.
 void InstallTabChainByLayout();
 
+// Every window of the program, made now or later, draws the focus frame on
+// the control that has the focus from the moment it shows. Qt leaves the
+// frame off until Tab is first pressed in a window, so a window opened from
+// the menus with keys showed no sign of where typing would land. Installed
+// once for the application; calling it again does nothing.
+void InstallVisibleFocus();
+
 // Whether the window manager draws a close box on the window.
 bool HasCloseBox(const QWidget* window);
 

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QPlainTextEdit>
+#include <QCheckBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <functional>
 #include <memory>
 
@@ -15,6 +19,7 @@
 #include "ui/WindowKeys.h"
 #include "ui/dialogs/AboutWindow.h"
 #include "ui/dialogs/CombinePDFWindow.h"
+#include "ui/dialogs/ConvertSpreadstoPagesWindow.h"
 #include "ui/dialogs/ImagetoPDFWindow.h"
 #include "ui/dialogs/LinkStatusWindow.h"
 #include "ui/dialogs/NoteWindow.h"
@@ -98,7 +103,8 @@ TEST(WindowKeys, EscapeAndCtrlWCloseEveryWindowThatHasACloseBoxAndTheFocusIsInIt
         type(*window, Qt::Key_Escape);
       else
         type(*window, Qt::Key_W, Qt::ControlModifier);
-      EXPECT_EQ(window->isVisible(), !(byEscape ? c.escapeCloses : c.closeKeyCloses)) << (byEscape ? "Escape" : "Ctrl+W");
+      EXPECT_EQ(window->isVisible(), !(byEscape ? c.escapeCloses : c.closeKeyCloses))
+          << (byEscape ? "Escape" : "Ctrl+W");
       window->close();
       QApplication::processEvents();
     }
@@ -142,3 +148,32 @@ TEST_F(NoteKeysTest, TheNoteTakesTheFocusSoTypingLandsInItClosesFromTheKeyboardA
 }
 
 }  // namespace
+
+// A window opened from the menus with keys shows where the focus is before
+// any Tab: the control that has it looks different from the same control
+// without it.
+TEST(WindowKeys, TheFocusFrameShowsFromTheMomentAWindowOpens) {
+  ui::InstallVisibleFocus();
+  const std::function<std::unique_ptr<QWidget>()> windows[] = {
+      [] {
+        auto w = std::make_unique<QDialog>();
+        auto* layout = new QVBoxLayout(w.get());
+        auto* box = new QCheckBox(QStringLiteral("Has Single Cover Pages"), w.get());
+        layout->addWidget(box);
+        layout->addWidget(new QPushButton(QStringLiteral("Cancel"), w.get()));
+        box->setFocus();
+        return std::unique_ptr<QWidget>(std::move(w));
+      },
+      [] { return std::unique_ptr<QWidget>(std::make_unique<ui::ConvertSpreadstoPagesWindow>()); },
+  };
+  for (const auto& make : windows) {
+    std::unique_ptr<QWidget> window = make();
+    ASSERT_TRUE(openActive(*window));
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && qobject_cast<QCheckBox*>(focus)) << (focus ? focus->metaObject()->className() : "none");
+    const QImage focused = focus->grab().toImage();
+    focus->clearFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(focused != focus->grab().toImage()) << window->metaObject()->className() << " shows no focus";
+  }
+}
