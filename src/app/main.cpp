@@ -44,6 +44,7 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  ui::UseProgramStyle();
   ui::KeepDisabledTextReadable();
   ui::InstallWindowCloseKey();
   ui::InstallTabChainByLayout();

@@ -3,16 +3,50 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QScreen>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QWidget>
 #include <algorithm>
 #include <utility>
 
 #include "base/Colors.h"
 #include "controls/TabChain.h"
+#include "controls/canvas/BackdropCanvas.h"
 
 namespace ui {
+
+namespace {
+
+constexpr char ProgramStyleName[] = "QuirebindStyle";
+
+class ProgramStyle : public QProxyStyle {
+ public:
+  explicit ProgramStyle(QStyle* base) : QProxyStyle(base) { setObjectName(QString::fromLatin1(ProgramStyleName)); }
+
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    QProxyStyle::drawControl(element, option, painter, widget);
+    // Whenever the button has the focus, not only after Tab: a default
+    // button that takes it by a click or as its window opens would show
+    // nothing new either.
+    if (element == CE_PushButton && option && painter && (option->state & State_HasFocus))
+      controls::drawFocusRing(*painter, option->rect);
+  }
+};
+
+}  // namespace
+
+void UseProgramStyle() {
+  QStyle* current = QApplication::style();
+  if (!current || current->objectName() == QLatin1String(ProgramStyleName)) return;
+  QStyle* base = QStyleFactory::create(current->name());
+  if (!base) return;
+  QApplication::setStyle(new ProgramStyle(base));
+}
 
 void ApplyWindowAppearance(QWidget* window) {
   controls::KeepTabChainByLayout(window);

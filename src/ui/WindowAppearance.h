@@ -22,6 +22,15 @@ void KeepDisabledTextReadable(QPalette& palette);
 // The same for the whole program's palette; run once the application exists.
 void KeepDisabledTextReadable();
 
+// The program's style over the platform's: a push button with the focus
+// shows the dotted ring the canvas buttons show. The style's own sign of it
+// is the blue frame it also draws round the default button, and the OK bar
+// puts its default frame on the button that has the focus, so a focused
+// OK, Close or Convert looked just as it does with the focus elsewhere. Run
+// once the application exists, before its palette is adjusted (a new style
+// brings its own); run again, it changes nothing.
+void UseProgramStyle();
+
 // Gives a window its initial size, taller where its text needs more room
 // with this platform's fonts.
 void ResizeToFit(QWidget* window, int width, int height);

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <array>
 
+#include "controls/containers/OKCancelControl.h"
 #include "support/Contrast.h"
 #include "ui/WindowAppearance.h"
 
@@ -48,6 +52,39 @@ TEST(WindowAppearance, DisabledTextInADialogStaysReadable) {
     EXPECT_GT(enabled[i], disabled[i] + 2) << parts[i];
   }
   QApplication::setPalette(before);
+}
+
+// The bar's default frame follows the focus, and the style's own sign of
+// focus on a button is that frame: with the program's style a focused OK
+// still looks other than an OK that is only the default button.
+TEST(WindowAppearance, AFocusedDefaultButtonShowsItsFocus) {
+  ui::UseProgramStyle();
+  ui::UseProgramStyle();  // again: one style, not one wrapped in another
+  EXPECT_EQ(QApplication::style()->objectName(), QStringLiteral("QuirebindStyle"));
+  QDialog dialog;
+  auto* field = new QLineEdit(QStringLiteral("3 mm"), &dialog);
+  auto* bar = new controls::OKCancelControlSmall(&dialog);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(field);
+  layout->addWidget(bar);
+  dialog.show();
+  dialog.activateWindow();
+  QPushButton* ok = bar->OKButton();
+  const auto look = [&](QWidget* focus) {
+    focus->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(focus->hasFocus());
+    EXPECT_TRUE(ok->isDefault());
+    return ok->grab().toImage();
+  };
+  const QImage unfocused = look(field);
+  const QImage focused = look(ok);
+  ASSERT_EQ(focused.size(), unfocused.size());
+  int changed = 0;
+  for (int y = 0; y < focused.height(); ++y)
+    for (int x = 0; x < focused.width(); ++x) changed += focused.pixel(x, y) != unfocused.pixel(x, y);
+  // A dotted ring round the caption, not a pixel or two of shading.
+  EXPECT_GT(changed, 2 * focused.height());
 }
 
 }  // namespace

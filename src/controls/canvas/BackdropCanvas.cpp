@@ -20,17 +20,23 @@ void BackdropCanvas::paintEvent(QPaintEvent*) {
   p.drawImage(0, 0, backdrop_);
 }
 
+void drawFocusRing(QPainter& painter, const QRect& area) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(QPen(QColor(20, 20, 20), 1, Qt::DotLine));
+  painter.setBrush(Qt::NoBrush);
+  const QRect r = area.adjusted(3, 3, -4, -4);
+  if (r.width() > 2 && r.height() > 2) {
+    painter.drawRect(r);
+  } else {
+    painter.drawRect(area.adjusted(0, 0, -1, -1));
+  }
+  painter.restore();
+}
+
 void drawFocusRing(QWidget* control) {
   QPainter p(control);
-  QPen pen(QColor(20, 20, 20), 1, Qt::DotLine);
-  p.setPen(pen);
-  p.setBrush(Qt::NoBrush);
-  const QRect r = control->rect().adjusted(3, 3, -4, -4);
-  if (r.width() > 2 && r.height() > 2) {
-    p.drawRect(r);
-  } else {
-    p.drawRect(control->rect().adjusted(0, 0, -1, -1));
-  }
+  drawFocusRing(p, control->rect());
 }
 
 }  // namespace controls

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QWidget>
 
+class QPainter;
+
 namespace controls {
 
 // A canvas that shows one composed picture, its backdrop, at its top-left
@@ -27,5 +29,8 @@ class BackdropCanvas : public QWidget {
 // sit flush against it). Square-cornered and dark, so it is told apart from
 // the blue frame of a default button.
 void drawFocusRing(QWidget* control);
+// The same ring inside `area` of whatever the painter paints on: the push
+// buttons' focus is drawn with it too.
+void drawFocusRing(QPainter& painter, const QRect& area);
 
 }  // namespace controls
