@@ -70,7 +70,17 @@ void collect(QWidget* container, QList<QWidget*>& chain) {
     auto* w = qobject_cast<QWidget*>(o);
     if (!w || w->isWindow()) continue;
     QList<QWidget*> controls = controlsOf(w);
-    if (!controls.isEmpty()) items.push_back({w->geometry(), controls});
+    if (controls.isEmpty()) continue;
+    QRect place = w->geometry();
+    if (!takesTab(w) && !w->focusProxy() && !w->layout() && !qobject_cast<QTabWidget*>(w)) {
+      // A container that places its controls by hand (a page picker under
+      // its preview) is read where its controls stand, not where its empty
+      // top begins.
+      QRect stand;
+      for (QWidget* c : controls) stand |= QRect(c->mapTo(container, QPoint()), c->size());
+      place = stand;
+    }
+    items.push_back({place, controls});
   }
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
     return a.place.top() != b.place.top() ? a.place.top() < b.place.top() : a.place.left() < b.place.left();

@@ -8,13 +8,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "WidgetInput.h"
 #include "controls/TabChain.h"
+#include "controls/canvas/CanvasButtonClass.h"
 #include "controls/containers/OKCancelControl.h"
 
 using namespace controls;
+using controls::testing::mouseOnly;
 using controls::testing::namesOf;
 using controls::testing::tabReachable;
 using controls::testing::tabWalk;
@@ -107,4 +110,27 @@ TEST(TabChain, PlacedByHandReadsByRows) {
     box->setGeometry(b.place);
   }
   EXPECT_EQ(namesOf(TabChainByLayout(&window)).join(' ').toStdString(), "a b list c d e");
+}
+
+// A control a click presses but Tab passes by is found; one that cannot be
+// pressed now, or only shows, is not.
+TEST(TabChain, FindsWhatOnlyTheMouseReaches) {
+  QDialog dialog;
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* box = named("Box", new QCheckBox(QStringLiteral("Box")));
+  auto* canvasButton = named("CanvasButton", new CanvasButtonClass);
+  auto* picker = named("Picker", new QTreeWidget);
+  auto* shown = named("Shown", new QTreeWidget);
+  shown->setSelectionMode(QAbstractItemView::NoSelection);
+  auto* off = named("Off", new QPushButton(QStringLiteral("Off")));
+  off->setEnabled(false);
+  auto* reached = named("Reached", new QPushButton(QStringLiteral("Reached")));
+  for (QWidget* w : std::initializer_list<QWidget*>{box, canvasButton, picker, shown, off, reached}) {
+    layout->addWidget(w);
+    if (w != reached) w->setFocusPolicy(Qt::NoFocus);
+  }
+  dialog.show();
+  EXPECT_EQ(namesOf(mouseOnly(&dialog)).join(' ').toStdString(), "Box CanvasButton Picker");
+  for (QWidget* w : std::initializer_list<QWidget*>{box, canvasButton, picker}) w->setFocusPolicy(Qt::StrongFocus);
+  EXPECT_TRUE(mouseOnly(&dialog).isEmpty());
 }

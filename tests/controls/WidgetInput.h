@@ -1,13 +1,24 @@
 #pragma once
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QList>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStringList>
+#include <QTabBar>
 #include <QWidget>
+
+#include "controls/canvas/CanvasButtonClass.h"
+#include "controls/canvas/CanvasIconClass.h"
 
 namespace controls::testing {
 
@@ -118,6 +129,27 @@ inline QList<QWidget*> tabReachable(QWidget* window) {
     if (w->window() == window && w->isEnabled() && w->isVisible() && !w->focusProxy() &&
         (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
       found << w;
+  return found;
+}
+
+// The controls of a window a mouse can press now that Tab never reaches:
+// enabled, shown buttons, canvas buttons and icons, check boxes, fields,
+// pickers and lists that pick, which take no focus by Tab. Scroll bars and
+// list headings are left out: the keys scroll and order the list itself.
+inline QList<QWidget*> mouseOnly(QWidget* window) {
+  QList<QWidget*> found;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (w->window() != window || !w->isEnabled() || !w->isVisible() || w->focusProxy()) continue;
+    if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) continue;
+    if (qobject_cast<QScrollBar*>(w) || qobject_cast<QHeaderView*>(w)) continue;
+    const auto* list = qobject_cast<QAbstractItemView*>(w);
+    const bool pressable = qobject_cast<QAbstractButton*>(w) || qobject_cast<controls::CanvasButtonClass*>(w) ||
+                           qobject_cast<controls::CanvasIconClass*>(w) || qobject_cast<QComboBox*>(w) ||
+                           qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QLineEdit*>(w) ||
+                           qobject_cast<QAbstractSlider*>(w) || qobject_cast<QTabBar*>(w) ||
+                           (list && list->selectionMode() != QAbstractItemView::NoSelection);
+    if (pressable) found << w;
+  }
   return found;
 }
 

@@ -3,13 +3,19 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QUrl>
 #include <functional>
 #include <memory>
 #include <qpdf/QPDF.hh>
 
+#include "base/FileDialogs.h"
+#include "base/JobState.h"
 #include "base/JobWindows.h"
 #include "controls/WidgetInput.h"
 #include "output/OutputState.h"
@@ -70,6 +76,16 @@ QWidget* controlOf(QWidget* w) {
 
 QRect placeIn(const QWidget* w, const QWidget* window) { return QRect(w->mapTo(window, QPoint()), w->size()); }
 
+// Where a control or a group of the walk stands: a group that places its
+// controls by hand (no layout) is read where those controls stand.
+QRect placeOf(QWidget* w, const QWidget* window, const QList<QWidget*>& controls) {
+  if (w->layout() || !w->findChildren<QWidget*>().size() || controls.contains(w)) return placeIn(w, window);
+  QRect stand;
+  for (QWidget* c : controls)
+    if (w->isAncestorOf(c)) stand |= placeIn(c, window);
+  return stand.isNull() ? placeIn(w, window) : stand;
+}
+
 // Whether `b` stands after `a` as one reads: not above it, and not left of
 // it in the same row.
 bool readsAfter(const QRect& a, const QRect& b) {
@@ -117,7 +133,7 @@ QString layoutFault(const QList<QWidget*>& walk, const QWidget* window) {
           b = gj[at - 1];
           break;
         }
-      if (!readsAfter(placeIn(a, window), placeIn(b, window)))
+      if (!readsAfter(placeOf(a, window, controls), placeOf(b, window, controls)))
         return QStringLiteral("%1 comes after %2")
             .arg(controls::testing::namesOf({walk[j]}).front(), controls::testing::namesOf({walk[i]}).front());
     }
@@ -220,7 +236,7 @@ struct TabOrderTest : ::testing::Test, testsupport::OpenLinkJob {
 }  // namespace
 
 // Every window, as a user meets it: Tab goes round its enabled, shown
-// controls, each once, in reading order (top to bottom, left to right, group
+// controls, each once, reaching every control a click can press, in reading order (top to bottom, left to right, group
 // by group), and never out of the window or onto a hidden control. (The
 // dictionary viewer is not among them: it closes as soon as it opens.)
 TEST_F(TabOrderTest, TabReachesEveryControlOfEveryWindowOnceInLayoutOrder) {
@@ -302,6 +318,8 @@ TEST_F(TabOrderTest, TabReachesEveryControlOfEveryWindowOnceInLayoutOrder) {
       for (QWidget* w : walk)
         EXPECT_TRUE(reachable.contains(w)) << controls::testing::namesOf({w}).join("").toStdString();
       EXPECT_EQ(walk.size(), reachable.size()) << names;
+      // Nothing a click can press is out of the keyboard's reach.
+      EXPECT_EQ(controls::testing::namesOf(controls::testing::mouseOnly(window.get())).join(' ').toStdString(), "");
       if (page == 0 && !c.order.isEmpty()) {
         QStringList seen = controls::testing::namesOf(walk);
         const qsizetype first = seen.indexOf(c.order.front());
@@ -324,4 +342,77 @@ TEST_F(TabOrderTest, TabReachesEveryControlOfEveryWindowOnceInLayoutOrder) {
     window.reset();
     QApplication::processEvents();
   }
+}
+
+// With a file chosen, the page under the preview is picked before the button
+// below it: Tab goes from the page-number field and its arrows on to the
+// select button, then to the run's own button.
+TEST_F(TabOrderTest, ThePageUnderThePreviewComesBeforeTheButtonsBelowIt) {
+  ui::InstallTabChainByLayout();
+  base::FakeFileDialogs dialogs;
+  const QString file = jobs.filePath("a.pdf");
+  const WindowCase cases[] = {{"Rotate PDF", make<ui::RotatePDFWindow>},
+                              {"PDF to image", make<ui::PDFtoImageWindow>},
+                              {"Split PDF", make<ui::SplitPDFWindow>}};
+  for (const WindowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<QWidget> window = c.make();
+    ASSERT_TRUE(openActive(*window));
+    QPushButton* select = nullptr;
+    for (auto* b : window->findChildren<QPushButton*>())
+      if (b->text().startsWith(QStringLiteral("Select PDF File"))) select = b;
+    ASSERT_TRUE(select);
+    dialogs.answer(file);
+    select->click();
+    auto* field = window->findChild<QLineEdit*>(QStringLiteral("CentreTextField"));
+    ASSERT_TRUE(field && field->isEnabled());
+    const QStringList walk = controls::testing::namesOf(controls::testing::tabWalkFrom(field));
+    const qsizetype at =
+        walk.indexOf(select->objectName().isEmpty() ? QStringLiteral("QPushButton") : select->objectName());
+    ASSERT_GT(at, 0) << walk.join(' ').toStdString();
+    // Between the field and the select button only the page arrows.
+    for (qsizetype i = 1; i < at; ++i)
+      EXPECT_EQ(walk[i], "controls::CanvasButtonClass") << walk.join(' ').toStdString();
+    window->hide();
+  }
+}
+
+// The status light, the paper-turning icon and the close icon are reached by
+// Tab, after the preview, and Space or Return presses each as a click does.
+TEST_F(TabOrderTest, TheMainWindowsIconsAreReachedAndPressedFromTheKeyboard) {
+  ui::InstallTabChainByLayout();
+  std::unique_ptr<QWidget> window = mainWindow();
+  auto* main = static_cast<ui::MainWindow*>(window.get());
+  ASSERT_TRUE(openActive(*window));
+  QWidget* light = main->control(QStringLiteral("ErrorSignalCanvas"));
+  QWidget* turning = main->control(QStringLiteral("WorkAndTurnCanvas"));
+  QWidget* closing = main->control(QStringLiteral("ClosingButton"));
+  const QList<QWidget*> walk = controls::testing::tabWalkFrom(closing);
+  const std::string names = controls::testing::namesOf(walk).join(' ').toStdString();
+  for (QWidget* icon : {light, turning}) EXPECT_TRUE(walk.contains(icon)) << names;
+  EXPECT_LT(walk.indexOf(light), walk.indexOf(turning)) << names;
+
+  // Return on the light tells what is wrong with the layout, or that nothing is.
+  support.messages.clear();
+  ASSERT_TRUE(controls::testing::focusOn(light));
+  controls::testing::key(light, Qt::Key_Return);
+  EXPECT_EQ(support.messages.shown.size(), 1);
+
+  // Space on the paper-turning icon opens its menu under the icon.
+  ASSERT_TRUE(controls::testing::focusOn(turning));
+  QString firstItem;
+  QTimer::singleShot(0, [&] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      firstItem = menu->actions().value(0) ? menu->actions().value(0)->text() : QString();
+      menu->close();
+    }
+  });
+  controls::testing::key(turning, Qt::Key_Space);
+  EXPECT_EQ(firstItem, "Work && Turn");
+
+  // Space on the close icon closes the job, once told not to save it.
+  support.messages.buttonsAnswer = 2;
+  ASSERT_TRUE(controls::testing::focusOn(closing));
+  controls::testing::key(closing, Qt::Key_Space);
+  EXPECT_FALSE(base::JobState::current().JobOpen);
 }

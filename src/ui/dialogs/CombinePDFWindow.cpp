@@ -42,7 +42,6 @@ controls::CanvasButtonClass* barButton(QWidget* parent, const char* name, const 
                                        int width) {
   auto* b = new controls::CanvasButtonClass(parent);
   b->setObjectName(QString::fromLatin1(name));
-  b->setFocusPolicy(Qt::NoFocus);
   if (width > 0)
     b->setFixedSize(width, 24);
   else

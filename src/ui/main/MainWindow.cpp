@@ -450,6 +450,7 @@ void MainWindow::buildControls() {
   closeButton_->setFixedSize(16, 16);
   closeButton_->setToolTip(QStringLiteral("Close"));
   closeButton_->installEventFilter(this);
+  closeButton_->setFocusPolicy(Qt::StrongFocus);
   controls_.insert(closeButton_->objectName(), closeButton_);
   top->addWidget(closeButton_);
   auto* topStrip = new QWidget;
@@ -470,11 +471,13 @@ void MainWindow::buildControls() {
   errorSignal_->setObjectName(QStringLiteral("ErrorSignalCanvas"));
   errorSignal_->setFixedSize(10, 10);
   errorSignal_->installEventFilter(this);
+  errorSignal_->setFocusPolicy(Qt::StrongFocus);
   controls_.insert(errorSignal_->objectName(), errorSignal_);
   workAndTurn_ = new QLabel;
   workAndTurn_->setObjectName(QStringLiteral("WorkAndTurnCanvas"));
   workAndTurn_->setFixedSize(30, 20);
   workAndTurn_->installEventFilter(this);
+  workAndTurn_->setFocusPolicy(Qt::StrongFocus);
   controls_.insert(workAndTurn_->objectName(), workAndTurn_);
   coordinateMenu_ = new QToolButton;
   coordinateMenu_->setObjectName(QStringLiteral("CoordinateMenu"));
@@ -654,29 +657,53 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       run(QStringLiteral("Engine-031"), [] { AboutWindow::instance()->show(); });
       return true;
     }
-    if (watched == errorSignal_) {
-      run(QStringLiteral("Engine-036"), [this] { ErrorSignalCanvas_SingleClick(); });
-      return true;
-    }
-    if (watched == workAndTurn_) {
-      QMenu menu(this);
-      run(QStringLiteral("Engine-037"), [&] { WorkAndTurnCanvas_ConstructMenu(menu); });
-      menu.exec(QCursor::pos());
-      return true;
-    }
-    if (watched == closeButton_) {
-      // With a job open the button closes it; with none it quits.
-      run(QStringLiteral("Engine-001"), [this] {
-        if (base::JobState::current().JobOpen) {
-          FileCloseAction();
-        } else {
-          close();
-        }
-      });
+    if (pressIcon(watched, QCursor::pos())) return true;
+  }
+  if (event->type() == QEvent::KeyPress &&
+      (watched == errorSignal_ || watched == workAndTurn_ || watched == closeButton_)) {
+    // Space and Return press the focused icon as a click does; its menu
+    // opens under it.
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const int k = key->key();
+    if (plain && !key->isAutoRepeat() && (k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter)) {
+      auto* icon = static_cast<QWidget*>(watched);
+      pressIcon(watched, icon->mapToGlobal(QPoint(0, icon->height())));
       return true;
     }
   }
+  if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
+      (watched == errorSignal_ || watched == workAndTurn_ || watched == closeButton_)) {
+    // The icons draw no focus of their own: a frame shows which has it.
+    static_cast<QLabel*>(watched)->setFrameStyle(event->type() == QEvent::FocusIn ? QFrame::Box | QFrame::Plain
+                                                                                  : QFrame::NoFrame);
+  }
   return QMainWindow::eventFilter(watched, event);
+}
+
+bool MainWindow::pressIcon(QObject* icon, const QPoint& menuAt) {
+  if (icon == errorSignal_) {
+    run(QStringLiteral("Engine-036"), [this] { ErrorSignalCanvas_SingleClick(); });
+    return true;
+  }
+  if (icon == workAndTurn_) {
+    QMenu menu(this);
+    run(QStringLiteral("Engine-037"), [&] { WorkAndTurnCanvas_ConstructMenu(menu); });
+    menu.exec(menuAt);
+    return true;
+  }
+  if (icon == closeButton_) {
+    // With a job open the button closes it; with none it quits.
+    run(QStringLiteral("Engine-001"), [this] {
+      if (base::JobState::current().JobOpen) {
+        FileCloseAction();
+      } else {
+        close();
+      }
+    });
+    return true;
+  }
+  return false;
 }
 
 void MainWindow::viewSwitchChanged() {

@@ -203,6 +203,9 @@ class MainWindow : public QMainWindow,
   bool settleSide() { return session_.settle(); }
   void setIcon(QLabel* label, const QString& picture);
   void viewSwitchChanged();
+  // What a click on the status light, the paper-turning icon or the close
+  // icon does (a menu opening at `menuAt`); false for any other widget.
+  bool pressIcon(QObject* icon, const QPoint& menuAt);
   void selectCell(int index, const engine::PreviewPickLists& lists);
   void clearSelection();
   void applyToOppositeSide(int what);
