@@ -1,5 +1,6 @@
 #include "ui/ProgressWindow.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 
 namespace ui {
@@ -58,9 +59,19 @@ void ProgressWindow::keyPressEvent(QKeyEvent* event) {
 
 void ProgressWindow::PushButton1_Action() { service_.cancelFromWindow(); }
 
-QtProgressView::QtProgressView(base::ProgressService& service) : service_(service) { service_.setView(this); }
+QtProgressView::QtProgressView(base::ProgressService& service) : service_(service) {
+  service_.setView(this);
+  if (qApp)
+    watch_ = QObject::connect(qApp, &QApplication::focusChanged, qApp, [this](QWidget*, QWidget* now) {
+      QWidget* window = now ? now->window() : nullptr;
+      if (!window || window == window_.data()) return;
+      focused_.removeIf([window](const QPointer<QWidget>& w) { return !w || w == window; });
+      focused_.prepend(window);
+    });
+}
 
 QtProgressView::~QtProgressView() {
+  QObject::disconnect(watch_);
   service_.setView(nullptr);
   if (window_) delete window_.data();
 }
@@ -94,6 +105,14 @@ void QtProgressView::closeWindow() {
     window_.clear();
     w->hide();
     w->deleteLater();
+    // A window opened while the work ran (its message) keeps the
+    // activation.
+    if (QApplication::activeWindow() && QApplication::activeWindow() != w) return;
+    for (const QPointer<QWidget>& back : focused_)
+      if (back && back->isVisible()) {
+        back->activateWindow();
+        return;
+      }
   }
 }
 

@@ -63,6 +63,12 @@ class QtProgressView : public base::ProgressView {
 
   base::ProgressService& service_;
   QPointer<ProgressWindow> window_;
+  // The windows that last had the focus, the latest first. The progress
+  // window gives the activation back to the latest still shown when it
+  // goes: Qt would leave no window active, and the keys would go nowhere
+  // until a window was clicked.
+  QList<QPointer<QWidget>> focused_;
+  QMetaObject::Connection watch_;
 };
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -25,6 +26,7 @@
 #include "support/OpenLinkJob.h"
 #include "support/SqliteProbe.h"
 #include "support/TempSupportFolders.h"
+#include "ui/ProgressWindow.h"
 #include "ui/dialogs/ImportPDFWindow.h"
 #include "ui/dialogs/InCompatibleLinksErrorWindow.h"
 #include "ui/dialogs/InsertPDFWindow.h"
@@ -987,4 +989,31 @@ TEST_F(LinkWindowTest, ButtonsAreDrawnByTheirStateAfterAFileDialogCloses) {
   files.cancel();
   emit w.InsertButton()->Action();
   check("Insert PDF.., cancelled");
+}
+
+// Relink.. pressed from the keyboard: the file dialog and then the progress
+// window over the link window take the activation and give it back, and the
+// keys go on working in the link window.
+TEST_F(LinkWindowTest, KeysWorkInTheWindowAfterARelinkFromTheKeyboard) {
+  ModalFileDialogs files;
+  ui::QtProgressView view(progress.service());
+  ui::LinkWindow w;
+  w.Event_Open();
+  ASSERT_TRUE(controls::testing::showActive(&w));
+  w.LinkListbox()->clearSelection();
+  w.LinkListbox()->topLevelItem(0)->setSelected(true);
+  controls::CanvasButtonClass* relink = button(w, "Relink..");
+  ASSERT_TRUE(controls::testing::focusOn(relink));
+  files.answer(b);
+  controls::testing::key(relink, Qt::Key_Space, QStringLiteral(" "));
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 500) QApplication::processEvents();
+  EXPECT_EQ(w.rows()[0].Name, "b.pdf");
+  EXPECT_EQ(QApplication::activeWindow(), &w);
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_TRUE(focus && focus->window() == &w) << (focus ? focus->window()->metaObject()->className() : "none");
+  controls::testing::key(focus, Qt::Key_Tab);
+  EXPECT_NE(QApplication::focusWidget(), focus);
+  EXPECT_EQ(QApplication::focusWidget()->window(), &w);
 }
