@@ -10,6 +10,7 @@
 #include "MediaTestSupport.h"
 #include "platform/pdf/ImageReader.h"
 #include "platform/pdf/ImageXObject.h"
+#include "platform/pdf/RasterRenderer.h"
 #include "support/ImageFixtures.h"
 
 using namespace pdf;
@@ -399,5 +400,119 @@ TEST(ImageReader, TakesJpegResolutionFromExifWhenThereIsNoJfifDensity) {
     EXPECT_EQ(info.width, 8);
     EXPECT_NEAR(info.xResolution, c.x, 0.01) << c.unit;
     EXPECT_NEAR(info.yResolution, c.y, 0.01) << c.unit;
+  }
+}
+
+namespace {
+
+// The image drawn over a whole page of its own size, rendered.
+QImage renderedImage(QPDFObjectHandle (*make)(QPDF&, const QString&), const QString& path, int w, int h) {
+  QPDF pdf;
+  pdf.emptyPDF();
+  QPDFObjectHandle image = make(pdf, path);
+  QPDFObjectHandle resources = QPDFObjectHandle::parse("<< /XObject << >> >>");
+  resources.getKey("/XObject").replaceKey("/Im", pdf.makeIndirectObject(image));
+  addPage(pdf, w, h, "q " + std::to_string(w) + " 0 0 " + std::to_string(h) + " 0 0 cm /Im Do Q", resources);
+  return RasterRenderer::render(pdf, 0, RasterBox::Media, 144).image;
+}
+
+QPDFObjectHandle decodedImage(QPDF& pdf, const QString& path) {
+  return ImageXObject::fromDecoded(pdf, ImageReader::decode(path));
+}
+QPDFObjectHandle createdImage(QPDF& pdf, const QString& path) { return ImageXObject::create(pdf, path); }
+
+}  // namespace
+
+// PNGs whose rows a PDF carries as stored go in copied, and show the very
+// pixels that decoding them gives; the rest are still decoded.
+TEST(ImageXObject, PngRowsAreCopiedWherePdfTakesThemAndShowTheDecodedPixels) {
+  QTemporaryDir folder;
+  const int w = 37, h = 23;
+  auto colour = [](int x, int y) { return qRgb((x * 7) % 256, (y * 11) % 256, (x * y) % 256); };
+  QVector<QRgb> palette;
+  for (int i = 0; i < 5; ++i) palette << qRgb(40 * i, 255 - 30 * i, (i * 90) % 256);
+  struct Kind {
+    const char* name;
+    QImage::Format format;
+    bool copied;
+  };
+  const Kind kinds[] = {
+      {"rgb", QImage::Format_RGB32, true},
+      {"gray", QImage::Format_Grayscale8, true},
+      {"bilevel", QImage::Format_Mono, true},
+      {"palette", QImage::Format_Indexed8, true},
+      {"alpha", QImage::Format_ARGB32, false},
+      {"gray16", QImage::Format_Grayscale16, false},
+      {"transparent", QImage::Format_Indexed8, false},
+  };
+  for (const Kind& kind : kinds) {
+    QImage picture(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) picture.setPixel(x, y, colour(x, y));
+    if (kind.format == QImage::Format_Indexed8 || kind.format == QImage::Format_Mono) {
+      QVector<QRgb> table =
+          kind.format == QImage::Format_Mono ? QVector<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 255)} : palette;
+      if (std::string(kind.name) == "transparent") table[2] = qRgba(0, 0, 0, 0);
+      QImage indexed(w, h, kind.format);
+      indexed.setColorTable(table);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) indexed.setPixel(x, y, uint((x + 3 * y) % table.size()));
+      picture = indexed;
+    } else if (kind.format == QImage::Format_ARGB32) {
+      picture = picture.convertToFormat(kind.format);
+      for (int x = 0; x < w; ++x) picture.setPixel(x, 0, qRgba(10, 20, 30, x * 6));
+    } else {
+      picture = picture.convertToFormat(kind.format);
+    }
+    const QString path = folder.filePath(QString(kind.name) + ".png");
+    picture.setDotsPerMeterX(11811);  // 300 per inch
+    picture.setDotsPerMeterY(5906);
+    ASSERT_TRUE(picture.save(path, "PNG")) << kind.name;
+    // The page size comes from the resolution the decoded picture has.
+    const QImage decoded(path);
+    const ImageInfo info = ImageReader::readInfo(path);
+    EXPECT_DOUBLE_EQ(info.xResolution, decoded.dotsPerMeterX() * 0.0254) << kind.name;
+    EXPECT_DOUBLE_EQ(info.yResolution, decoded.dotsPerMeterY() * 0.0254) << kind.name;
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle made = ImageXObject::create(pdf, path);
+    EXPECT_EQ(made.getDict().getKey("/DecodeParms").isDictionary(), kind.copied) << kind.name;
+    const QImage before = renderedImage(&decodedImage, path, w, h);
+    const QImage after = renderedImage(&createdImage, path, w, h);
+    ASSERT_FALSE(before.isNull()) << kind.name;
+    EXPECT_EQ(before, after) << kind.name;
+  }
+}
+
+// A PNG that does not hold together is refused with the reader's message,
+// never copied into the PDF as it is.
+TEST(ImageXObject, DamagedPngIsRefusedNotCopied) {
+  QTemporaryDir folder;
+  QImage picture(30, 20, QImage::Format_RGB32);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 30; ++x) picture.setPixel(x, y, qRgb(x * 8, y * 12, 99));
+  const QString good = folder.filePath("good.png");
+  ASSERT_TRUE(picture.save(good, "PNG", 0));
+  const QByteArray bytes = readAll(good);
+  QByteArray flipped = bytes;
+  const int idat = int(flipped.indexOf("IDAT"));
+  ASSERT_GT(idat, 0);
+  flipped[idat + 10] = char(flipped[idat + 10] ^ 0x55);  // the CRC no longer matches
+  const std::pair<const char*, QByteArray> cases[] = {
+      {"cut.png", bytes.left(bytes.size() - 20)},
+      {"flipped.png", flipped},
+  };
+  for (const auto& [name, data] : cases) {
+    const QString path = folder.filePath(name);
+    writeAll(path, data);
+    QPDF pdf;
+    pdf.emptyPDF();
+    try {
+      QPDFObjectHandle made = ImageXObject::create(pdf, path);
+      EXPECT_FALSE(made.getDict().getKey("/DecodeParms").isDictionary()) << name << " was copied";
+    } catch (const ImageError& e) {
+      EXPECT_EQ(e.kind(), ImageError::Kind::File) << name;
+      EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+    }
   }
 }

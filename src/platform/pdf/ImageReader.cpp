@@ -6,9 +6,11 @@
 #include <QImage>
 #include <QImageReader>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/pdf/ImageTiffFile.h"
+#include "platform/pdf/PngFile.h"
 
 namespace pdf {
 
@@ -461,9 +463,26 @@ ImageInfo ImageReader::readInfo(const QString& path, int index) {
       const QImage probe(1, 1, format == QImage::Format_Invalid ? QImage::Format_RGB32 : format);
       info.components = probe.isGrayscale() && !probe.hasAlphaChannel() ? 1 : probe.hasAlphaChannel() ? 4 : 3;
       info.colorChannels = probe.isGrayscale() ? 1 : 3;
+      // A PNG states its resolution in a chunk: read as Qt would take it
+      // (pixels per metre, else a new picture's default), without the
+      // decoding that would cost more than the whole conversion.
+      const bool sane = static_cast<long long>(size.width()) * size.height() <= kMaxPixels / 4;
+      if (std::optional<PngFile> png = sane ? PngFile::read(path) : std::nullopt) {
+        const QImage fresh(1, 1, QImage::Format_RGB32);
+        const auto stated = [&](unsigned long perMeter, int fallback) {
+          return png->physicalMeters && perMeter > 0 ? static_cast<int>(perMeter) : fallback;
+        };
+        const int x = stated(png->pixelsPerMeterX, fresh.dotsPerMeterX());
+        const int y = stated(png->pixelsPerMeterY, fresh.dotsPerMeterY());
+        if (x > 0 && y > 0) {
+          info.xResolution = x * 0.0254;
+          info.yResolution = y * 0.0254;
+        }
+        return info;
+      }
       // Qt gives the stored resolution only with the pixels: decode when
       // the size is sane.
-      if (static_cast<long long>(size.width()) * size.height() <= kMaxPixels / 4) {
+      if (sane) {
         QImage image = reader.read();
         if (!image.isNull() && image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0) {
           info.xResolution = image.dotsPerMeterX() * 0.0254;

@@ -1,8 +1,11 @@
 #include "platform/pdf/ImageXObject.h"
 
 #include <QFile>
+#include <optional>
 #include <qpdf/Pl_Buffer.hh>
 #include <qpdf/Pl_Flate.hh>
+
+#include "platform/pdf/PngFile.h"
 
 namespace pdf {
 
@@ -98,6 +101,30 @@ QPDFObjectHandle ImageXObject::create(QPDF& pdf, const QString& path, int index,
     stream.replaceStreamData(std::string(bytes.constData(), static_cast<size_t>(bytes.size())),
                              QPDFObjectHandle::newName("/DCTDecode"), QPDFObjectHandle::newNull());
     return stream;
+  }
+  if (info.format == ImageFileFormat::Other && index == 1) {
+    // A PNG's compressed rows are what a PDF reader's Flate filter with the
+    // PNG predictors decodes: copied, they give the pixels decoding would,
+    // at none of its cost.
+    if (std::optional<PngFile> png = PngFile::read(path); png && png->embeddable()) {
+      QPDFObjectHandle stream =
+          imageStream(pdf, png->width, png->height, png->colorType == 2 ? "/DeviceRGB" : "/DeviceGray", png->bitDepth);
+      if (png->colorType == 3) {
+        QPDFObjectHandle indexed = QPDFObjectHandle::newArray();
+        indexed.appendItem(QPDFObjectHandle::newName("/Indexed"));
+        indexed.appendItem(QPDFObjectHandle::newName("/DeviceRGB"));
+        indexed.appendItem(QPDFObjectHandle::newInteger(static_cast<long long>(png->palette.size() / 3 - 1)));
+        indexed.appendItem(QPDFObjectHandle::newString(png->palette));
+        stream.getDict().replaceKey("/ColorSpace", indexed);
+      }
+      QPDFObjectHandle parms = QPDFObjectHandle::newDictionary();
+      parms.replaceKey("/Predictor", QPDFObjectHandle::newInteger(15));
+      parms.replaceKey("/Colors", QPDFObjectHandle::newInteger(png->colors()));
+      parms.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(png->bitDepth));
+      parms.replaceKey("/Columns", QPDFObjectHandle::newInteger(png->width));
+      stream.replaceStreamData(std::move(png->data), QPDFObjectHandle::newName("/FlateDecode"), parms);
+      return stream;
+    }
   }
   return fromDecoded(pdf, ImageReader::decode(path, index), keepAlpha);
 }

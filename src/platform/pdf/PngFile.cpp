@@ -1,0 +1,114 @@
+#include "platform/pdf/PngFile.h"
+
+#include <QFile>
+#include <array>
+
+#include "platform/pdf/ImageReader.h"
+
+namespace pdf {
+
+namespace {
+
+// A PNG is read whole to be embedded; beyond this it is not an image for a
+// printing sheet but a hostile or broken file.
+constexpr qint64 kMaxPngBytes = 512LL * 1024 * 1024;
+
+unsigned long be32(const unsigned char* p) {
+  return (static_cast<unsigned long>(p[0]) << 24) | (static_cast<unsigned long>(p[1]) << 16) |
+         (static_cast<unsigned long>(p[2]) << 8) | p[3];
+}
+
+const std::array<unsigned long, 256>& crcTable() {
+  static const std::array<unsigned long, 256> table = [] {
+    std::array<unsigned long, 256> t{};
+    for (unsigned long n = 0; n < 256; ++n) {
+      unsigned long c = n;
+      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320UL ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  return table;
+}
+
+unsigned long crc(const unsigned char* p, size_t size) {
+  const auto& table = crcTable();
+  unsigned long c = 0xFFFFFFFFUL;
+  for (size_t i = 0; i < size; ++i) c = table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFUL;
+}
+
+}  // namespace
+
+std::optional<PngFile> PngFile::read(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPngBytes) return std::nullopt;
+  static const char signature[] = "\x89PNG\r\n\x1a\n";
+  if (file.peek(8) != QByteArray(signature, 8)) return std::nullopt;
+  const QByteArray bytes = file.readAll();
+  const auto* d = reinterpret_cast<const unsigned char*>(bytes.constData());
+  const size_t size = static_cast<size_t>(bytes.size());
+  PngFile png;
+  size_t at = 8;
+  bool header = false, ended = false;
+  while (!ended) {
+    if (size - at < 12) return std::nullopt;  // cut short before IEND
+    const unsigned long length = be32(d + at);
+    if (length > 0x7FFFFFFFUL || length > size - at - 12) return std::nullopt;
+    const unsigned char* type = d + at + 4;
+    const unsigned char* body = type + 4;
+    if (crc(type, length + 4) != be32(body + length)) return std::nullopt;
+    const std::string name(reinterpret_cast<const char*>(type), 4);
+    if (!header && name != "IHDR") return std::nullopt;
+    if (name == "IHDR") {
+      if (header || length != 13) return std::nullopt;
+      header = true;
+      const unsigned long w = be32(body), h = be32(body + 4);
+      if (w == 0 || h == 0 || w > 0x7FFFFFFFUL || h > 0x7FFFFFFFUL) return std::nullopt;
+      // Sizes beyond the limits are left to the general reader's refusal.
+      if (static_cast<long long>(w) > ImageReader::kMaxPixels || static_cast<long long>(h) > ImageReader::kMaxPixels ||
+          static_cast<long long>(w) * static_cast<long long>(h) > ImageReader::kMaxPixels)
+        return std::nullopt;
+      png.width = static_cast<int>(w);
+      png.height = static_cast<int>(h);
+      png.bitDepth = body[8];
+      png.colorType = body[9];
+      // Only compression and filter method 0 exist.
+      if (body[10] != 0 || body[11] != 0 || body[12] > 1) return std::nullopt;
+      png.interlaced = body[12] == 1;
+    } else if (name == "PLTE") {
+      if (length % 3 != 0 || length == 0 || length > 768) return std::nullopt;
+      png.palette.assign(reinterpret_cast<const char*>(body), length);
+    } else if (name == "tRNS") {
+      png.transparency = true;
+    } else if (name == "pHYs" && length == 9) {
+      png.pixelsPerMeterX = be32(body);
+      png.pixelsPerMeterY = be32(body + 4);
+      png.physicalMeters = body[8] == 1;
+    } else if (name == "IDAT") {
+      png.data.append(reinterpret_cast<const char*>(body), length);
+    } else if (name == "IEND") {
+      ended = true;
+    }
+    at += 12 + length;
+  }
+  if (png.data.empty()) return std::nullopt;
+  return png;
+}
+
+bool PngFile::embeddable() const {
+  if (interlaced || transparency) return false;
+  switch (colorType) {
+    case 0:
+      return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8;
+    case 2:
+      return bitDepth == 8;
+    case 3:
+      return (bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8) && !palette.empty() &&
+             palette.size() / 3 <= (size_t(1) << bitDepth);
+    default:
+      return false;
+  }
+}
+
+}  // namespace pdf
