@@ -142,6 +142,36 @@ int StepPreviewPage(const PreviewPickLists& lists, int current, PreviewStep step
   return std::get<3>(best);
 }
 
+std::optional<GapBeside> GapBesidePage(const PreviewPickLists& lists, int page, PreviewStep side) {
+  const std::vector<PreviewRect>& pick = lists.objects.PagePick;
+  if (page < 0 || size_t(page) >= pick.size() || side == PreviewStep::Next || side == PreviewStep::Previous)
+    return std::nullopt;
+  const PreviewRect& p = pick[size_t(page)];
+  if (p.W <= 0 || p.H <= 0) return std::nullopt;
+  const bool across = side == PreviewStep::Left || side == PreviewStep::Right;
+  const double sign = side == PreviewStep::Right || side == PreviewStep::Down ? 1 : -1;
+  // A strip between the columns for Left and Right, between the rows for Up
+  // and Down; the nearest that way of those beside the page wins. The strips
+  // reach a little over the pages on both sides of them, so their middles
+  // are compared.
+  const std::vector<PreviewRect>& strips = across ? lists.objects.FoldingVertical : lists.objects.FoldingHorizontal;
+  const double from = across ? p.X + p.W / 2.0 : p.Y + p.H / 2.0;
+  std::optional<GapBeside> best;
+  double nearest = 0;
+  for (size_t i = 1; i < strips.size(); ++i) {
+    const PreviewRect& g = strips[i];
+    const bool beside = across ? (g.Y < p.Y + p.H && p.Y < g.Y + g.H) : (g.X < p.X + p.W && p.X < g.X + g.W);
+    if (!beside) continue;
+    const double along = sign * ((across ? g.X + g.W / 2.0 : g.Y + g.H / 2.0) - from);
+    if (along <= 0) continue;
+    if (!best || along < nearest) {
+      best = GapBeside{across ? 1 : 0, int(i)};
+      nearest = along;
+    }
+  }
+  return best;
+}
+
 void PreviewDoubleClick(const std::function<PreviewPickLists()>& lists, const PreviewMapping& m, int X, int Y,
                         bool editMode, const PreviewEditors& editors) {
   bool gapHit = false;

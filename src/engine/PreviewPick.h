@@ -64,6 +64,17 @@ enum class PreviewStep { Left, Right, Up, Down, Next, Previous };
 // stays, or for Next and Previous the keyboard leaves the preview.
 int StepPreviewPage(const PreviewPickLists& lists, int current, PreviewStep step);
 
+// The inner gap beside a page cell on the side a step names (Left, Right,
+// Up, Down), as the gap editor takes it: direction 0 for a gap of the
+// horizontal list, 1 of the vertical, and its index in that list. None for a
+// page at the sheet's edge that way, for Next and Previous, and for an index
+// that names no page.
+struct GapBeside {
+  int direction = 0;
+  int gap = 0;
+};
+std::optional<GapBeside> GapBesidePage(const PreviewPickLists& lists, int page, PreviewStep side);
+
 // The editors a double click on the preview opens; the main window's are
 // the real windows, a test's are fakes.
 struct PreviewEditors {

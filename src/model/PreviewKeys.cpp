@@ -2,8 +2,9 @@
 
 namespace model {
 
-PreviewKey DecidePreviewKey(qint32 code, bool commandHeld, qint32 selectedItemIndex, bool imposing) {
-  if (imposing) return {PreviewKey::Swallow, true};
+PreviewKey DecidePreviewKey(qint32 code, bool commandHeld, qint32 selectedItemIndex, bool outputRunning) {
+  if (outputRunning) return {PreviewKey::Swallow, true};
+  if (code == 0) return {};
   if (commandHeld && selectedItemIndex >= 0) {
     const bool arrow = code >= 28 && code <= 31;
     return {arrow ? PreviewKey::Nudge : PreviewKey::Redisplay, true};

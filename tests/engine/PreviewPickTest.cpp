@@ -186,3 +186,31 @@ TEST(StepPreviewPage, ArrowsGoToTheNearestPageThatWayAndTabReadsRowByRow) {
   EXPECT_EQ(StepPreviewPage(PreviewPickLists{}, -1, S::Next), -1);
   EXPECT_EQ(StepPreviewPage(PreviewPickLists{}, 0, S::Left), -1);
 }
+
+TEST(GapBesidePage, TheNearestInnerGapOnThatSideOfThePage) {
+  const PreviewPickLists lists = PreviewPickLists::of(side(), nullptr);
+  const struct {
+    int page;
+    PreviewStep side;
+    int direction;  // -1: none
+    int gap;
+  } cases[] = {
+      {0, PreviewStep::Right, 1, 1},                                  // the strip between the two columns
+      {1, PreviewStep::Left, 1, 1},                                   // the same strip from the other page
+      {0, PreviewStep::Left, -1, 0},                                  // the sheet's edge is no gap to edit
+      {1, PreviewStep::Right, -1, 0},  {0, PreviewStep::Down, 0, 1},  // the nearer of the two strips below
+      {0, PreviewStep::Up, -1, 0},     {0, PreviewStep::Next, -1, 0}, {3, PreviewStep::Right, -1, 0},  // no such page
+      {-1, PreviewStep::Right, -1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "page " << c.page << " step " << int(c.side));
+    const std::optional<GapBeside> gap = GapBesidePage(lists, c.page, c.side);
+    if (c.direction < 0) {
+      EXPECT_FALSE(gap);
+      continue;
+    }
+    ASSERT_TRUE(gap);
+    EXPECT_EQ(gap->direction, c.direction);
+    EXPECT_EQ(gap->gap, c.gap);
+  }
+}

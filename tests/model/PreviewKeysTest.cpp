@@ -11,7 +11,7 @@ TEST(PreviewKeys, TheKeyTable) {
     int code;
     bool command;
     int selected;
-    bool imposing;
+    bool outputRunning;
     PreviewKey::Action action;
     bool consumed;
   } cases[] = {
@@ -25,12 +25,14 @@ TEST(PreviewKeys, TheKeyTable) {
       {"Return makes the output", 13, false, -1, false, PreviewKey::MakeOutput, false},
       {"line feed makes the output", 10, false, 3, false, PreviewKey::MakeOutput, false},
       {"an arrow alone is left to others", 30, false, 3, false, PreviewKey::None, false},
-      {"while a side is imposed every key is swallowed", 13, false, -1, true, PreviewKey::Swallow, true},
+      {"a modifier pressed alone does nothing", 0, true, 2, false, PreviewKey::None, false},
+      {"nor without the command key", 0, false, -1, false, PreviewKey::None, false},
+      {"while an output run writes its sides every key is swallowed", 13, false, -1, true, PreviewKey::Swallow, true},
       {"even a nudge", 31, true, 1, true, PreviewKey::Swallow, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const PreviewKey key = DecidePreviewKey(c.code, c.command, c.selected, c.imposing);
+    const PreviewKey key = DecidePreviewKey(c.code, c.command, c.selected, c.outputRunning);
     EXPECT_EQ(key.action, c.action);
     EXPECT_EQ(key.consumed, c.consumed);
   }

@@ -592,6 +592,11 @@ void MainWindow::buildControls() {
     run(QStringLiteral("Engine-033"), [&] { moved = PreviewCanvasStepped(step); });
     return moved;
   };
+  preview_->EditGapBeside = [this](engine::PreviewStep side) {
+    bool taken = false;
+    run(QStringLiteral("Engine-034"), [&] { taken = EditGapBesideSelection(side); });
+    return taken;
+  };
   connect(preview_, &ZoomCanvas::DoubleClick, this,
           [this](int x, int y) { run(QStringLiteral("Engine-034"), [&] { PreviewCanvas_DoubleClick(x, y); }); });
   connect(preview_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -1521,7 +1526,9 @@ void MainWindow::PreviewCanvasClicked(int X, int Y, bool refreshCanvas, bool con
 
 bool MainWindow::PreviewCanvasStepped(engine::PreviewStep step) {
   const base::JobState& job = base::JobState::current();
-  if (!job.JobOpen || job.ImpositionRunning) return false;
+  // A side being imposed keeps its picks until the next lands, as a click
+  // does; only an output run keeps the keys.
+  if (!job.JobOpen || output::ExportRunning()) return false;
   const bool tab = step == engine::PreviewStep::Next || step == engine::PreviewStep::Previous;
   if (editMode_ != 1) {
     // Tab passes through a preview that picks nothing; an arrow says why.
@@ -1536,6 +1543,25 @@ bool MainWindow::PreviewCanvasStepped(engine::PreviewStep step) {
   preview_->MakePreview(false);
   masterItemButton_->Enabled(preview_->SelectionBorderDrawn());
   EnableMenuItems();
+  return true;
+}
+
+bool MainWindow::EditGapBesideSelection(engine::PreviewStep side) {
+  const base::JobState& job = base::JobState::current();
+  if (!job.JobOpen || !job.ItemSelected || job.SelectedItemIndex < 0) return false;
+  // As a double click on the gap would.
+  if (editMode_ != 1) {
+    showViewingModeMessage();
+    return true;
+  }
+  if (services::CheckForfilelock(true)) return true;
+  const std::optional<engine::GapBeside> gap = engine::GapBesidePage(pickLists(), job.SelectedItemIndex, side);
+  if (!gap) {
+    // The page lies at the sheet's edge that way.
+    QApplication::beep();
+    return true;
+  }
+  base::JobWindows::PreviewEditors().EditFoldingGap(gap->direction, gap->gap);
   return true;
 }
 
@@ -1574,13 +1600,16 @@ bool MainWindow::KeyPressed(const QString& key) {
   const qint32 code = key.isEmpty() ? 0 : qint32(key.at(0).unicode());
   const Qt::KeyboardModifiers keys = keysNow();
   const model::PreviewKey decision =
-      model::DecidePreviewKey(code, keys.testFlag(Qt::ControlModifier), job.SelectedItemIndex, job.ImpositionRunning);
+      model::DecidePreviewKey(code, keys.testFlag(Qt::ControlModifier), job.SelectedItemIndex, output::ExportRunning());
   if (decision.action == model::PreviewKey::Swallow) return true;
   setCursor(Qt::SizeAllCursor);
   switch (decision.action) {
     case model::PreviewKey::Nudge:
       // A nudge moves a page of the layout: not while the job is locked.
       if (services::CheckForfilelock(true)) return true;
+      // The page selected is one of the side on show, which stays the job's
+      // current side while the next is imposed: the nudge goes into the job
+      // at once, and the side asked for again is asked once for a quick run.
       services::NudgeLinkedPage(job.SelectedItemIndex, job.SelectedPageLinkID, code, keys.testFlag(Qt::ShiftModifier));
       DisplayJob(true);
       break;

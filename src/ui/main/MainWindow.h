@@ -123,6 +123,9 @@ class MainWindow : public QMainWindow,
   void PreviewCanvasClicked(int X, int Y, bool refreshCanvas, bool contextual = false);
   // A page chosen from the keyboard; false when there was none that way.
   bool PreviewCanvasStepped(engine::PreviewStep step);
+  // The folding gap editor on the gap on that side of the selected page;
+  // false when no page is selected.
+  bool EditGapBesideSelection(engine::PreviewStep side);
   void PreviewCanvas_DoubleClick(int X, int Y);
   // The preview's context menu, filled into `menu`; false (nothing added)
   // without a job or a picture.

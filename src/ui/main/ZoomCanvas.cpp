@@ -91,7 +91,7 @@ bool ZoomCanvas::event(QEvent* event) {
 void ZoomCanvas::keyPressEvent(QKeyEvent* event) {
   const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
   std::optional<engine::PreviewStep> step;
-  if (mods == Qt::NoModifier) {
+  if (mods == Qt::NoModifier || mods == Qt::AltModifier) {
     switch (event->key()) {
       case Qt::Key_Left:
         step = engine::PreviewStep::Left;
@@ -108,6 +108,14 @@ void ZoomCanvas::keyPressEvent(QKeyEvent* event) {
       default:
         break;
     }
+  }
+  if (step && mods == Qt::AltModifier) {
+    if (EditGapBeside && EditGapBeside(*step)) {
+      event->accept();
+    } else {
+      BackdropCanvas::keyPressEvent(event);
+    }
+    return;
   }
   if (!step || !StepSelection) {
     BackdropCanvas::keyPressEvent(event);  // on to the window

@@ -63,6 +63,10 @@ class ZoomCanvas : public controls::BackdropCanvas {
   // Tab then takes the focus on out of the canvas. Other keys go on to the
   // window (Command+arrows nudge, Return makes the output).
   std::function<bool(engine::PreviewStep)> StepSelection;
+  // Alt with an arrow opens the folding gap editor on the gap on that side
+  // of the selected page, the keyboard's way to what a double click on the
+  // gap opens; false when no page is selected, and the key goes on.
+  std::function<bool(engine::PreviewStep)> EditGapBeside;
   // Called each time a side has been composed onto the canvas, once its
   // DisplayedPreviewPicture is the one shown.
   std::function<void()> onComposed;

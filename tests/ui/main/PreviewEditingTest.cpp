@@ -231,7 +231,7 @@ TEST_F(PreviewEditingTest, TheWindowsOwnEditorsAreTheRealWindows) {
   EXPECT_EQ(seen, "Slugline");
 }
 
-TEST_F(PreviewEditingTest, KeysNudgeRefuseAndStayOutWhileImposing) {
+TEST_F(PreviewEditingTest, KeysNudgeAndRefuseAndAModifierAloneIsNoKey) {
   click(50, 50);
   const int draws = preview.draws;
   EXPECT_TRUE(key(Qt::Key_Down, Qt::ControlModifier));
@@ -248,11 +248,11 @@ TEST_F(PreviewEditingTest, KeysNudgeRefuseAndStayOutWhileImposing) {
   EXPECT_FALSE(window.KeyPressed(QString(QChar(8))));
   EXPECT_EQ(shown().join("|"), "Deleting a Signature not possible");
 
-  // While a side is imposed, keys are swallowed.
-  job().ImpositionRunning = true;
-  EXPECT_TRUE(window.KeyPressed(QString(QChar(13))));
-  job().ImpositionRunning = false;
-  EXPECT_EQ(preview.draws, draws + 1);
+  // Ctrl pressed alone, on its way to a chord, is no key of the preview's.
+  window.keyboardModifiers = [] { return Qt::KeyboardModifiers(Qt::ControlModifier); };
+  EXPECT_FALSE(window.KeyPressed(QString()));
+  window.keyboardModifiers = [] { return Qt::KeyboardModifiers(); };
+  EXPECT_EQ(preview.draws, draws + 1) << "the side is not shown again";
 
   // Control held in the signature list: the window's keys.
   QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::ControlModifier);
@@ -313,6 +313,65 @@ TEST_F(PreviewEditingTest, TheKeyboardSelectsAPageAndNudgesIt) {
   press(Qt::Key_Tab);
   EXPECT_NE(QApplication::focusWidget(), canvas);
   EXPECT_EQ(job().SelectedItemIndex, 1);
+}
+
+// The gap editor without the mouse: Alt with an arrow opens it on the gap on
+// that side of the page the keys picked; at the sheet's edge none opens.
+TEST_F(PreviewEditingTest, AltAndAnArrowOpenTheGapEditorBesideTheSelectedPage) {
+  base::JobWindows::installed().previewEditors = &window;
+  window.show();
+  ui::ZoomCanvas* canvas = window.PreviewCanvas();
+  ASSERT_TRUE(controls::testing::focusOn(canvas));
+  auto press = [&](int k, Qt::KeyboardModifiers mods) {
+    QWidget* focused = QApplication::focusWidget();
+    QKeyEvent down(QEvent::KeyPress, k, mods);
+    QApplication::sendEvent(focused, &down);
+    QKeyEvent up(QEvent::KeyRelease, k, mods);
+    QApplication::sendEvent(focused, &up);
+  };
+  // What opened for a chord: the gap editor's title, caption, direction
+  // and row, or "none".
+  auto opened = [&](int k) {
+    // The offscreen platform gives no focus back when an editor closes.
+    if (!controls::testing::focusOn(canvas)) return QStringLiteral("the canvas took no focus");
+    QString seen = QStringLiteral("none");
+    QTimer::singleShot(0, [&] {
+      auto* gap = qobject_cast<ui::FoldingGapwindow*>(QApplication::activeModalWidget());
+      if (!gap) return;
+      seen = gap->windowTitle() + " " + gap->StaticText1()->text() +
+             QStringLiteral(" %1 %2").arg(gap->FoldingDirection).arg(gap->ItemID);
+      gap->OKCancelControlSmall1()->CancelButton()->click();
+    });
+    // Held while the arrow goes down and up: Alt tapped alone is the menu
+    // bar's.
+    QWidget* focused = canvas;
+    QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QApplication::sendEvent(focused, &alt);
+    press(k, Qt::AltModifier);
+    QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(focused, &altUp);
+    QCoreApplication::processEvents();
+    return seen;
+  };
+  EXPECT_EQ(opened(Qt::Key_Right), "none") << "no page is selected yet";
+  press(Qt::Key_Tab, Qt::NoModifier);
+  ASSERT_EQ(job().SelectedItemIndex, 0);
+  const struct {
+    int key;
+    const char* seen;
+  } cases[] = {
+      {Qt::Key_Right, "Edit Vertical Gap (1) Vertical Gap: 1 2"},
+      {Qt::Key_Down, "Edit Horizontal Gap (1) Horizontal Gap: 0 2"},
+      {Qt::Key_Left, "none"},  // the sheet's edge
+      {Qt::Key_Up, "none"},
+  };
+  const int draws = preview.draws;
+  for (const auto& c : cases) {
+    EXPECT_EQ(opened(c.key), c.seen) << c.key;
+    EXPECT_EQ(job().SelectedItemIndex, 0) << c.key;
+    if (QString(c.seen) == "none") EXPECT_EQ(QApplication::focusWidget(), canvas) << "Alt took it away";
+  }
+  EXPECT_EQ(preview.draws, draws) << "neither the Alt key nor a cancelled gap shows the side again";
 }
 
 TEST_F(PreviewEditingTest, ThePreviewsContextMenu) {

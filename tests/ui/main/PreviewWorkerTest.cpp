@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <cmath>
 
 #include "base/JobState.h"
 #include "base/Progress.h"
@@ -23,6 +24,7 @@
 #include "engine/MyDynapdfMBS.h"
 #include "engine/PreviewPick.h"
 #include "output/OutputState.h"
+#include "services/LinkNudge.h"
 #include "services/PageCellSettings.h"
 #include "services/SettingsJobStoreOps.h"
 #include "settings/DatabaseAccess.h"
@@ -147,6 +149,50 @@ TEST_F(PreviewWorkerTest, TimersTickWhileTheSideIsImposedAndTheCanvasKeepsTheOld
   EXPECT_EQ(slow.sides.load(), sidesBefore + 3);
   EXPECT_EQ(differingPixels(canvas(), unmarked), 0);
   EXPECT_FALSE(showMarks()->isChecked());
+}
+
+// How far the page of a link is shifted, as the job holds it.
+double linkShift(int link) {
+  settings::RecordSetRef row = settings::SelectJobDatabase(
+      QStringLiteral("SELECT PageShiftX, PageShiftY FROM LinkSettings WHERE LinkNumber = ? ORDER BY rowid LIMIT 1"),
+      {link});
+  if (!row || row->recordCount() == 0) return -1;
+  row->moveFirst();
+  return std::hypot(row->field(QStringLiteral("PageShiftX")).doubleValue(),
+                    row->field(QStringLiteral("PageShiftY")).doubleValue());
+}
+
+// Ctrl+Right typed five times as one chord each, Ctrl going down alone
+// before the arrow as a keyboard sends it, while the side is being imposed:
+// the page moves five steps, and the side is imposed once more for them all.
+TEST_F(PreviewWorkerTest, ACtrlArrowRunWhileTheSideIsImposedMovesThePageEveryStep) {
+  ui::ZoomCanvas* canvas = window->PreviewCanvas();
+  canvas->setFocus(Qt::TabFocusReason);
+  auto press = [&](int k, Qt::KeyboardModifiers mods) {
+    QKeyEvent down(QEvent::KeyPress, k, mods);
+    QCoreApplication::sendEvent(canvas, &down);
+    QKeyEvent up(QEvent::KeyRelease, k, mods);
+    QCoreApplication::sendEvent(canvas, &up);
+  };
+  press(Qt::Key_Tab, Qt::NoModifier);
+  ASSERT_EQ(job->SelectedItemIndex, 0);
+  const int link = job->SelectedPageLinkID;
+  const double before = linkShift(link);
+  ASSERT_GE(before, 0) << "the page has a link";
+
+  slow.delayMs = 300;
+  window->DisplayJob(true);
+  const int sidesBefore = slow.sides.load();
+  ASSERT_TRUE(window->sideInFlight());
+  for (int i = 0; i < 5; ++i) {
+    press(Qt::Key_Control, Qt::ControlModifier);
+    press(Qt::Key_Right, Qt::ControlModifier);
+  }
+  ASSERT_TRUE(window->sideInFlight()) << "the keys came while the side was imposed";
+  ASSERT_TRUE(testsupport::waitForPreview(*window));
+  EXPECT_NEAR(linkShift(link) - before, 5 * services::PageNudgeStep(), 1e-6);
+  EXPECT_EQ(slow.sides.load(), sidesBefore + 2) << "the side in flight, then once more for the five";
+  EXPECT_EQ(job->SelectedItemIndex, 0) << "the page stays selected";
 }
 
 // A side still in flight when its job or its window goes never lands on
