@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <tuple>
 
 #include "base/Exceptions.h"
 #include "settings/Store.h"
@@ -70,42 +71,57 @@ void CreepSetupModel::open() {
   singleValue_ = stored("CreepSingleValueEditfield").toDouble();
   bindingMethod_ = stored("BindingMethodPopup").toInt();
   opened_ = true;
-  CalculateCreep();
+  // Shown, not stored: looking at the window changes nothing of the job.
+  if (!custom_)
+    if (const std::optional<double> value = CalculateCreepValue(paperWeight_, paperType_)) singleValue_ = *value;
+  shownAtOpen_ = shown();
+}
+
+std::tuple<bool, int, int, int, bool, bool, int, int, double> CreepSetupModel::shown() const {
+  return {creepOn_, startPage_,   sectionIndex_, creepMethod_, exaggerated_,
+          custom_,  paperWeight_, paperType_,    singleValue_};
 }
 
 void CreepSetupModel::setCreepOn(bool on) {
+  if (opened_ && on == creepOn_) return;
   creepOn_ = on;
   store("CreepCheckBox", settings::Value(on));
 }
 
 void CreepSetupModel::setSectionIndex(int index) {
+  if (opened_ && index == sectionIndex_) return;
   sectionIndex_ = index;
   storePopup("SectionCountPopupmenu", index, sectionRows());
 }
 
 void CreepSetupModel::setCreepMethod(int method) {
+  if (opened_ && method == creepMethod_) return;
   creepMethod_ = method;
   storePopup("CreepMethodPopupmenu", method, methodRows());
   CalculateCreep();
 }
 
 void CreepSetupModel::setExaggeratedPreview(bool on) {
+  if (opened_ && on == exaggerated_) return;
   exaggerated_ = on;
   store("ExaggeratedCreepPreviewCheck", settings::Value(on));
 }
 
 void CreepSetupModel::setCustom(bool on) {
+  if (opened_ && on == custom_) return;
   custom_ = on;
   store("CustomCreepCheck", settings::Value(on));
   CalculateCreep();
 }
 
 void CreepSetupModel::setPaperWeight(int weight) {
+  if (opened_ && weight == paperWeight_) return;
   paperWeight_ = weight;
   CalculateCreep();
 }
 
 void CreepSetupModel::setPaperType(int type) {
+  if (opened_ && type == paperType_) return;
   paperType_ = type;
   storePopup("CreepPaperTypePopupmenu", type, paperRows());
   CalculateCreep();
@@ -130,6 +146,9 @@ void CreepSetupModel::storeSingleValue() { store("CreepSingleValueEditfield", se
 
 void CreepSetupModel::close(std::optional<double> fieldSingleValue) {
   if (fieldSingleValue && *fieldSingleValue >= 0) singleValue_ = *fieldSingleValue;
+  // Closed as it opened: the values shown stay unstored, so a job without
+  // creep settings keeps none.
+  if (opened_ && shown() == shownAtOpen_) return;
   store("RealCreepPagenumberField", settings::Value(startPage_));
   storePopup("SectionCountPopupmenu", sectionIndex_, sectionRows());
   store("ExaggeratedCreepPreviewCheck", settings::Value(exaggerated_));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <tuple>
 
 namespace model {
 
@@ -20,7 +21,7 @@ class CreepSetupModel {
  public:
   // Reads every key; the start page is shown as at least 1 and the paper
   // weight as at least 80. Then computes the single creep value unless it
-  // is a custom one.
+  // is a custom one, storing nothing.
   void open();
 
   bool creepOn() const { return creepOn_; }
@@ -33,6 +34,8 @@ class CreepSetupModel {
   int paperType() const { return paperType_; }
   double singleCreepValue() const { return singleValue_; }
 
+  // A control set to the value it shows changes nothing (the window sets
+  // them as it fills them).
   void setCreepOn(bool on);
   void setStartPage(int page) { startPage_ = page; }
   void setSectionIndex(int index);
@@ -57,10 +60,13 @@ class CreepSetupModel {
 
   // "Close": stores start page, sections, exaggerated preview, paper weight
   // and single creep value; the value the window's field holds when given.
+  // Nothing when every value is as the window opened with it.
   void close(std::optional<double> fieldSingleValue = std::nullopt);
 
  private:
   void storeSingleValue();
+  std::tuple<bool, int, int, int, bool, bool, int, int, double> shown() const;
+  std::tuple<bool, int, int, int, bool, bool, int, int, double> shownAtOpen_;
   bool opened_ = false;
   bool creepOn_ = false;
   int startPage_ = 1;

@@ -34,8 +34,16 @@ TEST(CreepSetup, OpeningBoundsTheLoadedValuesAndComputes) {
   EXPECT_EQ(fresh.paperWeight(), 80);
   EXPECT_EQ(fresh.paperType(), 0);
   EXPECT_NEAR(fresh.singleCreepValue(), 0.353038112, 1e-9);
-  EXPECT_NEAR(settings::GetSignatureSetting("CreepSingleValueEditfield").toDouble(), 0.353038112, 1e-9);
   EXPECT_TRUE(fresh.startPageEnabled());
+  // Opened and closed with nothing changed: nothing of the job is written.
+  fresh.close(fresh.singleCreepValue());
+  EXPECT_EQ(t.s().SignatureSettings->count(), 0);
+  // Switched on, every value shown is stored.
+  fresh.setCreepOn(true);
+  fresh.close();
+  EXPECT_TRUE(settings::GetSignatureSetting("CreepCheckBox").toBool());
+  EXPECT_NEAR(settings::GetSignatureSetting("CreepSingleValueEditfield").toDouble(), 0.353038112, 1e-9);
+  EXPECT_EQ(settings::GetSignatureSetting("CreepGSMEditfield").toInt(), 80);
 
   settings::Dictionary& d = *t.s().SignatureSettings;
   d.set("RealCreepPagenumberField", settings::Value(-4));

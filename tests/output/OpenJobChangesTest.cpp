@@ -104,17 +104,8 @@ TEST(OpenJobChanges, EachRouteMarksTheJobAndLeavesARecoveryOnlyWhenAValueChanged
          EXPECT_TRUE(outputOK(w, [](output::OutputSettingsForm& f) { ++f.OutputNamingSchemePopupMenu; }));
        },
        true},
-      // The example has no creep keys: the window's first close writes those
-      // it shows. Once saved, a second look changes nothing.
-      {"Creep Setup first closed", [](OpenJob&) { creep([](model::CreepSetupModel&) {}); }, true},
-      {"Creep Setup closed as it opened",
-       [](OpenJob& w) {
-         creep([](model::CreepSetupModel&) {});
-         ASSERT_TRUE(services::SaveDocumentSettings());
-         ASSERT_FALSE(w.job->JobModified);
-         creep([](model::CreepSetupModel&) {});
-       },
-       false},
+      // The example has no creep keys: a look at the window adds none.
+      {"Creep Setup closed as it opened", [](OpenJob&) { creep([](model::CreepSetupModel&) {}); }, false},
       {"Creep switched on", [](OpenJob&) { creep([](model::CreepSetupModel& m) { m.setCreepOn(true); }); }, true},
       {"the job's preferences stored as they are", [](OpenJob&) { EXPECT_TRUE(settings::SaveJobPreferences()); },
        false},

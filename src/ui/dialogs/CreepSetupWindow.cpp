@@ -12,6 +12,7 @@
 #include "base/MessageService.h"
 #include "controls/bound/LengthFieldBindings.h"
 #include "services/EditLock.h"
+#include "settings/JobChanges.h"
 #include "ui/SlotGuard.h"
 #include "ui/WidgetNames.h"
 #include "ui/WindowAppearance.h"
@@ -183,6 +184,9 @@ CreepSetupWindow::CreepSetupWindow(QWidget* parent) : QDialog(parent) {
 }
 
 void CreepSetupWindow::showValue() {
+  // The field is bound to the book settings and writes what it is given: the
+  // value shown is the model's, no change of the job by itself.
+  const settings::QuietJobChanges shownOnly;
   const bool was = showing_;
   showing_ = true;
   if (valueField_->GetBaseValue() != model_.singleCreepValue()) valueField_->SetBaseValue(model_.singleCreepValue());
