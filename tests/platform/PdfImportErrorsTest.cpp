@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <qpdf/QPDFObjectHandle.hh>
-
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <qpdf/QPDFObjectHandle.hh>
 
+#include "MediaTestSupport.h"
 #include "platform/PdfTestSupport.h"
 #include "platform/pdf/PdfDocument.h"
 
@@ -199,5 +199,68 @@ TEST(PdfImportErrors, HostileStructures) {
     for (const auto& e : log.errors) EXPECT_FALSE(e.message.isEmpty());
     ASSERT_TRUE(doc.CloseFile()) << log.text().toStdString();
     EXPECT_TRUE(qpdfCheckClean(out));
+  }
+}
+
+// A page whose contents come in several streams: past the bound together,
+// however each is filtered, it is refused with its message and the output
+// stays sound; within it, the streams are joined in order, with a line break
+// between two only where the first does not end in one.
+TEST(PdfImportErrors, SplitContentsAreBoundedTogether) {
+  QTemporaryDir dir;
+  const QString good = makeTwoPagePdf(dir);
+  const size_t half = size_t(160) << 20;
+  struct Case {
+    const char* name;
+    std::vector<std::string> streams;  // deflated when longer than 100 bytes
+    const char* joined;                // the imported form's contents; null: refused
+  };
+  const std::vector<Case> cases = {
+      {"deflated halves", {std::string(half, ' '), std::string(half, ' ')}, nullptr},
+      {"joined", {"0 0 m", "1 1 l S\n", "q", "Q"}, "0 0 m\n1 1 l S\nq\nQ"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString in = dir.filePath("split.pdf");
+    editPdf(good, in, [&](QPDF& q) {
+      QPDFObjectHandle page = q.getAllPages().front();
+      QPDFObjectHandle streams = QPDFObjectHandle::newArray();
+      for (const std::string& data : c.streams) {
+        QPDFObjectHandle s = QPDFObjectHandle::newStream(&q);
+        if (data.size() > 100)
+          s.replaceStreamData(mediatest::deflatedRepeat(data.substr(0, 1), data.size()),
+                              QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+        else
+          s.replaceStreamData(data, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        streams.appendItem(s);
+      }
+      page.replaceKey("/Contents", streams);
+    });
+    const QString out = dir.filePath("out.pdf");
+    PdfDocument doc;
+    ErrorLog log(doc);
+    ASSERT_TRUE(doc.CreateNewPDF(out));
+    doc.Append();
+    ASSERT_GE(doc.OpenImportFile(in, 0, QString()), 0) << log.text().toStdString();
+    const int t = doc.ImportPage(1);
+    if (t >= 0) doc.PlaceTemplateEx(t, 0, 0, 0, 0);
+    ASSERT_TRUE(doc.CloseFile()) << log.text().toStdString();
+    EXPECT_TRUE(qpdfCheckClean(out));
+    if (!c.joined) {
+      EXPECT_LT(t, 0);
+      ASSERT_EQ(log.errors.size(), 1u) << log.text().toStdString();
+      EXPECT_EQ(log.errors[0].kind, ErrorKind::File);
+      EXPECT_EQ(log.errors[0].message, "The contents of page 1 of \"split.pdf\" are too large to import.");
+      continue;
+    }
+    ASSERT_GE(t, 0) << log.text().toStdString();
+    QPDF written;
+    written.processFile(out.toLocal8Bit().constData());
+    QPDFObjectHandle page = written.getAllPages().front();
+    QPDFObjectHandle xobjects = page.getKey("/Resources").getKey("/XObject");
+    ASSERT_TRUE(xobjects.isDictionary());
+    ASSERT_EQ(xobjects.getKeys().size(), 1u);
+    const std::shared_ptr<Buffer> data = xobjects.getKey(*xobjects.getKeys().begin()).getStreamData();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()), c.joined);
   }
 }

@@ -37,26 +37,35 @@ constexpr size_t kMaxOpenSources = 64;
 constexpr size_t kMaxMergedContent = kMaxPageContentBytes;
 
 // Page contents decoded into one string, stopping at kMaxMergedContent. The
-// stream data comes straight from the decoder, so nothing larger than the
-// bound is ever held; the string never grows past the bound either.
+// stream data comes straight from the decoder, and the string is sized for
+// the whole contents before any of them is decoded into it (a string that
+// doubles as it fills holds half as much again while it moves, and leaves
+// the allocator every smaller buffer it had), so the memory spent is what the
+// page holds, never more than the bound.
 class BoundedBuffer : public Pipeline {
  public:
-  explicit BoundedBuffer(std::string& out) : Pipeline("bounded buffer", nullptr), out_(out) {}
+  // `out` null: the bytes are counted and dropped.
+  explicit BoundedBuffer(std::string* out) : Pipeline("bounded buffer", nullptr), out_(out) {}
   void write(unsigned char const* data, size_t len) override {
-    if (out_.size() + len > kMaxMergedContent) {
+    if (len > kMaxMergedContent - size_) {
       full_ = true;
       throw PdfException(ErrorKind::File, QStringLiteral("A page's contents are too large to import."));
     }
-    if (out_.size() + len > out_.capacity())
-      out_.reserve(std::min(kMaxMergedContent, std::max(out_.size() + len, 2 * out_.capacity())));
-    out_.append(reinterpret_cast<const char*>(data), len);
+    size_ += len;
+    if (len > 0) last_ = char(data[len - 1]);
+    if (out_) out_->append(reinterpret_cast<const char*>(data), len);
   }
   void finish() override {}
+  size_t size() const { return size_; }
+  // The last byte written, 0 before any.
+  char last() const { return last_; }
   // The contents went past the bound (qpdf takes the throw as a failed decoding).
   bool full() const { return full_; }
 
  private:
-  std::string& out_;
+  std::string* out_;
+  size_t size_ = 0;
+  char last_ = 0;
   bool full_ = false;
 };
 
@@ -1225,30 +1234,40 @@ int PdfDocument::templateFor(PdfImportSource& source, int pageNumber, int box) {
   } else {
     std::string data;
     if (contents.isArray()) {
-      // Each stream decoded into the bound by itself, with a line break
-      // between two so that an operator cannot run into the next stream's
-      // first token.
-      BoundedBuffer sink(data);
-      for (QPDFObjectHandle stream : contents.getArrayAsVector()) {
-        if (!stream.isStream()) continue;
-        bool decoded = false;
-        try {
-          if (!data.empty() && data.back() != '\n') sink.write(reinterpret_cast<const unsigned char*>("\n"), 1);
-          decoded = stream.pipeStreamData(&sink, 0, qpdf_dl_specialized, true, false);
-        } catch (const PdfException&) {
+      // The streams decoded one after the other, with a line break between
+      // two so that an operator cannot run into the next stream's first
+      // token: first only counted, so that a page past the bound is refused
+      // before its contents take any memory, then into a string of their
+      // size.
+      std::vector<QPDFObjectHandle> streams;
+      for (QPDFObjectHandle stream : contents.getArrayAsVector())
+        if (stream.isStream()) streams.push_back(stream);
+      const auto decodeAll = [&](BoundedBuffer& sink) {
+        for (QPDFObjectHandle& stream : streams) {
+          bool decoded = false;
+          try {
+            if (sink.size() > 0 && sink.last() != '\n') sink.write(reinterpret_cast<const unsigned char*>("\n"), 1);
+            decoded = stream.pipeStreamData(&sink, 0, qpdf_dl_specialized, true, false);
+          } catch (const PdfException&) {
+          }
+          if (sink.full())
+            throw PdfException(ErrorKind::File,
+                               QStringLiteral("The contents of page %1 of \"%2\" are too large to import.")
+                                   .arg(pageNumber)
+                                   .arg(fileName()),
+                               codes::kFileFailure);
+          if (!decoded)
+            throw PdfException(
+                ErrorKind::File,
+                QStringLiteral("The contents of page %1 of \"%2\" cannot be decoded.").arg(pageNumber).arg(fileName()),
+                codes::kFileFailure);
         }
-        if (sink.full())
-          throw PdfException(ErrorKind::File,
-                             QStringLiteral("The contents of page %1 of \"%2\" are too large to import.")
-                                 .arg(pageNumber)
-                                 .arg(fileName()),
-                             codes::kFileFailure);
-        if (!decoded)
-          throw PdfException(
-              ErrorKind::File,
-              QStringLiteral("The contents of page %1 of \"%2\" cannot be decoded.").arg(pageNumber).arg(fileName()),
-              codes::kFileFailure);
-      }
+      };
+      BoundedBuffer counter(nullptr);
+      decodeAll(counter);
+      data.reserve(counter.size());
+      BoundedBuffer sink(&data);
+      decodeAll(sink);
     }
     form = out_->newStream(data);
     ownData = true;
