@@ -18,6 +18,7 @@
 
 #include "base/AppContext.h"
 #include "base/Progress.h"
+#include "platform/ProgramEntry.h"
 #include "platform/pdf/DeferredRelease.h"
 #include "platform/pdf/SourceStore.h"
 #include "services/LinkRecords.h"
@@ -108,12 +109,10 @@ int benchExtra(const QString& book) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int programMain(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (qEnvironmentVariableIsEmpty("QB_RESOURCE_DIR")) qputenv("QB_RESOURCE_DIR", QB_DEFAULT_RESOURCE_DIR);
   QApplication app(argc, argv);
-  // What the release thread holds is freed before the statics it needs go.
-  pdf::ReleasesFinishedAtExit releases;
   base::ScopedContext context;
   const QStringList args = app.arguments();
   if (args.size() == 3 && args[1] == QLatin1String("import")) return benchImport(args[2]);

@@ -31,7 +31,7 @@
 #include "output/OutputFixture.h"
 #include "output/OutputSettingsDialog.h"
 #include "output/PreviewSource.h"
-#include "platform/pdf/DeferredRelease.h"
+#include "platform/ProgramEntry.h"
 #include "platform/pdf/SourceStore.h"
 #include "services/JobDocument.h"
 #include "services/LinkStatusCheck.h"
@@ -340,12 +340,10 @@ int benchPreview(const QString& book, int runs, int opening) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int programMain(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (qEnvironmentVariableIsEmpty("QB_RESOURCE_DIR")) qputenv("QB_RESOURCE_DIR", QB_DEFAULT_RESOURCE_DIR);
   QApplication app(argc, argv);
-  // What the release thread holds is freed before the statics it needs go.
-  pdf::ReleasesFinishedAtExit releases;
   base::ScopedContext context;
   const QStringList args = app.arguments();
   if (args.size() >= 5 && args[1] == QLatin1String("output"))

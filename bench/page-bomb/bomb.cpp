@@ -22,6 +22,7 @@
 
 #include "base/AppContext.h"
 #include "platform/MediaTestSupport.h"
+#include "platform/ProgramEntry.h"
 #include "platform/pdf/PdfDocument.h"
 #include "services/PageRasteriser.h"
 
@@ -122,7 +123,7 @@ int render(const QString& in) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int programMain(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   base::ScopedContext context;
   const std::string mode = argc > 1 ? argv[1] : "";

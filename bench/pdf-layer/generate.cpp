@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ProgramEntry.h"
+
 namespace {
 
 const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -202,7 +204,7 @@ int generate(const char* file, int pages, bool mixed, bool linked, bool objects)
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int programMain(int argc, char** argv) {
   QGuiApplication app(argc, argv);  // for the pictures' JPEG encoder
   const std::string shape = argc == 4 ? argv[3] : "";
   const bool linked = shape == "linked";

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "platform/ProgramEntry.h"
 #include "platform/pdf/PdfDocument.h"
 
 namespace {
@@ -85,7 +86,7 @@ int impose(const QString& in, const QString& out, const QString& marks) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int programMain(int argc, char** argv) {
   if (argc != 3 && argc != 4) {
     std::fprintf(stderr, "usage: qb_bench_pdf_impose <book.pdf> <sheets.pdf> [mark.pdf]\n");
     return 2;

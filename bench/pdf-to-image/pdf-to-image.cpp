@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base/AppContext.h"
+#include "platform/ProgramEntry.h"
 #include "services/PdfQueries.h"
 #include "utilities/PdfToImageRun.h"
 
@@ -22,7 +23,7 @@ class QuietControl : public base::RunControl {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int programMain(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   base::ScopedContext context;
   if (argc != 4) {

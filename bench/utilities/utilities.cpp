@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "base/AppContext.h"
+#include "platform/ProgramEntry.h"
 #include "services/PdfQueries.h"
 #include "utilities/CombineRun.h"
 #include "utilities/RotateRun.h"
@@ -48,7 +49,7 @@ int report(const utilities::RunResult& result) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int programMain(int argc, char** argv) {
   // No window system: the runs need none, and the program has its own set up
   // long before any run starts.
   QCoreApplication app(argc, argv);

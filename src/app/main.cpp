@@ -11,7 +11,7 @@
 #include "controls/canvas/ResourcePictures.h"
 #include "model/FoldingGapModule.h"
 #include "model/SignatureNeighbours.h"
-#include "platform/pdf/DeferredRelease.h"
+#include "platform/ProgramEntry.h"
 #include "platform/pdf/SourceStore.h"
 #include "services/CommandLineChanges.h"
 #include "services/JobDocument.h"
@@ -42,17 +42,13 @@
 #include "ui/main/MainWindow.h"
 #include "update/VersionInfo.h"
 
-int main(int argc, char** argv) {
+int programMain(int argc, char** argv) {
   QApplication app(argc, argv);
   ui::UseProgramStyle();
   ui::KeepDisabledTextReadable();
   ui::InstallWindowCloseKey();
   ui::InstallTabChainByLayout();
   ui::InstallVisibleFocus();
-  // Large documents are freed on a thread of their own; what it still holds
-  // when main ends is freed here, before the application object and the
-  // statics that freeing needs.
-  pdf::ReleasesFinishedAtExit releases;
   // A job's books are read as it opens, beside the rest of the opening, so
   // that its first side shows as soon as any later one.
   pdf::SourceStore::shared().setReadsAhead(true);

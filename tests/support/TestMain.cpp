@@ -6,7 +6,7 @@
 
 #include "base/AppContext.h"
 #include "base/Log.h"
-#include "platform/pdf/DeferredRelease.h"
+#include "platform/ProgramEntry.h"
 #include "services/PageRasteriser.h"
 
 namespace {
@@ -26,7 +26,7 @@ class FreshContextPerTest : public testing::EmptyTestEventListener {
 
 // Every test program runs inside a QApplication on the offscreen platform, so
 // widget tests and QPainter-based tests share one entry point.
-int main(int argc, char** argv) {
+int programMain(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 #ifdef QB_DEFAULT_TEST_DATA
   if (qEnvironmentVariableIsEmpty("QB_TEST_DATA")) qputenv("QB_TEST_DATA", QB_DEFAULT_TEST_DATA);
@@ -36,9 +36,6 @@ int main(int argc, char** argv) {
 #endif
   testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
-  // As in the program: what the release thread holds is freed before the
-  // statics it needs go.
-  pdf::ReleasesFinishedAtExit releases;
   // The suites' own set-up runs outside any test, in the program's context.
   base::ScopedContext programContext;
   base::Log::setEchoToStderr(qEnvironmentVariableIsSet("QB_TEST_LOG"));

@@ -19,6 +19,7 @@
 #include "RotatePictures.h"
 #include "ShellArt.h"
 #include "ToolSupport.h"
+#include "platform/ProgramEntry.h"
 
 namespace {
 
@@ -300,7 +301,7 @@ QImage warningTriangle(const QColor& light, const QColor& dark, int size = 16) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int programMain(int argc, char** argv) {
   return tools::runGenerator(argc, argv, "controlart", [](const QString& folder) {
     outDir = folder;
     drawItemEditorPictures(folder);

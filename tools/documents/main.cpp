@@ -17,6 +17,7 @@
 #include <stdexcept>
 
 #include "ToolSupport.h"
+#include "platform/ProgramEntry.h"
 
 namespace {
 
@@ -199,7 +200,7 @@ QByteArray userGuide() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int programMain(int argc, char** argv) {
   return tools::runGenerator(argc, argv, "documents", [](const QString& folder) {
     tools::writeFileAtomically(folder + QStringLiteral("/TrelliformDocument.ico"), iconFile(false));
     tools::writeFileAtomically(folder + QStringLiteral("/TrelliformDocumentv3.ico"), iconFile(true));

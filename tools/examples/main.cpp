@@ -24,6 +24,7 @@
 #include "model/BookSettingsLoader.h"
 #include "model/PageNumberGridModule.h"
 #include "model/SignatureModel.h"
+#include "platform/ProgramEntry.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/DatabaseRecord.h"
 #include "settings/DefaultFont.h"
@@ -189,7 +190,7 @@ QByteArray exampleJob(const QByteArray& pdf, const QByteArray& layouts) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int programMain(int argc, char** argv) {
   return tools::runGenerator(argc, argv, "examples", [](const QString& folder) {
     base::ScopedContext context;
     QFile layouts(folder + QStringLiteral("/paginationresources.text"));

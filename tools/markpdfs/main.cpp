@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "platform/ProgramEntry.h"
 #include "platform/pdf/PdfDocument.h"
 
 using pdf::PdfDocument;
@@ -150,7 +151,7 @@ bool renderPicture(const QString& pdfFile, const QString& pngFile) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int programMain(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   if (argc != 2) {
     std::fprintf(stderr, "usage: qb_markpdfs <output folder>\n");

@@ -17,6 +17,7 @@
 
 #include "FoldScheme.h"
 #include "ToolSupport.h"
+#include "platform/ProgramEntry.h"
 
 using namespace pagination;
 
@@ -208,6 +209,6 @@ void run(const QString& outputFolder) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int programMain(int argc, char** argv) {
   return tools::runGenerator(argc, argv, "pagination resources", [](const QString& folder) { run(folder); });
 }

@@ -1,7 +1,5 @@
 #include "platform/pdf/DeferredRelease.h"
 
-#include "platform/pdf/SourceStore.h"
-
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -118,7 +116,5 @@ void FinishReleases() {
   SourceStore::shared().clear();
   ReleaseThread::instance().finish();
 }
-
-ReleasesFinishedAtExit::~ReleasesFinishedAtExit() { FinishReleases(); }
 
 }  // namespace pdf

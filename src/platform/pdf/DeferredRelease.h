@@ -8,8 +8,8 @@
 // else: the thread drops the last reference and the destructors run there.
 //
 // Those destructors need qpdf's statics, the allocator and the rest of the
-// process intact, so the program's way out calls FinishReleases() before any
-// of that is torn down (ReleasesFinishedAtExit does, at the end of main).
+// process intact, so every executable's way out calls FinishReleases() before
+// any of that is torn down (the one main() of platform/ProgramEntry.h does).
 
 #include <memory>
 
@@ -26,15 +26,5 @@ void WaitForReleases();
 // after it is freed by the caller. Call it once, on the way out of the
 // program.
 void FinishReleases();
-
-// Calls FinishReleases() when it goes out of scope: declared in main just
-// after the application object, it runs once the windows and the program's
-// state are gone, before the application object and the statics.
-struct ReleasesFinishedAtExit {
-  ReleasesFinishedAtExit() = default;
-  ReleasesFinishedAtExit(const ReleasesFinishedAtExit&) = delete;
-  ReleasesFinishedAtExit& operator=(const ReleasesFinishedAtExit&) = delete;
-  ~ReleasesFinishedAtExit();
-};
 
 }  // namespace pdf
