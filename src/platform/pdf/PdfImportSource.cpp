@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <qpdf/ClosedFileInputSource.hh>
 #include <qpdf/QPDFExc.hh>
@@ -16,6 +17,39 @@ namespace {
 // A real page tree is a handful of levels deep; a file that goes deeper is
 // looping or hostile.
 constexpr int kMaxTreeDepth = 64;
+
+// More pages than any book holds; a /Count above it is not believed.
+constexpr long long kMaxTreeCount = 1ll << 24;
+
+bool isName(QPDFObjectHandle value, const char* name) { return value.isName() && value.getName() == name; }
+
+// The pages under a kid of a page tree node: 1 for a page, the /Count of an
+// inner node; -1 for anything the descent cannot trust (a missing or direct
+// kid, a node that is neither, a /Count that is no count).
+long long pagesUnder(QPDFObjectHandle kid) {
+  if (!kid.isIndirect() || !kid.isDictionary()) return -1;
+  QPDFObjectHandle type = kid.getKey("/Type");
+  if (isName(type, "/Page")) return kid.hasKey("/Kids") ? -1 : 1;
+  if (!isName(type, "/Pages") || !kid.getKey("/Kids").isArray()) return -1;
+  QPDFObjectHandle count = kid.getKey("/Count");
+  if (!count.isInteger()) return -1;
+  const long long n = count.getIntValue();
+  return n >= 0 && n <= kMaxTreeCount ? n : -1;
+}
+
+// The pages the root promises when its own kids add up to them; -1 otherwise.
+long long rootCount(QPDFObjectHandle root) {
+  if (!root.isIndirect() || !root.isDictionary() || !root.getKey("/Kids").isArray()) return -1;
+  QPDFObjectHandle count = root.getKey("/Count");
+  if (!count.isInteger() || count.getIntValue() < 1 || count.getIntValue() > kMaxTreeCount) return -1;
+  long long sum = 0;
+  for (QPDFObjectHandle kid : root.getKey("/Kids").aitems()) {
+    const long long n = pagesUnder(kid);
+    if (n < 0) return -1;
+    sum += n;
+  }
+  return sum == count.getIntValue() ? sum : -1;
+}
 
 }  // namespace
 
@@ -63,8 +97,16 @@ PdfImportSource::PdfImportSource(int id, const QString& path, const QString& pas
     else
       input = std::make_shared<ClosedFileInputSource>(file.c_str());
     pdf_->processInputSource(input, pw.empty() ? nullptr : pw.c_str());
-    pages_ = pdf_->getAllPages();
     catalog_ = pdf_->getRoot();
+    // Walking every page of a long book in object streams resolves most of
+    // its objects and takes a second; a side needs a few pages. The tree is
+    // descended to those where it holds together, and walked whole with
+    // qpdf's repair where it does not.
+    const long long count = rootCount(catalog_.getKey("/Pages"));
+    if (count > 0)
+      pages_.resize(size_t(count));
+    else
+      walkWholeTree();
   } catch (QPDFExc& e) {
     if (e.getErrorCode() == qpdf_e_password)
       throw PdfException(
@@ -77,6 +119,8 @@ PdfImportSource::PdfImportSource(int id, const QString& path, const QString& pas
                            .arg(name, QString::fromStdString(e.getMessageDetail())),
                        codes::kFileFailure);
   } catch (std::bad_alloc&) {
+    throw;
+  } catch (PdfException&) {
     throw;
   } catch (std::exception& e) {
     throw PdfException(ErrorKind::File,
@@ -102,7 +146,61 @@ QPDFObjectHandle PdfImportSource::page(int page) const {
                            .arg(QFileInfo(path_).fileName())
                            .arg(pageCount()),
                        codes::kBadArgument);
-  return pages_[size_t(page - 1)];
+  QPDFObjectHandle& slot = pages_[size_t(page - 1)];
+  if (slot.isInitialized()) return slot;
+  QPDFObjectHandle found = descend(page - 1);
+  if (found.isInitialized()) {
+    slot = found;
+    return found;
+  }
+  walkWholeTree();
+  return this->page(page);
+}
+
+QPDFObjectHandle PdfImportSource::descend(long long index) const {
+  QPDFObjectHandle node = QPDFObjectHandle(catalog_).getKey("/Pages");
+  std::vector<QPDFObjGen> path{node.getObjGen()};
+  for (int depth = 0; depth < kMaxTreeDepth; ++depth) {
+    QPDFObjectHandle count = node.getKey("/Count");
+    if (!count.isInteger()) return {};
+    long long sum = 0, before = 0;
+    QPDFObjectHandle chosen;
+    for (QPDFObjectHandle kid : node.getKey("/Kids").aitems()) {
+      const long long n = pagesUnder(kid);
+      if (n < 0) return {};
+      if (!chosen.isInitialized() && index < sum + n) chosen = kid, before = sum;
+      sum += n;
+    }
+    // Kids that do not add up to their node's count mean some page number
+    // of the tree is not where the counts put it.
+    if (sum != count.getIntValue() || !chosen.isInitialized()) return {};
+    if (std::find(path.begin(), path.end(), chosen.getObjGen()) != path.end()) return {};  // a loop
+    if (isName(chosen.getKey("/Type"), "/Page")) return chosen;
+    path.push_back(chosen.getObjGen());
+    index -= before;
+    node = chosen;
+  }
+  return {};
+}
+
+void PdfImportSource::walkWholeTree() const {
+  if (walked_) return;
+  const QString name = QFileInfo(path_).fileName();
+  std::vector<QPDFObjectHandle> all;
+  try {
+    all = pdf_->getAllPages();
+  } catch (QPDFExc& e) {
+    throw PdfException(ErrorKind::File,
+                       QStringLiteral("The PDF file \"%1\" is damaged and cannot be read: %2")
+                           .arg(name, QString::fromStdString(e.getMessageDetail())),
+                       codes::kFileFailure);
+  }
+  const bool looked = !pages_.empty();
+  pages_ = std::move(all);
+  walked_ = true;
+  // Warnings of the open are taken by the constructor; these are the walk's.
+  if (looked)
+    for (const QPDFExc& w : pdf_->getWarnings()) repairs_.push_back(w.getMessageDetail());
 }
 
 QPDFObjectHandle PdfImportSource::inherited(QPDFObjectHandle page, const std::string& key) {

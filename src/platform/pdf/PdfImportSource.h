@@ -1,12 +1,10 @@
 #pragma once
 
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-
 #include <QString>
-
 #include <memory>
 #include <optional>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
 #include <vector>
 
 #include "platform/pdf/PdfTypes.h"
@@ -33,14 +31,20 @@ class PdfImportSource {
   // The parsed file, for a document built inside it.
   const std::shared_ptr<QPDF>& sharedPdf() const { return pdf_; }
   int pageCount() const { return static_cast<int>(pages_.size()); }
-  // Page `page` from 1; throws when it does not exist.
+  // Page `page` from 1; throws when it does not exist. Only the page tree's
+  // nodes on the way to it are read, where the tree holds together; where it
+  // does not, every page is walked once with qpdf's repair, and the number
+  // of pages is then what that walk found.
   QPDFObjectHandle page(int page) const;
+  // True once the whole tree has been walked instead of descended.
+  bool walkedWholeTree() const { return walked_; }
   int minorVersion() const { return minorVersion_; }
   // The file's own catalog as it was read, which keeps its named
   // destinations also after a document built inside the file has put its
   // own catalog in the trailer.
   QPDFObjectHandle catalog() const { return catalog_; }
   // Warnings qpdf gave while repairing the file, for the caller to report.
+  // A page tree found broken only when a page is looked up adds its own.
   const std::vector<std::string>& repairs() const { return repairs_; }
 
   // A page attribute looked up through the page tree, loops guarded.
@@ -51,14 +55,22 @@ class PdfImportSource {
   static int rotation(QPDFObjectHandle page);
 
  private:
+  // Page `index` from 0 reached from the root by the /Count of each node;
+  // null where the tree does not hold together on the way.
+  QPDFObjectHandle descend(long long index) const;
+  // Every page, by qpdf's walk that repairs the tree.
+  void walkWholeTree() const;
+
   int id_;
   QString path_;
   QString password_;
   std::shared_ptr<QPDF> pdf_;
-  std::vector<QPDFObjectHandle> pages_;
+  // One slot a page, null until it is looked up, all filled once walked.
+  mutable std::vector<QPDFObjectHandle> pages_;
+  mutable bool walked_ = false;
   QPDFObjectHandle catalog_;
   int minorVersion_ = 0;
-  std::vector<std::string> repairs_;
+  mutable std::vector<std::string> repairs_;
 };
 
 }  // namespace pdf

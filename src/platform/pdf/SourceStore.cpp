@@ -18,10 +18,6 @@ namespace pdf {
 
 namespace {
 
-// Pages read between two looks at the stop request: a cancel answers in well
-// under a millisecond of page reading.
-constexpr int kStopEvery = 32;
-
 // What a parsed file is taken to hold in memory: its bytes and qpdf's
 // objects made of them.
 qint64 parsedEstimate(const FileStamp& stamp) { return 2 * std::max<qint64>(0, stamp.size); }
@@ -71,9 +67,28 @@ struct SourceStore::Ahead {
   bool on = false;
 };
 
-SourceStore::SourceStore(Limits limits) : limits_(limits), ahead_(std::make_unique<Ahead>()) {}
+const PageFacts* SourceFacts::page(int n) const {
+  if (n < 1 || n > pageCount()) return nullptr;
+  std::lock_guard<std::mutex> guard(lock_);
+  if (pages_.empty()) {
+    pages_.resize(size_t(count));
+    tried_.assign(size_t(count), false);
+  }
+  const size_t i = size_t(n - 1);
+  if (!tried_[i] && read) {
+    if (std::optional<PageFacts> f = read(n)) pages_[i] = std::make_unique<PageFacts>(*f);
+    tried_[i] = true;
+  }
+  return pages_[i].get();
+}
 
-SourceStore::~SourceStore() { stopReadingAhead(); }
+SourceStore::SourceStore(Limits limits)
+    : limits_(limits), ahead_(std::make_unique<Ahead>()), self_(std::make_shared<SourceStore*>(this)) {}
+
+SourceStore::~SourceStore() {
+  stopReadingAhead();
+  *self_ = nullptr;
+}
 
 void SourceStore::setReadsAhead(bool on) {
   if (!on) stopReadingAhead();
@@ -197,9 +212,24 @@ void SourceStore::trim(const Entry* keep) {
 
 namespace {
 
-// Parses the file and reads its pages; the entry's lock is held.
+PageFacts factsOf(QPDFObjectHandle page) {
+  PageFacts f;
+  for (int b = 0; b < int(f.boxes.size()); ++b) f.boxes[size_t(b)] = PdfImportSource::box(page, b);
+  f.rotate = PdfImportSource::rotation(page);
+  return f;
+}
+
+// Parses the file and reads its page count; the entry's lock is held. The
+// pages themselves are read when they are asked for.
 std::optional<SourceProblem> parseInto(const FileStamp& stamp, std::shared_ptr<PdfImportSource>& source,
-                                       std::shared_ptr<const SourceFacts>& facts, const std::function<bool()>& stop) {
+                                       std::shared_ptr<const SourceFacts>& facts, const std::function<bool()>& stop,
+                                       const std::shared_ptr<SourceStore*>& store) {
+  const auto stopped = [&] {
+    if (!stop || !stop()) return false;
+    if (source) ReleaseLater(std::move(source));
+    return true;
+  };
+  if (stopped()) return SourceProblem{SourceProblem::Stopped, QString()};
   try {
     source = std::make_shared<PdfImportSource>(0, stamp.path, QString(), true);
   } catch (const PdfException& e) {
@@ -212,31 +242,17 @@ std::optional<SourceProblem> parseInto(const FileStamp& stamp, std::shared_ptr<P
                              .arg(QFileInfo(stamp.path).fileName(), QString::fromUtf8(e.what()))};
   }
   if (facts) return std::nullopt;
+  if (stopped()) return SourceProblem{SourceProblem::Stopped, QString()};
   auto made = std::make_shared<SourceFacts>();
   made->stamp = stamp;
   for (const std::string& r : source->repairs()) made->repairs << QString::fromStdString(r);
-  const int count = source->pageCount();
-  made->pages.resize(size_t(count));
-  try {
-    for (int n = 1; n <= count; ++n) {
-      if (stop && n % kStopEvery == 1 && stop()) {
-        ReleaseLater(std::move(source));
-        return SourceProblem{SourceProblem::Stopped, QString()};
-      }
-      const QPDFObjectHandle page = source->page(n);
-      PageFacts& f = made->pages[size_t(n - 1)];
-      for (int b = 0; b < int(f.boxes.size()); ++b) f.boxes[size_t(b)] = PdfImportSource::box(page, b);
-      f.rotate = PdfImportSource::rotation(page);
-    }
-  } catch (const std::bad_alloc&) {
-    throw;
-  } catch (const std::exception& e) {
-    // A page object qpdf cannot resolve: the file is damaged.
-    ReleaseLater(std::move(source));
-    return SourceProblem{SourceProblem::Unreadable,
-                         QStringLiteral("The PDF file \"%1\" is damaged and cannot be read: %2")
-                             .arg(QFileInfo(stamp.path).fileName(), QString::fromUtf8(e.what()))};
-  }
+  made->count = source->pageCount();
+  const std::weak_ptr<SourceStore*> weak = store;
+  made->read = [weak, stamp](int n) -> std::optional<PageFacts> {
+    const std::shared_ptr<SourceStore*> alive = weak.lock();
+    if (!alive || !*alive) return std::nullopt;
+    return (*alive)->readPage(stamp, n);
+  };
   facts = std::move(made);
   return std::nullopt;
 }
@@ -274,7 +290,7 @@ SourceStore::Read SourceStore::facts(const QString& file, const std::function<bo
   std::unique_lock<std::mutex> held(entry->lock);
   if (!entry->facts) {
     std::shared_ptr<PdfImportSource> source;
-    if (std::optional<SourceProblem> p = parseInto(stamp, source, entry->facts, stop)) {
+    if (std::optional<SourceProblem> p = parseInto(stamp, source, entry->facts, stop, self_)) {
       held.unlock();
       forgetEntry(entry);
       read.problem = std::move(p);
@@ -301,7 +317,7 @@ bool SourceStore::withSource(const QString& file, const std::function<void(PdfIm
   // let go below, and this caller still gets its page.
   std::shared_ptr<PdfImportSource> source = entry->source;
   if (!source) {
-    if (std::optional<SourceProblem> p = parseInto(stamp, source, entry->facts, {})) {
+    if (std::optional<SourceProblem> p = parseInto(stamp, source, entry->facts, {}, self_)) {
       held.unlock();
       forgetEntry(entry);
       if (problem) *problem = *p;
@@ -314,6 +330,25 @@ bool SourceStore::withSource(const QString& file, const std::function<void(PdfIm
   }
   use(*source);
   return true;
+}
+
+std::optional<PageFacts> SourceStore::readPage(const FileStamp& stamp, int page) {
+  // The file's own parse when it is still the file these facts were read
+  // from; a file changed since has facts of its own, and these say nothing.
+  std::optional<PageFacts> found;
+  const auto read = [&](PdfImportSource& source) {
+    try {
+      if (page >= 1 && page <= source.pageCount()) found = factsOf(source.page(page));
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception&) {
+      // A page object qpdf cannot resolve: the page is damaged and has no
+      // facts, as a page beyond the file has none.
+    }
+  };
+  if (!(FileStamp::of(stamp.path) == stamp)) return std::nullopt;
+  withSource(stamp.path, read);
+  return found;
 }
 
 void SourceStore::forgetEntry(const std::shared_ptr<Entry>& entry) {

@@ -36,15 +36,25 @@ struct PageFacts {
   }
 };
 
-// Everything read about one file; never changed once made.
+// Everything read about one file. A page's facts are read the first time
+// they are asked for, so that a side of a long book reads its few pages and
+// not the whole book; what was read is kept with the rest.
 struct SourceFacts {
   FileStamp stamp;
-  std::vector<PageFacts> pages;
   // Non-empty when qpdf had to repair the file to read it.
   QStringList repairs;
-  int pageCount() const { return int(pages.size()); }
-  // Page `n` from 1; null beyond the file.
-  const PageFacts* page(int n) const { return n >= 1 && n <= pageCount() ? &pages[size_t(n - 1)] : nullptr; }
+  int count = 0;
+  // Reads the facts of page `n` from 1; set by whoever made these facts.
+  std::function<std::optional<PageFacts>(int)> read;
+
+  int pageCount() const { return count; }
+  // Page `n` from 1; null beyond the file and for a page that cannot be read.
+  const PageFacts* page(int n) const;
+
+ private:
+  mutable std::mutex lock_;
+  mutable std::vector<std::unique_ptr<PageFacts>> pages_;
+  mutable std::vector<bool> tried_;
 };
 
 // Why a file gave no facts, with a message for the user that names it.
@@ -75,8 +85,8 @@ class SourceStore {
     std::optional<SourceProblem> problem;  // set when facts is null
   };
   // The facts of the file as it is on disk now, parsed once per stamp; two
-  // threads asking for the same file share one parse. `stop` is asked every
-  // few pages; a stopped read gives Stopped and keeps nothing.
+  // threads asking for the same file share one parse. `stop` is asked before
+  // and after the parse; a stopped read gives Stopped and keeps nothing.
   Read facts(const QString& file, const std::function<bool()>& stop = {});
 
   // The facts of the file as it is on disk now when they were read before
@@ -106,6 +116,11 @@ class SourceStore {
   // Ends reading ahead; the file in hand is given up at its next few pages.
   void stopReadingAhead();
 
+  // The facts of one page of the file read at `stamp`, through its parse;
+  // none when the file changed since or the page cannot be read. What the
+  // facts this store made ask when a page is first wanted.
+  std::optional<PageFacts> readPage(const FileStamp& stamp, int page);
+
   void forget(const QString& file);
   void clear();
   // Whole-file parses made so far, for tests.
@@ -127,6 +142,8 @@ class SourceStore {
   std::unordered_map<QString, std::shared_ptr<Entry>> entries_;  // by absolute path
   unsigned long long clock_ = 0;
   long long parses_ = 0;
+  // Facts made by this store read their pages through it while it lives.
+  std::shared_ptr<SourceStore*> self_;
 };
 
 }  // namespace pdf
