@@ -1,7 +1,7 @@
 // Writes a book of A5 pages, each with text in one embedded font shared by
 // all pages, vector art and a JPEG picture of its own.
 //
-// Usage: qb_bench_pdf_generate <book.pdf> <pages> [mixed|linked|objects]
+// Usage: qb_bench_pdf_generate <book.pdf> <pages> [mixed|linked|objects|book]
 //   mixed: pages of five sizes with a bleed margin round each, and trim,
 //   bleed, crop and art boxes and turns on some pages, as a book assembled
 //   from several sources has them.
@@ -11,6 +11,9 @@
 //   rules, a table's cells), every form an object with its own resources,
 //   as a catalogue or a typeset table book has them: many small objects
 //   where the plain book has a few large ones.
+//   book: made as a real long manual is: the linked book's links and the
+//   small forms on every page, and its pages under a tree of several levels
+//   of a few kids each, as a typesetter writes it, all in object streams.
 
 #include <QBuffer>
 #include <QFile>
@@ -18,6 +21,7 @@
 #include <QImage>
 #include <QPainter>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFNameTreeObjectHelper.hh>
@@ -123,7 +127,42 @@ std::string addSmallForms(QPDF& q, QPDFObjectHandle resources, QPDFObjectHandle 
   return c;
 }
 
-int generate(const char* file, int pages, bool mixed, bool linked, bool objects) {
+// Puts the pages under inner nodes of at most `fanout` kids, level over
+// level, until the root holds no more than that.
+void deepenTree(QPDF& q, int fanout) {
+  QPDFObjectHandle root = q.getRoot().getKey("/Pages");
+  std::vector<QPDFObjectHandle> level = q.getAllPages();
+  std::vector<int> counts(level.size(), 1);
+  while (int(level.size()) > fanout) {
+    std::vector<QPDFObjectHandle> up;
+    std::vector<int> upCounts;
+    for (size_t i = 0; i < level.size(); i += size_t(fanout)) {
+      QPDFObjectHandle node = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Pages >>"));
+      QPDFObjectHandle kids = QPDFObjectHandle::newArray();
+      int count = 0;
+      for (size_t k = i; k < std::min(level.size(), i + size_t(fanout)); ++k) {
+        level[k].replaceKey("/Parent", node);
+        kids.appendItem(level[k]);
+        count += counts[k];
+      }
+      node.replaceKey("/Kids", kids);
+      node.replaceKey("/Count", QPDFObjectHandle::newInteger(count));
+      up.push_back(node);
+      upCounts.push_back(count);
+    }
+    level = std::move(up);
+    counts = std::move(upCounts);
+  }
+  QPDFObjectHandle kids = QPDFObjectHandle::newArray();
+  for (QPDFObjectHandle& node : level) {
+    node.replaceKey("/Parent", root);
+    kids.appendItem(node);
+  }
+  root.replaceKey("/Kids", kids);
+  q.updateAllPagesCache();
+}
+
+int generate(const char* file, int pages, bool mixed, bool linked, bool objects, bool deep) {
   QFile fontFile(QString::fromLatin1(kFontFile));
   if (!fontFile.open(QIODevice::ReadOnly)) {
     std::fprintf(stderr, "cannot read %s\n", kFontFile);
@@ -196,6 +235,7 @@ int generate(const char* file, int pages, bool mixed, bool linked, bool objects)
     names.replaceKey("/Dests", tree.getObjectHandle());
     q.getRoot().replaceKey("/Names", names);
   }
+  if (deep) deepenTree(q, 6);
   QPDFWriter w(q, file);
   w.setObjectStreamMode(qpdf_o_generate);
   w.write();
@@ -207,12 +247,13 @@ int generate(const char* file, int pages, bool mixed, bool linked, bool objects)
 int programMain(int argc, char** argv) {
   QGuiApplication app(argc, argv);  // for the pictures' JPEG encoder
   const std::string shape = argc == 4 ? argv[3] : "";
-  const bool linked = shape == "linked";
+  const bool book = shape == "book";
+  const bool linked = book || shape == "linked";
   const bool mixed = linked || shape == "mixed";
-  const bool objects = shape == "objects";
+  const bool objects = book || shape == "objects";
   if (argc != 3 && !mixed && !objects) {
-    std::fprintf(stderr, "usage: qb_bench_pdf_generate <book.pdf> <pages> [mixed|linked|objects]\n");
+    std::fprintf(stderr, "usage: qb_bench_pdf_generate <book.pdf> <pages> [mixed|linked|objects|book]\n");
     return 2;
   }
-  return generate(argv[1], std::atoi(argv[2]), mixed, linked, objects);
+  return generate(argv[1], std::atoi(argv[2]), mixed, linked, objects, book);
 }

@@ -15,6 +15,7 @@
 
 #include "base/ErrorReporting.h"
 #include "base/Log.h"
+#include "platform/pdf/PdfError.h"
 #include "platform/pdf/PdfImportSource.h"
 #include "platform/pdf/RasterRenderer.h"
 #include "platform/pdf/SourceStore.h"
@@ -37,11 +38,16 @@ QImage RenderPDFPageToPicture(const QString& file, int pageNumber, QString* prob
         file,
         [&](pdf::PdfImportSource& source) {
           try {
+            // A page beyond the file is told by the renderer's own lookup.
             const pdf::RasterResult result =
-                pdf::RasterRenderer::render(source.pdf(), pageNumber - 1, pdf::RasterBox::Media, 72);
+                pageNumber >= 1 && pageNumber <= source.pageCount()
+                    ? pdf::RasterRenderer::render(source.pdf(), source.page(pageNumber), pdf::RasterBox::Media, 72)
+                    : pdf::RasterRenderer::render(source.pdf(), pageNumber - 1, pdf::RasterBox::Media, 72);
             if (!result.image.isNull()) picture = result.image.convertToFormat(QImage::Format_RGB32);
           } catch (const pdf::RasterError& e) {
             why = QString::fromStdString(e.what());
+          } catch (const pdf::PdfException& e) {
+            why = e.error().message;
           }
         },
         &unreadable);
@@ -188,7 +194,9 @@ struct PagePictureCache::State {
         key.file.path,
         [&](pdf::PdfImportSource& source) {
           try {
-            data = pdf::RasterRenderer::onePage(source.pdf(), key.page - 1, rasterBox(key.box));
+            data = key.page >= 1 && key.page <= source.pageCount()
+                       ? pdf::RasterRenderer::onePage(source.pdf(), source.page(key.page), rasterBox(key.box))
+                       : pdf::RasterRenderer::onePage(source.pdf(), key.page - 1, rasterBox(key.box));
           } catch (const std::exception& e) {
             base::Log::write(QStringLiteral("Page preview: ") + QString::fromLocal8Bit(e.what()));
           }

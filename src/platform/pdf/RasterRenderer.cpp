@@ -81,11 +81,16 @@ void refuseCostly(RenderCost& cost, QPDFPageObjectHelper& page) {
 
 // One page of `source` as a small PDF of its own whose crop box is the box
 // to render.
+QByteArray onePageCopy(QPDF& source, QPDFPageObjectHelper page, RasterBox which);
+
 QByteArray onePageCopy(QPDF& source, int pageIndex, RasterBox which) {
   std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(source).getAllPages();
   if (pageIndex < 0 || pageIndex >= static_cast<int>(pages.size()))
     valueError("The PDF file has no page " + std::to_string(pageIndex + 1) + ".");
-  QPDFPageObjectHelper page = pages[static_cast<size_t>(pageIndex)];
+  return onePageCopy(source, pages[static_cast<size_t>(pageIndex)], which);
+}
+
+QByteArray onePageCopy(QPDF& source, QPDFPageObjectHelper page, RasterBox which) {
   // The renderer has no bound of its own: a page that would take more than
   // ours never reaches it.
   RenderCost cost;
@@ -245,9 +250,24 @@ QByteArray RasterRenderer::onePage(QPDF& pdf, int pageIndex, RasterBox box) {
   }
 }
 
+QByteArray RasterRenderer::onePage(QPDF& pdf, QPDFObjectHandle page, RasterBox box) {
+  try {
+    return onePageCopy(pdf, QPDFPageObjectHelper(page), box);
+  } catch (const RasterError&) {
+    throw;
+  } catch (const std::exception& e) {
+    fileError(std::string("The page cannot be rendered: ") + e.what());
+  }
+}
+
 RasterResult RasterRenderer::render(QPDF& pdf, int pageIndex, RasterBox box, double resolution, QSize pixels,
                                     long long maxPixels) {
   return renderSinglePage(onePage(pdf, pageIndex, box), resolution, pixels, maxPixels);
+}
+
+RasterResult RasterRenderer::render(QPDF& pdf, QPDFObjectHandle page, RasterBox box, double resolution, QSize pixels,
+                                    long long maxPixels) {
+  return renderSinglePage(onePage(pdf, page, box), resolution, pixels, maxPixels);
 }
 
 RasterResult RasterRenderer::renderFile(const QString& path, int pageIndex, RasterBox box, double resolution,

@@ -62,6 +62,11 @@ class RasterRenderer {
   // (page 0, the crop box) as often as needed without reading its source
   // again. Throws RasterError.
   static QByteArray onePage(QPDF& pdf, int pageIndex, RasterBox box);
+  // The same for a page already found in `pdf`, so that a long book's page
+  // is not looked up by walking every page of the book.
+  static QByteArray onePage(QPDF& pdf, QPDFObjectHandle page, RasterBox box);
+  static RasterResult render(QPDF& pdf, QPDFObjectHandle page, RasterBox box, double resolution, QSize pixels = {},
+                             long long maxPixels = kMaxPixels);
 };
 
 // A PDF file opened once, its pages rendered one after another from their
