@@ -467,7 +467,7 @@ ImageInfo ImageReader::readInfo(const QString& path, int index) {
       // (pixels per metre, else a new picture's default), without the
       // decoding that would cost more than the whole conversion.
       const bool sane = static_cast<long long>(size.width()) * size.height() <= kMaxPixels / 4;
-      if (std::optional<PngFile> png = sane ? PngFile::read(path) : std::nullopt) {
+      if (std::optional<PngFile> png = sane ? PngFile::read(path, false) : std::nullopt) {
         const QImage fresh(1, 1, QImage::Format_RGB32);
         const auto stated = [&](unsigned long perMeter, int fallback) {
           return png->physicalMeters && perMeter > 0 ? static_cast<int>(perMeter) : fallback;

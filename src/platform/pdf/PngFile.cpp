@@ -1,7 +1,9 @@
 #include "platform/pdf/PngFile.h"
 
+#include <zlib.h>
+
 #include <QFile>
-#include <array>
+#include <algorithm>
 
 #include "platform/pdf/ImageReader.h"
 
@@ -18,36 +20,30 @@ unsigned long be32(const unsigned char* p) {
          (static_cast<unsigned long>(p[2]) << 8) | p[3];
 }
 
-const std::array<unsigned long, 256>& crcTable() {
-  static const std::array<unsigned long, 256> table = [] {
-    std::array<unsigned long, 256> t{};
-    for (unsigned long n = 0; n < 256; ++n) {
-      unsigned long c = n;
-      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320UL ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  return table;
-}
-
 unsigned long crc(const unsigned char* p, size_t size) {
-  const auto& table = crcTable();
-  unsigned long c = 0xFFFFFFFFUL;
-  for (size_t i = 0; i < size; ++i) c = table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFUL;
+  uLong c = crc32(0L, Z_NULL, 0);
+  // zlib takes the length as a uInt; a chunk is at most 2^31 - 1 bytes.
+  while (size > 0) {
+    const uInt step = static_cast<uInt>(std::min<size_t>(size, 1u << 30));
+    c = crc32(c, p, step);
+    p += step;
+    size -= step;
+  }
+  return c;
 }
 
 }  // namespace
 
-std::optional<PngFile> PngFile::read(const QString& path) {
+std::optional<PngFile> PngFile::read(const QString& path, bool withData) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPngBytes) return std::nullopt;
   static const char signature[] = "\x89PNG\r\n\x1a\n";
   if (file.peek(8) != QByteArray(signature, 8)) return std::nullopt;
-  const QByteArray bytes = file.readAll();
-  const auto* d = reinterpret_cast<const unsigned char*>(bytes.constData());
-  const size_t size = static_cast<size_t>(bytes.size());
+  // Mapped, not read: the headers are asked for several times a conversion.
+  const qint64 fileSize = file.size();
+  const unsigned char* d = file.map(0, fileSize);
+  if (!d) return std::nullopt;
+  const size_t size = static_cast<size_t>(fileSize);
   PngFile png;
   size_t at = 8;
   bool header = false, ended = false;
@@ -57,8 +53,9 @@ std::optional<PngFile> PngFile::read(const QString& path) {
     if (length > 0x7FFFFFFFUL || length > size - at - 12) return std::nullopt;
     const unsigned char* type = d + at + 4;
     const unsigned char* body = type + 4;
-    if (crc(type, length + 4) != be32(body + length)) return std::nullopt;
     const std::string name(reinterpret_cast<const char*>(type), 4);
+    // The image data is checked where it is kept, to be copied.
+    if ((withData || name != "IDAT") && crc(type, length + 4) != be32(body + length)) return std::nullopt;
     if (!header && name != "IHDR") return std::nullopt;
     if (name == "IHDR") {
       if (header || length != 13) return std::nullopt;
@@ -86,13 +83,14 @@ std::optional<PngFile> PngFile::read(const QString& path) {
       png.pixelsPerMeterY = be32(body + 4);
       png.physicalMeters = body[8] == 1;
     } else if (name == "IDAT") {
-      png.data.append(reinterpret_cast<const char*>(body), length);
+      png.hasData = true;
+      if (withData) png.data.append(reinterpret_cast<const char*>(body), length);
     } else if (name == "IEND") {
       ended = true;
     }
     at += 12 + length;
   }
-  if (png.data.empty()) return std::nullopt;
+  if (!png.hasData) return std::nullopt;
   return png;
 }
 

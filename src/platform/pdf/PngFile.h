@@ -18,6 +18,7 @@ struct PngFile {
   bool transparency = false;  // a tRNS chunk
   std::string palette;        // PLTE: RGB triples
   std::string data;           // the IDAT chunks joined: one zlib stream
+  bool hasData = false;
   bool physicalMeters = false;
   unsigned long pixelsPerMeterX = 0;
   unsigned long pixelsPerMeterY = 0;
@@ -25,7 +26,8 @@ struct PngFile {
   // Empty when the file is not a PNG or does not hold together (cut short,
   // a CRC that does not match, a chunk past the end, no image data), so
   // that the general reader gives its own message for it.
-  static std::optional<PngFile> read(const QString& path);
+  // Without `withData` the image data is only found, not kept or checked.
+  static std::optional<PngFile> read(const QString& path, bool withData = true);
 
   // The rows as stored can go into a PDF under Flate with the PNG
   // predictors: no alpha, no transparency, no interlace, and a depth the
