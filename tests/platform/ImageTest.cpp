@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
+#include <zlib.h>
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -498,9 +499,48 @@ TEST(ImageXObject, DamagedPngIsRefusedNotCopied) {
   const int idat = int(flipped.indexOf("IDAT"));
   ASSERT_GT(idat, 0);
   flipped[idat + 10] = char(flipped[idat + 10] ^ 0x55);  // the CRC no longer matches
+  // Image data whose CRC matches but whose rows do not hold together: the
+  // CRC is only a check of the copying.
+  const auto withRows = [](const QByteArray& rows, int height) {
+    const auto chunk = [](const char* type, const QByteArray& body) {
+      QByteArray typed = QByteArray(type, 4) + body;
+      const uLong c =
+          crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(typed.constData()), uInt(typed.size()));
+      QByteArray out;
+      for (int shift = 24; shift >= 0; shift -= 8) out.append(char((body.size() >> shift) & 0xFF));
+      out += typed;
+      for (int shift = 24; shift >= 0; shift -= 8) out.append(char((c >> shift) & 0xFF));
+      return out;
+    };
+    QByteArray header;
+    for (const unsigned long v : {30UL, static_cast<unsigned long>(height)})
+      for (int shift = 24; shift >= 0; shift -= 8) header.append(char((v >> shift) & 0xFF));
+    header += QByteArray("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB, not interlaced
+    uLongf size = compressBound(uLong(rows.size()));
+    QByteArray packed(int(size), '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(rows.constData()),
+             uLong(rows.size()));
+    packed.resize(int(size));
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed) +
+           chunk("IEND", QByteArray());
+  };
+  const QByteArray row = QByteArray(1, '\0') + QByteArray(30 * 3, char(0x80));
+  QByteArray badFilter = row.repeated(20);
+  badFilter[5 * row.size()] = char(7);
+  // A byte of the compressed data changed and its CRC made anew.
+  QByteArray rewritten = bytes;
+  {
+    const uchar* at = reinterpret_cast<const uchar*>(rewritten.constData()) + idat - 4;
+    const int length = int((uint(at[0]) << 24) | (uint(at[1]) << 16) | (uint(at[2]) << 8) | at[3]);
+    rewritten[idat + 10] = char(rewritten[idat + 10] ^ 0x55);
+    const uLong c =
+        crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(rewritten.constData()) + idat, uInt(length + 4));
+    for (int i = 0; i < 4; ++i) rewritten[idat + 4 + length + i] = char((c >> (24 - 8 * i)) & 0xFF);
+  }
   const std::pair<const char*, QByteArray> cases[] = {
-      {"cut.png", bytes.left(bytes.size() - 20)},
-      {"flipped.png", flipped},
+      {"cut.png", bytes.left(bytes.size() - 20)},         {"flipped.png", flipped},
+      {"short-rows.png", withRows(row.repeated(12), 20)}, {"long-rows.png", withRows(row.repeated(21), 20)},
+      {"bad-filter.png", withRows(badFilter, 20)},        {"rewritten.png", rewritten},
   };
   for (const auto& [name, data] : cases) {
     const QString path = folder.filePath(name);

@@ -106,7 +106,7 @@ QPDFObjectHandle ImageXObject::create(QPDF& pdf, const QString& path, int index,
     // A PNG's compressed rows are what a PDF reader's Flate filter with the
     // PNG predictors decodes: copied, they give the pixels decoding would,
     // at none of its cost.
-    if (std::optional<PngFile> png = PngFile::read(path); png && png->embeddable()) {
+    if (std::optional<PngFile> png = PngFile::read(path); png && png->embeddable() && png->dataHoldsTogether()) {
       QPDFObjectHandle stream =
           imageStream(pdf, png->width, png->height, png->colorType == 2 ? "/DeviceRGB" : "/DeviceGray", png->bitDepth);
       if (png->colorType == 3) {

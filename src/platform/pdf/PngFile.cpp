@@ -94,6 +94,44 @@ std::optional<PngFile> PngFile::read(const QString& path, bool withData) {
   return png;
 }
 
+bool PngFile::dataHoldsTogether() const {
+  if (data.empty() || interlaced) return false;
+  const int channels = colorType == 2 ? 3 : colorType == 4 ? 2 : colorType == 6 ? 4 : 1;
+  const unsigned long long rowBytes =
+      (static_cast<unsigned long long>(width) * static_cast<unsigned>(channels) * static_cast<unsigned>(bitDepth) + 7) /
+      8;
+  const unsigned long long expected = static_cast<unsigned long long>(height) * (rowBytes + 1);
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return false;
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  unsigned long long left = data.size();
+  unsigned long long produced = 0;
+  unsigned char out[1 << 16];
+  int status = Z_OK;
+  bool sound = true;
+  while (sound && status != Z_STREAM_END) {
+    if (z.avail_in == 0) {
+      if (left == 0) break;
+      const uInt step = static_cast<uInt>(std::min<unsigned long long>(left, 1u << 30));
+      z.avail_in = step;
+      left -= step;
+    }
+    z.next_out = out;
+    z.avail_out = sizeof out;
+    status = inflate(&z, Z_NO_FLUSH);
+    if (status != Z_OK && status != Z_STREAM_END) break;
+    const size_t got = sizeof out - z.avail_out;
+    // Each row starts with its filter byte: 0 to 4.
+    for (unsigned long long row = (produced + rowBytes) / (rowBytes + 1) * (rowBytes + 1); row < produced + got;
+         row += rowBytes + 1)
+      if (out[row - produced] > 4) sound = false;
+    produced += got;
+    if (produced > expected) sound = false;
+  }
+  inflateEnd(&z);
+  return sound && status == Z_STREAM_END && produced == expected;
+}
+
 bool PngFile::embeddable() const {
   if (interlaced || transparency) return false;
   switch (colorType) {

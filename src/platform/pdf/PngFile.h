@@ -34,6 +34,11 @@ struct PngFile {
   // decoded image would also have (16 bits are reduced when decoded).
   bool embeddable() const;
   int colors() const { return colorType == 2 ? 3 : 1; }
+  // The kept image data inflates to exactly the rows its header states, each
+  // with a filter PNG knows: a CRC only says the bytes are the ones written,
+  // and a PDF reader shown a broken stream draws a broken picture without a
+  // word, where the decoder refuses the file by name.
+  bool dataHoldsTogether() const;
 };
 
 }  // namespace pdf
