@@ -9,7 +9,6 @@
 #include <cstdio>
 
 #include "base/AppContext.h"
-#include "platform/pdf/DeferredRelease.h"
 #include "utilities/ImageToPdfRun.h"
 
 namespace {
@@ -23,9 +22,8 @@ class QuietControl : public base::RunControl {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int programMain(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  pdf::ReleasesFinishedAtExit releases;
   base::ScopedContext context;
   if (argc != 2) {
     std::fprintf(stderr, "usage: qb_bench_image_to_pdf <image>\n");
