@@ -415,4 +415,6 @@ TEST_F(TabOrderTest, TheMainWindowsIconsAreReachedAndPressedFromTheKeyboard) {
   ASSERT_TRUE(controls::testing::focusOn(closing));
   controls::testing::key(closing, Qt::Key_Space);
   EXPECT_FALSE(base::JobState::current().JobOpen);
+  // Closing the job brought up the start window, which outlives the test.
+  if (ui::TemplateWindow* start = ui::TemplateWindow::existing()) delete start;
 }
