@@ -1,6 +1,7 @@
 #include "settings/DatabaseField.h"
 
 #include <limits>
+#include <optional>
 
 #include "settings/SettingsValue.h"
 
@@ -11,6 +12,21 @@ qint32 clampToInt(qint64 v) {
   if (v > std::numeric_limits<qint32>::max()) return std::numeric_limits<qint32>::max();
   if (v < std::numeric_limits<qint32>::min()) return std::numeric_limits<qint32>::min();
   return static_cast<qint32>(v);
+}
+
+// A NULL (as 0) or a number column as it is; none for a text, which each
+// reader reads in its own way.
+std::optional<double> storedNumber(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::UnknownType:
+      return 0.0;
+    case QMetaType::LongLong:
+      return static_cast<double>(value.toLongLong());
+    case QMetaType::Double:
+      return value.toDouble();
+    default:
+      return std::nullopt;
+  }
 }
 }  // namespace
 
@@ -43,29 +59,13 @@ qint32 DatabaseField::integerValue() const {
 }
 
 double DatabaseField::doubleValue() const {
-  switch (value_.typeId()) {
-    case QMetaType::UnknownType:
-      return 0.0;
-    case QMetaType::LongLong:
-      return static_cast<double>(value_.toLongLong());
-    case QMetaType::Double:
-      return value_.toDouble();
-    default:
-      return leadingNumber(text());
-  }
+  if (const std::optional<double> n = storedNumber(value_)) return *n;
+  return leadingNumber(text());
 }
 
 double DatabaseField::strictDouble() const {
-  switch (value_.typeId()) {
-    case QMetaType::UnknownType:
-      return 0.0;
-    case QMetaType::LongLong:
-      return static_cast<double>(value_.toLongLong());
-    case QMetaType::Double:
-      return value_.toDouble();
-    default:
-      return WholeNumber(text()).value_or(std::numeric_limits<double>::quiet_NaN());
-  }
+  if (const std::optional<double> n = storedNumber(value_)) return *n;
+  return WholeNumber(text()).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 bool DatabaseField::booleanValue() const {
