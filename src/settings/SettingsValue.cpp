@@ -2,64 +2,62 @@
 
 #include <QLocale>
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <string>
 
+#include "settings/NumberScan.h"
+
 namespace settings {
 
 namespace {
 
-// The number at the start of a text, as strtod reads it (a number too large
-// for a Double comes out infinite), and how many characters of the trimmed
-// text it takes; none when the text does not begin with one.
-struct Scanned {
-  double value = 0;
-  size_t length = 0;
-};
-std::optional<Scanned> scanNumber(const std::string& s) {
-  size_t i = 0;
-  const size_t n = s.size();
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+double leadingNumberAsRead(const QString& text) {
+  qsizetype end = 0;
+  return ScanNumber(text.trimmed(), QStringLiteral("."), end).value_or(0.0);
+}
+
+}  // namespace
+
+std::optional<double> ScanNumber(const QString& s, const QString& decimal, qsizetype& end) {
+  const qsizetype n = s.size();
+  qsizetype i = 0;
   std::string number;
-  if (i < n && (s[i] == '+' || s[i] == '-')) number += s[i++];
+  if (i < n && (s.at(i) == QLatin1Char('-') || s.at(i) == QLatin1Char('+'))) number += char(s.at(i++).unicode());
   bool digits = false;
-  while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) {
-    number += s[i++];
+  while (i < n && isDigit(s.at(i))) {
+    number += char(s.at(i++).unicode());
     digits = true;
   }
-  if (i < n && s[i] == '.') {
-    number += s[i++];
-    while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) {
-      number += s[i++];
+  if (!decimal.isEmpty() && QStringView(s).mid(i).startsWith(decimal)) {
+    number += '.';
+    i += decimal.size();
+    while (i < n && isDigit(s.at(i))) {
+      number += char(s.at(i++).unicode());
       digits = true;
     }
   }
   if (!digits) return std::nullopt;
-  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
-    size_t j = i + 1;
+  if (i < n && (s.at(i) == QLatin1Char('e') || s.at(i) == QLatin1Char('E'))) {
+    qsizetype j = i + 1;
     std::string exponent = "e";
-    if (j < n && (s[j] == '+' || s[j] == '-')) exponent += s[j++];
-    bool expDigits = false;
-    while (j < n && std::isdigit(static_cast<unsigned char>(s[j]))) {
-      exponent += s[j++];
-      expDigits = true;
+    if (j < n && (s.at(j) == QLatin1Char('-') || s.at(j) == QLatin1Char('+'))) exponent += char(s.at(j++).unicode());
+    bool exponentDigits = false;
+    while (j < n && isDigit(s.at(j))) {
+      exponent += char(s.at(j++).unicode());
+      exponentDigits = true;
     }
-    if (expDigits) {
+    if (exponentDigits) {
       number += exponent;
       i = j;
     }
   }
-  return Scanned{std::strtod(number.c_str(), nullptr), i};
+  end = i;
+  return std::strtod(number.c_str(), nullptr);
 }
-
-double leadingNumberAsRead(const QString& text) {
-  const std::optional<Scanned> scanned = scanNumber(text.trimmed().toStdString());
-  return scanned ? scanned->value : 0.0;
-}
-
-}  // namespace
 
 double leadingNumber(const QString& text) {
   const double v = leadingNumberAsRead(text);
@@ -82,10 +80,11 @@ double StoredNumber(const QString& field) {
 }
 
 std::optional<double> WholeNumber(const QString& text) {
-  const std::string s = text.trimmed().toStdString();
-  const std::optional<Scanned> scanned = scanNumber(s);
-  if (!scanned || scanned->length != s.size()) return std::nullopt;
-  return scanned->value;
+  const QString s = text.trimmed();
+  qsizetype end = 0;
+  const std::optional<double> v = ScanNumber(s, QStringLiteral("."), end);
+  if (!v || end != s.size()) return std::nullopt;
+  return v;
 }
 
 double StrictNumber(const Value& value) {

@@ -7,6 +7,7 @@
 #include "base/ErrorReporting.h"
 #include "base/Exceptions.h"
 #include "settings/DatabaseAccess.h"
+#include "settings/NumberScan.h"
 #include "settings/SettingsRows.h"
 #include "settings/Store.h"
 
@@ -17,8 +18,6 @@ namespace {
 // Before start-up has loaded a unit, lengths show as points.
 const QString kFallbackFormat = QStringLiteral("-##0.#");
 const QString kFallbackShortname = QStringLiteral("pt");
-
-bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 }  // namespace
 
@@ -74,47 +73,6 @@ QString FormatNumberMask(double value, const QString& mask, const QLocale& local
 
 namespace {
 
-// The number at the start of a trimmed text in the locale's form, as strtod
-// reads it (a number too large for a Double is infinite), and where it ends;
-// none when the text does not begin with one.
-std::optional<double> scanLocaleNumber(const QString& s, const QLocale& locale, qsizetype& end) {
-  const QString decimal = locale.decimalPoint();
-  const qsizetype n = s.size();
-  qsizetype i = 0;
-  std::string number;
-  if (i < n && (s.at(i) == QLatin1Char('-') || s.at(i) == QLatin1Char('+'))) number += char(s.at(i++).unicode());
-  bool digits = false;
-  while (i < n && isDigit(s.at(i))) {
-    number += char(s.at(i++).unicode());
-    digits = true;
-  }
-  if (!decimal.isEmpty() && QStringView(s).mid(i).startsWith(decimal)) {
-    number += '.';
-    i += decimal.size();
-    while (i < n && isDigit(s.at(i))) {
-      number += char(s.at(i++).unicode());
-      digits = true;
-    }
-  }
-  if (!digits) return std::nullopt;
-  if (i < n && (s.at(i) == QLatin1Char('e') || s.at(i) == QLatin1Char('E'))) {
-    qsizetype j = i + 1;
-    std::string exponent = "e";
-    if (j < n && (s.at(j) == QLatin1Char('-') || s.at(j) == QLatin1Char('+'))) exponent += char(s.at(j++).unicode());
-    bool exponentDigits = false;
-    while (j < n && isDigit(s.at(j))) {
-      exponent += char(s.at(j++).unicode());
-      exponentDigits = true;
-    }
-    if (exponentDigits) {
-      number += exponent;
-      i = j;
-    }
-  }
-  end = i;
-  return std::strtod(number.c_str(), nullptr);
-}
-
 // The unit words a typed length may carry and the rate key of each. The
 // reader of whole lengths matches one word exactly; ParseMeasurement looks
 // for each anywhere in the text, "Points" before "in", which it contains,
@@ -139,14 +97,14 @@ const UnitWord kUnitWords[] = {
 
 double ReadLocaleNumber(const QString& text, const QLocale& locale) {
   qsizetype end = 0;
-  const std::optional<double> v = scanLocaleNumber(text.trimmed(), locale, end);
+  const std::optional<double> v = ScanNumber(text.trimmed(), locale.decimalPoint(), end);
   return v && std::isfinite(*v) ? *v : 0;
 }
 
 std::optional<double> ReadWholeLocaleNumber(const QString& text, const QLocale& locale) {
   const QString s = text.trimmed();
   qsizetype end = 0;
-  const std::optional<double> v = scanLocaleNumber(s, locale, end);
+  const std::optional<double> v = ScanNumber(s, locale.decimalPoint(), end);
   if (!v || end != s.size() || !std::isfinite(*v)) return std::nullopt;
   return v;
 }
@@ -182,7 +140,7 @@ std::optional<double> ReadMeasurement(const QString& text) {
   try {
     const QString trimmed = text.trimmed();
     qsizetype end = 0;
-    const std::optional<double> number = scanLocaleNumber(trimmed, Store::current().units.locale, end);
+    const std::optional<double> number = ScanNumber(trimmed, Store::current().units.locale.decimalPoint(), end);
     if (!number || !std::isfinite(*number)) return std::nullopt;
     const QString word = trimmed.mid(end).trimmed();
     QString rateKey;
