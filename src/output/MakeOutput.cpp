@@ -154,15 +154,17 @@ bool MakeOutput(OutputState& state, std::function<void()> ended) {
     const int rows = int(std::clamp<qint64>(grid.rows, 0, engine::kMaxCellsPerSide));
     // Tables that lack rows are not gaps that differ: said as the side
     // would say it, not as a mismatch to be edited away.
-    if (const std::optional<engine::LimitProblem> missing = CheckJobGapTables(sides, columns, rows)) {
-      base::ShowMessageWithExplanation(missing->message, missing->explanation);
-      return stop(state);
-    }
-    const engine::GapCheck gaps = CheckJobGapsMatch(sides, columns, rows);
-    if (gaps.Found) {
-      base::ShowMessageWithExplanation(
-          gaps.Message, QStringLiteral("Please edit the Vertical/Horizontal gaps to match the signatures"));
-      return stop(state);
+    if (const std::optional<engine::JobTables> tables = ReadJobGapTables(sides)) {
+      if (const std::optional<engine::LimitProblem> missing = CheckJobGapTables(*tables, sides, columns, rows)) {
+        base::ShowMessageWithExplanation(missing->message, missing->explanation);
+        return stop(state);
+      }
+      const engine::GapCheck gaps = CheckJobGapsMatch(*tables, sides, columns, rows);
+      if (gaps.Found) {
+        base::ShowMessageWithExplanation(
+            gaps.Message, QStringLiteral("Please edit the Vertical/Horizontal gaps to match the signatures"));
+        return stop(state);
+      }
     }
     if (!CheckLinksForOutput()) return stop(state);
     // The paper named in the job need not be the stock on the press: a

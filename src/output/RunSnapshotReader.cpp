@@ -381,7 +381,7 @@ engine::CellGrid RepeatedCellGrid() {
   return grid;
 }
 
-std::optional<engine::LimitProblem> CheckJobGapTables(qint32 signaturePerFormPopup, int columns, int rows) {
+std::optional<engine::JobTables> ReadJobGapTables(qint32 signaturePerFormPopup) {
   try {
     engine::JobTables tables;
     tables.FrontHorizontalGaps = ReadGapTable(model::FoldingTableName(true, false));
@@ -391,15 +391,7 @@ std::optional<engine::LimitProblem> CheckJobGapTables(qint32 signaturePerFormPop
       tables.BackVerticalGaps = ReadGapTable(model::FoldingTableName(false, true));
     }
     settings::CloseAllDatabases();
-    const base::JobState* state = base::JobState::currentOrNull();
-    const QString job = state ? state->CurrentJobName : QString();
-    for (const bool back : {false, true}) {
-      if (back && signaturePerFormPopup == 0) break;
-      if (std::optional<engine::LimitProblem> problem =
-              engine::LoadFoldingValues(tables, back, columns, rows, job).problem)
-        return problem;
-    }
-    return std::nullopt;
+    return tables;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-002"));
     settings::CloseAllDatabases();
@@ -407,23 +399,29 @@ std::optional<engine::LimitProblem> CheckJobGapTables(qint32 signaturePerFormPop
   }
 }
 
-engine::GapCheck CheckJobGapsMatch(qint32 signaturePerFormPopup, int columns, int rows) {
-  if (signaturePerFormPopup == 0) return engine::GapCheck();
-  try {
-    const std::optional<std::vector<double>> fh = ReadGapTable(model::FoldingTableName(true, false));
-    const std::optional<std::vector<double>> fv = ReadGapTable(model::FoldingTableName(false, false));
-    const std::optional<std::vector<double>> bh = ReadGapTable(model::FoldingTableName(true, true));
-    const std::optional<std::vector<double>> bv = ReadGapTable(model::FoldingTableName(false, true));
-    settings::CloseAllDatabases();
-    const std::optional<double> frontX = fv ? engine::InnerGapSum(*fv, columns) : std::nullopt;
-    const std::optional<double> frontY = fh ? engine::InnerGapSum(*fh, rows) : std::nullopt;
-    // An unreadable front table is a mismatch of its direction, as a back one is.
-    return engine::CompareFrontBackGaps(frontX.value_or(NAN), frontY.value_or(NAN), bh, bv, columns, rows);
-  } catch (...) {
-    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-002"));
-    settings::CloseAllDatabases();
-    return engine::GapCheck();
+std::optional<engine::LimitProblem> CheckJobGapTables(const engine::JobTables& tables, qint32 signaturePerFormPopup,
+                                                      int columns, int rows) {
+  const base::JobState* state = base::JobState::currentOrNull();
+  const QString job = state ? state->CurrentJobName : QString();
+  for (const bool back : {false, true}) {
+    if (back && signaturePerFormPopup == 0) break;
+    if (std::optional<engine::LimitProblem> problem =
+            engine::LoadFoldingValues(tables, back, columns, rows, job).problem)
+      return problem;
   }
+  return std::nullopt;
+}
+
+engine::GapCheck CheckJobGapsMatch(const engine::JobTables& tables, qint32 signaturePerFormPopup, int columns,
+                                   int rows) {
+  if (signaturePerFormPopup == 0) return engine::GapCheck();
+  const std::optional<double> frontX =
+      tables.FrontVerticalGaps ? engine::InnerGapSum(*tables.FrontVerticalGaps, columns) : std::nullopt;
+  const std::optional<double> frontY =
+      tables.FrontHorizontalGaps ? engine::InnerGapSum(*tables.FrontHorizontalGaps, rows) : std::nullopt;
+  // An unreadable front table is a mismatch of its direction, as a back one is.
+  return engine::CompareFrontBackGaps(frontX.value_or(NAN), frontY.value_or(NAN), tables.BackHorizontalGaps,
+                                      tables.BackVerticalGaps, columns, rows);
 }
 
 }  // namespace output

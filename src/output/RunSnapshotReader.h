@@ -55,13 +55,19 @@ std::optional<std::vector<double>> ReadGapTable(const QString& table);
 // down, each times its page repeat.
 engine::CellGrid RepeatedCellGrid();
 
+// The job's gap tables, read once for the checks below: the back ones only
+// on a form of two sides. None when the database failed, which is said.
+std::optional<engine::JobTables> ReadJobGapTables(qint32 signaturePerFormPopup);
+
 // The gap tables of the job's sides as a side is laid out from them: the
 // problem of the first side whose table cannot be read or lacks rows the
 // grid needs, naming the job and the table; nothing when they all serve.
-std::optional<engine::LimitProblem> CheckJobGapTables(qint32 signaturePerFormPopup, int columns, int rows);
+std::optional<engine::LimitProblem> CheckJobGapTables(const engine::JobTables& tables, qint32 signaturePerFormPopup,
+                                                      int columns, int rows);
 
 // The gaps of the job as a whole: the front tables against the back tables,
 // whichever side was imposed last. Every form of the job shares the tables.
-engine::GapCheck CheckJobGapsMatch(qint32 signaturePerFormPopup, int columns, int rows);
+engine::GapCheck CheckJobGapsMatch(const engine::JobTables& tables, qint32 signaturePerFormPopup, int columns,
+                                   int rows);
 
 }  // namespace output

@@ -29,6 +29,11 @@ void reversedRows(modeltest::ModelFixture& f, const QString& table, const QList<
 GapLoad load(bool back, int columns, int rows) {
   return LoadFoldingValues(output::ReadJobTables(), back, columns, rows, QStringLiteral("Book.tfdd"));
 }
+// The job check of a 2 by 2 grid, on the tables as Make PDF reads them.
+bool jobGapsDiffer(qint32 signaturePerFormPopup) {
+  return output::CheckJobGapsMatch(output::ReadJobGapTables(signaturePerFormPopup).value(), signaturePerFormPopup, 2, 2)
+      .Found;
+}
 }  // namespace
 
 TEST(GapLists, LoadReadsTheSidesTablesInIdOrderUpToTheGrid) {
@@ -134,10 +139,10 @@ TEST(GapLists, SideAndJobChecksReadTheOtherTables) {
   EXPECT_FALSE(CheckforFrontandBackMatching(tables, 1, true, 2, 2, 12, 20).Found);
   EXPECT_FALSE(CheckforFrontandBackMatching(tables, 0, false, 2, 2, 0, 0).Found);  // one-sided
   // The job check compares the tables themselves, whatever side came last.
-  EXPECT_TRUE(output::CheckJobGapsMatch(1, 2, 2).Found);
+  EXPECT_TRUE(jobGapsDiffer(1));
   f.folding(BV, {-1, 0, -1}, {0, 12, 0});
-  EXPECT_FALSE(output::CheckJobGapsMatch(1, 2, 2).Found);
+  EXPECT_FALSE(jobGapsDiffer(1));
   f.folding(BV, {-1, 0}, {0, 12});
-  EXPECT_TRUE(output::CheckJobGapsMatch(1, 2, 2).Found);
-  EXPECT_FALSE(output::CheckJobGapsMatch(0, 2, 2).Found);
+  EXPECT_TRUE(jobGapsDiffer(1));
+  EXPECT_FALSE(jobGapsDiffer(0));
 }
