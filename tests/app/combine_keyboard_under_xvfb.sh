@@ -10,9 +10,7 @@ program=$1
 shots=$2
 shot_on_failure=combine-keyboard-failure.png
 . "$(dirname "$0")/xvfb_session.sh"
-openbox >/dev/null 2>&1 &
-wm=$!
-trap 'kill "$wm" 2>/dev/null || true; cleanup' EXIT
+start_window_manager
 
 # Types a path into the open file dialog and chooses it.
 choose_path() {

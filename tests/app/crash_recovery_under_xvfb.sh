@@ -12,11 +12,7 @@ program=$1
 shots=$2
 shot_on_failure=crash-recovery-failure.png
 . "$(dirname "$0")/xvfb_session.sh"
-# Under a window manager where one is installed, as a printer works.
-if command -v openbox >/dev/null; then
-  openbox >/dev/null 2>&1 &
-  sleep 1
-fi
+start_window_manager
 
 runs=${QB_CRASH_RUNS:-3}
 docs=$HOME/Documents

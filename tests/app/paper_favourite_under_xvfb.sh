@@ -8,8 +8,7 @@ program=$1
 shots=$2
 shot_on_failure=paper-favourite-failure.png
 . "$(dirname "$0")/xvfb_session.sh"
-# A window manager hands the focus to the window that opens, as on a desktop.
-openbox >/dev/null 2>&1 &
+start_window_manager
 start_program
 
 file_menu Down Down Down Down Down

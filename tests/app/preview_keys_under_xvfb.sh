@@ -11,9 +11,7 @@ program=$1
 shots=$2
 shot_on_failure=preview-keys-failure.png
 . "$(dirname "$0")/xvfb_session.sh"
-openbox >/dev/null 2>&1 &
-wm=$!
-trap 'kill "$wm" 2>/dev/null || true; cleanup' EXIT
+start_window_manager
 start_program
 
 file_menu Down Down Down Down Down

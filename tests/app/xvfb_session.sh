@@ -8,8 +8,10 @@ display_file=$work/display
 Xvfb -displayfd 3 -screen 0 1280x900x24 3>"$display_file" >/dev/null 2>&1 &
 xvfb=$!
 app=
+wm=
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null || true
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -24,6 +26,16 @@ export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+
+# A window manager on the display, where one is installed: it hands the
+# focus to the window that opens, as on a printer's desktop. It goes at exit
+# with the display.
+start_window_manager() {
+  command -v openbox >/dev/null || return 0
+  openbox >/dev/null 2>&1 &
+  wm=$!
+  sleep 1
+}
 
 fail() {
   echo "FAIL: $*" >&2
