@@ -58,6 +58,12 @@ TEST(WindowAppearance, DisabledTextInADialogStaysReadable) {
 // focus on a button is that frame: with the program's style a focused OK
 // still looks other than an OK that is only the default button.
 TEST(WindowAppearance, AFocusedDefaultButtonShowsItsFocus) {
+  // The application's style goes back to what the test found, so the tests
+  // after it in this process draw as they would alone.
+  struct KeptStyle {
+    QString name = QApplication::style()->name();
+    ~KeptStyle() { QApplication::setStyle(name); }
+  } kept;
   ui::UseProgramStyle();
   ui::UseProgramStyle();  // again: one style, not one wrapped in another
   EXPECT_EQ(QApplication::style()->objectName(), QStringLiteral("QuirebindStyle"));

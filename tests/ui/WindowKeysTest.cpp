@@ -153,7 +153,14 @@ TEST_F(NoteKeysTest, TheNoteTakesTheFocusSoTypingLandsInItClosesFromTheKeyboardA
 // any Tab: the control that has it looks different from the same control
 // without it.
 TEST(WindowKeys, TheFocusFrameShowsFromTheMomentAWindowOpens) {
+  // The filter the install puts on the application goes with the test, so
+  // the tests after it in this process open their windows as they would
+  // alone.
+  const QObjectList before = qApp->children();
   ui::InstallVisibleFocus();
+  std::unique_ptr<QObject> installed;
+  for (QObject* child : qApp->children())
+    if (!before.contains(child)) installed.reset(child);
   const std::function<std::unique_ptr<QWidget>()> windows[] = {
       [] {
         auto w = std::make_unique<QDialog>();
