@@ -37,8 +37,10 @@ QString OutputSizeSuffix() {
 
 bool FindFirstLinkFileName(OutputState& state) {
   try {
-    settings::RecordSetRef rows =
-        settings::SelectJobDatabase(QStringLiteral("SELECT * FROM LinkSettings WHERE Linked = '1' AND LinkNumber > 0"));
+    // The name of the first stored one alone: its row also holds its
+    // thumbnail, which naming has no use for.
+    settings::RecordSetRef rows = settings::SelectJobDatabase(
+        QStringLiteral("SELECT Name FROM LinkSettings WHERE Linked = '1' AND LinkNumber > 0 ORDER BY rowid LIMIT 1"));
     if (!rows || rows->recordCount() == 0) {
       settings::CloseAllDatabases();
       return false;

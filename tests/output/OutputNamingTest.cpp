@@ -66,6 +66,9 @@ TEST_F(NamingTest, BaseNameFromJobOrFirstLink) {
   EXPECT_EQ(output::OutputBaseName(out.state()), "Untitled Imposition");
   link(1, true, "Cover.pdf", "/x/Cover.pdf");
   EXPECT_EQ(output::OutputBaseName(out.state()), "Cover");
+  // The first linked row stored names the output, not a later one.
+  link(2, true, "Back.pdf", "/x/Back.pdf");
+  EXPECT_EQ(output::OutputBaseName(out.state()), "Cover");
 }
 
 TEST_F(NamingTest, SizeSuffixTakesPaperForCtpAndSignatureOtherwise) {
