@@ -311,6 +311,11 @@ bool SourceStore::withSource(const QString& file, const std::function<void(PdfIm
     if (problem) *problem = missing(stamp);
     return false;
   }
+  return withSourceAt(stamp, use, problem);
+}
+
+bool SourceStore::withSourceAt(const FileStamp& stamp, const std::function<void(PdfImportSource&)>& use,
+                               SourceProblem* problem) {
   const std::shared_ptr<Entry> entry = entryFor(stamp);
   std::unique_lock<std::mutex> held(entry->lock);
   // A copy: another thread may trim the entry's source while the lock is
@@ -346,8 +351,8 @@ std::optional<PageFacts> SourceStore::readPage(const FileStamp& stamp, int page)
       // facts, as a page beyond the file has none.
     }
   };
-  if (!(FileStamp::of(stamp.path) == stamp)) return std::nullopt;
-  withSource(stamp.path, read);
+  if (FileStamp::of(stamp.path) != stamp) return std::nullopt;
+  withSourceAt(stamp, read);
   return found;
 }
 

@@ -129,6 +129,10 @@ class SourceStore {
  private:
   struct Entry;
   std::shared_ptr<Entry> entryFor(const FileStamp& stamp);
+  // withSource() for the file as it was at `stamp`, which the caller has
+  // just found it to be: the parse of that stamp, never another's.
+  bool withSourceAt(const FileStamp& stamp, const std::function<void(PdfImportSource&)>& use,
+                    SourceProblem* problem = nullptr);
   void keepParsed(const std::shared_ptr<Entry>& entry);
   void forgetEntry(const std::shared_ptr<Entry>& entry);
   void trim(const Entry* keep);
