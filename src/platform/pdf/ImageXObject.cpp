@@ -105,8 +105,12 @@ QPDFObjectHandle ImageXObject::create(QPDF& pdf, const QString& path, int index,
   if (info.format == ImageFileFormat::Other && index == 1) {
     // A PNG's compressed rows are what a PDF reader's Flate filter with the
     // PNG predictors decodes: copied, they give the pixels decoding would,
-    // at none of its cost.
-    if (std::optional<PngFile> png = PngFile::read(path); png && png->embeddable() && png->dataHoldsTogether()) {
+    // at none of its cost. Its chunks are looked at first: a PNG whose rows
+    // cannot be copied (alpha, interlace, 16 bits) goes to the decoder
+    // without its image data read, checked and kept for nothing.
+    const std::optional<PngFile> header = PngFile::read(path, false);
+    std::optional<PngFile> png = header && header->embeddable() ? PngFile::read(path) : std::nullopt;
+    if (png && png->embeddable() && png->dataHoldsTogether()) {
       QPDFObjectHandle stream =
           imageStream(pdf, png->width, png->height, png->colorType == 2 ? "/DeviceRGB" : "/DeviceGray", png->bitDepth);
       if (png->colorType == 3) {
