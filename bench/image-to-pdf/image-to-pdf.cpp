@@ -9,18 +9,9 @@
 #include <cstdio>
 
 #include "base/AppContext.h"
+#include "platform/ProgramEntry.h"
+#include "support/QuietControl.h"
 #include "utilities/ImageToPdfRun.h"
-
-namespace {
-
-// A run control that keeps nothing, so that only the run is timed.
-class QuietControl : public base::RunControl {
- public:
-  bool cancelled() const override { return false; }
-  void progress(int, int, const QString&) override {}
-};
-
-}  // namespace
 
 int programMain(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -29,7 +20,7 @@ int programMain(int argc, char** argv) {
     std::fprintf(stderr, "usage: qb_bench_image_to_pdf <image>\n");
     return 2;
   }
-  QuietControl control;
+  bench::QuietControl control;
   utilities::ImageToPdfParameters parameters;
   parameters.image = QString::fromLocal8Bit(argv[1]);
   QElapsedTimer timer;

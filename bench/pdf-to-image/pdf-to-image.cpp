@@ -11,17 +11,8 @@
 #include "base/AppContext.h"
 #include "platform/ProgramEntry.h"
 #include "services/PdfQueries.h"
+#include "support/QuietControl.h"
 #include "utilities/PdfToImageRun.h"
-
-namespace {
-
-class QuietControl : public base::RunControl {
- public:
-  bool cancelled() const override { return false; }
-  void progress(int, int, const QString&) override {}
-};
-
-}  // namespace
 
 int programMain(int argc, char** argv) {
   QGuiApplication app(argc, argv);
@@ -59,7 +50,7 @@ int programMain(int argc, char** argv) {
   p.fromPage = 1;
   p.toPage = *pages;
   utilities::CheckMenus(p.options);
-  QuietControl control;
+  bench::QuietControl control;
   const utilities::RunResult result = utilities::ConvertPdfToImages(p, control);
   if (!result.done() || !result.skipped.isEmpty()) {
     std::fprintf(stderr, "the run failed: %s %s\n",

@@ -12,18 +12,12 @@
 #include "base/AppContext.h"
 #include "platform/ProgramEntry.h"
 #include "services/PdfQueries.h"
+#include "support/QuietControl.h"
 #include "utilities/CombineRun.h"
 #include "utilities/RotateRun.h"
 #include "utilities/TileRun.h"
 
 namespace {
-
-// A run control that keeps nothing, so that only the run is timed.
-class QuietControl : public base::RunControl {
- public:
-  bool cancelled() const override { return false; }
-  void progress(int, int, const QString&) override {}
-};
 
 // The run as the window starts it, in a program long started: its time,
 // from the call to the file closed, is the last line on standard output.
@@ -54,7 +48,7 @@ int programMain(int argc, char** argv) {
   // long before any run starts.
   QCoreApplication app(argc, argv);
   base::ScopedContext context;
-  QuietControl control;
+  bench::QuietControl control;
   if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "combine") == 0) {
     const QString source = QString::fromLocal8Bit(argv[2]);
     // The window has listed the pages before Combine is pressed; given the
