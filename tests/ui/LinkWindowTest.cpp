@@ -21,6 +21,7 @@
 #include "services/LinkImport.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/JobDatabaseSetup.h"
+#include "settings/Store.h"
 #include "support/FakeWindows.h"
 #include "support/HostilePdfs.h"
 #include "support/OpenLinkJob.h"
@@ -939,6 +940,27 @@ TEST_F(LinkWindowTest, SpaceTwiceOnDownOrUpMovesTheLinkTwoPlaces) {
     EXPECT_EQ(w.LinkListbox()->selectedRows(), QList<int>{s.selected});
     EXPECT_EQ(QApplication::focusWidget(), s.button);
   }
+}
+
+// The window's boxes store their choice in the job at once, and an edit of
+// the list ticks "Update Links": Cancel puts the job back as it found it,
+// links, preferences and modified mark, so that no save is asked for.
+TEST_F(LinkWindowTest, CancelAfterAnEditLeavesTheJobUnmodified) {
+  settings::DictionaryRef prefs = settings::Store::current().GlobalPreferences;
+  ASSERT_NE(prefs, nullptr);
+  prefs->set("UpdatePageCheckBox", settings::Value(false));
+  const settings::Dictionary before = *prefs;
+  job->JobModified = false;
+  ui::LinkWindow w;
+  w.Event_Open();
+  w.LinkListbox()->clearSelection();
+  w.LinkListbox()->topLevelItem(0)->setSelected(true);
+  w.MoveSelected(1);
+  ASSERT_TRUE(prefs->value("UpdatePageCheckBox").toBool());
+  w.reject();
+  EXPECT_EQ(stored(), (QStringList{"1 a.pdf:1", "2 a.pdf:2"}));
+  EXPECT_TRUE(prefs->sameValues(before));
+  EXPECT_FALSE(job->JobModified);
 }
 
 // Remove, pressed from the keyboard, takes the selection with it and is

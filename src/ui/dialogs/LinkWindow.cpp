@@ -383,6 +383,18 @@ LinkWindow::LinkWindow(QWidget* parent) : QDialog(parent) {
   redraw();
 }
 
+settings::Dictionary LinkWindow::openedPreferences() {
+  const settings::DictionaryRef prefs = settings::Store::current().GlobalPreferences;
+  return prefs ? *prefs : settings::Dictionary();
+}
+
+void LinkWindow::reject() {
+  // Put back as they were, not written again: a write would mark the job.
+  if (settings::DictionaryRef prefs = settings::Store::current().GlobalPreferences) *prefs = openedPreferences_;
+  modified_.restore();
+  QDialog::reject();
+}
+
 void LinkWindow::closeEvent(QCloseEvent* event) {
   // The close box is Cancel: the edits are dropped, the job keeps its links.
   event->accept();

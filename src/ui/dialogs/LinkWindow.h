@@ -6,12 +6,14 @@
 #include <QLabel>
 #include <QList>
 
+#include "base/JobState.h"
 #include "base/windows/LinkWindowHooks.h"
 #include "controls/canvas/CanvasButtonClass.h"
 #include "controls/canvas/ImageDisplayCanvasClass.h"
 #include "controls/containers/OKCancelControl.h"
 #include "controls/lists/QuolmListBox.h"
 #include "services/LinkRecords.h"
+#include "settings/SettingsDictionary.h"
 #include "ui/dialogs/PageRangeDialog.h"
 
 namespace ui {
@@ -78,6 +80,9 @@ class LinkWindow : public QDialog {
   // Saves the list into the job and checks the saved links; False keeps the
   // window open with the edits.
   bool OKPressed();
+  // Cancel puts back the job's preferences and modified mark as the window
+  // found them.
+  void reject() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -92,6 +97,12 @@ class LinkWindow : public QDialog {
   // An edit of the list ticks "Update Links"; the two boxes that mark the
   // list changed themselves leave it as it is.
   void setChanged(bool keepUpdateBox = false);
+  // The window's boxes store their choice in the job's preferences at once
+  // ("Update Links" is ticked by any edit of the list): taken when the
+  // window opens, so that a Cancel leaves the job as it was.
+  settings::Dictionary openedPreferences_ = openedPreferences();
+  base::ModifiedMark modified_;
+  static settings::Dictionary openedPreferences();
   void updatePreview();
   void showProblem(const QString& problem);
   // The range and box of a file to add, asked on the dialog; nothing for a
