@@ -105,8 +105,7 @@ struct ImportRun {
   }
   // Why a page of the file cannot be a book's page; empty when it can.
   QString unusable(int page, const std::optional<PageBoxMeasurer::Measure>& m) const {
-    if (!m) return QStringLiteral("Page %1 of \"%2\" has no page size.").arg(page).arg(info.fileName());
-    return UnusablePageSize(info.fileName(), page, m->rect.width(), m->rect.height());
+    return UnusablePageBox(info.fileName(), page, m ? std::optional<pdf::PdfRect>(m->rect) : std::nullopt);
   }
 };
 

@@ -90,9 +90,9 @@ bool UpdateModifiedLinks(const LinkStatusReport& report, bool* cancelled) {
             // drawing) keeps its old date, so its rows stay flagged, and the
             // user is told why.
             if (u.link.FilePath.isEmpty() || u.date == 0) continue;
-            const pdf::SourceStore::Read read = pdf::SourceStore::shared().facts(u.link.FilePath);
+            const LinkFileReading read = ReadLinkedFile(u.link.FilePath);
             if (!read.facts) {
-              u.problem = read.problem ? read.problem->message : QString();
+              u.problem = read.problem;
               continue;
             }
             const QString name = QFileInfo(u.link.FilePath).fileName();
@@ -105,9 +105,7 @@ bool UpdateModifiedLinks(const LinkStatusReport& report, bool* cancelled) {
                               .arg(read.facts->pageCount());
               continue;
             }
-            const std::optional<pdf::PdfRect> media = page->box(pdf::kMediaBox);
-            u.problem = media ? UnusablePageSize(name, u.link.PageNumber, media->width(), media->height())
-                              : QStringLiteral("Page %1 of \"%2\" has no page size.").arg(u.link.PageNumber).arg(name);
+            u.problem = UnusablePageBox(name, u.link.PageNumber, page->box(pdf::kMediaBox));
             if (!u.problem.isEmpty()) continue;
             QString why;
             const QImage picture = RenderPDFPageToPicture(u.link.FilePath, u.link.PageNumber, &why);

@@ -65,6 +65,12 @@ QString UnusablePageSize(const QString& file, int pageNumber, double width, doub
            QString::number(pdf::kMaxPageSide, 'g', 12));
 }
 
+QString UnusablePageBox(const QString& file, int pageNumber, const std::optional<pdf::PdfRect>& box) {
+  if (!box)
+    return QStringLiteral("Page %1 of \"%2\" has no page size.").arg(pageNumber).arg(QFileInfo(file).fileName());
+  return UnusablePageSize(file, pageNumber, box->width(), box->height());
+}
+
 QString PdfErrorText(const pdf::PdfError& error) {
   switch (error.kind) {
     case pdf::ErrorKind::Warning:

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/pdf/PdfError.h"
+#include "platform/pdf/PdfTypes.h"
 
 namespace pdf {
 class PdfDocument;
@@ -29,6 +30,9 @@ bool HasPageBox(const pdf::PdfDocument& engine, int boxIndex);
 // the page and its file; empty when it can. Every route that takes a page
 // from a file asks this one check.
 QString UnusablePageSize(const QString& file, int pageNumber, double width, double height);
+// The same of a page's box as read from the file; a page without one has no
+// size at all.
+QString UnusablePageBox(const QString& file, int pageNumber, const std::optional<pdf::PdfRect>& box);
 
 // A complaint of the PDF layer as the user reads it, its kind in front:
 // "File error: The PDF file "a.pdf" is password protected ...". Every route
