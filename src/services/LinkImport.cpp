@@ -48,13 +48,15 @@ QString problemText(const pdf::SourceProblem& p, const QString& file) {
 }
 
 // The pages a route refuses, each named with why, the first few of a long
-// list; then what the route did not do.
-QString unusablePagesText(const QStringList& why, const QString& outcome) {
+// list; then what the route did not do. Logged under the route's name.
+QString refusedPagesText(const QStringList& why, const QString& outcome, const QString& route) {
   const int shown = 3;
   QStringList lines = why.mid(0, shown);
   if (why.size() > shown) lines << QStringLiteral("%1 more pages cannot be used either.").arg(why.size() - shown);
   lines << outcome;
-  return lines.join(QLatin1Char('\n'));
+  const QString text = lines.join(QLatin1Char('\n'));
+  base::Log::write(route + QStringLiteral(": ") + text);
+  return text;
 }
 
 // Binds a row to a measured page of the file.
@@ -102,6 +104,14 @@ struct ImportRun {
   std::optional<PageBoxMeasurer::Measure> measure(int page) {
     const pdf::PageFacts* f = facts->page(page);
     return f ? measurer.measure(*f) : std::nullopt;
+  }
+  // What a run whose pages were all taken tells the user: the repair the
+  // file needed and the box its pages were measured on.
+  template <class Result>
+  void tell(Result& result) const {
+    result.note = note;
+    if (measurer.errorFound) result.boxMessage = measurer.errorMessage;
+    result.boxCode = measurer.boxCode;
   }
   // Why a page of the file cannot be a book's page; empty when it can.
   QString unusable(int page, const std::optional<PageBoxMeasurer::Measure>& m) const {
@@ -237,13 +247,11 @@ LinkImportResult ImportLinkPages(const QString& file, int first, int last, qint3
     result.rows.clear();
     result.failed = true;
     result.problem =
-        unusablePagesText(unusable, QStringLiteral("Nothing was imported from \"%1\".").arg(run.info.fileName()));
-    base::Log::write(QStringLiteral("Link import: ") + result.problem);
+        refusedPagesText(unusable, QStringLiteral("Nothing was imported from \"%1\".").arg(run.info.fileName()),
+                         QStringLiteral("Link import"));
     return result;
   }
-  result.note = run.note;
-  if (run.measurer.errorFound) result.boxMessage = run.measurer.errorMessage;
-  result.boxCode = run.measurer.boxCode;
+  run.tell(result);
   return result;
 }
 
@@ -293,14 +301,11 @@ RelinkReading ReadRelinkPages(const QList<LinkRecord>& rows, const QList<int>& s
     reading.pages.clear();
     result.failed = true;
     result.tooFewPages = false;
-    result.problem =
-        unusablePagesText(unusable, QStringLiteral("No link was moved to \"%1\".").arg(run.info.fileName()));
-    base::Log::write(QStringLiteral("Relink: ") + result.problem);
+    result.problem = refusedPagesText(unusable, QStringLiteral("No link was moved to \"%1\".").arg(run.info.fileName()),
+                                      QStringLiteral("Relink"));
     return reading;
   }
-  result.note = run.note;
-  if (run.measurer.errorFound) result.boxMessage = run.measurer.errorMessage;
-  result.boxCode = run.measurer.boxCode;
+  run.tell(result);
   return reading;
 }
 
