@@ -145,21 +145,6 @@ bool LoadLinkRecords(QList<LinkRecord>& rows) {
   }
 }
 
-bool SameStoredLinks(const QList<LinkRecord>& a, const QList<LinkRecord>& b) {
-  if (a.size() != b.size()) return false;
-  for (int i = 0; i < a.size(); ++i) {
-    const LinkRecord& x = a[i];
-    const LinkRecord& y = b[i];
-    if (x.LinkNumber != y.LinkNumber || x.Linked != y.Linked || x.Name != y.Name || x.FilePath != y.FilePath ||
-        x.isBlank() != y.isBlank() || x.PageNumber != y.PageNumber || x.PageWidth != y.PageWidth ||
-        x.PageHeight != y.PageHeight || x.DateModified != y.DateModified || x.BBox != y.BBox ||
-        x.PageShiftX != y.PageShiftX || x.PageShiftY != y.PageShiftY || x.BBoxName != y.BBoxName ||
-        x.Comments != y.Comments || x.ThumbNail != y.ThumbNail)
-      return false;
-  }
-  return true;
-}
-
 bool SaveLinkRecords(QList<LinkRecord>& rows, const LinkSaveSources& sources, bool* cancelled) {
   if (cancelled) *cancelled = false;
   try {

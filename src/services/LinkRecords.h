@@ -76,10 +76,6 @@ struct LinkSaveSources {
 // thumbnails are made writes nothing and sets `cancelled`.
 bool SaveLinkRecords(QList<LinkRecord>& rows, const LinkSaveSources& sources, bool* cancelled = nullptr);
 
-// Whether two lists of rows store the same links: every stored column
-// alike, row for row.
-bool SameStoredLinks(const QList<LinkRecord>& a, const QList<LinkRecord>& b);
-
 // The file a row's link leads to: its stored path when that file exists,
 // else the file of the same name that the link finder finds; empty for a
 // blank page or when none is found.

@@ -642,6 +642,23 @@ TEST_F(LinkWindowTest, AutoImportTakesTheWholeFile) {
 
 namespace {
 
+// Whether two lists of rows store the same links: every stored column
+// alike, row for row.
+bool SameStoredLinks(const QList<services::LinkRecord>& a, const QList<services::LinkRecord>& b) {
+  if (a.size() != b.size()) return false;
+  for (int i = 0; i < a.size(); ++i) {
+    const services::LinkRecord& x = a[i];
+    const services::LinkRecord& y = b[i];
+    if (x.LinkNumber != y.LinkNumber || x.Linked != y.Linked || x.Name != y.Name || x.FilePath != y.FilePath ||
+        x.isBlank() != y.isBlank() || x.PageNumber != y.PageNumber || x.PageWidth != y.PageWidth ||
+        x.PageHeight != y.PageHeight || x.DateModified != y.DateModified || x.BBox != y.BBox ||
+        x.PageShiftX != y.PageShiftX || x.PageShiftY != y.PageShiftY || x.BBoxName != y.BBoxName ||
+        x.Comments != y.Comments || x.ThumbNail != y.ThumbNail)
+      return false;
+  }
+  return true;
+}
+
 // A progress window whose Cancel is pressed once the bar reaches a value.
 class CancellingProgressView : public base::ProgressView {
  public:
@@ -825,7 +842,7 @@ TEST_F(LinkWindowTest, HostileFilesAreRefusedOrNotedWhereTheyAreChosen) {
           EXPECT_EQ(w.rows().size(), before.size() + 2) << "the file's pages were not taken";
         }
       } else {
-        EXPECT_TRUE(services::SameStoredLinks(w.rows(), before)) << "the list changed";
+        EXPECT_TRUE(SameStoredLinks(w.rows(), before)) << "the list changed";
         if (e.asksRange) {
           const QString outcome = relink ? "No link was moved to" : "Nothing was imported from";
           EXPECT_TRUE(said[0].contains(outcome)) << said[0].toStdString();
