@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <stdexcept>
 
 #include "platform/files/CheckedSaveFile.h"
 #include "platform/files/EntryLock.h"
@@ -207,6 +208,37 @@ TEST(CheckedSaveFile, AFailedSyncKeepsTheFileOutOfPlaceAndSaysTheDiskIsFull) {
   synced.sort();
   EXPECT_EQ(synced, (QStringList{fresh, earlier, earlier}));
   EXPECT_EQ(contents(earlier), QByteArray("earlier run"));
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(earlier).fileName()});
+}
+
+// A sync that throws, on a batch's threads as on the caller's, fails its
+// file like a sync the system refuses: the batch tells both files, the one
+// already there keeps its contents, and no temporary file stays behind.
+TEST(CheckedSaveFile, ASyncThatThrowsFailsItsFileInABatch) {
+  QTemporaryDir folder;
+  const QString earlier = folder.filePath(QStringLiteral("Job form 1 (Front).pdf"));
+  const QString fresh = folder.filePath(QStringLiteral("Job form 1 (Back).pdf"));
+  {
+    QFile f(earlier);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("earlier run");
+  }
+  const platform::CheckedSaveFile::ScopedSyncHook throwing(
+      [](const QString&) -> int { throw std::runtime_error("sync hook"); });
+  platform::SaveBatch batch;
+  for (const QString& target : {earlier, fresh}) {
+    platform::CheckedSaveFile file(target);
+    ASSERT_TRUE(file.open() && file.write(QByteArrayLiteral("this run")) && file.commitInto(batch));
+  }
+  const std::vector<platform::SaveBatch::Failure> failed = batch.commit();
+  ASSERT_EQ(failed.size(), 2u);
+  for (const platform::SaveBatch::Failure& f : failed) {
+    EXPECT_FALSE(f.diskFull) << f.target.toStdString();
+    EXPECT_EQ(f.error, QString::fromLocal8Bit(std::strerror(EIO)));
+  }
+  QFile kept(earlier);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("earlier run"));
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(earlier).fileName()});
 }
 

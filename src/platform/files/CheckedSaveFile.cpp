@@ -36,10 +36,16 @@ bool isNoRoom(int error) { return error == ENOSPC || error == EDQUOT; }
 
 // Syncs the file of `target` open at `fd`: 0, or the system's error. A file
 // system that keeps nothing to sync (EINVAL) or takes no writes any more
-// (EROFS, after the data was written) is no failure.
-int syncFile(int fd, const QString& target) {
-  if (syncHook())
-    if (const int error = syncHook()(target)) return error;
+// (EROFS, after the data was written) is no failure. Throws nothing: a
+// batch's threads run it, and a hook that throws fails the sync.
+int syncFile(int fd, const QString& target) noexcept {
+  if (syncHook()) {
+    try {
+      if (const int error = syncHook()(target)) return error;
+    } catch (...) {
+      return EIO;
+    }
+  }
   errno = 0;
   if (::fsync(fd) == 0 || errno == EINVAL || errno == EROFS) return 0;
   return errno != 0 ? errno : EIO;
@@ -321,11 +327,7 @@ std::vector<SaveBatch::Failure> SaveBatch::commit() {
         errors[i] = errno != 0 ? errno : EIO;
         continue;
       }
-      try {
-        errors[i] = syncFile(fd, pending[i].target);
-      } catch (...) {
-        errors[i] = EIO;
-      }
+      errors[i] = syncFile(fd, pending[i].target);
       ::close(fd);
     }
   };
