@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
+#include <cmath>
 
 #include "base/ErrorReporting.h"
 #include "platform/pdf/ImageReader.h"
@@ -11,44 +12,55 @@
 
 namespace utilities {
 
+namespace {
+
+int ColorSpaceOf(const pdf::ImageInfo& info) {
+  switch (info.colorChannels) {
+    case 1:
+      return pdf::kDeviceGray;
+    case 3:
+      return pdf::kDeviceRGB;
+    case 4:
+      return pdf::kDeviceCMYK;
+    default:
+      return 4;
+  }
+}
+
+// A resolution below 72, or none, counts as 72.
+ImagePageSize PageSizeOf(const pdf::ImageInfo& info) {
+  const int resolutionX = std::max(int(std::lround(info.xResolution)), 72);
+  const int resolutionY = std::max(int(std::lround(info.yResolution)), 72);
+  return ImagePageSize{double(info.width) / resolutionX * 72, double(info.height) / resolutionY * 72};
+}
+
+// The image's header, read once for all that is asked of it before it is
+// inserted; nothing when it cannot be read, with the reader's reason in
+// `why` when it is given.
+std::optional<pdf::ImageInfo> ReadImageInfo(const QString& image, QString* why) {
+  try {
+    return pdf::ImageReader::readInfo(image, 1);
+  } catch (const std::exception& e) {
+    if (why) *why = QString::fromStdString(e.what());
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
 int GetColorSpace(const QString& image) {
   try {
-    const pdf::ImageInfo info = pdf::ImageReader::readInfo(image, 1);
-    switch (info.colorChannels) {
-      case 1:
-        return pdf::kDeviceGray;
-      case 3:
-        return pdf::kDeviceRGB;
-      case 4:
-        return pdf::kDeviceCMYK;
-      default:
-        return 4;
-    }
+    return ColorSpaceOf(pdf::ImageReader::readInfo(image, 1));
   } catch (...) {
     return pdf::kDeviceRGB;
   }
 }
 
 std::optional<ImagePageSize> ComputeImagePageSize(const QString& image, QString* why) {
-  RunPdfDocument engine;
-  int width = 0, height = 0, bits = 0, zip = 0;
-  if (!engine.ReadImageFormat(image, width, height, bits, zip)) {
-    if (why) {
-      // The format read keeps its reason to itself; the reader gives it.
-      try {
-        static_cast<void>(pdf::ImageReader::readInfo(image, 1));
-        why->clear();
-      } catch (const std::exception& e) {
-        *why = QString::fromStdString(e.what());
-      }
-    }
-    return std::nullopt;
-  }
-  int resolutionX = 0, resolutionY = 0;
-  engine.ReadImageResolution(image, 1, resolutionX, resolutionY);
-  resolutionX = std::max(resolutionX, 72);
-  resolutionY = std::max(resolutionY, 72);
-  return ImagePageSize{double(width) / resolutionX * 72, double(height) / resolutionY * 72};
+  if (why) why->clear();
+  const std::optional<pdf::ImageInfo> info = ReadImageInfo(image, why);
+  if (!info) return std::nullopt;
+  return PageSizeOf(*info);
 }
 
 namespace {
@@ -133,11 +145,12 @@ RunResult CreatePDFFile(const QString& image, base::RunControl&) {
   const QString name = QFileInfo(image).fileName();
   try {
     QString why;
-    std::optional<ImagePageSize> size = ComputeImagePageSize(image, &why);
+    const std::optional<pdf::ImageInfo> info = ReadImageInfo(image, &why);
     // An empty or damaged image gives no PDF, and the run says so rather
     // than ending as if it had written one.
-    if (!size)
+    if (!info)
       return FailedRun(std::move(result), {QStringLiteral("The image cannot be read"), why.isEmpty() ? name : why});
+    const ImagePageSize size = PageSizeOf(*info);
     const QString destination = ImagePdfOutputPath(image);
     RunPdfDocument engine;
     engine.SetSaveNewImageFormat(false);
@@ -152,13 +165,13 @@ RunResult CreatePDFFile(const QString& image, base::RunControl&) {
     engine.SetPageLayout(0);
     engine.SetPageMode(0);
     engine.Append();
-    engine.SetPageWidth(size->width);
-    engine.SetPageHeight(size->height);
+    engine.SetPageWidth(size.width);
+    engine.SetPageHeight(size.height);
     // The image keeps its own colour space in the PDF; this only sets the
     // page's drawing colour space, for which "other" has no device space.
-    const int space = GetColorSpace(image);
+    const int space = ColorSpaceOf(*info);
     engine.SetColorSpace(space == 4 ? pdf::kDeviceRGB : space);
-    if (engine.InsertImageEx(0, 0, size->width, size->height, image, 1) < 0) {
+    if (engine.InsertImageEx(0, 0, size.width, size.height, image, 1) < 0) {
       // Nothing is kept of a page without its image.
       const QString why = engine.lastErrorText();
       engine.FreePDF();
