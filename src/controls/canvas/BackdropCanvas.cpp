@@ -1,5 +1,6 @@
 #include "controls/canvas/BackdropCanvas.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace controls {
@@ -32,6 +33,12 @@ void drawFocusRing(QPainter& painter, const QRect& area) {
     painter.drawRect(area.adjusted(0, 0, -1, -1));
   }
   painter.restore();
+}
+
+bool IsPressKey(const QKeyEvent& event) {
+  const bool plain = (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  const int k = event.key();
+  return plain && (k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter);
 }
 
 void drawFocusRing(QWidget* control) {

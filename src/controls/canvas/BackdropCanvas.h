@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QWidget>
 
+class QKeyEvent;
 class QPainter;
 
 namespace controls {
@@ -32,5 +33,9 @@ void drawFocusRing(QWidget* control);
 // The same ring inside `area` of whatever the painter paints on: the push
 // buttons' focus is drawn with it too.
 void drawFocusRing(QPainter& painter, const QRect& area);
+
+// Whether the key presses a focused control as a click does: Space, Return
+// or Enter, with no modifier but the keypad's.
+bool IsPressKey(const QKeyEvent& event);
 
 }  // namespace controls

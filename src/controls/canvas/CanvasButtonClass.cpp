@@ -269,13 +269,12 @@ bool CanvasButtonClass::event(QEvent* event) {
 }
 
 void CanvasButtonClass::keyPressEvent(QKeyEvent* event) {
-  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-  const int k = event->key();
-  if (!plain || !isEnabled() || (k != Qt::Key_Space && k != Qt::Key_Return && k != Qt::Key_Enter)) {
+  if (!isEnabled() || !IsPressKey(*event)) {
     BackdropCanvas::keyPressEvent(event);
     return;
   }
   event->accept();
+  const int k = event->key();
   if (MenuOnly) {
     // A button that is all menu opens it, as a press on it would.
     if (!event->isAutoRepeat()) emit DoContextualClick();

@@ -85,16 +85,14 @@ void CanvasIconClass::paintEvent(QPaintEvent*) {
 }
 
 void CanvasIconClass::keyPressEvent(QKeyEvent* event) {
-  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-  const int k = event->key();
-  if (!plain || !isEnabled() || (k != Qt::Key_Space && k != Qt::Key_Return && k != Qt::Key_Enter)) {
+  if (!isEnabled() || !IsPressKey(*event)) {
     QWidget::keyPressEvent(event);
     return;
   }
   event->accept();
   if (event->isAutoRepeat() || pressed_) return;
   pressDown();
-  if (k == Qt::Key_Space) {
+  if (event->key() == Qt::Key_Space) {
     spaceHeld_ = true;  // acts on release, shown pressed while held
   } else {
     letGo(true);

@@ -664,21 +664,18 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if (pressIcon(watched, QCursor::pos())) return true;
   }
-  if (event->type() == QEvent::KeyPress &&
-      (watched == errorSignal_ || watched == workAndTurn_ || watched == closeButton_)) {
+  const bool icon = watched == errorSignal_ || watched == workAndTurn_ || watched == closeButton_;
+  if (icon && event->type() == QEvent::KeyPress) {
     // Space and Return press the focused icon as a click does; its menu
     // opens under it.
     auto* key = static_cast<QKeyEvent*>(event);
-    const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    const int k = key->key();
-    if (plain && !key->isAutoRepeat() && (k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter)) {
-      auto* icon = static_cast<QWidget*>(watched);
-      pressIcon(watched, icon->mapToGlobal(QPoint(0, icon->height())));
+    if (controls::IsPressKey(*key) && !key->isAutoRepeat()) {
+      auto* label = static_cast<QLabel*>(watched);
+      pressIcon(watched, label->mapToGlobal(QPoint(0, label->height())));
       return true;
     }
   }
-  if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
-      (watched == errorSignal_ || watched == workAndTurn_ || watched == closeButton_)) {
+  if (icon && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
     // The icons draw no focus of their own: a frame shows which has it.
     static_cast<QLabel*>(watched)->setFrameStyle(event->type() == QEvent::FocusIn ? QFrame::Box | QFrame::Plain
                                                                                   : QFrame::NoFrame);
