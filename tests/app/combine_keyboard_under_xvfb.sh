@@ -34,11 +34,7 @@ img2pdf --pagesize 200ptx300pt "$pdfs/tall.png" -o "$pdfs/Tall.pdf"
 img2pdf --pagesize 400ptx250pt "$pdfs/wide.png" -o "$pdfs/Wide.pdf"
 out=$pdfs/Combined.pdf
 # The desktop's opener records what the program opens when the run ends.
-opened=$work/opened
-mkdir -p "$work/bin"
-printf '#!/bin/sh\nprintf "%%s\\n" "$(echo "$1" | sed "s|^file://||")" >>"%s"\n' "$opened" >"$work/bin/xdg-open"
-chmod +x "$work/bin/xdg-open"
-export PATH=$work/bin:$PATH
+record_opened
 
 start_program
 main=$(main_window)

@@ -20,10 +20,7 @@ out=$docs/Out
 job=$docs/Book.tfdd
 mkdir -p "$out"
 # What the program hands to the desktop to open is written down, not opened.
-mkdir -p "$work/bin"
-printf '#!/bin/sh\necho "$@" >>"%s"\n' "$work/opened" >"$work/bin/xdg-open"
-chmod +x "$work/bin/xdg-open"
-export PATH=$work/bin:$PATH
+record_opened
 
 "$program" --quit-after-startup >"$work/log" 2>&1 || fail "the first start failed"
 version=$(ls -d "$XDG_DATA_HOME"/Morvanta/Quirebind/Quirebind\ *.*)

@@ -37,6 +37,16 @@ start_window_manager() {
   sleep 1
 }
 
+# What the program hands to the desktop to open is written down in
+# `$opened`, one local path a line, not opened.
+opened=$work/opened
+record_opened() {
+  mkdir -p "$work/bin"
+  printf '#!/bin/sh\nprintf "%%s\\n" "$(echo "$1" | sed "s|^file://||")" >>"%s"\n' "$opened" >"$work/bin/xdg-open"
+  chmod +x "$work/bin/xdg-open"
+  export PATH=$work/bin:$PATH
+}
+
 fail() {
   echo "FAIL: $*" >&2
   import -window root "$shots/$shot_on_failure" 2>/dev/null || true
