@@ -134,16 +134,12 @@ RunResult SplitPDFFile(const TileParameters& p, base::RunControl& control) {
     if (!engine.CreateNewPDF(p.destination()))
       return fail({QStringLiteral("The split PDF file cannot be created"), engine.lastErrorText()});
     control.progress(0, 0, QStringLiteral("Splitting %1...").arg(QFileInfo(p.source).fileName()));
-    // Every page is taken once, as a template: the tiles are built among the
-    // source's own objects, which need no copying. A source that cannot be
-    // built on is told of by its opening below; should one open all the
-    // same, its pages are copied in as templates instead, which makes the
-    // same tiles and only holds more memory.
-    const bool builtOnSource = engine.BuildOnImportFile(p.source);
     std::optional<TileMark> mark = importTileMark(engine, p.tileMarkFile);
     if (!mark) return fail(markMissing(p.tileMarkFile));
     // Each source page's tiles go to the file as they are made, so that a
-    // long document is never held whole.
+    // long document is never held whole. The pages are copied in as
+    // templates, each object once: building the tiles among the source's
+    // own objects made qpdf read the whole file for the first object added.
     if (!engine.WritePagesAsTheyEnd())
       return fail({QStringLiteral("The split PDF file cannot be created"), engine.lastErrorText()});
     if (engine.OpenImportFile(p.source, 0, QString()) < 0)
@@ -175,15 +171,14 @@ RunResult SplitPDFFile(const TileParameters& p, base::RunControl& control) {
           engine.EndPage();
         }
       }
-      // Its tiles are written: what only this page and those before it
-      // use can go. Its result is left alone on purpose. Whatever it lets go
-      // is reached by no page still to come, so a release that fails part
-      // way only holds more memory, and the tiles written and to come stay
-      // whole. A failure that leaves the document unsound (memory running
-      // out) marks it failed, and closing it then fails the run with the
-      // reason; any other is in the run's error list.
-      // Only a document built on the source has its pages to let go of.
-      if (builtOnSource) static_cast<void>(engine.ReleaseImportedPagesThrough(page));
+      // Its tiles are written: what was read for this page and those before
+      // it can go. Its result is left alone on purpose. A release that fails
+      // leaves the source as it was read, so it only holds more memory, and
+      // the tiles written and to come stay whole. A failure that leaves the
+      // document unsound (memory running out) marks it failed, and closing
+      // it then fails the run with the reason; any other is in the run's
+      // error list.
+      static_cast<void>(engine.ReleaseImportedPagesThrough(page));
       control.progress(page, pages, QStringLiteral("Splitting Page %1 of %2").arg(page).arg(name));
       // The tiles of every page finished so far are kept.
       if (control.cancelled() && page < pages) {

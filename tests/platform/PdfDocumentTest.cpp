@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -272,6 +273,102 @@ TEST(PdfDocumentOutput, PagesWrittenAsTheyEndMakeTheSameDocument) {
     EXPECT_EQ(renderPage(asTheyEnd, page, 2), expected);
     // Not a blank page: the source's art, the mark and the text are there.
     EXPECT_FALSE(grayRegion(expected, 0, 200).isEmpty());
+  }
+}
+
+// A long book in object streams whose pages share a font (with a stream of
+// its own) and a form, and two pages far apart one content stream, copied
+// page by page into a document written as its pages end and let go as it
+// goes: the source is parsed anew on the way, and every shared object is
+// still written once and whole, each page's form holds its page's drawing.
+// A source changed on disk part way is not parsed anew: that is told, and
+// the pages still come out whole.
+TEST(PdfDocumentOutput, PagesCopiedAsTheyEndKeepSharedObjectsWholeAcrossReadings) {
+  QTemporaryDir dir;
+  const QString source = dir.filePath("book.pdf");
+  constexpr int kPages = 300;
+  {
+    QPDF q;
+    q.emptyPDF();
+    QPDFObjectHandle font =
+        q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+    font.replaceKey("/ToUnicode", q.newStream("/CIDInit /ProcSet findresource begin end"));
+    QPDFObjectHandle form = q.newStream("0 0 20 20 re f");
+    form.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    form.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    form.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 20 20]"));
+    std::vector<QPDFObjectHandle> contents;
+    for (int n = 1; n <= kPages; ++n) {
+      QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse(
+          "<< /Type /Page /MediaBox [0 0 200 300] /Resources << /Font << >> /XObject << >> >> >>"));
+      page.getKey("/Resources").getKey("/Font").replaceKey("/F1", font);
+      page.getKey("/Resources").getKey("/XObject").replaceKey("/X1", form);
+      contents.push_back(
+          q.newStream("BT /F1 12 Tf 10 10 Td (Page " + std::to_string(n) + ") Tj ET q 1 0 0 1 50 50 cm /X1 Do Q"));
+      page.replaceKey("/Contents", n == 280 ? contents[2] : contents.back());
+      q.addPage(page, false);
+    }
+    const std::string name = source.toStdString();
+    QPDFWriter w(q, name.c_str());
+    w.setObjectStreamMode(qpdf_o_generate);
+    w.write();
+  }
+  const auto decoded = [](QPDFObjectHandle stream) {
+    return std::string(reinterpret_cast<const char*>(stream.getStreamData(qpdf_dl_generalized)->getBuffer()),
+                       stream.getStreamData(qpdf_dl_generalized)->getSize());
+  };
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "source changed part way" : "source as it was");
+    const QString out = dir.filePath(changed ? "changed.pdf" : "tiles.pdf");
+    PdfDocument doc;
+    ErrorLog log(doc);
+    ASSERT_TRUE(doc.CreateNewPDF(out));
+    ASSERT_TRUE(doc.WritePagesAsTheyEnd());
+    ASSERT_GE(doc.OpenImportFile(source, 0, QString()), 0);
+    bool allLetGo = true;
+    for (int page = 1; page <= kPages; ++page) {
+      const int templ = doc.ImportPage(page);
+      ASSERT_GE(templ, 0) << log.text().toStdString();
+      ASSERT_TRUE(doc.Append());
+      ASSERT_TRUE(doc.PlaceTemplateEx(templ, 0, 0, 0, 0));
+      ASSERT_TRUE(doc.EndPage());
+      allLetGo = doc.ReleaseImportedPagesThrough(page) && allLetGo;
+      if (changed && page == 20) {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+      }
+    }
+    EXPECT_EQ(allLetGo, !changed);
+    EXPECT_EQ(log.errors.size(), changed ? 1u : 0u) << log.text().toStdString();
+    EXPECT_EQ(log.text().contains("changed while it was read"), changed) << log.text().toStdString();
+    ASSERT_TRUE(doc.CloseFile()) << log.text().toStdString();
+    ASSERT_TRUE(qpdfCheckClean(out));
+
+    const std::string name = out.toStdString(), from = source.toStdString();
+    QPDF q, original;
+    q.processFile(name.c_str());
+    original.processFile(from.c_str());
+    std::vector<QPDFObjectHandle> pages = q.getAllPages(), originals = original.getAllPages();
+    ASSERT_EQ(pages.size(), size_t(kPages));
+    for (int page = 0; page < kPages; ++page) {
+      SCOPED_TRACE(page + 1);
+      QPDFObjectHandle xobjects = pages[size_t(page)].getKey("/Resources").getKey("/XObject");
+      ASSERT_EQ(xobjects.getKeys().size(), 1u);
+      QPDFObjectHandle placed = xobjects.getKey(*xobjects.getKeys().begin());
+      ASSERT_TRUE(placed.isStream());
+      EXPECT_EQ(decoded(placed), decoded(originals[size_t(page)].getKey("/Contents")));
+      QPDFObjectHandle resources = placed.getDict().getKey("/Resources");
+      EXPECT_TRUE(resources.getKey("/Font").getKey("/F1").getKey("/BaseFont").isNameAndEquals("/Helvetica"));
+      EXPECT_EQ(decoded(resources.getKey("/XObject").getKey("/X1")), "0 0 20 20 re f");
+    }
+    int fonts = 0, sharedForms = 0;
+    for (QPDFObjectHandle object : q.getAllObjects()) {
+      if (object.isDictionary() && object.getKey("/Type").isNameAndEquals("/Font")) ++fonts;
+      if (object.isStream() && object.getDict().getKey("/BBox").unparse() == "[ 0 0 20 20 ]") ++sharedForms;
+    }
+    EXPECT_EQ(fonts, 1);
+    EXPECT_EQ(sharedForms, 1);
   }
 }
 

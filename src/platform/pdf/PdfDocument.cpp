@@ -172,6 +172,18 @@ struct PdfDocument::PageWriter {
   std::exception_ptr failure;  // damage found while writing
   bool openFailed = false;
   bool writeFailed = false;
+  // What was copied in from each import file (by source id), by the
+  // object's number there, and the copies not yet emptied after writing.
+  std::map<int, std::unordered_map<std::uint64_t, QPDFObjectHandle>> copies;
+  std::vector<QPDFObjectHandle> unwrittenCopies;
+  // How far each import file copied from is let go (by source id), and the
+  // pages let go since it was last parsed.
+  struct CopiedSource {
+    int releasedThrough = 0;
+    int pagesSinceParse = 0;
+    bool stale = false;  // could not be parsed anew
+  };
+  std::map<int, CopiedSource> read;
 };
 
 PdfDocument::PdfDocument() = default;
@@ -278,6 +290,7 @@ void PdfDocument::resetDocument() {
   sharedFormHandles_.clear();
   templateCache_.clear();
   templatesByPage_.clear();
+  readByQpdf_.clear();
   formStreams_.clear();
   turnedLinks_.clear();
   turnedPages_.clear();
@@ -517,6 +530,18 @@ void PdfDocument::writeEndedPages() {
       for (const std::string& key : page.getKeys()) page.removeKey(key);
     }
     w.ended.clear();
+    // What was copied in and is now written goes the same way: a page still
+    // to come that reaches it refers to the object written. An empty
+    // dictionary stands in, not a null: a dictionary drops a key set to
+    // one.
+    std::vector<QPDFObjectHandle> kept;
+    for (QPDFObjectHandle& copy : w.unwrittenCopies) {
+      if (w.writer->written(copy))
+        out_->replaceObject(copy.getObjGen(), QPDFObjectHandle::newDictionary());
+      else
+        kept.push_back(std::move(copy));
+    }
+    w.unwrittenCopies = std::move(kept);
   } catch (...) {
     w.failure = std::current_exception();
     stop();
@@ -527,12 +552,17 @@ bool PdfDocument::ReleaseImportedPagesThrough(int page) {
   PDF_GUARD_BOOL("ReleaseImportedPagesThrough", {
     requireDocument("ReleaseImportedPagesThrough");
     PdfImportSource* source = allSources_.empty() ? nullptr : allSources_.front().get();
-    if (!pageWriter_ || !source || source->sharedPdf() != out_)
-      return failBool(ErrorKind::Value, QStringLiteral("ReleaseImportedPagesThrough: only in a document built on its "
-                                                       "import file and written as its pages end."));
+    const bool builtOn = source && source->sharedPdf() == out_;
+    if (!pageWriter_ || (!builtOn && !import_))
+      return failBool(ErrorKind::Value, QStringLiteral("ReleaseImportedPagesThrough: only in a document written as "
+                                                       "its pages end, with its import file open."));
     if (currentPage_ || formHost_)
       return failBool(ErrorKind::Value, QStringLiteral("ReleaseImportedPagesThrough: a page is open."));
     PageWriter& w = *pageWriter_;
+    if (!builtOn) {
+      releaseCopiedPages(page);
+      return true;
+    }
     page = std::min(page, source->pageCount());
     if (page <= w.releasedThrough) return true;
     // A failed write keeps nothing worth freeing for: CloseFile tells of it.
@@ -560,6 +590,121 @@ bool PdfDocument::ReleaseImportedPagesThrough(int page) {
     w.releasedThrough = page;
     return true;
   })
+}
+
+namespace {
+
+// A page or page tree node reached from what a template takes (a form's
+// back reference, say) is not copied: it would bring the file's pages.
+bool isPageNode(QPDFObjectHandle object) {
+  if (!object.isDictionary()) return false;
+  QPDFObjectHandle type = object.getKey("/Type");
+  return type.isName() && (type.getName() == "/Page" || type.getName() == "/Pages");
+}
+
+std::uint64_t objectKey(QPDFObjGen og) {
+  return (std::uint64_t(std::uint32_t(og.getObj())) << 32) | std::uint32_t(og.getGen());
+}
+
+}  // namespace
+
+QPDFObjectHandle PdfDocument::copyImported(PdfImportSource& source, QPDFObjectHandle object) {
+  PageWriter& w = *pageWriter_;
+  std::unordered_map<std::uint64_t, QPDFObjectHandle>& copies = w.copies[source.id()];
+  // Indirect objects met get their copy's number at once and are filled in
+  // from the queue, so that a loop among them ends and no chain of
+  // references goes deeper than one object's own nesting.
+  std::vector<std::pair<QPDFObjectHandle, QPDFObjectHandle>> queue;
+  // `depth` -1 copies an indirect object's own value.
+  std::function<QPDFObjectHandle(QPDFObjectHandle, int)> copy = [&](QPDFObjectHandle from, int depth) {
+    if (depth >= 0 && from.isIndirect()) {
+      const std::uint64_t key = objectKey(from.getObjGen());
+      auto found = copies.find(key);
+      if (found != copies.end()) return found->second;
+      QPDFObjectHandle to;
+      if (from.isStream())
+        to = out_->newStream();
+      else if (isPageNode(from))
+        to = QPDFObjectHandle::newNull();
+      else
+        // Not a null: a dictionary drops a key set to one.
+        to = QPDFObjectHandle::newReserved(out_.get());
+      copies.emplace(key, to);
+      if (to.isIndirect()) queue.emplace_back(from, to);
+      return to;
+    }
+    // The parser nests direct objects only so deep; more is a damaged file.
+    if (depth > 100)
+      throw PdfException(ErrorKind::File, QStringLiteral("A page's resources are nested too deeply to import."),
+                         codes::kFileFailure);
+    if (from.isArray()) {
+      std::vector<QPDFObjectHandle> items;
+      for (QPDFObjectHandle item : from.getArrayAsVector()) items.push_back(copy(item, depth + 1));
+      return QPDFObjectHandle::newArray(items);
+    }
+    if (from.isDictionary()) {
+      QPDFObjectHandle to = QPDFObjectHandle::newDictionary();
+      for (const auto& [key, value] : from.getDictAsMap()) to.replaceKey(key, copy(value, depth + 1));
+      return to;
+    }
+    return from.shallowCopy();
+  };
+  QPDFObjectHandle result;
+  try {
+    result = copy(object, 0);
+    for (size_t i = 0; i < queue.size(); ++i) {
+      QPDFObjectHandle from = queue[i].first, to = queue[i].second;
+      if (!from.isStream()) {
+        out_->replaceReserved(to, copy(from, -1));
+        continue;
+      }
+      QPDFObjectHandle dict = from.getDict(), toDict = to.getDict();
+      // The data as stored (decrypted), under its own filters.
+      to.replaceStreamData(from.getRawStreamData(), copy(dict.getKey("/Filter"), 1),
+                           copy(dict.getKey("/DecodeParms"), 1));
+      for (const auto& [key, value] : dict.getDictAsMap())
+        if (key != "/Length" && key != "/Filter" && key != "/DecodeParms") toDict.replaceKey(key, copy(value, 1));
+    }
+  } catch (...) {
+    // A copy left part made would stand in for its object on the pages to
+    // come: none of this call's is kept.
+    for (const auto& [from, to] : queue) {
+      copies.erase(objectKey(from.getObjGen()));
+      out_->replaceObject(to.getObjGen(), QPDFObjectHandle::newNull());
+    }
+    throw;
+  }
+  for (const auto& entry : queue) w.unwrittenCopies.push_back(entry.second);
+  return result;
+}
+
+void PdfDocument::releaseCopiedPages(int page) {
+  PageWriter& w = *pageWriter_;
+  PdfImportSource& source = *import_;
+  PageWriter::CopiedSource& read = w.read[source.id()];
+  page = std::min(page, source.pageCount());
+  if (page <= read.releasedThrough) return;
+  read.pagesSinceParse += page - read.releasedThrough;
+  read.releasedThrough = page;
+  // What pages were copied from stays parsed in the source, with every
+  // object that lies beside theirs in the file's object streams; over a
+  // long book that is the whole book. A few times over the book, and at
+  // the latest after a bound on the pages, which bounds what is held, the
+  // file is read anew and all that goes: the objects already copied are
+  // found by their numbers, which name the same objects in the new parse.
+  // A reading costs what reading the file's cross reference costs, some
+  // tens of pages' work in a long book. A source other documents keep, or
+  // one qpdf's copier read from, is left as it is.
+  if (read.stale || keepSources_ || keptSources_.count(source.path()) || readByQpdf_.count(source.id())) return;
+  const int between = std::clamp(source.pageCount() / kParsesPerSource, kMinPagesBetweenParses, kMaxPagesBetweenParses);
+  // Near the end the pages left would not pay for a reading: what is held
+  // grows by half at most.
+  if (read.pagesSinceParse < between || source.pageCount() - page < between / 2) return;
+  read.pagesSinceParse = 0;
+  // Told once: a file changed on disk stays parsed as it was first read.
+  read.stale = true;
+  ReleaseLater(source.reparse());
+  read.stale = false;
 }
 
 void PdfDocument::findLastUses(PdfImportSource& source) {
@@ -1208,7 +1353,13 @@ int PdfDocument::templateFor(PdfImportSource& source, int pageNumber, int box) {
   // copied once. A document built inside the source takes them where they
   // lie.
   const bool inPlace = source.sharedPdf() == out_;
+  // A document written as its pages end copies with its own copier.
+  const bool streamed = !inPlace && pageWriter_;
+  // qpdf's copies read their stream data from the source when written: it
+  // must stay parsed as it is.
+  if (!inPlace && !streamed) readByQpdf_.insert(source.id());
   const auto take = [&](QPDFObjectHandle object) {
+    if (streamed) return copyImported(source, object);
     if (!inPlace) return copyForeign(*out_, object);
     return object.isIndirect() ? object : object.shallowCopy();
   };
@@ -1217,7 +1368,15 @@ int PdfDocument::templateFor(PdfImportSource& source, int pageNumber, int box) {
   QPDFObjectHandle group = page.getKey("/Group");
   QPDFObjectHandle form;
   bool ownData = false;  // the form's data was made here, not read from a file
-  if (contents.isStream()) {
+  if (contents.isStream() && streamed) {
+    // Its data as stored, still compressed, in a form of its own: a stream
+    // two pages share makes a form for each, as below.
+    form = out_->newStream();
+    form.replaceStreamData(contents.getRawStreamData(), copyImported(source, contents.getDict().getKey("/Filter")),
+                           copyImported(source, contents.getDict().getKey("/DecodeParms")));
+    ownData = true;
+    pageWriter_->unwrittenCopies.push_back(form);
+  } else if (contents.isStream()) {
     // The page's one content stream becomes the form as it is: its data stays
     // compressed and is copied when the output is written.
     QPDFObjectHandle copy = inPlace ? contents : out_->copyForeignObject(contents);
@@ -1271,6 +1430,7 @@ int PdfDocument::templateFor(PdfImportSource& source, int pageNumber, int box) {
     }
     form = out_->newStream(data);
     ownData = true;
+    if (streamed) pageWriter_->unwrittenCopies.push_back(form);
   }
   QPDFObjectHandle dict = form.getDict();
   dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
@@ -1301,7 +1461,10 @@ int PdfDocument::templateFor(PdfImportSource& source, int pageNumber, int box) {
   // uncompressed). Taken in place they stay as the source wrote them: one
   // object fewer per page for the writer.
   QPDFObjectHandle formResources = take(resources.isDictionary() ? resources : QPDFObjectHandle::newDictionary());
-  if (!inPlace && !formResources.isIndirect()) formResources = out_->makeIndirectObject(formResources);
+  if (!inPlace && !formResources.isIndirect()) {
+    formResources = out_->makeIndirectObject(formResources);
+    if (streamed) pageWriter_->unwrittenCopies.push_back(formResources);
+  }
   dict.replaceKey("/Resources", formResources);
   // A page drawn as a transparency group stays one.
   if (group.isDictionary())

@@ -130,11 +130,14 @@ class PdfDocument {
   // A write that fails (a full disk) is told by CloseFile, which then
   // leaves nothing under the file's name.
   bool WritePagesAsTheyEnd();
-  // In such a document built on its import file (BuildOnImportFile): pages
-  // 1 to `page` of that file will not be taken again. Their templates, and
-  // what of the file no later page reaches, are let go; call it with no page
-  // open, so that every page placing them is written. Placing a template of
-  // those pages, or importing one of them, fails after.
+  // In such a document, pages 1 to `page` of its import file will not be
+  // taken again; call it with no page open, so that every page placing them
+  // is written. Built on that file (BuildOnImportFile), their templates and
+  // what of the file no later page reaches are let go, and placing a
+  // template of those pages, or importing one of them, fails after. Not
+  // built on it, what the open import file's pages were copied from may be
+  // let go: from time to time the file is parsed anew, which drops what was
+  // read of it (a file changed on disk since is not, and is told of).
   bool ReleaseImportedPagesThrough(int page);
   // With a batch, CloseFile leaves the file complete under a temporary name
   // for the batch to sync and put into place with the run's other files;
@@ -397,6 +400,18 @@ class PdfDocument {
   // The last page of the file built on that reaches each of its objects,
   // by object.
   void findLastUses(PdfImportSource& source);
+  // In such a document not built on its import file: `object` of `source`
+  // copied into the document, each indirect object of the file once, its
+  // stream data read at once. qpdf's own copier walks the file's whole page
+  // tree on its first copy, which reads most of a long book, and keeps
+  // every copy for the life of the document; these are emptied once
+  // written (see writeEndedPages).
+  QPDFObjectHandle copyImported(PdfImportSource& source, QPDFObjectHandle object);
+  // ReleaseImportedPagesThrough for such a document, on the open import file.
+  void releaseCopiedPages(int page);
+  static constexpr int kParsesPerSource = 4;
+  static constexpr int kMinPagesBetweenParses = 64;
+  static constexpr int kMaxPagesBetweenParses = 512;
   // CloseFile for such a document.
   void closePageWriter();
   struct ColorSpaceEntry {
@@ -502,6 +517,8 @@ class PdfDocument {
   // Templates made from the pages of one import file, by page: for the
   // pages a document built on it lets go.
   std::map<int, std::vector<int>> templatesByPage_;
+  // Sources (by id) whose pages qpdf's copier took for this document.
+  std::set<int> readByQpdf_;
   // Content streams already turned into a form, so a shared one is not reused.
   std::map<std::pair<int, int>, int> formStreams_;
   // While a shared form is drawn, the page it will be placed on; the form

@@ -442,6 +442,17 @@ void PdfFileWriter::holdBack(QPDFObjectHandle object) {
   if (object.isIndirect()) held_.insert(keyOf(object.getObjGen()));
 }
 
+bool PdfFileWriter::written(QPDFObjectHandle object) const {
+  if (!object.isIndirect()) return false;
+  const std::uint64_t key = keyOf(object.getObjGen());
+  // Numbered objects are written as soon as they are met, but for those held
+  // back and those still queued.
+  if (!numbers_.count(key) || held_.count(key)) return false;
+  for (const auto& queued : queue_)
+    if (queued.first.isInitialized() && queued.first.getObjGen() == object.getObjGen()) return false;
+  return true;
+}
+
 void PdfFileWriter::writeQueue() {
   // Objects are written in the order they are first met; writing one
   // numbers the objects it refers to and queues them.

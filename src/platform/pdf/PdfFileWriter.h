@@ -82,6 +82,8 @@ class PdfFileWriter {
   // For an object the pages refer to that is filled in only at the end (a
   // font, the page tree). Not for one already written.
   void holdBack(QPDFObjectHandle object);
+  // True once `object` is written out; one held back is not, until finish().
+  bool written(QPDFObjectHandle object) const;
   bool finish();
 
  private:

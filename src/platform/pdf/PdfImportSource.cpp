@@ -71,7 +71,7 @@ const char* boxKey(int box) {
 }
 
 PdfImportSource::PdfImportSource(int id, const QString& path, const QString& password, bool keepOpen)
-    : id_(id), path_(path), password_(password), pdf_(std::make_shared<QPDF>()) {
+    : id_(id), path_(path), password_(password), keepOpen_(keepOpen), pdf_(std::make_shared<QPDF>()) {
   const QString name = QFileInfo(path).fileName();
   QFile probe(path);
   if (!probe.exists())
@@ -87,12 +87,63 @@ PdfImportSource::PdfImportSource(int id, const QString& path, const QString& pas
   if (!head.contains("%PDF-"))
     throw PdfException(ErrorKind::File, QStringLiteral("\"%1\" is not a PDF file.").arg(name), codes::kFileFailure);
 
+  stamp_ = FileStamp::of(path);
+  parse();
+  if (pages_.empty())
+    throw PdfException(ErrorKind::File, QStringLiteral("The PDF file \"%1\" has no pages.").arg(name),
+                       codes::kFileFailure);
+  for (const QPDFExc& w : pdf_->getWarnings()) repairs_.push_back(w.getMessageDetail());
+  const std::string version = pdf_->getPDFVersion();
+  if (version.size() >= 3 && version[0] == '1' && version[1] == '.')
+    minorVersion_ = std::atoi(version.c_str() + 2);
+  else if (!version.empty() && version[0] >= '2')
+    minorVersion_ = 10 * (version[0] - '0');
+}
+
+std::shared_ptr<QPDF> PdfImportSource::reparse() {
+  // Another file under the name numbers its objects its own way.
+  if (FileStamp::of(path_) != stamp_)
+    throw PdfException(
+        ErrorKind::File,
+        QStringLiteral("The PDF file \"%1\" changed while it was read.").arg(QFileInfo(path_).fileName()),
+        codes::kFileFailure);
+  std::shared_ptr<QPDF> old = std::move(pdf_);
+  std::vector<QPDFObjectHandle> oldPages = std::move(pages_);
+  const QPDFObjectHandle oldCatalog = catalog_;
+  const bool walked = walked_;
+  try {
+    pdf_ = std::make_shared<QPDF>();
+    pages_.clear();
+    walked_ = false;
+    parse();
+    // The same file read the same way: a tree walked whole before is
+    // walked whole again, and gives the pages it gave.
+    if (walked && !walked_) walkWholeTree();
+    if (pages_.size() != oldPages.size())
+      throw PdfException(
+          ErrorKind::File,
+          QStringLiteral("The PDF file \"%1\" changed while it was read.").arg(QFileInfo(path_).fileName()),
+          codes::kFileFailure);
+    pdf_->getWarnings();
+  } catch (...) {
+    // Left as it was: the parse in hand still serves.
+    pdf_ = std::move(old);
+    pages_ = std::move(oldPages);
+    catalog_ = oldCatalog;
+    walked_ = walked;
+    throw;
+  }
+  return old;
+}
+
+void PdfImportSource::parse() {
+  const QString name = QFileInfo(path_).fileName();
   pdf_->setSuppressWarnings(true);
-  const std::string file = QFile::encodeName(path).toStdString();
-  const std::string pw = password.toStdString();
+  const std::string file = QFile::encodeName(path_).toStdString();
+  const std::string pw = password_.toStdString();
   try {
     std::shared_ptr<InputSource> input;
-    if (keepOpen)
+    if (keepOpen_)
       input = std::make_shared<BlockFileInput>(file);
     else
       input = std::make_shared<ClosedFileInputSource>(file.c_str());
@@ -127,15 +178,6 @@ PdfImportSource::PdfImportSource(int id, const QString& path, const QString& pas
                        QStringLiteral("The PDF file \"%1\" cannot be read: %2").arg(name, QString::fromUtf8(e.what())),
                        codes::kFileFailure);
   }
-  if (pages_.empty())
-    throw PdfException(ErrorKind::File, QStringLiteral("The PDF file \"%1\" has no pages.").arg(name),
-                       codes::kFileFailure);
-  for (const QPDFExc& w : pdf_->getWarnings()) repairs_.push_back(w.getMessageDetail());
-  const std::string version = pdf_->getPDFVersion();
-  if (version.size() >= 3 && version[0] == '1' && version[1] == '.')
-    minorVersion_ = std::atoi(version.c_str() + 2);
-  else if (!version.empty() && version[0] >= '2')
-    minorVersion_ = 10 * (version[0] - '0');
 }
 
 QPDFObjectHandle PdfImportSource::page(int page) const {

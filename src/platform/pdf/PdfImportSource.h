@@ -7,6 +7,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <vector>
 
+#include "platform/pdf/FileStamp.h"
 #include "platform/pdf/PdfTypes.h"
 
 namespace pdf {
@@ -36,6 +37,12 @@ class PdfImportSource {
   // does not, every page is walked once with qpdf's repair, and the number
   // of pages is then what that walk found.
   QPDFObjectHandle page(int page) const;
+  // Reads the file anew, so that what was read of it so far can be freed:
+  // the old parse is handed back for the caller to let go of, and no
+  // handle into it (a page taken before) is of the new one. An object's
+  // number names the same object in both. Throws when the file cannot be
+  // read again as it was.
+  std::shared_ptr<QPDF> reparse();
   // True once the whole tree has been walked instead of descended.
   bool walkedWholeTree() const { return walked_; }
   int minorVersion() const { return minorVersion_; }
@@ -61,9 +68,14 @@ class PdfImportSource {
   // Every page, by qpdf's walk that repairs the tree.
   void walkWholeTree() const;
 
+  // Parses the file into pdf_ and finds its pages.
+  void parse();
+
   int id_;
   QString path_;
   QString password_;
+  bool keepOpen_;
+  FileStamp stamp_;  // the file as first read
   std::shared_ptr<QPDF> pdf_;
   // One slot a page, null until it is looked up, all filled once walked.
   mutable std::vector<QPDFObjectHandle> pages_;
