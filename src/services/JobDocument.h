@@ -35,9 +35,9 @@ bool IsOpenableJobFile(const QString& file);
 // file itself is never written over. A file that is not there is said so and
 // leaves the recent files.
 bool LoadJob(const QString& file);
-// Has the linked books of the rows the link check found read beside what
-// follows (LoadJob does, as the job opens), where the program's store reads
-// ahead. Not LoadJob's alone: the preview bench asks for a job's books the
+// Has the linked books of the rows the link check found, and the pages of
+// the job's first form, read beside what follows (LoadJob does, as the job
+// opens), where the program's store reads ahead. Not LoadJob's alone: the preview bench asks for a job's books the
 // same way, so that its first side is shown as the program shows it.
 void ReadLinkedFilesAhead(QList<LinkStatusRow> checked);
 

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <vector>
 
 #include "base/ErrorReporting.h"
 #include "base/JobState.h"
@@ -14,12 +15,14 @@
 #include "services/JobFileCopy.h"
 #include "services/JobFolders.h"
 #include "services/JobStoreOps.h"
+#include "services/LinkChecks.h"
 #include "services/LinkStatusCheck.h"
 #include "services/PageRasteriser.h"
 #include "services/RecentFiles.h"
 #include "services/WorkCopyRecovery.h"
 #include "services/WorkCopyUpkeep.h"
 #include "settings/DatabaseAccess.h"
+#include "settings/SettingsValue.h"
 #include "settings/Store.h"
 
 namespace services {
@@ -107,22 +110,39 @@ bool IsOpenableJobFile(const QString& file) {
   return true;
 }
 
-// The job's books, read beside the rest of the opening: the first side
-// shown then finds its pages' turns and boxes read. In the order of the
-// pages, each file where the link check found it.
+// The job's books, read beside the rest of the opening, and the pages of
+// its first form: the first side shown then finds its pages' turns and boxes
+// read. In the order of the pages, each file where the link check found it.
 void ReadLinkedFilesAhead(QList<LinkStatusRow> rows) {
   pdf::SourceStore& store = pdf::SourceStore::shared();
   if (!store.readsAhead()) return;
   const int most = store.filesReadAheadAtMost();
+  // A form of a damaged job may claim any number of pages: past this many
+  // the pages are read when they are shown.
+  constexpr qint64 kMostPagesAhead = 256;
+  const qint64 firstForm = std::min(PagesPerForm(JobPrintFormLayout()), kMostPagesAhead);
   std::stable_sort(rows.begin(), rows.end(),
                    [](const LinkStatusRow& a, const LinkStatusRow& b) { return a.LinkNumber < b.LinkNumber; });
-  QStringList files;
+  std::vector<pdf::SourceStore::AheadFile> files;
   for (const LinkStatusRow& row : rows) {
     if (!row.Linked || row.Blankpage != 0 || row.LinkNumber <= 0 || row.File.isEmpty()) continue;
-    if (!files.contains(row.File)) files << row.File;
-    // The store reads no more than the few it keeps parsed: the rest of a
-    // long list of files need not be looked through.
-    if (files.size() >= most) break;
+    auto file = std::find_if(files.begin(), files.end(),
+                             [&](const pdf::SourceStore::AheadFile& f) { return f.file == row.File; });
+    if (row.LinkNumber > firstForm) {
+      // Past the first form only the files count, and the store reads no
+      // more than the few it keeps parsed: the rest of a long list of files
+      // need not be looked through.
+      if (file == files.end() && int(files.size()) < most) files.push_back({row.File, {}});
+      if (int(files.size()) >= most) break;
+      continue;
+    }
+    if (file == files.end()) {
+      if (int(files.size()) >= most) continue;
+      files.push_back({row.File, {}});
+      file = files.end() - 1;
+    }
+    const qint32 page = settings::truncateToInt(settings::leadingNumber(row.PageNumber));
+    if (page >= 1) file->pages.push_back(page);
   }
   store.readAhead(files);
 }

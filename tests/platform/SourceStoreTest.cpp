@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/MediaTestSupport.h"
 #include "platform/pdf/PdfImportSource.h"
@@ -228,6 +229,28 @@ TEST_F(SourceStoreTest, BooksReadAheadFitTheBytesTheStoreKeepsParsed) {
   EXPECT_EQ(store.parses(), 2) << "both small books were read ahead";
   ASSERT_TRUE(store.facts(big).facts);
   EXPECT_EQ(store.parses(), 3) << "the big book was left to be read when asked for";
+}
+
+// The pages wanted first are read ahead with their file, once: whoever asks
+// for them next finds them read. A page beyond the file is not read.
+TEST_F(SourceStoreTest, PagesReadAheadAreReadOnceAndKept) {
+  SourceStore store;
+  const QString file = pdf("a.pdf", 40);
+  store.setReadsAhead(true);
+  store.readAhead(std::vector<SourceStore::AheadFile>{{file, {5, 2, 5, 41}}});
+  for (int i = 0; i < 1000 && store.pagesRead() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  store.stopReadingAhead();
+  EXPECT_EQ(store.parses(), 1);
+  EXPECT_EQ(store.pagesRead(), 2);
+  const SourceStore::Read r = store.facts(file);
+  ASSERT_TRUE(r.facts);
+  ASSERT_TRUE(r.facts->page(2));
+  EXPECT_EQ(r.facts->page(2)->rotate, 270);
+  ASSERT_TRUE(r.facts->page(5));
+  EXPECT_EQ(store.pagesRead(), 2) << "the pages read ahead are not read again";
+  ASSERT_TRUE(r.facts->page(7));
+  EXPECT_EQ(store.pagesRead(), 3);
+  EXPECT_EQ(store.parses(), 1);
 }
 
 }  // namespace

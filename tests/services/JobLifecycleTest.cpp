@@ -337,24 +337,32 @@ TEST_F(JobFixture, LinkProblemsShowTheStatusWindowAndTheJobOpens) {
 }
 
 // Where the store reads ahead, as in the program, a job's book is read
-// beside the opening, once: the first side shown finds it read.
+// beside the opening, once, and the pages of its first form with it: the
+// first side shown finds them read.
 TEST_F(JobFixture, AnOpeningJobsBookIsReadBesideTheOpening) {
-  const QString doc = document("Ahead.tfdd", 12);
+  // Two sides of 4 x 2: a form of 16 pages, and a few pages more.
+  const QString doc = document("Ahead.tfdd", 20);
   const QString book = QDir(jobs).filePath("Ahead.pdf");
   pdf::SourceStore& files = pdf::SourceStore::shared();
   files.forget(book);
-  const long long before = files.parses();
+  const long long before = files.parses(), pagesBefore = files.pagesRead();
   files.setReadsAhead(true);
   struct Off {
     ~Off() { pdf::SourceStore::shared().setReadsAhead(false); }
   } off;
   ASSERT_TRUE(OpenJobDocument(doc));
-  for (int i = 0; i < 1000 && files.parses() == before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 1000 && files.pagesRead() - pagesBefore < 16; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   files.setReadsAhead(false);
   EXPECT_EQ(files.parses() - before, 1);
+  EXPECT_EQ(files.pagesRead() - pagesBefore, 16) << "the first form's pages, no more";
   const pdf::SourceStore::Read read = files.facts(book);
   ASSERT_TRUE(read.facts);
-  EXPECT_EQ(read.facts->pageCount(), 12);
+  EXPECT_EQ(read.facts->pageCount(), 20);
+  for (int n = 1; n <= 16; ++n) EXPECT_TRUE(read.facts->page(n));
+  EXPECT_EQ(files.pagesRead() - pagesBefore, 16) << "the pages read ahead are not read again";
+  EXPECT_TRUE(read.facts->page(17));
+  EXPECT_EQ(files.pagesRead() - pagesBefore, 17);
   EXPECT_EQ(files.parses() - before, 1) << "read once";
 }
 

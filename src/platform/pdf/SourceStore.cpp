@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <system_error>
@@ -43,6 +44,9 @@ SourceProblem problemOf(const PdfError& e) {
 struct SourceStore::Entry {
   FileStamp stamp;
   std::mutex lock;  // held while parsing and while the source is used
+  // Threads waiting for `lock` (but for the one reading ahead when it waits
+  // for a page): reading ahead lets them go first.
+  std::atomic<int> waiting{0};
   std::shared_ptr<const SourceFacts> facts;
   std::shared_ptr<PdfImportSource> source;
   unsigned long long lastUse = 0;
@@ -59,7 +63,10 @@ SourceStore& SourceStore::shared() {
 struct SourceStore::Ahead {
   std::mutex lock;
   std::condition_variable wake;
-  std::deque<QString> files;
+  std::deque<AheadFile> files;
+  // Counts the calls: the pages of a file taken up for an earlier one are
+  // given up.
+  std::atomic<unsigned long long> round{0};
   std::thread thread;
   // The running thread's own: a thread asked to stop never takes up the
   // files of one started after it.
@@ -69,14 +76,23 @@ struct SourceStore::Ahead {
 
 const PageFacts* SourceFacts::page(int n) const {
   if (n < 1 || n > pageCount()) return nullptr;
-  std::lock_guard<std::mutex> guard(lock_);
-  if (pages_.empty()) {
-    pages_.resize(size_t(count));
-    tried_.assign(size_t(count), false);
-  }
   const size_t i = size_t(n - 1);
-  if (!tried_[i] && read) {
-    if (std::optional<PageFacts> f = read(n)) pages_[i] = std::make_unique<PageFacts>(*f);
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (pages_.empty()) {
+      pages_.resize(size_t(count));
+      tried_.assign(size_t(count), false);
+    }
+    if (tried_[i] || !read) return pages_[i].get();
+  }
+  // Read without this lock: a thread that wants another page, or this one
+  // already read, does not wait for this read. Reads of the file take its
+  // parse's own lock, one at a time; two threads after the same page find
+  // it once and keep the first reading.
+  std::optional<PageFacts> f = read(n);
+  std::lock_guard<std::mutex> guard(lock_);
+  if (!tried_[i]) {
+    if (f) pages_[i] = std::make_unique<PageFacts>(*f);
     tried_[i] = true;
   }
   return pages_[i].get();
@@ -104,18 +120,28 @@ bool SourceStore::readsAhead() const {
 }
 
 void SourceStore::readAhead(const QStringList& files) {
+  std::vector<AheadFile> alone;
+  alone.reserve(size_t(files.size()));
+  for (const QString& file : files) alone.push_back(AheadFile{file, {}});
+  readAhead(alone);
+}
+
+void SourceStore::readAhead(const std::vector<AheadFile>& files) {
   std::lock_guard<std::mutex> guard(ahead_->lock);
   if (!ahead_->on) return;
+  ++ahead_->round;
   // No more than the store keeps parsed, in number and in bytes: the pages
   // of the first side are cut out of these parses, and a file read beyond
   // them would put one out. A file too big for what is left is read when it
   // is asked for; a smaller one after it may still fit.
   ahead_->files.clear();
   qint64 bytes = 0;
-  for (const QString& file : files) {
+  for (const AheadFile& file : files) {
     if (int(ahead_->files.size()) >= limits_.parsedSources) break;
-    if (std::find(ahead_->files.begin(), ahead_->files.end(), file) != ahead_->files.end()) continue;
-    const qint64 estimate = parsedEstimate(FileStamp::of(file));
+    if (std::any_of(ahead_->files.begin(), ahead_->files.end(),
+                    [&](const AheadFile& queued) { return queued.file == file.file; }))
+      continue;
+    const qint64 estimate = parsedEstimate(FileStamp::of(file.file));
     if (bytes + estimate > limits_.parsedBytes) continue;
     bytes += estimate;
     ahead_->files.push_back(file);
@@ -139,15 +165,38 @@ void SourceStore::readAheadLoop(const std::shared_ptr<std::atomic<bool>>& stop) 
   for (;;) {
     ahead_->wake.wait(held, [&] { return stop->load() || !ahead_->files.empty(); });
     if (stop->load()) return;
-    const QString file = ahead_->files.front();
+    const AheadFile next = std::move(ahead_->files.front());
     ahead_->files.pop_front();
+    const unsigned long long round = ahead_->round;
     held.unlock();
     try {
-      facts(file, [&] { return stop->load(); });
+      const Read read = facts(next.file, [&] { return stop->load(); });
+      if (read.facts) readPagesAhead(*read.facts, next.pages, [&] { return stop->load() || ahead_->round != round; });
     } catch (...) {
       // Out of memory or worse: whoever asks for the file next is told.
     }
     held.lock();
+  }
+}
+
+void SourceStore::readPagesAhead(const SourceFacts& facts, const std::vector<int>& pages,
+                                 const std::function<bool()>& givenUp) {
+  std::shared_ptr<Entry> entry;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    const auto it = entries_.find(facts.stamp.path);
+    if (it == entries_.end() || !(it->second->stamp == facts.stamp)) return;
+    entry = it->second;
+  }
+  for (const int page : pages) {
+    // A page is a few milliseconds of a long book: whoever waits for the
+    // file meanwhile is let in before the next.
+    while (entry->waiting.load() > 0) {
+      if (givenUp()) return;
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    if (givenUp()) return;
+    facts.page(page);
   }
 }
 
@@ -162,6 +211,21 @@ void SourceStore::stopReadingAhead() {
   ahead_->wake.notify_all();
   if (thread.joinable()) thread.join();
 }
+
+namespace {
+
+// The entry's lock, counted among those waiting for it while it is not had.
+template <class Entry>
+std::unique_lock<std::mutex> lockCounted(Entry& entry) {
+  std::unique_lock<std::mutex> held(entry.lock, std::try_to_lock);
+  if (held.owns_lock()) return held;
+  ++entry.waiting;
+  held.lock();
+  --entry.waiting;
+  return held;
+}
+
+}  // namespace
 
 std::shared_ptr<SourceStore::Entry> SourceStore::entryFor(const FileStamp& stamp) {
   std::lock_guard<std::mutex> guard(mutex_);
@@ -287,7 +351,7 @@ SourceStore::Read SourceStore::facts(const QString& file, const std::function<bo
     return read;
   }
   const std::shared_ptr<Entry> entry = entryFor(stamp);
-  std::unique_lock<std::mutex> held(entry->lock);
+  std::unique_lock<std::mutex> held = lockCounted(*entry);
   if (!entry->facts) {
     std::shared_ptr<PdfImportSource> source;
     if (std::optional<SourceProblem> p = parseInto(stamp, source, entry->facts, stop, self_)) {
@@ -317,7 +381,7 @@ bool SourceStore::withSource(const QString& file, const std::function<void(PdfIm
 bool SourceStore::withSourceAt(const FileStamp& stamp, const std::function<void(PdfImportSource&)>& use,
                                SourceProblem* problem) {
   const std::shared_ptr<Entry> entry = entryFor(stamp);
-  std::unique_lock<std::mutex> held(entry->lock);
+  std::unique_lock<std::mutex> held = lockCounted(*entry);
   // A copy: another thread may trim the entry's source while the lock is
   // let go below, and this caller still gets its page.
   std::shared_ptr<PdfImportSource> source = entry->source;
@@ -352,7 +416,7 @@ std::optional<PageFacts> SourceStore::readPage(const FileStamp& stamp, int page)
     }
   };
   if (FileStamp::of(stamp.path) != stamp) return std::nullopt;
-  withSourceAt(stamp, read);
+  if (withSourceAt(stamp, read)) ++pagesRead_;
   return found;
 }
 
@@ -371,6 +435,8 @@ void SourceStore::clear() {
   std::lock_guard<std::mutex> guard(mutex_);
   entries_.clear();
 }
+
+long long SourceStore::pagesRead() const { return pagesRead_; }
 
 long long SourceStore::parses() const {
   std::lock_guard<std::mutex> guard(mutex_);

@@ -100,14 +100,27 @@ class SourceStore {
   bool withSource(const QString& file, const std::function<void(PdfImportSource&)>& use,
                   SourceProblem* problem = nullptr);
 
-  // Reads the facts of `files`, in their order, on a thread of its own:
-  // the files of a job as it opens, so that the first side shown finds its
-  // book read, or finds it being read and waits for that one parse. A later
-  // call replaces what is still to be read. No more files are read than the
-  // store keeps parsed, in number and in estimated bytes; the rest are read
-  // when first asked for. Only where reading ahead is turned on (the program
-  // turns it on; elsewhere it does nothing), so that no read runs behind a
-  // caller's back where nobody asked for it.
+  // A file to read ahead and the pages of it wanted first, from 1, in the
+  // order they are wanted.
+  struct AheadFile {
+    QString file;
+    std::vector<int> pages;
+  };
+  // Reads the facts of `files`, in their order, on a thread of its own, and
+  // then the facts of each one's pages: the files of a job as it opens and
+  // the pages of its first form, so that the first side shown finds its
+  // book and its pages read, or finds them being read and waits for that
+  // one read. Finding a page of a long book reads the objects on the way to
+  // it, which takes as long as the rest of the side. Whoever else asks for
+  // a file goes first: the thread reads no further page of it while someone
+  // waits for it. A later call replaces what is still to be read, the pages
+  // of the file in hand too. No more files are read than the store keeps
+  // parsed, in number and in estimated bytes; the rest are read when first
+  // asked for. Only where reading ahead is turned on (the program turns it
+  // on; elsewhere it does nothing), so that no read runs behind a caller's
+  // back where nobody asked for it.
+  void readAhead(const std::vector<AheadFile>& files);
+  // The files alone, none of their pages.
   void readAhead(const QStringList& files);
   // The most files one call reads ahead: callers need look no further.
   int filesReadAheadAtMost() const;
@@ -125,6 +138,8 @@ class SourceStore {
   void clear();
   // Whole-file parses made so far, for tests.
   long long parses() const;
+  // Pages whose facts were read from a parse so far, for tests.
+  long long pagesRead() const;
 
  private:
   struct Entry;
@@ -138,6 +153,8 @@ class SourceStore {
   void trim(const Entry* keep);
 
   void readAheadLoop(const std::shared_ptr<std::atomic<bool>>& stop);
+  // The pages of a file read ahead, until `givenUp`.
+  void readPagesAhead(const SourceFacts& facts, const std::vector<int>& pages, const std::function<bool()>& givenUp);
 
   Limits limits_;
   struct Ahead;
@@ -146,6 +163,7 @@ class SourceStore {
   std::unordered_map<QString, std::shared_ptr<Entry>> entries_;  // by absolute path
   unsigned long long clock_ = 0;
   long long parses_ = 0;
+  std::atomic<long long> pagesRead_{0};
   // Facts made by this store read their pages through it while it lives.
   std::shared_ptr<SourceStore*> self_;
 };
