@@ -559,35 +559,7 @@ SideLayout LayOutSide(const RunSnapshot& job, const SideRequest& side, const Lay
       return layout;
     }
 
-    SheetInput sheet;
-    sheet.OutputMethod = layout.OutputMethod;
-    sheet.ProofOutputFlag = side.Proof;
-    sheet.TrimmedOutputMode = book.Method == OutputMethod::DigitalOrFilm && book.TrimOutputPDF;
-    sheet.LayMarkCheckBox = job.marks.LayMarkCheckBox;
-    if (sheet.LayMarkCheckBox) sheet.SideLayWidth = job.artwork.SideLayImageL.width();
-    sheet.SignatureWidthField = book.SignatureWidth;
-    sheet.SignatureHeightField = book.SignatureHeight;
-    sheet.MediaWidthField = book.MediaWidth;
-    sheet.MediaHeightField = book.MediaHeight;
-    sheet.CropedWidthMain = grid.CropedWidthMain;
-    sheet.CropedHeightMain = grid.CropedHeightMain;
-    sheet.HorizontalRepeat = grid.HorizontalRepeat;
-    sheet.VerticalRepeat = grid.VerticalRepeat;
-    sheet.VerticalFoldingSpace = grid.VerticalFoldingSpace;
-    sheet.HorizontalFoldingSpace = grid.HorizontalFoldingSpace;
-    sheet.LeadingEdgeField = book.LeadingEdge;
-    sheet.GripperField = book.Gripper;
-    sheet.GripperTypePopup = qint32(book.Gripping);
-    sheet.GripperAllowPopup = qint32(book.GripperAllowance);
-    sheet.PlatePerfectingCenterField = book.PlatePerfectingCenter;
-    sheet.GripperAllowCheckBox = book.GripperAllowCheck;
-    sheet.CropMarkOffset = layout.marks.CropMarkOffset;
-    sheet.FoldingMarkOffset = layout.marks.FoldingMarkOffset;
-    sheet.PlateOffsetXField = book.PlateOffsetX;
-    sheet.PlateOffsetYField = book.PlateOffsetY;
-    sheet.PlateOffsetFieldPopup = qint32(book.PlateOffset);
-    sheet.IsBackSide = side.IsBack;
-    layout.sheet = ComputeSheetLayout(sheet);
+    layout.sheet = ComputeSheetLayout(grid, job, side);
     if (std::optional<LimitProblem> tooLarge = CheckSheetLimits(layout.sheet)) {
       fail(layout, *tooLarge);
       return layout;

@@ -5,52 +5,55 @@
 
 #include "base/Colors.h"
 #include "engine/PictureSheetDevice.h"
+#include "engine/SideLayout.h"
+#include "engine/SideRequest.h"
 #include "settings/SettingsValue.h"
 
 namespace engine {
 
-SheetLayout ComputeSheetLayout(const SheetInput& in) {
+SheetLayout ComputeSheetLayout(const SideGrid& grid, const RunSnapshot& job, const SideRequest& side) {
+  const BookSettings& book = job.book;
+  const bool digital = book.Method == OutputMethod::DigitalOrFilm;
   SheetLayout s;
-  s.MediaWidth = in.MediaWidthField;
-  s.MediaHeight = in.MediaHeightField;
-  s.MediaX = in.MediaX;
-  s.MediaY = in.MediaY;
-  s.GrippertoTrim = in.GrippertoTrim;
-  s.TrimmedOutputMode = in.OutputMethod == 0 && in.TrimmedOutputMode;
+  s.MediaWidth = book.MediaWidth;
+  s.MediaHeight = book.MediaHeight;
+  s.TrimmedOutputMode = digital && book.TrimOutputPDF;
 
-  if (in.HorizontalRepeat < 0 || in.VerticalRepeat < 0 ||
-      in.VerticalFoldingSpace.size() < size_t(in.HorizontalRepeat) + 1 ||
-      in.HorizontalFoldingSpace.size() < size_t(in.VerticalRepeat) + 1)
+  if (grid.HorizontalRepeat < 0 || grid.VerticalRepeat < 0 ||
+      grid.VerticalFoldingSpace.size() < size_t(grid.HorizontalRepeat) + 1 ||
+      grid.HorizontalFoldingSpace.size() < size_t(grid.VerticalRepeat) + 1)
     throw std::out_of_range("a gap list lacks entries for the grid");
   // The sheet edges (first and last entries) are not part of the block.
-  for (int i = 1; i <= in.HorizontalRepeat - 1; ++i) s.TotalFoldingSpaceX += in.VerticalFoldingSpace.at(size_t(i));
-  for (int i = 1; i <= in.VerticalRepeat - 1; ++i) s.TotalFoldingSpaceY += in.HorizontalFoldingSpace.at(size_t(i));
-  s.TotalCropWidth = s.TotalFoldingSpaceX + in.CropedWidthMain * in.HorizontalRepeat;
-  s.TotalCropHeight = s.TotalFoldingSpaceY + in.CropedHeightMain * in.VerticalRepeat;
+  for (int i = 1; i <= grid.HorizontalRepeat - 1; ++i) s.TotalFoldingSpaceX += grid.VerticalFoldingSpace.at(size_t(i));
+  for (int i = 1; i <= grid.VerticalRepeat - 1; ++i) s.TotalFoldingSpaceY += grid.HorizontalFoldingSpace.at(size_t(i));
+  s.TotalCropWidth = s.TotalFoldingSpaceX + grid.CropedWidthMain * grid.HorizontalRepeat;
+  s.TotalCropHeight = s.TotalFoldingSpaceY + grid.CropedHeightMain * grid.VerticalRepeat;
   const double TCW = s.TotalCropWidth, TCH = s.TotalCropHeight;
   const double MW = s.MediaWidth, MH = s.MediaHeight;
 
-  if (in.OutputMethod == 0) {
+  if (digital) {
     s.PlatePreviewMode = false;
     double PW = MW, PH = MH;
-    if (in.ProofOutputFlag) {
+    if (side.Proof) {
       // A proof is the paper, whatever trimming and lay marks ask.
     } else if (s.TrimmedOutputMode) {
-      const double g = in.GripperField;
+      const double g = book.Gripper;
       PW = TCW + 2 * g;
       PH = TCH + 2 * g;
       s.PlateGripper = g;
       s.MediaX = (PW - MW) / 2;
       s.MediaY = (PH - MH) / 2;
-    } else if (in.LayMarkCheckBox) {
-      PW = MW + 2 * in.SideLayWidth;
-      s.MediaX = in.SideLayWidth;
+    } else if (job.marks.LayMarkCheckBox) {
+      // The side-lay picture's pixels are taken as points.
+      const double sideLayWidth = job.artwork.SideLayImageL.width();
+      PW = MW + 2 * sideLayWidth;
+      s.MediaX = sideLayWidth;
     }
     s.PlateWidth = PW;
     s.PlateHeight = PH;
-    if (s.TrimmedOutputMode && !in.ProofOutputFlag) {
-      s.StartingX = in.GripperField;
-      s.StartingY = in.GripperField;
+    if (s.TrimmedOutputMode && !side.Proof) {
+      s.StartingX = book.Gripper;
+      s.StartingY = book.Gripper;
     } else {
       s.StartingX = std::max(0.0, (PW - TCW) / 2);
       s.StartingY = std::max(0.0, (PH - TCH) / 2);
@@ -58,18 +61,18 @@ SheetLayout ComputeSheetLayout(const SheetInput& in) {
     s.GrippertoTrim = 0;
   } else {
     s.PlatePreviewMode = true;
-    const double PW = in.SignatureWidthField, PH = in.SignatureHeightField;
+    const double PW = book.SignatureWidth, PH = book.SignatureHeight;
     s.PlateWidth = PW;
     s.PlateHeight = PH;
     s.StartingX = (PW - TCW) / 2;
     s.MediaX = (PW - MW) / 2;
-    const double LE = in.LeadingEdgeField, g = in.GripperField;
+    const double LE = book.LeadingEdge, g = book.Gripper;
     s.PlateGripper = g;
     s.MediaY = LE - g;
-    const double margin = std::max(in.CropMarkOffset, in.FoldingMarkOffset) + 15;
-    switch (in.GripperTypePopup) {
+    const double margin = std::max(job.marks.CropMarkOffset, job.marks.FoldingMarkOffset) + 15;
+    switch (qint32(book.Gripping)) {
       case qint32(GripperType::OnGripperSide):
-        switch (in.GripperAllowPopup) {
+        switch (qint32(book.GripperAllowance)) {
           case qint32(GripperAllow::Default):
             s.StartingY = LE + margin;
             s.GrippertoTrim = margin;
@@ -87,11 +90,11 @@ SheetLayout ComputeSheetLayout(const SheetInput& in) {
         }
         break;
       case qint32(GripperType::OnPaperCenter):
-        s.StartingY = in.PlatePerfectingCenterField - TCH / 2;
+        s.StartingY = book.PlatePerfectingCenter - TCH / 2;
         s.GrippertoTrim = s.StartingY - LE;
         break;
       default:
-        if (in.GripperAllowCheckBox) {
+        if (book.GripperAllowCheck) {
           s.StartingY = LE;
           s.GrippertoTrim = 0;
         } else {
@@ -104,20 +107,20 @@ SheetLayout ComputeSheetLayout(const SheetInput& in) {
 
   // Duplex alignment: a positive X moves the block right, a positive Y down
   // the sheet; the page and the paper stay.
-  const double X = in.PlateOffsetXField, Y = in.PlateOffsetYField;
+  const double X = book.PlateOffsetX, Y = book.PlateOffsetY;
   double sense = 0;
-  switch (in.PlateOffsetFieldPopup) {
+  switch (qint32(book.PlateOffset)) {
     case qint32(DuplexShift::MoveBoth):
       sense = 1;
       break;
     case qint32(DuplexShift::MoveFrontOnly):
-      sense = in.IsBackSide ? 0 : 1;
+      sense = side.IsBack ? 0 : 1;
       break;
     case qint32(DuplexShift::MoveBackOnly):
-      sense = in.IsBackSide ? 1 : 0;
+      sense = side.IsBack ? 1 : 0;
       break;
     case qint32(DuplexShift::MoveBothOpposite):
-      sense = in.IsBackSide ? -1 : 1;
+      sense = side.IsBack ? -1 : 1;
       break;
     default:
       break;

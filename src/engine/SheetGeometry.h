@@ -17,40 +17,6 @@ enum class GripperType : qint32 { OnGripperSide = 0, OnPaperCenter = 1 };
 enum class GripperAllow : qint32 { Default = 0, TrimMarksToGripperMargin = 1, TrimMarksToBottomPaperEdge = 2 };
 enum class DuplexShift : qint32 { None = 0, MoveBoth = 1, MoveFrontOnly = 2, MoveBackOnly = 3, MoveBothOpposite = 4 };
 
-struct SheetInput {
-  qint32 OutputMethod = 0;  // 0 digital print or film, otherwise computer to plate
-  bool ProofOutputFlag = false;
-  bool TrimmedOutputMode = false;
-  bool LayMarkCheckBox = false;
-  double SideLayWidth = 0;         // width of the side-lay picture, pixels taken as points
-  double SignatureWidthField = 0;  // the plate
-  double SignatureHeightField = 0;
-  double MediaWidthField = 0;  // the paper
-  double MediaHeightField = 0;
-  double CropedWidthMain = 0;
-  double CropedHeightMain = 0;
-  qint32 HorizontalRepeat = 1;
-  qint32 VerticalRepeat = 1;
-  std::vector<double> VerticalFoldingSpace;    // HorizontalRepeat + 1 entries
-  std::vector<double> HorizontalFoldingSpace;  // VerticalRepeat + 1 entries
-  double LeadingEdgeField = 0;
-  double GripperField = 0;
-  qint32 GripperTypePopup = 0;
-  qint32 GripperAllowPopup = 0;
-  double PlatePerfectingCenterField = 0;
-  bool GripperAllowCheckBox = false;
-  double CropMarkOffset = 0;
-  double FoldingMarkOffset = 0;
-  double PlateOffsetXField = 0;
-  double PlateOffsetYField = 0;
-  qint32 PlateOffsetFieldPopup = 0;
-  bool IsBackSide = false;
-  // What the engine holds before the set-up, kept where no rule sets them.
-  double MediaX = 0;
-  double MediaY = 0;
-  double GrippertoTrim = 0;
-};
-
 struct SheetLayout {
   double TotalFoldingSpaceX = 0;
   double TotalFoldingSpaceY = 0;
@@ -71,9 +37,15 @@ struct SheetLayout {
   bool TrimmedOutputMode = false;
 };
 
-// The block, page, paper and start point for the side. The gap lists must
-// hold their sheet edges (repeat + 1 entries); throws when they are short.
-SheetLayout ComputeSheetLayout(const SheetInput& in);
+struct RunSnapshot;
+struct SideGrid;
+struct SideRequest;
+
+// The block, page, paper and start point for the side: the grid's cells and
+// gaps on the book's plate or paper, by its gripper and duplex rules and the
+// marks' offsets. A proof is the paper. The grid's gap lists must hold their
+// sheet edges (repeat + 1 entries); throws when they are short.
+SheetLayout ComputeSheetLayout(const SideGrid& grid, const RunSnapshot& job, const SideRequest& side);
 
 // The preview's background colours.
 struct PreviewColors {

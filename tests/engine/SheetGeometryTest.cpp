@@ -1,41 +1,58 @@
 #include <gtest/gtest.h>
 
 #include "engine/SheetGeometry.h"
+#include "engine/SideLayout.h"
+#include "engine/SideRequest.h"
 
 using namespace engine;
 
 namespace {
 
+// One side's sheet as the layout asks for it: the grid, the run's book and
+// marks, and the side.
+struct Sheet {
+  SideGrid grid;
+  RunSnapshot job;
+  SideRequest side;
+  SheetLayout compute() const { return ComputeSheetLayout(grid, job, side); }
+  // Lay marks beside the paper, from a side-lay picture `width` pixels wide.
+  void layMarks(int width) {
+    job.marks.LayMarkCheckBox = true;
+    job.artwork.SideLayImageL = QImage(width, 10, QImage::Format_ARGB32);
+  }
+  void plate() { job.book.Method = OutputMethod::ComputerToPlate; }
+};
+
 // A 2 x 1 grid of 200 x 300 pages with a 10 point gap between the columns.
-SheetInput twoColumns() {
-  SheetInput in;
-  in.CropedWidthMain = 200;
-  in.CropedHeightMain = 300;
-  in.HorizontalRepeat = 2;
-  in.VerticalRepeat = 1;
-  in.VerticalFoldingSpace = {0, 10, 0};
-  in.HorizontalFoldingSpace = {0, 0};
-  in.MediaWidthField = 600;
-  in.MediaHeightField = 800;
-  in.SignatureWidthField = 1000;
-  in.SignatureHeightField = 1200;
+Sheet twoColumns() {
+  Sheet in;
+  in.grid.CropedWidthMain = 200;
+  in.grid.CropedHeightMain = 300;
+  in.grid.HorizontalRepeat = 2;
+  in.grid.VerticalRepeat = 1;
+  in.grid.VerticalFoldingSpace = {0, 10, 0};
+  in.grid.HorizontalFoldingSpace = {0, 0};
+  in.job.book.MediaWidth = 600;
+  in.job.book.MediaHeight = 800;
+  in.job.book.SignatureWidth = 1000;
+  in.job.book.SignatureHeight = 1200;
   return in;
 }
 
 }  // namespace
 
 TEST(SheetGeometry, BlockSizeLeavesTheSheetEdgesOut) {
-  SheetInput in = twoColumns();
-  in.VerticalFoldingSpace = {7, 10, 7};
-  in.HorizontalFoldingSpace = {5, 5};
-  const SheetLayout s = ComputeSheetLayout(in);
+  Sheet in = twoColumns();
+  in.grid.VerticalFoldingSpace = {7, 10, 7};
+  in.grid.HorizontalFoldingSpace = {5, 5};
+  const SheetLayout s = in.compute();
   EXPECT_DOUBLE_EQ(s.TotalFoldingSpaceX, 10);
   EXPECT_DOUBLE_EQ(s.TotalFoldingSpaceY, 0);
   EXPECT_DOUBLE_EQ(s.TotalCropWidth, 410);
   EXPECT_DOUBLE_EQ(s.TotalCropHeight, 300);
 
-  in.VerticalFoldingSpace = {0, 10};  // one entry short
-  EXPECT_THROW(ComputeSheetLayout(in), std::out_of_range);
+  in.grid.VerticalFoldingSpace = {0, 10};  // one entry short
+  EXPECT_THROW(in.compute(), std::out_of_range);
 }
 
 TEST(SheetGeometry, DigitalOutputPageAndStartByCase) {
@@ -56,14 +73,13 @@ TEST(SheetGeometry, DigitalOutputPageAndStartByCase) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SheetInput in = twoColumns();
-    in.CropedWidthMain = c.blockWidth;
-    in.ProofOutputFlag = c.proof;
-    in.TrimmedOutputMode = c.trimmed;
-    in.LayMarkCheckBox = c.layMarks;
-    in.SideLayWidth = 40;
-    in.GripperField = 20;
-    const SheetLayout s = ComputeSheetLayout(in);
+    Sheet in = twoColumns();
+    in.grid.CropedWidthMain = c.blockWidth;
+    in.side.Proof = c.proof;
+    in.job.book.TrimOutputPDF = c.trimmed;
+    if (c.layMarks) in.layMarks(40);
+    in.job.book.Gripper = 20;
+    const SheetLayout s = in.compute();
     EXPECT_FALSE(s.PlatePreviewMode);
     EXPECT_DOUBLE_EQ(s.PlateWidth, c.PW);
     EXPECT_DOUBLE_EQ(s.PlateHeight, c.PH);
@@ -89,27 +105,28 @@ TEST(SheetGeometry, PlateOutputStartByGripperRule) {
       {"gripper side, default", 0, 0, false, 77, 27},
       {"gripper side, trim marks to gripper margin", 0, 1, false, 50, 0},
       {"gripper side, trim marks to bottom paper edge", 0, 2, false, 40, -10},
-      {"gripper side, unknown rule keeps the start", 0, 7, false, 0, 5},
+      {"gripper side, unknown rule leaves start and distance unset", 0, 7, false, 0, 0},
       {"paper centre", 1, 0, false, 250, 200},
       {"other type with the allowance box", 5, 0, true, 50, 0},
       {"other type without it", 5, 0, false, 60, 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SheetInput in = twoColumns();
-    in.OutputMethod = 1;
-    in.ProofOutputFlag = true;  // a proof keeps the plate rules in plate output
-    in.LeadingEdgeField = 50;
-    in.GripperField = 10;
-    in.CropMarkOffset = 8;
-    in.FoldingMarkOffset = 12;
-    in.PlatePerfectingCenterField = 400;
-    in.GripperTypePopup = c.type;
-    in.GripperAllowPopup = c.allow;
-    in.GripperAllowCheckBox = c.allowBox;
-    in.GrippertoTrim = 5;
-    const SheetLayout s = ComputeSheetLayout(in);
+    Sheet in = twoColumns();
+    in.plate();
+    in.side.Proof = true;              // a proof keeps the plate rules in plate output
+    in.job.book.TrimOutputPDF = true;  // a plate is never trimmed
+    in.job.book.LeadingEdge = 50;
+    in.job.book.Gripper = 10;
+    in.job.marks.CropMarkOffset = 8;
+    in.job.marks.FoldingMarkOffset = 12;
+    in.job.book.PlatePerfectingCenter = 400;
+    in.job.book.Gripping = GripperType(c.type);
+    in.job.book.GripperAllowance = GripperAllow(c.allow);
+    in.job.book.GripperAllowCheck = c.allowBox;
+    const SheetLayout s = in.compute();
     EXPECT_TRUE(s.PlatePreviewMode);
+    EXPECT_FALSE(s.TrimmedOutputMode);
     EXPECT_DOUBLE_EQ(s.PlateWidth, 1000);
     EXPECT_DOUBLE_EQ(s.PlateHeight, 1200);
     EXPECT_DOUBLE_EQ(s.StartingX, (1000 - 410) / 2.0);
@@ -121,10 +138,10 @@ TEST(SheetGeometry, PlateOutputStartByGripperRule) {
     EXPECT_DOUBLE_EQ(s.GrippertoTrim, c.gripperToTrim);
   }
 
-  SheetInput wide = twoColumns();
-  wide.OutputMethod = 1;
-  wide.CropedWidthMain = 600;
-  EXPECT_DOUBLE_EQ(ComputeSheetLayout(wide).StartingX, (1000 - 1210) / 2.0);  // no lower limit on a plate
+  Sheet wide = twoColumns();
+  wide.plate();
+  wide.grid.CropedWidthMain = 600;
+  EXPECT_DOUBLE_EQ(wide.compute().StartingX, (1000 - 1210) / 2.0);  // no lower limit on a plate
 }
 
 TEST(SheetGeometry, DuplexShiftBySideAndMode) {
@@ -136,16 +153,16 @@ TEST(SheetGeometry, DuplexShiftBySideAndMode) {
   const Case cases[] = {{0, false, 0, 0}, {0, true, 0, 0},   {1, false, 5, 3}, {1, true, 5, 3},
                         {2, false, 5, 3}, {2, true, 0, 0},   {3, false, 0, 0}, {3, true, 5, 3},
                         {4, false, 5, 3}, {4, true, -5, -3}, {9, false, 0, 0}};
-  SheetInput base = twoColumns();
-  const SheetLayout unshifted = ComputeSheetLayout(base);
+  const Sheet base = twoColumns();
+  const SheetLayout unshifted = base.compute();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.back ? " back" : " front"));
-    SheetInput in = base;
-    in.PlateOffsetXField = 5;
-    in.PlateOffsetYField = 3;
-    in.PlateOffsetFieldPopup = c.mode;
-    in.IsBackSide = c.back;
-    const SheetLayout s = ComputeSheetLayout(in);
+    Sheet in = base;
+    in.job.book.PlateOffsetX = 5;
+    in.job.book.PlateOffsetY = 3;
+    in.job.book.PlateOffset = DuplexShift(c.mode);
+    in.side.IsBack = c.back;
+    const SheetLayout s = in.compute();
     EXPECT_DOUBLE_EQ(s.StartingX, unshifted.StartingX + c.dx);
     EXPECT_DOUBLE_EQ(s.StartingY, unshifted.StartingY - c.dy);
     EXPECT_DOUBLE_EQ(s.PlateWidth, unshifted.PlateWidth);
@@ -155,11 +172,11 @@ TEST(SheetGeometry, DuplexShiftBySideAndMode) {
 
 TEST(SheetGeometry, PreviewPictureBackgrounds) {
   const PreviewColors colors = PreviewColors::Standard();
-  SheetInput in = twoColumns();
-  in.OutputMethod = 1;
-  in.LeadingEdgeField = 50;
-  in.GripperField = 10;
-  const SheetLayout plate = ComputeSheetLayout(in);
+  Sheet in = twoColumns();
+  in.plate();
+  in.job.book.LeadingEdge = 50;
+  in.job.book.Gripper = 10;
+  const SheetLayout plate = in.compute();
   const QImage picture = MakeSheetPreviewPicture(plate, colors);
   ASSERT_EQ(picture.size(), QSize(1000, 1200));
   EXPECT_EQ(picture.pixelColor(5, 5), colors.Plate);
@@ -167,15 +184,14 @@ TEST(SheetGeometry, PreviewPictureBackgrounds) {
   EXPECT_EQ(picture.pixelColor(199, 365), colors.Plate);
   EXPECT_DOUBLE_EQ(PreviewRatio(picture, 1000.5, 1200), 1000 / 1000.5);
 
-  SheetInput digital = twoColumns();
-  digital.LayMarkCheckBox = true;
-  digital.SideLayWidth = 40;
-  const QImage margin = MakeSheetPreviewPicture(ComputeSheetLayout(digital), colors);
+  Sheet digital = twoColumns();
+  digital.layMarks(40);
+  const QImage margin = MakeSheetPreviewPicture(digital.compute(), colors);
   EXPECT_EQ(margin.pixelColor(10, 10), colors.Margin);
   EXPECT_EQ(margin.pixelColor(50, 10), colors.Paper);
 
-  digital.TrimmedOutputMode = true;
-  const std::vector<BackgroundFill> trimmed = SheetBackgroundFills(ComputeSheetLayout(digital), colors);
+  digital.job.book.TrimOutputPDF = true;
+  const std::vector<BackgroundFill> trimmed = SheetBackgroundFills(digital.compute(), colors);
   ASSERT_EQ(trimmed.size(), 1u);
   EXPECT_EQ(trimmed[0].Color, colors.Paper);
 
