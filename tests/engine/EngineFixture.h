@@ -74,15 +74,12 @@ inline void writeGapTable(const char* table, const QList<double>& values) {
 // run and the preview read it before they ask for a side.
 inline std::shared_ptr<const engine::RunSnapshot> snapshotOfJob() { return output::ReadRunSnapshot(); }
 
-// Gives `run` the snapshot of the job as it stands and the job state's side,
-// for an engine driven without the output run or the preview around it.
+// Gives `run` the snapshot of the job as it stands, for an engine driven
+// without the output run or the preview around it. The side is the one the
+// request names, the first front unless the test says otherwise: nothing of
+// the job state's side reaches the engine.
 inline engine::ImpositionRun& withJobRequest(engine::ImpositionRun& run) {
   run.Request.job = snapshotOfJob();
-  if (const base::JobState* state = base::JobState::currentOrNull()) {
-    run.Request.SideSequence = state->CurrentSideSequence;
-    run.Request.SignatureNumber = state->CurrentSignatureNumber;
-    run.Request.IsBack = state->CurrentSideIsBack != 0;
-  }
   return run;
 }
 
@@ -123,7 +120,6 @@ struct EngineFixture : ::testing::Test {
     state->JobOpen = true;
     state->DocumentFile = QDir(jobFolder).filePath("Book.tfdd");
     state->CurrentJobName = "Book.tfdd";
-    state->CurrentSignatureNumber = 1;
     settings::SetJobFile(QDir(support.folders().TempFolder).filePath("Work.tfdd"));
     EXPECT_TRUE(settings::CreateJobTables("LinkSettings:FrontItemSettings:BackItemSettings", true));
     settings::CloseAllDatabases();

@@ -6,11 +6,11 @@
 
 #include "EngineFixture.h"
 #include "base/MessageService.h"
+#include "engine/SideLayout.h"
+#include "engine/SidePainting.h"
 #include "output/ImposeJob.h"
 #include "platform/PdfTestSupport.h"
 #include "services/PdfQueries.h"
-#include "engine/SideLayout.h"
-#include "engine/SidePainting.h"
 #include "settings/Store.h"
 
 using namespace engine;
@@ -126,8 +126,8 @@ TEST_F(OutputFixture, NamesEachSideFile) {
   };
   for (const Case& c : cases) {
     state->CurrentJobName = c.job;
-    state->CurrentSignatureNumber = c.signature;
-    state->CurrentSideIsBack = c.back;
+    run.Request.SignatureNumber = c.signature;
+    run.Request.IsBack = c.back != 0;
     run.Request.Proof = c.proof;
     run.Request.BatchOutput = c.batch;
     run.Request.BatchPartName = c.part;
@@ -214,7 +214,7 @@ TEST_F(OutputFixture, TemplatesAreImportedOncePerPageAndBlanksStandTurned) {
   writePdf(source, 3, 250, 350);
   run.Request.kind = RunKind::OneFile;
   run.Request.file = QDir(outFolder).filePath("One.pdf");
-  state->CurrentSideSequence = 4;
+  run.Request.SideSequence = 4;
 
   MyDynapdfMBS engine;
   engine.Run = &enginetest::withJobRequest(run);

@@ -364,10 +364,9 @@ TEST_F(ImposeSideFixture, EveryLayerCountsTheSameLinksPerForm) {
     EXPECT_EQ(services::RequiredPageLinks(), plan.linksPerForm);
 
     // The front of form 2 opens with the link after form 1's last.
-    state->CurrentSignatureNumber = 2;
-    state->CurrentSideIsBack = 0;
-    state->CurrentSideSequence = c.sides == 2 ? 3 : 2;
     ImpositionRun view = ImpositionRun::preview();
+    view.Request.SignatureNumber = 2;
+    view.Request.SideSequence = c.sides == 2 ? 3 : 2;
     MyDynapdfMBS engine;
     ASSERT_TRUE(engine.DoImpose(enginetest::withJobRequest(view)));
     ASSERT_FALSE(view.EditableObjectList->Cells.empty());

@@ -102,9 +102,11 @@ struct PlacementFixture : EngineFixture {
     addLink({n, "pages.pdf", source, 0, n, size.width(), size.height(), services::FileModificationSeconds(source),
              boxCode});
   }
-  QString output() {
+  // The front of signature `signature`, written to a file.
+  QString output(qint32 signature = 1) {
     ImpositionRun out = ImpositionRun::output(false);
     out.Request.folder = outFolder;
+    out.Request.SignatureNumber = signature;
     MyDynapdfMBS engine;
     EXPECT_TRUE(engine.DoImpose(enginetest::withJobRequest(out)));
     EXPECT_TRUE(out.Messages.isEmpty()) << out.Messages.value(0).message.toStdString();
@@ -158,8 +160,7 @@ TEST_F(PlacementFixture, EachBoxCodePlacesThePageFromThatBox) {
     const BoxCase& b = kBoxes[n - 1];
     SCOPED_TRACE(b.name);
     // One signature per link: the side of signature n shows link n.
-    state->CurrentSignatureNumber = n;
-    const QString file = output();
+    const QString file = output(n);
     EXPECT_TRUE(qpdfCheckClean(file));
     const QImage sheet = renderPage(file, 0, kScale);
     ASSERT_EQ(sheet.size(), QSize(int(kSheetWidth) * kScale, int(kSheetHeight) * kScale));
