@@ -81,24 +81,6 @@ PdfException notWritten(const QString& file, const platform::CheckedSaveFile& ou
                       codes::kFileFailure);
 }
 
-// A number of a dictionary (a box, a form's matrix) under the bound that
-// content streams keep.
-QPDFObjectHandle numberObject(double v) {
-  if (!isWritableNumber(v)) throw unwritableNumber(v);
-  if (std::fabs(v - std::round(v)) < 1e-9) return QPDFObjectHandle::newInteger((long long)std::llround(v));
-  // Six decimals, trailing zeros dropped, written here: qpdf's own double
-  // formatting goes through a string stream, and a run of many pages sets
-  // several boxes and matrices on each.
-  std::string text;
-  if (!appendFixed(text, v, 6)) throw unwritableNumber(v);
-  return QPDFObjectHandle::newReal(text);
-}
-
-QPDFObjectHandle rectObject(const PdfRect& r) {
-  return QPDFObjectHandle::newArray(
-      {numberObject(r.Left), numberObject(r.Bottom), numberObject(r.Right), numberObject(r.Top)});
-}
-
 // A foreign object copied into `out`: indirect objects through qpdf's
 // copier, direct arrays and dictionaries rebuilt around copies of their
 // members. qpdf copies only indirect objects, and making a direct one
@@ -152,7 +134,7 @@ bool writable(std::initializer_list<double> values) {
 // ---------------------------------------------------------------------------
 // Page info
 
-std::optional<PdfRect> PdfPageInfo::BBox(int box) const { return PdfImportSource::box(page_, box); }
+std::optional<PdfRect> PdfPageInfo::BBox(int box) const { return PdfPage(page_).box(box); }
 
 // ---------------------------------------------------------------------------
 // Errors
@@ -865,31 +847,20 @@ bool PdfDocument::FreePDF() {
 
 double PdfDocument::pageHeight() const {
   if (!currentPage_) return 0;
-  auto media = PdfImportSource::box(currentPage_->page, kMediaBox);
+  auto media = PdfPage(currentPage_->page).box(kMediaBox);
   return media ? media->height() : 0;
 }
 
 double PdfDocument::toPdfY(double y, double height) const {
   if (pageCoords_ != 1 || !currentPage_) return y;
-  auto media = PdfImportSource::box(currentPage_->page, kMediaBox);
+  auto media = PdfPage(currentPage_->page).box(kMediaBox);
   const double top = media ? media->Top : 0;
   return top - y - height;
 }
 
 bool PdfDocument::setMediaSide(double value, bool width) {
-  QPDFObjectHandle page = currentPage_->page;
-  if (currentPage_->ownMediaBox) {
-    // A page made here holds a media box array of its own, from 0,0: change
-    // the one number.
-    page.getKey("/MediaBox").setArrayItem(width ? 2 : 3, numberObject(value));
-    return true;
-  }
-  auto media = PdfImportSource::box(page, kMediaBox).value_or(PdfRect{0, 0, kDefaultPageWidth, kDefaultPageHeight});
-  if (width)
-    media.Right = media.Left + value;
-  else
-    media.Top = media.Bottom + value;
-  page.replaceKey("/MediaBox", rectObject(media));
+  PdfPage(currentPage_->page)
+      .setMediaSide(value, width, currentPage_->ownMediaBox, PdfRect{0, 0, kDefaultPageWidth, kDefaultPageHeight});
   return true;
 }
 
@@ -928,14 +899,14 @@ bool PdfDocument::SetBBox(int box, double left, double bottom, double right, dou
         return failBool(ErrorKind::Value,
                         QStringLiteral("SetBBox: the %1 box is empty or invalid.").arg(QLatin1String(boxName(box))));
       PdfRect r{std::min(left, right), std::min(bottom, top), std::max(left, right), std::max(bottom, top)};
-      currentPage_->page.replaceKey(key, rectObject(r));
+      PdfPage(currentPage_->page).setBox(box, r);
       if (box == kMediaBox) currentPage_->ownMediaBox = false;
       return true;
     })}
 
 std::optional<PdfRect> PdfDocument::GetBBox(int box) const {
   if (!out_ || !currentPage_) return std::nullopt;
-  return PdfImportSource::box(currentPage_->page, box);
+  return PdfPage(currentPage_->page).box(box);
 }
 
 bool PdfDocument::SetPDFVersion(int version) {
@@ -1144,7 +1115,7 @@ int PdfDocument::TextAnnot(double x, double y, double width, double height, cons
     PdfRect r{x, toPdfY(y, height), x + width, toPdfY(y, height) + height};
     // A note placed partly above or beside the page would open where nobody
     // sees it: keep it on the page.
-    if (auto media = PdfImportSource::box(currentPage_->page, kMediaBox)) {
+    if (auto media = PdfPage(currentPage_->page).box(kMediaBox)) {
       const double dx = std::max(0.0, r.Right - media->Right), dy = std::max(0.0, r.Top - media->Top);
       r = {r.Left - dx, r.Bottom - dy, r.Right - dx, r.Top - dy};
       const double ux = std::max(0.0, media->Left - r.Left), uy = std::max(0.0, media->Bottom - r.Bottom);
@@ -1296,7 +1267,7 @@ int PdfDocument::GetInPageCount() const { return import_ ? import_->pageCount() 
 std::optional<PdfRect> PdfDocument::GetInBBox(int page, int box) const {
   if (!import_ || page < 1 || page > import_->pageCount()) return std::nullopt;
   try {
-    return PdfImportSource::box(import_->page(page), box);
+    return PdfPage(import_->page(page)).box(box);
   } catch (...) {
     return std::nullopt;
   }
@@ -1305,7 +1276,7 @@ std::optional<PdfRect> PdfDocument::GetInBBox(int page, int box) const {
 int PdfDocument::GetInRotate(int page) const {
   if (!import_ || page < 1 || page > import_->pageCount()) return 0;
   try {
-    return PdfImportSource::rotation(import_->page(page));
+    return PdfPage(import_->page(page)).rotation();
   } catch (...) {
     return 0;
   }
@@ -1331,12 +1302,12 @@ int PdfDocument::templateFor(PdfImportSource& source, int pageNumber, int box) {
   const auto fileName = [&] { return QFileInfo(source.path()).fileName(); };
   if (!boxKey(box))
     throw PdfException(ErrorKind::Value, QStringLiteral("Unknown page box %1.").arg(box), codes::kBadArgument);
-  std::optional<PdfRect> media = PdfImportSource::box(page, kMediaBox);
+  std::optional<PdfRect> media = PdfPage(page).box(kMediaBox);
   if (!media)
     throw PdfException(ErrorKind::File,
                        QStringLiteral("Page %1 of \"%2\" has no media box.").arg(pageNumber).arg(fileName()),
                        codes::kFileFailure);
-  std::optional<PdfRect> r = PdfImportSource::box(page, box);
+  std::optional<PdfRect> r = PdfPage(page).box(box);
   if (!r)
     throw PdfException(
         ErrorKind::Value,
@@ -1364,7 +1335,7 @@ int PdfDocument::templateFor(PdfImportSource& source, int pageNumber, int box) {
     return object.isIndirect() ? object : object.shallowCopy();
   };
   QPDFObjectHandle contents = page.getKey("/Contents");
-  QPDFObjectHandle resources = PdfImportSource::inherited(page, "/Resources");
+  QPDFObjectHandle resources = PdfPage(page).inherited("/Resources");
   QPDFObjectHandle group = page.getKey("/Group");
   QPDFObjectHandle form;
   bool ownData = false;  // the form's data was made here, not read from a file
@@ -1437,7 +1408,7 @@ int PdfDocument::templateFor(PdfImportSource& source, int pageNumber, int box) {
   dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
   dict.replaceKey("/FormType", QPDFObjectHandle::newInteger(1));
   dict.replaceKey("/BBox", rectObject(b));
-  const int rotate = PdfImportSource::rotation(page);
+  const int rotate = PdfPage(page).rotation();
   double m[6];
   double w = b.width(), h = b.height();
   switch (rotate) {
@@ -1578,31 +1549,6 @@ int PdfDocument::ImportPageAsPage(int page) {
 }
 
 namespace {
-
-// A point of a page whose media box is `m`, once the page is turned
-// `clockwise` degrees and its media box moved to 0,0.
-void turnPoint(const PdfRect& m, int clockwise, double x, double y, double& outX, double& outY) {
-  switch (clockwise) {
-    case 90:
-      outX = y - m.Bottom, outY = m.Right - x;
-      break;
-    case 180:
-      outX = m.Right - x, outY = m.Top - y;
-      break;
-    case 270:
-      outX = m.Top - y, outY = x - m.Left;
-      break;
-    default:
-      outX = x - m.Left, outY = y - m.Bottom;
-  }
-}
-
-PdfRect turnRect(const PdfRect& m, int clockwise, const PdfRect& r) {
-  double x0, y0, x1, y1;
-  turnPoint(m, clockwise, r.Left, r.Bottom, x0, y0);
-  turnPoint(m, clockwise, r.Right, r.Top, x1, y1);
-  return {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
-}
 
 std::optional<PdfRect> rectOf(QPDFObjectHandle value) {
   if (!value.isArray() || value.getArrayNItems() != 4) return std::nullopt;
@@ -1767,20 +1713,10 @@ bool PdfDocument::TurnImportedBoxesAndLinks(int page, int clockwise) {
                                             .arg(clockwise));
     clockwise = ((clockwise % 360) + 360) % 360;
     QPDFObjectHandle from = source.page(page);
-    const std::optional<PdfRect> media = PdfImportSource::box(from, kMediaBox);
+    const std::optional<PdfRect> media = PdfPage(from).box(kMediaBox);
     if (!media) return false;
     QPDFObjectHandle to = currentPage_->page;
-    for (int box : {kCropBox, kBleedBox, kTrimBox, kArtBox}) {
-      // Only the boxes the page has: the others default to the media box or
-      // the crop box, as they did on the page. A box reaches no further than
-      // the media box, as a viewer shows it.
-      std::optional<PdfRect> r = PdfImportSource::box(from, box);
-      if (!r) continue;
-      const PdfRect b{std::max(r->Left, media->Left), std::max(r->Bottom, media->Bottom),
-                      std::min(r->Right, media->Right), std::min(r->Top, media->Top)};
-      if (b.width() < 0.01 || b.height() < 0.01) continue;
-      to.replaceKey(boxKey(box), rectObject(turnRect(*media, clockwise, b)));
-    }
+    PdfPage(to).takeTurnedBoxes(PdfPage(from), *media, clockwise);
     turnedPages_[from.getObjGen()] = {to, *media, clockwise};
     turnedCatalog_ = source.catalog();
     QPDFObjectHandle annots = from.getKey("/Annots");
@@ -2015,7 +1951,7 @@ bool PdfDocument::BeginSharedForm() {
     // Stands in for the page: the drawing finds the page's size and its own
     // resources here.
     form.page = QPDFObjectHandle::newDictionary();
-    if (const std::optional<PdfRect> media = PdfImportSource::box(currentPage_->page, kMediaBox))
+    if (const std::optional<PdfRect> media = PdfPage(currentPage_->page).box(kMediaBox))
       form.page.replaceKey("/MediaBox", rectObject(*media));
     form.page.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
     // A form starts in whatever state the page places it in: it sets every

@@ -230,7 +230,7 @@ void PdfDocument::scanResources(QPDFObjectHandle resources, std::set<QPDFObjGen>
 void PdfDocument::scanColorSpaces() {
   std::set<QPDFObjGen> seen;
   for (QPDFObjectHandle page : out_->getAllPages()) {
-    scanResources(PdfImportSource::inherited(page, "/Resources"), seen, 0);
+    scanResources(PdfPage(page).inherited("/Resources"), seen, 0);
   }
 }
 
@@ -251,7 +251,7 @@ std::vector<int> PdfDocument::GetPageColorSpaces() {
     if (!out_ || !currentPage_) return {};
     found = currentPage_->askedSpaces;
     std::set<QPDFObjGen> seen;
-    scanResources(PdfImportSource::inherited(currentPage_->page, "/Resources"), seen, 0, &found);
+    scanResources(PdfPage(currentPage_->page).inherited("/Resources"), seen, 0, &found);
   } catch (...) {
     reportCurrentException("GetPageColorSpaces");
   }

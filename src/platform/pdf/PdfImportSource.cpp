@@ -14,10 +14,6 @@ namespace pdf {
 
 namespace {
 
-// A real page tree is a handful of levels deep; a file that goes deeper is
-// looping or hostile.
-constexpr int kMaxTreeDepth = 64;
-
 // More pages than any book holds; a /Count above it is not believed.
 constexpr long long kMaxTreeCount = 1ll << 24;
 
@@ -52,23 +48,6 @@ long long rootCount(QPDFObjectHandle root) {
 }
 
 }  // namespace
-
-const char* boxKey(int box) {
-  switch (box) {
-    case kArtBox:
-      return "/ArtBox";
-    case kBleedBox:
-      return "/BleedBox";
-    case kCropBox:
-      return "/CropBox";
-    case kTrimBox:
-      return "/TrimBox";
-    case kMediaBox:
-      return "/MediaBox";
-    default:
-      return nullptr;
-  }
-}
 
 PdfImportSource::PdfImportSource(int id, const QString& path, const QString& password, bool keepOpen)
     : id_(id), path_(path), password_(password), keepOpen_(keepOpen), pdf_(std::make_shared<QPDF>()) {
@@ -202,7 +181,7 @@ QPDFObjectHandle PdfImportSource::page(int page) const {
 QPDFObjectHandle PdfImportSource::descend(long long index) const {
   QPDFObjectHandle node = QPDFObjectHandle(catalog_).getKey("/Pages");
   std::vector<QPDFObjGen> path{node.getObjGen()};
-  for (int depth = 0; depth < kMaxTreeDepth; ++depth) {
+  for (int depth = 0; depth < kMaxPageTreeDepth; ++depth) {
     QPDFObjectHandle count = node.getKey("/Count");
     if (!count.isInteger()) return {};
     long long sum = 0, before = 0;
@@ -243,42 +222,6 @@ void PdfImportSource::walkWholeTree() const {
   // Warnings of the open are taken by the constructor; these are the walk's.
   if (looked)
     for (const QPDFExc& w : pdf_->getWarnings()) repairs_.push_back(w.getMessageDetail());
-}
-
-QPDFObjectHandle PdfImportSource::inherited(QPDFObjectHandle page, const std::string& key) {
-  // The depth bound alone stops a loop in the tree.
-  QPDFObjectHandle node = page;
-  for (int depth = 0; depth < kMaxTreeDepth && node.isDictionary(); ++depth) {
-    QPDFObjectHandle value = node.getKey(key);
-    if (!value.isNull()) return value;
-    node = node.getKey("/Parent");
-  }
-  return QPDFObjectHandle::newNull();
-}
-
-std::optional<PdfRect> PdfImportSource::box(QPDFObjectHandle page, int box) {
-  const char* key = boxKey(box);
-  if (!key || !page.isDictionary()) return std::nullopt;
-  QPDFObjectHandle value = (box == kMediaBox || box == kCropBox) ? inherited(page, key) : page.getKey(key);
-  if (!value.isArray() || value.getArrayNItems() != 4) return std::nullopt;
-  double v[4];
-  for (int i = 0; i < 4; ++i) {
-    if (!value.getArrayItem(i).getValueAsNumber(v[i]) || !std::isfinite(v[i])) return std::nullopt;
-  }
-  PdfRect r{std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
-  return r;
-}
-
-int PdfImportSource::rotation(QPDFObjectHandle page) {
-  QPDFObjectHandle r = inherited(page, "/Rotate");
-  long long angle = 0;
-  if (r.isInteger())
-    angle = r.getIntValue();
-  else if (r.isReal())
-    angle = std::llround(r.getNumericValue());
-  angle %= 360;
-  if (angle < 0) angle += 360;
-  return int(angle / 90) * 90;  // only right angles are meaningful
 }
 
 }  // namespace pdf

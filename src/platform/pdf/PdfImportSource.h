@@ -8,13 +8,10 @@
 #include <vector>
 
 #include "platform/pdf/FileStamp.h"
+#include "platform/pdf/PdfPage.h"
 #include "platform/pdf/PdfTypes.h"
 
 namespace pdf {
-
-// The page dictionary key of a box number ("/MediaBox" for kMediaBox); null
-// for a number that names no box.
-const char* boxKey(int box);
 
 // One PDF file opened for import: parsed once, kept for the life of the output
 // document because pages copied from it are read again when the output is
@@ -54,12 +51,9 @@ class PdfImportSource {
   // A page tree found broken only when a page is looked up adds its own.
   const std::vector<std::string>& repairs() const { return repairs_; }
 
-  // A page attribute looked up through the page tree, loops guarded.
-  static QPDFObjectHandle inherited(QPDFObjectHandle page, const std::string& key);
-  // The box of a page; media and crop inherit, the others do not.
-  static std::optional<PdfRect> box(QPDFObjectHandle page, int box);
-  // The /Rotate of a page, normalised to 0, 90, 180 or 270.
-  static int rotation(QPDFObjectHandle page);
+  // The box of a page; media and crop inherit, the others do not (what
+  // PdfPage reads; see there for the page's other attributes).
+  static std::optional<PdfRect> box(QPDFObjectHandle page, int box) { return PdfPage(std::move(page)).box(box); }
 
  private:
   // Page `index` from 0 reached from the root by the /Count of each node;

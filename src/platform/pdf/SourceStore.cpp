@@ -278,8 +278,8 @@ namespace {
 
 PageFacts factsOf(QPDFObjectHandle page) {
   PageFacts f;
-  for (int b = 0; b < int(f.boxes.size()); ++b) f.boxes[size_t(b)] = PdfImportSource::box(page, b);
-  f.rotate = PdfImportSource::rotation(page);
+  for (int b = 0; b < int(f.boxes.size()); ++b) f.boxes[size_t(b)] = PdfPage(page).box(b);
+  f.rotate = PdfPage(page).rotation();
   return f;
 }
 
