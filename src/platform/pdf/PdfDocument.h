@@ -54,6 +54,7 @@
 #include <vector>
 
 #include "platform/pdf/PdfError.h"
+#include "platform/pdf/PdfPageTemplate.h"
 #include "platform/pdf/PdfTypes.h"
 #include "platform/pdf/SourceStore.h"
 
@@ -577,12 +578,5 @@ class PdfDocument {
   std::unique_ptr<FlateCompressor> contentCompressor_;
   std::string packed_;
 };
-
-// Why a box of a page (from 1) of the file named `fileName`, already cut to
-// the page's media box, cannot be placed: it is empty, or larger than a PDF
-// page can be. Empty text when it can. Importing a page as a template asks
-// this, and a window that only lists a file's pages asks it to tell the user
-// the same when the file is chosen.
-QString PageBoxProblem(int box, int pageNumber, const QString& fileName, const PdfRect& cut);
 
 }  // namespace pdf

@@ -24,6 +24,23 @@ const char* boxKey(int box) {
   }
 }
 
+const char* boxName(int box) {
+  switch (box) {
+    case kArtBox:
+      return "art";
+    case kBleedBox:
+      return "bleed";
+    case kCropBox:
+      return "crop";
+    case kTrimBox:
+      return "trim";
+    case kMediaBox:
+      return "media";
+    default:
+      return "unknown";
+  }
+}
+
 QPDFObjectHandle PdfPage::inherited(const std::string& key) const {
   // The depth bound alone stops a loop in the tree.
   QPDFObjectHandle node = page_;

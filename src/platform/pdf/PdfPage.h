@@ -22,6 +22,8 @@ constexpr int kMaxPageTreeDepth = 64;
 // The page dictionary key of a box number ("/MediaBox" for kMediaBox); null
 // for a number that names no box.
 const char* boxKey(int box);
+// The box's name in a message ("media" for kMediaBox).
+const char* boxName(int box);
 
 class PdfPage {
  public:

@@ -1,0 +1,239 @@
+#include "platform/pdf/PdfPageTemplate.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <qpdf/Pipeline.hh>
+#include <utility>
+#include <vector>
+
+#include "platform/pdf/PdfFormat.h"
+#include "platform/pdf/PdfImportSource.h"
+#include "platform/pdf/PdfPage.h"
+
+namespace pdf {
+
+namespace {
+
+constexpr size_t kMaxMergedContent = kMaxPageContentBytes;
+
+// Page contents decoded into one string, stopping at kMaxMergedContent. The
+// stream data comes straight from the decoder, and the string is sized for
+// the whole contents before any of them is decoded into it (a string that
+// doubles as it fills holds half as much again while it moves, and leaves
+// the allocator every smaller buffer it had), so the memory spent is what the
+// page holds, never more than the bound.
+class BoundedBuffer : public Pipeline {
+ public:
+  // `out` null: the bytes are counted and dropped.
+  explicit BoundedBuffer(std::string* out) : Pipeline("bounded buffer", nullptr), out_(out) {}
+  void write(unsigned char const* data, size_t len) override {
+    if (len > kMaxMergedContent - size_) {
+      full_ = true;
+      throw PdfException(ErrorKind::File, QStringLiteral("A page's contents are too large to import."));
+    }
+    size_ += len;
+    if (len > 0) last_ = char(data[len - 1]);
+    if (out_) out_->append(reinterpret_cast<const char*>(data), len);
+  }
+  void finish() override {}
+  size_t size() const { return size_; }
+  // The last byte written, 0 before any.
+  char last() const { return last_; }
+  // The contents went past the bound (qpdf takes the throw as a failed decoding).
+  bool full() const { return full_; }
+
+ private:
+  std::string* out_;
+  size_t size_ = 0;
+  char last_ = 0;
+  bool full_ = false;
+};
+
+// A foreign object copied into `out`: indirect objects through qpdf's
+// copier, direct arrays and dictionaries rebuilt around copies of their
+// members. qpdf copies only indirect objects, and making a direct one
+// indirect in a file read from disk walks that file's whole object table,
+// once for every page imported.
+QPDFObjectHandle copyForeign(QPDF& out, QPDFObjectHandle object, int depth = 0) {
+  if (object.isIndirect()) return out.copyForeignObject(object);
+  // The parser nests direct objects only so deep; more is a damaged file.
+  if (depth > 100)
+    throw PdfException(ErrorKind::File, QStringLiteral("A page's resources are nested too deeply to import."),
+                       codes::kFileFailure);
+  if (object.isArray()) {
+    std::vector<QPDFObjectHandle> items;
+    for (QPDFObjectHandle item : object.getArrayAsVector()) items.push_back(copyForeign(out, item, depth + 1));
+    return QPDFObjectHandle::newArray(items);
+  }
+  if (object.isDictionary()) {
+    QPDFObjectHandle copy = QPDFObjectHandle::newDictionary();
+    for (const auto& [key, value] : object.ditems()) copy.replaceKey(key, copyForeign(out, value, depth + 1));
+    return copy;
+  }
+  return object.shallowCopy();
+}
+
+}  // namespace
+
+PageTemplate ImportPageTemplate(PdfImportSource& source, int pageNumber, int box, const TemplateCopying& copying) {
+  QPDFObjectHandle page = source.page(pageNumber);
+  const auto fileName = [&] { return QFileInfo(source.path()).fileName(); };
+  if (!boxKey(box))
+    throw PdfException(ErrorKind::Value, QStringLiteral("Unknown page box %1.").arg(box), codes::kBadArgument);
+  std::optional<PdfRect> media = PdfPage(page).box(kMediaBox);
+  if (!media)
+    throw PdfException(ErrorKind::File,
+                       QStringLiteral("Page %1 of \"%2\" has no media box.").arg(pageNumber).arg(fileName()),
+                       codes::kFileFailure);
+  std::optional<PdfRect> r = PdfPage(page).box(box);
+  if (!r)
+    throw PdfException(
+        ErrorKind::Value,
+        QStringLiteral("Page %1 of \"%2\" has no %3 box.").arg(pageNumber).arg(fileName(), QLatin1String(boxName(box))),
+        codes::kBadArgument);
+  // Boxes reach no further than the media box.
+  const PdfRect b = cutToMedia(*r, *media);
+  if (const QString why = PageBoxProblem(box, pageNumber, fileName(), b); !why.isEmpty())
+    throw PdfException(ErrorKind::Value, why, codes::kBadArgument);
+
+  const bool inPlace = copying.inPlace;
+  const bool streamed = bool(copying.copy);
+  QPDF& out = copying.out;
+  const auto take = [&](QPDFObjectHandle object) {
+    if (streamed) return copying.copy(object);
+    if (!inPlace) return copyForeign(out, object);
+    return object.isIndirect() ? object : object.shallowCopy();
+  };
+  QPDFObjectHandle contents = page.getKey("/Contents");
+  QPDFObjectHandle resources = PdfPage(page).inherited("/Resources");
+  QPDFObjectHandle group = page.getKey("/Group");
+  QPDFObjectHandle form;
+  bool ownData = false;  // the form's data was made here, not read from a file
+  if (contents.isStream() && streamed) {
+    // Its data as stored, still compressed, in a form of its own: a stream
+    // two pages share makes a form for each, as below.
+    form = out.newStream();
+    form.replaceStreamData(contents.getRawStreamData(), copying.copy(contents.getDict().getKey("/Filter")),
+                           copying.copy(contents.getDict().getKey("/DecodeParms")));
+    ownData = true;
+    copying.unwritten->push_back(form);
+  } else if (contents.isStream()) {
+    // The page's one content stream becomes the form as it is: its data stays
+    // compressed and is copied when the output is written.
+    QPDFObjectHandle copy = inPlace ? contents : out.copyForeignObject(contents);
+    const auto og = std::make_pair(copy.getObjectID(), copy.getGeneration());
+    if (copying.formStreams.count(og)) {
+      form = out.newStream();
+      form.replaceStreamData(copy.getRawStreamData(), copy.getDict().getKey("/Filter"),
+                             copy.getDict().getKey("/DecodeParms"));
+      ownData = true;
+    } else {
+      form = copy;
+      copying.formStreams[og] = 1;
+    }
+  } else {
+    std::string data;
+    if (contents.isArray()) {
+      // The streams decoded one after the other, with a line break between
+      // two so that an operator cannot run into the next stream's first
+      // token: first only counted, so that a page past the bound is refused
+      // before its contents take any memory, then into a string of their
+      // size.
+      std::vector<QPDFObjectHandle> streams;
+      for (QPDFObjectHandle stream : contents.getArrayAsVector())
+        if (stream.isStream()) streams.push_back(stream);
+      const auto decodeAll = [&](BoundedBuffer& sink) {
+        for (QPDFObjectHandle& stream : streams) {
+          bool decoded = false;
+          try {
+            if (sink.size() > 0 && sink.last() != '\n') sink.write(reinterpret_cast<const unsigned char*>("\n"), 1);
+            decoded = stream.pipeStreamData(&sink, 0, qpdf_dl_specialized, true, false);
+          } catch (const PdfException&) {
+          }
+          if (sink.full())
+            throw PdfException(ErrorKind::File,
+                               QStringLiteral("The contents of page %1 of \"%2\" are too large to import.")
+                                   .arg(pageNumber)
+                                   .arg(fileName()),
+                               codes::kFileFailure);
+          if (!decoded)
+            throw PdfException(
+                ErrorKind::File,
+                QStringLiteral("The contents of page %1 of \"%2\" cannot be decoded.").arg(pageNumber).arg(fileName()),
+                codes::kFileFailure);
+        }
+      };
+      BoundedBuffer counter(nullptr);
+      decodeAll(counter);
+      data.reserve(counter.size());
+      BoundedBuffer sink(&data);
+      decodeAll(sink);
+    }
+    form = out.newStream(data);
+    ownData = true;
+    if (streamed) copying.unwritten->push_back(form);
+  }
+  QPDFObjectHandle dict = form.getDict();
+  dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+  dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+  dict.replaceKey("/FormType", QPDFObjectHandle::newInteger(1));
+  dict.replaceKey("/BBox", rectObject(b));
+  const int rotate = PdfPage(page).rotation();
+  double m[6];
+  double w = b.width(), h = b.height();
+  switch (rotate) {
+    case 90:
+      m[0] = 0, m[1] = -1, m[2] = 1, m[3] = 0, m[4] = -b.Bottom, m[5] = b.Right, std::swap(w, h);
+      break;
+    case 180:
+      m[0] = -1, m[1] = 0, m[2] = 0, m[3] = -1, m[4] = b.Right, m[5] = b.Top;
+      break;
+    case 270:
+      m[0] = 0, m[1] = 1, m[2] = -1, m[3] = 0, m[4] = b.Top, m[5] = -b.Left, std::swap(w, h);
+      break;
+    default:
+      m[0] = 1, m[1] = 0, m[2] = 0, m[3] = 1, m[4] = -b.Left, m[5] = -b.Bottom;
+      break;
+  }
+  dict.replaceKey("/Matrix", QPDFObjectHandle::newArray({numberObject(m[0]), numberObject(m[1]), numberObject(m[2]),
+                                                         numberObject(m[3]), numberObject(m[4]), numberObject(m[5])}));
+  // Copied resources are made indirect, so that the writer can pack them into
+  // an object stream (a stream's own dictionary is always written
+  // uncompressed). Taken in place they stay as the source wrote them: one
+  // object fewer per page for the writer.
+  QPDFObjectHandle formResources = take(resources.isDictionary() ? resources : QPDFObjectHandle::newDictionary());
+  if (!inPlace && !formResources.isIndirect()) {
+    formResources = out.makeIndirectObject(formResources);
+    if (streamed) copying.unwritten->push_back(formResources);
+  }
+  dict.replaceKey("/Resources", formResources);
+  // A page drawn as a transparency group stays one.
+  if (group.isDictionary())
+    dict.replaceKey("/Group", take(group));
+  else
+    dict.removeKey("/Group");
+  return {form, w, h, ownData};
+}
+
+QString PageBoxProblem(int box, int pageNumber, const QString& fileName, const PdfRect& cut) {
+  const char* name = boxKey(box) ? boxName(box) : "page";
+  if (!(cut.width() >= 0.01 && cut.height() >= 0.01))
+    return QStringLiteral("The %1 box of page %2 of \"%3\" is empty.")
+        .arg(QLatin1String(name))
+        .arg(pageNumber)
+        .arg(fileName);
+  // No real page is larger; a box beyond it is damage, and would put
+  // numbers no reader takes into the form placing it.
+  if (cut.width() > kMaxPageSide || cut.height() > kMaxPageSide)
+    return QStringLiteral(
+               "The %1 box of page %2 of \"%3\" is %4 x %5 pt, larger than a PDF page can be (%6 pt a side).")
+        .arg(QLatin1String(name))
+        .arg(pageNumber)
+        .arg(fileName)
+        .arg(cut.width())
+        .arg(cut.height())
+        .arg(kMaxPageSide);
+  return QString();
+}
+
+}  // namespace pdf

@@ -1,0 +1,61 @@
+#pragma once
+
+// A page of an import file made a template of the output document: a form
+// XObject of the page's contents, resources and transparency group, its
+// /BBox the chosen box cut to the media box, its /Matrix turning it by the
+// page's /Rotate with the box's lower-left corner at 0,0. What the template
+// is kept as, and under which handle, is the document's.
+
+#include <QString>
+#include <functional>
+#include <map>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <utility>
+#include <vector>
+
+#include "platform/pdf/PdfTypes.h"
+
+namespace pdf {
+
+class PdfImportSource;
+
+struct PageTemplate {
+  QPDFObjectHandle form;
+  // The page as shown: the box, turned by the page's /Rotate.
+  double width = 0;
+  double height = 0;
+  bool ownData = false;  // the form's stream data was made here (not read from a file)
+};
+
+// How the page's objects reach the output document `out`.
+struct TemplateCopying {
+  QPDF& out;
+  // The document is built inside the source's own objects: they are taken
+  // where they lie.
+  bool inPlace = false;
+  // A document written as its pages end copies with its own copier, and
+  // lists in `unwritten` what was made for it, to be emptied once written.
+  // Empty: qpdf's copier for the source file, so that fonts shared by pages
+  // are copied once.
+  std::function<QPDFObjectHandle(QPDFObjectHandle)> copy;
+  std::vector<QPDFObjectHandle>* unwritten = nullptr;
+  // Content streams already turned into a form, so that a shared one is not
+  // reused; kept by the document across its templates.
+  std::map<std::pair<int, int>, int>& formStreams;
+};
+
+// Page `pageNumber` (from 1) of `source` as a template built from `box`.
+// Throws PdfException, with a message naming the page and the file, for a
+// page or box that cannot make one (none defined, empty, larger than a PDF
+// page can be, contents that cannot be decoded or are too large).
+PageTemplate ImportPageTemplate(PdfImportSource& source, int pageNumber, int box, const TemplateCopying& copying);
+
+// Why a box of a page (from 1) of the file named `fileName`, already cut to
+// the page's media box, cannot be placed: it is empty, or larger than a PDF
+// page can be. Empty text when it can. Importing a page as a template asks
+// this, and a window that only lists a file's pages asks it to tell the user
+// the same when the file is chosen.
+QString PageBoxProblem(int box, int pageNumber, const QString& fileName, const PdfRect& cut);
+
+}  // namespace pdf
