@@ -57,7 +57,9 @@ QFont smallFont(QFont font) {
 
 PDFtoImageWindow& PDFtoImageWindow::instance() { return SingleWindow<PDFtoImageWindow>(); }
 
-PDFtoImageWindow::PDFtoImageWindow(QWidget* parent) : UtilityRunWindow(parent) {
+PDFtoImageWindow::PDFtoImageWindow(QWidget* parent)
+    : OnePdfFileWindow(parent, QStringLiteral("Select a PDF Document to Convert as Images"),
+                       QStringLiteral("Dialog_Select_PDFFile_PDFtoImageWindow")) {
   setWindowTitle(QStringLiteral("Convert PDF to Image"));
   setObjectName(QStringLiteral("PDFtoImageWindow"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -89,9 +91,7 @@ PDFtoImageWindow::PDFtoImageWindow(QWidget* parent) : UtilityRunWindow(parent) {
   selectFile_->setFont(smallFont(selectFile_->font()));
   selectFile_->setAutoDefault(false);
 
-  picker_ = new controls::PDFPageSelectionContainer(this);
-  picker_->setObjectName(QStringLiteral("PDFPageSelectionContainer1"));
-  picker_->setFixedSize(249, 307);
+  makePicker();
 
   group_ = new QGroupBox(this);
   group_->setObjectName(QStringLiteral("GroupBox1"));
@@ -228,13 +228,6 @@ void PDFtoImageWindow::SetConvertFolder() {
   to_->setEnabled(false);
 }
 
-bool PDFtoImageWindow::SelectPDFFile() {
-  const std::optional<QString> file = ChooseUtilityPdf(QStringLiteral("Select a PDF Document to Convert as Images"),
-                                                       QStringLiteral("Dialog_Select_PDFFile_PDFtoImageWindow"));
-  if (!file) return false;
-  return GetPDFFileDetails(*file);
-}
-
 bool PDFtoImageWindow::SelectPDFFolder() {
   const std::optional<QString> folder =
       services::SelectFolder(QStringLiteral("Select a Folder containing PDF files"), QString(),
@@ -252,32 +245,6 @@ bool PDFtoImageWindow::SelectPDFFolder() {
   return true;
 }
 
-bool PDFtoImageWindow::GetPDFFileDetails(const QString& file, bool tell) {
-  // A file refused lets go of the one chosen before: its pages would
-  // stay on show, and the next Convert would take it.
-  const std::optional<utilities::UtilitySource> source = ReadChosenPdf(
-      file, [this] { ClearFile(); }, tell);
-  if (!source) return false;
-  MinimumPage = 1;
-  MaximumPage = int(source->pages.size());
-  from_->setText(QStringLiteral("1"));
-  to_->setText(QString::number(MaximumPage));
-  PDFFile = file;
-  UpdateValues();
-  return true;
-}
-
-void PDFtoImageWindow::ClearFile() {
-  PDFFile.clear();
-  MinimumPage = 0;
-  MaximumPage = 0;
-  from_->clear();
-  to_->clear();
-  picker_->Clear();
-}
-
-void PDFtoImageWindow::UpdateValues() { ShowInPicker(*picker_, PDFFile, MinimumPage, MaximumPage); }
-
 void PDFtoImageWindow::CheckMenus() {
   utilities::PdfToImageOptions o = parameters().options;
   if (!utilities::CheckMenus(o)) return;
@@ -287,9 +254,7 @@ void PDFtoImageWindow::CheckMenus() {
   compression_->setCurrentIndex(o.compressionRow);
 }
 
-bool PDFtoImageWindow::CheckPagenumberLogics() {
-  return CheckPageRangeFields(*this, PDFFile, *from_, *to_, MaximumPage);
-}
+bool PDFtoImageWindow::CheckPagenumberLogics() { return checkPageRange(); }
 
 utilities::PdfToImageParameters PDFtoImageWindow::parameters() const {
   utilities::PdfToImageParameters p;
@@ -323,7 +288,7 @@ void PDFtoImageWindow::PushButton1_Action() {
       return;
     }
   } else {
-    if (!SourceIsStillFit(PDFFile) || !CheckPagenumberLogics()) return;
+    if (!sourceIsStillFit() || !CheckPagenumberLogics()) return;
     if (std::optional<utilities::UserMessage> problem = utilities::CheckPdfToImage(p)) {
       base::ShowMessageWithExplanation(problem->message, problem->explanation);
       return;

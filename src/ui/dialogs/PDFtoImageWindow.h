@@ -8,8 +8,7 @@
 #include <QPushButton>
 
 #include "controls/canvas/ImageDisplayCanvasClass.h"
-#include "controls/containers/PDFPageSelectionContainer.h"
-#include "ui/dialogs/UtilityRunWindow.h"
+#include "ui/dialogs/OnePdfFileWindow.h"
 #include "utilities/PdfToImageRun.h"
 
 namespace ui {
@@ -18,7 +17,7 @@ namespace ui {
 // of every PDF file of a folder, into JPEG or TIFF files beside them. The
 // run is utilities::ConvertPdfToImages on a worker; the window shows its
 // progress itself, with the last image written over the page picker.
-class PDFtoImageWindow : public UtilityRunWindow {
+class PDFtoImageWindow : public OnePdfFileWindow {
   Q_OBJECT
  public:
   explicit PDFtoImageWindow(QWidget* parent = nullptr);
@@ -27,9 +26,6 @@ class PDFtoImageWindow : public UtilityRunWindow {
   // discarded when closed.
   static PDFtoImageWindow& instance();
 
-  QString PDFFile;
-  int MinimumPage = 0;
-  int MaximumPage = 0;
   QString PDFFolder;
   bool ConvertFolder = false;
   // The page whose rendering the run started last.
@@ -40,13 +36,7 @@ class PDFtoImageWindow : public UtilityRunWindow {
   // Folder mode: the folder button takes the file button's place and the
   // page range is every page of each file.
   void SetConvertFolder();
-  bool SelectPDFFile();
   bool SelectPDFFolder();
-  // Takes the file as the one to convert, or refuses it, telling why when
-  // `tell`, and lets go of the file chosen before; false when refused.
-  bool GetPDFFileDetails(const QString& file, bool tell = true);
-  void ClearFile();
-  void UpdateValues();
   void CheckMenus();
   bool CheckPagenumberLogics();
   void PushButton1_Action();
@@ -54,7 +44,6 @@ class PDFtoImageWindow : public UtilityRunWindow {
   // What the controls ask of the run.
   utilities::PdfToImageParameters parameters() const;
 
-  controls::PDFPageSelectionContainer* PDFPageSelectionContainer1() const { return picker_; }
   controls::ImageDisplayCanvasClass* Canvas1() const { return canvas_; }
   QGroupBox* GroupBox1() const { return group_; }
   QLineEdit* FromTextField() const { return from_; }
@@ -83,11 +72,8 @@ class PDFtoImageWindow : public UtilityRunWindow {
   void showWritten(const QImage& preview);
   void runEnded(const utilities::RunResult& result);
 
-  controls::PDFPageSelectionContainer* picker_;
   controls::ImageDisplayCanvasClass* canvas_;
   QGroupBox* group_;
-  QLineEdit* from_;
-  QLineEdit* to_;
   QComboBox* colorMode_;
   QComboBox* resolution_;
   QComboBox* imageFormat_;

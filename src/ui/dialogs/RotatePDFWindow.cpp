@@ -18,13 +18,13 @@ namespace ui {
 
 RotatePDFWindow& RotatePDFWindow::instance() { return SingleWindow<RotatePDFWindow>(); }
 
-RotatePDFWindow::RotatePDFWindow(QWidget* parent) : UtilityRunWindow(parent) {
+RotatePDFWindow::RotatePDFWindow(QWidget* parent)
+    : OnePdfFileWindow(parent, QStringLiteral("Select a PDF Document to Rotate"),
+                       QStringLiteral("Dialog_Select_PDFFile_RotatePDFWindow")) {
   setWindowTitle(QStringLiteral("Rotate PDF"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-  picker_ = new controls::PDFPageSelectionContainer(this);
-  picker_->setObjectName(QStringLiteral("PDFPageSelectionContainer1"));
-  picker_->setFixedSize(249, 307);
+  makePicker();
 
   group_ = new QGroupBox(this);
   auto* groupLayout = new QHBoxLayout(group_);
@@ -94,34 +94,6 @@ RotatePDFWindow::RotatePDFWindow(QWidget* parent) : UtilityRunWindow(parent) {
           [this] { guarded("Rotate Window-003", [this] { CancelButton_Action(); }); });
 }
 
-bool RotatePDFWindow::SelectPDFFile() {
-  const std::optional<QString> file = ChooseUtilityPdf(QStringLiteral("Select a PDF Document to Rotate"),
-                                                       QStringLiteral("Dialog_Select_PDFFile_RotatePDFWindow"));
-  if (!file) return false;
-  return GetPDFFileDetails(*file);
-}
-
-bool RotatePDFWindow::GetPDFFileDetails(const QString& file) {
-  // A file refused lets go of the one chosen before: its pages would stay
-  // on show, and the next Rotate would take it.
-  const std::optional<utilities::UtilitySource> source = ReadChosenPdf(file, [this] { ClearFile(); });
-  if (!source) return false;
-  MinimumPage = 1;
-  MaximumPage = int(source->pages.size());
-  PDFFile = file;
-  UpdateValues();
-  return true;
-}
-
-void RotatePDFWindow::ClearFile() {
-  PDFFile.clear();
-  MinimumPage = 0;
-  MaximumPage = 0;
-  picker_->Clear();
-}
-
-void RotatePDFWindow::UpdateValues() { ShowInPicker(*picker_, PDFFile, MinimumPage, MaximumPage); }
-
 void RotatePDFWindow::showRunning(bool on) {
   rotate_->setVisible(!on);
   cancel_->setVisible(on);
@@ -134,7 +106,7 @@ void RotatePDFWindow::showRunning(bool on) {
 
 void RotatePDFWindow::PushButton1_Action() {
   if (running()) return;
-  if (!SourceIsStillFit(PDFFile)) return;
+  if (!sourceIsStillFit()) return;
   utilities::RotateParameters parameters{PDFFile, rotation_->currentIndex()};
   if (std::optional<utilities::UserMessage> problem = utilities::CheckRotate(parameters)) {
     base::ShowMessageWithExplanation(problem->message, problem->explanation);

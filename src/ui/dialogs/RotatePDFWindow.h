@@ -9,8 +9,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "controls/containers/PDFPageSelectionContainer.h"
-#include "ui/dialogs/UtilityRunWindow.h"
+#include "ui/dialogs/OnePdfFileWindow.h"
 #include "utilities/RotateRun.h"
 
 namespace ui {
@@ -19,7 +18,7 @@ namespace ui {
 // result beside it. The run is utilities::RotatePDFFile on a worker; the
 // window shows its progress, stops it on Cancel and refuses to close while
 // it runs.
-class RotatePDFWindow : public UtilityRunWindow {
+class RotatePDFWindow : public OnePdfFileWindow {
   Q_OBJECT
  public:
   explicit RotatePDFWindow(QWidget* parent = nullptr);
@@ -28,19 +27,8 @@ class RotatePDFWindow : public UtilityRunWindow {
   // when closed.
   static RotatePDFWindow& instance();
 
-  QString PDFFile;
-  int MinimumPage = 0;
-  int MaximumPage = 0;
-
-  bool SelectPDFFile();
-  // Takes the file as the one to rotate, or refuses it and lets go of the
-  // file chosen before; false when refused.
-  bool GetPDFFileDetails(const QString& file);
-  void ClearFile();
-  void UpdateValues();
   void PushButton1_Action();
 
-  controls::PDFPageSelectionContainer* PDFPageSelectionContainer1() const { return picker_; }
   QComboBox* RotateMenuMenu() const { return rotation_; }
   QLabel* ProgressStaticText() const { return status_; }
   QProgressBar* ProgressBar1() const { return bar_; }
@@ -55,7 +43,6 @@ class RotatePDFWindow : public UtilityRunWindow {
  private:
   void runEnded(const utilities::RunResult& result);
 
-  controls::PDFPageSelectionContainer* picker_;
   QGroupBox* group_;
   QComboBox* rotation_;
   QLabel* status_;

@@ -39,13 +39,13 @@ QLineEdit* localLength(const char* name, QWidget* parent) {
 
 SplitPDFWindow& SplitPDFWindow::instance() { return SingleWindow<SplitPDFWindow>(); }
 
-SplitPDFWindow::SplitPDFWindow(QWidget* parent) : UtilityRunWindow(parent) {
+SplitPDFWindow::SplitPDFWindow(QWidget* parent)
+    : OnePdfFileWindow(parent, QStringLiteral("Select a PDF Document to Split"),
+                       QStringLiteral("Dialog_Select_PDFFile_SplitPDFWindow")) {
   setWindowTitle(QStringLiteral("Split PDF"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-  picker_ = new controls::PDFPageSelectionContainer(this);
-  picker_->setObjectName(QStringLiteral("PDFPageSelectionContainer1"));
-  picker_->setFixedSize(249, 307);
+  makePicker();
 
   group_ = new QGroupBox(this);
   group_->setObjectName(QStringLiteral("GroupBox1"));
@@ -131,41 +131,10 @@ SplitPDFWindow::SplitPDFWindow(QWidget* parent) : UtilityRunWindow(parent) {
           [this] { guarded("Split Window-002", [this] { PushButton1_Action(); }); });
 }
 
-bool SplitPDFWindow::SelectPDFFile() {
-  const std::optional<QString> file = ChooseUtilityPdf(QStringLiteral("Select a PDF Document to Split"),
-                                                       QStringLiteral("Dialog_Select_PDFFile_SplitPDFWindow"));
-  if (!file) return false;
-  return GetPDFFileDetails(*file);
-}
-
-bool SplitPDFWindow::GetPDFFileDetails(const QString& file) {
-  // A file refused lets go of the one chosen before: its pages would
-  // stay on show, and the next Split would take it.
-  const std::optional<utilities::UtilitySource> source = ReadChosenPdf(file, [this] { ClearFile(); });
-  if (!source) return false;
-  OpenedFileWidth = source->pages.first().width;
-  MinimumPage = 1;
-  MaximumPage = int(source->pages.size());
-  from_->setText(QStringLiteral("1"));
-  to_->setText(QString::number(MaximumPage));
-  PDFFile = file;
+void SplitPDFWindow::fileChanged(const utilities::UtilitySource* source) {
+  OpenedFileWidth = source ? source->pages.first().width : 0;
   SplitMenu_Change();
-  UpdateValues();
-  return true;
 }
-
-void SplitPDFWindow::ClearFile() {
-  PDFFile.clear();
-  OpenedFileWidth = 0;
-  MinimumPage = 0;
-  MaximumPage = 0;
-  from_->clear();
-  to_->clear();
-  SplitMenu_Change();
-  picker_->Clear();
-}
-
-void SplitPDFWindow::UpdateValues() { ShowInPicker(*picker_, PDFFile, MinimumPage, MaximumPage); }
 
 void SplitPDFWindow::SplitMenu_Change() {
   if (OpenedFileWidth == 0) {
@@ -175,7 +144,7 @@ void SplitPDFWindow::SplitMenu_Change() {
   tileWidthBinding_->SetBaseValue(OpenedFileWidth / (splitMenu_->currentIndex() + 2));
 }
 
-bool SplitPDFWindow::CheckPagenumberLogics() { return CheckPageRangeFields(*this, PDFFile, *from_, *to_, MaximumPage); }
+bool SplitPDFWindow::CheckPagenumberLogics() { return checkPageRange(); }
 
 utilities::TileParameters SplitPDFWindow::parameters() const {
   utilities::TileParameters p;
@@ -195,7 +164,7 @@ utilities::TileParameters SplitPDFWindow::parameters() const {
 
 void SplitPDFWindow::PushButton1_Action() {
   if (running()) return;
-  if (!SourceIsStillFit(PDFFile)) return;
+  if (!sourceIsStillFit()) return;
   if (!CheckPagenumberLogics()) return;
   const utilities::TileParameters p = parameters();
   if (std::optional<utilities::UserMessage> problem = utilities::CheckTile(p)) {

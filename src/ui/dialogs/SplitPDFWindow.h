@@ -8,8 +8,7 @@
 #include <QTimer>
 
 #include "controls/bound/LengthFieldBindings.h"
-#include "controls/containers/PDFPageSelectionContainer.h"
-#include "ui/dialogs/UtilityRunWindow.h"
+#include "ui/dialogs/OnePdfFileWindow.h"
 #include "utilities/TileRun.h"
 
 namespace ui {
@@ -18,7 +17,7 @@ namespace ui {
 // tiles and writes them beside it. The run is utilities::SplitPDFFile on a
 // worker, shown by the program's progress window; meanwhile the page picker
 // follows the page being tiled, rendered from the file itself.
-class SplitPDFWindow : public UtilityRunWindow {
+class SplitPDFWindow : public OnePdfFileWindow {
   Q_OBJECT
  public:
   explicit SplitPDFWindow(QWidget* parent = nullptr);
@@ -27,23 +26,12 @@ class SplitPDFWindow : public UtilityRunWindow {
   // when closed.
   static SplitPDFWindow& instance();
 
-  QString PDFFile;
-  int MinimumPage = 0;
-  int MaximumPage = 0;
-
-  bool SelectPDFFile();
-  // Takes the file as the one to split, or refuses it and lets go of the
-  // file chosen before; false when refused.
-  bool GetPDFFileDetails(const QString& file);
-  void ClearFile();
-  void UpdateValues();
   void SplitMenu_Change();
   bool CheckPagenumberLogics();
   void PushButton1_Action();
   // What the controls ask of the run.
   utilities::TileParameters parameters() const;
 
-  controls::PDFPageSelectionContainer* PDFPageSelectionContainer1() const { return picker_; }
   QComboBox* SplitMenu() const { return splitMenu_; }
   QLabel* PageCropWidthField() const { return tileWidth_; }
   QLineEdit* OverlapFieldClass() const { return overlap_; }
@@ -59,12 +47,13 @@ class SplitPDFWindow : public UtilityRunWindow {
   void showRunning(bool on) override;
   // The run is cancelled through the progress window.
   QPushButton* cancelButton() const override { return nullptr; }
+  // The tile width follows the file's first page.
+  void fileChanged(const utilities::UtilitySource* source) override;
 
  private:
   void runEnded(const utilities::RunResult& result);
   void showRunPage(int page);
 
-  controls::PDFPageSelectionContainer* picker_;
   QGroupBox* group_;
   QComboBox* splitMenu_;
   QLabel* tileWidth_;
@@ -73,8 +62,6 @@ class SplitPDFWindow : public UtilityRunWindow {
   QLineEdit* slugSpace_;
   QComboBox* marks_;
   QLineEdit* markOffset_;
-  QLineEdit* from_;
-  QLineEdit* to_;
   QPushButton* select_;
   QPushButton* split_;
   double OpenedFileWidth = 0;

@@ -1,13 +1,7 @@
 #include "ui/dialogs/UtilityRunWindow.h"
 
-#include <QFileInfo>
-
-#include "base/MessageService.h"
-#include "services/FileSelection.h"
 #include "ui/SlotGuard.h"
 #include "ui/dialogs/TemplateWindow.h"
-#include "utilities/PdfToImageRun.h"
-#include "utilities/UtilityFiles.h"
 
 namespace ui {
 
@@ -85,64 +79,6 @@ void UtilityRunWindow::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QWidget::keyPressEvent(event);
-}
-
-std::optional<QString> ChooseUtilityPdf(const QString& title, const QString& folderKey) {
-  const std::optional<QString> file = services::SelectPDFDocument(title, QString(), folderKey);
-  if (!file || !utilities::IsUtilityPdfFile(*file, true)) return std::nullopt;
-  return file;
-}
-
-bool SourceIsStillFit(const QString& file) {
-  if (file.isEmpty() || !QFileInfo(file).isFile()) {
-    base::ShowMessageWithExplanation(QStringLiteral("No PDF File Selected"),
-                                     QStringLiteral("Please select a PDF file to convert"));
-    return false;
-  }
-  if (!utilities::IsUtilityPdfFile(file, true)) {
-    base::ShowMessageWithExplanation(QStringLiteral("You don't have enough access privilege to the file"),
-                                     QStringLiteral("Please make sure you have enough access to the location"));
-    return false;
-  }
-  return true;
-}
-
-bool CheckPageRangeFields(QWidget& window, const QString& file, const QLineEdit& from, const QLineEdit& to, int last) {
-  const std::optional<utilities::PageRangeProblem> problem =
-      utilities::CheckPagenumberLogics(file, from.text().toDouble(), to.text().toDouble(), last);
-  if (!problem) return true;
-  base::ShowMessage(problem->message);
-  if (QWidget* focus = window.findChild<QWidget*>(problem->focus)) focus->setFocus();
-  return false;
-}
-
-std::optional<utilities::UtilitySource> ReadChosenPdf(const QString& file, const std::function<void()>& letGo,
-                                                      bool tell) {
-  utilities::UtilitySource source;
-  try {
-    source = utilities::ReadUtilitySource(file);
-  } catch (...) {
-    // The window's slot reports it; the file chosen before is let go of
-    // all the same.
-    if (letGo) letGo();
-    throw;
-  }
-  if (source.refusal) {
-    if (letGo) letGo();
-    if (tell) base::ShowMessageWithExplanation(source.refusal->message, source.refusal->explanation);
-    return std::nullopt;
-  }
-  if (tell)
-    for (const utilities::UserMessage& note : source.notes)
-      base::ShowMessageWithExplanation(note.message, note.explanation);
-  return source;
-}
-
-void ShowInPicker(controls::PDFPageSelectionContainer& picker, const QString& file, int first, int last) {
-  picker.setPDFFile(file);
-  picker.setMinimumPage(first);
-  picker.setMaximumPage(last);
-  picker.LoadImages(1);
 }
 
 }  // namespace ui

@@ -2,16 +2,13 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
-#include "controls/containers/PDFPageSelectionContainer.h"
 #include "utilities/UtilityRun.h"
-#include "utilities/UtilitySource.h"
 
 namespace ui {
 
@@ -55,32 +52,6 @@ class UtilityRunWindow : public QWidget {
   bool opened_ = false;
   bool TemplateWindowHided = false;
 };
-
-// The one-file utility windows' dialog: a chosen file that is hidden, not a
-// PDF by its name, a folder or not writeable is refused without a message.
-std::optional<QString> ChooseUtilityPdf(const QString& title, const QString& folderKey);
-
-// Checks the chosen file again before a run, since it may have changed
-// since: false, after telling the user why, when it is gone or read-only.
-bool SourceIsStillFit(const QString& file);
-
-// The range of the window's From and To fields checked against the file's
-// `last` page: false, after the message and with the focus on the field at
-// fault, when it is not one.
-bool CheckPageRangeFields(QWidget& window, const QString& file, const QLineEdit& from, const QLineEdit& to, int last);
-
-// Reads a file just chosen as the source of a one-file window. A file the
-// window cannot use answers nothing, after the user is told why; one that
-// is taken is answered with its pages, the user told first of what they
-// should know of it (a repair, pages the run will skip). A refusal calls
-// `letGo` first, so that the window has let go of the file chosen before
-// while the user reads why. `tell` false reads it without a word, for a
-// file the window chose itself.
-std::optional<utilities::UtilitySource> ReadChosenPdf(const QString& file, const std::function<void()>& letGo,
-                                                      bool tell = true);
-
-// Shows pages first..last of the file in the picker, from the first.
-void ShowInPicker(controls::PDFPageSelectionContainer& picker, const QString& file, int first, int last);
 
 // The single window of a kind that a menu command shows: made on first use
 // and discarded when closed.
