@@ -3,24 +3,17 @@
 #include "base/AppContext.h"
 #include "base/ErrorReporting.h"
 #include "base/Log.h"
+#include "base/UnattendedMessageService.h"
 
 namespace base {
 
 namespace {
 
-class HeadlessMessageService : public MessageService {
+class HeadlessMessageService : public UnattendedMessageService {
  public:
   void showMessage(const QString& message, const QString& explanation) override {
     Log::write(QStringLiteral("Message: ") + message +
                (explanation.isEmpty() ? QString() : QStringLiteral(" (") + explanation + QStringLiteral(")")));
-  }
-  bool askConfirmation(const QString& message, const QString& explanation) override {
-    showMessage(message, explanation);
-    return false;
-  }
-  int askWithButtons(const QString& message, const QString& explanation, const QString&, const QString&) override {
-    showMessage(message, explanation);
-    return 0;
   }
 };
 

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "base/UnattendedMessageService.h"
 #include "ui/dialogs/CombinePDFWindow.h"
 
 namespace ui {
@@ -22,9 +23,9 @@ void say(const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().
 
 }  // namespace
 
-// Every message is written out and every question declined: nobody is there
-// to answer.
-class ScriptedCombine::Messages : public base::MessageService {
+// Every message and question goes to standard error, where the exit checks
+// read it.
+class ScriptedCombine::Messages : public base::UnattendedMessageService {
  public:
   Messages() : previous_(&base::MessageService::current()) { install(this); }
   ~Messages() override {
@@ -32,14 +33,6 @@ class ScriptedCombine::Messages : public base::MessageService {
   }
   void showMessage(const QString& message, const QString& explanation) override {
     say(QStringLiteral("Message: ") + message + (explanation.isEmpty() ? QString() : QStringLiteral(" / ") + explanation));
-  }
-  bool askConfirmation(const QString& message, const QString& explanation) override {
-    showMessage(message, explanation);
-    return false;
-  }
-  int askWithButtons(const QString& message, const QString& explanation, const QString&, const QString&) override {
-    showMessage(message, explanation);
-    return 0;
   }
 
  private:
