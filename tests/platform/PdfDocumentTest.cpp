@@ -372,6 +372,81 @@ TEST(PdfDocumentOutput, PagesCopiedAsTheyEndKeepSharedObjectsWholeAcrossReadings
   }
 }
 
+// Copied page by page and let go as it goes, a book's links are dropped
+// from what is read of it; what a damaged first page lists among its links
+// but only the pages after it draw with (a font, a form) is not an
+// annotation and stays, so every later page keeps it.
+TEST(PdfDocumentOutput, PagesLetGoDropOnlyTheirAnnotations) {
+  QTemporaryDir dir;
+  const QString source = dir.filePath("linked.pdf");
+  constexpr int kPages = 40;
+  {
+    QPDF q;
+    q.emptyPDF();
+    QPDFObjectHandle font = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+    // No /Type: only its lack of a rectangle tells it from a link.
+    QPDFObjectHandle later = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Subtype /Type1 /BaseFont /Courier >>"));
+    QPDFObjectHandle form = q.newStream("0 0 20 20 re f");
+    form.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    form.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    form.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 20 20]"));
+    for (int n = 1; n <= kPages; ++n) {
+      QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse(
+          "<< /Type /Page /MediaBox [0 0 200 300] /Resources << /Font << >> /XObject << >> >> >>"));
+      page.getKey("/Resources").getKey("/Font").replaceKey("/F1", font);
+      if (n > 1) page.getKey("/Resources").getKey("/Font").replaceKey("/F2", later);
+      if (n > 1) page.getKey("/Resources").getKey("/XObject").replaceKey("/X1", form);
+      QPDFObjectHandle annots = QPDFObjectHandle::newArray();
+      annots.appendItem(q.makeIndirectObject(QPDFObjectHandle::parse(
+          "<< /Type /Annot /Subtype /Link /Rect [10 10 50 20] /A << /S /URI /URI (https://example.com/) >> >>")));
+      if (n == 1) {
+        annots.appendItem(later);
+        annots.appendItem(form);
+      }
+      page.replaceKey("/Annots", annots);
+      page.replaceKey("/Contents",
+                      q.newStream("BT /F1 12 Tf 10 10 Td (Page " + std::to_string(n) + ") Tj ET /X1 Do"));
+      q.addPage(page, false);
+    }
+    const std::string name = source.toStdString();
+    QPDFWriter w(q, name.c_str());
+    w.setObjectStreamMode(qpdf_o_generate);
+    w.write();
+  }
+  const QString out = dir.filePath("tiles.pdf");
+  PdfDocument doc;
+  ErrorLog log(doc);
+  ASSERT_TRUE(doc.CreateNewPDF(out));
+  ASSERT_TRUE(doc.WritePagesAsTheyEnd());
+  ASSERT_GE(doc.OpenImportFile(source, 0, QString()), 0);
+  for (int page = 1; page <= kPages; ++page) {
+    const int templ = doc.ImportPage(page);
+    ASSERT_GE(templ, 0) << log.text().toStdString();
+    ASSERT_TRUE(doc.Append());
+    ASSERT_TRUE(doc.PlaceTemplateEx(templ, 0, 0, 0, 0));
+    ASSERT_TRUE(doc.EndPage());
+    ASSERT_TRUE(doc.ReleaseImportedPagesThrough(page)) << log.text().toStdString();
+  }
+  ASSERT_TRUE(doc.CloseFile()) << log.text().toStdString();
+  EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
+  ASSERT_TRUE(qpdfCheckClean(out));
+  const std::string name = out.toStdString();
+  QPDF q;
+  q.processFile(name.c_str());
+  std::vector<QPDFObjectHandle> pages = q.getAllPages();
+  ASSERT_EQ(pages.size(), size_t(kPages));
+  for (int page = 0; page < kPages; ++page) {
+    SCOPED_TRACE(page + 1);
+    QPDFObjectHandle xobjects = pages[size_t(page)].getKey("/Resources").getKey("/XObject");
+    ASSERT_EQ(xobjects.getKeys().size(), 1u);
+    QPDFObjectHandle resources = xobjects.getKey(*xobjects.getKeys().begin()).getDict().getKey("/Resources");
+    EXPECT_TRUE(resources.getKey("/Font").getKey("/F1").getKey("/BaseFont").isNameAndEquals("/Helvetica"));
+    if (page == 0) continue;
+    EXPECT_TRUE(resources.getKey("/Font").getKey("/F2").getKey("/BaseFont").isNameAndEquals("/Courier"));
+    EXPECT_TRUE(resources.getKey("/XObject").getKey("/X1").isStream());
+  }
+}
+
 // A run that writes a file per side keeps what it parsed: the second file
 // takes its pages from the source read for the first, even once the source's
 // file is gone, and a source opened new beside it keeps its own pages apart.

@@ -86,7 +86,14 @@ struct PdfDocument::PageWriter {
   struct CopiedSource {
     int releasedThrough = 0;
     int pagesSinceParse = 0;
+    long copiesSinceParse = 0;  // indirect objects copied from the parse in hand
     bool stale = false;  // could not be parsed anew
+    // Of the parse in hand: the object stream each object lies in (0 for
+    // none), by number, filled when first wanted, and the streams known to
+    // be read, those of the pages let go.
+    std::vector<int> streamOf;
+    bool streamsKnown = false;
+    std::set<int> readStreams;
   };
   std::map<int, CopiedSource> read;
 };
@@ -507,6 +514,16 @@ bool isPageNode(QPDFObjectHandle object) {
   return type.isName() && (type.getName() == "/Page" || type.getName() == "/Pages");
 }
 
+// An annotation as a page lists it: a dictionary with a subtype and a
+// rectangle. Anything else a page's /Annots names (a damaged file's font or
+// resources, say) may still be wanted by a page to come.
+bool isAnnotation(QPDFObjectHandle object) {
+  if (!object.isDictionary() || object.isStream()) return false;
+  QPDFObjectHandle type = object.getKey("/Type");
+  return (type.isNull() || type.isNameAndEquals("/Annot")) && object.getKey("/Subtype").isName() &&
+         object.getKey("/Rect").isArray();
+}
+
 std::uint64_t objectKey(QPDFObjGen og) {
   return (std::uint64_t(std::uint32_t(og.getObj())) << 32) | std::uint32_t(og.getGen());
 }
@@ -580,6 +597,7 @@ QPDFObjectHandle PdfDocument::copyImported(PdfImportSource& source, QPDFObjectHa
     throw;
   }
   for (const auto& entry : queue) w.unwrittenCopies.push_back(entry.second);
+  w.read[source.id()].copiesSinceParse += long(queue.size());
   return result;
 }
 
@@ -589,27 +607,80 @@ void PdfDocument::releaseCopiedPages(int page) {
   PageWriter::CopiedSource& read = w.read[source.id()];
   page = std::min(page, source.pageCount());
   if (page <= read.releasedThrough) return;
+  const int from = read.releasedThrough + 1;
   read.pagesSinceParse += page - read.releasedThrough;
   read.releasedThrough = page;
+  if (keepSources_ || keptSources_.count(source.path()) || readByQpdf_.count(source.id())) return;
+  // The links of a manual are most of its objects and lie in the object
+  // streams beside its pages, so that reading a page's stream reads them;
+  // a template takes none. Those of the pages let go are dropped from the
+  // parse as their pages go, which holds far less than the whole book
+  // without the cost of reading it anew.
+  // Only those in a stream already read are looked at: reading the others
+  // to drop them would cost what they save. A page that could not be read
+  // (skipped by the run) keeps its links.
+  if (!read.streamsKnown) {
+    read.streamsKnown = true;
+    try {
+      for (const auto& [og, entry] : source.pdf().getXRefTable()) {
+        if (entry.getType() != 2 || og.getObj() <= 0 || og.getObj() > (1 << 24)) continue;
+        if (size_t(og.getObj()) >= read.streamOf.size()) read.streamOf.resize(size_t(og.getObj()) + 1);
+        read.streamOf[size_t(og.getObj())] = entry.getObjStreamNumber();
+      }
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (...) {
+      read.streamOf.clear();  // nothing is dropped
+    }
+  }
+  const auto streamOf = [&read](QPDFObjGen og) {
+    return og.getGen() == 0 && og.getObj() > 0 && size_t(og.getObj()) < read.streamOf.size()
+               ? read.streamOf[size_t(og.getObj())]
+               : 0;
+  };
+  for (int p = from; p <= page; ++p) {
+    try {
+      QPDFObjectHandle pageObject = source.page(p);
+      if (const int stream = streamOf(pageObject.getObjGen())) read.readStreams.insert(stream);
+      QPDFObjectHandle annots = pageObject.getKey("/Annots");
+      if (!annots.isArray()) continue;
+      for (QPDFObjectHandle annot : annots.aitems()) {
+        if (!annot.isIndirect() || !read.readStreams.count(streamOf(annot.getObjGen()))) continue;
+        if (isAnnotation(annot)) source.pdf().replaceObject(annot.getObjGen(), QPDFObjectHandle::newNull());
+      }
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (...) {
+    }
+  }
   // What pages were copied from stays parsed in the source, with every
   // object that lies beside theirs in the file's object streams; over a
   // long book that is the whole book. A few times over the book, and at
   // the latest after a bound on the pages, which bounds what is held, the
   // file is read anew and all that goes: the objects already copied are
   // found by their numbers, which name the same objects in the new parse.
-  // A reading costs what reading the file's cross reference costs, some
-  // tens of pages' work in a long book. A source other documents keep, or
-  // one qpdf's copier read from, is left as it is.
-  if (read.stale || keepSources_ || keptSources_.count(source.path()) || readByQpdf_.count(source.id())) return;
-  const int between = std::clamp(source.pageCount() / kParsesPerSource, kMinPagesBetweenParses, kMaxPagesBetweenParses);
+  // A reading costs its cross reference, and the object streams of the
+  // pages still to come read again: a writer numbers objects as it meets
+  // them, so a book's pages lie in streams all over the file and a reading
+  // costs a good part of reading the rest of the book. A source other
+  // documents keep, or one qpdf's copier read from, is left as it is.
+  if (read.stale) return;
+  // Pages that bring many objects of their own (a catalogue's small forms)
+  // hold what they were copied from in the parse: past a bound on those the
+  // file is read anew sooner.
+  int between = std::clamp(source.pageCount() / kParsesPerSource, kMinPagesBetweenParses, kMaxPagesBetweenParses);
+  if (read.copiesSinceParse >= kCopiesBetweenParses) between = std::min(between, read.pagesSinceParse);
   // Near the end the pages left would not pay for a reading: what is held
   // grows by half at most.
-  if (read.pagesSinceParse < between || source.pageCount() - page < between / 2) return;
+  if (read.pagesSinceParse < std::max(between, kMinPagesBetweenParses) || source.pageCount() - page < between / 2)
+    return;
   read.pagesSinceParse = 0;
+  read.copiesSinceParse = 0;
   // Told once: a file changed on disk stays parsed as it was first read.
   read.stale = true;
   ReleaseLater(source.reparse());
   read.stale = false;
+  read.readStreams.clear();
 }
 
 void PdfDocument::findLastUses(PdfImportSource& source) {

@@ -137,8 +137,10 @@ class PdfDocument {
   // what of the file no later page reaches are let go, and placing a
   // template of those pages, or importing one of them, fails after. Not
   // built on it, what the open import file's pages were copied from may be
-  // let go: from time to time the file is parsed anew, which drops what was
-  // read of it (a file changed on disk since is not, and is told of).
+  // let go: their annotations are dropped from the file's parse, which no
+  // page may reach after, and once or twice over the book the file is
+  // parsed anew, which drops what was read of it (a file changed on disk
+  // since is not, and is told of).
   bool ReleaseImportedPagesThrough(int page);
   // With a batch, CloseFile leaves the file complete under a temporary name
   // for the batch to sync and put into place with the run's other files;
@@ -410,9 +412,10 @@ class PdfDocument {
   QPDFObjectHandle copyImported(PdfImportSource& source, QPDFObjectHandle object);
   // ReleaseImportedPagesThrough for such a document, on the open import file.
   void releaseCopiedPages(int page);
-  static constexpr int kParsesPerSource = 4;
+  static constexpr int kParsesPerSource = 2;
   static constexpr int kMinPagesBetweenParses = 64;
-  static constexpr int kMaxPagesBetweenParses = 512;
+  static constexpr int kMaxPagesBetweenParses = 1024;
+  static constexpr long kCopiesBetweenParses = 20000;
   // CloseFile for such a document.
   void closePageWriter();
   struct ColorSpaceEntry {
