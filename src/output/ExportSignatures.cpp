@@ -1,10 +1,7 @@
 #include "output/ExportSignatures.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -12,12 +9,11 @@
 #include "base/ErrorReporting.h"
 #include "base/JobState.h"
 #include "base/JobWindows.h"
-#include "base/Log.h"
 #include "base/MessageService.h"
 #include "base/Progress.h"
 #include "base/RunWorker.h"
 #include "model/SidePlan.h"
-#include "output/HoldingFolder.h"
+#include "output/FormWriter.h"
 #include "output/ImposeJob.h"
 #include "output/OutputFolders.h"
 #include "output/OutputLauncher.h"
@@ -25,7 +21,6 @@
 #include "output/OutputNaming.h"
 #include "output/OutputState.h"
 #include "output/RunSnapshotReader.h"
-#include "platform/files/CheckedSaveFile.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/Store.h"
 #include "utilities/UtilityFiles.h"
@@ -35,10 +30,7 @@ namespace output {
 namespace {
 // A message for the user from the run, shown in its order once the run has
 // ended: the worker that imposes shows nothing.
-struct Notice {
-  QString message;
-  QString explanation;
-};
+using Notice = FormWriter::Notice;
 
 QString sideText(const model::SignatureSide& row) {
   return QStringLiteral("Side %1 (form %2 %3)")
@@ -66,72 +58,6 @@ bool outputFolderUsable(const QString& folder) {
   return true;
 }
 
-// A per-side run writes the sides of a form that come before its last side
-// into a folder of their own, and moves them into the output folder once the
-// last side is written too. A side that fails then takes the rest of its form
-// with it, as a one-file run drops its whole file: no half form reaches the
-// press, and the files of that form from an earlier run stay as they were.
-class HeldForm {
- public:
-  explicit HeldForm(const QString& outputFolder) : outputFolder_(outputFolder) {}
-  HeldForm(const HeldForm&) = delete;
-  HeldForm& operator=(const HeldForm&) = delete;
-
-  // Where a side's file goes: the holding folder while its form goes on.
-  QString folderFor(bool formGoesOn) {
-    if (!formGoesOn) return outputFolder_;
-    if (!folder_) {
-      folder_ = std::make_unique<HoldingFolder>(outputFolder_);
-      if (!folder_->isValid())
-        base::Log::write(QStringLiteral("No folder to hold the sides of a form in: ") + folder_->errorString());
-    }
-    return folder_->isValid() ? folder_->path() : outputFolder_;
-  }
-  void hold(const QStringList& files) {
-    held_ << files;
-    ++sides_;
-  }
-  // Moves the held files into the output folder and their entries in
-  // `exported` with them; what could not be moved is told in `notices`.
-  void commit(QStringList& exported, QList<Notice>& notices) {
-    for (const QString& file : held_) {
-      if (!QFileInfo(file).isFile() || QFileInfo(file).absolutePath() == QFileInfo(outputFolder_).absoluteFilePath())
-        continue;
-      const QString target = QDir(outputFolder_).filePath(QFileInfo(file).fileName());
-      std::error_code error;
-      // A rename within one folder tree replaces the earlier file in one step.
-      std::filesystem::rename(QFile::encodeName(file).toStdString(), QFile::encodeName(target).toStdString(), error);
-      if (error) {
-        base::Log::write(QStringLiteral("Could not move %1 into the output folder: %2")
-                             .arg(file, QString::fromStdString(error.message())));
-        notices << Notice{QStringLiteral("Error on Imposition"),
-                          QStringLiteral("The file ") + QFileInfo(target).fileName() +
-                              QStringLiteral(" could not be put into the output folder.")};
-        continue;
-      }
-      const int at = exported.indexOf(file);
-      if (at >= 0) exported[at] = target;
-    }
-    held_.clear();
-    sides_ = 0;
-  }
-  // Deletes these held files, the sides of a form that failed, and keeps
-  // the others held.
-  void dropFiles(const QStringList& files) {
-    for (const QString& file : files) {
-      if (!held_.contains(file)) continue;
-      if (QFileInfo(file).isFile()) QFile::remove(file);
-      held_.removeAll(file);
-    }
-  }
-
- private:
-  QString outputFolder_;
-  std::unique_ptr<HoldingFolder> folder_;
-  QStringList held_;
-  int sides_ = 0;
-};
-
 QStringList distinct(const QStringList& list) {
   QStringList result;
   for (const QString& entry : list)
@@ -155,6 +81,32 @@ struct RunOutcome {
   QStringList incomplete;
 };
 
+// What one side came to. The side's result is read here and nowhere else.
+struct SideDone {
+  bool imposed = false;
+  QStringList files;
+  // The last of the notices the side's own messages made, or -1.
+  int lastNotice = -1;
+};
+
+SideDone imposeRow(engine::ImpositionRun& run, const model::SignatureSide& row, RunOutcome& o) {
+  SetRequestedSide(run, row.sideSequence, row.isBack, row.signatureNumber);
+  SideDone done;
+  done.imposed = ImposeRequestedSide(run);
+  for (const engine::ImpositionRun::Message& m : run.Messages) {
+    o.notices << Notice{m.message, m.explanation};
+    o.engineMessages << m;
+    done.lastNotice = int(o.notices.size()) - 1;
+  }
+  run.Messages.clear();
+  // What the side found goes into the run's account of itself.
+  const engine::SideResult& given = run.Result;
+  if (!given.ownFile.isEmpty()) done.files << given.ownFile;
+  o.incomplete << given.blankCells;
+  o.outOfMemory = o.outOfMemory || given.outOfMemory;
+  return done;
+}
+
 // The sides from `first` to `last` (rows of the plan, from 1), on the thread
 // that calls it: the engine, the files and the folders only; no window and
 // no store. `control` reports progress and says when the user cancelled.
@@ -164,43 +116,17 @@ RunOutcome imposeSides(engine::ImpositionRun& run, const QList<model::SignatureS
   const int total = last - first + 1;
   bool failureShown = false;
   const bool perSide = !run.Request.oneFile();
-  HeldForm form(outputFolder);
+  FormWriter forms(outputFolder);
+  // The engine closes a per-side run's files into the writer's batch; the
+  // run lets go of it however this ends, before the writer goes.
+  struct Attached {
+    engine::ImpositionRun& run;
+    ~Attached() { run.Saves = nullptr; }
+  } attached{run};
+  if (perSide) run.Saves = &forms.saves();
   std::optional<int> failedForm;
-  // The files of a per-side run are synced and put into place a batch at a
-  // time, at the end of a form: a sync per file made the run wait on the
-  // disk longer than the sides took to impose. A form's files are in the
-  // batch from `formStart` on until the form is complete.
-  platform::SaveBatch saves;
-  if (perSide) run.Saves = &saves;
-  int formStart = 0;
-  QStringList formFiles;
-  int formSides = 0;
-  // Puts the complete forms' files into place, then the held sides of
-  // those forms beside them.
-  const auto putInPlace = [&] {
-    for (const platform::SaveBatch::Failure& failed : saves.commit()) {
-      base::Log::write(QStringLiteral("Could not write %1: %2").arg(failed.target, failed.error));
-      o.notices << Notice{QStringLiteral("Error on Imposition"),
-                          QStringLiteral("The file ") + QFileInfo(failed.target).fileName() +
-                              QStringLiteral(" could not be written: ") + failed.error};
-      if (o.exported.removeAll(failed.target) > 0) --o.written;
-    }
-    form.commit(o.exported, o.notices);
-    formStart = 0;
-  };
-  constexpr int kFilesPerSync = 64;
   const auto rowAt = [&rows](int r) {
     return r >= 0 && r < rows.size() ? rows[r] : model::SignatureSide{0, r + 1, r + 1, QString(), QString()};
-  };
-  // The number of notices the side's own messages made.
-  const auto takeMessages = [&o, &run] {
-    const int before = o.notices.size();
-    for (const engine::ImpositionRun::Message& m : run.Messages) {
-      o.notices << Notice{m.message, m.explanation};
-      o.engineMessages << m;
-    }
-    run.Messages.clear();
-    return o.notices.size() - before;
   };
   int counter = 1;
   for (int r = first - 1; r <= last - 1; ++r, ++counter) {
@@ -216,55 +142,19 @@ RunOutcome imposeSides(engine::ImpositionRun& run, const QList<model::SignatureS
     // The other side of a form that failed is not imposed.
     const bool skipped = perSide && failedForm == row.signatureNumber;
     const bool formGoesOn = perSide && r < last - 1 && rowAt(r + 1).signatureNumber == row.signatureNumber;
-    run.Request.folder = form.folderFor(formGoesOn && !skipped);
-    bool imposed = false;
-    int said = 0;
-    QStringList sideFiles;
-    if (!skipped) {
-      SetRequestedSide(run, row.sideSequence, row.isBack, row.signatureNumber);
-      imposed = ImposeRequestedSide(run);
-      said = takeMessages();
-      // What the side found goes into the run's account of itself.
-      const engine::SideResult& given = run.Result;
-      if (!given.ownFile.isEmpty()) sideFiles << given.ownFile;
-      o.exported << sideFiles;
-      o.incomplete << given.blankCells;
-      o.outOfMemory = o.outOfMemory || given.outOfMemory;
-    }
+    run.Request.folder = forms.folderFor(formGoesOn && !skipped);
+    const SideDone side = skipped ? SideDone() : imposeRow(run, row, o);
     bool partnerNotWritten = false;
-    if (perSide && !skipped) {
-      if (imposed && formGoesOn) {
-        form.hold(sideFiles);
-        formFiles << sideFiles;
-        ++formSides;
-      } else if (imposed) {
-        formFiles.clear();
-        formSides = 0;
-        formStart = saves.size();
-        // Files the engine wrote in place itself go on at once.
-        if (saves.size() == 0 || saves.size() >= kFilesPerSync) putInPlace();
-      } else {
-        // A file of the failed side's name is not this run's, nor are the
-        // files of its form's other sides.
-        saves.cancelFrom(formStart);
-        for (const QString& file : sideFiles + formFiles) o.exported.removeAll(file);
-        const int dropped = formSides;
-        formSides = 0;
-        o.written -= dropped;
-        partnerNotWritten = dropped > 0 || formGoesOn;
-        failedForm = row.signatureNumber;
-        // The held sides of the failed form go; the forms before it are
-        // complete and go into place now.
-        form.dropFiles(formFiles);
-        formFiles.clear();
-        putInPlace();
-      }
-    }
-    if (imposed) {
-      ++o.written;
+    if (side.imposed) {
+      o.notices << forms.sideWritten(side.files, formGoesOn);
       // The last side of a one-file run closes its document into place.
       if (!perSide && run.Request.LastSide) o.oneFileWritten = true;
-    } else if (!skipped && !o.cancelled) {
+    } else if (perSide && !skipped) {
+      partnerNotWritten = forms.sidesHeld() > 0 || formGoesOn;
+      failedForm = row.signatureNumber;
+      o.notices << forms.sideFailed(side.files);
+    }
+    if (!side.imposed && !skipped && !o.cancelled) {
       // This names the side; when the engine has said why, it goes with that
       // message rather than making a second one for the same fault.
       QString explanation = sideText(row) + QStringLiteral(" could not be imposed.");
@@ -273,7 +163,7 @@ RunOutcome imposeSides(engine::ImpositionRun& run, const QList<model::SignatureS
       else if (partnerNotWritten)
         explanation += base::LineBreak() +
                        QStringLiteral("The other side of form %1 was not written either.").arg(row.signatureNumber);
-      if (said > 0) {
+      if (side.lastNotice >= 0) {
         QString& why = o.notices.last().explanation;
         why = why.isEmpty() ? explanation : why + base::LineBreak() + explanation;
       } else {
@@ -296,9 +186,9 @@ RunOutcome imposeSides(engine::ImpositionRun& run, const QList<model::SignatureS
       break;
     }
   }
-  // A form cut short by a cancel keeps the sides it has, as every side
-  // written before the cancel does.
-  putInPlace();
+  o.notices << forms.finish();
+  o.exported = forms.files();
+  o.written = forms.sidesWritten();
   run.Saves = nullptr;
   // An engine still held belongs to a run cut short: its document is dropped
   // here, on the thread that made it.
