@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "base/JobState.h"
+#include "engine/LayOutSide.h"
 #include "engine/MyDynapdfMBS.h"
 #include "output/RunSnapshotReader.h"
 #include "services/LinkDates.h"
@@ -81,6 +82,15 @@ inline std::shared_ptr<const engine::RunSnapshot> snapshotOfJob() { return outpu
 inline engine::ImpositionRun& withJobRequest(engine::ImpositionRun& run) {
   run.Request.job = snapshotOfJob();
   return run;
+}
+
+// The side `side` asks for, laid out from the snapshot of the job as it
+// stands with the program's own sources: the value the engine draws.
+inline engine::SideLayout layOutSide(engine::SideRequest side = {}) {
+  const std::shared_ptr<const engine::RunSnapshot> job = snapshotOfJob();
+  side.job = job;
+  engine::LayoutSources from;
+  return engine::LayOutSide(*job, side, engine::LayoutOptions(), from);
 }
 
 // An engine whose side is the given steps instead of the imposition core, to

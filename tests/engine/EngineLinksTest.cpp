@@ -227,12 +227,14 @@ struct LinkLoading : EngineFixture {
   LayoutOptions how;
   LayoutSources from;
   std::shared_ptr<const RunSnapshot> job;
+  // A batch run's view of the links; inactive until a test sets it.
+  BatchLinks batch;
   LinkLoading() {
     side.grid.CropedWidthMain = 300;
     side.grid.CropedHeightMain = 100;
     side.links.TotalLinksinaSignatureSet = 1;
     side.links.PaginationStyle = 1;
-    how.batch = &run.Links;
+    how.batch = &batch;
   }
   // The steps' inputs, with the job read as it stands now.
   LayoutInputs read() {
@@ -441,8 +443,8 @@ TEST_F(LinkLoading, BatchViewsOfTheLinks) {
   const QString source = makeFile(support.root.filePath("Source"), "run.pdf");
   for (int i = 1; i <= 6; ++i)
     addLink({i <= 2 ? i : 0, QStringLiteral("L%1").arg(i), "/gone/x.pdf", 0, 1, 100, 200, 0, 4, 0, 0, i <= 2 ? 1 : 0});
-  run.Links.SectionOffset = 2;
-  run.Links.SectionCount = 2;
+  batch.SectionOffset = 2;
+  batch.SectionCount = 2;
   ASSERT_TRUE(load());
   EXPECT_EQ(layout(links()), "L3,L4");
   EXPECT_EQ(links().entries[0].LinkPreviewID, 3);
@@ -451,8 +453,8 @@ TEST_F(LinkLoading, BatchViewsOfTheLinks) {
   EXPECT_EQ(layout(links()), "L4,L3");
 
   side.links.PageOrder = 0;
-  run.Links = BatchLinks();
-  run.Links.SourceFile = source;
+  batch = BatchLinks();
+  batch.SourceFile = source;
   ASSERT_TRUE(load());
   ASSERT_EQ(links().entries.size(), 2u);
   for (const LinkEntry& e : links().entries) {

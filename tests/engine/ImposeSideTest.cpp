@@ -364,13 +364,13 @@ TEST_F(ImposeSideFixture, EveryLayerCountsTheSameLinksPerForm) {
     EXPECT_EQ(services::RequiredPageLinks(), plan.linksPerForm);
 
     // The front of form 2 opens with the link after form 1's last.
-    ImpositionRun view = ImpositionRun::preview();
-    view.Request.SignatureNumber = 2;
-    view.Request.SideSequence = c.sides == 2 ? 3 : 2;
-    MyDynapdfMBS engine;
-    ASSERT_TRUE(engine.DoImpose(enginetest::withJobRequest(view)));
-    ASSERT_FALSE(view.EditableObjectList->Cells.empty());
-    EXPECT_EQ(view.EditableObjectList->Cells[0].PageLinkID, plan.linksPerForm + 1);
+    SideRequest second;
+    second.SignatureNumber = 2;
+    second.SideSequence = c.sides == 2 ? 3 : 2;
+    const SideLayout laidOut = layOutSide(second);
+    ASSERT_TRUE(laidOut.complete);
+    ASSERT_FALSE(laidOut.cells.empty());
+    EXPECT_EQ(laidOut.cells[0].DynamicPageNumber, plan.linksPerForm + 1);
   }
 }
 
@@ -400,22 +400,19 @@ TEST_F(ImposeSideFixture, TheBottomCellOfAOneColumnBookGetsNoFoldMark) {
   support.s().GlobalPreferences->set("FoldingMarklengthField", settings::Value(10.0));
   ASSERT_TRUE(model::RebuildSignature(book));
 
-  ImpositionRun view = ImpositionRun::preview();
-  MyDynapdfMBS engine;
-  ASSERT_TRUE(engine.DoImpose(enginetest::withJobRequest(view)));
-  const DataObjectListClass& lists = *view.EditableObjectList;
-  ASSERT_EQ(lists.PagePreview.size(), 3u);
-  EXPECT_TRUE(lists.FoldingMarksVertical.empty());
-  ASSERT_EQ(lists.FoldingMarksHorizontal.size(), 1u);
-  // In the gap above the middle row (preview y runs down), not below it.
-  const PreviewRect& middle = lists.PagePreview[1];
-  const PreviewRect& top = lists.PagePreview[2];
-  const HorizontalFoldingMark& mark = lists.FoldingMarksHorizontal[0];
-  const double markY = view.Drawing->PlateHeight - mark.Y;  // preview rows run down from the top
-  EXPECT_LT(markY, middle.Y);
-  EXPECT_GT(markY, top.Y + top.H);
-  EXPECT_EQ(mark.X, middle.X - 3);  // beside the page, on the left
-  EXPECT_EQ(mark.X2, middle.X - 13);
+  const SideLayout layout = layOutSide();
+  ASSERT_TRUE(layout.complete);
+  ASSERT_EQ(layout.cells.size(), 3u);
+  EXPECT_TRUE(layout.folds.FoldingMarksVertical.empty());
+  ASSERT_EQ(layout.folds.FoldingMarksHorizontal.size(), 1u);
+  // In the gap above the middle row, not below it.
+  const PlacePDFData& middle = layout.cells[1];
+  const PlacePDFData& top = layout.cells[2];
+  const HorizontalFoldingMark& mark = layout.folds.FoldingMarksHorizontal[0];
+  EXPECT_GT(mark.Y, middle.CropY + middle.CropedHeight);
+  EXPECT_LT(mark.Y, top.CropY);
+  EXPECT_DOUBLE_EQ(mark.X, middle.CropX - 3);  // beside the page, on the left
+  EXPECT_DOUBLE_EQ(mark.X2, middle.CropX - 13);
 }
 
 // The Marks switch hides the marks from the preview the canvas draws from
@@ -584,11 +581,7 @@ TEST_F(ImposeSideFixture, ARedrawInBandsIsTheRedrawInOnePass) {
 // A side laid out without an engine or a document: every cell placed where
 // the output page puts it, with its link and the sheet around the block.
 TEST_F(ImposeSideFixture, TheLayoutOfASideHoldsEveryCellPlaced) {
-  const std::shared_ptr<const RunSnapshot> job = snapshotOfJob();
-  SideRequest side;
-  side.job = job;
-  LayoutSources from;
-  const SideLayout layout = LayOutSide(*job, side, LayoutOptions(), from);
+  const SideLayout layout = layOutSide();
   ASSERT_TRUE(layout.complete);
   EXPECT_TRUE(layout.problems.empty());
   EXPECT_DOUBLE_EQ(layout.sheet.PlateWidth, 600);
@@ -648,12 +641,9 @@ TEST_F(ImposeSideFixture, WhatStopsALayoutIsAProblemOnTheValue) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.spoil(*this);
-    const std::shared_ptr<const RunSnapshot> job = snapshotOfJob();
     SideRequest side;
-    side.job = job;
     side.IsBack = c.back;
-    LayoutSources from;
-    const SideLayout layout = LayOutSide(*job, side, LayoutOptions(), from);
+    const SideLayout layout = layOutSide(side);
     EXPECT_FALSE(layout.complete);
     EXPECT_EQ(layout.hasSheet, c.hasSheet);
     ASSERT_FALSE(layout.problems.empty());
