@@ -7,6 +7,7 @@
 #include "base/ErrorReporting.h"
 #include "base/Exceptions.h"
 #include "base/Log.h"
+#include "services/PdfQueries.h"
 
 namespace engine {
 
@@ -115,13 +116,14 @@ QList<ImpositionRun::Message> MyDynapdfMBS::takeMessages() {
 }
 
 void MyDynapdfMBS::onError(const pdf::PdfError& error) {
+  const QString text = services::PdfErrorMessage(error);
   if (quietErrors_) {
     base::Log::write(QStringLiteral("Page turn: ") + QString::fromLatin1(pdf::errorKindName(error.kind)) +
-                     QStringLiteral(" - ") + error.message);
+                     QStringLiteral(" - ") + text);
     return;
   }
   doc_.pdf::PdfDocument::onError(error);
-  Event_Error(error.code, error.message, static_cast<int>(error.kind));
+  Event_Error(error.code, text, static_cast<int>(error.kind));
 }
 
 int MyDynapdfMBS::Event_Error(int errorCode, const QString& text, int type) {

@@ -19,6 +19,7 @@
 #include "platform/pdf/PdfImportSource.h"
 #include "platform/pdf/RasterRenderer.h"
 #include "platform/pdf/SourceStore.h"
+#include "services/PdfQueries.h"
 
 namespace services {
 
@@ -46,8 +47,8 @@ QImage RenderPDFPageToPicture(const QString& file, int pageNumber, QString* prob
             if (!result.image.isNull()) picture = result.image.convertToFormat(QImage::Format_RGB32);
           } catch (const pdf::RasterError& e) {
             why = QString::fromStdString(e.what());
-          } catch (const pdf::PdfException& e) {
-            why = e.error().message;
+          } catch (pdf::PdfException& e) {
+            why = PdfErrorMessage(e.at(file, pageNumber).error());
           }
         },
         &unreadable);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "base/ErrorReporting.h"
@@ -71,22 +72,43 @@ QString UnusablePageBox(const QString& file, int pageNumber, const std::optional
   return UnusablePageSize(file, pageNumber, box->width(), box->height());
 }
 
+QString PdfErrorMessage(const pdf::PdfError& error) {
+  if (error.file.isEmpty()) return error.message;
+  const QString name = QFileInfo(error.file).fileName();
+  // The layer's own checks word the page and the file into their messages
+  // ("Page 3 of "a.pdf" has no media box."); the faults it passes on from
+  // the parser are words alone, and take their place in front.
+  const bool namesFile = error.message.contains(QLatin1Char('"') + name + QLatin1Char('"'));
+  const bool namesPage =
+      error.page <= 0 ||
+      error.message.contains(QRegularExpression(QStringLiteral("\\bpage %1\\b").arg(error.page),
+                                                QRegularExpression::CaseInsensitiveOption));
+  if (namesFile && namesPage) return error.message;
+  if (namesFile) return QStringLiteral("Page %1: ").arg(error.page) + error.message;
+  QString where = error.page > 0 ? QStringLiteral("Page %1 of \"%2\"").arg(error.page).arg(name)
+                                 : QStringLiteral("\"%1\"").arg(name);
+  if (error.object.known())
+    where += QStringLiteral(" (object %1 %2)").arg(error.object.number).arg(error.object.generation);
+  return where + QStringLiteral(": ") + error.message;
+}
+
 QString PdfErrorText(const pdf::PdfError& error) {
+  const QString message = PdfErrorMessage(error);
   switch (error.kind) {
     case pdf::ErrorKind::Warning:
-      return QStringLiteral("Warning: ") + error.message;
+      return QStringLiteral("Warning: ") + message;
     case pdf::ErrorKind::Syntax:
-      return QStringLiteral("Syntax error!: ") + error.message;
+      return QStringLiteral("Syntax error!: ") + message;
     case pdf::ErrorKind::Value:
-      return QStringLiteral("Value error: ") + error.message;
+      return QStringLiteral("Value error: ") + message;
     case pdf::ErrorKind::Font:
-      return QStringLiteral("TrueType font error!: ") + error.message;
+      return QStringLiteral("TrueType font error!: ") + message;
     case pdf::ErrorKind::File:
-      return QStringLiteral("File error: ") + error.message;
+      return QStringLiteral("File error: ") + message;
     case pdf::ErrorKind::Fatal:
-      return QStringLiteral("Fatal error: ") + error.message;
+      return QStringLiteral("Fatal error: ") + message;
   }
-  return error.message;
+  return message;
 }
 
 std::optional<QSizeF> GetPDFPageSize(const QString& file, int pageNumber, QString* problem, QString* note) {

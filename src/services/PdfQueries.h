@@ -39,6 +39,10 @@ QString UnusablePageBox(const QString& file, int pageNumber, const std::optional
 // that reads a file the user chose words the file's faults with it, so that
 // one fault reads alike wherever it is met.
 QString PdfErrorText(const pdf::PdfError& error);
+// The same without its kind: the fault with the place it was met in, when
+// the layer knows one its message does not name already:
+// "Page 3 of "a.pdf" (object 12 0): invalid stream data".
+QString PdfErrorMessage(const pdf::PdfError& error);
 
 // The size in points of a page (from 1) of a PDF file: its trim box, else the
 // first of crop, bleed and media box it defines. Nothing when the file cannot

@@ -30,7 +30,8 @@ UtilitySource ReadUtilitySource(const QString& file) {
     if (!box)
       why = QStringLiteral("File error: Page %1 of \"%2\" has no media box.").arg(page).arg(name);
     else if (const QString problem = pdf::PageBoxProblem(pdf::kMediaBox, page, name, *box); !problem.isEmpty())
-      why = PdfErrorText(pdf::PdfError{pdf::ErrorKind::Value, pdf::codes::kBadArgument, problem});
+      why = PdfErrorText(
+          pdf::PdfError{pdf::ErrorKind::Value, pdf::codes::kBadArgument, problem, info.absoluteFilePath(), page, {}});
     if (!why.isEmpty()) unusable << QStringLiteral("Page %1 of %2: %3").arg(page).arg(name, why);
     CombinePageRow row;
     row.filePath = info.absoluteFilePath();

@@ -45,6 +45,17 @@ PdfException notWritten(const QString& file, const platform::CheckedSaveFile& ou
                       codes::kFileFailure);
 }
 
+// A fault qpdf met, as the layer tells it: qpdf's file, object and words.
+PdfError qpdfError(const QPDFExc& e, int code) {
+  PdfError err;
+  err.kind = ErrorKind::File;
+  err.code = code;
+  err.message = QString::fromStdString(e.getMessageDetail());
+  err.file = QFile::decodeName(QByteArray::fromStdString(e.getFilename()));
+  err.object = objectNamed(e.getObject());
+  return err;
+}
+
 // Finite, and small enough to be written (see kMaxNumber).
 bool writable(std::initializer_list<double> values) {
   for (double v : values)
@@ -117,11 +128,18 @@ void PdfDocument::onError(const PdfError& error) {
 }
 
 int PdfDocument::reportError(ErrorKind kind, const QString& message, int code) {
-  PdfError e{kind, code, message};
-  if (kind == ErrorKind::Fatal) failed_ = true;
+  PdfError e;
+  e.kind = kind;
+  e.code = code;
+  e.message = message;
+  return reportError(std::move(e));
+}
+
+int PdfDocument::reportError(PdfError e) {
+  if (e.kind == ErrorKind::Fatal) failed_ = true;
   lastError_ = e;
   onError(e);
-  return code;
+  return e.code;
 }
 
 int PdfDocument::reportCurrentException(const char* operation, int code) {
@@ -129,13 +147,18 @@ int PdfDocument::reportCurrentException(const char* operation, int code) {
     throw;
   } catch (const PdfException& e) {
     PdfError err = e.error();
-    return reportError(err.kind, err.message, code == codes::kGeneralFailure ? err.code : code);
+    if (code != codes::kGeneralFailure) err.code = code;
+    return reportError(std::move(err));
   } catch (const std::bad_alloc&) {
     return reportError(ErrorKind::Fatal, QStringLiteral("%1: out of memory.").arg(QLatin1String(operation)),
                        codes::kOutOfMemory);
   } catch (const QPDFExc& e) {
-    return reportError(ErrorKind::File,
-                       QStringLiteral("%1: %2").arg(QLatin1String(operation), QString::fromStdString(e.what())), code);
+    // qpdf names the file and the object it met the fault in: they go with
+    // the error, its words for the fault alone as the message.
+    if (e.getFilename().empty())
+      return reportError(ErrorKind::File,
+                         QStringLiteral("%1: %2").arg(QLatin1String(operation), QString::fromStdString(e.what())), code);
+    return reportError(qpdfError(e, code));
   } catch (const std::exception& e) {
     return reportError(ErrorKind::Value,
                        QStringLiteral("%1: %2").arg(QLatin1String(operation), QString::fromUtf8(e.what())), code);
@@ -1281,6 +1304,36 @@ bool PdfDocument::CloseImportFile() {
   return true;
 }
 
+int PdfDocument::importTemplate(PdfImportSource& source, int pageNumber, int box) {
+  // Whatever fails while a page is taken in is told with the file, the page
+  // and the object it was met in.
+  const auto pageObject = [&] {
+    try {
+      const QPDFObjGen og = source.page(pageNumber).getObjGen();
+      return PdfObjectRef{og.getObj(), og.getGen()};
+    } catch (...) {
+      return PdfObjectRef{};
+    }
+  };
+  try {
+    return templateFor(source, pageNumber, box);
+  } catch (PdfException& e) {
+    e.at(source.path(), pageNumber, pageObject());
+    throw;
+  } catch (const QPDFExc& e) {
+    PdfError err = qpdfError(e, codes::kFileFailure);
+    if (!err.object.known()) err.object = pageObject();
+    err.file = source.path();
+    err.page = pageNumber;
+    throw PdfException(std::move(err));
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw PdfException(PdfError{ErrorKind::Value, codes::kGeneralFailure, QString::fromUtf8(e.what()), source.path(),
+                                pageNumber, pageObject()});
+  }
+}
+
 int PdfDocument::templateFor(PdfImportSource& source, int pageNumber, int box) {
   const auto key = std::make_tuple(source.id(), pageNumber, box);
   if (pageWriter_ && source.sharedPdf() == out_ && pageNumber >= 1 && pageNumber <= pageWriter_->releasedThrough)
@@ -1318,7 +1371,7 @@ int PdfDocument::templateFor(PdfImportSource& source, int pageNumber, int box) {
 int PdfDocument::ImportPage(int page, int box) {
   PDF_GUARD_INT("ImportPage", {
     requireDocument("ImportPage");
-    return templateFor(requireImport("ImportPage"), page, box);
+    return importTemplate(requireImport("ImportPage"), page, box);
   })
 }
 
@@ -1336,7 +1389,7 @@ int PdfDocument::ImportPageEx(int page, double scaleX, double scaleY) {
     if (!requireOpenPage("ImportPageEx")) return codes::kGeneralFailure;
     if (!writable({scaleX, scaleY}) || scaleX <= 0 || scaleY <= 0)
       return reportError(ErrorKind::Value, QStringLiteral("ImportPageEx: invalid scale."), codes::kBadArgument);
-    const int handle = templateFor(requireImport("ImportPageEx"), page, kMediaBox);
+    const int handle = importTemplate(requireImport("ImportPageEx"), page, kMediaBox);
     const Template& t = templates_[size_t(handle)];
     const double w = t.width * scaleX, h = t.height * scaleY;
     OpenPage& p = *currentPage_;
@@ -1373,7 +1426,7 @@ int PdfDocument::ImportPDFFile(int destPage, double scaleX, double scaleY) {
         else
           out_->addPage(page, false);
       } else {
-        const int handle = templateFor(source, n, kMediaBox);
+        const int handle = importTemplate(source, n, kMediaBox);
         const Template& t = templates_[size_t(handle)];
         QPDFObjectHandle page = out_->makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page >>"));
         page.replaceKey("/MediaBox", rectObject({0, 0, t.width * scaleX, t.height * scaleY}));

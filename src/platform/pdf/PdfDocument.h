@@ -10,8 +10,9 @@
 //
 // Operation names are the ones the program's code calls; they return the
 // failure value callers test for (false, a negative handle or count, an empty
-// optional) and report every failure to the error handler first, with a kind
-// and a message (see PdfError.h). A Fatal error marks the document failed:
+// optional) and report every failure to the error handler first, with a kind,
+// a message and, where known, the file, page and object it was met in (see
+// PdfError.h). A Fatal error marks the document failed:
 // CloseFile then refuses to write and nothing appears under the target name.
 //
 // Coordinates are points. SetPageCoords(0) is bottom-up with the origin at
@@ -365,6 +366,7 @@ class PdfDocument {
   const QStringList& fontSearchPaths() const { return fontSearchPaths_; }
   const std::vector<bool>& fontSearchRecursive() const { return fontSearchRecursive_; }
   int reportError(ErrorKind kind, const QString& message, int code = codes::kGeneralFailure);
+  int reportError(PdfError error);
   bool failBool(ErrorKind kind, const QString& message) {
     reportError(kind, message);
     return false;
@@ -456,6 +458,9 @@ class PdfDocument {
   bool setMediaSide(double value, bool width);
   void beginPage(QPDFObjectHandle page);
   int templateFor(PdfImportSource& source, int page, int box);
+  // templateFor, its failures told with the source's file, the page and the
+  // object.
+  int importTemplate(PdfImportSource& source, int page, int box);
   void placeTemplate(int handle, double x, double y, double width, double height);
   void rotateCoords(double angle, double originX, double originY);
   // MoveTo and LineTo: `suffix` is "m" or "l".
