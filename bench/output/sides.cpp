@@ -210,27 +210,27 @@ int benchPreview(const QString& book, int runs, int opening) {
     QElapsedTimer timer;
     timer.start();
     double cpu = threadMilliseconds();
-    if (!source.imposeSide(run, 1, 0, 1) || !run.Drawing) {
+    if (!source.imposeSide(run, 1, 0, 1) || !run.Result.drawing) {
       std::fprintf(stderr, "preview failed: %s\n", qPrintable(job.messages().join(QStringLiteral(" | "))));
       return 1;
     }
     impose.push_back(timer.nsecsElapsed() / 1e6);
     imposeCpu.push_back(threadMilliseconds() - cpu);
     if (i == 0)
-      std::printf("picture %d x %d, %zu drawing calls\n", run.SheetPreviewPicture.width(),
-                  run.SheetPreviewPicture.height(), run.Drawing->calls.calls().size());
+      std::printf("picture %d x %d, %zu drawing calls\n", run.Result.picture.width(),
+                  run.Result.picture.height(), run.Result.drawing->calls.calls().size());
     // The same side at half again the size, from its drawing, as the
     // preview canvas draws it: into a new picture (the first redraw at a
     // zoom) and over the picture of the redraw before (the same zoom).
     const double scale = 1.5;
-    const QSize size(int(run.Drawing->PlateWidth * scale), int(run.Drawing->PlateHeight * scale));
-    const QTransform toPixels = engine::PictureSheetDevice::sheetTransform(run.Drawing->PlateHeight, scale);
+    const QSize size(int(run.Result.drawing->PlateWidth * scale), int(run.Result.drawing->PlateHeight * scale));
+    const QTransform toPixels = engine::PictureSheetDevice::sheetTransform(run.Result.drawing->PlateHeight, scale);
     {
       QImage picture;
       timer.restart();
       cpu = threadMilliseconds();
       double helpers = 0;
-      run.Drawing->redraw(picture, size, run.SheetPreviewPicture, toPixels, 0, &helpers);
+      run.Result.drawing->redraw(picture, size, run.Result.picture, toPixels, 0, &helpers);
       fresh.push_back(timer.nsecsElapsed() / 1e6);
       freshCpu.push_back(threadMilliseconds() - cpu);
       freshAllCpu.push_back(freshCpu.back() + helpers);
@@ -239,14 +239,14 @@ int benchPreview(const QString& book, int runs, int opening) {
     timer.restart();
     cpu = threadMilliseconds();
     double helpers = 0;
-    run.Drawing->redraw(zoomed, size, run.SheetPreviewPicture, toPixels, 0, &helpers);
+    run.Result.drawing->redraw(zoomed, size, run.Result.picture, toPixels, 0, &helpers);
     redraw.push_back(timer.nsecsElapsed() / 1e6);
     redrawCpu.push_back(threadMilliseconds() - cpu);
     redrawAllCpu.push_back(redrawCpu.back() + helpers);
     // The same redraw in one pass on the calling thread alone.
     timer.restart();
     cpu = threadMilliseconds();
-    run.Drawing->redraw(zoomed, size, run.SheetPreviewPicture, toPixels, 1);
+    run.Result.drawing->redraw(zoomed, size, run.Result.picture, toPixels, 1);
     onePass.push_back(timer.nsecsElapsed() / 1e6);
     onePassCpu.push_back(threadMilliseconds() - cpu);
   }
@@ -258,7 +258,7 @@ int benchPreview(const QString& book, int runs, int opening) {
     const char* names[] = {"lines", "rectangles", "placements", "texts", "regions"};
     for (int kind = 0; kind < 5; ++kind) {
       engine::RecordingSheetDevice only;
-      for (const engine::DeviceCall& call : run.Drawing->calls.calls())
+      for (const engine::DeviceCall& call : run.Result.drawing->calls.calls())
         if (int(call.kind) == kind) {
           only.setState(call.state);
           only.setTag(call.state.tag);
@@ -280,12 +280,12 @@ int benchPreview(const QString& book, int runs, int opening) {
               break;
           }
         }
-      QImage alone(int(run.Drawing->PlateWidth * 1.5), int(run.Drawing->PlateHeight * 1.5),
+      QImage alone(int(run.Result.drawing->PlateWidth * 1.5), int(run.Result.drawing->PlateHeight * 1.5),
                    QImage::Format_ARGB32_Premultiplied);
       QElapsedTimer timer;
       timer.start();
       engine::PictureSheetDevice device(alone,
-                                        engine::PictureSheetDevice::sheetTransform(run.Drawing->PlateHeight, 1.5));
+                                        engine::PictureSheetDevice::sheetTransform(run.Result.drawing->PlateHeight, 1.5));
       device.setRendersPages(true);
       device.play(only);
       std::printf("redraw of the %s alone: %zu calls, %.1f ms\n", names[kind], only.calls().size(),

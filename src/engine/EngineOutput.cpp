@@ -17,8 +17,8 @@ namespace engine {
 namespace {
 // The file the side's document is written to: the run's one document, or the
 // side's own as the engine named it.
-const QString& documentFile(const ImpositionRun& run) {
-  return run.Request.oneFile() ? run.Request.file : run.Result.ownFile;
+const QString& documentFile(const ImpositionRun& run, const SideResult& side) {
+  return run.Request.oneFile() ? run.Request.file : side.ownFile;
 }
 }  // namespace
 
@@ -42,7 +42,7 @@ void MyDynapdfMBS::NameOutputPDFFile() {
     if (side.folder.isEmpty()) throw base::NilObjectException("no output folder");
     // The old file stays until the new one is complete: the document is
     // written beside it and renamed over it.
-    Run->Result.ownFile = QDir(side.folder).filePath(name);
+    side_.ownFile = QDir(side.folder).filePath(name);
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-029"));
   }
@@ -79,7 +79,7 @@ bool MyDynapdfMBS::CreateNewPDF() {
 
 bool MyDynapdfMBS::OpenRunOutputFile() {
   if (!writePDF() || !Run->Request.opensDocument() || !doc_.HaveOpenDoc()) return true;
-  if (doc_.OpenOutputFile(documentFile(*Run))) return true;
+  if (doc_.OpenOutputFile(documentFile(*Run, side_))) return true;
   record(QStringLiteral("Make sure that you have write access to the project folder."));
   failOutput();
   return false;
@@ -102,10 +102,10 @@ bool MyDynapdfMBS::FinishPage(const SideLayout& layout) {
       facts.BindingAxis = layout.grid.BindingAxis;
       facts.PageOrder = layout.links.PageOrder;
       facts.units = job().units;
-      SummariseJob(facts, Run->Result.infoLabels, Run->Result.infoValues);
+      SummariseJob(facts, side_.infoLabels, side_.infoValues);
     }
     if (Run) {
-      SheetRulers& r = Run->Result.rulers;
+      SheetRulers& r = side_.rulers;
       r.TotalCropHeight = sheet.TotalCropHeight;
       r.StartingX = sheet.StartingX;
       r.StartingY = sheet.StartingY;
@@ -113,7 +113,7 @@ bool MyDynapdfMBS::FinishPage(const SideLayout& layout) {
       r.MediaY = sheet.MediaY;
       r.MediaHeight = sheet.MediaHeight;
       r.GrippertoTrim = sheet.GrippertoTrim;
-      r.PreviewRatio = PreviewRatio(Run->SheetPreviewPicture, sheet.PlateWidth, sheet.PlateHeight);
+      r.PreviewRatio = PreviewRatio(side_.picture, sheet.PlateWidth, sheet.PlateHeight);
     }
     if (!writePDF()) {
       deleteBlankFiles();
@@ -123,7 +123,7 @@ bool MyDynapdfMBS::FinishPage(const SideLayout& layout) {
       // A failed side is not written, nor is a one-file document that would
       // lack it; the rest of the run stops.
       failOutput();
-      if (oneFile()) Run->Result.stopsRun = true;
+      if (oneFile()) side_.stopsRun = true;
       return false;
     }
     const double plateWidth = sheet.PlateWidth, plateHeight = sheet.PlateHeight;
@@ -138,7 +138,7 @@ bool MyDynapdfMBS::FinishPage(const SideLayout& layout) {
     doc_.SetPageWidth(plateWidth);
     doc_.SetPageHeight(plateHeight);
     doc_.SetTrapped(false);
-    const QString& file = documentFile(*Run);
+    const QString& file = documentFile(*Run, side_);
     if (!file.isEmpty()) doc_.SetDocInfo(pdf::kInfoTitle, QFileInfo(file).fileName());
     if (!Run->Request.closesDocument()) {
       // The document is flattened once, as a whole, before it is written:
@@ -151,7 +151,7 @@ bool MyDynapdfMBS::FinishPage(const SideLayout& layout) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-015"));
     if (writePDF()) {
       failOutput();
-      if (oneFile()) Run->Result.stopsRun = true;
+      if (oneFile()) side_.stopsRun = true;
     }
   }
   return !sideFailed_;

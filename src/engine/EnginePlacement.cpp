@@ -11,7 +11,7 @@ namespace engine {
 qint32 MyDynapdfMBS::importPage(const PlacePDFData& cell) {
   const qint32 handle = ImportPageAsTemplate(cell);
   if (handle < 0) {
-    if (handle == pdf::codes::kOutOfMemory && Run) Run->Result.outOfMemory = true;
+    if (handle == pdf::codes::kOutOfMemory) side_.outOfMemory = true;
     sideFailed_ = true;
   }
   return handle;
@@ -27,14 +27,14 @@ void MyDynapdfMBS::pagePlaced(bool placed) {
 
 QImage MyDynapdfMBS::thumbnail(qint32 linkNumber) { return LoadpreviewFromDatabase(linkNumber); }
 
-SideTargets MyDynapdfMBS::targets(ImpositionRun& run) {
+SideTargets MyDynapdfMBS::targets(const ImpositionRun& run, QImage* picture) {
   SideTargets t;
   t.pdf = run.Request.writesPdf() ? &doc_ : nullptr;
   t.RegistrationColorHandle = registration_;
   t.shareForms = run.Request.oneFile();
   t.templates = markTemplates_;
   t.previewing = run.Request.preview();
-  t.preview = run.Request.preview() && !run.SheetPreviewPicture.isNull() ? &run.SheetPreviewPicture : nullptr;
+  t.preview = run.Request.preview() && picture && !picture->isNull() ? picture : nullptr;
   t.drawing = drawing_.get();
   t.showMarks = run.ShowMarksFlag;
   t.showPreview = run.ShowPreviewFlag;

@@ -141,7 +141,7 @@ qint32 MyDynapdfMBS::ImportPageAsTemplate(const PlacePDFData& cell) {
       if (cell.BlankPageUser) {
         file = blankUser_;
       } else {
-        if (Run) Run->Result.blankCells << QString::number(request().SideSequence);
+        if (Run) side_.blankCells << QString::number(request().SideSequence);
         file = blank_;
       }
       if (file.isEmpty() || !QFileInfo(file).isFile()) return -1;

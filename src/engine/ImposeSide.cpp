@@ -28,9 +28,9 @@ bool refuseOutOfBounds(MyDynapdfMBS& e, const std::optional<LimitProblem>& probl
 }
 
 // The preview picture of the sheet, with its background.
-void startPreview(ImpositionRun& run, const SheetLayout& s) {
-  run.PlatePreviewMode = s.PlatePreviewMode;
-  if (run.Request.preview()) run.SheetPreviewPicture = MakeSheetPreviewPicture(s, PreviewColors::Standard());
+void startPreview(const ImpositionRun& run, SideResult& side, const SheetLayout& s) {
+  side.plateMode = s.PlatePreviewMode;
+  if (run.Request.preview()) side.picture = MakeSheetPreviewPicture(s, PreviewColors::Standard());
 }
 
 }  // namespace
@@ -52,10 +52,7 @@ bool SetBasicValues(MyDynapdfMBS& e, ImpositionRun& run) {
 }
 
 bool ImposeSide(MyDynapdfMBS& e, ImpositionRun& run) {
-  // The picking lists belong to the picture this side draws anew.
-  run.EditableObjectList.reset();
-  run.EditableMarkList.reset();
-  run.Drawing.reset();
+  SideResult& side = e.side_;
   e.drawing_ = run.Request.KeepDrawing || run.Request.preview() ? std::make_shared<SideDrawing>() : nullptr;
   try {
     const RunSnapshot& job = e.job();
@@ -71,10 +68,10 @@ bool ImposeSide(MyDynapdfMBS& e, ImpositionRun& run) {
     const SideLayout layout = LayOutSide(job, e.request(), how, e.layoutSources());
     for (const LimitProblem& problem : layout.problems) e.record(problem.message, problem.explanation);
     if (layout.complete) e.CreateBlankPDFs(layout);
-    if (layout.hasSheet) startPreview(run, layout.sheet);
+    if (layout.hasSheet) startPreview(run, side, layout.sheet);
     if (!layout.complete) return false;
 
-    const SideTargets targets = e.targets(run);
+    const SideTargets targets = e.targets(run, &side.picture);
     SideMarks marks = SideMarks::forSide(layout, job, e.request(), targets);
     marks.startSide(run.Request.opensDocument());
     DrawSide(layout, job, marks, targets, e);
@@ -87,18 +84,18 @@ bool ImposeSide(MyDynapdfMBS& e, ImpositionRun& run) {
                              0, true);
     }
     const bool imposed = e.FinishPage(layout);
-    run.GapMismatch = CheckforFrontandBackMatching(job.tables, layout.links.SignaturePerFormPopup, e.request().IsBack,
-                                                   layout.grid.HorizontalRepeat, layout.grid.VerticalRepeat,
-                                                   layout.sheet.TotalFoldingSpaceX, layout.sheet.TotalFoldingSpaceY);
+    side.gaps = CheckforFrontandBackMatching(job.tables, layout.links.SignaturePerFormPopup, e.request().IsBack,
+                                             layout.grid.HorizontalRepeat, layout.grid.VerticalRepeat,
+                                             layout.sheet.TotalFoldingSpaceX, layout.sheet.TotalFoldingSpaceY);
     // The lists outlive the engine, which the imposition call frees after a
     // preview; the next side's set-up gives the engine new ones.
     if (imposed && run.Request.preview() && e.drawing_) {
       const auto objects = std::make_shared<DataObjectListClass>(layout.folds);
       e.drawing_->fillPickLists(*objects);
-      run.EditableObjectList = objects;
-      run.EditableMarkList = marks.EditableMarkList;
+      side.cells = objects;
+      side.marks = marks.EditableMarkList;
     }
-    if (imposed) run.Drawing = e.drawing_;
+    if (imposed) side.drawing = e.drawing_;
     e.drawing_.reset();
     return imposed;
   } catch (...) {

@@ -13,9 +13,10 @@ namespace engine {
 class MyDynapdfMBS;
 struct ImpositionRun;
 
-// The side of the run's current job state. False when the side failed: the
-// links, the gaps or the cells could not be loaded, the output file could not
-// be opened, or a step failed on an exception.
+// The side of the run's request, drawn into what the engine hands back for
+// it (its drawing, pick lists, gap check and preview picture). False when the
+// side failed: the links, the gaps or the cells could not be loaded, the
+// output file could not be opened, or a step failed on an exception.
 bool ImposeSide(MyDynapdfMBS& engine, ImpositionRun& run);
 
 // The output document's set-up for the side: its page, its producer and

@@ -6,10 +6,6 @@
 #include <functional>
 #include <memory>
 
-#include "engine/DataObjectListClass.h"
-#include "engine/DataObjectListMiscClass.h"
-#include "engine/GapLists.h"
-#include "engine/SideDrawing.h"
 #include "engine/SideRequest.h"
 
 namespace platform {
@@ -50,10 +46,11 @@ struct BatchLinks {
 class ImpositionEngineDocument {
  public:
   virtual ~ImpositionEngineDocument() = default;
-  // Imposes the side described by the job state's CurrentSide* values under
-  // the run's modes. False when the side failed, including when the output
-  // file could not be written (a full disk); the engine also reports why.
-  virtual bool DoImpose(ImpositionRun& run) = 0;
+  // Imposes the side the run's request names, from the snapshot it carries,
+  // under the run's modes, and hands back what the side gave. Not imposed
+  // when the side failed, including when the output file could not be
+  // written (a full disk); the engine also reports why in the run's messages.
+  virtual SideResult DoImpose(ImpositionRun& run) = 0;
   // Drops an unfinished output document without writing it, so that no
   // complete-looking PDF is left behind; nothing when the document was
   // already written and closed.
@@ -90,13 +87,12 @@ struct ImpositionRun {
   // imposition call fills in the side, and reads the snapshot when the run
   // has none yet (every preview reads its own).
   SideRequest Request;
-  // How the last side's gaps compare with the other side's of its form.
-  GapCheck GapMismatch;
   // What the engine had to tell the user during the run, collected so that
   // the program shows each message once, on the GUI thread.
   using Message = SideResult::Message;
   QList<Message> Messages;
-  // What the side imposed last gave, or the side in hand has given so far.
+  // What the side imposed last gave, as the engine handed it back and the
+  // run completed it.
   SideResult Result;
 
   // Preview: the main window's view switches and canvas size.
@@ -105,23 +101,9 @@ struct ImpositionRun {
   bool ShowGuidesFlag = false;
   // The main window's Show Marks switch.
   bool ShowMarksFlag = true;
-  // The side imposed last shows a press plate with the paper on it.
-  bool PlatePreviewMode = false;
   qint32 EditModeFlag = 1;
   qint32 PreviewCanvasWidth = 0;
   qint32 PreviewCanvasHeight = 0;
-  // The sheet of the side imposed last, one pixel per point.
-  QImage SheetPreviewPicture;
-  // That side as it was drawn, in sheet points: for a redraw at another
-  // zoom and for picking. Set by a side that imposed, in every mode;
-  // empty after one that failed.
-  std::shared_ptr<const SideDrawing> Drawing;
-  // What that picture shows where, for picking in it: its page cells (their
-  // frames, pick rectangles and gap strips) and its printer's marks. Set by
-  // a preview side that imposed; empty after one that failed, and outside a
-  // preview.
-  std::shared_ptr<const DataObjectListClass> EditableObjectList;
-  std::shared_ptr<const DataObjectListMiscClass> EditableMarkList;
 
   static ImpositionRun preview() { return ImpositionRun(); }
   static ImpositionRun output(bool oneFile) {

@@ -34,9 +34,9 @@ const SideRequest& MyDynapdfMBS::request() { return Run ? Run->Request : ownRequ
 
 qint32 MyDynapdfMBS::ImposedSignatureNumber() { return std::max(1, request().SignatureNumber); }
 
-bool MyDynapdfMBS::DoImpose(ImpositionRun& run) {
+SideResult MyDynapdfMBS::DoImpose(ImpositionRun& run) {
   Run = &run;
-  run.Result = SideResult();
+  side_ = SideResult();
   fatal_ = false;
   sideFailed_ = false;
   failureExplained_ = false;
@@ -70,10 +70,12 @@ bool MyDynapdfMBS::DoImpose(ImpositionRun& run) {
     if (writePDF()) failOutput();
   }
   // A fatal error ends the whole run, not just this side.
-  if (fatal_) run.Result.stopsRun = true;
+  if (fatal_) side_.stopsRun = true;
   for (const ImpositionRun::Message& m : takeMessages())
     if (!run.Messages.contains(m)) run.Messages.append(m);
-  return imposed;
+  SideResult given = std::exchange(side_, SideResult());
+  given.imposed = imposed;
+  return given;
 }
 
 void MyDynapdfMBS::AbandonFile() {

@@ -55,9 +55,10 @@ class MyDynapdfMBS : public ImpositionEngineDocument, public PagePlacer {
   ~MyDynapdfMBS() override;
 
   // ImpositionEngineDocument ---------------------------------------------------
-  // Imposes the side through ImposeSide; false when the side failed (its
-  // errors are in run.Messages and run.SideFailed is set).
-  bool DoImpose(ImpositionRun& run) override;
+  // Imposes the side through ImposeSide and hands back what it gave; not
+  // imposed when the side failed (its errors are in run.Messages and
+  // run.SideFailed is set).
+  SideResult DoImpose(ImpositionRun& run) override;
   // Drops an unwritten output document; nothing when none is open.
   void AbandonFile() override;
   // Releases the document and the run state.
@@ -119,8 +120,9 @@ class MyDynapdfMBS : public ImpositionEngineDocument, public PagePlacer {
   void pagePlaced(bool placed) override;
   QImage thumbnail(qint32 linkNumber) override;
   // Where the side in hand is drawn: the output document while the run
-  // writes, the run's preview picture while it draws one, the side's drawing.
-  SideTargets targets(ImpositionRun& run);
+  // writes, `picture` (the side's preview picture) while it draws one, the
+  // side's drawing.
+  SideTargets targets(const ImpositionRun& run, QImage* picture);
 
   // Output document -------------------------------------------------------------
   void NameOutputPDFFile();
@@ -133,6 +135,10 @@ class MyDynapdfMBS : public ImpositionEngineDocument, public PagePlacer {
   bool FinishPage(const SideLayout& layout);
   // Writes the document; false when it could not be written.
   bool ClosePDFFile();
+
+  // What the side in hand has given so far, handed back by DoImpose; tests
+  // of the engine's own steps read and set it directly.
+  SideResult& side() { return side_; }
 
   // The run this engine works for; set by DoImpose (tests set it directly).
   ImpositionRun* Run = nullptr;
@@ -158,7 +164,9 @@ class MyDynapdfMBS : public ImpositionEngineDocument, public PagePlacer {
   bool sideFailed_ = false;
   // A fatal error happened: the side fails and the run stops.
   bool fatal_ = false;
-  // The side being drawn, kept for the run when the side is imposed.
+  // What the side in hand has given so far; DoImpose hands it back.
+  SideResult side_;
+  // The side being drawn, handed back with the side when it is imposed.
   std::shared_ptr<SideDrawing> drawing_;
   // The "All" separation of the output document.
   qint32 registration_ = 0;

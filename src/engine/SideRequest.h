@@ -17,8 +17,12 @@
 #include <vector>
 
 #include "engine/Creep.h"
+#include "engine/DataObjectListClass.h"
+#include "engine/DataObjectListMiscClass.h"
+#include "engine/GapLists.h"
 #include "engine/ImpositionLimits.h"
 #include "engine/MarkValues.h"
+#include "engine/SideDrawing.h"
 #include "engine/SheetGeometry.h"
 #include "settings/Units.h"
 
@@ -227,9 +231,11 @@ struct SheetRulers {
   double PreviewRatio = 0;
 };
 
-// What a side gave. The engine fills in what it found as it imposes (the
-// file it named, blank cells, a shortage of memory, a stop, the rulers and
-// the job summary); the run completes the rest once the side is done.
+// What a side gave, handed back by the engine as a value that the caller
+// keeps: the file it named, blank cells, a shortage of memory, a stop, the
+// rulers and the job summary, the side's drawing, its pick lists, its gap
+// check and its preview picture. The run completes the rest (whether it is
+// complete, its messages) once the side is done.
 struct SideResult {
   enum class Kind { Error, Warning, Incomplete };
   struct Message {
@@ -241,9 +247,6 @@ struct SideResult {
     }
   };
   bool imposed = false;
-  // The side's file, or the run's one document once its last side is
-  // written; empty when nothing was written.
-  QString file;
   // Imposed with a page for every cell: no blank page filled in for want of
   // a linked page.
   bool complete = false;
@@ -264,6 +267,20 @@ struct SideResult {
   // The job summary, row by row (a preview's side).
   QStringList infoLabels;
   QStringList infoValues;
+  // How the side's gaps compare with the other side's of its form.
+  GapCheck gaps;
+  // The sheet, one pixel per point (a preview's side); it shows a press
+  // plate with the paper on it when plateMode is set.
+  QImage picture;
+  bool plateMode = false;
+  // The side as it was drawn, in sheet points: for a redraw at another zoom
+  // and for picking. Set by a side that imposed, in every mode.
+  std::shared_ptr<const SideDrawing> drawing;
+  // What the picture shows where, for picking in it: its page cells (their
+  // frames, pick rectangles and gap strips) and its printer's marks. Set by
+  // a preview side that imposed.
+  std::shared_ptr<const DataObjectListClass> cells;
+  std::shared_ptr<const DataObjectListMiscClass> marks;
 
   QList<Message> messagesOf(Kind kind) const {
     QList<Message> found;

@@ -79,6 +79,9 @@ struct RunOutcome {
   bool outOfMemory = false;
   QStringList exported;
   QStringList incomplete;
+  // How the gaps of the last side the engine imposed compare with its
+  // form's other side.
+  engine::GapCheck gaps;
 };
 
 // What one side came to. The side's result is read here and nowhere else.
@@ -92,6 +95,9 @@ struct SideDone {
 SideDone imposeRow(engine::ImpositionRun& run, const model::SignatureSide& row, RunOutcome& o) {
   SetRequestedSide(run, row.sideSequence, row.isBack, row.signatureNumber);
   SideDone done;
+  // A stopped run's later sides never reach the engine: the gaps of the last
+  // side it did impose stay the run's.
+  const bool reachesEngine = !run.StopOutputFlag;
   done.imposed = ImposeRequestedSide(run);
   for (const engine::ImpositionRun::Message& m : run.Messages) {
     o.notices << Notice{m.message, m.explanation};
@@ -104,6 +110,7 @@ SideDone imposeRow(engine::ImpositionRun& run, const model::SignatureSide& row, 
   if (!given.ownFile.isEmpty()) done.files << given.ownFile;
   o.incomplete << given.blankCells;
   o.outOfMemory = o.outOfMemory || given.outOfMemory;
+  if (reachesEngine) o.gaps = given.gaps;
   return done;
 }
 
@@ -239,8 +246,8 @@ void endExport(OutputState& state) {
     // The job's current side stays the side on show: the run's sides were
     // never shown.
     job->ImpositionRunning = false;
-    job->GapMismatch = run.GapMismatch.Found;
-    job->GapMismatchMessage = run.GapMismatch.Message;
+    job->GapMismatch = o.gaps.Found;
+    job->GapMismatchMessage = o.gaps.Message;
 
     state.ExportedFiles = o.exported;
     state.IncompleteSignatures = o.incomplete;

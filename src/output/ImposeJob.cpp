@@ -23,18 +23,11 @@ std::unique_ptr<ImpositionEngineDocument> newEngine(ImpositionRun& run) {
   if (!made) throw base::NilObjectException("the imposition engine could not be made");
   return made;
 }
-// Completes what the side just imposed gave, after what the engine found on
-// its way, from what the run holds after it.
-void completeResult(ImpositionRun& run, bool imposed) {
+// Completes what the side just imposed gave, as the engine handed it back,
+// from what the run holds after it.
+void completeResult(ImpositionRun& run) {
   engine::SideResult& r = run.Result;
-  r.imposed = imposed;
-  const engine::SideRequest& side = run.Request;
-  if (imposed && side.writesPdf()) {
-    if (!side.oneFile())
-      r.file = r.ownFile;
-    else if (side.LastSide)
-      r.file = side.file;
-  }
+  const bool imposed = r.imposed;
   r.complete = imposed && r.blankCells.isEmpty();
   r.messages = run.Messages;
   // The side, by its sequence number, as the run's list of incomplete sides keeps it.
@@ -74,7 +67,6 @@ bool ImposeRequestedSide(ImpositionRun& run) {
   bool imposed = false;
   try {
     if (!side.job) throw base::NilObjectException("a side without what the run read of the job");
-    run.GapMismatch = engine::GapCheck();
     // An output run keeps its engine, with the sources it parsed, up to its
     // last side; a one-file run keeps its open document in it too.
     const bool keep = side.writesPdf() && !side.LastSide;
@@ -85,8 +77,9 @@ bool ImposeRequestedSide(ImpositionRun& run) {
       throw base::NilObjectException("no engine for a later side of a one-file run");
     }
 
-    imposed = run.ImpositionEngine->DoImpose(run);
-    completeResult(run, imposed);
+    run.Result = run.ImpositionEngine->DoImpose(run);
+    completeResult(run);
+    imposed = run.Result.imposed;
     if (!imposed) {
       run.SideFailed = true;
       base::Log::write(QStringLiteral("Imposition of side %1 (signature %2, %3) failed")
@@ -144,8 +137,8 @@ void EndImposedSide(ImpositionRun& run, bool imposed, bool shown) {
   if (!state) return;
   try {
     if (shown) {
-      state->GapMismatch = run.GapMismatch.Found;
-      state->GapMismatchMessage = run.GapMismatch.Message;
+      state->GapMismatch = run.Result.gaps.Found;
+      state->GapMismatchMessage = run.Result.gaps.Message;
       // Whatever changed the sizes, the gaps or the bleed, the preview that
       // follows says whether the sheet still fits its paper.
       if (run.Request.preview()) {

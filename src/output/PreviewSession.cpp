@@ -88,11 +88,11 @@ void PreviewSession::show(const SideAsked& ask, engine::ImpositionRun& run, bool
   side.imposed = imposed;
   side.messages = run.Result.messages;
   if (imposed) {
-    side.picture = run.SheetPreviewPicture;
-    side.drawing = run.Drawing;
-    side.cells = run.EditableObjectList;
-    side.marks = run.EditableMarkList;
-    side.plateMode = run.PlatePreviewMode;
+    side.picture = run.Result.picture;
+    side.drawing = run.Result.drawing;
+    side.cells = run.Result.cells;
+    side.marks = run.Result.marks;
+    side.plateMode = run.Result.plateMode;
     side.rulers = run.Result.rulers;
     side.infoLabels = run.Result.infoLabels;
     side.infoValues = run.Result.infoValues;

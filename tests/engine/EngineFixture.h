@@ -93,6 +93,13 @@ inline engine::SideLayout layOutSide(engine::SideRequest side = {}) {
   return engine::LayOutSide(*job, side, engine::LayoutOptions(), from);
 }
 
+// Imposes the run's side on the engine and keeps what the side gave in the
+// run, as the imposition call does; whether it imposed.
+inline bool impose(engine::ImpositionEngineDocument& e, engine::ImpositionRun& run) {
+  run.Result = e.DoImpose(run);
+  return run.Result.imposed;
+}
+
 // An engine whose side is the given steps instead of the imposition core, to
 // drive the engine's own steps without a whole side.
 struct ScriptedEngine : engine::MyDynapdfMBS {

@@ -43,8 +43,9 @@ TEST(EngineObject, ErrorKindsBecomeMessages) {
     });
     ImpositionRun run = ImpositionRun::preview();
     run.Request.job = std::make_shared<RunSnapshot>();
-    EXPECT_EQ(engine.DoImpose(run), !c.fatal) << c.type;
-    EXPECT_EQ(run.Result.stopsRun, c.fatal) << c.type;
+    const SideResult given = engine.DoImpose(run);
+    EXPECT_EQ(given.imposed, !c.fatal) << c.type;
+    EXPECT_EQ(given.stopsRun, c.fatal) << c.type;
   }
 }
 
@@ -102,7 +103,7 @@ TEST(EngineObject, ASideWithoutTheRunsSnapshotFailsWithAMessage) {
   for (const bool output : {false, true}) {
     ImpositionRun run = output ? ImpositionRun::output(false) : ImpositionRun::preview();
     enginetest::ScriptedEngine engine([&](MyDynapdfMBS&, ImpositionRun&) { return ++calls > 0; });
-    EXPECT_FALSE(engine.DoImpose(run));
+    EXPECT_FALSE(engine.DoImpose(run).imposed);
     EXPECT_TRUE(run.SideFailed);
     EXPECT_FALSE(run.Result.stopsRun);
     ASSERT_EQ(run.Messages.size(), 1);
@@ -126,11 +127,12 @@ TEST(EngineObject, DoImposeRunsTheCoreAndHandsOverItsMessages) {
     return true;
   });
   // A fatal error fails the side, drops its document and stops the run.
-  EXPECT_FALSE(engine.DoImpose(enginetest::withJobRequest(run)));
+  const SideResult given = engine.DoImpose(enginetest::withJobRequest(run));
+  EXPECT_FALSE(given.imposed);
   EXPECT_EQ(calls, 1);
   EXPECT_FALSE(engine.document().HaveOpenDoc());
   EXPECT_TRUE(run.SideFailed);
-  EXPECT_TRUE(run.Result.stopsRun);
+  EXPECT_TRUE(given.stopsRun);
   ASSERT_EQ(run.Messages.size(), 1);
   EXPECT_EQ(run.Messages[0].message, "Fatal error: ");
   base::FakeMessageService shown;

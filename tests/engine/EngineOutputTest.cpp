@@ -61,7 +61,7 @@ std::vector<double> boxOf(QPDFObjectHandle page, const char* key) {
 bool placePage(MyDynapdfMBS& engine, const PlacePDFData& cell) {
   SideLayout side;
   side.marks.ColorMode = engine.job().marks.ColorMode;
-  return PlaceImage(cell, 0, side, engine.job().artwork, engine.targets(*engine.Run), engine);
+  return PlaceImage(cell, 0, side, engine.job().artwork, engine.targets(*engine.Run, nullptr), engine);
 }
 
 // A side's sheet of the plate's size, laid out by hand.
@@ -135,17 +135,16 @@ TEST_F(OutputFixture, NamesEachSideFile) {
     MyDynapdfMBS engine;
     engine.Run = &enginetest::withJobRequest(run);
     engine.NameOutputPDFFile();
-    EXPECT_EQ(run.Result.ownFile, QDir(outFolder).filePath(c.expected));
+    EXPECT_EQ(engine.side().ownFile, QDir(outFolder).filePath(c.expected));
   }
   // A one-file run is named by the output command.
   run.Request.kind = RunKind::OneFile;
   run.Request.file = "kept";
-  run.Result = SideResult();
   MyDynapdfMBS engine;
   engine.Run = &enginetest::withJobRequest(run);
   engine.NameOutputPDFFile();
   EXPECT_EQ(run.Request.file, "kept");
-  EXPECT_TRUE(run.Result.ownFile.isEmpty());
+  EXPECT_TRUE(engine.side().ownFile.isEmpty());
 }
 
 TEST_F(OutputFixture, WrittenSideCarriesBoxesVersionIntentAndTitle) {
@@ -182,8 +181,8 @@ TEST_F(OutputFixture, WrittenSideCarriesBoxesVersionIntentAndTitle) {
   EXPECT_TRUE(engine.ClosePDFFile());
 
   QString check;
-  EXPECT_TRUE(qpdfCheckClean(run.Result.ownFile, &check)) << check.toStdString();
-  auto q = readPdf(run.Result.ownFile);
+  EXPECT_TRUE(qpdfCheckClean(engine.side().ownFile, &check)) << check.toStdString();
+  auto q = readPdf(engine.side().ownFile);
   EXPECT_EQ(q->getPDFVersion(), "1.5");
   QPDFObjectHandle page = QPDFPageDocumentHelper(*q).getAllPages().at(0).getObjectHandle();
   EXPECT_EQ(boxOf(page, "/MediaBox"), (std::vector<double>{0, 0, 1000, 700}));
@@ -200,12 +199,13 @@ TEST_F(OutputFixture, WrittenSideCarriesBoxesVersionIntentAndTitle) {
   prefs.set("EnableBoundingBoxesonOutputCheck", settings::Value(false));
   MyDynapdfMBS other;
   other.Run = &enginetest::withJobRequest(run);
+  other.side().ownFile = engine.side().ownFile;
   ASSERT_TRUE(other.CreateNewPDF());
   ASSERT_TRUE(other.OpenRunOutputFile());
   other.FinishPage(plateOf(100, 100));
   ASSERT_EQ(other.messages().size(), 1);
   EXPECT_EQ(other.messages()[0].message, "The output profile was not found.");
-  EXPECT_FALSE(readPdf(run.Result.ownFile)->getRoot().hasKey("/OutputIntents"));
+  EXPECT_FALSE(readPdf(engine.side().ownFile)->getRoot().hasKey("/OutputIntents"));
 }
 
 TEST_F(OutputFixture, TemplatesAreImportedOncePerPageAndBlanksStandTurned) {
@@ -235,7 +235,7 @@ TEST_F(OutputFixture, TemplatesAreImportedOncePerPageAndBlanksStandTurned) {
     for (PlacePDFData& c : cells) EXPECT_TRUE(placePage(engine, c));
     engine.FinishPage(layout);
   }
-  EXPECT_EQ(run.Result.blankCells, QStringList({"4", "4", "4", "4"}));
+  EXPECT_EQ(engine.side().blankCells, QStringList({"4", "4", "4", "4"}));
   EXPECT_FALSE(engine.document().HaveOpenDoc());
   QString check;
   EXPECT_TRUE(qpdfCheckClean(run.Request.file, &check)) << check.toStdString();
@@ -261,8 +261,8 @@ TEST_F(OutputFixture, AFileThatWillNotOpenIsNotImportedNorCached) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write("not a pdf at all");
   f.close();
-  run.Result.ownFile = QDir(outFolder).filePath("Broken.pdf");
   MyDynapdfMBS engine;
+  engine.side().ownFile = QDir(outFolder).filePath("Broken.pdf");
   engine.Run = &enginetest::withJobRequest(run);
   ASSERT_TRUE(engine.CreateNewPDF());
   PlacePDFData a = cellAt(broken, 1, 0, 0), b = cellAt(broken, 1, 200, 0);
@@ -276,7 +276,7 @@ TEST_F(OutputFixture, AFileThatWillNotOpenIsNotImportedNorCached) {
   EXPECT_TRUE(told[0].contains("broken.pdf")) << told[0].toStdString();
   // The side has failed: nothing of it is written.
   EXPECT_FALSE(engine.FinishPage(SideLayout()));
-  EXPECT_FALSE(QFileInfo::exists(run.Result.ownFile));
+  EXPECT_FALSE(QFileInfo::exists(engine.side().ownFile));
 }
 
 // Five sides into one file through the imposition call; side 3 links a page
@@ -339,12 +339,12 @@ TEST_F(OutputFixture, PreviewRunSummarisesAndRemovesItsBlankFiles) {
   ASSERT_TRUE(engine.CreateNewPDF());
   EXPECT_FALSE(engine.document().HaveOpenDoc());
   engine.FinishPage(layout);
-  EXPECT_EQ(preview.Result.infoLabels.size(), 12);
-  EXPECT_EQ(preview.Result.infoLabels.size(), preview.Result.infoValues.size());
-  EXPECT_EQ(preview.Result.infoLabels.last(), "Reading Order");
-  EXPECT_EQ(preview.Result.infoValues.at(7), "Saddle Stitch");
-  EXPECT_EQ(preview.Result.infoValues.at(0), QStringLiteral("70.6 mm"));
-  EXPECT_EQ(preview.Result.rulers.StartingX, 12);
+  EXPECT_EQ(engine.side().infoLabels.size(), 12);
+  EXPECT_EQ(engine.side().infoLabels.size(), engine.side().infoValues.size());
+  EXPECT_EQ(engine.side().infoLabels.last(), "Reading Order");
+  EXPECT_EQ(engine.side().infoValues.at(7), "Saddle Stitch");
+  EXPECT_EQ(engine.side().infoValues.at(0), QStringLiteral("70.6 mm"));
+  EXPECT_EQ(engine.side().rulers.StartingX, 12);
   for (const QString& blank : blanks) EXPECT_FALSE(QFileInfo::exists(blank));
 }
 
@@ -360,9 +360,9 @@ TEST_F(OutputFixture, KnockOutIsWhiteInEveryColourModeAndTurnedPagesAreClipped) 
   };
   const Case cases[] = {{pdf::kDeviceRGB, "1 1 1 rg"}, {pdf::kDeviceCMYK, "0 0 0 0 k"}, {pdf::kDeviceGray, "1 g"}};
   for (const Case& c : cases) {
-    run.Result.ownFile = QDir(outFolder).filePath(QStringLiteral("mode%1.pdf").arg(c.mode));
     support.s().GlobalPreferences->set("Colormodepopupmenu", settings::Value(c.mode));
     MyDynapdfMBS engine;
+    engine.side().ownFile = QDir(outFolder).filePath(QStringLiteral("mode%1.pdf").arg(c.mode));
     engine.Run = &enginetest::withJobRequest(run);
     ASSERT_TRUE(engine.CreateNewPDF());
     ASSERT_TRUE(engine.OpenRunOutputFile());
@@ -377,9 +377,9 @@ TEST_F(OutputFixture, KnockOutIsWhiteInEveryColourModeAndTurnedPagesAreClipped) 
     cell.TemplateY = -500;
     ASSERT_TRUE(placePage(engine, cell));
     engine.FinishPage(plateOf(600, 600));
-    ASSERT_TRUE(QFileInfo(run.Result.ownFile).isFile()) << c.mode;
+    ASSERT_TRUE(QFileInfo(engine.side().ownFile).isFile()) << c.mode;
 
-    auto q = readPdf(run.Result.ownFile);
+    auto q = readPdf(engine.side().ownFile);
     std::string content;
     Pl_String sink("content", nullptr, content);
     QPDFPageDocumentHelper(*q).getAllPages().at(0).pipeContents(&sink);
@@ -417,8 +417,8 @@ TEST_F(OutputFixture, PageIsPlacedFromTheBoxItsLinkChose) {
                         {services::kMediaBoxCode, {0, 0, 400, 500}},
                         {services::kTrimBoxCode, {50, 60, 350, 460}}};
   for (const Case& c : cases) {
-    run.Result.ownFile = QDir(outFolder).filePath(QStringLiteral("box%1.pdf").arg(c.box));
     MyDynapdfMBS engine;
+    engine.side().ownFile = QDir(outFolder).filePath(QStringLiteral("box%1.pdf").arg(c.box));
     engine.Run = &enginetest::withJobRequest(run);
     ASSERT_TRUE(engine.CreateNewPDF());
     ASSERT_TRUE(engine.OpenRunOutputFile());
@@ -426,7 +426,7 @@ TEST_F(OutputFixture, PageIsPlacedFromTheBoxItsLinkChose) {
     cell.BoundingBoxValue = c.box;
     ASSERT_TRUE(placePage(engine, cell));
     engine.FinishPage(plateOf(600, 600));
-    auto q = readPdf(run.Result.ownFile);
+    auto q = readPdf(engine.side().ownFile);
     auto forms = QPDFPageDocumentHelper(*q).getAllPages().at(0).getFormXObjects();
     ASSERT_EQ(forms.size(), 1u);
     const std::vector<double> bbox = boxOf(forms.begin()->second.getDict(), "/BBox");
@@ -437,8 +437,8 @@ TEST_F(OutputFixture, PageIsPlacedFromTheBoxItsLinkChose) {
 }
 
 TEST_F(OutputFixture, AnOutputFileThatCannotBeWrittenFailsTheSide) {
-  run.Result.ownFile = QDir(outFolder).filePath("no such folder/side.pdf");
   MyDynapdfMBS engine;
+  engine.side().ownFile = QDir(outFolder).filePath("no such folder/side.pdf");
   engine.Run = &enginetest::withJobRequest(run);
   ASSERT_TRUE(engine.CreateNewPDF());
   EXPECT_FALSE(engine.OpenRunOutputFile());

@@ -25,8 +25,8 @@ struct PreviewFixture : EngineFixture {
   PreviewFixture() {
     support.s().CreateSettingsDictionaries();
     base::SetupColors();
-    run.SheetPreviewPicture = QImage(400, 300, QImage::Format_ARGB32_Premultiplied);
-    run.SheetPreviewPicture.fill(Qt::white);
+    run.Result.picture = QImage(400, 300, QImage::Format_ARGB32_Premultiplied);
+    run.Result.picture.fill(Qt::white);
     run.ShowPreviewFlag = false;
     run.ShowGuidesFlag = true;
     run.EditModeFlag = 0;
@@ -61,9 +61,9 @@ struct PreviewFixture : EngineFixture {
   void place(PlacePDFData& c) {
     SetPDFDatas(c, SideLayout());
     SetCoOrdinates(c, SideLayout());
-    EXPECT_TRUE(PlaceImage(c, 0, side, run.Request.job->artwork, engine.targets(run), engine));
+    EXPECT_TRUE(PlaceImage(c, 0, side, run.Request.job->artwork, engine.targets(run, &run.Result.picture), engine));
   }
-  QColor at(int x, int y) const { return run.SheetPreviewPicture.pixelColor(x, y); }
+  QColor at(int x, int y) const { return run.Result.picture.pixelColor(x, y); }
 };
 
 // A hairline centred on a pixel edge covers half of the pixels either side.
@@ -150,7 +150,7 @@ TEST_F(PreviewFixture, ThumbnailsTurnWithThePage) {
   EXPECT_GT(at(250, 150).lightness(), 200);
   // The same cell drawn again without the stored thumbnail wanted: white.
   side.DonotUsePagePreview = true;
-  run.SheetPreviewPicture.fill(Qt::red);
+  run.Result.picture.fill(Qt::red);
   place(c);
   expectNear(at(210, 150), 255, 255, 255, 0);
 }
@@ -221,7 +221,7 @@ TEST(PictureText, AnchorsOfThePageInformation) {
 
 // The arrow that points to the head of the page, for an A5-like page.
 TEST_F(PreviewFixture, HeadArrowStandsAtTheEdgeItPointsTo) {
-  run.SheetPreviewPicture = QImage(600, 700, QImage::Format_ARGB32_Premultiplied);
+  run.Result.picture = QImage(600, 700, QImage::Format_ARGB32_Premultiplied);
   side.sheet.PlateHeight = 700;
   side.grid.CropedWidthMain = 420;
   side.grid.CropedHeightMain = 595;
@@ -232,7 +232,7 @@ TEST_F(PreviewFixture, HeadArrowStandsAtTheEdgeItPointsTo) {
   };
   const Case cases[] = {{0, QRect(190, 52, 141, 141)}, {90, QRect(82, 247, 141, 141)}};
   for (const Case& c : cases) {
-    run.SheetPreviewPicture.fill(Qt::white);
+    run.Result.picture.fill(Qt::white);
     PlacePDFData page = cell(50, 20, LinkDisplayColor::Linked);
     page.CropedWidth = page.LinkWidth = 420;
     page.CropedHeight = page.LinkHeight = 595;
@@ -254,7 +254,7 @@ TEST_F(PreviewFixture, HeadArrowStandsAtTheEdgeItPointsTo) {
   // Edit mode writes the page numbers too, also before the canvas has a size.
   run.EditModeFlag = 1;
   run.PreviewCanvasWidth = run.PreviewCanvasHeight = 0;
-  run.SheetPreviewPicture.fill(Qt::white);
+  run.Result.picture.fill(Qt::white);
   PlacePDFData page = cell(50, 20, LinkDisplayColor::Linked);
   page.SymbolicPageNumber = 3;
   page.DynamicPageNumber = 7;
@@ -275,7 +275,7 @@ TEST_F(PreviewFixture, NumbersBeyondAnyPixelDrawNothing) {
   side.grid.CropedHeightMain = 1e300;
   for (double huge : {1e12, -1e12, 1e308, std::numeric_limits<double>::quiet_NaN()}) {
     SCOPED_TRACE(huge);
-    run.SheetPreviewPicture.fill(Qt::white);
+    run.Result.picture.fill(Qt::white);
     for (int angle : {0, 90, 180, 270}) {
       PlacePDFData c = cell(huge, huge, LinkDisplayColor::Filler);
       c.CropedWidth = c.CropedHeight = c.LinkWidth = c.LinkHeight = huge;
@@ -283,7 +283,7 @@ TEST_F(PreviewFixture, NumbersBeyondAnyPixelDrawNothing) {
       c.SymbolicPageNumber = 1;
       place(c);
     }
-    EXPECT_EQ(run.SheetPreviewPicture.pixelColor(200, 150), QColor(Qt::white));
+    EXPECT_EQ(run.Result.picture.pixelColor(200, 150), QColor(Qt::white));
   }
 }
 

@@ -135,14 +135,14 @@ struct ImposeSideFixture : EngineFixture {
     ImpositionRun out = ImpositionRun::output(false);
     out.Request.folder = outFolder;
     MyDynapdfMBS engine;
-    EXPECT_TRUE(engine.DoImpose(enginetest::withJobRequest(out)));
+    EXPECT_TRUE(enginetest::impose(engine, enginetest::withJobRequest(out)));
     return renderPage(out.Result.ownFile);
   }
   QImage preview() {
     ImpositionRun view = ImpositionRun::preview();
     MyDynapdfMBS engine;
-    EXPECT_TRUE(engine.DoImpose(enginetest::withJobRequest(view)));
-    return view.SheetPreviewPicture;
+    EXPECT_TRUE(enginetest::impose(engine, enginetest::withJobRequest(view)));
+    return view.Result.picture;
   }
 
   // The trimmed page of cell i: the block of 412 x 610 centred on the paper.
@@ -201,13 +201,13 @@ TEST_F(ImposeSideFixture, BleedWidensTheClipButMovesNoPage) {
       ImpositionRun run = onPress ? ImpositionRun::output(false) : ImpositionRun::preview();
       run.Request.folder = outFolder;
       MyDynapdfMBS engine;
-      ASSERT_TRUE(engine.DoImpose(enginetest::withJobRequest(run)));
-      ASSERT_TRUE(run.Drawing);
+      ASSERT_TRUE(enginetest::impose(engine, enginetest::withJobRequest(run)));
+      ASSERT_TRUE(run.Result.drawing);
       for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(testing::Message() << "cell " << i + 1);
         const QRectF clip = cropBox(i).adjusted(-bleed, -bleed, bleed, bleed);
         int placed = 0;
-        for (const DeviceCall& call : run.Drawing->calls.tagged(SheetTag(SheetPart::Page, i))) {
+        for (const DeviceCall& call : run.Result.drawing->calls.tagged(SheetTag(SheetPart::Page, i))) {
           if (call.kind != DeviceCall::Kind::Place) continue;
           ++placed;
           ASSERT_TRUE(call.placement.clip);
@@ -242,8 +242,8 @@ TEST_F(ImposeSideFixture, ShrinkCreepNarrowsInnerSheetsFromTheBindingEdge) {
 TEST_F(ImposeSideFixture, PreviewRecordsEachCellForPicking) {
   ImpositionRun view = ImpositionRun::preview();
   MyDynapdfMBS engine;
-  ASSERT_TRUE(engine.DoImpose(enginetest::withJobRequest(view)));
-  const DataObjectListClass& lists = *view.EditableObjectList;
+  ASSERT_TRUE(enginetest::impose(engine, enginetest::withJobRequest(view)));
+  const DataObjectListClass& lists = *view.Result.cells;
   ASSERT_EQ(lists.Cells.size(), 4u);
   ASSERT_EQ(lists.PagePreview.size(), 4u);
   for (int i = 0; i < 4; ++i) {
@@ -257,12 +257,12 @@ TEST_F(ImposeSideFixture, PreviewRecordsEachCellForPicking) {
   }
   EXPECT_EQ(lists.FoldingVertical.size(), 2u);    // one strip per column
   EXPECT_EQ(lists.FoldingHorizontal.size(), 2u);  // one per row
-  EXPECT_TRUE(view.SheetPreviewPicture.size() == QSize(600, 800));
+  EXPECT_TRUE(view.Result.picture.size() == QSize(600, 800));
 
   // The run keeps the side as drawn: each cell's calls under its tag, the
   // first naming its trimmed page, and a replay that is the preview itself.
-  ASSERT_TRUE(view.Drawing);
-  const SideDrawing& drawing = *view.Drawing;
+  ASSERT_TRUE(view.Result.drawing);
+  const SideDrawing& drawing = *view.Result.drawing;
   EXPECT_EQ(drawing.PlateWidth, 600);
   EXPECT_EQ(drawing.PlateHeight, 800);
   for (int i = 0; i < 4; ++i) {
@@ -271,7 +271,7 @@ TEST_F(ImposeSideFixture, PreviewRecordsEachCellForPicking) {
     ASSERT_GE(boxes.size(), 2u);  // the pick region, the knock-out and the page
     EXPECT_EQ(boxes.front(), cropBox(i));
   }
-  EXPECT_TRUE(drawing.picture(1, false) == view.SheetPreviewPicture);
+  EXPECT_TRUE(drawing.picture(1, false) == view.Result.picture);
   const QImage twice = drawing.picture(2);
   EXPECT_EQ(twice.size(), QSize(1200, 1600));
 }
@@ -287,12 +287,12 @@ TEST_F(ImposeSideFixture, SheetSetUpKeepsGripperDistanceAndRatio) {
   sig("LeadingEdgeField", 50);
   ImpositionRun view = ImpositionRun::preview();
   MyDynapdfMBS engine;
-  ASSERT_TRUE(engine.DoImpose(enginetest::withJobRequest(view)));
+  ASSERT_TRUE(enginetest::impose(engine, enginetest::withJobRequest(view)));
   const double startingY = view.Result.rulers.StartingY;
   EXPECT_GT(startingY, 50);
   EXPECT_DOUBLE_EQ(view.Result.rulers.GrippertoTrim, startingY - 50);
   EXPECT_DOUBLE_EQ(view.Result.rulers.PreviewRatio, 1);
-  EXPECT_EQ(view.SheetPreviewPicture.size(), QSize(700, 900));
+  EXPECT_EQ(view.Result.picture.size(), QSize(700, 900));
 }
 
 TEST_F(ImposeSideFixture, ASideWithoutItsGapsFailsAndTheNextSideStartsClean) {
@@ -301,7 +301,7 @@ TEST_F(ImposeSideFixture, ASideWithoutItsGapsFailsAndTheNextSideStartsClean) {
   ImpositionRun out = ImpositionRun::output(false);
   out.Request.folder = outFolder;
   MyDynapdfMBS engine;
-  EXPECT_FALSE(engine.DoImpose(enginetest::withJobRequest(out)));
+  EXPECT_FALSE(enginetest::impose(engine, enginetest::withJobRequest(out)));
   EXPECT_TRUE(out.SideFailed);
   EXPECT_FALSE(QFileInfo::exists(out.Result.ownFile));
   ASSERT_EQ(out.Messages.size(), 1);
@@ -315,8 +315,8 @@ TEST_F(ImposeSideFixture, ASideWithoutItsGapsFailsAndTheNextSideStartsClean) {
   settings::ExecuteJobDatabase("INSERT INTO FoldingSettingsVertical (ID, FoldingType, FoldingValue) VALUES (3, -1, 0)");
   settings::CloseAllDatabases();
   ImpositionRun view = ImpositionRun::preview();
-  ASSERT_TRUE(engine.DoImpose(enginetest::withJobRequest(view)));
-  const Found f = findMarker(view.SheetPreviewPicture, 89, 90, 299, 400);
+  ASSERT_TRUE(enginetest::impose(engine, enginetest::withJobRequest(view)));
+  const Found f = findMarker(view.Result.picture, 89, 90, 299, 400);
   EXPECT_EQ(f.page, 1);
   EXPECT_NEAR(f.x, markerCentre(0).x(), 2.0);
 }
@@ -329,7 +329,7 @@ TEST_F(ImposeSideFixture, AGridOfTooManyCellsFailsTheSideWithAMessage) {
   ImpositionRun out = ImpositionRun::output(false);
   out.Request.folder = outFolder;
   MyDynapdfMBS engine;
-  EXPECT_FALSE(engine.DoImpose(enginetest::withJobRequest(out)));
+  EXPECT_FALSE(enginetest::impose(engine, enginetest::withJobRequest(out)));
   EXPECT_TRUE(out.SideFailed);
   ASSERT_EQ(out.Messages.size(), 1);
   EXPECT_TRUE(out.Messages[0].message.contains(QStringLiteral("200 x 100 page cells")))
@@ -431,10 +431,10 @@ TEST_F(ImposeSideFixture, HiddenMarksLeaveTheRecordingAndThePickList) {
     ImpositionRun view = ImpositionRun::preview();
     view.ShowMarksFlag = shown;
     MyDynapdfMBS engine;
-    ASSERT_TRUE(engine.DoImpose(enginetest::withJobRequest(view)));
-    ASSERT_TRUE(view.Drawing);
-    const PreviewPickLists lists = PreviewPickLists::of(view.Drawing, view.EditableObjectList);
-    EXPECT_EQ(markCalls(*view.Drawing) > 0, shown);
+    ASSERT_TRUE(enginetest::impose(engine, enginetest::withJobRequest(view)));
+    ASSERT_TRUE(view.Result.drawing);
+    const PreviewPickLists lists = PreviewPickLists::of(view.Result.drawing, view.Result.cells);
+    EXPECT_EQ(markCalls(*view.Result.drawing) > 0, shown);
     EXPECT_EQ(lists.marks.empty(), !shown);
     EXPECT_EQ(lists.objects.PagePick.size(), 4u) << "the pages pick either way";
   }
@@ -492,20 +492,20 @@ TEST_F(ImposeSideFixture, ASidesRecordingLandsOnThePictureWhereThePressSheetHasI
     ImpositionRun out = ImpositionRun::output(false);
     out.Request.folder = outFolder;
     MyDynapdfMBS engine;
-    ASSERT_TRUE(engine.DoImpose(enginetest::withJobRequest(out)));
-    ASSERT_TRUE(out.Drawing);
+    ASSERT_TRUE(enginetest::impose(engine, enginetest::withJobRequest(out)));
+    ASSERT_TRUE(out.Result.drawing);
     const QImage press = renderPage(out.Result.ownFile, 0, kScale);
     QImage screen(press.size(), QImage::Format_ARGB32_Premultiplied);
     screen.fill(Qt::white);
     {
       PressPicture device(screen, PictureSheetDevice::sheetTransform(kSheetHeight, kScale));
       device.setRendersPages(true);
-      out.Drawing->calls.replay(device);
+      out.Result.drawing->calls.replay(device);
     }
 
     const QRectF sheet(0, 0, press.width() / double(kScale), kSheetHeight);
     int compared = 0, pages = 0;
-    for (const DeviceCall& call : out.Drawing->calls.calls()) {
+    for (const DeviceCall& call : out.Result.drawing->calls.calls()) {
       if (call.state.audience != Audience::Both || call.kind == DeviceCall::Kind::Region) continue;
       const QRectF area = call.sheetBounds().adjusted(-2, -2, 2, 2) & sheet;
       const QRectF want = inkBox(press, area, kScale);
@@ -538,9 +538,9 @@ TEST_F(ImposeSideFixture, ARedrawInBandsIsTheRedrawInOnePass) {
   ImpositionRun view = ImpositionRun::preview();
   view.ShowGuidesFlag = true;
   MyDynapdfMBS engine;
-  ASSERT_TRUE(engine.DoImpose(enginetest::withJobRequest(view)));
-  ASSERT_TRUE(view.Drawing);
-  const SideDrawing& side = *view.Drawing;
+  ASSERT_TRUE(enginetest::impose(engine, enginetest::withJobRequest(view)));
+  ASSERT_TRUE(view.Result.drawing);
+  const SideDrawing& side = *view.Result.drawing;
   ASSERT_TRUE(side.HoldsPicture);
   int kinds[5] = {};
   for (const DeviceCall& call : side.calls.calls()) ++kinds[int(call.kind)];
@@ -553,7 +553,7 @@ TEST_F(ImposeSideFixture, ARedrawInBandsIsTheRedrawInOnePass) {
     const QSize size(int(side.PlateWidth * scale), int(side.PlateHeight * scale));
     const QTransform toPixels = PictureSheetDevice::sheetTransform(side.PlateHeight, scale, QPointF(0.3, 0.6));
     QImage one;
-    side.redraw(one, size, view.SheetPreviewPicture, toPixels, 1);
+    side.redraw(one, size, view.Result.picture, toPixels, 1);
     ASSERT_EQ(one.size(), size);
     // The pages are rendered, not left white.
     const QRect cell = toPixels.mapRect(cropBox(0)).toAlignedRect() & one.rect();
@@ -565,14 +565,14 @@ TEST_F(ImposeSideFixture, ARedrawInBandsIsTheRedrawInOnePass) {
       SCOPED_TRACE(bands);
       QImage fresh;
       double helpers = -1;
-      side.redraw(fresh, size, view.SheetPreviewPicture, toPixels, bands, &helpers);
+      side.redraw(fresh, size, view.Result.picture, toPixels, bands, &helpers);
       EXPECT_GT(helpers, 0) << "drawn in one pass";
       EXPECT_TRUE(fresh == one);
       // Over the picture of the side at another zoom, as the canvas draws.
       QImage over;
-      side.redraw(over, size, view.SheetPreviewPicture,
+      side.redraw(over, size, view.Result.picture,
                   PictureSheetDevice::sheetTransform(side.PlateHeight, scale * 0.8, QPointF(40, 30)), 1);
-      side.redraw(over, size, view.SheetPreviewPicture, toPixels, bands);
+      side.redraw(over, size, view.Result.picture, toPixels, bands);
       EXPECT_TRUE(over == one);
     }
   }

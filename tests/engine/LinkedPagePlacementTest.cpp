@@ -108,15 +108,15 @@ struct PlacementFixture : EngineFixture {
     out.Request.folder = outFolder;
     out.Request.SignatureNumber = signature;
     MyDynapdfMBS engine;
-    EXPECT_TRUE(engine.DoImpose(enginetest::withJobRequest(out)));
+    EXPECT_TRUE(enginetest::impose(engine, enginetest::withJobRequest(out)));
     EXPECT_TRUE(out.Messages.isEmpty()) << out.Messages.value(0).message.toStdString();
     return out.Result.ownFile;
   }
   QImage preview() {
     ImpositionRun view = ImpositionRun::preview();
     MyDynapdfMBS engine;
-    EXPECT_TRUE(engine.DoImpose(enginetest::withJobRequest(view)));
-    return view.SheetPreviewPicture;
+    EXPECT_TRUE(enginetest::impose(engine, enginetest::withJobRequest(view)));
+    return view.Result.picture;
   }
 };
 
@@ -338,10 +338,10 @@ TEST_F(PlacementFixture, ThePreviewShowsEachPageWhereTheSheetPutsIt) {
   const QImage out = renderPage(output(), 0, kScale);
   ImpositionRun view = ImpositionRun::preview();
   MyDynapdfMBS engine;
-  ASSERT_TRUE(engine.DoImpose(enginetest::withJobRequest(view)));
-  ASSERT_TRUE(view.Drawing);
+  ASSERT_TRUE(enginetest::impose(engine, enginetest::withJobRequest(view)));
+  ASSERT_TRUE(view.Result.drawing);
   services::PagePictureCache::shared().clear();
-  const QImage shown = view.Drawing->picture(kScale);
+  const QImage shown = view.Result.drawing->picture(kScale);
   ASSERT_EQ(shown.size(), out.size());
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(testing::Message() << "cell " << i);
@@ -354,9 +354,9 @@ TEST_F(PlacementFixture, ThePreviewShowsEachPageWhereTheSheetPutsIt) {
   }
   EXPECT_EQ(services::PagePictureCache::shared().renders(), 4);
   // A step of zoom within the same rendering, then one well beyond it.
-  view.Drawing->picture(kScale * 0.9);
+  view.Result.drawing->picture(kScale * 0.9);
   EXPECT_EQ(services::PagePictureCache::shared().renders(), 4);
-  view.Drawing->picture(kScale / 2.0);
+  view.Result.drawing->picture(kScale / 2.0);
   EXPECT_EQ(services::PagePictureCache::shared().renders(), 8);
 }
 
@@ -382,10 +382,10 @@ TEST_F(PlacementFixture, AFileChangedAfterAPreviewIsReadAgainByTheNext) {
   auto show = [&] {
     ImpositionRun view = ImpositionRun::preview();
     MyDynapdfMBS engine;
-    EXPECT_TRUE(engine.DoImpose(enginetest::withJobRequest(view)));
-    EXPECT_TRUE(view.Drawing);
-    if (!view.Drawing) return Shown{};
-    return Shown{grayBox(view.Drawing->picture(kScale), cell, 0, 80, kScale),
+    EXPECT_TRUE(enginetest::impose(engine, enginetest::withJobRequest(view)));
+    EXPECT_TRUE(view.Result.drawing);
+    if (!view.Result.drawing) return Shown{};
+    return Shown{grayBox(view.Result.drawing->picture(kScale), cell, 0, 80, kScale),
                  grayBox(renderPage(output(), 0, kScale), cell, 0, 80, kScale)};
   };
   const Shown before = show();

@@ -147,7 +147,7 @@ void summarise(const ImpositionRun& run, bool imposed, const Filter& filter, Giv
   g.text << QStringLiteral("imposed %1 failed %2 plate-preview %3")
                 .arg(imposed)
                 .arg(run.SideFailed)
-                .arg(run.PlatePreviewMode);
+                .arg(run.Result.plateMode);
   for (const ImpositionRun::Message& m : run.Messages)
     g.text << QStringLiteral("message %1: %2 / %3").arg(int(m.kind)).arg(filter(m.message), filter(m.explanation));
   g.text << QStringLiteral("incomplete sides: ") + run.Result.blankCells.join(QLatin1Char(' '));
@@ -161,10 +161,10 @@ void summarise(const ImpositionRun& run, bool imposed, const Filter& filter, Giv
   for (int i = 0; i < given.infoLabels.size(); ++i)
     g.text << QStringLiteral("info %1: %2").arg(given.infoLabels[i], filter(given.infoValues.value(i)));
   g.text << QStringLiteral("calls");
-  if (run.Drawing) {
+  if (run.Result.drawing) {
     g.text << QStringLiteral("plate %1 x %2")
-                  .arg(goldenNumber(run.Drawing->PlateWidth), goldenNumber(run.Drawing->PlateHeight));
-    g.text << testsupport::goldenCalls(run.Drawing->calls.calls(), filter);
+                  .arg(goldenNumber(run.Result.drawing->PlateWidth), goldenNumber(run.Result.drawing->PlateHeight));
+    g.text << testsupport::goldenCalls(run.Result.drawing->calls.calls(), filter);
   }
 }
 
@@ -179,7 +179,7 @@ void outputSide(GoldenSides& f, const Filter& filter, Given& g, bool back) {
   run.Request.folder = f.outFolder;
   f.ask(run, back ? 2 : 1, back, 1);
   MyDynapdfMBS engine;
-  const bool imposed = engine.DoImpose(run);
+  const bool imposed = enginetest::impose(engine, run);
   summarise(run, imposed, filter, g);
   g.text << QStringLiteral("pdf ") + QFileInfo(run.Result.ownFile).fileName();
   g.text << testsupport::goldenPdfPage(run.Result.ownFile, 0);
@@ -190,9 +190,9 @@ void previewSide(GoldenSides& f, const Filter& filter, Given& g, bool marks) {
   run.ShowMarksFlag = marks;
   f.ask(run, 3, false, 2);
   MyDynapdfMBS engine;
-  const bool imposed = engine.DoImpose(run);
+  const bool imposed = enginetest::impose(engine, run);
   summarise(run, imposed, filter, g);
-  g.picture = run.SheetPreviewPicture;
+  g.picture = run.Result.picture;
 }
 
 const GoldenCase kCases[] = {
@@ -210,7 +210,7 @@ const GoldenCase kCases[] = {
          run.Request.FirstSide = s == 0;
          run.Request.LastSide = s == 2;
          f.ask(run, s + 1, sides[s][0] != 0, sides[s][1]);
-         const bool imposed = engine.DoImpose(run);
+         const bool imposed = enginetest::impose(engine, run);
          if (s == 1) summarise(run, imposed, filter, g);
          ASSERT_TRUE(imposed) << "side " << s + 1;
        }

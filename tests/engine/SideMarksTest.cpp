@@ -387,14 +387,14 @@ TEST(SideMarksOfSide, TakeTheLayoutTheRequestAndTheRunsTargets) {
 
   MyDynapdfMBS engine;
   ImpositionRun preview = ImpositionRun::preview();
-  preview.SheetPreviewPicture = QImage(50, 50, QImage::Format_ARGB32);
+  preview.Result.picture = QImage(50, 50, QImage::Format_ARGB32);
   preview.ShowMarksFlag = false;
   SideDrawing drawing;
-  SideTargets onScreen = engine.targets(preview);
+  SideTargets onScreen = engine.targets(preview, &preview.Result.picture);
   onScreen.drawing = &drawing;
   SideMarks shown = SideMarks::forSide(sheet, job, side, onScreen);
   EXPECT_EQ(shown.pdf, nullptr);
-  EXPECT_EQ(shown.preview, &preview.SheetPreviewPicture);
+  EXPECT_EQ(shown.preview, &preview.Result.picture);
   EXPECT_EQ(shown.recording, &drawing.calls);
   EXPECT_FALSE(shown.showMarks);
   EXPECT_EQ(shown.sheet.StartingX, 40);
@@ -409,7 +409,7 @@ TEST(SideMarksOfSide, TakeTheLayoutTheRequestAndTheRunsTargets) {
   EXPECT_EQ(shown.side.CurrentJobName, "Book.tfdd");
 
   ImpositionRun output = ImpositionRun::output(true);
-  const SideTargets onPress = engine.targets(output);
+  const SideTargets onPress = engine.targets(output, nullptr);
   SideMarks first = SideMarks::forSide(sheet, job, side, onPress);
   EXPECT_EQ(first.pdf, &engine.document());
   EXPECT_EQ(first.preview, nullptr);
@@ -419,7 +419,7 @@ TEST(SideMarksOfSide, TakeTheLayoutTheRequestAndTheRunsTargets) {
   // strip and slug start afresh.
   first.SeparationColorSlugX = 77;
   first.ElapsedSwatchCount = 5;
-  SideMarks next = SideMarks::forSide(sheet, job, side, engine.targets(output));
+  SideMarks next = SideMarks::forSide(sheet, job, side, engine.targets(output, nullptr));
   EXPECT_EQ(next.templates, first.templates);
   EXPECT_EQ(next.SeparationColorSlugX, 0);
   EXPECT_EQ(next.ElapsedSwatchCount, 0);

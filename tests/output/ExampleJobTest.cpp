@@ -142,7 +142,6 @@ TEST_F(ExampleJob, AnOutputSideImposesFromTheRunsSnapshot) {
   const engine::SideResult& result = run.Result;
   EXPECT_TRUE(result.imposed);
   EXPECT_TRUE(result.complete);
-  EXPECT_EQ(result.file, run.Result.ownFile);
   EXPECT_TRUE(result.messages.isEmpty());
 
   // A run that reads the job now finds no links: its side is imposed with
@@ -170,42 +169,42 @@ TEST_F(ExampleJob, APreviewKeepsWhatItDrewForPicking) {
   output::EnginePreviewSource source;
   engine::ImpositionRun side = engine::ImpositionRun::preview();
   ASSERT_TRUE(source.imposeSide(side, 1, 0, 1));
-  ASSERT_TRUE(side.EditableObjectList);
-  ASSERT_TRUE(side.EditableMarkList);
-  ASSERT_TRUE(side.Drawing);
-  const engine::DataObjectListClass& cells = *side.EditableObjectList;
+  ASSERT_TRUE(side.Result.cells);
+  ASSERT_TRUE(side.Result.marks);
+  ASSERT_TRUE(side.Result.drawing);
+  const engine::DataObjectListClass& cells = *side.Result.cells;
   ASSERT_EQ(cells.Cells.size(), 2u);
   EXPECT_EQ(cells.Cells[0].PageLinkID, 16);
   EXPECT_EQ(cells.Cells[1].PageLinkID, 1);
   ASSERT_EQ(cells.PagePick.size(), 2u);
   ASSERT_EQ(cells.PagePreview.size(), 2u);
-  const QRect sheet = side.SheetPreviewPicture.rect();
+  const QRect sheet = side.Result.picture.rect();
   for (size_t i = 0; i < 2; ++i) {
     const engine::PreviewRect& page = cells.PagePreview[i];
     const engine::PreviewRect& pick = cells.PagePick[i];
     EXPECT_TRUE(sheet.contains(QRect(page.X, page.Y, page.W, page.H))) << i;
     EXPECT_EQ(QRect(pick.X, pick.Y, pick.W, pick.H), QRect(page.X, page.Y, page.W, page.H).adjusted(20, 20, -20, -20));
     // The drawing names the same page under the cell's tag.
-    const std::vector<QRectF> boxes = side.Drawing->boxes(engine::SheetTag(engine::SheetPart::Page, int(i)));
+    const std::vector<QRectF> boxes = side.Result.drawing->boxes(engine::SheetTag(engine::SheetPart::Page, int(i)));
     ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(side.Drawing->previewRect(boxes.front()).X, page.X);
-    EXPECT_EQ(side.Drawing->previewRect(boxes.front()).Y, page.Y);
+    EXPECT_EQ(side.Result.drawing->previewRect(boxes.front()).X, page.X);
+    EXPECT_EQ(side.Result.drawing->previewRect(boxes.front()).Y, page.Y);
   }
   EXPECT_LT(cells.PagePick[0].X, cells.PagePick[1].X);
   int cropMarks = 0;
-  for (const engine::EditableMark& mark : side.EditableMarkList->Marks)
+  for (const engine::EditableMark& mark : side.Result.marks->Marks)
     if (mark.Name == QLatin1String("CropMark")) ++cropMarks;
   EXPECT_GT(cropMarks, 0);
-  EXPECT_FALSE(side.Drawing->boxes(engine::SheetTag(engine::SheetPart::CropMark)).empty());
-  EXPECT_EQ(side.Drawing->picture(1).size(), side.SheetPreviewPicture.size());
+  EXPECT_FALSE(side.Result.drawing->boxes(engine::SheetTag(engine::SheetPart::CropMark)).empty());
+  EXPECT_EQ(side.Result.drawing->picture(1).size(), side.Result.picture.size());
 
   // Without its page cells the side cannot be imposed: nothing is left to pick.
   ASSERT_TRUE(settings::ExecuteJobDatabase(QStringLiteral("DELETE FROM FrontItemSettings")));
   settings::CloseAllDatabases();
   EXPECT_FALSE(source.imposeSide(side, 1, 0, 1));
-  EXPECT_FALSE(side.EditableObjectList);
-  EXPECT_FALSE(side.EditableMarkList);
-  EXPECT_FALSE(side.Drawing);
+  EXPECT_FALSE(side.Result.cells);
+  EXPECT_FALSE(side.Result.marks);
+  EXPECT_FALSE(side.Result.drawing);
 }
 
 namespace {

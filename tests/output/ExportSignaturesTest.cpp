@@ -124,7 +124,7 @@ class SlowEngine : public FakeEngine {
  public:
   SlowEngine(EngineScript& script, std::atomic<int>& started, std::atomic<bool>& onGuiThread)
       : FakeEngine(script), started_(started), onGuiThread_(onGuiThread) {}
-  bool DoImpose(engine::ImpositionRun& run) override {
+  engine::SideResult DoImpose(engine::ImpositionRun& run) override {
     if (QThread::currentThread() == QCoreApplication::instance()->thread()) onGuiThread_ = true;
     ++started_;
     QThread::msleep(40);

@@ -25,12 +25,14 @@ struct EngineLog {
 class FakeEngine : public ImpositionEngineDocument {
  public:
   FakeEngine(EngineLog& log, int id) : log_(log), id_(id) {}
-  bool DoImpose(ImpositionRun& run) override {
+  SideResult DoImpose(ImpositionRun& run) override {
     // The engine is told its side by the request, not by the job state.
     const SideRequest& side = run.Request;
     log_.events << QStringLiteral("e%1 impose %2/%3").arg(id_).arg(side.SideSequence).arg(side.IsBack ? 1 : 0);
     EXPECT_TRUE(JobState::current().ImpositionRunning);
-    return log_.results.isEmpty() ? true : log_.results.takeFirst();
+    SideResult given;
+    given.imposed = log_.results.isEmpty() ? true : log_.results.takeFirst();
+    return given;
   }
   void AbandonFile() override { log_.events << QStringLiteral("e%1 abandon").arg(id_); }
   void FreePDF() override { log_.events << QStringLiteral("e%1 free").arg(id_); }

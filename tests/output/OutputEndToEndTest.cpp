@@ -349,7 +349,7 @@ TEST_F(EndToEndTest, CancelAndReadOnlyFolderLeaveNoMisleadingFile) {
     struct Counting : engine::MyDynapdfMBS {
       int& n;
       explicit Counting(int& count) : n(count) {}
-      bool DoImpose(engine::ImpositionRun& run) override {
+      engine::SideResult DoImpose(engine::ImpositionRun& run) override {
         if (++n == 2) base::SetProgressCancelled(true);
         return engine::MyDynapdfMBS::DoImpose(run);
       }

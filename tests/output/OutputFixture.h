@@ -67,7 +67,8 @@ struct EngineScript {
 class FakeEngine : public engine::ImpositionEngineDocument {
  public:
   explicit FakeEngine(EngineScript& script) : script_(script) {}
-  bool DoImpose(engine::ImpositionRun& run) override {
+  engine::SideResult DoImpose(engine::ImpositionRun& run) override {
+    engine::SideResult given;
     // The side as the run asks for it: an output run imposes on a worker,
     // which reads no job state.
     const engine::SideRequest& request = run.Request;
@@ -81,16 +82,16 @@ class FakeEngine : public engine::ImpositionEngineDocument {
                                         run.Links.SourceFile,
                                         request.Proof};
     if (script_.cancelAtSide == side) base::SetProgressCancelled(true);
-    if (script_.blankSides.contains(side)) run.Result.blankCells << QString::number(side) << QString::number(side);
-    if (script_.outOfMemorySide == side) run.Result.outOfMemory = true;
+    if (script_.blankSides.contains(side)) given.blankCells << QString::number(side) << QString::number(side);
+    if (script_.outOfMemorySide == side) given.outOfMemory = true;
     if (script_.failSides.contains(side)) {
       run.Messages << engine::ImpositionRun::Message{script_.failReason, QString()};
-      return false;
+      return given;
     }
     ++pages_;
     if (!request.oneFile()) {
       const QString file = QDir(run.Request.folder).filePath(QStringLiteral("side %1.pdf").arg(side));
-      run.Result.ownFile = file;
+      given.ownFile = file;
       if (!script_.unwrittenSides.contains(side)) writePdf(file, 1);
       ++script_.written;
     } else if (request.LastSide) {
@@ -98,7 +99,8 @@ class FakeEngine : public engine::ImpositionEngineDocument {
       ++script_.written;
       done_ = true;
     }
-    return true;
+    given.imposed = true;
+    return given;
   }
   void AbandonFile() override {
     if (!done_ && pages_ > 0) ++script_.abandoned;

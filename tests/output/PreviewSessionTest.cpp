@@ -23,11 +23,11 @@ struct HeldSource : output::PreviewSource {
   // Answers request `i` with a sheet `width` points wide and one page cell.
   void answer(size_t i, int width) {
     output::PreviewRequest& r = held.at(i);
-    r.run->SheetPreviewPicture = QImage(width, 10, QImage::Format_ARGB32_Premultiplied);
-    r.run->SheetPreviewPicture.fill(Qt::white);
+    r.run->Result.picture = QImage(width, 10, QImage::Format_ARGB32_Premultiplied);
+    r.run->Result.picture.fill(Qt::white);
     auto cells = std::make_shared<engine::DataObjectListClass>();
     cells->Cells = {{r.sideSequenceNumber, 0, 0}};
-    r.run->EditableObjectList = cells;
+    r.run->Result.cells = cells;
     r.run->Result.infoLabels = {QStringLiteral("Side")};
     r.run->Result.infoValues = {QString::number(r.sideSequenceNumber)};
     r.done(*r.run, true);

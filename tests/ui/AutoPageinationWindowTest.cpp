@@ -213,10 +213,10 @@ TEST_F(PaginationWindowTest, NewBookIsMadeFromTheChosenLayout) {
   output::EnginePreviewSource source;
   engine::ImpositionRun side = engine::ImpositionRun::preview();
   ASSERT_TRUE(source.imposeSide(side, 1, 0, 1));
-  EXPECT_FALSE(side.SheetPreviewPicture.isNull());
-  ASSERT_TRUE(side.EditableObjectList);
+  EXPECT_FALSE(side.Result.picture.isNull());
+  ASSERT_TRUE(side.Result.cells);
   QStringList previewed;
-  for (const engine::CellIdentity& c : side.EditableObjectList->Cells) previewed << QString::number(c.PageLinkID);
+  for (const engine::CellIdentity& c : side.Result.cells->Cells) previewed << QString::number(c.PageLinkID);
   EXPECT_EQ(previewed.join(QLatin1Char(',')), cells(grid(1, "FrontNumbers")));
 
   ui::WizardInfoWindow* next = ui::WizardInfoWindow::current();

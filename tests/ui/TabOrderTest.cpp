@@ -199,8 +199,8 @@ std::unique_ptr<QWidget> make() {
 // or check links have rows.
 struct BlankPreview : output::PreviewSource {
   bool imposeSide(engine::ImpositionRun& run, int, int, int) override {
-    run.SheetPreviewPicture = QImage(300, 200, QImage::Format_ARGB32_Premultiplied);
-    run.SheetPreviewPicture.fill(Qt::white);
+    run.Result.picture = QImage(300, 200, QImage::Format_ARGB32_Premultiplied);
+    run.Result.picture.fill(Qt::white);
     return true;
   }
 };

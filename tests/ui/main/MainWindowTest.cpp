@@ -51,11 +51,11 @@ struct FakePreview : output::PreviewSource {
   bool imposeSide(engine::ImpositionRun& run, int sequence, int back, int signature) override {
     sides << QStringLiteral("%1/%2/%3").arg(sequence).arg(back).arg(signature);
     if (fail) return false;
-    run.SheetPreviewPicture = QImage(300, 200, QImage::Format_ARGB32_Premultiplied);
-    run.SheetPreviewPicture.fill(Qt::white);
+    run.Result.picture = QImage(300, 200, QImage::Format_ARGB32_Premultiplied);
+    run.Result.picture.fill(Qt::white);
     run.Result.infoLabels = infoLabels;
     run.Result.infoValues = infoValues;
-    run.PlatePreviewMode = true;
+    run.Result.plateMode = true;
     return true;
   }
 };
@@ -273,8 +273,8 @@ struct HeldPreview : output::PreviewSource {
   void requestSide(output::PreviewRequest request) override { held.push_back(std::move(request)); }
   void answer(size_t i, Qt::GlobalColor colour) {
     output::PreviewRequest& r = held.at(i);
-    r.run->SheetPreviewPicture = QImage(300, 200, QImage::Format_ARGB32_Premultiplied);
-    r.run->SheetPreviewPicture.fill(colour);
+    r.run->Result.picture = QImage(300, 200, QImage::Format_ARGB32_Premultiplied);
+    r.run->Result.picture.fill(colour);
     r.done(*r.run, true);
   }
 };

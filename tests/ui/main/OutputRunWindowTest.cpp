@@ -29,7 +29,7 @@ namespace {
 
 class SlowEngine : public engine::MyDynapdfMBS {
  public:
-  bool DoImpose(engine::ImpositionRun& run) override {
+  engine::SideResult DoImpose(engine::ImpositionRun& run) override {
     QThread::msleep(150);
     return MyDynapdfMBS::DoImpose(run);
   }

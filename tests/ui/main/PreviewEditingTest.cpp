@@ -40,8 +40,8 @@ struct PickingPreview : output::PreviewSource {
   bool imposeSide(engine::ImpositionRun& run, int, int, int) override {
     ++draws;
     using engine::SheetPart;
-    run.SheetPreviewPicture = QImage(300, kPlateHeight, QImage::Format_ARGB32_Premultiplied);
-    run.SheetPreviewPicture.fill(Qt::white);
+    run.Result.picture = QImage(300, kPlateHeight, QImage::Format_ARGB32_Premultiplied);
+    run.Result.picture.fill(Qt::white);
     auto d = std::make_shared<engine::SideDrawing>();
     d->PlateWidth = 300;
     d->PlateHeight = kPlateHeight;
@@ -55,10 +55,10 @@ struct PickingPreview : output::PreviewSource {
     region(*d, SheetPart::GapHorizontal, 1, 0, 140, 300, 20);
     region(*d, SheetPart::FoldingMark, 0, 125, 60, 10, 10);
     region(*d, SheetPart::Slugline, 0, 200, 185, 50, 10);
-    run.Drawing = d;
+    run.Result.drawing = d;
     auto cells = std::make_shared<engine::DataObjectListClass>();
     cells->Cells = {{7, 0, 0}, {8, 0, 1}};
-    run.EditableObjectList = cells;
+    run.Result.cells = cells;
     return true;
   }
 };

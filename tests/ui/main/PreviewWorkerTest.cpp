@@ -50,12 +50,12 @@ struct Slowness {
 class SlowEngine : public engine::MyDynapdfMBS {
  public:
   explicit SlowEngine(Slowness& slow) : slow_(slow) {}
-  bool DoImpose(engine::ImpositionRun& run) override {
+  engine::SideResult DoImpose(engine::ImpositionRun& run) override {
     if (QThread::currentThread() == QCoreApplication::instance()->thread()) slow_.onGuiThread = true;
     QThread::msleep(slow_.delayMs.load());
-    const bool imposed = MyDynapdfMBS::DoImpose(run);
+    engine::SideResult given = MyDynapdfMBS::DoImpose(run);
     ++slow_.sides;
-    return imposed;
+    return given;
   }
 
  private:
