@@ -84,10 +84,12 @@ inline engine::ImpositionRun& withJobRequest(engine::ImpositionRun& run) {
   return run;
 }
 
-// The side `side` asks for, laid out from the snapshot of the job as it
-// stands with the program's own sources: the value the engine draws.
-inline engine::SideLayout layOutSide(engine::SideRequest side = {}) {
-  const std::shared_ptr<const engine::RunSnapshot> job = snapshotOfJob();
+// The side `side` asks for, laid out from `job` (the snapshot of the job as
+// it stands when none is given) with the program's own sources: the value
+// the engine draws.
+inline engine::SideLayout layOutSide(engine::SideRequest side = {},
+                                     std::shared_ptr<const engine::RunSnapshot> job = nullptr) {
+  if (!job) job = snapshotOfJob();
   side.job = job;
   engine::LayoutSources from;
   return engine::LayOutSide(*job, side, engine::LayoutOptions(), from);

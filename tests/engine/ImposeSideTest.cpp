@@ -613,44 +613,40 @@ TEST_F(ImposeSideFixture, TheLayoutOfASideHoldsEveryCellPlaced) {
 TEST_F(ImposeSideFixture, WhatStopsALayoutIsAProblemOnTheValue) {
   const struct Case {
     const char* name;
-    std::function<void(ImposeSideFixture&)> spoil;
+    std::function<void(RunSnapshot&)> spoil;
     bool back;
     const char* message;
     bool hasSheet;
   } cases[] = {
       {"no back cells",
-       [](ImposeSideFixture& f) {
-         f.gaps("BackFoldingSettingsHorizontal", {0, 10, 0});
-         f.gaps("BackFoldingSettingsVertical", {0, 12, 0});
-         settings::CloseAllDatabases();
+       [](RunSnapshot& job) {
+         job.tables.BackHorizontalGaps = std::vector<double>{0, 10, 0};
+         job.tables.BackVerticalGaps = std::vector<double>{0, 12, 0};
        },
        true, "The page cells of this side are missing.", false},
       {"too many cells",
-       [](ImposeSideFixture& f) {
-         f.sig("HorizontalRepeatField", 200);
-         f.sig("VerticalRepeatField", 100);
+       [](RunSnapshot& job) {
+         job.book.HorizontalRepeat = 200;
+         job.book.VerticalRepeat = 100;
        },
        false, "The sheet would have 200 x 100 page cells; a side holds at most", false},
-      {"no gap rows",
-       [](ImposeSideFixture&) {
-         settings::ExecuteJobDatabase("DELETE FROM FoldingSettingsHorizontal");
-         settings::CloseAllDatabases();
-       },
-       false, "The folding gaps of the job", false},
+      {"no gap rows", [](RunSnapshot& job) { job.tables.FrontHorizontalGaps = std::vector<double>{}; }, false,
+       "The folding gaps of the job", false},
   };
+  const std::shared_ptr<const RunSnapshot> stored = snapshotOfJob();
+  ASSERT_TRUE(layOutSide({}, stored).complete);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    c.spoil(*this);
+    auto job = std::make_shared<RunSnapshot>(*stored);
+    c.spoil(*job);
     SideRequest side;
     side.IsBack = c.back;
-    const SideLayout layout = layOutSide(side);
+    const SideLayout layout = layOutSide(side, job);
     EXPECT_FALSE(layout.complete);
     EXPECT_EQ(layout.hasSheet, c.hasSheet);
     ASSERT_FALSE(layout.problems.empty());
     EXPECT_TRUE(layout.problems[0].message.startsWith(QString::fromUtf8(c.message)))
         << layout.problems[0].message.toStdString();
-    sig("HorizontalRepeatField", 2);
-    sig("VerticalRepeatField", 2);
   }
 }
 
