@@ -352,6 +352,26 @@ TEST_F(PaginationWindowTest, CancelMakesNoBook) {
   EXPECT_TRUE(base::JobWindows::installed().SignatureSettingsCancelled);
 }
 
+// The window gives the controls it shares with the book settings window
+// their common tips, and its own controls its own wording.
+TEST_F(PaginationWindowTest, ControlsCarryTheirTooltips) {
+  newBook([&](ui::AutoPageinationWindow* w) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"PageCropWidthField", "The Page Crop width, depend on"},
+        {"ImposingStylePopup", "Set automatic page number positioning"},
+        {"VerticalRepeatFieldUser", "Columns are Number of Horizontally placed"},
+        {"SignaturePerFormPopup", "Select the How many sets of plates"},
+        {"JobTypePopup", "Select the job type you want to create."},
+    };
+    for (const auto& [name, tip] : cases) {
+      auto* control = w->findChild<QWidget*>(QLatin1String(name));
+      ASSERT_NE(control, nullptr) << name;
+      EXPECT_TRUE(control->toolTip().startsWith(QLatin1String(tip))) << name << ": " << control->toolTip().toStdString();
+    }
+    w->OKCancelControlSmallMediumOk1()->CancelButton()->click();
+  });
+}
+
 // File > New from the keyboard: Return over Cancel makes no book; from the
 // layout pop-up or over Create it makes the book.
 TEST_F(PaginationWindowTest, ReturnOverCancelMakesNoBookAndElsewhereCreates) {

@@ -147,6 +147,24 @@ TEST_F(BookWindowTest, OKAppliesTheSettingsAndRebuildsCellsAndGaps) {
   EXPECT_EQ(open()->TabPanel1()->currentIndex(), 2);
 }
 
+// The window gives the controls it shares with the new book window their
+// common tips, and its own controls its own wording.
+TEST_F(BookWindowTest, ControlsCarryTheirTooltips) {
+  ui::SignatureSttingsWindow* w = open();
+  const std::pair<const char*, const char*> cases[] = {
+      {"PageCropHeightField", "The Crop Height, how crop sizes appears"},
+      {"SingleCutCheck", "Only one cut required to part"},
+      {"HorizontalRepeatField", "Columns are Number of Horizontally placed"},
+      {"SignaturePerFormPopup", "Select the number of signatures required"},
+      {"CreepBevelButton", "Saddle stitched books with more pages"},
+  };
+  for (const auto& [name, tip] : cases) {
+    auto* control = w->findChild<QWidget*>(QLatin1String(name));
+    ASSERT_NE(control, nullptr) << name;
+    EXPECT_TRUE(control->toolTip().startsWith(QLatin1String(tip))) << name << ": " << control->toolTip().toStdString();
+  }
+}
+
 // The Book Settings command puts back everything the window wrote when the
 // user cancels, so does the window shown without waiting; a refused OK keeps
 // the window open and a later Cancel still restores.

@@ -28,6 +28,7 @@
 #include "ui/SlotGuard.h"
 #include "ui/WidgetNames.h"
 #include "ui/WindowAppearance.h"
+#include "ui/dialogs/BookWindowTooltips.h"
 #include "ui/dialogs/WizardInfoWindow.h"
 
 namespace ui {
@@ -66,7 +67,7 @@ const QStringList kTurningItems{QStringLiteral("Work && Turn (Left-Right)"),
 const QStringList kSheetwiseItems{QStringLiteral("Work && Turn-Sheetwise (Left-Right)"),
                                   QStringLiteral("Work && Tumble-Sheetwise (Up-Down)")};
 
-const std::pair<const char*, const char*> kTooltips[] = {
+const ControlTooltips kTooltips = {
     {"LinksPerFormField",
      "Here we sets the number of PDF pages to complete a Step & Repeat Job. Auto Imposition does not require this "
      "option."},
@@ -76,24 +77,10 @@ const std::pair<const char*, const char*> kTooltips[] = {
     {"PaperTurningPopupMenu",
      "Set the style of Front & Back Printing,\nThis describes how you Turn the paper for backSide printing after "
      "completing the front side"},
-    {"VerticalRepeatField",
-     "Columns are Number of Horizontally placed PDF Pages in the signature and Rows are the number of PDF Pages "
-     "placed Vertically."},
-    {"HorizontalRepeatField",
-     "Columns are Number of Horizontally placed PDF Pages in the signature and Rows are the number of PDF Pages "
-     "placed Vertically."},
-    {"VerticalRepeatFieldUser",
-     "Columns are Number of Horizontally placed PDF Pages in the signature and Rows are the number of PDF Pages "
-     "placed Vertically."},
-    {"HorizontalRepeatFieldUser",
-     "Columns are Number of Horizontally placed PDF Pages in the signature and Rows are the number of PDF Pages "
-     "placed Vertically."},
-    {"TrimOutputPDFCheck", "Trim Output PDF Sizes around Slug Area "},
+    {"VerticalRepeatFieldUser", kRepeatFieldsTooltip},
+    {"HorizontalRepeatFieldUser", kRepeatFieldsTooltip},
     {"ManualPushButton", "Creates the layout using the manual layout assistant."},
     {"JobTypePopup", "Select the job type you want to create."},
-    {"SingleCutCheck",
-     "Only one cut required to part each individual pages in the job. There is no gap and bleed applied between "
-     "individual pages in the signature."},
     {"TotalPageNoPopupMenu",
      "Define the number of ups you want to print in a form. This value includes the pages from both sides."},
     {"SignaturePerFormPopupUser",
@@ -103,16 +90,6 @@ const std::pair<const char*, const char*> kTooltips[] = {
      "Set the style of front & back printing with one or two signature sets.\nThis describes how you turn the paper "
      "for backSide printing after completing the front side printing."},
     {"LayoutPopupMenu", "Possible layouts & foldings which matches the job type and total pages combinations."},
-    {"PageCropWidthField",
-     "The Page Crop width, depend on how Pages appear on the signature. Independent on whether page is portrait or "
-     "landscape"},
-    {"PageCropHeightField",
-     "The Crop Height, how crop sizes appears on the signature.\nIndependent on whether page is portrait or "
-     "landscape"},
-    {"ImposingStylePopup",
-     "Set automatic page number positioning in the next form. Auto Imposition is required for Books & Magazines. "
-     "Normal cut & stack jobs or Single form impositions can be done with Manual Imposition."},
-    {"BindingAxisPopupMenu", "Sets how the book oriented on the signature - Vertically or Horizontally."},
 };
 
 }  // namespace
@@ -133,8 +110,8 @@ AutoPageinationWindow::AutoPageinationWindow(QWidget* parent) : QDialog(parent) 
 
   buildHidden();
   buildVisible();
-  for (const auto& [name, tip] : kTooltips)
-    if (QWidget* w = findChild<QWidget*>(QLatin1String(name))) w->setToolTip(QString::fromUtf8(tip));
+  SetControlTooltips(*this, SharedBookTooltips());
+  SetControlTooltips(*this, kTooltips);
   // Tab runs through the sizes and the layout, then the preview's switch
   // and the buttons.
   QWidget* order[] = {pageSizes_,  field("PageCropWidthField"), field("PageCropHeightField"), layouts_,

@@ -26,6 +26,7 @@
 #include "ui/SlotGuard.h"
 #include "ui/WidgetNames.h"
 #include "ui/WindowAppearance.h"
+#include "ui/dialogs/BookWindowTooltips.h"
 #include "ui/dialogs/CreepSetupWindow.h"
 #include "ui/dialogs/PaperWindow.h"
 
@@ -67,18 +68,11 @@ const char* const kCreepTip =
 
 // The tooltips by control, word for word; the hidden controls' say what
 // their keys mean.
-const std::pair<const char*, const char*> kTooltips[] = {
-    {"PageCropWidthField",
-     "The Page Crop width, depend on how Pages appear on the signature. Independent on whether page is portrait or "
-     "landscape"},
-    {"PageCropHeightField",
-     "The Crop Height, how crop sizes appears on the signature.\nIndependent on whether page is portrait or "
-     "landscape"},
+const ControlTooltips kTooltips = {
     {"PageOrderPopupMenu",
      "Use Right to Left if your books reads from right to left. (ex. Arabic Books) Otherwise use Left to Right. "
      "Symbolic Page Numbers will remain same on all reading orders. Use only Right to Left option when the First "
      "page of the PDF is the first page of a Right to Left reading Book"},
-    {"TrimOutputPDFCheck", "Trim Output PDF Sizes around Slug Area "},
     {"PaperTurningPopupMenu",
      "Set the style of front & back printing with one or two signature sets.\nThis describes how you turn the paper "
      "for backSide printing after completing the front side printing."},
@@ -112,12 +106,6 @@ const std::pair<const char*, const char*> kTooltips[] = {
      "need to check with the service person of your printing machines. In normal cases you can achieve the required "
      "space from the bottom edge of the plate by entering the required space in Paper Gripper & Plate leading Edge "
      "fields."},
-    {"ImposingStylePopup",
-     "Set automatic page number positioning in the next form. Auto Imposition is required for Books & Magazines. "
-     "Normal cut & stack jobs or Single form impositions can be done with Manual Imposition."},
-    {"SingleCutCheck",
-     "Only one cut required to part each individual pages in the job. There is no gap and bleed applied between "
-     "individual pages in the signature."},
     {"SignaturePerFormPopup",
      "Select the number of signatures required to complete a print form. Front & Back jobs require Two sets to "
      "complete the form."},
@@ -125,13 +113,6 @@ const std::pair<const char*, const char*> kTooltips[] = {
      "Useful for creating small books which are difficult to bind normally because of the small size. With this "
      "option, Quirebind will create multiple spreads on single spine automatically. After binding cut them to get "
      "separate books."},
-    {"BindingAxisPopupMenu", "Sets how the book oriented on the signature - Vertically or Horizontally."},
-    {"VerticalRepeatField",
-     "Columns are Number of Horizontally placed PDF Pages in the signature and Rows are the number of PDF Pages "
-     "placed Vertically."},
-    {"HorizontalRepeatField",
-     "Columns are Number of Horizontally placed PDF Pages in the signature and Rows are the number of PDF Pages "
-     "placed Vertically."},
     {"LinksPerFormField",
      "Enter the number of PDF pages to complete a Master Form. Auto Imposition does not require this option. For "
      "manual jobs please enter only the required pages exactly. If you planning for ups consider only the required "
@@ -181,8 +162,8 @@ SignatureSttingsWindow::SignatureSttingsWindow(QWidget* parent) : QDialog(parent
   okCancel_ = named("OKCancelControlSmall1", new controls::OKCancelControlSmall(this));
   LayOutTabsAndButtons(this, tabs_, nullptr, okCancel_);
 
-  for (const auto& [name, tip] : kTooltips)
-    if (QWidget* w = findChild<QWidget*>(QLatin1String(name))) w->setToolTip(QString::fromUtf8(tip));
+  SetControlTooltips(*this, SharedBookTooltips());
+  SetControlTooltips(*this, kTooltips);
 
   bindEvents();
   preparePaperPopups();
