@@ -34,7 +34,7 @@ QLabel* rightLabel(const QString& text) {
 
 }  // namespace
 
-ItemEditWindow::ItemEditWindow(QWidget* parent) : QDialog(parent) {
+ItemEditWindow::ItemEditWindow(QWidget* parent) : PageCellDialog(parent) {
   setWindowTitle(QStringLiteral("Page Properties"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setModal(true);
@@ -95,13 +95,12 @@ ItemEditWindow::ItemEditWindow(QWidget* parent) : QDialog(parent) {
   scope_->setMinimumWidth(295);
   keepNumbers_ = named("KeepNumberCheck", new QCheckBox(QStringLiteral("Preserve Page Numbers")));
   keepNumbers_->setEnabled(false);
-  okCancel_ = named("OKCancelControlSmall1", new controls::OKCancelControlSmall);
-  okCancel_->setFixedSize(188, 22);
+  controls::OKCancelControlSmall* okCancel = setOkCancel(new controls::OKCancelControlSmall);
 
   auto* foot = new QGridLayout;
   foot->addWidget(scope_, 0, 0);
   foot->addWidget(keepNumbers_, 1, 0);
-  foot->addWidget(okCancel_, 1, 1, Qt::AlignRight | Qt::AlignBottom);
+  foot->addWidget(okCancel, 1, 1, Qt::AlignRight | Qt::AlignBottom);
   foot->setColumnStretch(1, 1);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(20, 20, 20, 16);
@@ -138,10 +137,6 @@ ItemEditWindow::ItemEditWindow(QWidget* parent) : QDialog(parent) {
       marks.exec();
     });
   });
-  connect(okCancel_, &controls::OKCancelControl::OKAction, this,
-          [this] { guarded("Signature P Engine-006", [this] { OKAction(); }); });
-  connect(okCancel_, &controls::OKCancelControl::CancelAction, this,
-          [this] { guarded("Signature P Engine-006", [this] { CancelAction(); }); });
 
   controls::Binding::openAll(this);
   ApplyWindowAppearance(this);
@@ -208,26 +203,20 @@ bool ItemEditWindow::MatchPageNumberEntry(bool quiet) {
   return false;
 }
 
-void ItemEditWindow::OKAction() {
-  // A field being edited gives up the focus first, so its value is final.
-  okCancel_->setFocus();
+bool ItemEditWindow::takeOver() {
   if (!MatchPageNumberEntry()) {
     // The refused number is what needs mending: give it back the focus,
     // selected, so the next number typed replaces it.
     pageNumber_->setFocus(Qt::OtherFocusReason);
     if (QLineEdit* edit = pageNumber_->lineEdit()) edit->selectAll();
-    return;
+    return false;
   }
   using K = controls::BindingKind;
-  if (!controls::Binding::updateAll(
-          this,
-          {K::MasterItemRadioButtonClass, K::MasterItemCheckBoxClass, K::MasterItemSizeFieldClass,
-           K::MasterItemIntegerFieldClass, K::MasterItemPopupClassWithItem, K::MasterItemComboClassWithItem},
-          QStringLiteral("Signature P Engine-004"))) {
-    base::ShowMessageWithExplanation(QStringLiteral("The page settings could not be taken over"),
-                                     QStringLiteral("Nothing was saved. Press OK again, or Cancel."));
-    return;
-  }
+  if (!commitBindings({K::MasterItemRadioButtonClass, K::MasterItemCheckBoxClass, K::MasterItemSizeFieldClass,
+                       K::MasterItemIntegerFieldClass, K::MasterItemPopupClassWithItem,
+                       K::MasterItemComboClassWithItem},
+                      QStringLiteral("page settings")))
+    return false;
   const services::ItemEditCommit commit{ItemID,
                                         RowNumber,
                                         ColumnNumber,
@@ -235,17 +224,8 @@ void ItemEditWindow::OKAction() {
                                         keepNumbers_->isEnabled() && keepNumbers_->isChecked(),
                                         openedPageNumber_,
                                         IsBackSide};
-  if (!services::CommitItemEdit(commit)) return;
-  closingByOK_ = true;
-  accept();
+  return services::CommitItemEdit(commit);
 }
-
-void ItemEditWindow::CancelAction() {
-  if (base::JobState* state = base::JobState::currentOrNull()) state->MasterItemSettingsCancelled = true;
-  QDialog::reject();
-}
-
-void ItemEditWindow::reject() { CancelAction(); }
 
 bool EditPageCell(int itemID, int row, int column, int isBackSide, QWidget* parent) {
   try {

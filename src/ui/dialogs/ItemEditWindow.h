@@ -2,12 +2,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 
-#include "controls/containers/OKCancelControl.h"
+#include "ui/dialogs/PageCellDialog.h"
 
 namespace ui {
 
@@ -15,7 +14,7 @@ namespace ui {
 // edge bleed of one page cell, written on OK into the cell alone or into its
 // row, column or side. The controls edit MasterItemSettings as they change;
 // the caller keeps a copy and puts it back on Cancel (EditPageCell).
-class ItemEditWindow : public QDialog {
+class ItemEditWindow : public PageCellDialog {
   Q_OBJECT
  public:
   explicit ItemEditWindow(QWidget* parent = nullptr);
@@ -33,21 +32,18 @@ class ItemEditWindow : public QDialog {
   QLabel* OrientationCanvas() const { return orientation_; }
   QLabel* PageNumberWarning() const { return warning_; }
   QPushButton* BevelButton1() const { return marksButton_; }
-  controls::OKCancelControlSmall* OKCancelControlSmall1() const { return okCancel_; }
   QCheckBox* KeepNumberCheck() const { return keepNumbers_; }
   QComboBox* ApplyPagestoPopup() const { return scope_; }
 
   int RequiredLinks() const { return requiredLinks_; }
   int OpenedPageNumber() const { return openedPageNumber_; }
 
-  void OKAction();
-  void CancelAction();
   // Whether the number in the page-number box may be committed; selects its
   // row. Shows why not unless quiet.
   bool MatchPageNumberEntry(bool quiet = false);
 
  protected:
-  void reject() override;
+  bool takeOver() override;
 
  private:
   void LoadComboLinks();
@@ -61,13 +57,11 @@ class ItemEditWindow : public QDialog {
   QLabel* orientation_;
   QLabel* warning_;
   QPushButton* marksButton_;
-  controls::OKCancelControlSmall* okCancel_;
   QCheckBox* keepNumbers_;
   QComboBox* scope_;
   int requiredLinks_ = 0;
   int openedPageNumber_ = 0;
   bool windowOpened_ = false;
-  bool closingByOK_ = false;
 };
 
 // The main window's edit of a page cell: loads the cell of that ID into

@@ -39,7 +39,7 @@ QCheckBox* placeholder(QWidget* parent, QPoint place, const QString& tip) {
 
 }  // namespace
 
-MarkAndBleedWindow::MarkAndBleedWindow(QWidget* parent) : QDialog(parent) {
+MarkAndBleedWindow::MarkAndBleedWindow(QWidget* parent) : PageCellDialog(parent) {
   setWindowTitle(QStringLiteral("Marks & Bleed Settings"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
   setModal(true);
@@ -138,9 +138,7 @@ MarkAndBleedWindow::MarkAndBleedWindow(QWidget* parent) : QDialog(parent) {
   customBleed_->setObjectName(QStringLiteral("FineTuneCheckBox"));
   customMarks_ = new QCheckBox(QStringLiteral("Custom Marks"), this);
   customMarks_->setObjectName(QStringLiteral("FineTuneCheckBox1"));
-  okCancel_ = new controls::OKCancelControlSmall(this);
-  okCancel_->setObjectName(QStringLiteral("OKCancelControlSmall1"));
-  okCancel_->setFixedSize(188, 22);
+  controls::OKCancelControlSmall* okCancel = setOkCancel(new controls::OKCancelControlSmall(this));
 
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(24, 16, 18, 20);
@@ -149,15 +147,15 @@ MarkAndBleedWindow::MarkAndBleedWindow(QWidget* parent) : QDialog(parent) {
   grid->addWidget(customBleed_, 0, 1);
   grid->addWidget(markFrame, 1, 0, 2, 1);
   grid->addWidget(bleedGroup_, 1, 1);
-  grid->addWidget(okCancel_, 2, 1, Qt::AlignRight | Qt::AlignBottom);
+  grid->addWidget(okCancel, 2, 1, Qt::AlignRight | Qt::AlignBottom);
   grid->setRowStretch(2, 1);
 
   setTabOrder(customBleed_, bleed_[0]);
   setTabOrder(bleed_[0], bleed_[2]);
   setTabOrder(bleed_[2], bleed_[1]);
   setTabOrder(bleed_[1], bleed_[3]);
-  setTabOrder(bleed_[3], okCancel_);
-  QWidget* previous = okCancel_;
+  setTabOrder(bleed_[3], okCancel);
+  QWidget* previous = okCancel;
   for (QWidget* w : std::initializer_list<QWidget*>{
            fold_[0], fold_[1], fold_[3], fold_[2], horizontal_[1], vertical_[1], vertical_[2], horizontal_[2],
            horizontal_[3], vertical_[3], vertical_[0], horizontal_[0], foldAll_, cropAll_, customMarks_}) {
@@ -179,10 +177,6 @@ MarkAndBleedWindow::MarkAndBleedWindow(QWidget* parent) : QDialog(parent) {
   connect(customMarks_, &QCheckBox::toggled, this, [this](bool on) {
     if (windowOpened_) markArea_->setEnabled(on);
   });
-  connect(okCancel_, &controls::OKCancelControl::OKAction, this,
-          [this] { guarded("Signature P Engine-006", [this] { OKAction(); }); });
-  connect(okCancel_, &controls::OKCancelControl::CancelAction, this,
-          [this] { guarded("Signature P Engine-006", [this] { CancelAction(); }); });
 
   controls::Binding::openAll(this);
   ApplyWindowAppearance(this);
@@ -231,28 +225,21 @@ void MarkAndBleedWindow::CheckFineTuning() {
   bleedGroup_->setEnabled(custom);
 }
 
-void MarkAndBleedWindow::OKAction() {
-  okCancel_->setFocus();
+bool MarkAndBleedWindow::takeOver() {
   using K = controls::BindingKind;
-  if (!controls::Binding::updateAll(this, {K::MasterItemCheckBoxClass, K::MasterItemSizeFieldClass},
-                                    QStringLiteral("Signature P Engine-004"))) {
-    base::ShowMessageWithExplanation(QStringLiteral("The marks and bleed settings could not be taken over"),
-                                     QStringLiteral("Nothing was saved. Press OK again, or Cancel."));
-    return;
-  }
+  if (!commitBindings({K::MasterItemCheckBoxClass, K::MasterItemSizeFieldClass},
+                      QStringLiteral("marks and bleed settings")))
+    return false;
   // Nothing is written to the job here: the page item editor's OK saves the
   // cell and marks the job modified once it has.
   if (base::JobState* state = base::JobState::currentOrNull()) state->MasterItemSettingsCancelled = false;
-  accept();
+  return true;
 }
 
 void MarkAndBleedWindow::CancelAction() {
   settings::DictionaryRef& cell = settings::Store::current().MasterItemSettings;
   if (cell) *cell = snapshot_;
-  if (base::JobState* state = base::JobState::currentOrNull()) state->MasterItemSettingsCancelled = true;
-  QDialog::reject();
+  PageCellDialog::CancelAction();
 }
-
-void MarkAndBleedWindow::reject() { CancelAction(); }
 
 }  // namespace ui

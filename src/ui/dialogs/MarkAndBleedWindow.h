@@ -1,15 +1,14 @@
 #pragma once
 
 #include <QCheckBox>
-#include <QDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QWidget>
 #include <array>
 
 #include "controls/bound/CheckBoxBindings.h"
-#include "controls/containers/OKCancelControl.h"
 #include "settings/SettingsDictionary.h"
+#include "ui/dialogs/PageCellDialog.h"
 
 namespace ui {
 
@@ -17,7 +16,7 @@ namespace ui {
 // crop marks at its four corners, the fold marks on its four edges and the
 // bleed added on each edge, all in MasterItemSettings. Corners count
 // clockwise from the bottom left, edges clockwise from the left.
-class MarkAndBleedWindow : public QDialog {
+class MarkAndBleedWindow : public PageCellDialog {
   Q_OBJECT
  public:
   explicit MarkAndBleedWindow(QWidget* parent = nullptr);
@@ -35,13 +34,11 @@ class MarkAndBleedWindow : public QDialog {
   QCheckBox* FineTuneCheckBox1() const { return customMarks_; }
   QWidget* PagePanel1() const { return markArea_; }
   QGroupBox* GroupBox1() const { return bleedGroup_; }
-  controls::OKCancelControlSmall* OKCancelControlSmall1() const { return okCancel_; }
-
-  void OKAction();
-  void CancelAction();
+  // Puts the cell's settings back as the window found them first.
+  void CancelAction() override;
 
  protected:
-  void reject() override;
+  bool takeOver() override;
 
  private:
   void SetAllCropStatus();
@@ -59,7 +56,6 @@ class MarkAndBleedWindow : public QDialog {
   QCheckBox* customMarks_;
   QWidget* markArea_;
   QGroupBox* bleedGroup_;
-  controls::OKCancelControlSmall* okCancel_;
   // The cell's settings as the window found them; Cancel puts them back.
   settings::Dictionary snapshot_;
   bool windowOpened_ = false;
