@@ -63,6 +63,23 @@ TEST(RotatePDFWindow, RotatesTheChosenFileBesideItAndOpensIt) {
   }
 }
 
+// The chosen file is checked again when the run is asked for: one deleted
+// since it was chosen is named as missing and nothing runs.
+TEST(RotatePDFWindow, AFileGoneSinceItWasChosenIsNotRun) {
+  testsupport::TempSupportFolders t;
+  QTemporaryDir dir;
+  const QString source = writeArtPdf(dir.filePath("Gone.pdf"), {{200, 300}});
+  ui::RotatePDFWindow w;
+  w.show();
+  ASSERT_TRUE(w.GetPDFFileDetails(source));
+  ASSERT_TRUE(QFile::remove(source));
+  t.messages.clear();
+  w.PushButton1()->click();
+  ASSERT_EQ(t.messages.shown.size(), 1);
+  EXPECT_EQ(t.messages.shown[0].message, "No PDF File Selected");
+  EXPECT_FALSE(w.worker());
+}
+
 TEST(RotatePDFWindow, CloseIsRefusedWhileTheRunGoesOnAndACancelNamesTheFileKept) {
   testsupport::TempSupportFolders t;
   output::ScopedLaunchRecorder launched;
