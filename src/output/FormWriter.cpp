@@ -49,9 +49,12 @@ QList<FormWriter::Notice> FormWriter::sideFailed(const QStringList& files) {
   for (const QString& file : files + formFiles_) exported_.removeAll(file);
   written_ -= formSides_;
   formSides_ = 0;
+  const QString output = QFileInfo(outputFolder_).absoluteFilePath();
   for (const QString& file : formFiles_) {
     if (!held_.contains(file)) continue;
-    if (QFileInfo(file).isFile()) QFile::remove(file);
+    // A side held beside its final name went with the batch: what is under
+    // that name is an earlier run's, and stays.
+    if (QFileInfo(file).isFile() && QFileInfo(file).absolutePath() != output) QFile::remove(file);
     held_.removeAll(file);
   }
   formFiles_.clear();

@@ -72,6 +72,7 @@ TEST_F(FormWriterTest, AFailedBackLeavesNoFrontAndTheFormBeforeItLands) {
     Write how;
   } cases[] = {
       {"held, into the batch", true, Write::IntoBatch},
+      {"no holding folder, into the batch", false, Write::IntoBatch},
       {"held, written straight", true, Write::Straight},
   };
   for (const auto& c : cases) {
