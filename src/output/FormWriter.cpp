@@ -94,6 +94,8 @@ void FormWriter::moveHeldIntoPlace(QList<Notice>& notices) {
       notices << Notice{QStringLiteral("Error on Imposition"), QStringLiteral("The file ") +
                                                                    QFileInfo(target).fileName() +
                                                                    QStringLiteral(" could not be put into the output folder.")};
+      // It goes with the holding folder: it is not among the files written.
+      unlist(file);
       continue;
     }
     const int at = exported_.indexOf(file);

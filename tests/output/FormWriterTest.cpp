@@ -171,4 +171,19 @@ TEST_F(FormWriterTest, AFailedSyncDropsTheFileFromTheListWithItsNotice) {
   EXPECT_FALSE(QFileInfo::exists(failing));
 }
 
+// A held side that cannot be moved into the output folder goes with the
+// holding folder: it is not among the files written, and the printer is told.
+TEST_F(FormWriterTest, AHeldSideThatCannotBeMovedIsNotAmongTheFilesWritten) {
+  // A folder with something in it under the front's name takes no file.
+  ASSERT_TRUE(QDir(out).mkpath(name(1, false) + "/kept"));
+  FormWriter writer(out);
+  form(writer, 1, Write::IntoBatch);
+  const QList<FormWriter::Notice> notices = writer.finish();
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_EQ(notices[0].message, "Error on Imposition");
+  EXPECT_EQ(notices[0].explanation, "The file " + name(1, false) + " could not be put into the output folder.");
+  EXPECT_EQ(writer.files(), QStringList{inOut(1, true)});
+  EXPECT_EQ(writer.sidesWritten(), 1);
+}
+
 }  // namespace
