@@ -171,7 +171,9 @@ RunOutcome imposeSides(engine::ImpositionRun& run, const QList<model::SignatureS
         explanation += base::LineBreak() +
                        QStringLiteral("The other side of form %1 was not written either.").arg(row.signatureNumber);
       if (side.lastNotice >= 0) {
-        QString& why = o.notices.last().explanation;
+        // The side's own message: notices of files put into place since
+        // may follow it.
+        QString& why = o.notices[side.lastNotice].explanation;
         why = why.isEmpty() ? explanation : why + base::LineBreak() + explanation;
       } else {
         o.notices << Notice{QStringLiteral("Error on Imposition"), explanation};

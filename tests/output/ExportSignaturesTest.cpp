@@ -2,6 +2,8 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 
 #include "OutputFixture.h"
 #include "base/ErrorReporting.h"
@@ -199,6 +201,28 @@ TEST_F(ExportTest, FailedSideShowsItsCauseAndTheRunGoesOn) {
   EXPECT_EQ(support.messages.shown[0].message, script.failReason);
   EXPECT_EQ(support.messages.shown[0].explanation, "Side 2 (form 1 Back) could not be imposed." + base::LineBreak() +
                                                        "The other side of form 1 was not written either.");
+}
+
+// A side that fails while the batch still holds the forms before it puts
+// them into place, and a file of theirs that does not land has a notice of
+// its own: the side's explanation goes with the side's message.
+TEST_F(ExportTest, AFailedSidesExplanationGoesWithItsOwnMessage) {
+  script.intoBatch = true;
+  script.failSides = {3};
+  script.failReason = "Page 9 of a.pdf could not be imported";
+  const QString failing = QDir(folder).filePath("side 2.pdf");
+  const platform::CheckedSaveFile::ScopedSyncHook full(
+      [failing](const QString& target) { return target == failing ? ENOSPC : 0; });
+  out->LastSignature = 4;
+  run();
+  ASSERT_EQ(support.messages.shown.size(), 2) << messages().join("|").toStdString();
+  EXPECT_EQ(support.messages.shown[0].message, script.failReason);
+  EXPECT_EQ(support.messages.shown[0].explanation, "Side 3 (form 2 Front) could not be imposed." + base::LineBreak() +
+                                                       "The other side of form 2 was not written either.");
+  EXPECT_EQ(support.messages.shown[1].message, "Error on Imposition");
+  EXPECT_EQ(support.messages.shown[1].explanation,
+            "The file side 2.pdf could not be written: " + QString::fromLocal8Bit(std::strerror(ENOSPC)));
+  EXPECT_FALSE(out->ExportedFiles.contains(failing));
 }
 
 // A form is written whole or not at all: the side before a failed one is

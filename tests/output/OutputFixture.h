@@ -19,6 +19,7 @@
 #include "output/OutputLauncher.h"
 #include "output/OutputState.h"
 #include "platform/MediaTestSupport.h"
+#include "platform/files/CheckedSaveFile.h"
 #include "services/LinkDates.h"
 #include "services/LinkFinder.h"
 #include "services/LinkStatusCheck.h"
@@ -60,6 +61,9 @@ struct EngineScript {
   QList<int> unwrittenSides;  // named, then gone before the end of the run
   int outOfMemorySide = 0;
   int cancelAtSide = 0;
+  // A side's file is closed into the run's batch, as the program's engine
+  // closes it, rather than written straight to its name.
+  bool intoBatch = false;
   int written = 0;
   int abandoned = 0;
 };
@@ -92,7 +96,12 @@ class FakeEngine : public engine::ImpositionEngineDocument {
     if (!request.oneFile()) {
       const QString file = QDir(run.Request.folder).filePath(QStringLiteral("side %1.pdf").arg(side));
       given.ownFile = file;
-      if (!script_.unwrittenSides.contains(side)) writePdf(file, 1);
+      if (script_.intoBatch && run.Saves) {
+        platform::CheckedSaveFile save(file);
+        if (!(save.open() && save.write(QByteArrayLiteral("%PDF-1.7\n")) && save.commitInto(*run.Saves))) return given;
+      } else if (!script_.unwrittenSides.contains(side)) {
+        writePdf(file, 1);
+      }
       ++script_.written;
     } else if (request.LastSide) {
       writePdf(run.Request.file, pages_);
