@@ -1,6 +1,7 @@
 #include "ui/dialogs/OnePdfFileWindow.h"
 
 #include <QFileInfo>
+#include <QHBoxLayout>
 
 #include "base/MessageService.h"
 #include "services/FileSelection.h"
@@ -10,13 +11,24 @@
 namespace ui {
 
 OnePdfFileWindow::OnePdfFileWindow(QWidget* parent, const QString& chooseTitle, const QString& folderKey)
-    : UtilityRunWindow(parent), chooseTitle_(chooseTitle), folderKey_(folderKey) {}
+    : UtilityRunWindow(parent), chooseTitle_(chooseTitle), folderKey_(folderKey) {
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+}
 
 controls::PDFPageSelectionContainer* OnePdfFileWindow::makePicker() {
   picker_ = new controls::PDFPageSelectionContainer(this);
   picker_->setObjectName(QStringLiteral("PDFPageSelectionContainer1"));
   picker_->setFixedSize(249, 307);
   return picker_;
+}
+
+void OnePdfFileWindow::layOutColumns(QLayout* left, QLayout* right) {
+  auto* outer = new QHBoxLayout(this);
+  outer->setContentsMargins(11, 14, 19, 18);
+  outer->setSpacing(11);
+  outer->addLayout(left);
+  outer->addLayout(right, 1);
+  setFixedSize(595, 365);
 }
 
 bool OnePdfFileWindow::SelectPDFFile() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLayout>
 #include <QLineEdit>
 #include <QString>
 #include <optional>
@@ -37,6 +38,9 @@ class OnePdfFileWindow : public UtilityRunWindow {
 
   // The page picker, made where the window's layout wants it.
   controls::PDFPageSelectionContainer* makePicker();
+  // The window's two columns side by side, the picker's and the settings',
+  // the second taking the spare width, at the windows' one fixed size.
+  void layOutColumns(QLayout* left, QLayout* right);
   // Called once a file is taken (with its pages) or let go of (null),
   // before the picker shows it.
   virtual void fileChanged(const utilities::UtilitySource* source) { (void)source; }

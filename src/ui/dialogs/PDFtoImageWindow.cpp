@@ -62,7 +62,6 @@ PDFtoImageWindow::PDFtoImageWindow(QWidget* parent)
                        QStringLiteral("Dialog_Select_PDFFile_PDFtoImageWindow")) {
   setWindowTitle(QStringLiteral("Convert PDF to Image"));
   setObjectName(QStringLiteral("PDFtoImageWindow"));
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
   cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
   cancel_->setObjectName(QStringLiteral("CancelButton"));
@@ -186,12 +185,7 @@ PDFtoImageWindow::PDFtoImageWindow(QWidget* parent)
   right->addLayout(files);
   right->addStretch();
   right->addLayout(foot);
-  auto* outer = new QHBoxLayout(this);
-  outer->setContentsMargins(11, 14, 19, 18);
-  outer->setSpacing(11);
-  outer->addLayout(left);
-  outer->addLayout(right, 1);
-  setFixedSize(595, 365);
+  layOutColumns(left, right);
   QWidget* const order[] = {from_,       to_,           colorMode_,   resolution_, imageFormat_,
                             selectFile_, selectFolder_, destination_, convert_};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);

@@ -22,7 +22,6 @@ RotatePDFWindow::RotatePDFWindow(QWidget* parent)
     : OnePdfFileWindow(parent, QStringLiteral("Select a PDF Document to Rotate"),
                        QStringLiteral("Dialog_Select_PDFFile_RotatePDFWindow")) {
   setWindowTitle(QStringLiteral("Rotate PDF"));
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
   makePicker();
 
@@ -76,12 +75,7 @@ RotatePDFWindow::RotatePDFWindow(QWidget* parent)
   foot->addWidget(rotate_);
   foot->addWidget(cancel_);
   right->addLayout(foot);
-  auto* outer = new QHBoxLayout(this);
-  outer->setContentsMargins(11, 14, 19, 18);
-  outer->setSpacing(11);
-  outer->addLayout(left);
-  outer->addLayout(right, 1);
-  setFixedSize(595, 365);
+  layOutColumns(left, right);
 
   picker_->Event_Open();
   ApplyWindowAppearance(this);

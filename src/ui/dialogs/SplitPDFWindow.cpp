@@ -43,7 +43,6 @@ SplitPDFWindow::SplitPDFWindow(QWidget* parent)
     : OnePdfFileWindow(parent, QStringLiteral("Select a PDF Document to Split"),
                        QStringLiteral("Dialog_Select_PDFFile_SplitPDFWindow")) {
   setWindowTitle(QStringLiteral("Split PDF"));
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
   makePicker();
 
@@ -108,12 +107,7 @@ SplitPDFWindow::SplitPDFWindow(QWidget* parent)
   right->addWidget(group_);
   right->addStretch();
   right->addLayout(foot);
-  auto* outer = new QHBoxLayout(this);
-  outer->setContentsMargins(11, 14, 19, 18);
-  outer->setSpacing(11);
-  outer->addLayout(left);
-  outer->addLayout(right, 1);
-  setFixedSize(595, 365);
+  layOutColumns(left, right);
 
   picker_->Event_Open();
   controls::Binding::openAll(this);
