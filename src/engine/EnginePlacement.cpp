@@ -1,6 +1,6 @@
 // The engine's part in placing a cell's page: importing it as a template of
-// the output document, closing the import when the page is drawn, and the
-// thumbnails the run keeps for the preview.
+// the output document, closing the import when the page is drawn, the
+// thumbnails the run keeps for the preview, and where the side is drawn.
 
 #include "base/ErrorReporting.h"
 #include "engine/MyDynapdfMBS.h"
@@ -9,30 +9,30 @@
 namespace engine {
 
 qint32 MyDynapdfMBS::importPage(const PlacePDFData& cell) {
-  const qint32 handle = ImportPageAsTemplate(cell);
+  const qint32 handle = importer_.ImportPageAsTemplate(cell);
   if (handle < 0) {
-    if (handle == pdf::codes::kOutOfMemory) side_.outOfMemory = true;
-    sideFailed_ = true;
+    if (handle == pdf::codes::kOutOfMemory) side_.result.outOfMemory = true;
+    side_.failed = true;
   }
   return handle;
 }
 
 void MyDynapdfMBS::pagePlaced(bool placed) {
-  doc_.CloseImportFile();
+  importer_.closeSource();
   if (!placed) {
-    record(QStringLiteral("PDF place failed."));
-    sideFailed_ = true;
+    sink_.record(QStringLiteral("PDF place failed."));
+    side_.failed = true;
   }
 }
 
-QImage MyDynapdfMBS::thumbnail(qint32 linkNumber) { return LoadpreviewFromDatabase(linkNumber); }
+QImage MyDynapdfMBS::thumbnail(qint32 linkNumber) { return links_.thumbnail(linkNumber); }
 
 SideTargets MyDynapdfMBS::targets(const ImpositionRun& run, QImage* picture) {
   SideTargets t;
-  t.pdf = run.Request.writesPdf() ? &doc_ : nullptr;
-  t.RegistrationColorHandle = registration_;
+  t.pdf = run.Request.writesPdf() ? &writer_.document() : nullptr;
+  t.RegistrationColorHandle = writer_.registration();
   t.shareForms = run.Request.oneFile();
-  t.templates = markTemplates_;
+  t.templates = writer_.markTemplates();
   t.previewing = run.Request.preview();
   t.preview = run.Request.preview() && picture && !picture->isNull() ? picture : nullptr;
   t.drawing = drawing_.get();
@@ -43,7 +43,7 @@ SideTargets MyDynapdfMBS::targets(const ImpositionRun& run, QImage* picture) {
   t.editMode = run.EditModeFlag;
   t.canvasWidth = run.PreviewCanvasWidth;
   t.canvasHeight = run.PreviewCanvasHeight;
-  t.tell = [this](const QString& message) { record(message); };
+  t.tell = [this](const QString& message) { sink_.record(message); };
   return t;
 }
 

@@ -106,9 +106,9 @@ inline bool impose(engine::ImpositionEngineDocument& e, engine::ImpositionRun& r
 // drive the engine's own steps without a whole side.
 struct ScriptedEngine : engine::MyDynapdfMBS {
   using Side = std::function<bool(engine::MyDynapdfMBS&, engine::ImpositionRun&)>;
-  explicit ScriptedEngine(Side steps) : side(std::move(steps)) {}
-  bool ImposeSide(engine::ImpositionRun& run) override { return side(*this, run); }
-  Side side;
+  explicit ScriptedEngine(Side steps) : steps(std::move(steps)) {}
+  bool ImposeSide(engine::ImpositionRun& run) override { return steps(*this, run); }
+  Side steps;
 };
 
 struct LinkRow {

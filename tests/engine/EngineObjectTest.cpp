@@ -30,13 +30,13 @@ TEST(EngineObject, ErrorKindsBecomeMessages) {
     // The error comes while a side is imposed: a fatal one fails the side and
     // stops the run; any other leaves the side as it went.
     enginetest::ScriptedEngine engine([&](MyDynapdfMBS& e, ImpositionRun&) {
-      EXPECT_EQ(e.Event_Error(7, "text", c.type), 0);
+      EXPECT_EQ(e.sink().Event_Error(7, "text", c.type), 0);
       if (c.expected.message.isEmpty()) {
-        EXPECT_TRUE(e.messages().isEmpty()) << c.type;
+        EXPECT_TRUE(e.sink().messages().isEmpty()) << c.type;
       } else {
-        EXPECT_EQ(e.messages().size(), 1) << c.type;
-        if (!e.messages().isEmpty()) {
-          EXPECT_EQ(e.messages()[0], c.expected) << c.type;
+        EXPECT_EQ(e.sink().messages().size(), 1) << c.type;
+        if (!e.sink().messages().isEmpty()) {
+          EXPECT_EQ(e.sink().messages()[0], c.expected) << c.type;
         }
       }
       return true;
@@ -53,14 +53,14 @@ TEST(EngineObject, CheckedCallsAndUtilities) {
   settings::ScopedStore store;
   store->CreateSettingsDictionaries();
   MyDynapdfMBS engine;
-  EXPECT_TRUE(engine.callBool(true, "a"));
-  EXPECT_TRUE(engine.callInt(0, "b"));
-  EXPECT_TRUE(engine.messages().isEmpty());
-  EXPECT_FALSE(engine.callInt(-1, "c"));
-  EXPECT_FALSE(engine.callBool(false, "d"));
-  EXPECT_FALSE(engine.callBool(false, "d"));  // the same message is kept once
-  ASSERT_EQ(engine.takeMessages().size(), 2);
-  EXPECT_TRUE(engine.messages().isEmpty());
+  EXPECT_TRUE(engine.sink().callBool(true, "a"));
+  EXPECT_TRUE(engine.sink().callInt(0, "b"));
+  EXPECT_TRUE(engine.sink().messages().isEmpty());
+  EXPECT_FALSE(engine.sink().callInt(-1, "c"));
+  EXPECT_FALSE(engine.sink().callBool(false, "d"));
+  EXPECT_FALSE(engine.sink().callBool(false, "d"));  // the same message is kept once
+  ASSERT_EQ(engine.sink().takeMessages().size(), 2);
+  EXPECT_TRUE(engine.sink().messages().isEmpty());
 
   EXPECT_FALSE(IsValueMatched(0.5, 1.0, 1.5));
   EXPECT_TRUE(IsValueMatched(0.5, 1.0, 1.25));
@@ -90,8 +90,8 @@ TEST(EngineObject, NewEngineAndMemoryMode) {
   settings::ScopedStore store;
   store->CreateSettingsDictionaries();
   MyDynapdfMBS engine;
-  EXPECT_FALSE(engine.document().HaveOpenDoc());
-  EXPECT_TRUE(engine.messages().isEmpty());
+  EXPECT_FALSE(engine.output().document().HaveOpenDoc());
+  EXPECT_TRUE(engine.sink().messages().isEmpty());
 }
 
 // The engine imposes only from what its caller read of the job: asked for a
@@ -109,7 +109,7 @@ TEST(EngineObject, ASideWithoutTheRunsSnapshotFailsWithAMessage) {
     ASSERT_EQ(run.Messages.size(), 1);
     EXPECT_EQ(run.Messages[0].message, QStringLiteral("The side could not be imposed."));
     EXPECT_EQ(run.Messages[0].explanation, QStringLiteral("It was asked for without what the run read of the job."));
-    EXPECT_THROW(engine.job(), base::NilObjectException);
+    EXPECT_THROW(engine.side().job(), base::NilObjectException);
   }
   EXPECT_EQ(calls, 0);
 }
@@ -121,16 +121,16 @@ TEST(EngineObject, DoImposeRunsTheCoreAndHandsOverItsMessages) {
   ImpositionRun run = ImpositionRun::output(false);
   enginetest::ScriptedEngine engine([&](MyDynapdfMBS& e, ImpositionRun& r) {
     ++calls;
-    EXPECT_EQ(e.Run, &r);
-    e.document().CreateNewPDF();
-    e.Event_Error(0, "broken", 0x20000000);
+    EXPECT_EQ(e.side().run, &r);
+    e.output().document().CreateNewPDF();
+    e.sink().Event_Error(0, "broken", 0x20000000);
     return true;
   });
   // A fatal error fails the side, drops its document and stops the run.
   const SideResult given = engine.DoImpose(enginetest::withJobRequest(run));
   EXPECT_FALSE(given.imposed);
   EXPECT_EQ(calls, 1);
-  EXPECT_FALSE(engine.document().HaveOpenDoc());
+  EXPECT_FALSE(engine.output().document().HaveOpenDoc());
   EXPECT_TRUE(run.SideFailed);
   EXPECT_TRUE(given.stopsRun);
   ASSERT_EQ(run.Messages.size(), 1);

@@ -60,8 +60,8 @@ std::vector<double> boxOf(QPDFObjectHandle page, const char* key) {
 // does, in the colour mode of the run's snapshot.
 bool placePage(MyDynapdfMBS& engine, const PlacePDFData& cell) {
   SideLayout side;
-  side.marks.ColorMode = engine.job().marks.ColorMode;
-  return PlaceImage(cell, 0, side, engine.job().artwork, engine.targets(*engine.Run, nullptr), engine);
+  side.marks.ColorMode = engine.side().job().marks.ColorMode;
+  return PlaceImage(cell, 0, side, engine.side().job().artwork, engine.targets(*engine.side().run, nullptr), engine);
 }
 
 // A side's sheet of the plate's size, laid out by hand.
@@ -133,18 +133,18 @@ TEST_F(OutputFixture, NamesEachSideFile) {
     run.Request.BatchPartName = c.part;
     support.s().SignatureSettings->set("SignaturePerFormPopup", settings::Value(c.sides));
     MyDynapdfMBS engine;
-    engine.Run = &enginetest::withJobRequest(run);
-    engine.NameOutputPDFFile();
-    EXPECT_EQ(engine.side().ownFile, QDir(outFolder).filePath(c.expected));
+    engine.side().run = &enginetest::withJobRequest(run);
+    engine.output().NameOutputPDFFile();
+    EXPECT_EQ(engine.side().result.ownFile, QDir(outFolder).filePath(c.expected));
   }
   // A one-file run is named by the output command.
   run.Request.kind = RunKind::OneFile;
   run.Request.file = "kept";
   MyDynapdfMBS engine;
-  engine.Run = &enginetest::withJobRequest(run);
-  engine.NameOutputPDFFile();
+  engine.side().run = &enginetest::withJobRequest(run);
+  engine.output().NameOutputPDFFile();
   EXPECT_EQ(run.Request.file, "kept");
-  EXPECT_TRUE(engine.side().ownFile.isEmpty());
+  EXPECT_TRUE(engine.side().result.ownFile.isEmpty());
 }
 
 TEST_F(OutputFixture, WrittenSideCarriesBoxesVersionIntentAndTitle) {
@@ -164,25 +164,25 @@ TEST_F(OutputFixture, WrittenSideCarriesBoxesVersionIntentAndTitle) {
   prefs.set("Colormodepopupmenu", settings::Value(int(pdf::kDeviceCMYK)));
 
   MyDynapdfMBS engine;
-  engine.Run = &enginetest::withJobRequest(run);
+  engine.side().run = &enginetest::withJobRequest(run);
   SideLayout layout = plateOf(1000, 700);
   layout.sheet.StartingX = 100;
   layout.sheet.StartingY = 50;
   layout.sheet.TotalCropWidth = 800;
   layout.sheet.TotalCropHeight = 600;
   layout.PageBleed = 9;
-  engine.NameOutputPDFFile();
-  ASSERT_TRUE(engine.CreateNewPDF());
-  ASSERT_TRUE(engine.OpenRunOutputFile());
-  engine.FinishPage(layout);
-  EXPECT_FALSE(engine.document().HaveOpenDoc());
-  EXPECT_TRUE(engine.messages().isEmpty());
+  engine.output().NameOutputPDFFile();
+  ASSERT_TRUE(engine.output().CreateNewPDF());
+  ASSERT_TRUE(engine.output().OpenRunOutputFile());
+  engine.output().FinishPage(layout);
+  EXPECT_FALSE(engine.output().document().HaveOpenDoc());
+  EXPECT_TRUE(engine.sink().messages().isEmpty());
   // Closing again writes nothing more and fails nothing.
-  EXPECT_TRUE(engine.ClosePDFFile());
+  EXPECT_TRUE(engine.output().ClosePDFFile());
 
   QString check;
-  EXPECT_TRUE(qpdfCheckClean(engine.side().ownFile, &check)) << check.toStdString();
-  auto q = readPdf(engine.side().ownFile);
+  EXPECT_TRUE(qpdfCheckClean(engine.side().result.ownFile, &check)) << check.toStdString();
+  auto q = readPdf(engine.side().result.ownFile);
   EXPECT_EQ(q->getPDFVersion(), "1.5");
   QPDFObjectHandle page = QPDFPageDocumentHelper(*q).getAllPages().at(0).getObjectHandle();
   EXPECT_EQ(boxOf(page, "/MediaBox"), (std::vector<double>{0, 0, 1000, 700}));
@@ -198,14 +198,14 @@ TEST_F(OutputFixture, WrittenSideCarriesBoxesVersionIntentAndTitle) {
   prefs.set("OutputProfilePopupmenuNew", settings::Value(QStringLiteral("../Profiles/Press.icc")));
   prefs.set("EnableBoundingBoxesonOutputCheck", settings::Value(false));
   MyDynapdfMBS other;
-  other.Run = &enginetest::withJobRequest(run);
-  other.side().ownFile = engine.side().ownFile;
-  ASSERT_TRUE(other.CreateNewPDF());
-  ASSERT_TRUE(other.OpenRunOutputFile());
-  other.FinishPage(plateOf(100, 100));
-  ASSERT_EQ(other.messages().size(), 1);
-  EXPECT_EQ(other.messages()[0].message, "The output profile was not found.");
-  EXPECT_FALSE(readPdf(engine.side().ownFile)->getRoot().hasKey("/OutputIntents"));
+  other.side().run = &enginetest::withJobRequest(run);
+  other.side().result.ownFile = engine.side().result.ownFile;
+  ASSERT_TRUE(other.output().CreateNewPDF());
+  ASSERT_TRUE(other.output().OpenRunOutputFile());
+  other.output().FinishPage(plateOf(100, 100));
+  ASSERT_EQ(other.sink().messages().size(), 1);
+  EXPECT_EQ(other.sink().messages()[0].message, "The output profile was not found.");
+  EXPECT_FALSE(readPdf(engine.side().result.ownFile)->getRoot().hasKey("/OutputIntents"));
 }
 
 TEST_F(OutputFixture, TemplatesAreImportedOncePerPageAndBlanksStandTurned) {
@@ -217,7 +217,7 @@ TEST_F(OutputFixture, TemplatesAreImportedOncePerPageAndBlanksStandTurned) {
   run.Request.SideSequence = 4;
 
   MyDynapdfMBS engine;
-  engine.Run = &enginetest::withJobRequest(run);
+  engine.side().run = &enginetest::withJobRequest(run);
   SideLayout layout = plateOf(1000, 700);
   // Turned pages: the run's trimmed size is across, the blank files upright.
   layout.grid.BindingAxis = 1;
@@ -226,17 +226,17 @@ TEST_F(OutputFixture, TemplatesAreImportedOncePerPageAndBlanksStandTurned) {
   for (int side = 1; side <= 2; ++side) {
     run.Request.FirstSide = side == 1;
     run.Request.LastSide = side == 2;
-    engine.CreateBlankPDFs(layout);
-    ASSERT_TRUE(engine.CreateNewPDF());
-    ASSERT_TRUE(engine.OpenRunOutputFile());
+    engine.pages().CreateBlankPDFs(layout);
+    ASSERT_TRUE(engine.output().CreateNewPDF());
+    ASSERT_TRUE(engine.output().OpenRunOutputFile());
     std::vector<PlacePDFData> cells = {cellAt(source, 2, 0, 0), cellAt(source, 2, 200, 0), cellAt(source, 3, 400, 0),
                                        cellAt(QString(), 1, 600, 0), cellAt(QString(), 1, 800, 0)};
     cells[3].BlankPage = cells[4].BlankPage = true;
     for (PlacePDFData& c : cells) EXPECT_TRUE(placePage(engine, c));
-    engine.FinishPage(layout);
+    engine.output().FinishPage(layout);
   }
-  EXPECT_EQ(engine.side().blankCells, QStringList({"4", "4", "4", "4"}));
-  EXPECT_FALSE(engine.document().HaveOpenDoc());
+  EXPECT_EQ(engine.side().result.blankCells, QStringList({"4", "4", "4", "4"}));
+  EXPECT_FALSE(engine.output().document().HaveOpenDoc());
   QString check;
   EXPECT_TRUE(qpdfCheckClean(run.Request.file, &check)) << check.toStdString();
   auto q = readPdf(run.Request.file);
@@ -262,21 +262,21 @@ TEST_F(OutputFixture, AFileThatWillNotOpenIsNotImportedNorCached) {
   f.write("not a pdf at all");
   f.close();
   MyDynapdfMBS engine;
-  engine.side().ownFile = QDir(outFolder).filePath("Broken.pdf");
-  engine.Run = &enginetest::withJobRequest(run);
-  ASSERT_TRUE(engine.CreateNewPDF());
+  engine.side().result.ownFile = QDir(outFolder).filePath("Broken.pdf");
+  engine.side().run = &enginetest::withJobRequest(run);
+  ASSERT_TRUE(engine.output().CreateNewPDF());
   PlacePDFData a = cellAt(broken, 1, 0, 0), b = cellAt(broken, 1, 200, 0);
   PlacePDFData gone = cellAt(QDir(support.root.path()).filePath("gone.pdf"), 1, 400, 0);
   for (PlacePDFData* c : {&a, &b, &gone}) EXPECT_FALSE(placePage(engine, *c));
   // The broken file's fault is told once, by what is wrong with it: the
   // failed import adds no message of its own to that.
   QStringList told;
-  for (const auto& m : engine.messages()) told << m.message;
+  for (const auto& m : engine.sink().messages()) told << m.message;
   ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
   EXPECT_TRUE(told[0].contains("broken.pdf")) << told[0].toStdString();
   // The side has failed: nothing of it is written.
-  EXPECT_FALSE(engine.FinishPage(SideLayout()));
-  EXPECT_FALSE(QFileInfo::exists(engine.side().ownFile));
+  EXPECT_FALSE(engine.output().FinishPage(SideLayout()));
+  EXPECT_FALSE(QFileInfo::exists(engine.side().result.ownFile));
 }
 
 // Five sides into one file through the imposition call; side 3 links a page
@@ -287,11 +287,12 @@ TEST_F(OutputFixture, OneFileRunStopsAtTheFailedSideAndLeavesNoFile) {
   int imposed = 0;
   const ScriptedEngine::Side steps = [&](MyDynapdfMBS& e, ImpositionRun& run) {
     ++imposed;
-    if (!e.CreateNewPDF() || !e.OpenRunOutputFile()) return false;
+    e.pages().newPage();
+    if (!e.output().CreateNewPDF() || !e.output().OpenRunOutputFile()) return false;
     // The engine is told its side by the request.
     PlacePDFData cell = cellAt(run.Request.SideSequence == 3 ? source + ".missing" : source, 1, 0, 0);
     placePage(e, cell);
-    e.FinishPage(plateOf(600, 400));
+    e.output().FinishPage(plateOf(600, 400));
     return true;
   };
   ImpositionRun oneFile = ImpositionRun::output(true);
@@ -324,7 +325,7 @@ TEST_F(OutputFixture, PreviewRunSummarisesAndRemovesItsBlankFiles) {
   units.CurrentUnitRate = 72 / 25.4;
   units.CurrentUnitFormat = QStringLiteral("-##0.#");
   units.CurrentUnitShortname = QStringLiteral("mm");
-  engine.Run = &enginetest::withJobRequest(preview);
+  engine.side().run = &enginetest::withJobRequest(preview);
   units.CurrentUnitShortname = QStringLiteral("in");
   units.CurrentUnitRate = 72;
   SideLayout layout;
@@ -333,18 +334,21 @@ TEST_F(OutputFixture, PreviewRunSummarisesAndRemovesItsBlankFiles) {
   layout.sheet.TotalCropWidth = 200;
   layout.links.PageOrder = 1;
   layout.sheet.StartingX = 12;
-  engine.CreateBlankPDFs(layout);
+  engine.pages().CreateBlankPDFs(layout);
   const QStringList blanks = blankFiles(preview);
   ASSERT_EQ(blanks.size(), 2);
-  ASSERT_TRUE(engine.CreateNewPDF());
-  EXPECT_FALSE(engine.document().HaveOpenDoc());
-  engine.FinishPage(layout);
-  EXPECT_EQ(engine.side().infoLabels.size(), 12);
-  EXPECT_EQ(engine.side().infoLabels.size(), engine.side().infoValues.size());
-  EXPECT_EQ(engine.side().infoLabels.last(), "Reading Order");
-  EXPECT_EQ(engine.side().infoValues.at(7), "Saddle Stitch");
-  EXPECT_EQ(engine.side().infoValues.at(0), QStringLiteral("70.6 mm"));
-  EXPECT_EQ(engine.side().rulers.StartingX, 12);
+  ASSERT_TRUE(engine.output().CreateNewPDF());
+  EXPECT_FALSE(engine.output().document().HaveOpenDoc());
+  engine.output().FinishPage(layout);
+  EXPECT_EQ(engine.side().result.infoLabels.size(), 12);
+  EXPECT_EQ(engine.side().result.infoLabels.size(), engine.side().result.infoValues.size());
+  EXPECT_EQ(engine.side().result.infoLabels.last(), "Reading Order");
+  EXPECT_EQ(engine.side().result.infoValues.at(7), "Saddle Stitch");
+  EXPECT_EQ(engine.side().result.infoValues.at(0), QStringLiteral("70.6 mm"));
+  EXPECT_EQ(engine.side().result.rulers.StartingX, 12);
+  // The run's blank pages go with the engine, which the imposition call
+  // frees after a preview's side.
+  engine.FreePDF();
   for (const QString& blank : blanks) EXPECT_FALSE(QFileInfo::exists(blank));
 }
 
@@ -362,24 +366,24 @@ TEST_F(OutputFixture, KnockOutIsWhiteInEveryColourModeAndTurnedPagesAreClipped) 
   for (const Case& c : cases) {
     support.s().GlobalPreferences->set("Colormodepopupmenu", settings::Value(c.mode));
     MyDynapdfMBS engine;
-    engine.side().ownFile = QDir(outFolder).filePath(QStringLiteral("mode%1.pdf").arg(c.mode));
-    engine.Run = &enginetest::withJobRequest(run);
-    ASSERT_TRUE(engine.CreateNewPDF());
-    ASSERT_TRUE(engine.OpenRunOutputFile());
+    engine.side().result.ownFile = QDir(outFolder).filePath(QStringLiteral("mode%1.pdf").arg(c.mode));
+    engine.side().run = &enginetest::withJobRequest(run);
+    ASSERT_TRUE(engine.output().CreateNewPDF());
+    ASSERT_TRUE(engine.output().OpenRunOutputFile());
     // A mark drew in the registration colour just before.
-    engine.document().SetExtColorSpace(
-        engine.document().CreateSeparationCS("All", pdf::kDeviceCMYK, 0, pdf::CMYK(255, 255, 255, 255)));
-    engine.document().SetFillColor(255);
-    engine.document().Rectangle(0, 0, 10, 10, pdf::kPathFill);
+    engine.output().document().SetExtColorSpace(
+        engine.output().document().CreateSeparationCS("All", pdf::kDeviceCMYK, 0, pdf::CMYK(255, 255, 255, 255)));
+    engine.output().document().SetFillColor(255);
+    engine.output().document().Rectangle(0, 0, 10, 10, pdf::kPathFill);
     PlacePDFData cell = cellAt(source, 1, 300, 100);
     cell.RotationAngle = 90;
     cell.TemplateX = 100;
     cell.TemplateY = -500;
     ASSERT_TRUE(placePage(engine, cell));
-    engine.FinishPage(plateOf(600, 600));
-    ASSERT_TRUE(QFileInfo(engine.side().ownFile).isFile()) << c.mode;
+    engine.output().FinishPage(plateOf(600, 600));
+    ASSERT_TRUE(QFileInfo(engine.side().result.ownFile).isFile()) << c.mode;
 
-    auto q = readPdf(engine.side().ownFile);
+    auto q = readPdf(engine.side().result.ownFile);
     std::string content;
     Pl_String sink("content", nullptr, content);
     QPDFPageDocumentHelper(*q).getAllPages().at(0).pipeContents(&sink);
@@ -418,15 +422,15 @@ TEST_F(OutputFixture, PageIsPlacedFromTheBoxItsLinkChose) {
                         {services::kTrimBoxCode, {50, 60, 350, 460}}};
   for (const Case& c : cases) {
     MyDynapdfMBS engine;
-    engine.side().ownFile = QDir(outFolder).filePath(QStringLiteral("box%1.pdf").arg(c.box));
-    engine.Run = &enginetest::withJobRequest(run);
-    ASSERT_TRUE(engine.CreateNewPDF());
-    ASSERT_TRUE(engine.OpenRunOutputFile());
+    engine.side().result.ownFile = QDir(outFolder).filePath(QStringLiteral("box%1.pdf").arg(c.box));
+    engine.side().run = &enginetest::withJobRequest(run);
+    ASSERT_TRUE(engine.output().CreateNewPDF());
+    ASSERT_TRUE(engine.output().OpenRunOutputFile());
     PlacePDFData cell = cellAt(source, 1, 0, 0);
     cell.BoundingBoxValue = c.box;
     ASSERT_TRUE(placePage(engine, cell));
-    engine.FinishPage(plateOf(600, 600));
-    auto q = readPdf(engine.side().ownFile);
+    engine.output().FinishPage(plateOf(600, 600));
+    auto q = readPdf(engine.side().result.ownFile);
     auto forms = QPDFPageDocumentHelper(*q).getAllPages().at(0).getFormXObjects();
     ASSERT_EQ(forms.size(), 1u);
     const std::vector<double> bbox = boxOf(forms.begin()->second.getDict(), "/BBox");
@@ -438,15 +442,15 @@ TEST_F(OutputFixture, PageIsPlacedFromTheBoxItsLinkChose) {
 
 TEST_F(OutputFixture, AnOutputFileThatCannotBeWrittenFailsTheSide) {
   MyDynapdfMBS engine;
-  engine.side().ownFile = QDir(outFolder).filePath("no such folder/side.pdf");
-  engine.Run = &enginetest::withJobRequest(run);
-  ASSERT_TRUE(engine.CreateNewPDF());
-  EXPECT_FALSE(engine.OpenRunOutputFile());
-  EXPECT_FALSE(engine.document().HaveOpenDoc());
+  engine.side().result.ownFile = QDir(outFolder).filePath("no such folder/side.pdf");
+  engine.side().run = &enginetest::withJobRequest(run);
+  ASSERT_TRUE(engine.output().CreateNewPDF());
+  EXPECT_FALSE(engine.output().OpenRunOutputFile());
+  EXPECT_FALSE(engine.output().document().HaveOpenDoc());
   bool told = false;
-  for (const auto& m : engine.messages())
+  for (const auto& m : engine.sink().messages())
     told |= m.message == "Make sure that you have write access to the project folder.";
   EXPECT_TRUE(told);
-  EXPECT_FALSE(engine.FinishPage(plateOf(100, 100)));
+  EXPECT_FALSE(engine.output().FinishPage(plateOf(100, 100)));
   EXPECT_TRUE(QDir(outFolder).entryList(QDir::Files).isEmpty());
 }

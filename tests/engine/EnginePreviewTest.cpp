@@ -30,7 +30,7 @@ struct PreviewFixture : EngineFixture {
     run.ShowPreviewFlag = false;
     run.ShowGuidesFlag = true;
     run.EditModeFlag = 0;
-    engine.Run = &run;
+    engine.side().run = &run;
     side.sheet.PlateHeight = 300;
     side.grid.CropedWidthMain = 100;
     side.grid.CropedHeightMain = 100;

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QtMath>
 #include <cmath>
 
@@ -258,6 +259,10 @@ TEST_F(ImposeSideFixture, PreviewRecordsEachCellForPicking) {
   EXPECT_EQ(lists.FoldingVertical.size(), 2u);    // one strip per column
   EXPECT_EQ(lists.FoldingHorizontal.size(), 2u);  // one per row
   EXPECT_TRUE(view.Result.picture.size() == QSize(600, 800));
+  // A preview writes no document: its blank pages are gone once it is drawn,
+  // while the engine lives on.
+  const QDir temp(view.Request.job->output.TempFolder);
+  EXPECT_TRUE(temp.entryList({"Blank*.pdf"}, QDir::Files).isEmpty());
 
   // The run keeps the side as drawn: each cell's calls under its tag, the
   // first naming its trimmed page, and a replay that is the preview itself.
@@ -655,7 +660,7 @@ TEST_F(ImposeSideFixture, WhatStopsALayoutIsAProblemOnTheValue) {
 TEST_F(ImposeSideFixture, TheSidesOfARunShareTheLinksItsFirstSideArranged) {
   ImpositionRun run = ImpositionRun::preview();
   MyDynapdfMBS engine;
-  engine.Run = &withJobRequest(run);
+  engine.side().run = &withJobRequest(run);
   const auto layOut = [&] {
     return LayOutSide(*run.Request.job, run.Request, LayoutOptions(), engine.layoutSources()).links;
   };

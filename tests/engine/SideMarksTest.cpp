@@ -411,7 +411,7 @@ TEST(SideMarksOfSide, TakeTheLayoutTheRequestAndTheRunsTargets) {
   ImpositionRun output = ImpositionRun::output(true);
   const SideTargets onPress = engine.targets(output, nullptr);
   SideMarks first = SideMarks::forSide(sheet, job, side, onPress);
-  EXPECT_EQ(first.pdf, &engine.document());
+  EXPECT_EQ(first.pdf, &engine.output().document());
   EXPECT_EQ(first.preview, nullptr);
   EXPECT_EQ(first.recording, nullptr);
   EXPECT_TRUE(first.shareForms);

@@ -1,4 +1,7 @@
-// Blank page files and the import of each cell's page as a template.
+// Blank page files and the import of each cell's page as a template of the
+// output document.
+
+#include "engine/PageImporter.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,7 +9,6 @@
 
 #include "base/ErrorReporting.h"
 #include "base/Log.h"
-#include "engine/MyDynapdfMBS.h"
 #include "services/PdfQueries.h"
 #include "settings/SupportFolders.h"
 
@@ -31,29 +33,40 @@ QString reserveScratchFile(const QString& folder, const QString& prefix, const Q
 
 }  // namespace
 
-bool MyDynapdfMBS::writeBlankPDF(const QString& file, double width, double height) {
-  MyDynapdfMBS blank;
-  bool ok = blank.callBool(blank.document().CreateNewPDF(file), QStringLiteral("Creating Blank PDF Page failed."));
-  ok = ok && blank.callBool(blank.document().SetPDFVersion(5), QStringLiteral("PDF Version Setup failed"));
-  ok = ok && blank.callBool(blank.document().Append(), QStringLiteral("PDF Add Page Failed"));
-  ok = ok && blank.callBool(blank.document().SetPageWidth(width), QStringLiteral("PDF size setup failed"));
-  ok = ok && blank.callBool(blank.document().SetPageHeight(height), QStringLiteral("PDF size setup failed"));
-  ok = ok &&
-       blank.callBool(blank.document().SetColorSpace(pdf::kDeviceGray), QStringLiteral("PDF Colormode setup failed"));
-  ok = ok && blank.callBool(blank.document().SetBBox(pdf::kMediaBox, 0, 0, width, height),
-                            QStringLiteral("PDF Bounding Box setup failed"));
-  ok = ok && blank.callBool(blank.document().SetFillColor(255), QStringLiteral("PDF Color fill setup failed"));
-  ok = ok && blank.callBool(blank.document().Rectangle(0, 0, width, height, pdf::kPathFill),
-                            QStringLiteral("PDF Object creation failed"));
-  ok = ok && blank.callBool(blank.document().EndPage(), QStringLiteral("PDF Page End failed"));
-  ok = ok && blank.callBool(blank.document().CloseFile(), QStringLiteral("PDF Close file failed"));
-  blank.callBool(blank.document().FreePDF(), QStringLiteral("PDF Free memory failed"));
-  for (const ImpositionRun::Message& m : blank.takeMessages()) record(m.message, m.explanation);
-  fatal_ = fatal_ || blank.fatal_;
+bool PageImporter::writeBlankPDF(const QString& file, double width, double height) {
+  // A document of its own, whose faults are told with the side's.
+  EngineMessages told;
+  class Blank : public pdf::PdfDocument {
+   public:
+    explicit Blank(EngineMessages& sink) : sink_(sink) {}
+    void onError(const pdf::PdfError& error) override {
+      pdf::PdfDocument::onError(error);
+      sink_.onError(error);
+    }
+
+   private:
+    EngineMessages& sink_;
+  } blank(told);
+  bool ok = told.callBool(blank.CreateNewPDF(file), QStringLiteral("Creating Blank PDF Page failed."));
+  ok = ok && told.callBool(blank.SetPDFVersion(5), QStringLiteral("PDF Version Setup failed"));
+  ok = ok && told.callBool(blank.Append(), QStringLiteral("PDF Add Page Failed"));
+  ok = ok && told.callBool(blank.SetPageWidth(width), QStringLiteral("PDF size setup failed"));
+  ok = ok && told.callBool(blank.SetPageHeight(height), QStringLiteral("PDF size setup failed"));
+  ok = ok && told.callBool(blank.SetColorSpace(pdf::kDeviceGray), QStringLiteral("PDF Colormode setup failed"));
+  ok = ok && told.callBool(blank.SetBBox(pdf::kMediaBox, 0, 0, width, height),
+                           QStringLiteral("PDF Bounding Box setup failed"));
+  ok = ok && told.callBool(blank.SetFillColor(255), QStringLiteral("PDF Color fill setup failed"));
+  ok = ok && told.callBool(blank.Rectangle(0, 0, width, height, pdf::kPathFill),
+                           QStringLiteral("PDF Object creation failed"));
+  ok = ok && told.callBool(blank.EndPage(), QStringLiteral("PDF Page End failed"));
+  ok = ok && told.callBool(blank.CloseFile(), QStringLiteral("PDF Close file failed"));
+  told.callBool(blank.FreePDF(), QStringLiteral("PDF Free memory failed"));
+  for (const EngineMessages::Message& m : told.takeMessages()) sink_.record(m.message, m.explanation);
+  if (told.fatal()) sink_.markFatal();
   return ok;
 }
 
-void MyDynapdfMBS::CreateBlankPDFs(const SideLayout& layout) {
+void PageImporter::CreateBlankPDFs(const SideLayout& layout) {
   try {
     // The book's own page, upright whatever the binding axis.
     const SideGrid& grid = layout.grid;
@@ -67,7 +80,7 @@ void MyDynapdfMBS::CreateBlankPDFs(const SideLayout& layout) {
     deleteBlankFiles();
     blankWidth_ = width;
     blankHeight_ = height;
-    const QString temp = job().output.TempFolder;
+    const QString temp = side_.job().output.TempFolder;
     // A blank file that could not be written is left unset: the cells that
     // need it then fail the side instead of printing nothing.
     QString user = reserveScratchFile(temp, QStringLiteral("Blank"), QStringLiteral("User.pdf"));
@@ -85,45 +98,45 @@ void MyDynapdfMBS::CreateBlankPDFs(const SideLayout& layout) {
   }
 }
 
-void MyDynapdfMBS::deleteBlankFiles() {
+void PageImporter::deleteBlankFiles() {
   for (QString* file : {&blank_, &blankUser_}) {
     if (!file->isEmpty() && QFileInfo(*file).isFile()) QFile::remove(*file);
     file->clear();
   }
 }
 
-qint32 MyDynapdfMBS::cachedImport(const TemplateKey& key, bool flagsFirst, bool secondFlags) {
+qint32 PageImporter::cachedImport(const TemplateKey& key, bool flagsFirst, bool secondFlags) {
   const auto found = templates_.find(key);
   if (found != templates_.end()) return found->second;
   auto flags = [&] {
-    bool ok = callBool(doc_.SetImportFlags(0x80000000u), QStringLiteral("PDF import Flag failed."));
-    if (secondFlags) ok = callBool(doc_.SetImportFlags2(3), QStringLiteral("PDF import Flag failed.")) && ok;
+    bool ok = sink_.callBool(document_.SetImportFlags(0x80000000u), QStringLiteral("PDF import Flag failed."));
+    if (secondFlags) ok = sink_.callBool(document_.SetImportFlags2(3), QStringLiteral("PDF import Flag failed.")) && ok;
     return ok;
   };
   if (flagsFirst) flags();
-  const int source = doc_.OpenImportFile(key.path, 0, QString());
+  const int source = document_.OpenImportFile(key.path, 0, QString());
   // Nothing is imported from a file that did not open, and the failure is
   // not kept: the next side tries again.
-  if (!callInt(source, QStringLiteral("PDF import file failed."))) return source;
+  if (!sink_.callInt(source, QStringLiteral("PDF import file failed."))) return source;
   if (!flagsFirst) flags();
   int box = key.box;
-  if (box != pdf::kMediaBox && !doc_.GetInBBox(key.page, box))
-    box = doc_.GetInBBox(key.page, pdf::kCropBox) ? pdf::kCropBox : pdf::kMediaBox;
-  const int handle = doc_.ImportPage(key.page, box);
+  if (box != pdf::kMediaBox && !document_.GetInBBox(key.page, box))
+    box = document_.GetInBBox(key.page, pdf::kCropBox) ? pdf::kCropBox : pdf::kMediaBox;
+  const int handle = document_.ImportPage(key.page, box);
   if (handle >= 0) templates_[key] = handle;
   return handle;
 }
 
-qint32 MyDynapdfMBS::LinkedPageRotation(const QString& file, qint32 page) {
-  if (doc_.HaveOpenDoc()) {
+qint32 PageImporter::LinkedPageRotation(const QString& file, qint32 page) {
+  if (document_.HaveOpenDoc()) {
     // The output document reads the file it is about to import pages of:
     // the turn comes from the same parse as the page it places.
     qint32 angle = 0;
-    quietErrors_ = true;
-    doc_.CloseImportFile();
-    if (doc_.OpenImportFile(file, 0, QString()) >= 0) angle = doc_.GetInRotate(page);
-    doc_.CloseImportFile();
-    quietErrors_ = false;
+    sink_.setQuiet(true);
+    document_.CloseImportFile();
+    if (document_.OpenImportFile(file, 0, QString()) >= 0) angle = document_.GetInRotate(page);
+    document_.CloseImportFile();
+    sink_.setQuiet(false);
     return angle;
   }
   // The preview imports nothing: the turn comes from the program's store of
@@ -132,16 +145,16 @@ qint32 MyDynapdfMBS::LinkedPageRotation(const QString& file, qint32 page) {
   return store.pageTurn(file, page);
 }
 
-qint32 MyDynapdfMBS::ImportPageAsTemplate(const PlacePDFData& cell) {
+qint32 PageImporter::ImportPageAsTemplate(const PlacePDFData& cell) {
   try {
-    doc_.CloseImportFile();
+    document_.CloseImportFile();
     const bool linkedPage = !cell.PDFFile.isEmpty() && !cell.BlankPageUser && !cell.BlankPage;
     if (!linkedPage) {
       QString file;
       if (cell.BlankPageUser) {
         file = blankUser_;
       } else {
-        if (Run) side_.blankCells << QString::number(request().SideSequence);
+        if (side_.run) side_.result.blankCells << QString::number(side_.request().SideSequence);
         file = blank_;
       }
       if (file.isEmpty() || !QFileInfo(file).isFile()) return -1;
@@ -156,6 +169,17 @@ qint32 MyDynapdfMBS::ImportPageAsTemplate(const PlacePDFData& cell) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-020"));
     return -1;
   }
+}
+
+PageImporter::PageImporter(pdf::PdfDocument& document, EngineSide& side, EngineMessages& sink)
+    : document_(document), side_(side), sink_(sink) {}
+
+PageImporter::~PageImporter() { deleteBlankFiles(); }
+
+void PageImporter::free() {
+  // The run is over: its blank pages are no source of any document now.
+  deleteBlankFiles();
+  templates_.clear();
 }
 
 }  // namespace engine

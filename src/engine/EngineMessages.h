@@ -1,0 +1,57 @@
+#pragma once
+
+// Where the engine's faults go: the PDF layer's errors, turned into the
+// user's messages by their kind, the messages of failed checked calls and the
+// engine's own. They are collected instead of being shown from inside a
+// library call: DoImpose hands them to the run, and the program shows each
+// once on the GUI thread. A fatal error fails the side.
+
+#include <QList>
+#include <QString>
+
+#include "engine/SideRequest.h"
+#include "platform/pdf/PdfError.h"
+
+namespace engine {
+
+class EngineMessages {
+ public:
+  using Message = SideResult::Message;
+
+  // The PDF layer's errors, turned into the user's messages by their kind.
+  void onError(const pdf::PdfError& error);
+  // The error handler as the library's event: the kind flags of `type`
+  // choose the message. Always 0 (the library goes on).
+  int Event_Error(int errorCode, const QString& text, int type);
+  // Record `message` when the call failed (false, or below 0) and the error
+  // handler has not already said why: one message for one fault. Return
+  // whether the call succeeded, so that essential steps can stop the side.
+  bool callBool(bool result, const QString& message);
+  bool callInt(int result, const QString& message);
+  // Records a message for the user (shown once per run).
+  void record(const QString& message, const QString& explanation = QString(),
+              SideResult::Kind kind = SideResult::Kind::Error);
+  // Messages collected since the sink was made or last taken.
+  const QList<Message>& messages() const { return messages_; }
+  QList<Message> takeMessages();
+
+  // A fatal error happened: the side fails and the run stops.
+  bool fatal() const { return fatal_; }
+  void markFatal() { fatal_ = true; }
+  // A new side: no fault of the side before is its own.
+  void startSide();
+
+  // While set, a fault goes to the log only: a question whose failure the
+  // side meets again, and reports, when it imposes.
+  bool quiet() const { return quiet_; }
+  void setQuiet(bool quiet) { quiet_ = quiet; }
+
+ private:
+  QList<Message> messages_;
+  bool fatal_ = false;
+  // The error handler has told why the call under way failed.
+  bool failureExplained_ = false;
+  bool quiet_ = false;
+};
+
+}  // namespace engine

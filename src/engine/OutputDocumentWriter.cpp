@@ -1,0 +1,236 @@
+// The output document of a side: its file name, its set-up, its page boxes
+// and summary, and writing it out.
+
+#include "engine/OutputDocumentWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "base/ErrorReporting.h"
+#include "base/Exceptions.h"
+#include "engine/JobSummary.h"
+#include "services/FileUtilities.h"
+#include "services/LinkFinder.h"
+#include "services/PdfQueries.h"
+
+namespace engine {
+
+namespace {
+// The file the side's document is written to: the run's one document, or the
+// side's own as the engine named it.
+const QString& documentFile(const ImpositionRun& run, const SideResult& side) {
+  return run.Request.oneFile() ? run.Request.file : side.ownFile;
+}
+}  // namespace
+
+void OutputDocumentWriter::NameOutputPDFFile() {
+  try {
+    if (!side_.run) throw base::NilObjectException("no imposition run");
+    if (side_.oneFile()) return;
+    const SideRequest& side = side_.request();
+    const QString& jobName = side_.job().output.JobName;
+    QString base = jobName.isEmpty() ? side_.job().output.UntitledJobName : jobName;
+    if (services::HasJobExtension(base)) base.chop(5);
+    base = services::SafeOutputFileName(base);
+    // Every part of a batch gets files of its own.
+    if (side.BatchOutput && !side.BatchPartName.isEmpty())
+      base += QLatin1Char(' ') + services::SafeOutputFileName(side.BatchPartName);
+    QString name = base + QStringLiteral(" form ") + QString::number(side.SignatureNumber);
+    if (side_.job().book.SignaturePerForm == SidesPerForm::FrontAndBack)
+      name += side.IsBack ? QStringLiteral(" (Back)") : QStringLiteral(" (Front)");
+    if (side.Proof) name += QStringLiteral(" proof");
+    name += QStringLiteral(".pdf");
+    if (side.folder.isEmpty()) throw base::NilObjectException("no output folder");
+    // The old file stays until the new one is complete: the document is
+    // written beside it and renamed over it.
+    side_.result.ownFile = QDir(side.folder).filePath(name);
+  } catch (...) {
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-029"));
+  }
+}
+
+bool OutputDocumentWriter::CreateNewPDF() {
+  if (!side_.writePDF()) return true;
+  try {
+    if (!side_.run->Request.opensDocument()) {
+      if (!doc_.HaveOpenDoc() || !sink_.callBool(doc_.Append(), QStringLiteral("New PDF Page creation failed."))) {
+        fail();
+        return false;
+      }
+      return true;
+    }
+    const bool ok =
+        sink_.callBool(doc_.CreateNewPDF(), QStringLiteral("New PDF creation failed.")) &&
+        sink_.callBool(doc_.Append(), QStringLiteral("New PDF Page creation failed.")) &&
+        sink_.callBool(doc_.SetPageCoords(0), QStringLiteral("PDF Page Coords failed.")) &&
+        sink_.callBool(doc_.SetColorSpace(side_.job().marks.ColorMode), QStringLiteral("PDF Color mode setup failed."));
+    if (!ok) {
+      fail();
+      return false;
+    }
+    if (!side_.job().output.ConvertRGBtoGray) doc_.SetGStateFlags(4, true);
+    return true;
+  } catch (...) {
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-006"));
+    fail();
+    return false;
+  }
+}
+
+bool OutputDocumentWriter::OpenRunOutputFile() {
+  if (!side_.writePDF() || !side_.run->Request.opensDocument() || !doc_.HaveOpenDoc()) return true;
+  if (doc_.OpenOutputFile(documentFile(*side_.run, side_.result))) return true;
+  sink_.record(QStringLiteral("Make sure that you have write access to the project folder."));
+  fail();
+  return false;
+}
+
+bool OutputDocumentWriter::FinishPage(const SideLayout& layout) {
+  const SheetLayout& sheet = layout.sheet;
+  try {
+    if (side_.drawPreview()) {
+      JobSummaryFacts facts;
+      facts.TotalCropWidth = sheet.TotalCropWidth;
+      facts.TotalCropHeight = sheet.TotalCropHeight;
+      facts.PageBleed = layout.PageBleed;
+      facts.PlateWidth = sheet.PlateWidth;
+      facts.PlateHeight = sheet.PlateHeight;
+      facts.TrimToMargin = sheet.TrimmedOutputMode;
+      facts.BindingMethod = layout.links.BindingMethod;
+      facts.WorkAndTumble = side_.job().book.Turning != PaperTurning::WorkAndTurn;
+      facts.CreepEnabled = layout.creep.CreepEnabled;
+      facts.BindingAxis = layout.grid.BindingAxis;
+      facts.PageOrder = layout.links.PageOrder;
+      facts.units = side_.job().units;
+      SummariseJob(facts, side_.result.infoLabels, side_.result.infoValues);
+    }
+    if (side_.run) {
+      SheetRulers& r = side_.result.rulers;
+      r.TotalCropHeight = sheet.TotalCropHeight;
+      r.StartingX = sheet.StartingX;
+      r.StartingY = sheet.StartingY;
+      r.MediaX = sheet.MediaX;
+      r.MediaY = sheet.MediaY;
+      r.MediaHeight = sheet.MediaHeight;
+      r.GrippertoTrim = sheet.GrippertoTrim;
+      r.PreviewRatio = PreviewRatio(side_.result.picture, sheet.PlateWidth, sheet.PlateHeight);
+    }
+    if (!side_.writePDF()) return !side_.failed;
+    if (side_.failed || sink_.fatal() || !doc_.HaveOpenDoc()) {
+      // A failed side is not written, nor is a one-file document that would
+      // lack it; the rest of the run stops.
+      fail();
+      if (side_.oneFile()) side_.result.stopsRun = true;
+      return false;
+    }
+    const double plateWidth = sheet.PlateWidth, plateHeight = sheet.PlateHeight;
+    doc_.SetBBox(pdf::kMediaBox, 0, 0, plateWidth, plateHeight);
+    doc_.SetBBox(pdf::kTrimBox, 0, 0, plateWidth, plateHeight);
+    if (side_.job().output.EnableBoundingBoxes) {
+      const double x = sheet.StartingX, y = sheet.StartingY, bleed = layout.PageBleed;
+      const double w = sheet.TotalCropWidth, h = sheet.TotalCropHeight;
+      doc_.SetBBox(pdf::kCropBox, x, y, x + w, y + h);
+      doc_.SetBBox(pdf::kBleedBox, x - bleed, y - bleed, x + w + bleed, y + h + bleed);
+    }
+    doc_.SetPageWidth(plateWidth);
+    doc_.SetPageHeight(plateHeight);
+    doc_.SetTrapped(false);
+    const QString& file = documentFile(*side_.run, side_.result);
+    if (!file.isEmpty()) doc_.SetDocInfo(pdf::kInfoTitle, QFileInfo(file).fileName());
+    if (!side_.run->Request.closesDocument()) {
+      // The document is flattened once, as a whole, before it is written:
+      // flattening it after every side walked all its pages each time.
+      doc_.EndPage();
+    } else {
+      ClosePDFFile();
+    }
+  } catch (...) {
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-015"));
+    if (side_.writePDF()) {
+      fail();
+      if (side_.oneFile()) side_.result.stopsRun = true;
+    }
+  }
+  return !side_.failed;
+}
+
+bool OutputDocumentWriter::ClosePDFFile() {
+  // Closing twice writes once.
+  if (!doc_.HaveOpenDoc()) return !side_.failed;
+  try {
+    const OutputOptions& options = side_.job().output;
+    if (options.UseOutputProfile) {
+      const QString& name = options.OutputProfileName;
+      const QString& profile = options.OutputProfileFile;
+      if (profile.isEmpty())
+        sink_.record(
+            QStringLiteral("The output profile was not found."),
+            QStringLiteral("\"%1\" is not an ICC profile in the profile folders. The PDF has no output intent.")
+                .arg(name));
+      else
+        sink_.callBool(doc_.AddOutputIntent(profile), QStringLiteral("The output intent could not be added."));
+    }
+    sink_.callBool(doc_.SetPDFVersion(options.PDFVersionRow + 3), QStringLiteral("PDF Version setup Failed."));
+    sink_.callBool(doc_.EndPage(), QStringLiteral("Ending PDF Page Failed"));
+    flatten();
+    if (!sink_.callBool(doc_.CloseFile(), QStringLiteral("Closing PDF Page Failed"))) {
+      fail();
+      return false;
+    }
+    sink_.callBool(doc_.FreePDF(), QStringLiteral("Free memory Failed"));
+    // The artwork's templates belong to the document just written.
+    markTemplates_->clear();
+    return true;
+  } catch (...) {
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-003"));
+    fail();
+    return false;
+  }
+}
+
+OutputDocumentWriter::OutputDocumentWriter(EngineSide& side, EngineMessages& sink) : side_(side), sink_(sink) {}
+
+void OutputDocumentWriter::prepare(ImpositionRun& run) {
+  // A run that writes a file per side parses each source for its first file
+  // and keeps it for the others.
+  if (side_.writePDF()) doc_.KeepSourcesBetweenDocuments(true);
+  doc_.SaveInto(side_.writePDF() && !side_.oneFile() ? run.Saves : nullptr);
+  if (side_.writePDF() && !doc_.HaveOpenDoc()) {
+    const bool inMemory = side_.job().output.CreatePDFinMemory;
+    if (!doc_.SetUseSwapFile(false, inMemory ? 0x10000000 : 0))
+      sink_.record(QStringLiteral("Insufficient Memory"), QStringLiteral("Unable to load PDF"));
+  }
+}
+
+void OutputDocumentWriter::setUpPage() {
+  // The document's information is given once, when the document is new.
+  if (doc_.HaveOpenDoc() && side_.request().opensDocument()) services::PDFProducerText(doc_);
+  if (doc_.HaveOpenDoc()) registration_ = doc_.CreateSeparationCS(QStringLiteral("All"), 2, 0, 0);
+}
+
+void OutputDocumentWriter::abandon() {
+  if (doc_.HaveOpenDoc()) doc_.FreePDF();
+  markTemplates_->clear();
+}
+
+void OutputDocumentWriter::free() {
+  doc_.FreePDF();
+  markTemplates_->clear();
+}
+
+void OutputDocumentWriter::fail() {
+  side_.failed = true;
+  abandon();
+}
+
+void OutputDocumentWriter::flatten() {
+  try {
+    doc_.DeleteAcroForm();
+    doc_.DeleteJavaScripts();
+  } catch (...) {
+    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-033"));
+  }
+}
+
+}  // namespace engine
