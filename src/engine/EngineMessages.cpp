@@ -16,11 +16,6 @@ constexpr int kFatalFlag = 0x20000000;
 constexpr int kFileFlag = 0x40000000;
 }  // namespace
 
-void EngineMessages::startSide() {
-  fatal_ = false;
-  failureExplained_ = false;
-}
-
 void EngineMessages::record(const QString& message, const QString& explanation, SideResult::Kind kind) {
   base::Log::write(QStringLiteral("PDF engine: ") + message + (explanation.isEmpty() ? QString() : " " + explanation));
   const Message m{message, explanation, kind};
@@ -53,9 +48,6 @@ int EngineMessages::Event_Error(int errorCode, const QString& text, int type) {
   // On a full disk no later side can be written either: the run stops at the
   // first, with one message instead of one for every file it tries.
   if ((type & kFatalFlag) || errorCode == pdf::codes::kDiskFull) fatal_ = true;
-  // What failed has been said; the call's own failure message would only
-  // repeat it.
-  if (!(type & kWarningFlag) && !(type & kSyntaxFlag)) failureExplained_ = true;
   if (type & kWarningFlag) {
     record(QStringLiteral("Warning: "), text, SideResult::Kind::Warning);
   } else if (type & kSyntaxFlag) {
@@ -72,26 +64,6 @@ int EngineMessages::Event_Error(int errorCode, const QString& text, int type) {
     record(QStringLiteral("Error"), text);
   }
   return 0;
-}
-
-bool EngineMessages::callBool(bool result, const QString& message) {
-  try {
-    if (!result && !failureExplained_) record(message);
-    failureExplained_ = false;
-  } catch (...) {
-    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-038"));
-  }
-  return result;
-}
-
-bool EngineMessages::callInt(int result, const QString& message) {
-  try {
-    if (result < 0 && !failureExplained_) record(message);
-    failureExplained_ = false;
-  } catch (...) {
-    base::HandleExceptionAt(QStringLiteral("PDF Engine-1-039"));
-  }
-  return result >= 0;
 }
 
 }  // namespace engine

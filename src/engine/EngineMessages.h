@@ -1,8 +1,8 @@
 #pragma once
 
 // Where the engine's faults go: the PDF layer's errors, turned into the
-// user's messages by their kind, the messages of failed checked calls and the
-// engine's own. They are collected instead of being shown from inside a
+// user's messages by their kind (each failing call of the layer reports its
+// own, once), and the engine's own messages. They are collected instead of being shown from inside a
 // library call: DoImpose hands them to the run, and the program shows each
 // once on the GUI thread. A fatal error fails the side.
 
@@ -23,11 +23,6 @@ class EngineMessages {
   // The error handler as the library's event: the kind flags of `type`
   // choose the message. Always 0 (the library goes on).
   int Event_Error(int errorCode, const QString& text, int type);
-  // Record `message` when the call failed (false, or below 0) and the error
-  // handler has not already said why: one message for one fault. Return
-  // whether the call succeeded, so that essential steps can stop the side.
-  bool callBool(bool result, const QString& message);
-  bool callInt(int result, const QString& message);
   // Records a message for the user (shown once per run).
   void record(const QString& message, const QString& explanation = QString(),
               SideResult::Kind kind = SideResult::Kind::Error);
@@ -38,8 +33,8 @@ class EngineMessages {
   // A fatal error happened: the side fails and the run stops.
   bool fatal() const { return fatal_; }
   void markFatal() { fatal_ = true; }
-  // A new side: no fault of the side before is its own.
-  void startSide();
+  // A new side: no fatal fault of the side before is its own.
+  void startSide() { fatal_ = false; }
 
   // While set, a fault goes to the log only: a question whose failure the
   // side meets again, and reports, when it imposes.
@@ -49,8 +44,6 @@ class EngineMessages {
  private:
   QList<Message> messages_;
   bool fatal_ = false;
-  // The error handler has told why the call under way failed.
-  bool failureExplained_ = false;
   bool quiet_ = false;
 };
 

@@ -54,17 +54,14 @@ bool OutputDocumentWriter::CreateNewPDF() {
   if (!side_.writePDF()) return true;
   try {
     if (!side_.run->Request.opensDocument()) {
-      if (!doc_.HaveOpenDoc() || !sink_.callBool(doc_.Append(), QStringLiteral("New PDF Page creation failed."))) {
+      if (!doc_.HaveOpenDoc() || !doc_.Append()) {
         fail();
         return false;
       }
       return true;
     }
-    const bool ok =
-        sink_.callBool(doc_.CreateNewPDF(), QStringLiteral("New PDF creation failed.")) &&
-        sink_.callBool(doc_.Append(), QStringLiteral("New PDF Page creation failed.")) &&
-        sink_.callBool(doc_.SetPageCoords(0), QStringLiteral("PDF Page Coords failed.")) &&
-        sink_.callBool(doc_.SetColorSpace(side_.job().marks.ColorMode), QStringLiteral("PDF Color mode setup failed."));
+    const bool ok = doc_.CreateNewPDF() && doc_.Append() && doc_.SetPageCoords(0) &&
+                    doc_.SetColorSpace(side_.job().marks.ColorMode);
     if (!ok) {
       fail();
       return false;
@@ -169,16 +166,16 @@ bool OutputDocumentWriter::ClosePDFFile() {
             QStringLiteral("\"%1\" is not an ICC profile in the profile folders. The PDF has no output intent.")
                 .arg(name));
       else
-        sink_.callBool(doc_.AddOutputIntent(profile), QStringLiteral("The output intent could not be added."));
+        doc_.AddOutputIntent(profile);
     }
-    sink_.callBool(doc_.SetPDFVersion(options.PDFVersionRow + 3), QStringLiteral("PDF Version setup Failed."));
-    sink_.callBool(doc_.EndPage(), QStringLiteral("Ending PDF Page Failed"));
+    doc_.SetPDFVersion(options.PDFVersionRow + 3);
+    doc_.EndPage();
     flatten();
-    if (!sink_.callBool(doc_.CloseFile(), QStringLiteral("Closing PDF Page Failed"))) {
+    if (!doc_.CloseFile()) {
       fail();
       return false;
     }
-    sink_.callBool(doc_.FreePDF(), QStringLiteral("Free memory Failed"));
+    doc_.FreePDF();
     // The artwork's templates belong to the document just written.
     markTemplates_->clear();
     return true;

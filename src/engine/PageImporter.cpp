@@ -47,20 +47,18 @@ bool PageImporter::writeBlankPDF(const QString& file, double width, double heigh
    private:
     EngineMessages& sink_;
   } blank(told);
-  bool ok = told.callBool(blank.CreateNewPDF(file), QStringLiteral("Creating Blank PDF Page failed."));
-  ok = ok && told.callBool(blank.SetPDFVersion(5), QStringLiteral("PDF Version Setup failed"));
-  ok = ok && told.callBool(blank.Append(), QStringLiteral("PDF Add Page Failed"));
-  ok = ok && told.callBool(blank.SetPageWidth(width), QStringLiteral("PDF size setup failed"));
-  ok = ok && told.callBool(blank.SetPageHeight(height), QStringLiteral("PDF size setup failed"));
-  ok = ok && told.callBool(blank.SetColorSpace(pdf::kDeviceGray), QStringLiteral("PDF Colormode setup failed"));
-  ok = ok && told.callBool(blank.SetBBox(pdf::kMediaBox, 0, 0, width, height),
-                           QStringLiteral("PDF Bounding Box setup failed"));
-  ok = ok && told.callBool(blank.SetFillColor(255), QStringLiteral("PDF Color fill setup failed"));
-  ok = ok && told.callBool(blank.Rectangle(0, 0, width, height, pdf::kPathFill),
-                           QStringLiteral("PDF Object creation failed"));
-  ok = ok && told.callBool(blank.EndPage(), QStringLiteral("PDF Page End failed"));
-  ok = ok && told.callBool(blank.CloseFile(), QStringLiteral("PDF Close file failed"));
-  told.callBool(blank.FreePDF(), QStringLiteral("PDF Free memory failed"));
+  bool ok = blank.CreateNewPDF(file);
+  ok = ok && blank.SetPDFVersion(5);
+  ok = ok && blank.Append();
+  ok = ok && blank.SetPageWidth(width);
+  ok = ok && blank.SetPageHeight(height);
+  ok = ok && blank.SetColorSpace(pdf::kDeviceGray);
+  ok = ok && blank.SetBBox(pdf::kMediaBox, 0, 0, width, height);
+  ok = ok && blank.SetFillColor(255);
+  ok = ok && blank.Rectangle(0, 0, width, height, pdf::kPathFill);
+  ok = ok && blank.EndPage();
+  ok = ok && blank.CloseFile();
+  blank.FreePDF();
   for (const EngineMessages::Message& m : told.takeMessages()) sink_.record(m.message, m.explanation);
   if (told.fatal()) sink_.markFatal();
   return ok;
@@ -109,15 +107,14 @@ qint32 PageImporter::cachedImport(const TemplateKey& key, bool flagsFirst, bool 
   const auto found = templates_.find(key);
   if (found != templates_.end()) return found->second;
   auto flags = [&] {
-    bool ok = sink_.callBool(document_.SetImportFlags(0x80000000u), QStringLiteral("PDF import Flag failed."));
-    if (secondFlags) ok = sink_.callBool(document_.SetImportFlags2(3), QStringLiteral("PDF import Flag failed.")) && ok;
-    return ok;
+    document_.SetImportFlags(0x80000000u);
+    if (secondFlags) document_.SetImportFlags2(3);
   };
   if (flagsFirst) flags();
   const int source = document_.OpenImportFile(key.path, 0, QString());
   // Nothing is imported from a file that did not open, and the failure is
   // not kept: the next side tries again.
-  if (!sink_.callInt(source, QStringLiteral("PDF import file failed."))) return source;
+  if (source < 0) return source;
   if (!flagsFirst) flags();
   int box = key.box;
   if (box != pdf::kMediaBox && !document_.GetInBBox(key.page, box))

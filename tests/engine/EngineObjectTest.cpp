@@ -49,16 +49,14 @@ TEST(EngineObject, ErrorKindsBecomeMessages) {
   }
 }
 
-TEST(EngineObject, CheckedCallsAndUtilities) {
+TEST(EngineObject, MessagesAndUtilities) {
   settings::ScopedStore store;
   store->CreateSettingsDictionaries();
   MyDynapdfMBS engine;
-  EXPECT_TRUE(engine.sink().callBool(true, "a"));
-  EXPECT_TRUE(engine.sink().callInt(0, "b"));
   EXPECT_TRUE(engine.sink().messages().isEmpty());
-  EXPECT_FALSE(engine.sink().callInt(-1, "c"));
-  EXPECT_FALSE(engine.sink().callBool(false, "d"));
-  EXPECT_FALSE(engine.sink().callBool(false, "d"));  // the same message is kept once
+  engine.sink().record("c");
+  engine.sink().record("d");
+  engine.sink().record("d");  // the same message is kept once
   ASSERT_EQ(engine.sink().takeMessages().size(), 2);
   EXPECT_TRUE(engine.sink().messages().isEmpty());
 
