@@ -19,7 +19,6 @@
 #include "platform/pdf/PdfImportSource.h"
 #include "platform/pdf/RasterRenderer.h"
 #include "platform/pdf/SourceStore.h"
-#include "services/PdfQueries.h"
 
 namespace services {
 
@@ -47,8 +46,9 @@ QImage RenderPDFPageToPicture(const QString& file, int pageNumber, QString* prob
             if (!result.image.isNull()) picture = result.image.convertToFormat(QImage::Format_RGB32);
           } catch (const pdf::RasterError& e) {
             why = QString::fromStdString(e.what());
-          } catch (pdf::PdfException& e) {
-            why = PdfErrorMessage(e.at(file, pageNumber).error());
+          } catch (const pdf::PdfException& e) {
+            // The callers name the page and its file themselves.
+            why = e.error().message;
           }
         },
         &unreadable);

@@ -7,7 +7,8 @@ namespace utilities {
 void RunPdfDocument::onError(const pdf::PdfError& error) {
   const QString text = PdfErrorText(error);
   errors_ << text;
-  if (error.kind == pdf::ErrorKind::Warning && !warnings_.contains(error.message)) warnings_ << error.message;
+  const QString message = services::PdfErrorMessage(error);
+  if (error.kind == pdf::ErrorKind::Warning && !warnings_.contains(message)) warnings_ << message;
   base::Log::write(QStringLiteral("PDF utility: ") + text);
 }
 

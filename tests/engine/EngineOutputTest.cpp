@@ -1,3 +1,4 @@
+#include <QRegularExpression>
 #include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -277,6 +278,29 @@ TEST_F(OutputFixture, AFileThatWillNotOpenIsNotImportedNorCached) {
   // The side has failed: nothing of it is written.
   EXPECT_FALSE(engine.output().FinishPage(SideLayout()));
   EXPECT_FALSE(QFileInfo::exists(engine.side().result.ownFile));
+}
+
+// A linked page that is damaged in a file that opens is told by the run with
+// its file and page, whether it is refused or taken in repaired.
+TEST_F(OutputFixture, ADamagedPageIsToldWithItsFileAndPage) {
+  const QString folder = QDir(support.root.path()).filePath("damaged");
+  QDir().mkpath(folder);
+  for (const testsupport::HostilePdf& h : testsupport::damagedPagePdfs(QDir(folder))) {
+    SCOPED_TRACE(h.kind.toStdString());
+    MyDynapdfMBS engine;
+    engine.side().result.ownFile = QDir(outFolder).filePath(h.kind + " side.pdf");
+    engine.side().run = &enginetest::withJobRequest(run);
+    ASSERT_TRUE(engine.output().CreateNewPDF());
+    PlacePDFData cell = cellAt(h.file, 2, 0, 0);
+    placePage(engine, cell);
+    QStringList told;
+    for (const auto& m : engine.sink().messages()) told << m.message + m.explanation;
+    const QString name = QStringLiteral("\"%1.pdf\"").arg(h.kind);
+    const QRegularExpression page2(QStringLiteral("\\bpage 2\\b"), QRegularExpression::CaseInsensitiveOption);
+    bool named = false;
+    for (const QString& t : told) named = named || (t.contains(name) && t.contains(page2));
+    EXPECT_TRUE(named) << told.join(" | ").toStdString();
+  }
 }
 
 // Five sides into one file through the imposition call; side 3 links a page

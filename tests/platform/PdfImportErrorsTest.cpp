@@ -3,11 +3,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <map>
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include "MediaTestSupport.h"
 #include "platform/PdfTestSupport.h"
 #include "platform/pdf/PdfDocument.h"
+#include "support/HostilePdfs.h"
 
 using namespace pdf;
 
@@ -262,5 +264,76 @@ TEST(PdfImportErrors, SplitContentsAreBoundedTogether) {
     ASSERT_EQ(xobjects.getKeys().size(), 1u);
     const std::shared_ptr<Buffer> data = xobjects.getKey(*xobjects.getKeys().begin()).getStreamData();
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()), c.joined);
+  }
+}
+
+// A page that is damaged in a file that opens is told with the file, the
+// page and the object it was met in, by both copiers; the sound first page
+// is taken and the output stays sound. A repair qpdf made on the way (the
+// contents cut short, or not where the table says) is told as a warning of
+// that page, naming the damaged stream, not the page object.
+TEST(PdfImportErrors, DamagedPagesTellTheirFilePageAndObject) {
+  QTemporaryDir dir;
+  const std::map<QString, ErrorKind> kindOfPage2 = {{"truncated-page", ErrorKind::Warning},
+                                                     {"broken-content", ErrorKind::File},
+                                                     {"missing-object", ErrorKind::Warning}};
+  for (bool streamed : {false, true}) {
+    for (const testsupport::HostilePdf& h : testsupport::damagedPagePdfs(QDir(dir.path()))) {
+      SCOPED_TRACE((h.kind + (streamed ? " streamed" : "")).toStdString());
+      const QString out = dir.filePath("out.pdf");
+      PdfDocument doc;
+      ErrorLog log(doc);
+      ASSERT_TRUE(doc.CreateNewPDF(out));
+      if (streamed) ASSERT_TRUE(doc.WritePagesAsTheyEnd());
+      ASSERT_GE(doc.OpenImportFile(h.file, 0, QString()), 0) << log.text().toStdString();
+      ASSERT_EQ(doc.GetInPageCount(), 2);
+      const size_t opened = log.errors.size();  // a repair of the file as it opens names no page
+      for (int p = 1; p <= 2; ++p) {
+        doc.Append();
+        doc.ImportPageEx(p, 1, 1);
+        doc.EndPage();
+      }
+      ASSERT_TRUE(doc.CloseFile()) << log.text().toStdString();
+      EXPECT_TRUE(qpdfCheckClean(out));
+
+      const PdfError* second = nullptr;
+      for (size_t i = opened; i < log.errors.size(); ++i) {
+        const PdfError& e = log.errors[i];
+        EXPECT_EQ(e.file, h.file) << e.message.toStdString();
+        EXPECT_TRUE(e.page == 1 || e.page == 2) << e.message.toStdString();
+        if (e.page == 2 && !second) second = &e;
+      }
+      ASSERT_TRUE(second) << log.text().toStdString();
+      // A loop of the tree stops the page's import, or, once qpdf has cut it
+      // off walking the tree for the first page, leaves no second page.
+      if (h.kind == "branch-loop") {
+        EXPECT_NE(second->kind, ErrorKind::Warning) << second->message.toStdString();
+        continue;  // not found in the tree: no object to name
+      }
+      EXPECT_EQ(second->kind, kindOfPage2.at(h.kind)) << second->message.toStdString();
+      EXPECT_TRUE(second->object.known()) << second->message.toStdString();
+      if (second->kind == ErrorKind::Warning) {
+        // The damaged content stream, not the page that holds it.
+        QPDF q;
+        q.setAttemptRecovery(true);
+        q.setSuppressWarnings(true);
+        q.processFile(QFile::encodeName(h.file).constData());
+        EXPECT_NE(second->object.number, q.getAllPages().back().getObjectID());
+      }
+    }
+  }
+}
+
+// The object of a qpdf message is read from what qpdf says of it.
+TEST(PdfImportErrors, ObjectNamedByQpdf) {
+  const struct {
+    const char* text;
+    int number, generation;
+  } cases[] = {{"object 12 0", 12, 0}, {"12 3 R", 12, 3}, {"object 7 0, offset 99", 7, 0},
+               {"trailer", 0, 0},      {"", 0, 0},        {"object 5", 0, 0}};
+  for (const auto& c : cases) {
+    const PdfObjectRef ref = objectNamed(c.text);
+    EXPECT_EQ(ref.number, c.number) << c.text;
+    EXPECT_EQ(ref.generation, c.generation) << c.text;
   }
 }

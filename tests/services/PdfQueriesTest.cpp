@@ -111,3 +111,26 @@ TEST(PdfQueries, ProducerTextNamesTheJob) {
   EXPECT_EQ(author.substr(author.size() - tail.size()), tail);
   EXPECT_TRUE(q.getRoot().getKey("/ViewerPreferences").getKey("/DisplayDocTitle").isBool());
 }
+
+// A fault is worded with its place where the layer's message does not name
+// it already, and one message of the layer's own is left as it is.
+TEST(PdfQueries, ErrorTextNamesThePlaceOnce) {
+  using pdf::ErrorKind;
+  const struct {
+    pdf::PdfError error;
+    const char* text;
+  } cases[] = {
+      {{ErrorKind::File, -5, "invalid stream data", "/jobs/a.pdf", 3, {12, 0}},
+       "File error: Page 3 of \"a.pdf\" (object 12 0): invalid stream data"},
+      {{ErrorKind::Value, -4, "odd", "/jobs/a.pdf", 0, {}}, "Value error: \"a.pdf\": odd"},
+      {{ErrorKind::File, -5, "The contents of page 3 of \"a.pdf\" cannot be decoded.", "/jobs/a.pdf", 3, {12, 0}},
+       "File error: The contents of page 3 of \"a.pdf\" cannot be decoded."},
+      // Page 13 is not page 3.
+      {{ErrorKind::File, -5, "Page 13 of \"a.pdf\" has no media box.", "/jobs/a.pdf", 3, {}},
+       "File error: Page 3: Page 13 of \"a.pdf\" has no media box."},
+      {{ErrorKind::Warning, 0, "The PDF file \"a.pdf\" is damaged and was repaired.", "/jobs/a.pdf", 0, {}},
+       "Warning: The PDF file \"a.pdf\" is damaged and was repaired."},
+      {{ErrorKind::Fatal, -1, "CloseFile: out of memory.", QString(), 0, {}}, "Fatal error: CloseFile: out of memory."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(services::PdfErrorText(c.error), c.text) << c.text;
+}

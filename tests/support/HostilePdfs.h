@@ -136,6 +136,95 @@ inline QString emptyPdf(const QString& path) {
   return path;
 }
 
+// Files that open and whose first page is sound, but whose second page is
+// damaged: its contents cut off with the end of the file, one of its
+// content streams not inflatable, its contents an object the file does not
+// hold where its table says, and its branch of the page tree holding itself.
+namespace hostile {
+
+// The offset of "N 0 obj" of the object whose dictionary holds `key`, -1
+// when there is none.
+inline int objectStart(const QByteArray& bytes, const QByteArray& key) {
+  const int at = bytes.indexOf(key);
+  return at < 0 ? -1 : bytes.lastIndexOf(" 0 obj", at);
+}
+
+}  // namespace hostile
+
+// The second page's content stream cut short: its data ends a few bytes in.
+inline QString truncatedPagePdf(const QString& path) {
+  QPDF pdf;
+  pdf.emptyPDF();
+  hostile::addPages(pdf, 2, "[0 0 200 300]");
+  QPDFObjectHandle second = pdf.getAllPages().back();
+  std::string data;
+  for (int i = 0; i < 4000; ++i) data += "0 0 m 100 100 l S\n";
+  QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf);
+  stream.replaceStreamData(mediatest::deflatedRepeat(data, data.size()), QPDFObjectHandle::newName("/FlateDecode"),
+                           QPDFObjectHandle::newNull());
+  stream.getDict().replaceKey("/QbCut", QPDFObjectHandle::newBool(true));
+  second.replaceKey("/Contents", stream);
+  hostile::write(pdf, path, false);
+  QByteArray bytes = mediatest::readAll(path);
+  // The stream's data cut short a little after its start: what follows in
+  // the file moves up, and the table points past the objects it names.
+  const int start = bytes.indexOf("stream", bytes.indexOf("/QbCut"));
+  const int end = bytes.indexOf("endstream", start);
+  if (start >= 0 && end > start + 60) bytes.remove(start + 40, end - start - 40);
+  mediatest::writeAll(path, bytes);
+  return path;
+}
+
+// The second page's contents in two streams, the second of which claims
+// Flate compression over bytes that are not.
+inline QString brokenContentPdf(const QString& path) {
+  QPDF pdf;
+  pdf.emptyPDF();
+  hostile::addPages(pdf, 2, "[0 0 200 300]");
+  QPDFObjectHandle second = pdf.getAllPages().back();
+  QPDFObjectHandle good = QPDFObjectHandle::newStream(&pdf, "0 g\n");
+  QPDFObjectHandle bad = QPDFObjectHandle::newStream(&pdf);
+  bad.replaceStreamData("these bytes were never deflated", QPDFObjectHandle::newName("/FlateDecode"),
+                        QPDFObjectHandle::newNull());
+  second.replaceKey("/Contents", QPDFObjectHandle::newArray({good, bad}));
+  hostile::write(pdf, path, false);
+  return path;
+}
+
+// The second page's content stream is not where the table says: the bytes
+// there are no object.
+inline QString missingObjectPdf(const QString& path) {
+  QPDF pdf;
+  pdf.emptyPDF();
+  hostile::addPages(pdf, 2, "[0 0 200 300]");
+  QPDFObjectHandle second = pdf.getAllPages().back();
+  second.getKey("/Contents").getDict().replaceKey("/QbGone", QPDFObjectHandle::newBool(true));
+  hostile::write(pdf, path, false);
+  QByteArray bytes = mediatest::readAll(path);
+  // Its "N 0 obj" made "N 0 xyz", so that neither the table nor a rebuilt
+  // one finds it.
+  const int at = hostile::objectStart(bytes, "/QbGone");
+  if (at >= 0) bytes.replace(at + 3, 3, "xyz");
+  mediatest::writeAll(path, bytes);
+  return path;
+}
+
+// The second page sits under a branch of the page tree that lists itself
+// among its kids; the root's count still adds up.
+inline QString branchLoopPdf(const QString& path) {
+  QPDF pdf;
+  pdf.emptyPDF();
+  hostile::addPages(pdf, 2, "[0 0 200 300]");
+  QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
+  QPDFObjectHandle first = pdf.getAllPages().front();
+  QPDFObjectHandle branch = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Pages /Count 1 >>"));
+  branch.replaceKey("/Parent", root);
+  branch.replaceKey("/Kids", QPDFObjectHandle::newArray({branch}));
+  root.replaceKey("/Kids", QPDFObjectHandle::newArray({first, branch}));
+  hostile::write(pdf, path, false);
+  return path;
+}
+
 struct HostilePdf {
   QString kind;  // what is wrong, and the file's name without ".pdf"
   QString file;
@@ -154,6 +243,17 @@ inline std::vector<HostilePdf> hostilePdfs(const QDir& folder) {
       {"encrypted", encryptedPdf(at("encrypted"))},
       {"page-loop", pageLoopPdf(at("page-loop"))},
       {"empty", emptyPdf(at("empty"))},
+  };
+}
+
+// Every kind of damaged second page above in `folder`.
+inline std::vector<HostilePdf> damagedPagePdfs(const QDir& folder) {
+  const auto at = [&folder](const char* kind) { return folder.filePath(QString::fromLatin1(kind) + ".pdf"); };
+  return {
+      {"truncated-page", truncatedPagePdf(at("truncated-page"))},
+      {"broken-content", brokenContentPdf(at("broken-content"))},
+      {"missing-object", missingObjectPdf(at("missing-object"))},
+      {"branch-loop", branchLoopPdf(at("branch-loop"))},
   };
 }
 

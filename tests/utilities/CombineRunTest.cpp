@@ -7,6 +7,7 @@
 #include "UtilityTestSupport.h"
 #include "utilities/CombineRun.h"
 #include "utilities/UtilityFiles.h"
+#include "support/HostilePdfs.h"
 
 using namespace utilities;
 using namespace utiltest;
@@ -119,6 +120,28 @@ TEST_F(CombineFixture, PagesThatCannotBeTakenAreSkippedAndListed) {
   p.pages = {{path("gone.pdf"), 1}};
   result = CombinePDFFile(p, control);
   EXPECT_TRUE(result.failed());
+}
+
+// Pages taken whole from a file whose page tree holds itself are skipped,
+// each named with its file and page: qpdf's push of inherited attributes
+// would follow the loop until the stack ran out.
+TEST_F(CombineFixture, PagesOfATreeThatHoldsItselfAreSkipped) {
+  const QString loop = testsupport::branchLoopPdf(path("branch-loop.pdf"));
+  for (const QString& first : {a, loop}) {
+    SCOPED_TRACE(first.toStdString());
+    CombineParameters p;
+    p.pages = {{first, 1}, {loop, 2}, {b, 1}};
+    p.destination = path("out.pdf");
+    base::DirectRunControl control;
+    const RunResult result = CombinePDFFile(p, control);
+    ASSERT_TRUE(result.done());
+    const int skipped = first == loop ? 2 : 1;
+    ASSERT_EQ(result.skipped.size(), skipped) << result.skipped.join('\n').toStdString();
+    EXPECT_EQ(result.skipped.back(),
+              "Page 2 of branch-loop.pdf: File error: Page 2: The page tree of \"branch-loop.pdf\" holds itself: its "
+              "pages cannot be taken whole.");
+    EXPECT_EQ(pageBoxes(p.destination).size(), 3 - skipped);
+  }
 }
 
 TEST_F(CombineFixture, ASourceRepairedWhileReadIsNotedOnceForTheUser) {

@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "UtilityTestSupport.h"
 #include "platform/PdfTestSupport.h"
 #include "support/FullDisk.h"
+#include "support/HostilePdfs.h"
 #include "utilities/TileRun.h"
 #include "utilities/UtilityFiles.h"
 
@@ -161,6 +163,31 @@ TEST_F(TileFixture, RefusedRunsLeaveNothingUnderTheName) {
   p.source = dir.filePath("gone.pdf");
   EXPECT_EQ(CheckTile(p), (UserMessage{"No PDF File Selected", "Please select a PDF file to Split"}));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.pdf"});
+}
+
+// A damaged second page of a file that opens is skipped or noted in words
+// that name its file and its page: the run's own line in front names them
+// anyway, so the error's own words are checked for the file's name in quotes.
+TEST_F(TileFixture, ADamagedPageIsToldWithItsFileAndPage) {
+  const QRegularExpression page2(QStringLiteral("\\bpage 2\\b"), QRegularExpression::CaseInsensitiveOption);
+  for (const testsupport::HostilePdf& h : testsupport::damagedPagePdfs(QDir(dir.path()))) {
+    SCOPED_TRACE(h.kind.toStdString());
+    base::DirectRunControl control;
+    const RunResult result = SplitPDFFile(params(h.file, 2), control);
+    QStringList told = result.skipped + result.notes;
+    if (result.failure) told << result.failure->message + ": " + result.failure->explanation;
+    const QString name = QStringLiteral("\"%1.pdf\"").arg(h.kind);
+    const QString runsOwn = QStringLiteral("Page 2 of %1.pdf: ").arg(h.kind);
+    bool named = false;
+    for (const QString& t : told) {
+      const QString own = t.startsWith(runsOwn) ? t.mid(runsOwn.size()) : t;
+      named = named || (own.contains(name) && own.contains(page2));
+    }
+    // The stream missing from the table is not met on this route: the run
+    // tells nothing of it (see the platform's tests for the copier's word).
+    if (h.kind == "missing-object") continue;
+    EXPECT_TRUE(named) << told.join(" | ").toStdString();
+  }
 }
 
 // The tiles go to the file as each page is cut, so a disk that fills fails

@@ -45,6 +45,29 @@ PdfException notWritten(const QString& file, const platform::CheckedSaveFile& ou
                       codes::kFileFailure);
 }
 
+// Whether every node of the page tree under `node` is met once on the way
+// down: qpdf's push of inherited attributes to the pages follows the kids
+// without looking back, and a tree that holds itself takes it down.
+bool treeHoldsTogether(QPDFObjectHandle node, std::set<QPDFObjGen>& seen, int depth = 0) {
+  if (depth > 64 || !node.isDictionary()) return depth <= 64;
+  if (node.isIndirect() && !seen.insert(node.getObjGen()).second) return false;
+  QPDFObjectHandle kids = node.getKey("/Kids");
+  if (!kids.isArray()) return true;
+  for (QPDFObjectHandle kid : kids.aitems())
+    if (!treeHoldsTogether(kid, seen, depth + 1)) return false;
+  return true;
+}
+
+void requireTreeHoldsTogether(PdfImportSource& source, int page) {
+  std::set<QPDFObjGen> seen;
+  if (!treeHoldsTogether(source.pdf().getRoot().getKey("/Pages"), seen))
+    throw PdfException(ErrorKind::File,
+                       QStringLiteral("The page tree of \"%1\" holds itself: its pages cannot be taken whole.")
+                           .arg(QFileInfo(source.path()).fileName()),
+                       codes::kFileFailure)
+        .at(source.path(), page);
+}
+
 // A fault qpdf met, as the layer tells it: qpdf's file, object and words.
 PdfError qpdfError(const QPDFExc& e, int code) {
   PdfError err;
@@ -1258,6 +1281,8 @@ bool PdfDocument::BuildOnImportFile(const QString& file) {
   }
   try {
     QPDF& base = source->pdf();
+    std::set<QPDFObjGen> seen;
+    if (!treeHoldsTogether(base.getRoot().getKey("/Pages"), seen)) return false;
     // The pages keep what they inherit once they leave their own tree.
     QPDFPageDocumentHelper(base).pushInheritedAttributesToPage();
     QPDFObjectHandle pages = base.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Pages /Kids [] /Count 0 >>"));
@@ -1315,22 +1340,44 @@ int PdfDocument::importTemplate(PdfImportSource& source, int pageNumber, int box
       return PdfObjectRef{};
     }
   };
+  // What qpdf put right on its way is not left to the next page: a page
+  // whose objects are not where the file says comes in empty, and is told.
+  const auto repairs = [&] { return source.pdf().getWarnings(); };
   try {
-    return templateFor(source, pageNumber, box);
+    const int handle = templateFor(source, pageNumber, box);
+    const std::vector<QPDFExc> repaired = repairs();
+    if (!repaired.empty()) {
+      // qpdf's last word is what its repair came to ("recovered stream
+      // length", "not found after regenerating"); the first object it
+      // names is the one damaged.
+      PdfObjectRef object;
+      for (const QPDFExc& w : repaired)
+        if (!object.known()) object = objectNamed(w.getObject());
+      if (!object.known()) object = pageObject();
+      reportError(PdfError{ErrorKind::Warning, 0,
+                           QStringLiteral("The page is damaged and was repaired while it was taken in (%1). Check it.")
+                               .arg(QString::fromStdString(repaired.back().getMessageDetail())),
+                           source.path(), pageNumber, object});
+    }
+    return handle;
   } catch (PdfException& e) {
     e.at(source.path(), pageNumber, pageObject());
+    repairs();
     throw;
   } catch (const QPDFExc& e) {
     PdfError err = qpdfError(e, codes::kFileFailure);
     if (!err.object.known()) err.object = pageObject();
+    repairs();
     err.file = source.path();
     err.page = pageNumber;
     throw PdfException(std::move(err));
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception& e) {
-    throw PdfException(PdfError{ErrorKind::Value, codes::kGeneralFailure, QString::fromUtf8(e.what()), source.path(),
-                                pageNumber, pageObject()});
+    PdfError err{ErrorKind::Value, codes::kGeneralFailure, QString::fromUtf8(e.what()), source.path(), pageNumber,
+                 pageObject()};
+    repairs();
+    throw PdfException(std::move(err));
   }
 }
 
@@ -1414,6 +1461,7 @@ int PdfDocument::ImportPDFFile(int destPage, double scaleX, double scaleY) {
       return reportError(ErrorKind::Value, QStringLiteral("ImportPDFFile: invalid scale."), codes::kBadArgument);
     flushPage();
     const bool unscaled = scaleX == 1.0 && scaleY == 1.0;
+    if (unscaled) requireTreeHoldsTogether(source, 0);
     if (unscaled) QPDFPageDocumentHelper(source.pdf()).pushInheritedAttributesToPage();
     int count = 0;
     for (int n = 1; n <= source.pageCount(); ++n) {
@@ -1459,6 +1507,7 @@ int PdfDocument::ImportPageAsPage(int page) {
           QStringLiteral("Page %1 of \"%2\" does not exist.").arg(page).arg(QFileInfo(source.path()).fileName()),
           codes::kBadArgument);
     flushPage();
+    requireTreeHoldsTogether(source, page);
     QPDFPageDocumentHelper(source.pdf()).pushInheritedAttributesToPage();
     // qpdf copies a foreign page whole and gives a page added twice its own
     // page object.

@@ -93,9 +93,10 @@ inline PdfObjectRef objectNamed(const std::string& text) {
   const int number = std::stoi(text.substr(i, end - i));
   const size_t g = end + 1;
   const size_t gEnd = text.find_first_not_of("0123456789", g);
-  if (gEnd == g || gEnd - g > 5) return ref;
+  const size_t digits = (gEnd == std::string::npos ? text.size() : gEnd) - g;
+  if (digits == 0 || digits > 5) return ref;
   ref.number = number;
-  ref.generation = std::stoi(text.substr(g, gEnd == std::string::npos ? std::string::npos : gEnd - g));
+  ref.generation = std::stoi(text.substr(g, digits));
   return ref;
 }
 

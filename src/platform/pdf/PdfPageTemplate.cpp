@@ -160,7 +160,8 @@ PageTemplate ImportPageTemplate(PdfImportSource& source, int pageNumber, int box
             throw PdfException(
                 ErrorKind::File,
                 QStringLiteral("The contents of page %1 of \"%2\" cannot be decoded.").arg(pageNumber).arg(fileName()),
-                codes::kFileFailure);
+                codes::kFileFailure)
+                .at(source.path(), pageNumber, PdfObjectRef{stream.getObjectID(), stream.getGeneration()});
         }
       };
       BoundedBuffer counter(nullptr);
