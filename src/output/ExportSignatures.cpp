@@ -95,9 +95,6 @@ struct SideDone {
 SideDone imposeRow(engine::ImpositionRun& run, const model::SignatureSide& row, RunOutcome& o) {
   SetRequestedSide(run, row.sideSequence, row.isBack, row.signatureNumber);
   SideDone done;
-  // A stopped run's later sides never reach the engine: the gaps of the last
-  // side it did impose stay the run's.
-  const bool reachesEngine = !run.StopOutputFlag;
   done.imposed = ImposeRequestedSide(run);
   for (const engine::ImpositionRun::Message& m : run.Messages) {
     o.notices << Notice{m.message, m.explanation};
@@ -110,7 +107,7 @@ SideDone imposeRow(engine::ImpositionRun& run, const model::SignatureSide& row, 
   if (!given.ownFile.isEmpty()) done.files << given.ownFile;
   o.incomplete << given.blankCells;
   o.outOfMemory = o.outOfMemory || given.outOfMemory;
-  if (reachesEngine) o.gaps = given.gaps;
+  o.gaps = given.gaps;
   return done;
 }
 

@@ -267,6 +267,25 @@ TEST_F(ExportTest, FailedSideEndsAOneFileRunWithoutAFile) {
   EXPECT_EQ(progress.service().value(), 0);
 }
 
+// The job keeps the gap check of the last side the engine imposed, the side
+// that stopped the run as any other.
+TEST_F(ExportTest, TheLastImposedSidesGapCheckGoesIntoTheJob) {
+  out->Kind = engine::RunKind::OneFile;
+  script.gapSides = {{2, "Horizontal Gaps differ"}, {4, "Vertical Gaps differ"}};
+  script.failSides = {4};
+  run();
+  EXPECT_EQ(script.calls.size(), 4);
+  EXPECT_TRUE(base::JobState::current().GapMismatch);
+  EXPECT_EQ(base::JobState::current().GapMismatchMessage, "Vertical Gaps differ");
+
+  // A whole run whose last side matches leaves no mismatch.
+  script = EngineScript();
+  script.gapSides = {{2, "Horizontal Gaps differ"}};
+  run();
+  EXPECT_FALSE(base::JobState::current().GapMismatch);
+  EXPECT_TRUE(base::JobState::current().GapMismatchMessage.isEmpty());
+}
+
 TEST_F(ExportTest, ReadOnlyOrMissingFolderImposesNothing) {
   QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
   run();

@@ -20,6 +20,7 @@ struct EngineLog {
   int made = 0;
   QStringList events;
   QList<bool> results;  // what DoImpose answers, in order; true when empty
+  GapCheck gaps;        // what each side's gap check finds
 };
 
 class FakeEngine : public ImpositionEngineDocument {
@@ -32,6 +33,7 @@ class FakeEngine : public ImpositionEngineDocument {
     EXPECT_TRUE(JobState::current().ImpositionRunning);
     SideResult given;
     given.imposed = log_.results.isEmpty() ? true : log_.results.takeFirst();
+    given.gaps = log_.gaps;
     return given;
   }
   void AbandonFile() override { log_.events << QStringLiteral("e%1 abandon").arg(id_); }
@@ -108,6 +110,22 @@ TEST_F(ImposeFixture, OneFileRunKeepsOneEngineFromFirstToLast) {
   EXPECT_TRUE(side(single, 1, true, true));
   EXPECT_FALSE(single.ImpositionEngine);
   EXPECT_EQ(log.events, (QStringList{"e2 impose 1/1", "e2 free"}));
+}
+
+// The job says what the gap check of the side just shown found, from what
+// the engine handed back for it: a mismatch, then none once it is gone.
+TEST_F(ImposeFixture, TheShownSidesGapCheckGoesIntoTheJob) {
+  log.gaps.Found = true;
+  log.gaps.Message = QStringLiteral("Front & Back Signature's 'Vertical Gaps' are not matched");
+  ImpositionRun run = fake(ImpositionRun::preview());
+  EXPECT_TRUE(ImposeJob(run, 1, 0, 1));
+  EXPECT_TRUE(state->GapMismatch);
+  EXPECT_EQ(state->GapMismatchMessage, log.gaps.Message);
+  log.gaps = GapCheck();
+  ImpositionRun next = fake(ImpositionRun::preview());
+  EXPECT_TRUE(ImposeJob(next, 2, 1, 1));
+  EXPECT_FALSE(state->GapMismatch);
+  EXPECT_TRUE(state->GapMismatchMessage.isEmpty());
 }
 
 // A file per side still keeps one engine, with what it parsed, for the run.

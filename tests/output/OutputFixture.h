@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <qpdf/QPDF.hh>
 
 #include "base/FileDialogs.h"
@@ -56,6 +57,7 @@ struct EngineScript {
   };
   QList<Call> calls;
   QList<int> failSides;
+  QMap<int, QString> gapSides;  // the gap mismatch each of these sides finds
   QString failReason;
   QList<int> blankSides;
   QList<int> unwrittenSides;  // named, then gone before the end of the run
@@ -88,6 +90,7 @@ class FakeEngine : public engine::ImpositionEngineDocument {
     if (script_.cancelAtSide == side) base::SetProgressCancelled(true);
     if (script_.blankSides.contains(side)) given.blankCells << QString::number(side) << QString::number(side);
     if (script_.outOfMemorySide == side) given.outOfMemory = true;
+    if (script_.gapSides.contains(side)) given.gaps = engine::GapCheck{true, script_.gapSides.value(side)};
     if (script_.failSides.contains(side)) {
       run.Messages << engine::ImpositionRun::Message{script_.failReason, QString()};
       return given;
