@@ -183,9 +183,6 @@ TEST_F(TileFixture, ADamagedPageIsToldWithItsFileAndPage) {
       const QString own = t.startsWith(runsOwn) ? t.mid(runsOwn.size()) : t;
       named = named || (own.contains(name) && own.contains(page2));
     }
-    // The stream missing from the table is not met on this route: the run
-    // tells nothing of it (see the platform's tests for the copier's word).
-    if (h.kind == "missing-object") continue;
     EXPECT_TRUE(named) << told.join(" | ").toStdString();
   }
 }
