@@ -234,8 +234,8 @@ struct SheetRulers {
 // What a side gave, handed back by the engine as a value that the caller
 // keeps: the file it named, blank cells, a shortage of memory, a stop, the
 // rulers and the job summary, the side's drawing, its pick lists, its gap
-// check and its preview picture. The run completes the rest (whether it is
-// complete, its messages) once the side is done.
+// check and its preview picture. The run completes its messages once the
+// side is done.
 struct SideResult {
   enum class Kind { Error, Warning, Incomplete };
   struct Message {
@@ -247,9 +247,6 @@ struct SideResult {
     }
   };
   bool imposed = false;
-  // Imposed with a page for every cell: no blank page filled in for want of
-  // a linked page.
-  bool complete = false;
   QList<Message> messages;
   // The file of the side's own document (a run with a file per side), as
   // the engine named it, whether or not it came to be written: the run

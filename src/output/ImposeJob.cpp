@@ -28,10 +28,10 @@ std::unique_ptr<ImpositionEngineDocument> newEngine(ImpositionRun& run) {
 void completeResult(ImpositionRun& run) {
   engine::SideResult& r = run.Result;
   const bool imposed = r.imposed;
-  r.complete = imposed && r.blankCells.isEmpty();
   r.messages = run.Messages;
-  // The side, by its sequence number, as the run's list of incomplete sides keeps it.
-  if (imposed && !r.complete)
+  // A side imposed with a blank page for want of a linked page is incomplete:
+  // the side, by its sequence number, as the run's list of them keeps it.
+  if (imposed && !r.blankCells.isEmpty())
     r.messages << engine::SideResult::Message{QString::number(run.Request.SideSequence), QString(),
                                               engine::SideResult::Kind::Incomplete};
   // A fatal error, or a side the one document lacks, ends the run.

@@ -141,7 +141,7 @@ TEST_F(ExampleJob, AnOutputSideImposesFromTheRunsSnapshot) {
   EXPECT_LT(tintIn(sheet, 16).column, tintIn(sheet, 1).column);
   const engine::SideResult& result = run.Result;
   EXPECT_TRUE(result.imposed);
-  EXPECT_TRUE(result.complete);
+  EXPECT_TRUE(result.messagesOf(engine::SideResult::Kind::Incomplete).isEmpty());
   EXPECT_TRUE(result.messages.isEmpty());
 
   // A run that reads the job now finds no links: its side is imposed with
@@ -152,7 +152,6 @@ TEST_F(ExampleJob, AnOutputSideImposesFromTheRunsSnapshot) {
   settings::Store::current().SignatureSettings->set("HorizontalRepeatField", settings::Value(2));
   ASSERT_TRUE(output::ImposeJob(later, 1, 0, 1));
   EXPECT_TRUE(later.Result.imposed);
-  EXPECT_FALSE(later.Result.complete);
   ASSERT_EQ(later.Result.messagesOf(engine::SideResult::Kind::Incomplete).size(), 1);
   EXPECT_EQ(later.Result.messagesOf(engine::SideResult::Kind::Incomplete)[0].message, "1");
   EXPECT_TRUE(tintedPages(renderPage(later.Result.ownFile)).isEmpty());
