@@ -7,13 +7,14 @@
 namespace engine {
 
 namespace {
-// Kind flags of the library's error event, in the order they are tested.
-constexpr int kWarningFlag = 0x02000000;
-constexpr int kSyntaxFlag = 0x04000000;
-constexpr int kValueFlag = 0x08000000;
-constexpr int kFontFlag = 0x10000000;
-constexpr int kFatalFlag = 0x20000000;
-constexpr int kFileFlag = 0x40000000;
+// The event's kind flags are the layer's own error kinds, tested in this order.
+constexpr int flag(pdf::ErrorKind kind) { return static_cast<int>(kind); }
+constexpr int kWarningFlag = flag(pdf::ErrorKind::Warning);
+constexpr int kSyntaxFlag = flag(pdf::ErrorKind::Syntax);
+constexpr int kValueFlag = flag(pdf::ErrorKind::Value);
+constexpr int kFontFlag = flag(pdf::ErrorKind::Font);
+constexpr int kFatalFlag = flag(pdf::ErrorKind::Fatal);
+constexpr int kFileFlag = flag(pdf::ErrorKind::File);
 }  // namespace
 
 void EngineMessages::record(const QString& message, const QString& explanation, SideResult::Kind kind) {
