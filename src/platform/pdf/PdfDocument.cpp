@@ -68,6 +68,16 @@ void requireTreeHoldsTogether(PdfImportSource& source, int page) {
         .at(source.path(), page);
 }
 
+// The tree checked and what the pages inherit pushed down to them, once a
+// parse: both walk every node of the tree, and a combine takes its pages
+// whole one by one.
+void pushInheritedOnce(PdfImportSource& source, int page) {
+  if (source.inheritedPushed()) return;
+  requireTreeHoldsTogether(source, page);
+  QPDFPageDocumentHelper(source.pdf()).pushInheritedAttributesToPage();
+  source.setInheritedPushed();
+}
+
 // A fault qpdf met, as the layer tells it: qpdf's file, object and words.
 PdfError qpdfError(const QPDFExc& e, int code) {
   PdfError err;
@@ -1461,8 +1471,7 @@ int PdfDocument::ImportPDFFile(int destPage, double scaleX, double scaleY) {
       return reportError(ErrorKind::Value, QStringLiteral("ImportPDFFile: invalid scale."), codes::kBadArgument);
     flushPage();
     const bool unscaled = scaleX == 1.0 && scaleY == 1.0;
-    if (unscaled) requireTreeHoldsTogether(source, 0);
-    if (unscaled) QPDFPageDocumentHelper(source.pdf()).pushInheritedAttributesToPage();
+    if (unscaled) pushInheritedOnce(source, 0);
     int count = 0;
     for (int n = 1; n <= source.pageCount(); ++n) {
       const auto& pages = out_->getAllPages();
@@ -1507,8 +1516,7 @@ int PdfDocument::ImportPageAsPage(int page) {
           QStringLiteral("Page %1 of \"%2\" does not exist.").arg(page).arg(QFileInfo(source.path()).fileName()),
           codes::kBadArgument);
     flushPage();
-    requireTreeHoldsTogether(source, page);
-    QPDFPageDocumentHelper(source.pdf()).pushInheritedAttributesToPage();
+    pushInheritedOnce(source, page);
     // qpdf copies a foreign page whole and gives a page added twice its own
     // page object.
     out_->addPage(source.page(page), false);

@@ -90,10 +90,12 @@ std::shared_ptr<QPDF> PdfImportSource::reparse() {
   std::vector<QPDFObjectHandle> oldPages = std::move(pages_);
   const QPDFObjectHandle oldCatalog = catalog_;
   const bool walked = walked_;
+  const bool pushed = inheritedPushed_;
   try {
     pdf_ = std::make_shared<QPDF>();
     pages_.clear();
     walked_ = false;
+    inheritedPushed_ = false;
     parse();
     // The same file read the same way: a tree walked whole before is
     // walked whole again, and gives the pages it gave.
@@ -110,6 +112,7 @@ std::shared_ptr<QPDF> PdfImportSource::reparse() {
     pages_ = std::move(oldPages);
     catalog_ = oldCatalog;
     walked_ = walked;
+    inheritedPushed_ = pushed;
     throw;
   }
   return old;

@@ -50,6 +50,11 @@ class PdfImportSource {
   // Warnings qpdf gave while repairing the file, for the caller to report.
   // A page tree found broken only when a page is looked up adds its own.
   const std::vector<std::string>& repairs() const { return repairs_; }
+  // Whether what the pages inherit has been pushed down to them in this
+  // parse (a parse read anew has not): the push walks every node of the
+  // tree, and once a parse is enough.
+  bool inheritedPushed() const { return inheritedPushed_; }
+  void setInheritedPushed() { inheritedPushed_ = true; }
 
   // The box of a page; media and crop inherit, the others do not (what
   // PdfPage reads; see there for the page's other attributes).
@@ -77,6 +82,7 @@ class PdfImportSource {
   QPDFObjectHandle catalog_;
   int minorVersion_ = 0;
   mutable std::vector<std::string> repairs_;
+  bool inheritedPushed_ = false;
 };
 
 }  // namespace pdf
