@@ -1,7 +1,7 @@
 // Writes a book of A5 pages, each with text in one embedded font shared by
 // all pages, vector art and a JPEG picture of its own.
 //
-// Usage: qb_bench_pdf_generate <book.pdf> <pages> [mixed|linked|objects|book]
+// Usage: qb_bench_pdf_generate <book.pdf> <pages> [mixed|linked|objects|book|manual]
 //   mixed: pages of five sizes with a bleed margin round each, and trim,
 //   bleed, crop and art boxes and turns on some pages, as a book assembled
 //   from several sources has them.
@@ -14,6 +14,16 @@
 //   book: made as a real long manual is: the linked book's links and the
 //   small forms on every page, and its pages under a tree of several levels
 //   of a few kids each, as a typesetter writes it, all in object streams.
+//   manual: made to the measure of the long manuals of Debian's TeX
+//   documentation (the heaviest of them, at about 80 objects a page):
+//   A4 pages of about 10 kB of text set in 9 of a book's 13 fonts, an
+//   indirect resource dictionary a page, a picture a page and a running
+//   head drawn from one form all pages share, a small figure form on one
+//   page in ten; links on 43 pages in a hundred (20 to 60 a page, an index
+//   page of 200 to 300 in four of those), nearly all going to named
+//   destinations by a direct action, one in a hundred to the web; 18 to 42 destinations
+//   a page, each an object of its own, under a name tree of leaves of six;
+//   the page tree of fan-out 6 and everything in object streams.
 
 #include <QBuffer>
 #include <QFile>
@@ -242,17 +252,230 @@ int generate(const char* file, int pages, bool mixed, bool linked, bool objects,
   return 0;
 }
 
+
+// One font of the manual: a TrueType font over one of the shared font
+// files, with its descriptor, widths and Unicode map as objects of their own.
+QPDFObjectHandle manualFont(QPDF& q, QPDFObjectHandle file, int n) {
+  const std::string name = "/QBManual" + std::to_string(n);
+  QPDFObjectHandle descriptor = q.makeIndirectObject(QPDFObjectHandle::parse(
+      "<< /Type /FontDescriptor /Flags 32 /FontBBox [-1021 -463 1793 1232] /ItalicAngle 0 /Ascent 928 "
+      "/Descent -236 /CapHeight 729 /StemV 80 >>"));
+  descriptor.replaceKey("/FontName", QPDFObjectHandle::newName(name));
+  descriptor.replaceKey("/FontFile2", file);
+  std::string widths = "[";
+  for (int c = 32; c < 127; ++c) widths += std::to_string(c == 32 ? 318 : 520 + ((c + n) % 9) * 15) + " ";
+  widths += "]";
+  std::string cmap =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /QB" + std::to_string(n) +
+      " def 1 begincodespacerange <20> <7E> endcodespacerange 1 beginbfrange <20> <7E> <0020> endbfrange endcmap "
+      "CMapName currentdict /CMap defineresource pop end end\n";
+  QPDFObjectHandle font = q.makeIndirectObject(QPDFObjectHandle::parse(
+      "<< /Type /Font /Subtype /TrueType /FirstChar 32 /LastChar 126 /Encoding /WinAnsiEncoding >>"));
+  font.replaceKey("/BaseFont", QPDFObjectHandle::newName(name));
+  font.replaceKey("/Widths", q.makeIndirectObject(QPDFObjectHandle::parse(widths)));
+  font.replaceKey("/FontDescriptor", descriptor);
+  font.replaceKey("/ToUnicode", q.newStream(cmap));
+  return font;
+}
+
+// A name tree over sorted `names`, leaves of six and nodes of six kids.
+QPDFObjectHandle nameTree(QPDF& q, std::vector<std::pair<std::string, QPDFObjectHandle>>& names) {
+  std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  struct Node {
+    QPDFObjectHandle node;
+    std::string first, last;
+  };
+  auto limits = [](const std::string& a, const std::string& b) {
+    return QPDFObjectHandle::newArray({QPDFObjectHandle::newString(a), QPDFObjectHandle::newString(b)});
+  };
+  std::vector<Node> level;
+  for (size_t i = 0; i < names.size(); i += 6) {
+    QPDFObjectHandle array = QPDFObjectHandle::newArray();
+    const size_t end = std::min(names.size(), i + 6);
+    for (size_t k = i; k < end; ++k) {
+      array.appendItem(QPDFObjectHandle::newString(names[k].first));
+      array.appendItem(names[k].second);
+    }
+    QPDFObjectHandle leaf = q.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    leaf.replaceKey("/Names", array);
+    leaf.replaceKey("/Limits", limits(names[i].first, names[end - 1].first));
+    level.push_back({leaf, names[i].first, names[end - 1].first});
+  }
+  while (level.size() > 6) {
+    std::vector<Node> up;
+    for (size_t i = 0; i < level.size(); i += 6) {
+      QPDFObjectHandle kids = QPDFObjectHandle::newArray();
+      const size_t end = std::min(level.size(), i + 6);
+      for (size_t k = i; k < end; ++k) kids.appendItem(level[k].node);
+      QPDFObjectHandle node = q.makeIndirectObject(QPDFObjectHandle::newDictionary());
+      node.replaceKey("/Kids", kids);
+      node.replaceKey("/Limits", limits(level[i].first, level[end - 1].last));
+      up.push_back({node, level[i].first, level[end - 1].last});
+    }
+    level = std::move(up);
+  }
+  QPDFObjectHandle kids = QPDFObjectHandle::newArray();
+  for (Node& n : level) kids.appendItem(n.node);
+  QPDFObjectHandle root = q.makeIndirectObject(QPDFObjectHandle::newDictionary());
+  root.replaceKey("/Kids", kids);
+  return root;
+}
+
+int generateManual(const char* file, int pages) {
+  const char* fontFiles[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",
+                             "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf",
+                             "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                             "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"};
+  QPDF q;
+  q.emptyPDF();
+  std::vector<QPDFObjectHandle> files;
+  for (const char* path : fontFiles) {
+    QFile f(QString::fromLatin1(path));
+    if (!f.open(QIODevice::ReadOnly)) {
+      std::fprintf(stderr, "cannot read %s\n", path);
+      return 1;
+    }
+    const QByteArray bytes = f.readAll();
+    QPDFObjectHandle stream = q.newStream(bytes.toStdString());
+    stream.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(bytes.size()));
+    files.push_back(stream);
+  }
+  std::vector<QPDFObjectHandle> fonts;
+  for (int n = 0; n < 13; ++n) fonts.push_back(manualFont(q, files[size_t(n % 4)], n));
+
+  // The running head every page draws.
+  QPDFObjectHandle head = q.newStream(std::string("q 0.2 0.3 0.6 RG 0.8 w 0 2 m 523 2 l S Q BT /F0 8 Tf 0 6 Td "
+                                                  "(Reference manual) Tj ET\n"));
+  head.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+  head.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+  head.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 523 16]"));
+  QPDFObjectHandle headResources = QPDFObjectHandle::newDictionary();
+  headResources.replaceKey("/Font", QPDFObjectHandle::newDictionary());
+  headResources.getKey("/Font").replaceKey("/F0", fonts[0]);
+  head.getDict().replaceKey("/Resources", headResources);
+
+  static const char* words[] = {"the",   "macro",  "expands", "to",   "its", "argument", "token",  "list",
+                                "which", "is",     "stored",  "in",   "a",   "variable", "when",   "each",
+                                "item",  "of",     "the",     "sequence", "has", "been",  "mapped", "over"};
+  std::vector<std::pair<std::string, QPDFObjectHandle>> destinations;
+  std::vector<int> firstDestination(size_t(pages) + 2, 0);
+  for (int n = 1; n <= pages; ++n) {
+    const QByteArray jpeg = pictureJpeg(n);
+    QPDFObjectHandle image = q.newStream(jpeg.toStdString());
+    image.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    image.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+    image.getDict().replaceKey("/Width", QPDFObjectHandle::newInteger(240));
+    image.getDict().replaceKey("/Height", QPDFObjectHandle::newInteger(160));
+    image.getDict().replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
+    image.getDict().replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+    image.getDict().replaceKey("/Filter", QPDFObjectHandle::newName("/DCTDecode"));
+
+    QPDFObjectHandle resources = q.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    QPDFObjectHandle fontNames = QPDFObjectHandle::newDictionary();
+    for (int k = 0; k < 9; ++k) fontNames.replaceKey("/F" + std::to_string(k), fonts[size_t((n + k) % 13)]);
+    resources.replaceKey("/Font", fontNames);
+    resources.replaceKey("/ProcSet", QPDFObjectHandle::parse("[/PDF /Text /ImageC]"));
+    QPDFObjectHandle forms = QPDFObjectHandle::newDictionary();
+    forms.replaceKey("/Im1", image);
+    forms.replaceKey("/Hd", head);
+
+    std::string c = "q 1 0 0 1 36 800 cm /Hd Do Q\n";
+    c += "BT /F1 16 Tf 0 g 36 770 Td (Chapter " + std::to_string(1 + n / 40) + ", page " + std::to_string(n) +
+         ") Tj ET\n";
+    c += "BT 10.5 TL 36 745 Td\n";
+    for (int line = 0; line < 66; ++line) {
+      c += "/F" + std::to_string(line % 9) + " 8.5 Tf (";
+      for (int w = 0; w < 20; ++w) c += std::string(words[size_t((n * 7 + line * 5 + w) % 24)]) + " ";
+      c += std::to_string(line + 1) + ") '\n";
+    }
+    c += "ET\n";
+    c += "q 160 0 0 106.67 400 60 cm /Im1 Do Q\n";
+    if (n % 10 == 3) {
+      // A small figure of this page's own.
+      QPDFObjectHandle figure = q.newStream("q 0.1 0.5 0.3 rg 0 0 60 30 re f 1 w 0 0 m 60 30 l S Q BT /F0 6 Tf 4 "
+                                            "12 Td (Figure " + std::to_string(n) + ") Tj ET\n");
+      figure.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+      figure.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+      figure.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 60 30]"));
+      figure.getDict().replaceKey("/Resources", headResources);
+      forms.replaceKey("/Fg", figure);
+      c += "q 1 0 0 1 300 80 cm /Fg Do Q\n";
+    }
+    c += "BT /F2 8 Tf 0 g 290 30 Td (" + std::to_string(n) + ") Tj ET\n";
+    resources.replaceKey("/XObject", forms);
+
+    QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page >>"));
+    page.replaceKey("/MediaBox", QPDFObjectHandle::parse("[0 0 595.28 841.89]"));
+    page.replaceKey("/Resources", resources);
+    page.replaceKey("/Contents", q.newStream(c));
+    q.addPage(page, false);
+
+    firstDestination[size_t(n)] = int(destinations.size());
+    const int count = 18 + (n * 13) % 25;
+    for (int d = 0; d < count; ++d) {
+      QPDFObjectHandle dest = q.makeIndirectObject(QPDFObjectHandle::newDictionary());
+      dest.replaceKey("/D", QPDFObjectHandle::newArray({page, QPDFObjectHandle::newName("/XYZ"),
+                                                        QPDFObjectHandle::newInteger(36),
+                                                        QPDFObjectHandle::newInteger(760 - d * 20),
+                                                        QPDFObjectHandle::newNull()}));
+      destinations.emplace_back("item." + std::to_string(n) + "." + std::to_string(d), dest);
+    }
+  }
+  firstDestination.back() = int(destinations.size());
+
+  std::vector<QPDFObjectHandle> all = q.getAllPages();
+  for (int n = 1; n <= pages; ++n) {
+    if ((n * 7) % 100 >= 43) continue;
+    const bool index = (n / 3) % 4 == 1;
+    const int count = index ? 200 + (n * 11) % 101 : 20 + (n * 17) % 41;
+    QPDFObjectHandle annots = q.makeIndirectObject(QPDFObjectHandle::newArray());
+    for (int i = 0; i < count; ++i) {
+      const int column = index ? i % 3 : 0;
+      const int row = index ? i / 3 : i;
+      const double height = 760.0 / (index ? (count + 2) / 3 : count);
+      const double y = 40 + row * height;
+      QPDFObjectHandle link =
+          QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Link /Border [0 0 0] /H /I /C [1 0 0] >>");
+      link.replaceKey("/Rect", QPDFObjectHandle::parse("[" + std::to_string(36 + column * 170) + " " +
+                                                       std::to_string(y) + " " + std::to_string(190 + column * 170) +
+                                                       " " + std::to_string(y + height * 0.8) + "]"));
+      if ((n + i) % 100 == 0) {
+        link.replaceKey("/A", QPDFObjectHandle::parse("<< /S /URI /URI (https://example.com/manual/" +
+                                                      std::to_string(n) + "/" + std::to_string(i) + ") >>"));
+      } else {
+        const int target = 1 + (n * 31 + i * 97) % pages;
+        const int first = firstDestination[size_t(target)];
+        const int within = (i * 7) % (firstDestination[size_t(target) + 1] - first);
+        QPDFObjectHandle action = QPDFObjectHandle::parse("<< /S /GoTo >>");
+        action.replaceKey("/D", QPDFObjectHandle::newString(destinations[size_t(first + within)].first));
+        link.replaceKey("/A", action);
+      }
+      annots.appendItem(q.makeIndirectObject(link));
+    }
+    all[size_t(n - 1)].replaceKey("/Annots", annots);
+  }
+  QPDFObjectHandle names = QPDFObjectHandle::newDictionary();
+  names.replaceKey("/Dests", nameTree(q, destinations));
+  q.getRoot().replaceKey("/Names", names);
+  deepenTree(q, 6);
+  QPDFWriter w(q, file);
+  w.setObjectStreamMode(qpdf_o_generate);
+  w.write();
+  return 0;
+}
+
 }  // namespace
 
 int programMain(int argc, char** argv) {
   QGuiApplication app(argc, argv);  // for the pictures' JPEG encoder
   const std::string shape = argc == 4 ? argv[3] : "";
+  if (shape == "manual") return generateManual(argv[1], std::atoi(argv[2]));
   const bool book = shape == "book";
   const bool linked = book || shape == "linked";
   const bool mixed = linked || shape == "mixed";
   const bool objects = book || shape == "objects";
   if (argc != 3 && !mixed && !objects) {
-    std::fprintf(stderr, "usage: qb_bench_pdf_generate <book.pdf> <pages> [mixed|linked|objects|book]\n");
+    std::fprintf(stderr, "usage: qb_bench_pdf_generate <book.pdf> <pages> [mixed|linked|objects|book|manual]\n");
     return 2;
   }
   return generate(argv[1], std::atoi(argv[2]), mixed, linked, objects, book);
