@@ -447,6 +447,94 @@ TEST(PdfDocumentOutput, PagesLetGoDropOnlyTheirAnnotations) {
   }
 }
 
+// Copied page by page and let go as it goes, what a page brought goes from
+// what is read of the source, while what a later page reads for itself is
+// among it: page 2's contents are a form page 1 draws, page 3's media box
+// is that form's box, page 4's resources are the form's own. Each later page
+// still comes out whole: its drawing, its size, its font.
+TEST(PdfDocumentOutput, PagesLetGoKeepWhatLaterPagesReadThemselves) {
+  QTemporaryDir dir;
+  const QString source = dir.filePath("shared.pdf");
+  constexpr int kPages = 6;
+  {
+    QPDF q;
+    q.emptyPDF();
+    QPDFObjectHandle font =
+        q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+    QPDFObjectHandle resources = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Font << >> >>"));
+    resources.getKey("/Font").replaceKey("/F1", font);
+    QPDFObjectHandle box = q.makeIndirectObject(QPDFObjectHandle::parse("[0 0 150 250]"));
+    QPDFObjectHandle form = q.newStream("BT /F1 9 Tf 2 2 Td (form) Tj ET");
+    form.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    form.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    form.getDict().replaceKey("/BBox", box);
+    form.getDict().replaceKey("/Resources", resources);
+    QPDFObjectHandle second = q.newStream("BT /F1 12 Tf 10 10 Td (Page 2) Tj ET");
+    second.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    second.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    second.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 200 300]"));
+    for (int n = 1; n <= kPages; ++n) {
+      QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse(
+          "<< /Type /Page /MediaBox [0 0 200 300] /Resources << /Font << >> /XObject << >> >> >>"));
+      page.getKey("/Resources").getKey("/Font").replaceKey("/F1", font);
+      if (n == 1) {
+        page.getKey("/Resources").getKey("/XObject").replaceKey("/X1", form);
+        page.getKey("/Resources").getKey("/XObject").replaceKey("/X2", second);
+      }
+      if (n == 3) page.replaceKey("/MediaBox", box);
+      if (n == 4) page.replaceKey("/Resources", resources);
+      page.replaceKey("/Contents", n == 2 ? second
+                                          : q.newStream("BT /F1 12 Tf 10 10 Td (Page " + std::to_string(n) +
+                                                        ") Tj ET" + (n == 1 ? " /X1 Do /X2 Do" : "")));
+      q.addPage(page, false);
+    }
+    const std::string name = source.toStdString();
+    QPDFWriter w(q, name.c_str());
+    w.setObjectStreamMode(qpdf_o_generate);
+    w.write();
+  }
+  const QString out = dir.filePath("tiles.pdf");
+  PdfDocument doc;
+  ErrorLog log(doc);
+  ASSERT_TRUE(doc.CreateNewPDF(out));
+  ASSERT_TRUE(doc.WritePagesAsTheyEnd());
+  ASSERT_GE(doc.OpenImportFile(source, 0, QString()), 0);
+  for (int page = 1; page <= kPages; ++page) {
+    SCOPED_TRACE(page);
+    ASSERT_TRUE(doc.GetInBBox(page, kMediaBox).has_value()) << log.text().toStdString();
+    const int templ = doc.ImportPage(page);
+    ASSERT_GE(templ, 0) << log.text().toStdString();
+    ASSERT_TRUE(doc.Append());
+    ASSERT_TRUE(doc.PlaceTemplateEx(templ, 0, 0, 0, 0));
+    ASSERT_TRUE(doc.EndPage());
+    ASSERT_TRUE(doc.ReleaseImportedPagesThrough(page)) << log.text().toStdString();
+  }
+  ASSERT_TRUE(doc.CloseFile()) << log.text().toStdString();
+  EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
+  ASSERT_TRUE(qpdfCheckClean(out));
+  const auto decoded = [](QPDFObjectHandle stream) {
+    std::shared_ptr<Buffer> data = stream.getStreamData(qpdf_dl_generalized);
+    return std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+  };
+  const std::string name = out.toStdString(), from = source.toStdString();
+  QPDF q, original;
+  q.processFile(name.c_str());
+  original.processFile(from.c_str());
+  std::vector<QPDFObjectHandle> pages = q.getAllPages(), originals = original.getAllPages();
+  ASSERT_EQ(pages.size(), size_t(kPages));
+  for (int page = 0; page < kPages; ++page) {
+    SCOPED_TRACE(page + 1);
+    QPDFObjectHandle xobjects = pages[size_t(page)].getKey("/Resources").getKey("/XObject");
+    ASSERT_EQ(xobjects.getKeys().size(), 1u);
+    QPDFObjectHandle placed = xobjects.getKey(*xobjects.getKeys().begin());
+    ASSERT_TRUE(placed.isStream());
+    EXPECT_EQ(decoded(placed), decoded(originals[size_t(page)].getKey("/Contents")));
+    EXPECT_EQ(placed.getDict().getKey("/BBox").unparse(), page == 2 ? "[ 0 0 150 250 ]" : "[ 0 0 200 300 ]");
+    QPDFObjectHandle resources = placed.getDict().getKey("/Resources");
+    EXPECT_TRUE(resources.getKey("/Font").getKey("/F1").getKey("/BaseFont").isNameAndEquals("/Helvetica"));
+  }
+}
+
 // A run that writes a file per side keeps what it parsed: the second file
 // takes its pages from the source read for the first, even once the source's
 // file is gone, and a source opened new beside it keeps its own pages apart.

@@ -15,6 +15,8 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/files/CheckedSaveFile.h"
 #include "platform/pdf/DeferredRelease.h"
@@ -130,14 +132,25 @@ struct PdfDocument::PageWriter {
   struct CopiedSource {
     int releasedThrough = 0;
     int pagesSinceParse = 0;
-    long copiesSinceParse = 0;  // indirect objects copied from the parse in hand
     bool stale = false;  // could not be parsed anew
     // Of the parse in hand: the object stream each object lies in (0 for
     // none), by number, filled when first wanted, and the streams known to
-    // be read, those of the pages let go.
+    // be read, those of the pages let go and of what was copied from them.
     std::vector<int> streamOf;
     bool streamsKnown = false;
-    std::set<int> readStreams;
+    std::unordered_set<int> readStreams;
+    // The objects each object stream holds, by its number; of those in the
+    // streams known read, how many there are and how many were dropped; and
+    // how many were left at the last look, after how many pages.
+    std::unordered_map<int, int> objectsIn;
+    long readObjects = 0;
+    long droppedObjects = 0;
+    long leftAtLook = 0;
+    int pagesAtLook = 0;
+    // What was copied since pages were last let go, to be dropped from the
+    // parse then, and what was dropped from the parse in hand, by number.
+    std::vector<QPDFObjGen> copied;
+    std::unordered_set<std::uint64_t> dropped;
   };
   std::map<int, CopiedSource> read;
 };
@@ -652,8 +665,13 @@ QPDFObjectHandle PdfDocument::copyImported(PdfImportSource& source, QPDFObjectHa
     }
     throw;
   }
-  for (const auto& entry : queue) w.unwrittenCopies.push_back(entry.second);
-  w.read[source.id()].copiesSinceParse += long(queue.size());
+  std::vector<QPDFObjGen>& copied = w.read[source.id()].copied;
+  for (const auto& [from, to] : queue) {
+    w.unwrittenCopies.push_back(to);
+    // What was asked for is read again by the pages that take it (a
+    // resource dictionary their tree node gives them all): it stays.
+    if (!object.isIndirect() || from.getObjGen() != object.getObjGen()) copied.push_back(from.getObjGen());
+  }
   return result;
 }
 
@@ -666,15 +684,25 @@ void PdfDocument::releaseCopiedPages(int page) {
   const int from = read.releasedThrough + 1;
   read.pagesSinceParse += page - read.releasedThrough;
   read.releasedThrough = page;
+  std::vector<QPDFObjGen> copied = std::move(read.copied);
+  read.copied.clear();
   if (keepSources_ || keptSources_.count(source.path()) || readByQpdf_.count(source.id())) return;
+  // What the pages let go brought, and what a page to come still takes of
+  // theirs, is found by its number among the copies, never read again from
+  // the parse, so it goes from there: pages with many forms of their own
+  // held all their forms and resources there until the file was read anew.
+  // Only a page itself reads the parse for its attributes and contents:
+  // one whose attributes are among what went is read from a new parse
+  // (see readAgainIfDropped).
   // The links of a manual are most of its objects and lie in the object
   // streams beside its pages, so that reading a page's stream reads them;
   // a template takes none. Those of the pages let go are dropped from the
   // parse as their pages go, which holds far less than the whole book
-  // without the cost of reading it anew.
-  // Only those in a stream already read are looked at: reading the others
-  // to drop them would cost what they save. A page that could not be read
-  // (skipped by the run) keeps its links.
+  // without the cost of reading it anew. Only those in a stream known read
+  // are looked at: reading the others to drop them would cost what they
+  // save, and dropping those of a stream read later, for a page to come,
+  // costs the run more time than it saves memory. A page that could not be
+  // read (skipped by the run) keeps its links.
   if (!read.streamsKnown) {
     read.streamsKnown = true;
     try {
@@ -682,11 +710,13 @@ void PdfDocument::releaseCopiedPages(int page) {
         if (entry.getType() != 2 || og.getObj() <= 0 || og.getObj() > (1 << 24)) continue;
         if (size_t(og.getObj()) >= read.streamOf.size()) read.streamOf.resize(size_t(og.getObj()) + 1);
         read.streamOf[size_t(og.getObj())] = entry.getObjStreamNumber();
+        ++read.objectsIn[entry.getObjStreamNumber()];
       }
     } catch (const std::bad_alloc&) {
       throw;
     } catch (...) {
-      read.streamOf.clear();  // nothing is dropped
+      read.streamOf.clear();  // no link is dropped
+      read.objectsIn.clear();
     }
   }
   const auto streamOf = [&read](QPDFObjGen og) {
@@ -694,15 +724,29 @@ void PdfDocument::releaseCopiedPages(int page) {
                ? read.streamOf[size_t(og.getObj())]
                : 0;
   };
+  const auto streamRead = [&read](int stream) {
+    if (stream == 0 || !read.readStreams.insert(stream).second) return;
+    auto objects = read.objectsIn.find(stream);
+    if (objects != read.objectsIn.end()) read.readObjects += objects->second;
+  };
+  read.dropped.reserve(read.dropped.size() + copied.size());
+  for (const QPDFObjGen& og : copied) {
+    source.pdf().replaceObject(og, QPDFObjectHandle::newNull());
+    read.dropped.insert(objectKey(og));
+    const int stream = streamOf(og);
+    if (stream != 0) ++read.droppedObjects;
+    streamRead(stream);
+  }
   for (int p = from; p <= page; ++p) {
     try {
       QPDFObjectHandle pageObject = source.page(p);
-      if (const int stream = streamOf(pageObject.getObjGen())) read.readStreams.insert(stream);
+      streamRead(streamOf(pageObject.getObjGen()));
       QPDFObjectHandle annots = pageObject.getKey("/Annots");
       if (!annots.isArray()) continue;
       for (QPDFObjectHandle annot : annots.aitems()) {
-        if (!annot.isIndirect() || !read.readStreams.count(streamOf(annot.getObjGen()))) continue;
-        if (isAnnotation(annot)) source.pdf().replaceObject(annot.getObjGen(), QPDFObjectHandle::newNull());
+        if (!annot.isIndirect() || !read.readStreams.count(streamOf(annot.getObjGen())) || !isAnnotation(annot)) continue;
+        source.pdf().replaceObject(annot.getObjGen(), QPDFObjectHandle::newNull());
+        ++read.droppedObjects;
       }
     } catch (const std::bad_alloc&) {
       throw;
@@ -710,33 +754,91 @@ void PdfDocument::releaseCopiedPages(int page) {
     }
   }
   // What pages were copied from stays parsed in the source, with every
-  // object that lies beside theirs in the file's object streams; over a
-  // long book that is the whole book. A few times over the book, and at
-  // the latest after a bound on the pages, which bounds what is held, the
-  // file is read anew and all that goes: the objects already copied are
-  // found by their numbers, which name the same objects in the new parse.
-  // A reading costs its cross reference, and the object streams of the
-  // pages still to come read again: a writer numbers objects as it meets
-  // them, so a book's pages lie in streams all over the file and a reading
-  // costs a good part of reading the rest of the book. A source other
-  // documents keep, or one qpdf's copier read from, is left as it is.
+  // object that lies beside theirs in the file's object streams and is
+  // neither a link nor copied: a manual's outline and destinations, and the
+  // objects of the pages to come. Once or twice over the book, and at the
+  // latest after a bound on the pages, the file may be read anew, which
+  // drops all that: the objects already copied are found by their numbers,
+  // which name the same objects in the new parse. A reading costs its cross
+  // reference, and the object streams of the pages still to come read
+  // again: a writer numbers objects as it meets them, so a book's pages lie
+  // in streams all over the file and a reading costs a good part of reading
+  // the rest of the book. It pays only for what no page will take, which
+  // grows with the pages let go; what the pages to come take goes as they
+  // do, so that what is left of the streams read stops growing once they
+  // are mostly read. The file is read anew when what is left grew by half
+  // since the last look, half the pages between readings before. A source
+  // other documents keep, or one qpdf's copier read from, is left as it is.
   if (read.stale) return;
-  // Pages that bring many objects of their own (a catalogue's small forms)
-  // hold what they were copied from in the parse: past a bound on those the
-  // file is read anew sooner.
-  int between = std::clamp(source.pageCount() / kParsesPerSource, kMinPagesBetweenParses, kMaxPagesBetweenParses);
-  if (read.copiesSinceParse >= kCopiesBetweenParses) between = std::min(between, read.pagesSinceParse);
+  const int between =
+      std::clamp(source.pageCount() / kParsesPerSource, kMinPagesBetweenParses, kMaxPagesBetweenParses);
   // Near the end the pages left would not pay for a reading: what is held
   // grows by half at most.
-  if (read.pagesSinceParse < std::max(between, kMinPagesBetweenParses) || source.pageCount() - page < between / 2)
-    return;
+  if (source.pageCount() - page < between / 2) return;
+  // The first look, half way to a reading, only counts.
+  const int half = between / 2;
+  if (read.pagesAtLook == 0 && read.pagesSinceParse < half) return;
+  if (read.pagesAtLook > 0 && read.pagesSinceParse < std::max(between, read.pagesAtLook + half)) return;
+  const long left = read.readObjects - read.droppedObjects, before = read.leftAtLook;
+  const bool first = read.pagesAtLook == 0;
+  read.pagesAtLook = read.pagesSinceParse;
+  read.leftAtLook = left;
+  // Left growing at half the pace of the pages or more. Without the file's
+  // object streams known, nothing is counted.
+  const bool growing = read.objectsIn.empty() || left > before + before / 2;
+  if (first || !growing) return;
+  readAnew(source);
+}
+
+void PdfDocument::readAgainIfDropped(PdfImportSource& source, int page) const {
+  if (!pageWriter_ || page < 1 || page > source.pageCount()) return;
+  auto found = pageWriter_->read.find(source.id());
+  if (found == pageWriter_->read.end() || found->second.dropped.empty()) return;
+  const PageWriter::CopiedSource& read = found->second;
+  const auto dropped = [&read](QPDFObjectHandle value) {
+    return value.isIndirect() && read.dropped.count(objectKey(value.getObjGen()));
+  };
+  // What the page and the tree nodes above it give it: its boxes, turn,
+  // resources, group and contents, looked up by name: a dictionary lists no
+  // key whose value went.
+  static const char* const kOwn[] = {"/Contents", "/Group", "/BleedBox", "/TrimBox", "/ArtBox"};
+  static const char* const kInherited[] = {"/Resources", "/MediaBox", "/CropBox", "/Rotate", "/Parent"};
+  const auto droppedAt = [&dropped](QPDFObjectHandle node, const char* key) {
+    QPDFObjectHandle value = node.getKey(key);
+    if (dropped(value)) return true;
+    if (value.isIndirect() || !value.isArray()) return false;
+    for (QPDFObjectHandle item : value.aitems())
+      if (dropped(item)) return true;
+    return false;
+  };
+  bool hit = false;
+  QPDFObjectHandle node = source.page(page);
+  for (const char* key : kOwn) hit = hit || droppedAt(node, key);
+  for (int depth = 0; depth < kMaxPageTreeDepth && !hit && node.isDictionary(); ++depth) {
+    for (const char* key : kInherited) hit = hit || droppedAt(node, key);
+    node = node.getKey("/Parent");
+  }
+  if (!hit) return;
+  if (read.stale)
+    throw PdfException(
+        ErrorKind::File,
+        QStringLiteral("The PDF file \"%1\" changed while it was read.").arg(QFileInfo(source.path()).fileName()),
+        codes::kFileFailure);
+  readAnew(source);
+}
+
+void PdfDocument::readAnew(PdfImportSource& source) const {
+  PageWriter::CopiedSource& read = pageWriter_->read[source.id()];
   read.pagesSinceParse = 0;
-  read.copiesSinceParse = 0;
   // Told once: a file changed on disk stays parsed as it was first read.
   read.stale = true;
   ReleaseLater(source.reparse());
   read.stale = false;
   read.readStreams.clear();
+  read.copied.clear();
+  read.dropped.clear();
+  read.readObjects = read.droppedObjects = read.leftAtLook = 0;
+  read.pagesAtLook = 0;
 }
 
 void PdfDocument::findLastUses(PdfImportSource& source) {
@@ -1319,6 +1421,7 @@ int PdfDocument::GetInPageCount() const { return import_ ? import_->pageCount() 
 std::optional<PdfRect> PdfDocument::GetInBBox(int page, int box) const {
   if (!import_ || page < 1 || page > import_->pageCount()) return std::nullopt;
   try {
+    readAgainIfDropped(*import_, page);
     return PdfPage(import_->page(page)).box(box);
   } catch (...) {
     return std::nullopt;
@@ -1328,6 +1431,7 @@ std::optional<PdfRect> PdfDocument::GetInBBox(int page, int box) const {
 int PdfDocument::GetInRotate(int page) const {
   if (!import_ || page < 1 || page > import_->pageCount()) return 0;
   try {
+    readAgainIfDropped(*import_, page);
     return PdfPage(import_->page(page)).rotation();
   } catch (...) {
     return 0;
@@ -1414,6 +1518,7 @@ int PdfDocument::templateFor(PdfImportSource& source, int pageNumber, int box) {
   if (!inPlace && !streamed) readByQpdf_.insert(source.id());
   TemplateCopying copying{*out_, inPlace, {}, nullptr, formStreams_};
   if (streamed) {
+    readAgainIfDropped(source, pageNumber);
     copying.copy = [this, &source](QPDFObjectHandle object) { return copyImported(source, object); };
     copying.unwritten = &pageWriter_->unwrittenCopies;
   }

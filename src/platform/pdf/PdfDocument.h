@@ -414,10 +414,16 @@ class PdfDocument {
   QPDFObjectHandle copyImported(PdfImportSource& source, QPDFObjectHandle object);
   // ReleaseImportedPagesThrough for such a document, on the open import file.
   void releaseCopiedPages(int page);
+  // What was copied from the pages let go is dropped from the source's
+  // parse; a page whose own attributes or contents are among it is read
+  // from a new parse before it is read.
+  void readAgainIfDropped(PdfImportSource& source, int page) const;
+  // Parses the source anew, dropping what was read of it; throws, leaving
+  // the parse in hand, when the file changed on disk.
+  void readAnew(PdfImportSource& source) const;
   static constexpr int kParsesPerSource = 2;
   static constexpr int kMinPagesBetweenParses = 64;
   static constexpr int kMaxPagesBetweenParses = 1024;
-  static constexpr long kCopiesBetweenParses = 20000;
   // CloseFile for such a document.
   void closePageWriter();
   struct ColorSpaceEntry {
