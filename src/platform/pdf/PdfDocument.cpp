@@ -729,7 +729,6 @@ void PdfDocument::releaseCopiedPages(int page) {
     auto objects = read.objectsIn.find(stream);
     if (objects != read.objectsIn.end()) read.readObjects += objects->second;
   };
-  read.dropped.reserve(read.dropped.size() + copied.size());
   for (const QPDFObjGen& og : copied) {
     source.pdf().replaceObject(og, QPDFObjectHandle::newNull());
     read.dropped.insert(objectKey(og));
