@@ -60,6 +60,20 @@ QByteArray pictureJpeg(int page) {
   return bytes;
 }
 
+// The picture of page `n`, as an image object.
+QPDFObjectHandle picture(QPDF& q, int n) {
+  QPDFObjectHandle image = q.newStream(pictureJpeg(n).toStdString());
+  QPDFObjectHandle dict = image.getDict();
+  dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+  dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+  dict.replaceKey("/Width", QPDFObjectHandle::newInteger(240));
+  dict.replaceKey("/Height", QPDFObjectHandle::newInteger(160));
+  dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
+  dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+  dict.replaceKey("/Filter", QPDFObjectHandle::newName("/DCTDecode"));
+  return image;
+}
+
 // The media box and the other boxes of page `n` of a mixed book.
 void mixedBoxes(QPDFObjectHandle page, int n) {
   struct Size {
@@ -196,15 +210,7 @@ int generate(const char* file, int pages, bool mixed, bool linked, bool objects,
   font.replaceKey("/FontDescriptor", descriptor);
 
   for (int n = 1; n <= pages; ++n) {
-    const QByteArray jpeg = pictureJpeg(n);
-    QPDFObjectHandle image = q.newStream(jpeg.toStdString());
-    image.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-    image.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
-    image.getDict().replaceKey("/Width", QPDFObjectHandle::newInteger(240));
-    image.getDict().replaceKey("/Height", QPDFObjectHandle::newInteger(160));
-    image.getDict().replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
-    image.getDict().replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
-    image.getDict().replaceKey("/Filter", QPDFObjectHandle::newName("/DCTDecode"));
+    QPDFObjectHandle image = picture(q, n);
 
     std::string c = "q 0.2 0.3 0.6 rg 36 520 347.53 30 re f Q\n";
     c += "BT /F1 18 Tf 1 1 1 rg 46 528 Td (Chapter " + std::to_string(1 + n / 20) + ", page " + std::to_string(n) +
@@ -360,15 +366,7 @@ int generateManual(const char* file, int pages) {
   std::vector<std::pair<std::string, QPDFObjectHandle>> destinations;
   std::vector<int> firstDestination(size_t(pages) + 2, 0);
   for (int n = 1; n <= pages; ++n) {
-    const QByteArray jpeg = pictureJpeg(n);
-    QPDFObjectHandle image = q.newStream(jpeg.toStdString());
-    image.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-    image.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
-    image.getDict().replaceKey("/Width", QPDFObjectHandle::newInteger(240));
-    image.getDict().replaceKey("/Height", QPDFObjectHandle::newInteger(160));
-    image.getDict().replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
-    image.getDict().replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
-    image.getDict().replaceKey("/Filter", QPDFObjectHandle::newName("/DCTDecode"));
+    QPDFObjectHandle image = picture(q, n);
 
     QPDFObjectHandle resources = q.makeIndirectObject(QPDFObjectHandle::newDictionary());
     QPDFObjectHandle fontNames = QPDFObjectHandle::newDictionary();
