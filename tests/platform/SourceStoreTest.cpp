@@ -4,10 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <qpdf/QPDF.hh>
-
 #include <atomic>
 #include <chrono>
+#include <future>
+#include <qpdf/QPDF.hh>
 #include <thread>
 #include <vector>
 
@@ -84,6 +84,13 @@ TEST_F(SourceStoreTest, AFileIsParsedOnceUntilItChangesOnDisk) {
   EXPECT_EQ(again.facts->pageCount(), 5);
   EXPECT_EQ(again.facts->page(5)->box(pdf::kMediaBox)->width(), 400);
   EXPECT_EQ(store.parses(), 2);
+
+  // First read for a page copy: its facts come of that parse.
+  const QString other = pdf("b.pdf", 4);
+  EXPECT_TRUE(store.withSource(other, [](pdf::PdfImportSource& s) { (void)s.page(1); }));
+  ASSERT_TRUE(store.facts(other).facts);
+  EXPECT_EQ(store.facts(other).facts->pageCount(), 4);
+  EXPECT_EQ(store.parses(), 3);
 }
 
 TEST_F(SourceStoreTest, AFileThatCannotBeReadIsNamedInItsProblem) {
@@ -170,6 +177,39 @@ TEST_F(SourceStoreTest, TwoThreadsAskingAtOnceShareOneParse) {
   a.join();
   b.join();
   EXPECT_EQ(pages.load(), 600);
+  EXPECT_EQ(store.parses(), 1);
+}
+
+// A thread that holds the file, reading a page of a long book or walking its
+// damaged tree, keeps no one from the facts read before nor from a page
+// read before: the window asks them and must not wait for that thread.
+TEST_F(SourceStoreTest, FactsReadBeforeAreGivenWhileTheFileIsInUse) {
+  SourceStore store;
+  const QString file = pdf("a.pdf", 3);
+  const SourceStore::Read first = store.facts(file);
+  ASSERT_TRUE(first.facts);
+  ASSERT_TRUE(first.facts->page(2));
+  std::promise<void> inside, release;
+  std::shared_future<void> released = release.get_future().share();
+  std::thread user([&] {
+    store.withSource(file, [&](pdf::PdfImportSource&) {
+      inside.set_value();
+      released.wait();
+    });
+  });
+  inside.get_future().wait();
+  std::future<int> asked = std::async(std::launch::async, [&] {
+    const SourceStore::Read r = store.facts(file);
+    const pdf::PageFacts* page = r.facts ? r.facts->page(2) : nullptr;
+    return page ? page->rotate : -1;
+  });
+  // Bounded only so that a store that makes the caller wait fails here
+  // rather than hanging the suite.
+  const bool answered = asked.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  release.set_value();
+  user.join();
+  EXPECT_TRUE(answered) << "the facts waited for the thread holding the file";
+  EXPECT_EQ(asked.get(), 270);
   EXPECT_EQ(store.parses(), 1);
 }
 

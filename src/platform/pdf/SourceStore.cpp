@@ -47,6 +47,8 @@ struct SourceStore::Entry {
   // Threads waiting for `lock` (but for the one reading ahead when it waits
   // for a page): reading ahead lets them go first.
   std::atomic<int> waiting{0};
+  // Set with both `lock` and the store's mutex held, so that either serves
+  // to read it: facts once read are handed out under the mutex alone.
   std::shared_ptr<const SourceFacts> facts;
   std::shared_ptr<PdfImportSource> source;
   unsigned long long lastUse = 0;
@@ -227,7 +229,8 @@ std::unique_lock<std::mutex> lockCounted(Entry& entry) {
 
 }  // namespace
 
-std::shared_ptr<SourceStore::Entry> SourceStore::entryFor(const FileStamp& stamp) {
+std::shared_ptr<SourceStore::Entry> SourceStore::entryFor(const FileStamp& stamp,
+                                                          std::shared_ptr<const SourceFacts>* facts) {
   std::lock_guard<std::mutex> guard(mutex_);
   std::shared_ptr<Entry>& slot = entries_[stamp.path];
   if (!slot || !(slot->stamp == stamp)) {
@@ -235,7 +238,13 @@ std::shared_ptr<SourceStore::Entry> SourceStore::entryFor(const FileStamp& stamp
     slot->stamp = stamp;
   }
   slot->lastUse = ++clock_;
+  if (facts) *facts = slot->facts;
   return slot;
+}
+
+void SourceStore::publish(Entry& entry, std::shared_ptr<const SourceFacts> facts) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  entry.facts = std::move(facts);
 }
 
 void SourceStore::keepParsed(const std::shared_ptr<Entry>& entry) {
@@ -283,9 +292,10 @@ PageFacts factsOf(QPDFObjectHandle page) {
   return f;
 }
 
-// Parses the file and reads its page count; the entry's lock is held. The
-// pages themselves are read when they are asked for.
-std::optional<SourceProblem> parseInto(const FileStamp& stamp, std::shared_ptr<PdfImportSource>& source,
+// Parses the file and, unless `known`, makes its facts in `facts` (its page
+// count); the entry's lock is held. The pages themselves are read when they
+// are asked for.
+std::optional<SourceProblem> parseInto(const FileStamp& stamp, std::shared_ptr<PdfImportSource>& source, bool known,
                                        std::shared_ptr<const SourceFacts>& facts, const std::function<bool()>& stop,
                                        const std::shared_ptr<SourceStore*>& store) {
   const auto stopped = [&] {
@@ -305,7 +315,7 @@ std::optional<SourceProblem> parseInto(const FileStamp& stamp, std::shared_ptr<P
                          QStringLiteral("The PDF file \"%1\" cannot be read: %2")
                              .arg(QFileInfo(stamp.path).fileName(), QString::fromUtf8(e.what()))};
   }
-  if (facts) return std::nullopt;
+  if (known) return std::nullopt;
   if (stopped()) return SourceProblem{SourceProblem::Stopped, QString()};
   auto made = std::make_shared<SourceFacts>();
   made->stamp = stamp;
@@ -350,17 +360,23 @@ SourceStore::Read SourceStore::facts(const QString& file, const std::function<bo
     read.problem = missing(stamp);
     return read;
   }
-  const std::shared_ptr<Entry> entry = entryFor(stamp);
+  // Facts read before are had without the file's lock: whoever holds it
+  // meanwhile is reading a page or walking a damaged tree, which a caller
+  // after the page count, or a page read already, need not wait for.
+  const std::shared_ptr<Entry> entry = entryFor(stamp, &read.facts);
+  if (read.facts) return read;
   std::unique_lock<std::mutex> held = lockCounted(*entry);
   if (!entry->facts) {
     std::shared_ptr<PdfImportSource> source;
-    if (std::optional<SourceProblem> p = parseInto(stamp, source, entry->facts, stop, self_)) {
+    std::shared_ptr<const SourceFacts> made;
+    if (std::optional<SourceProblem> p = parseInto(stamp, source, false, made, stop, self_)) {
       held.unlock();
       forgetEntry(entry);
       read.problem = std::move(p);
       return read;
     }
     entry->source = std::move(source);
+    publish(*entry, std::move(made));
     held.unlock();
     keepParsed(entry);
   }
@@ -386,13 +402,15 @@ bool SourceStore::withSourceAt(const FileStamp& stamp, const std::function<void(
   // let go below, and this caller still gets its page.
   std::shared_ptr<PdfImportSource> source = entry->source;
   if (!source) {
-    if (std::optional<SourceProblem> p = parseInto(stamp, source, entry->facts, {}, self_)) {
+    std::shared_ptr<const SourceFacts> made;
+    if (std::optional<SourceProblem> p = parseInto(stamp, source, entry->facts != nullptr, made, {}, self_)) {
       held.unlock();
       forgetEntry(entry);
       if (problem) *problem = *p;
       return false;
     }
     entry->source = source;
+    if (made) publish(*entry, std::move(made));
     held.unlock();
     keepParsed(entry);
     held.lock();

@@ -85,8 +85,10 @@ class SourceStore {
     std::optional<SourceProblem> problem;  // set when facts is null
   };
   // The facts of the file as it is on disk now, parsed once per stamp; two
-  // threads asking for the same file share one parse. `stop` is asked before
-  // and after the parse; a stopped read gives Stopped and keeps nothing.
+  // threads asking for the same file share one parse. Facts read before are
+  // given at once, also while another thread reads a page of the file.
+  // `stop` is asked before and after the parse; a stopped read gives Stopped
+  // and keeps nothing.
   Read facts(const QString& file, const std::function<bool()>& stop = {});
 
   // The facts of the file as it is on disk now when they were read before
@@ -143,7 +145,11 @@ class SourceStore {
 
  private:
   struct Entry;
-  std::shared_ptr<Entry> entryFor(const FileStamp& stamp);
+  // The entry of the file as it is at `stamp`, made when there is none, and
+  // its facts where they were read.
+  std::shared_ptr<Entry> entryFor(const FileStamp& stamp, std::shared_ptr<const SourceFacts>* facts = nullptr);
+  // Sets the entry's facts; its lock is held.
+  void publish(Entry& entry, std::shared_ptr<const SourceFacts> facts);
   // withSource() for the file as it was at `stamp`, which the caller has
   // just found it to be: the parse of that stamp, never another's.
   bool withSourceAt(const FileStamp& stamp, const std::function<void(PdfImportSource&)>& use,
