@@ -730,8 +730,9 @@ void PdfDocument::releaseCopiedPages(int page) {
     if (objects != read.objectsIn.end()) read.readObjects += objects->second;
   };
   for (const QPDFObjGen& og : copied) {
-    source.pdf().replaceObject(og, QPDFObjectHandle::newNull());
+    // Listed first: an object gone unlisted would be read as nothing.
     read.dropped.insert(objectKey(og));
+    source.pdf().replaceObject(og, QPDFObjectHandle::newNull());
     const int stream = streamOf(og);
     if (stream != 0) ++read.droppedObjects;
     streamRead(stream);
