@@ -811,8 +811,10 @@ void PdfDocument::readAgainIfDropped(PdfImportSource& source, int page) const {
       if (dropped(item)) return true;
     return false;
   };
-  bool hit = false;
+  // A damaged file's page without its type is no page to the copier, which
+  // may have taken it for a form's resources.
   QPDFObjectHandle node = source.page(page);
+  bool hit = dropped(node);
   for (const char* key : kOwn) hit = hit || droppedAt(node, key);
   for (int depth = 0; depth < kMaxPageTreeDepth && !hit && node.isDictionary(); ++depth) {
     for (const char* key : kInherited) hit = hit || droppedAt(node, key);
