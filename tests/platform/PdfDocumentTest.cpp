@@ -57,6 +57,38 @@ QString makePage(const QTemporaryDir& dir, const QString& name, double w, double
   return file;
 }
 
+// Writes `q` to `file` with its objects in object streams, as long manuals
+// are written.
+void writeInObjectStreams(QPDF& q, const QString& file) {
+  const std::string name = file.toStdString();
+  QPDFWriter w(q, name.c_str());
+  w.setObjectStreamMode(qpdf_o_generate);
+  w.write();
+}
+
+// Places each page of `source` alone on a page of `out` and lets it go once
+// its page has ended, as tiling does; with `boxFirst`, the page's media box
+// is read before the page is taken in.
+void placeEachLettingGo(PdfDocument& doc, ErrorLog& log, const QString& source, const QString& out, int pages,
+                        bool boxFirst) {
+  ASSERT_TRUE(doc.CreateNewPDF(out));
+  ASSERT_TRUE(doc.WritePagesAsTheyEnd());
+  ASSERT_GE(doc.OpenImportFile(source, 0, QString()), 0);
+  for (int page = 1; page <= pages; ++page) {
+    SCOPED_TRACE(page);
+    if (boxFirst) {
+      ASSERT_TRUE(doc.GetInBBox(page, kMediaBox).has_value()) << log.text().toStdString();
+    }
+    const int templ = doc.ImportPage(page);
+    ASSERT_GE(templ, 0) << log.text().toStdString();
+    ASSERT_TRUE(doc.Append());
+    ASSERT_TRUE(doc.PlaceTemplateEx(templ, 0, 0, 0, 0));
+    ASSERT_TRUE(doc.EndPage());
+    ASSERT_TRUE(doc.ReleaseImportedPagesThrough(page)) << log.text().toStdString();
+  }
+  ASSERT_TRUE(doc.CloseFile()) << log.text().toStdString();
+}
+
 int countForms(const QString& file) {
   const std::string name = file.toStdString();
   QPDF q;
@@ -308,10 +340,7 @@ TEST(PdfDocumentOutput, PagesCopiedAsTheyEndKeepSharedObjectsWholeAcrossReadings
       page.replaceKey("/Contents", n == 280 ? contents[2] : contents.back());
       q.addPage(page, false);
     }
-    const std::string name = source.toStdString();
-    QPDFWriter w(q, name.c_str());
-    w.setObjectStreamMode(qpdf_o_generate);
-    w.write();
+    writeInObjectStreams(q, source);
   }
   const auto decoded = [](QPDFObjectHandle stream) {
     return std::string(reinterpret_cast<const char*>(stream.getStreamData(qpdf_dl_generalized)->getBuffer()),
@@ -408,26 +437,12 @@ TEST(PdfDocumentOutput, PagesLetGoDropOnlyTheirAnnotations) {
                       q.newStream("BT /F1 12 Tf 10 10 Td (Page " + std::to_string(n) + ") Tj ET /X1 Do"));
       q.addPage(page, false);
     }
-    const std::string name = source.toStdString();
-    QPDFWriter w(q, name.c_str());
-    w.setObjectStreamMode(qpdf_o_generate);
-    w.write();
+    writeInObjectStreams(q, source);
   }
   const QString out = dir.filePath("tiles.pdf");
   PdfDocument doc;
   ErrorLog log(doc);
-  ASSERT_TRUE(doc.CreateNewPDF(out));
-  ASSERT_TRUE(doc.WritePagesAsTheyEnd());
-  ASSERT_GE(doc.OpenImportFile(source, 0, QString()), 0);
-  for (int page = 1; page <= kPages; ++page) {
-    const int templ = doc.ImportPage(page);
-    ASSERT_GE(templ, 0) << log.text().toStdString();
-    ASSERT_TRUE(doc.Append());
-    ASSERT_TRUE(doc.PlaceTemplateEx(templ, 0, 0, 0, 0));
-    ASSERT_TRUE(doc.EndPage());
-    ASSERT_TRUE(doc.ReleaseImportedPagesThrough(page)) << log.text().toStdString();
-  }
-  ASSERT_TRUE(doc.CloseFile()) << log.text().toStdString();
+  ASSERT_NO_FATAL_FAILURE(placeEachLettingGo(doc, log, source, out, kPages, false));
   EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
   ASSERT_TRUE(qpdfCheckClean(out));
   const std::string name = out.toStdString();
@@ -488,28 +503,12 @@ TEST(PdfDocumentOutput, PagesLetGoKeepWhatLaterPagesReadThemselves) {
                                                         ") Tj ET" + (n == 1 ? " /X1 Do /X2 Do" : "")));
       q.addPage(page, false);
     }
-    const std::string name = source.toStdString();
-    QPDFWriter w(q, name.c_str());
-    w.setObjectStreamMode(qpdf_o_generate);
-    w.write();
+    writeInObjectStreams(q, source);
   }
   const QString out = dir.filePath("tiles.pdf");
   PdfDocument doc;
   ErrorLog log(doc);
-  ASSERT_TRUE(doc.CreateNewPDF(out));
-  ASSERT_TRUE(doc.WritePagesAsTheyEnd());
-  ASSERT_GE(doc.OpenImportFile(source, 0, QString()), 0);
-  for (int page = 1; page <= kPages; ++page) {
-    SCOPED_TRACE(page);
-    ASSERT_TRUE(doc.GetInBBox(page, kMediaBox).has_value()) << log.text().toStdString();
-    const int templ = doc.ImportPage(page);
-    ASSERT_GE(templ, 0) << log.text().toStdString();
-    ASSERT_TRUE(doc.Append());
-    ASSERT_TRUE(doc.PlaceTemplateEx(templ, 0, 0, 0, 0));
-    ASSERT_TRUE(doc.EndPage());
-    ASSERT_TRUE(doc.ReleaseImportedPagesThrough(page)) << log.text().toStdString();
-  }
-  ASSERT_TRUE(doc.CloseFile()) << log.text().toStdString();
+  ASSERT_NO_FATAL_FAILURE(placeEachLettingGo(doc, log, source, out, kPages, true));
   EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
   ASSERT_TRUE(qpdfCheckClean(out));
   const auto decoded = [](QPDFObjectHandle stream) {
