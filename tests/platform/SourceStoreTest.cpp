@@ -206,9 +206,14 @@ TEST_F(SourceStoreTest, FactsReadBeforeAreGivenWhileTheFileIsInUse) {
   // Bounded only so that a store that makes the caller wait fails here
   // rather than hanging the suite.
   const bool answered = asked.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  // The caller that must not wait at all, the link check of an opening job,
+  // finds them as known.
+  const std::shared_ptr<const pdf::SourceFacts> known = store.known(file);
   release.set_value();
   user.join();
   EXPECT_TRUE(answered) << "the facts waited for the thread holding the file";
+  ASSERT_TRUE(known) << "facts read before were not known while the file was in use";
+  EXPECT_EQ(known->pageCount(), 3);
   EXPECT_EQ(asked.get(), 270);
   EXPECT_EQ(store.parses(), 1);
 }

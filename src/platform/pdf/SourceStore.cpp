@@ -341,16 +341,12 @@ SourceProblem missing(const FileStamp& stamp) {
 std::shared_ptr<const SourceFacts> SourceStore::known(const QString& file) {
   const FileStamp stamp = FileStamp::of(file);
   if (stamp.size < 0) return nullptr;
-  std::shared_ptr<Entry> entry;
-  {
-    std::lock_guard<std::mutex> guard(mutex_);
-    const auto it = entries_.find(stamp.path);
-    if (it == entries_.end() || !(it->second->stamp == stamp)) return nullptr;
-    entry = it->second;
-  }
-  std::unique_lock<std::mutex> held(entry->lock, std::try_to_lock);
-  if (!held.owns_lock()) return nullptr;
-  return entry->facts;
+  // Facts are published under the store's mutex: a file in use by a reader
+  // this moment is as known as an idle one.
+  std::lock_guard<std::mutex> guard(mutex_);
+  const auto it = entries_.find(stamp.path);
+  if (it == entries_.end() || !(it->second->stamp == stamp)) return nullptr;
+  return it->second->facts;
 }
 
 SourceStore::Read SourceStore::facts(const QString& file, const std::function<bool()>& stop) {

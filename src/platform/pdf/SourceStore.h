@@ -91,9 +91,9 @@ class SourceStore {
   // and keeps nothing.
   Read facts(const QString& file, const std::function<bool()>& stop = {});
 
-  // The facts of the file as it is on disk now when they were read before
-  // and nobody is reading or using the file this moment; null otherwise.
-  // Never parses, so a caller that must not wait can ask it.
+  // The facts of the file as it is on disk now when they were read before,
+  // also while another thread reads or uses the file; null otherwise. Never
+  // parses or waits for the file, so a caller that must not wait can ask it.
   std::shared_ptr<const SourceFacts> known(const QString& file);
 
   // Runs `use` with the parsed file under that file's own lock (qpdf is not
