@@ -67,10 +67,12 @@ void writeInObjectStreams(QPDF& q, const QString& file) {
 }
 
 // Places each page of `source` alone on a page of `out` and lets it go once
-// its page has ended, as tiling does; with `boxFirst`, the page's media box
-// is read before the page is taken in.
-void placeEachLettingGo(PdfDocument& doc, ErrorLog& log, const QString& source, const QString& out, int pages,
-                        bool boxFirst) {
+// its page has ended, as tiling does, and checks that nothing was told and
+// `out` is clean; with `boxFirst`, the page's media box is read before the
+// page is taken in.
+void placeEachLettingGo(const QString& source, const QString& out, int pages, bool boxFirst) {
+  PdfDocument doc;
+  ErrorLog log(doc);
   ASSERT_TRUE(doc.CreateNewPDF(out));
   ASSERT_TRUE(doc.WritePagesAsTheyEnd());
   ASSERT_GE(doc.OpenImportFile(source, 0, QString()), 0);
@@ -87,6 +89,38 @@ void placeEachLettingGo(PdfDocument& doc, ErrorLog& log, const QString& source, 
     ASSERT_TRUE(doc.ReleaseImportedPagesThrough(page)) << log.text().toStdString();
   }
   ASSERT_TRUE(doc.CloseFile()) << log.text().toStdString();
+  EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
+  ASSERT_TRUE(qpdfCheckClean(out));
+}
+
+std::string decoded(QPDFObjectHandle stream) {
+  std::shared_ptr<Buffer> data = stream.getStreamData(qpdf_dl_generalized);
+  return std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+}
+
+// The form each page of `out` places, where `out` places each of the
+// `pages` pages of `source` alone, once it is checked to draw what its page
+// drew; `q` and `original` hold the two files read.
+std::vector<QPDFObjectHandle> placedAsDrawn(const QString& out, const QString& source, int pages, QPDF& q,
+                                            QPDF& original) {
+  const std::string name = out.toStdString(), from = source.toStdString();
+  q.processFile(name.c_str());
+  original.processFile(from.c_str());
+  std::vector<QPDFObjectHandle> all = q.getAllPages(), originals = original.getAllPages(), placed;
+  EXPECT_EQ(all.size(), size_t(pages));
+  EXPECT_EQ(originals.size(), size_t(pages));
+  for (size_t page = 0; page < all.size() && page < originals.size(); ++page) {
+    SCOPED_TRACE(page + 1);
+    QPDFObjectHandle xobjects = all[page].getKey("/Resources").getKey("/XObject");
+    EXPECT_EQ(xobjects.getKeys().size(), 1u);
+    QPDFObjectHandle form = xobjects.getKeys().empty() ? QPDFObjectHandle::newNull()
+                                                       : xobjects.getKey(*xobjects.getKeys().begin());
+    EXPECT_TRUE(form.isStream());
+    if (form.isStream()) EXPECT_EQ(decoded(form), decoded(originals[page].getKey("/Contents")));
+    placed.push_back(form);
+  }
+  placed.resize(size_t(pages), QPDFObjectHandle::newNull());
+  return placed;
 }
 
 int countForms(const QString& file) {
@@ -342,10 +376,6 @@ TEST(PdfDocumentOutput, PagesCopiedAsTheyEndKeepSharedObjectsWholeAcrossReadings
     }
     writeInObjectStreams(q, source);
   }
-  const auto decoded = [](QPDFObjectHandle stream) {
-    return std::string(reinterpret_cast<const char*>(stream.getStreamData(qpdf_dl_generalized)->getBuffer()),
-                       stream.getStreamData(qpdf_dl_generalized)->getSize());
-  };
   for (const bool changed : {false, true}) {
     SCOPED_TRACE(changed ? "source changed part way" : "source as it was");
     const QString out = dir.filePath(changed ? "changed.pdf" : "tiles.pdf");
@@ -374,19 +404,12 @@ TEST(PdfDocumentOutput, PagesCopiedAsTheyEndKeepSharedObjectsWholeAcrossReadings
     ASSERT_TRUE(doc.CloseFile()) << log.text().toStdString();
     ASSERT_TRUE(qpdfCheckClean(out));
 
-    const std::string name = out.toStdString(), from = source.toStdString();
     QPDF q, original;
-    q.processFile(name.c_str());
-    original.processFile(from.c_str());
-    std::vector<QPDFObjectHandle> pages = q.getAllPages(), originals = original.getAllPages();
-    ASSERT_EQ(pages.size(), size_t(kPages));
+    std::vector<QPDFObjectHandle> placedForms;
+    ASSERT_NO_FATAL_FAILURE(placedForms = placedAsDrawn(out, source, kPages, q, original));
     for (int page = 0; page < kPages; ++page) {
       SCOPED_TRACE(page + 1);
-      QPDFObjectHandle xobjects = pages[size_t(page)].getKey("/Resources").getKey("/XObject");
-      ASSERT_EQ(xobjects.getKeys().size(), 1u);
-      QPDFObjectHandle placed = xobjects.getKey(*xobjects.getKeys().begin());
-      ASSERT_TRUE(placed.isStream());
-      EXPECT_EQ(decoded(placed), decoded(originals[size_t(page)].getKey("/Contents")));
+      QPDFObjectHandle placed = placedForms[size_t(page)];
       QPDFObjectHandle resources = placed.getDict().getKey("/Resources");
       EXPECT_TRUE(resources.getKey("/Font").getKey("/F1").getKey("/BaseFont").isNameAndEquals("/Helvetica"));
       EXPECT_EQ(decoded(resources.getKey("/XObject").getKey("/X1")), "0 0 20 20 re f");
@@ -440,11 +463,7 @@ TEST(PdfDocumentOutput, PagesLetGoDropOnlyTheirAnnotations) {
     writeInObjectStreams(q, source);
   }
   const QString out = dir.filePath("tiles.pdf");
-  PdfDocument doc;
-  ErrorLog log(doc);
-  ASSERT_NO_FATAL_FAILURE(placeEachLettingGo(doc, log, source, out, kPages, false));
-  EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
-  ASSERT_TRUE(qpdfCheckClean(out));
+  ASSERT_NO_FATAL_FAILURE(placeEachLettingGo(source, out, kPages, false));
   const std::string name = out.toStdString();
   QPDF q;
   q.processFile(name.c_str());
@@ -506,28 +525,13 @@ TEST(PdfDocumentOutput, PagesLetGoKeepWhatLaterPagesReadThemselves) {
     writeInObjectStreams(q, source);
   }
   const QString out = dir.filePath("tiles.pdf");
-  PdfDocument doc;
-  ErrorLog log(doc);
-  ASSERT_NO_FATAL_FAILURE(placeEachLettingGo(doc, log, source, out, kPages, true));
-  EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
-  ASSERT_TRUE(qpdfCheckClean(out));
-  const auto decoded = [](QPDFObjectHandle stream) {
-    std::shared_ptr<Buffer> data = stream.getStreamData(qpdf_dl_generalized);
-    return std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
-  };
-  const std::string name = out.toStdString(), from = source.toStdString();
+  ASSERT_NO_FATAL_FAILURE(placeEachLettingGo(source, out, kPages, true));
   QPDF q, original;
-  q.processFile(name.c_str());
-  original.processFile(from.c_str());
-  std::vector<QPDFObjectHandle> pages = q.getAllPages(), originals = original.getAllPages();
-  ASSERT_EQ(pages.size(), size_t(kPages));
+  std::vector<QPDFObjectHandle> placedForms;
+  ASSERT_NO_FATAL_FAILURE(placedForms = placedAsDrawn(out, source, kPages, q, original));
   for (int page = 0; page < kPages; ++page) {
     SCOPED_TRACE(page + 1);
-    QPDFObjectHandle xobjects = pages[size_t(page)].getKey("/Resources").getKey("/XObject");
-    ASSERT_EQ(xobjects.getKeys().size(), 1u);
-    QPDFObjectHandle placed = xobjects.getKey(*xobjects.getKeys().begin());
-    ASSERT_TRUE(placed.isStream());
-    EXPECT_EQ(decoded(placed), decoded(originals[size_t(page)].getKey("/Contents")));
+    QPDFObjectHandle placed = placedForms[size_t(page)];
     EXPECT_EQ(placed.getDict().getKey("/BBox").unparse(), page == 2 ? "[ 0 0 150 250 ]" : "[ 0 0 200 300 ]");
     QPDFObjectHandle resources = placed.getDict().getKey("/Resources");
     EXPECT_TRUE(resources.getKey("/Font").getKey("/F1").getKey("/BaseFont").isNameAndEquals("/Helvetica"));
