@@ -195,7 +195,6 @@ RunOutcome imposeSides(engine::ImpositionRun& run, const QList<model::SignatureS
   o.notices << forms.finish();
   o.exported = forms.files();
   o.written = forms.sidesWritten();
-  run.Saves = nullptr;
   // An engine still held belongs to a run cut short: its document is dropped
   // here, on the thread that made it.
   run.dropEngine();
