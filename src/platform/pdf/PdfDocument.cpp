@@ -51,7 +51,8 @@ PdfException notWritten(const QString& file, const platform::CheckedSaveFile& ou
 // down: qpdf's push of inherited attributes to the pages follows the kids
 // without looking back, and a tree that holds itself takes it down.
 bool treeHoldsTogether(QPDFObjectHandle node, std::set<QPDFObjGen>& seen, int depth = 0) {
-  if (depth > 64 || !node.isDictionary()) return depth <= 64;
+  if (depth > kMaxPageTreeDepth) return false;
+  if (!node.isDictionary()) return true;
   if (node.isIndirect() && !seen.insert(node.getObjGen()).second) return false;
   QPDFObjectHandle kids = node.getKey("/Kids");
   if (!kids.isArray()) return true;
