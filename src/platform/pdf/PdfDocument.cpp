@@ -1396,10 +1396,8 @@ bool PdfDocument::BuildOnImportFile(const QString& file) {
   }
   try {
     QPDF& base = source->pdf();
-    std::set<QPDFObjGen> seen;
-    if (!treeHoldsTogether(base.getRoot().getKey("/Pages"), seen)) return false;
     // The pages keep what they inherit once they leave their own tree.
-    QPDFPageDocumentHelper(base).pushInheritedAttributesToPage();
+    pushInheritedOnce(*source, 0);
     QPDFObjectHandle pages = base.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Pages /Kids [] /Count 0 >>"));
     QPDFObjectHandle root = base.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Catalog >>"));
     root.replaceKey("/Pages", pages);
