@@ -160,7 +160,7 @@ TEST_F(PdfPageTreeTest, DescentFindsTheWalksPagesInADeepTree) {
     EXPECT_EQ(lookedUp(source), expected);
     EXPECT_FALSE(source.walkedWholeTree());
     // Inherited from the root through the descended nodes.
-    EXPECT_EQ(pdf::PdfImportSource::box(source.page(pages), pdf::kMediaBox)->height(), 300);
+    EXPECT_EQ(pdf::PdfPage(source.page(pages)).box(pdf::kMediaBox)->height(), 300);
     EXPECT_THROW(source.page(pages + 1), pdf::PdfException);
   }
 }

@@ -56,10 +56,6 @@ class PdfImportSource {
   bool inheritedPushed() const { return inheritedPushed_; }
   void setInheritedPushed() { inheritedPushed_ = true; }
 
-  // The box of a page; media and crop inherit, the others do not (what
-  // PdfPage reads; see there for the page's other attributes).
-  static std::optional<PdfRect> box(QPDFObjectHandle page, int box) { return PdfPage(std::move(page)).box(box); }
-
  private:
   // Page `index` from 0 reached from the root by the /Count of each node;
   // null where the tree does not hold together on the way.
