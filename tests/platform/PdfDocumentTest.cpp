@@ -14,6 +14,7 @@
 #include "platform/pdf/DeferredRelease.h"
 #include "platform/pdf/PdfDocument.h"
 #include "support/FullDisk.h"
+#include "support/HostilePdfs.h"
 
 using namespace pdf;
 
@@ -696,6 +697,9 @@ TEST(PdfDocumentOutput, BuiltInsideItsSourceWritesOnlyWhatItsPagesReach) {
   ErrorLog log(doc);
   ASSERT_TRUE(doc.CreateNewPDF(out));
   EXPECT_FALSE(doc.BuildOnImportFile(dir.filePath("missing.pdf")));
+  // A tree that lists itself would take the push of inherited attributes
+  // down with it: refused, and the document stays free to build on another.
+  EXPECT_FALSE(doc.BuildOnImportFile(testsupport::branchLoopPdf(dir.filePath("loop.pdf"))));
   ASSERT_TRUE(doc.BuildOnImportFile(source));
   EXPECT_FALSE(doc.BuildOnImportFile(source));  // only a new document
   ASSERT_GE(doc.OpenImportFile(source, 0, QString()), 0);
