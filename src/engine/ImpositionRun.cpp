@@ -17,9 +17,11 @@ ImpositionRun::~ImpositionRun() {
 
 void ImpositionRun::dropEngine() {
   if (!ImpositionEngine) return;
-  ImpositionEngine->AbandonFile();
-  ImpositionEngine->FreePDF();
-  ImpositionEngine.reset();
+  // Gone from the run whatever its letting go throws, so that no later side
+  // writes into an engine that failed half way.
+  const std::unique_ptr<ImpositionEngineDocument> engine = std::move(ImpositionEngine);
+  engine->AbandonFile();
+  engine->FreePDF();
 }
 
 void ShowRunMessages(ImpositionRun& run) {

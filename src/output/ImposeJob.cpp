@@ -37,6 +37,20 @@ void completeResult(ImpositionRun& run) {
   // A fatal error, or a side the one document lacks, ends the run.
   if (r.stopsRun) run.StopOutputFlag = true;
 }
+// Marks the requested side failed; a one-file run, whose file would lack
+// it, stops and leaves no file.
+void failSide(ImpositionRun& run) {
+  const engine::SideRequest& side = run.Request;
+  run.SideFailed = true;
+  base::Log::write(QStringLiteral("Imposition of side %1 (signature %2, %3) failed")
+                       .arg(side.SideSequence)
+                       .arg(side.SignatureNumber)
+                       .arg(side.IsBack ? QStringLiteral("back") : QStringLiteral("front")));
+  if (side.oneFile()) {
+    run.StopOutputFlag = true;
+    run.dropEngine();
+  }
+}
 }  // namespace
 
 void BeginOutputRun(ImpositionRun& run) {
@@ -80,18 +94,7 @@ bool ImposeRequestedSide(ImpositionRun& run) {
     run.Result = run.ImpositionEngine->DoImpose(run);
     completeResult(run);
     imposed = run.Result.imposed;
-    if (!imposed) {
-      run.SideFailed = true;
-      base::Log::write(QStringLiteral("Imposition of side %1 (signature %2, %3) failed")
-                           .arg(side.SideSequence)
-                           .arg(side.SignatureNumber)
-                           .arg(side.IsBack ? QStringLiteral("back") : QStringLiteral("front")));
-      if (side.oneFile()) {
-        // The one file would lack this side: stop the run and leave no file.
-        run.StopOutputFlag = true;
-        run.dropEngine();
-      }
-    }
+    if (!imposed) failSide(run);
     if (run.ImpositionEngine && !keep) {
       // The last side of the run, or a preview: the engine has written and
       // closed its file.
@@ -99,6 +102,15 @@ bool ImposeRequestedSide(ImpositionRun& run) {
       run.ImpositionEngine.reset();
     }
   } catch (...) {
+    // A side that threw failed as surely as one the engine said failed, and
+    // its result says so too, whatever the engine had handed back. Letting
+    // go of an engine that threw may throw again: the first fault is the
+    // one told.
+    run.Result.imposed = false;
+    try {
+      failSide(run);
+    } catch (...) {
+    }
     base::HandleExceptionAt(QStringLiteral("Imposition Engine-010"));
     imposed = false;
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <type_traits>
 
 #include "base/JobState.h"
@@ -21,6 +22,7 @@ struct EngineLog {
   QStringList events;
   QList<bool> results;  // what DoImpose answers, in order; true when empty
   GapCheck gaps;        // what each side's gap check finds
+  bool freeThrows = false;  // letting go of the file fails
 };
 
 class FakeEngine : public ImpositionEngineDocument {
@@ -37,7 +39,10 @@ class FakeEngine : public ImpositionEngineDocument {
     return given;
   }
   void AbandonFile() override { log_.events << QStringLiteral("e%1 abandon").arg(id_); }
-  void FreePDF() override { log_.events << QStringLiteral("e%1 free").arg(id_); }
+  void FreePDF() override {
+    log_.events << QStringLiteral("e%1 free").arg(id_);
+    if (log_.freeThrows) throw std::runtime_error("the file could not be let go");
+  }
 
  private:
   EngineLog& log_;
@@ -183,6 +188,24 @@ TEST_F(ImposeFixture, FailedSideStopsTheOneFileRunAndIsReported) {
   log.results = {false};
   ImpositionRun preview = fake(ImpositionRun::preview());
   EXPECT_FALSE(ImposeJob(preview, 1, 0, 1));
+}
+
+// A side whose engine threw after it had imposed is a failed side: its
+// result, the run's failed flag and a one-file run's stop all say so.
+TEST_F(ImposeFixture, ASideThatThrewAfterImposingIsFailed) {
+  log.freeThrows = true;
+  ImpositionRun preview = fake(ImpositionRun::preview());
+  EXPECT_FALSE(ImposeJob(preview, 1, 0, 1));
+  EXPECT_FALSE(preview.Result.imposed);
+  EXPECT_TRUE(preview.SideFailed);
+
+  ImpositionRun run = fake(ImpositionRun::output(true));
+  BeginOutputRun(run);
+  EXPECT_FALSE(side(run, 1, true, true));
+  EXPECT_FALSE(run.Result.imposed);
+  EXPECT_TRUE(run.SideFailed);
+  EXPECT_TRUE(run.StopOutputFlag);
+  EndOutputRun(run);
 }
 
 TEST_F(ImposeFixture, LaterSideWithoutEngineFailsCleanly) {
