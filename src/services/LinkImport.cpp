@@ -115,6 +115,10 @@ struct ImportRun {
   }
   // Why a page of the file cannot be a book's page; empty when it can.
   QString unusable(int page, const std::optional<PageBoxMeasurer::Measure>& m) const {
+    // A page the file could not give, for a reason of the file's own (its
+    // page tree holds itself, or counts pages it does not hold).
+    if (!m)
+      if (const QString why = facts->pageProblem(page); !why.isEmpty()) return why;
     return UnusablePageBox(info.fileName(), page, m ? std::optional<pdf::PdfRect>(m->rect) : std::nullopt);
   }
 };

@@ -99,6 +99,8 @@ bool UpdateModifiedLinks(const LinkStatusReport& report, bool* cancelled) {
             if (!read.facts->repairs.isEmpty()) u.note = RepairedFileNote(name, read.facts->repairs.front());
             const pdf::PageFacts* page = read.facts->page(u.link.PageNumber);
             if (!page) {
+              u.problem = read.facts->pageProblem(u.link.PageNumber);
+              if (!u.problem.isEmpty()) continue;
               u.problem = QStringLiteral("Page %1 is not in \"%2\": the file has %3 pages.")
                               .arg(u.link.PageNumber)
                               .arg(name)

@@ -234,6 +234,105 @@ TEST_F(PdfPageTreeTest, ALoopInTheTreeIsToldAsADamagedFile) {
   }
 }
 
+// A tree of one wide level, as many producers write it, with one of its
+// kids damaged: the pages are the repairing walk's.
+TEST_F(PdfPageTreeTest, AFlatTreeWithADamagedKidGivesTheWalksPages) {
+  const std::vector<std::pair<const char*, std::string>> cases{
+      {"a kid that is missing", ""},
+      {"a kid that is no page dictionary", "[1 2 3]"},
+      {"a page without its type", "<< /Parent 2 0 R /QbPage 99 >>"},
+      {"a page that is a node", "<< /Type /Page /Parent 2 0 R /Kids [] /QbPage 98 >>"},
+  };
+  for (const auto& [name, body] : cases) {
+    SCOPED_TRACE(name);
+    Tree tree = Tree::of(300, 300);
+    ASSERT_EQ(tree.kids.size(), 1u);  // the root alone
+    std::map<int, std::string> written = tree.write();
+    const int damaged = tree.kids.at(2)[150];
+    if (body.empty())
+      written.erase(damaged);
+    else
+      written[damaged] = body;
+    const QString file = save("flat.pdf", written);
+    const std::vector<int> expected = walked(file);
+    ASSERT_FALSE(expected.empty());
+    pdf::PdfImportSource source(1, file, QString(), true);
+    EXPECT_EQ(lookedUp(source), expected);
+    EXPECT_EQ(source.pageCount(), int(expected.size()));
+  }
+}
+
+// A tree whose root's count adds up but one of whose inner nodes holds
+// fewer pages than it counts is found out only when a page under it is
+// looked up: the pages it holds are read, and one it counted and does not
+// hold is told as the file's damage, through the store as well.
+TEST_F(PdfPageTreeTest, ACountFoundNotToAddUpIsToldAsTheFilesDamage) {
+  Tree tree = Tree::of(40, 3);
+  tree.kids[tree.pageParent()].pop_back();
+  const QString file = save("short.pdf", tree.write());
+  const std::vector<int> expected = walked(file);
+  ASSERT_EQ(expected.size(), 39u);
+  {
+    pdf::PdfImportSource source(1, file, QString(), true);
+    ASSERT_EQ(source.pageCount(), 40);  // what the root counts, before the tree is known
+    EXPECT_EQ(lookedUp(source), expected);
+    EXPECT_TRUE(source.walkedWholeTree());
+    try {
+      (void)source.page(40);
+      FAIL() << "a page the tree does not hold was given";
+    } catch (const pdf::PdfException& e) {
+      EXPECT_EQ(e.error().kind, pdf::ErrorKind::File);
+      EXPECT_EQ(e.error().message.toStdString(),
+                "The PDF file \"short.pdf\" is damaged: its page tree counts 40 pages but holds 39.");
+    }
+  }
+  pdf::SourceStore store;
+  const pdf::SourceStore::Read r = store.facts(file);
+  ASSERT_TRUE(r.facts);
+  for (int n = 1; n <= r.facts->pageCount(); ++n) (void)r.facts->page(n);
+  EXPECT_EQ(r.facts->page(40), nullptr);
+  EXPECT_NE(r.facts->pageProblem(40).indexOf("counts 40 pages but holds 39"), -1)
+      << r.facts->pageProblem(40).toStdString();
+  EXPECT_TRUE(r.facts->pageProblem(39).isEmpty());
+}
+
+// Two real pages and a root that counts four, its third kid a node that
+// leads back to the root: the pages before the loop are read, and every
+// page after it names the loop as the file's damage, also through the
+// store, however often it is asked.
+TEST_F(PdfPageTreeTest, APageBehindALoopNamesTheLoop) {
+  const QString file = save("loop.pdf", {
+                                            {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+                                            {2, "<< /Type /Pages /MediaBox [0 0 200 300] /Count 4 "
+                                                "/Kids [3 0 R 4 0 R 5 0 R] >>"},
+                                            {3, "<< /Type /Page /Parent 2 0 R /QbPage 1 >>"},
+                                            {4, "<< /Type /Page /Parent 2 0 R /QbPage 2 >>"},
+                                            {5, "<< /Type /Pages /Parent 2 0 R /Count 2 /Kids [2 0 R] >>"},
+                                        });
+  pdf::PdfImportSource source(1, file, QString(), true);
+  ASSERT_EQ(source.pageCount(), 4);
+  EXPECT_EQ(mark(source.page(1)), 1);
+  EXPECT_EQ(mark(source.page(2)), 2);
+  for (int n : {3, 4, 3}) {
+    SCOPED_TRACE(n);
+    try {
+      (void)source.page(n);
+      FAIL() << "a page behind the loop was given";
+    } catch (const pdf::PdfException& e) {
+      EXPECT_EQ(e.error().kind, pdf::ErrorKind::File);
+      EXPECT_NE(e.error().message.indexOf("\"loop.pdf\" is damaged"), -1) << e.error().message.toStdString();
+      EXPECT_NE(e.error().message.indexOf("Loop detected"), -1) << e.error().message.toStdString();
+    }
+  }
+  EXPECT_FALSE(source.treeFault().isEmpty());
+  pdf::SourceStore store;
+  const pdf::SourceStore::Read r = store.facts(file);
+  ASSERT_TRUE(r.facts);
+  ASSERT_TRUE(r.facts->page(2));
+  EXPECT_EQ(r.facts->page(4), nullptr);
+  EXPECT_NE(r.facts->pageProblem(4).indexOf("Loop detected"), -1) << r.facts->pageProblem(4).toStdString();
+}
+
 // The store reads a page's facts when they are first asked for, through the
 // same lookups, and keeps them.
 TEST_F(PdfPageTreeTest, TheStoreReadsOnlyThePagesAskedForAndKeepsThem) {

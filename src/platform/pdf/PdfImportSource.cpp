@@ -33,20 +33,6 @@ long long pagesUnder(QPDFObjectHandle kid) {
   return n >= 0 && n <= kMaxTreeCount ? n : -1;
 }
 
-// The pages the root promises when its own kids add up to them; -1 otherwise.
-long long rootCount(QPDFObjectHandle root) {
-  if (!root.isIndirect() || !root.isDictionary() || !root.getKey("/Kids").isArray()) return -1;
-  QPDFObjectHandle count = root.getKey("/Count");
-  if (!count.isInteger() || count.getIntValue() < 1 || count.getIntValue() > kMaxTreeCount) return -1;
-  long long sum = 0;
-  for (QPDFObjectHandle kid : root.getKey("/Kids").aitems()) {
-    const long long n = pagesUnder(kid);
-    if (n < 0) return -1;
-    sum += n;
-  }
-  return sum == count.getIntValue() ? sum : -1;
-}
-
 }  // namespace
 
 PdfImportSource::PdfImportSource(int id, const QString& path, const QString& password, bool keepOpen)
@@ -91,9 +77,12 @@ std::shared_ptr<QPDF> PdfImportSource::reparse() {
   const QPDFObjectHandle oldCatalog = catalog_;
   const bool walked = walked_;
   const bool pushed = inheritedPushed_;
+  std::map<QPDFObjGen, NodeKids> oldNodes = std::move(nodes_);
+  const QString oldFault = treeFault_, oldCountFault = countFault_;
   try {
     pdf_ = std::make_shared<QPDF>();
     pages_.clear();
+    nodes_.clear();
     walked_ = false;
     inheritedPushed_ = false;
     parse();
@@ -113,6 +102,9 @@ std::shared_ptr<QPDF> PdfImportSource::reparse() {
     catalog_ = oldCatalog;
     walked_ = walked;
     inheritedPushed_ = pushed;
+    nodes_ = std::move(oldNodes);
+    treeFault_ = oldFault;
+    countFault_ = oldCountFault;
     throw;
   }
   return old;
@@ -135,9 +127,10 @@ void PdfImportSource::parse() {
     // its objects and takes a second; a side needs a few pages. The tree is
     // descended to those where it holds together, and walked whole with
     // qpdf's repair where it does not.
-    const long long count = rootCount(catalog_.getKey("/Pages"));
-    if (count > 0)
-      pages_.resize(size_t(count));
+    QPDFObjectHandle root = catalog_.getKey("/Pages");
+    const NodeKids* top = root.isIndirect() && root.isDictionary() ? &kidsOf(root) : nullptr;
+    if (top && top->holds && top->count >= 1)
+      pages_.resize(size_t(top->count));
     else
       walkWholeTree();
   } catch (QPDFExc& e) {
@@ -163,6 +156,10 @@ void PdfImportSource::parse() {
 }
 
 QPDFObjectHandle PdfImportSource::page(int page) const {
+  if (!treeFault_.isEmpty()) throw PdfException(ErrorKind::File, treeFault_, codes::kFileFailure);
+  // A page the root counted and the repaired tree does not hold.
+  if (page > pageCount() && !countFault_.isEmpty())
+    throw PdfException(ErrorKind::File, countFault_, codes::kFileFailure);
   if (page < 1 || page > pageCount())
     throw PdfException(ErrorKind::Value,
                        QStringLiteral("Page %1 does not exist in \"%2\" (%3 pages).")
@@ -177,31 +174,67 @@ QPDFObjectHandle PdfImportSource::page(int page) const {
     slot = found;
     return found;
   }
+  const size_t counted = pages_.size();
   walkWholeTree();
+  // The pages were numbered by the root's count until now: the pages the
+  // repaired tree holds are read from it, with a note, and one it counted
+  // but does not hold is told as the damage it is.
+  if (pages_.size() != counted) {
+    countFault_ = QStringLiteral("The PDF file \"%1\" is damaged: its page tree counts %2 pages but holds %3.")
+                      .arg(QFileInfo(path_).fileName())
+                      .arg(counted)
+                      .arg(pages_.size());
+    repairs_.push_back(countFault_.toStdString());
+  }
   return this->page(page);
+}
+
+const PdfImportSource::NodeKids& PdfImportSource::kidsOf(QPDFObjectHandle node) const {
+  auto [at, made] = nodes_.try_emplace(node.getObjGen());
+  NodeKids& k = at->second;
+  if (!made) return k;
+  QPDFObjectHandle count = node.getKey("/Count");
+  QPDFObjectHandle kids = node.getKey("/Kids");
+  if (!count.isInteger() || !kids.isArray()) return k;
+  long long sum = 0;
+  k.kids.reserve(size_t(kids.getArrayNItems()));
+  k.before.reserve(size_t(kids.getArrayNItems()));
+  for (QPDFObjectHandle kid : kids.aitems()) {
+    const long long n = pagesUnder(kid);
+    if (n < 0 || sum + n > kMaxTreeCount) {
+      k.kids.clear();
+      k.before.clear();
+      return k;
+    }
+    k.kids.push_back(kid);
+    k.before.push_back(sum);
+    sum += n;
+  }
+  // Kids that do not add up to their node's count mean some page number
+  // of the tree is not where the counts put it.
+  k.holds = sum == count.getIntValue();
+  k.count = sum;
+  if (!k.holds) {
+    k.kids.clear();
+    k.before.clear();
+  }
+  return k;
 }
 
 QPDFObjectHandle PdfImportSource::descend(long long index) const {
   QPDFObjectHandle node = QPDFObjectHandle(catalog_).getKey("/Pages");
   std::vector<QPDFObjGen> path{node.getObjGen()};
   for (int depth = 0; depth < kMaxPageTreeDepth; ++depth) {
-    QPDFObjectHandle count = node.getKey("/Count");
-    if (!count.isInteger()) return {};
-    long long sum = 0, before = 0;
-    QPDFObjectHandle chosen;
-    for (QPDFObjectHandle kid : node.getKey("/Kids").aitems()) {
-      const long long n = pagesUnder(kid);
-      if (n < 0) return {};
-      if (!chosen.isInitialized() && index < sum + n) chosen = kid, before = sum;
-      sum += n;
-    }
-    // Kids that do not add up to their node's count mean some page number
-    // of the tree is not where the counts put it.
-    if (sum != count.getIntValue() || !chosen.isInitialized()) return {};
+    const NodeKids& k = kidsOf(node);
+    if (!k.holds || index < 0 || index >= k.count) return {};
+    // The last kid with fewer pages before it than the index; kids of no
+    // pages are passed over.
+    const size_t at = size_t(std::upper_bound(k.before.begin(), k.before.end(), index) - k.before.begin()) - 1;
+    QPDFObjectHandle chosen = k.kids[at];
     if (std::find(path.begin(), path.end(), chosen.getObjGen()) != path.end()) return {};  // a loop
     if (isName(chosen.getKey("/Type"), "/Page")) return chosen;
     path.push_back(chosen.getObjGen());
-    index -= before;
+    index -= k.before[at];
     node = chosen;
   }
   return {};
@@ -214,10 +247,12 @@ void PdfImportSource::walkWholeTree() const {
   try {
     all = pdf_->getAllPages();
   } catch (QPDFExc& e) {
-    throw PdfException(ErrorKind::File,
-                       QStringLiteral("The PDF file \"%1\" is damaged and cannot be read: %2")
-                           .arg(name, QString::fromStdString(e.getMessageDetail())),
-                       codes::kFileFailure);
+    const QString fault = QStringLiteral("The PDF file \"%1\" is damaged and cannot be read: %2")
+                              .arg(name, QString::fromStdString(e.getMessageDetail()));
+    // Met on a lookup, the file opened already: every later page is told
+    // the same, without walking the broken tree again.
+    if (!pages_.empty()) treeFault_ = fault;
+    throw PdfException(ErrorKind::File, fault, codes::kFileFailure);
   }
   const bool looked = !pages_.empty();
   pages_ = std::move(all);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <map>
 #include <memory>
 #include <optional>
 #include <qpdf/QPDF.hh>
@@ -32,8 +33,13 @@ class PdfImportSource {
   // Page `page` from 1; throws when it does not exist. Only the page tree's
   // nodes on the way to it are read, where the tree holds together; where it
   // does not, every page is walked once with qpdf's repair, and the number
-  // of pages is then what that walk found.
+  // of pages is then what that walk found (a page the root counted beyond
+  // them throws, naming the damage). A tree the walk cannot read makes the
+  // file damaged: every page then throws treeFault().
   QPDFObjectHandle page(int page) const;
+  // Why the file's page tree cannot be trusted, as the user reads it; empty
+  // while no lookup has found it broken past repair.
+  const QString& treeFault() const { return treeFault_; }
   // Reads the file anew, so that what was read of it so far can be freed:
   // the old parse is handed back for the caller to let go of, and no
   // handle into it (a page taken before) is of the new one. An object's
@@ -57,6 +63,17 @@ class PdfImportSource {
   void setInheritedPushed() { inheritedPushed_ = true; }
 
  private:
+  // What a tree node's kids hold, checked once when the node is first met:
+  // each kid and the pages before it. Without it each page looked up would
+  // check every sibling again, which on a tree of one wide level costs the
+  // square of the pages.
+  struct NodeKids {
+    bool holds = false;  // the kids are pages and nodes that add up to the node's count
+    std::vector<QPDFObjectHandle> kids;
+    std::vector<long long> before;  // pages under the kids before each one
+    long long count = 0;
+  };
+  const NodeKids& kidsOf(QPDFObjectHandle node) const;
   // Page `index` from 0 reached from the root by the /Count of each node;
   // null where the tree does not hold together on the way.
   QPDFObjectHandle descend(long long index) const;
@@ -78,6 +95,9 @@ class PdfImportSource {
   QPDFObjectHandle catalog_;
   int minorVersion_ = 0;
   mutable std::vector<std::string> repairs_;
+  mutable std::map<QPDFObjGen, NodeKids> nodes_;
+  mutable QString treeFault_;   // a tree the walk cannot read
+  mutable QString countFault_;  // a tree that holds fewer or more pages than its root counts
   bool inheritedPushed_ = false;
 };
 

@@ -91,13 +91,23 @@ const PageFacts* SourceFacts::page(int n) const {
   // already read, does not wait for this read. Reads of the file take its
   // parse's own lock, one at a time; two threads after the same page find
   // it once and keep the first reading.
-  std::optional<PageFacts> f = read(n);
+  QString why;
+  std::optional<PageFacts> f = read(n, &why);
   std::lock_guard<std::mutex> guard(lock_);
   if (!tried_[i]) {
-    if (f) pages_[i] = std::make_unique<PageFacts>(*f);
+    if (f)
+      pages_[i] = std::make_unique<PageFacts>(*f);
+    else if (!why.isEmpty())
+      problems_[n] = why;
     tried_[i] = true;
   }
   return pages_[i].get();
+}
+
+QString SourceFacts::pageProblem(int n) const {
+  std::lock_guard<std::mutex> guard(lock_);
+  auto at = problems_.find(n);
+  return at == problems_.end() ? QString() : at->second;
 }
 
 SourceStore::SourceStore(Limits limits)
@@ -322,10 +332,10 @@ std::optional<SourceProblem> parseInto(const FileStamp& stamp, std::shared_ptr<P
   for (const std::string& r : source->repairs()) made->repairs << QString::fromStdString(r);
   made->count = source->pageCount();
   const std::weak_ptr<SourceStore*> weak = store;
-  made->read = [weak, stamp](int n) -> std::optional<PageFacts> {
+  made->read = [weak, stamp](int n, QString* why) -> std::optional<PageFacts> {
     const std::shared_ptr<SourceStore*> alive = weak.lock();
     if (!alive || !*alive) return std::nullopt;
-    return (*alive)->readPage(stamp, n);
+    return (*alive)->readPage(stamp, n, why);
   };
   facts = std::move(made);
   return std::nullopt;
@@ -415,15 +425,21 @@ bool SourceStore::withSourceAt(const FileStamp& stamp, const std::function<void(
   return true;
 }
 
-std::optional<PageFacts> SourceStore::readPage(const FileStamp& stamp, int page) {
+std::optional<PageFacts> SourceStore::readPage(const FileStamp& stamp, int page, QString* why) {
   // The file's own parse when it is still the file these facts were read
   // from; a file changed since has facts of its own, and these say nothing.
   std::optional<PageFacts> found;
   const auto read = [&](PdfImportSource& source) {
     try {
-      if (page >= 1 && page <= source.pageCount()) found = factsOf(source.page(page));
+      // Asked of the source, not of the count: a tree found broken only
+      // now says what is wrong with it for a page it counted.
+      if (page >= 1) found = factsOf(source.page(page));
     } catch (const std::bad_alloc&) {
       throw;
+    } catch (const PdfException& e) {
+      // A tree that does not hold together is the file's damage, told as
+      // such; a page past the file is only not there.
+      if (why && e.error().kind == ErrorKind::File) *why = e.error().message;
     } catch (const std::exception&) {
       // A page object qpdf cannot resolve: the page is damaged and has no
       // facts, as a page beyond the file has none.

@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -44,17 +45,23 @@ struct SourceFacts {
   // Non-empty when qpdf had to repair the file to read it.
   QStringList repairs;
   int count = 0;
-  // Reads the facts of page `n` from 1; set by whoever made these facts.
-  std::function<std::optional<PageFacts>(int)> read;
+  // Reads the facts of page `n` from 1, or says in `why` why there are
+  // none; set by whoever made these facts.
+  std::function<std::optional<PageFacts>(int n, QString* why)> read;
 
   int pageCount() const { return count; }
   // Page `n` from 1; null beyond the file and for a page that cannot be read.
   const PageFacts* page(int n) const;
+  // Why page `n`, once asked for, gave no facts, as the user reads it (a
+  // page tree that holds itself, a page the tree counts and does not hold);
+  // empty when the file gave no reason, or the page was read.
+  QString pageProblem(int n) const;
 
  private:
   mutable std::mutex lock_;
   mutable std::vector<std::unique_ptr<PageFacts>> pages_;
   mutable std::vector<bool> tried_;
+  mutable std::map<int, QString> problems_;
 };
 
 // Why a file gave no facts, with a message for the user that names it.
@@ -134,7 +141,7 @@ class SourceStore {
   // The facts of one page of the file read at `stamp`, through its parse;
   // none when the file changed since or the page cannot be read. What the
   // facts this store made ask when a page is first wanted.
-  std::optional<PageFacts> readPage(const FileStamp& stamp, int page);
+  std::optional<PageFacts> readPage(const FileStamp& stamp, int page, QString* why = nullptr);
 
   void forget(const QString& file);
   void clear();
