@@ -50,9 +50,7 @@ QString problemText(const pdf::SourceProblem& p, const QString& file) {
 // The pages a route refuses, each named with why, the first few of a long
 // list; then what the route did not do. Logged under the route's name.
 QString refusedPagesText(const QStringList& why, const QString& outcome, const QString& route) {
-  const int shown = 3;
-  QStringList lines = why.mid(0, shown);
-  if (why.size() > shown) lines << QStringLiteral("%1 more pages cannot be used either.").arg(why.size() - shown);
+  QStringList lines = FirstRefusedPages(why);
   lines << outcome;
   const QString text = lines.join(QLatin1Char('\n'));
   base::Log::write(route + QStringLiteral(": ") + text);
@@ -329,6 +327,13 @@ RelinkResult ApplyRelink(QList<LinkRecord>& rows, const RelinkReading& reading) 
 
 RelinkResult RelinkRows(QList<LinkRecord>& rows, const QList<int>& selected, const QString& file, qint32 boxCode) {
   return ApplyRelink(rows, ReadRelinkPages(rows, selected, file, boxCode));
+}
+
+QStringList FirstRefusedPages(const QStringList& why) {
+  const int shown = 3;
+  QStringList lines = why.mid(0, shown);
+  if (why.size() > shown) lines << QStringLiteral("%1 more pages cannot be used either.").arg(why.size() - shown);
+  return lines;
 }
 
 QString RepairedFileNote(const QString& file, const QString& repair) {

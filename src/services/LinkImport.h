@@ -83,6 +83,11 @@ PageRangeCheck CheckPageRange(const QString& fromText, const QString& toText, qi
 // ending in ".pdf" whose data starts with "%PDF-".
 bool IsOpenableLinkedPdf(const QString& path);
 
+// The pages a links route could not use, each with why, as the routes tell
+// them: the first three, then how many more there are. A long book may
+// refuse thousands, and a message of one line a page would not fit a screen.
+QStringList FirstRefusedPages(const QStringList& why);
+
 // What the links routes say of a file qpdf had to repair to read.
 QString RepairedFileNote(const QString& file, const QString& repair);
 

@@ -1,6 +1,8 @@
 #include "services/LinkRecords.h"
 
 #include <QFileInfo>
+#include <map>
+#include <tuple>
 
 #include "base/BlockingWork.h"
 #include "base/ErrorReporting.h"
@@ -69,6 +71,36 @@ void warnAboutEmptyBook(const QList<LinkRecord>& rows) {
       QStringLiteral("Please enable the PDF links using the checkboxes on right side of the list"));
 }
 
+// A page's thumbnail as the table holds it: drawn from that page of that
+// file, at the file's date then.
+struct PageDrawn {
+  QString filePath;
+  qint32 page = 0;
+  double date = 0;
+  bool operator<(const PageDrawn& o) const {
+    return std::tie(filePath, page, date) < std::tie(o.filePath, o.page, o.date);
+  }
+};
+
+// The thumbnails the table holds for linked pages of files, by the page
+// and date they were drawn from.
+std::map<PageDrawn, QByteArray> storedThumbnails() {
+  std::map<PageDrawn, QByteArray> drawn;
+  settings::RecordSetRef set = settings::SelectJobDatabase(
+      QStringLiteral("SELECT FilePath, PageNumber, DateModified, ThumbNail FROM LinkSettings WHERE Linked = '1' AND "
+                     "length(ThumbNail) > 0 ORDER BY rowid"));
+  for (; set && !set->atEnd(); set->moveNext()) {
+    const settings::DatabaseField file = set->field(QStringLiteral("FilePath"));
+    const double date = set->field(QStringLiteral("DateModified")).doubleValue();
+    if (file.text().trimmed().isEmpty() || date == 0) continue;
+    drawn.emplace(PageDrawn{file.text(), set->field(QStringLiteral("PageNumber")).integerValue(), date},
+                  set->field(QStringLiteral("ThumbNail")).bytes());
+  }
+  set.reset();
+  settings::CloseAllDatabases();
+  return drawn;
+}
+
 void writeRows(const QList<LinkRecord>& rows) {
   JobTransaction tx;
   settings::Database& db = tx.db();
@@ -99,6 +131,10 @@ qint32 RenumberLinks(QList<LinkRecord>& rows) {
   qint32 n = 0;
   for (LinkRecord& r : rows) r.LinkNumber = r.Linked ? ++n : 0;
   return n;
+}
+
+QString CheckingPagesText(int page, int pages) {
+  return QStringLiteral("Checking Pages %1 of %2").arg(page).arg(pages);
 }
 
 QString PageCountText(qint32 pages) { return QString::number(pages) + QStringLiteral(" Pages in the Book"); }
@@ -159,12 +195,23 @@ bool SaveLinkRecords(QList<LinkRecord>& rows, const LinkSaveSources& sources, bo
     // writes nothing and leaves the caller's rows as they were.
     QList<LinkRecord> toRender;
     QList<int> renderAt;
+    const std::map<PageDrawn, QByteArray> drawn =
+        sources.renderThumbnails && sources.preview ? storedThumbnails() : std::map<PageDrawn, QByteArray>();
     for (int i = 0; i < written.size(); ++i) {
       LinkRecord& r = written[i];
       r.DateModified = sources.modifiedDate ? sources.modifiedDate(r) : 0.0;
       if (!sources.renderThumbnails) continue;
       r.ThumbNail.clear();
       if (!sources.preview) continue;
+      // A page of the same file as it was when its thumbnail was drawn is not
+      // read again: a row moved, or the links around it changed, keeps it.
+      if (r.Linked && !r.isBlank() && r.DateModified != 0) {
+        const auto same = drawn.find(PageDrawn{r.FilePath, r.PageNumber, r.DateModified});
+        if (same != drawn.end()) {
+          r.ThumbNail = same->second;
+          continue;
+        }
+      }
       LinkRecord forWork = r;
       if (!r.isBlank() && !r.FilePath.trimmed().isEmpty()) forWork.FilePath = LinkedFileOf(r);
       toRender << forWork;
@@ -177,7 +224,7 @@ bool SaveLinkRecords(QList<LinkRecord>& rows, const LinkSaveSources& sources, bo
             const int count = int(toRender.size());
             for (int i = 0; i < count; ++i) {
               if (control.cancelled()) return;
-              control.progress(i, count, QStringLiteral("Checking Pages ") + QString::number(renderAt[i] + 1));
+              control.progress(i, count, CheckingPagesText(i + 1, count));
               const QImage picture = sources.preview(toRender[i]);
               thumbnails << (picture.isNull() ? QByteArray() : settings::PictureToJPEGText(picture));
             }

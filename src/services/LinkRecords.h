@@ -45,6 +45,10 @@ LinkRecord BlankLinkRecord(const QString& remark);
 
 // Gives the linked rows the numbers 1..N in order and the others 0; N.
 qint32 RenumberLinks(QList<LinkRecord>& rows);
+// The progress line while the pages of the links are read: "Checking Pages
+// 5 of 1612", the count being the pages read, so that it says how far the
+// bar has to go.
+QString CheckingPagesText(int page, int pages);
 // "N Pages in the Book".
 QString PageCountText(qint32 pages);
 // The list's "Link" column: the number, or "-" for a row that is not linked.

@@ -1,6 +1,7 @@
 #include "services/LinkStatusUpdate.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <QStringList>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "base/ErrorReporting.h"
 #include "base/Exceptions.h"
 #include "base/JobState.h"
+#include "base/Log.h"
 #include "base/MessageService.h"
 #include "base/Progress.h"
 #include "platform/pdf/SourceStore.h"
@@ -48,7 +50,6 @@ bool UpdateModifiedLinks(const LinkStatusReport& report, bool* cancelled) {
     struct Update {
       int linkNumber = 0;
       LinkRecord link;  // its file found
-      int row = 0;
       QByteArray thumbnail;
       double date = 0;
       QString problem;  // why its page could not be read
@@ -72,7 +73,6 @@ bool UpdateModifiedLinks(const LinkStatusReport& report, bool* cancelled) {
         u.linkNumber = row.LinkNumber;
         u.link = recordOf(row);
         u.link.FilePath = LinkedFileOf(u.link);
-        u.row = i;
         u.date = LinkModifiedDate(u.link);
         updates.push_back(std::move(u));
       }
@@ -84,7 +84,7 @@ bool UpdateModifiedLinks(const LinkStatusReport& report, bool* cancelled) {
           for (int i = 0; i < count; ++i) {
             if (control.cancelled()) return;
             Update& u = updates[size_t(i)];
-            control.progress(i, count, QStringLiteral("Checking Pages ") + QString::number(u.row + 1));
+            control.progress(i, count, CheckingPagesText(i + 1, count));
             // The new date vouches for the page: a file whose page cannot be
             // read (cut short, damaged, of no size a page can have, or past
             // drawing) keeps its old date, so its rows stay flagged, and the
@@ -137,15 +137,22 @@ bool UpdateModifiedLinks(const LinkStatusReport& report, bool* cancelled) {
     if (!tx.commit()) throw base::IOException(("the links could not be committed: " + db.errorMessage()).toStdString());
     done = true;
     QStringList problems, notes;
+    QSet<QString> told;
     for (const Update& u : updates) {
-      if (!u.problem.isEmpty() && !problems.contains(u.problem)) problems << u.problem;
+      if (!u.problem.isEmpty() && !told.contains(u.problem)) {
+        told.insert(u.problem);
+        problems << u.problem;
+      }
       if (!u.thumbnail.isEmpty() && !u.note.isEmpty() && !notes.contains(u.note)) notes << u.note;
     }
     for (const QString& note : notes) base::ShowMessage(note);
+    // The message names the first few; the log keeps every one.
+    if (!problems.isEmpty())
+      base::Log::write(QStringLiteral("Update Modified: ") + problems.join(QStringLiteral(" | ")));
     if (!problems.isEmpty())
       base::ShowMessageWithExplanation(
           QStringLiteral("One or more links could not be updated."),
-          problems.join(base::LineBreak()) + base::LineBreak() + base::LineBreak() +
+          FirstRefusedPages(problems).join(base::LineBreak()) + base::LineBreak() + base::LineBreak() +
               QStringLiteral("These links keep their dates and stay flagged until their files can be read."));
   } catch (...) {
     base::CloseProgress();

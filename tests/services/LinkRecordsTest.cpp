@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <qpdf/QPDF.hh>
 
 #include "base/JobState.h"
@@ -202,6 +204,87 @@ TEST_F(LinkRecordsTest, ASaveReadsTheLinkedFileOnce) {
   EXPECT_TRUE(rows[12].ThumbNail.isEmpty());
   const QImage first = settings::JPEGTextToPicture(rows[0].ThumbNail);
   EXPECT_EQ(first.size(), QSize(100, 120));
+}
+
+// The progress lines a save shows.
+class RecordedProgress : public base::ProgressView {
+ public:
+  QStringList lines;
+  void showWindow(int) override {}
+  void updateWindow(const QString& message, int, int) override {
+    if (lines.isEmpty() || lines.last() != message) lines << message;
+  }
+  void closeWindow() override {}
+};
+
+// A save after the links changed reads again only the pages whose file or
+// date is not the one their thumbnail was drawn from: a moved row keeps its
+// picture, a row pointed to another file and the pages of a file changed
+// since are read again. The progress line counts the pages read.
+TEST_F(LinkRecordsTest, ASaveReadsAgainOnlyThePagesWhoseFileOrDateChanged) {
+  const QString a = pdf("a.pdf", 4);
+  const QString b = pdf("b.pdf", 2);
+  const QString c = pdf("c.pdf", 1);
+  QStringList read;
+  services::LinkSaveSources counted = sources(true);
+  counted.preview = [&read](const LinkRecord& r) {
+    if (r.Linked && !r.isBlank()) read << QStringLiteral("%1 %2").arg(r.Name).arg(r.PageNumber);
+    return services::LinkPagePreview(r, true);
+  };
+  RecordedProgress view;
+  progress.service().setView(&view);
+  QList<LinkRecord> rows = {page(a, 1), page(a, 2), page(a, 3), page(a, 4), page(b, 1), page(b, 2)};
+  rows << services::BlankLinkRecord(services::kInsertedRemark);
+  struct Step {
+    const char* what;
+    std::function<void(QList<LinkRecord>&)> edit;
+    QStringList read;
+    int checked;  // the pages the progress line counts
+  } steps[] = {
+      {"the first save",
+       [](QList<LinkRecord>&) {},
+       {"a.pdf 1", "a.pdf 2", "a.pdf 3", "a.pdf 4", "b.pdf 1", "b.pdf 2"},
+       7},
+      {"a row moved down", [](QList<LinkRecord>& r) { r.move(0, 5); }, {}, 1},
+      {"a row relinked to another file",
+       [&](QList<LinkRecord>& r) {
+         r[3] = page(c, 1);  // was b.pdf 1
+       },
+       {"c.pdf 1"},
+       2},
+      {"a file changed on disk",
+       [&](QList<LinkRecord>&) {
+         QFile file(a);
+         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+         ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime));
+       },
+       {"a.pdf 2", "a.pdf 3", "a.pdf 4", "a.pdf 1"},
+       5},
+      {"a row no longer linked", [](QList<LinkRecord>& r) { r[0].Linked = false; }, {}, 2},
+  };
+  for (Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    read.clear();
+    view.lines.clear();
+    step.edit(rows);
+    ASSERT_TRUE(services::SaveLinkRecords(rows, counted));
+    EXPECT_EQ(read.join(" | "), step.read.join(" | "));
+    QStringList checking;
+    for (int i = 1; i <= step.checked; ++i)
+      checking << QStringLiteral("Checking Pages %1 of %2").arg(i).arg(step.checked);
+    EXPECT_EQ(view.lines.filter("Checking").join(" | "), checking.join(" | "));
+    // Every linked page of a file holds the picture of its page as it is now.
+    QList<LinkRecord> stored;
+    ASSERT_TRUE(services::LoadLinkRecords(stored));
+    ASSERT_EQ(stored.size(), rows.size());
+    for (const LinkRecord& r : stored) {
+      SCOPED_TRACE((r.Name + " " + QString::number(r.PageNumber)).toStdString());
+      const QImage now = r.Linked && !r.isBlank() ? services::LinkPagePreview(r) : QImage();
+      EXPECT_EQ(r.ThumbNail, now.isNull() ? QByteArray() : settings::PictureToJPEGText(now));
+      EXPECT_EQ(r.DateModified, r.isBlank() ? 0.0 : services::FileModificationSeconds(r.FilePath));
+    }
+  }
+  progress.service().setView(nullptr);
 }
 
 // A preview needs a linked row with a file that has the page.

@@ -5,6 +5,7 @@
 
 #include "base/ErrorReporting.h"
 #include "base/JobState.h"
+#include "base/Log.h"
 #include "base/Progress.h"
 #include "services/LinkDates.h"
 #include "services/LinkStatusCheck.h"
@@ -33,14 +34,12 @@ struct LinkStatusUpdateTest : ::testing::Test, testsupport::OpenLinkJob {
 };
 
 // Each file whose page cannot be read, has no size a page can have or
-// cannot be drawn keeps its old date and stays flagged, and one message
-// names every such file with why; the sound and the repaired file are
-// updated, the repaired one with the note the other routes give.
+// cannot be drawn keeps its old date and stays flagged, and the message
+// names it with why beside the page its sound file lacks; the sound and the
+// repaired file are updated, the repaired one with the note the other
+// routes give.
 TEST_F(LinkStatusUpdateTest, AFileThatCannotBeReadKeepsItsDateAndIsNamedWithWhy) {
   const QString sound = testsupport::soundPdf(jobs.filePath("sound.pdf"));
-  link(sound, 1);
-  link(sound, 5);                      // beyond the file's two pages
-  std::map<QString, QString> refused;  // the file's name -> the reason's words
   const std::map<QString, QString> reasons = {
       {"zero-page", "is 0 x 0 pt"},
       {"huge-page", "is 144000 x 144000 pt"},
@@ -51,55 +50,86 @@ TEST_F(LinkStatusUpdateTest, AFileThatCannotBeReadKeepsItsDateAndIsNamedWithWhy)
       {"page-loop", "Loop detected"},
       {"empty", "is not a PDF file"},
   };
+  const std::vector<testsupport::HostilePdf> hostile = testsupport::hostilePdfs(jobs);
   QString repaired;
-  for (const testsupport::HostilePdf& h : testsupport::hostilePdfs(jobs)) {
+  for (const testsupport::HostilePdf& h : hostile)
+    if (h.kind == "repairable-xref") repaired = h.file;
+  ASSERT_FALSE(repaired.isEmpty());
+  for (const testsupport::HostilePdf& h : hostile) {
+    if (h.file == repaired) continue;
+    SCOPED_TRACE(h.kind.toStdString());
+    const QString name = QFileInfo(h.file).fileName();
+    ASSERT_TRUE(probe().exec("DELETE FROM LinkSettings"));
+    link(sound, 1);
+    link(sound, 5);  // beyond the file's two pages
     link(h.file, 1);
-    if (h.kind == "repairable-xref")
-      repaired = h.file;
-    else
-      refused[QFileInfo(h.file).fileName()] = reasons.at(h.kind);
-  }
-  const QVariantList before = dates();
-  const services::LinkStatusReport report = services::CheckJobLinks();
-  support.messages.clear();
-  job->JobModified = false;
+    link(repaired, 1);
+    const QVariantList before = dates();
+    const services::LinkStatusReport report = services::CheckJobLinks();
+    support.messages.clear();
+    job->JobModified = false;
 
-  bool cancelled = true;
-  ASSERT_TRUE(services::UpdateModifiedLinks(report, &cancelled));
-  EXPECT_FALSE(cancelled);
-  const QVariantList after = dates();
-  const QVariantList pictures = thumbnails();
-  for (int i = 0; i < report.Rows.size(); ++i) {
-    const services::LinkStatusRow& row = report.Rows[i];
-    SCOPED_TRACE(row.Name.toStdString() + " page " + row.PageNumber.toStdString());
-    const bool updated = (row.FilePath == sound && row.PageNumber == "1") || row.FilePath == repaired;
-    if (updated) {
-      EXPECT_EQ(after[i].toDouble(), services::FileModificationSeconds(row.FilePath));
-      EXPECT_FALSE(pictures[i].toByteArray().isEmpty());
-    } else {
-      EXPECT_EQ(after[i].toDouble(), before[i].toDouble()) << "a page that cannot be read got a new date";
-      EXPECT_TRUE(pictures[i].toByteArray().isEmpty());
+    bool cancelled = true;
+    ASSERT_TRUE(services::UpdateModifiedLinks(report, &cancelled));
+    EXPECT_FALSE(cancelled);
+    const QVariantList after = dates();
+    const QVariantList pictures = thumbnails();
+    for (int i = 0; i < report.Rows.size(); ++i) {
+      const services::LinkStatusRow& row = report.Rows[i];
+      SCOPED_TRACE(row.Name.toStdString() + " page " + row.PageNumber.toStdString());
+      const bool updated = (row.FilePath == sound && row.PageNumber == "1") || row.FilePath == repaired;
+      if (updated) {
+        EXPECT_EQ(after[i].toDouble(), services::FileModificationSeconds(row.FilePath));
+        EXPECT_FALSE(pictures[i].toByteArray().isEmpty());
+      } else {
+        EXPECT_EQ(after[i].toDouble(), before[i].toDouble()) << "a page that cannot be read got a new date";
+        EXPECT_TRUE(pictures[i].toByteArray().isEmpty());
+      }
     }
-  }
-  EXPECT_TRUE(job->JobModified);
+    EXPECT_TRUE(job->JobModified);
 
-  ASSERT_EQ(support.messages.shown.size(), 2) << support.messages.messages().join(" | ").toStdString();
-  EXPECT_TRUE(support.messages.shown[0].message.contains("\"repairable-xref.pdf\" is damaged and was repaired"))
-      << support.messages.shown[0].message.toStdString();
-  const base::FakeMessageService::Shown& told = support.messages.shown[1];
-  EXPECT_EQ(told.message, "One or more links could not be updated.");
-  QStringList lines = told.explanation.split(base::LineBreak(), Qt::SkipEmptyParts);
-  ASSERT_FALSE(lines.isEmpty());
-  EXPECT_EQ(lines.takeLast(), "These links keep their dates and stay flagged until their files can be read.");
-  EXPECT_TRUE(lines.removeAll("Page 5 is not in \"sound.pdf\": the file has 2 pages.") == 1)
-      << told.explanation.toStdString();
-  ASSERT_EQ(lines.size(), int(refused.size())) << told.explanation.toStdString();
-  for (const auto& [name, why] : refused) {
-    SCOPED_TRACE(name.toStdString());
-    const QStringList line = lines.filter("\"" + name + "\"");
-    ASSERT_EQ(line.size(), 1) << told.explanation.toStdString();
-    EXPECT_TRUE(line[0].contains(why)) << line[0].toStdString();
+    ASSERT_EQ(support.messages.shown.size(), 2) << support.messages.messages().join(" | ").toStdString();
+    EXPECT_TRUE(support.messages.shown[0].message.contains("\"repairable-xref.pdf\" is damaged and was repaired"))
+        << support.messages.shown[0].message.toStdString();
+    const base::FakeMessageService::Shown& told = support.messages.shown[1];
+    EXPECT_EQ(told.message, "One or more links could not be updated.");
+    const QStringList lines = told.explanation.split(base::LineBreak(), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << told.explanation.toStdString();
+    EXPECT_EQ(lines[0], "Page 5 is not in \"sound.pdf\": the file has 2 pages.");
+    EXPECT_TRUE(lines[1].contains("\"" + name + "\"")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(reasons.at(h.kind))) << lines[1].toStdString();
+    EXPECT_EQ(lines[2], "These links keep their dates and stay flagged until their files can be read.");
   }
+}
+
+// A file replaced by a shorter one leaves most of its pages unreadable: the
+// message names the first three and counts the rest, as the links window
+// does for the pages it refuses, so that its OK stays on the screen; the
+// log keeps every page.
+TEST_F(LinkStatusUpdateTest, ManyPagesThatCannotBeUpdatedAreCountedPastTheFirstThree) {
+  const QString book = jobs.filePath("book.pdf");
+  testsupport::soundPdf(book, 32);
+  for (int page = 1; page <= 32; ++page) link(book, page);
+  testsupport::soundPdf(book, 2);
+  const services::LinkStatusReport report = services::CheckJobLinks();
+  ASSERT_TRUE(report.AnyModified);
+  support.messages.clear();
+  ASSERT_TRUE(services::UpdateModifiedLinks(report));
+  ASSERT_EQ(support.messages.shown.size(), 1) << support.messages.messages().join(" | ").toStdString();
+  EXPECT_EQ(support.messages.shown[0].message, "One or more links could not be updated.");
+  EXPECT_EQ(support.messages.shown[0].explanation.split(base::LineBreak()),
+            QStringList({"Page 3 is not in \"book.pdf\": the file has 2 pages.",
+                         "Page 4 is not in \"book.pdf\": the file has 2 pages.",
+                         "Page 5 is not in \"book.pdf\": the file has 2 pages.", "27 more pages cannot be used either.",
+                         "", "These links keep their dates and stay flagged until their files can be read."}));
+  const QString logged = base::Log::lastEntry();
+  for (int page = 3; page <= 32; ++page)
+    EXPECT_TRUE(logged.contains(QStringLiteral("Page %1 is not in").arg(page))) << page;
+  // The two pages the file still has are updated.
+  const QVariantList after = dates();
+  EXPECT_EQ(after[0].toDouble(), services::FileModificationSeconds(book));
+  EXPECT_EQ(after[1].toDouble(), services::FileModificationSeconds(book));
+  EXPECT_LT(after[2].toDouble(), services::FileModificationSeconds(book));
 }
 
 // A progress window whose Cancel is pressed at its first tick.
