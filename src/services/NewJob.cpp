@@ -1,5 +1,7 @@
 #include <QFileInfo>
+#include <optional>
 
+#include "base/BlockingWork.h"
 #include "base/ErrorReporting.h"
 #include "base/FileDialogs.h"
 #include "base/JobState.h"
@@ -10,12 +12,44 @@
 #include "services/JobDocument.h"
 #include "services/JobStoreOps.h"
 #include "services/LayoutCheck.h"
+#include "services/LinkImport.h"
 #include "services/PdfQueries.h"
 #include "services/WorkCopyRecovery.h"
 #include "services/WorkCopyUpkeep.h"
 #include "settings/Store.h"
 
 namespace services {
+
+namespace {
+
+// Why no book can be made from the chosen PDF, as the user is told; an empty
+// text when the reading was cancelled; nothing for a file whose every page
+// can be linked, with its first page's size and what was repaired to read
+// it. The reader names the file and its fault (locked, damaged, not a PDF,
+// no pages, a box that is no size) as the PDF utilities do, and a page
+// further on that cannot be linked as the links window does.
+std::optional<QString> bookPdfProblem(const QString& file, std::optional<QSizeF>& size, QString& note) {
+  QString problem;
+  size = GetPDFPageSize(file, 1, &problem, &note);
+  if (!size)
+    return problem.isEmpty() ? QStringLiteral("The PDF file \"%1\" cannot be read.").arg(QFileInfo(file).fileName())
+                             : problem;
+  // The pages are linked from this reading: the program keeps the file read.
+  LinkImportResult pages;
+  const bool done = base::RunBlockingWork(
+      [&](base::WorkControl& control) {
+        pages = ImportLinkPages(file, 0, 0, kMediaBoxCode, kFileImportRemark, &control);
+      },
+      QStringLiteral("Reading the pages of ") + QFileInfo(file).fileName() + QStringLiteral(".."));
+  if (!done || pages.cancelled) return QString();
+  if (pages.failed || pages.rows.isEmpty())
+    return pages.problem.isEmpty()
+               ? QStringLiteral("The PDF file \"%1\" cannot be read.").arg(QFileInfo(file).fileName())
+               : pages.problem;
+  return std::nullopt;
+}
+
+}  // namespace
 
 void NewJob(bool manual, bool fromPDF) {
   try {
@@ -31,6 +65,26 @@ void NewJob(bool manual, bool fromPDF) {
                                        QStringLiteral("The book layout window that sets up a new book is missing."));
       return;
     }
+    // The PDF is chosen and read whole before the open job is touched: a
+    // file no book can be made from is said so, and the job stays open as
+    // it was, as a file that is no job does when it is opened.
+    QString pdf;
+    std::optional<QSizeF> size;
+    QString note;
+    if (fromPDF) {
+      const std::optional<QString> chosen =
+          SelectPDFDocument(QStringLiteral("Select the PDF file You want to Make the Book"), QString(),
+                            QStringLiteral("SelectPDFAutoMode"));
+      if (!chosen) return;
+      const std::optional<QString> problem = bookPdfProblem(*chosen, size, note);
+      if (problem) {
+        if (!problem->isEmpty())
+          base::ShowMessageWithExplanation(QStringLiteral("No book can be made from this PDF file"), *problem);
+        return;
+      }
+      pdf = *chosen;
+    }
+
     // A new job must not silently drop unsaved work.
     if (state.JobOpen && state.IsJobModified() && window.ClosingDocument()) return;
     CloseJob();
@@ -54,39 +108,19 @@ void NewJob(bool manual, bool fromPDF) {
     WorkCopyUpkeep::current().start();
     base::CloseProgress();
 
-    QString pdf;
     // What was said about the chosen file that the book's end must not
     // contradict.
     bool fileNoted = false;
     if (fromPDF) {
-      const std::optional<QString> chosen =
-          SelectPDFDocument(QStringLiteral("Select the PDF file You want to Make the Book"), QString(),
-                            QStringLiteral("SelectPDFAutoMode"));
-      QString problem;
-      QString note;
-      const std::optional<QSizeF> size = chosen ? GetPDFPageSize(*chosen, 1, &problem, &note) : std::nullopt;
-      if (!size) {
-        // The reader names the file and its fault (locked, damaged, not a
-        // PDF, no pages, a box that is no size) as the PDF utilities do.
-        if (chosen)
-          base::ShowMessageWithExplanation(
-              QStringLiteral("No book can be made from this PDF file"),
-              problem.isEmpty()
-                  ? QStringLiteral("The PDF file \"%1\" cannot be read.").arg(QFileInfo(*chosen).fileName())
-                  : problem);
-        state.NewDocumentCreated = false;
-      } else {
-        if (!note.isEmpty()) {
-          base::ShowMessageWithExplanation(QStringLiteral("Please check the pages of the new book"), note);
-          fileNoted = true;
-        }
-        pdf = *chosen;
-        store.SignatureSettings->set(QStringLiteral("TrimOutputPDFCheck"), settings::Value(true));
-        wizard.OpenWindow(true, true);
-        wizard.Hide();
-        wizard.SetPageSizes(size->width(), size->height());
-        wizard.OKPressed();
+      if (!note.isEmpty()) {
+        base::ShowMessageWithExplanation(QStringLiteral("Please check the pages of the new book"), note);
+        fileNoted = true;
       }
+      store.SignatureSettings->set(QStringLiteral("TrimOutputPDFCheck"), settings::Value(true));
+      wizard.OpenWindow(true, true);
+      wizard.Hide();
+      wizard.SetPageSizes(size->width(), size->height());
+      wizard.OKPressed();
     } else {
       wizard.OpenWindow(true, false);
       wizard.ShowModal();

@@ -268,7 +268,8 @@ TEST_F(CellFixture, BookFromAPdfTakesItsPageSize) {
 
 // A PDF no book can be made from is refused before a book is set up, in one
 // message that names the file and its fault, in the words Combine uses for
-// the same file; the job made for it is dropped again.
+// the same file, or for a page further on in the words the links window
+// uses; the open job stays open as it was, unasked, and no job is made.
 TEST_F(CellFixture, BookFromAnUnusablePdfNamesTheFileAndItsFault) {
   const QString sound = testsupport::soundPdf(QDir(jobs).filePath("Sound.pdf"), 2, 420, 595);
   const QString at = QDir(jobs).filePath("%1.pdf");
@@ -312,7 +313,21 @@ TEST_F(CellFixture, BookFromAnUnusablePdfNamesTheFileAndItsFault) {
        "has no pages", true},
       // Chosen, then gone before it was read.
       {at.arg("gone"), "does not exist", false},
+      // The first page is sound, a later one is not.
+      {[&] {
+         const QString f = at.arg("second-page-of-no-size");
+         editPdf(sound, f, [](QPDF& q) {
+           QPDFObjectHandle last = q.getAllPages().back();
+           last.replaceKey("/MediaBox", QPDFObjectHandle::parse("[0 0 0 0]"));
+         });
+         return f;
+       }(),
+       "Page 2 of \"second-page-of-no-size.pdf\" is 0 x 0 pt", false},
+      {testsupport::branchLoopPdf(at.arg("branch-loop")), "Page 2 of \"branch-loop.pdf\" has no page size", false},
   };
+  const QString workCopy = jobFile();
+  const QStringList temp = QDir(store().folders.TempFolder).entryList(QDir::Files);
+  state->JobModified = true;
   window.cancelClose = false;
   for (const Case& c : cases) {
     const QString file = c.file;
@@ -322,9 +337,14 @@ TEST_F(CellFixture, BookFromAnUnusablePdfNamesTheFileAndItsFault) {
     wizard.calls.clear();
     dialogs.answer(file);
     NewJob(false, true);
-    EXPECT_FALSE(state->JobOpen);
-    EXPECT_TRUE(jobFile().isEmpty());
-    for (const QString& call : wizard.calls) EXPECT_FALSE(call.startsWith("SetPageSizes")) << call.toStdString();
+    EXPECT_TRUE(state->JobOpen);
+    EXPECT_EQ(state->DocumentFile, doc);
+    EXPECT_EQ(jobFile(), workCopy);
+    EXPECT_TRUE(state->JobModified);
+    EXPECT_EQ(window.closingAsked, 0);
+    EXPECT_EQ(QDir(store().folders.TempFolder).entryList(QDir::Files), temp);
+    EXPECT_TRUE(wizard.calls.isEmpty()) << wizard.calls.join(" | ").toStdString();
+    EXPECT_TRUE(linkWindow.calls.isEmpty()) << linkWindow.calls.join(" | ").toStdString();
     ASSERT_EQ(support.messages.shown.size(), 1) << support.messages.messages().join(" | ").toStdString();
     EXPECT_EQ(support.messages.shown[0].message, QStringLiteral("No book can be made from this PDF file"));
     const QString said = support.messages.shown[0].explanation;
@@ -340,6 +360,14 @@ TEST_F(CellFixture, BookFromAnUnusablePdfNamesTheFileAndItsFault) {
       EXPECT_EQ(combined.skipped[0], QStringLiteral("Page 1 of %1: %2").arg(name, said));
     }
   }
+  // A choice cancelled leaves it as it was too, without a word.
+  support.messages.clear();
+  dialogs.cancel();
+  NewJob(false, true);
+  EXPECT_EQ(state->DocumentFile, doc);
+  EXPECT_EQ(jobFile(), workCopy);
+  EXPECT_EQ(window.closingAsked, 0);
+  EXPECT_TRUE(support.messages.shown.isEmpty()) << support.messages.messages().join(" | ").toStdString();
 }
 
 // A file repaired while it was read makes its book, with the note Combine
