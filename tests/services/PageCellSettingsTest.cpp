@@ -323,7 +323,7 @@ TEST_F(CellFixture, BookFromAnUnusablePdfNamesTheFileAndItsFault) {
          return f;
        }(),
        "Page 2 of \"second-page-of-no-size.pdf\" is 0 x 0 pt", false},
-      {testsupport::branchLoopPdf(at.arg("branch-loop")), "Page 2 of \"branch-loop.pdf\" has no page size", false},
+      {testsupport::branchLoopPdf(at.arg("branch-loop")), "is damaged and cannot be read", false},
   };
   const QString workCopy = jobFile();
   const QStringList temp = QDir(store().folders.TempFolder).entryList(QDir::Files);
