@@ -3,42 +3,88 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "base/BlockingWork.h"
 #include "base/ErrorReporting.h"
+#include "base/Log.h"
 #include "services/JobFileCopy.h"
+#include "settings/Store.h"
 #include "settings/Units.h"
 #include "utilities/UtilityFiles.h"
 
 namespace utilities {
 
+std::optional<QVector<CombinePageRow>> ReadCombinePageRows(const QString& file, const settings::Units& units,
+                                                           base::WorkControl* control, bool* cancelled,
+                                                           const QString& message) {
+  if (cancelled) *cancelled = false;
+  RunPdfDocument engine;
+  engine.CreateNewPDF();
+  engine.SetImportFlags(0x80000000u);
+  if (engine.OpenImportFile(file, 0, QString()) < 0) return std::nullopt;
+  const int count = engine.GetInPageCount();
+  if (count < 0) return std::nullopt;
+  const QFileInfo info(file);
+  QVector<CombinePageRow> rows;
+  rows.reserve(count);
+  // About 64 reports a file: enough for the bar, few enough to cost nothing.
+  const int step = std::max(1, count / 64);
+  for (int page = 1; page <= count; ++page) {
+    if (control && (page - 1) % step == 0) {
+      control->progress(page - 1, count, page == 1 ? message : QString());
+      if (control->cancelled()) {
+        if (cancelled) *cancelled = true;
+        return std::nullopt;
+      }
+    }
+    const std::optional<pdf::PdfRect> box = engine.GetInBBox(page, pdf::kMediaBox);
+    if (!box) return std::nullopt;
+    CombinePageRow row;
+    row.filePath = info.absoluteFilePath();
+    row.fileName = info.fileName();
+    row.pageNumber = page;
+    row.width = box->width();
+    row.height = box->height();
+    row.widthText = settings::FormatMeasurement(row.width, units);
+    row.heightText = settings::FormatMeasurement(row.height, units);
+    rows.push_back(row);
+  }
+  engine.FreePDF();
+  return rows;
+}
+
 std::optional<QVector<CombinePageRow>> ReadCombinePageRows(const QString& file) {
   try {
-    RunPdfDocument engine;
-    engine.CreateNewPDF();
-    engine.SetImportFlags(0x80000000u);
-    if (engine.OpenImportFile(file, 0, QString()) < 0) return std::nullopt;
-    const int count = engine.GetInPageCount();
-    if (count < 0) return std::nullopt;
-    const QFileInfo info(file);
-    QVector<CombinePageRow> rows;
-    for (int page = 1; page <= count; ++page) {
-      const std::optional<pdf::PdfRect> box = engine.GetInBBox(page, pdf::kMediaBox);
-      if (!box) return std::nullopt;
-      CombinePageRow row;
-      row.filePath = info.absoluteFilePath();
-      row.fileName = info.fileName();
-      row.pageNumber = page;
-      row.width = box->width();
-      row.height = box->height();
-      row.widthText = settings::FormatMeasurement(row.width);
-      row.heightText = settings::FormatMeasurement(row.height);
-      rows.push_back(row);
-    }
-    engine.FreePDF();
-    return rows;
+    return ReadCombinePageRows(file, settings::Store::current().units, nullptr);
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("Link W Engine-003"));
     return std::nullopt;
   }
+}
+
+CombineFolderRead ReadCombineFolder(const QString& folder, const settings::Units& units, base::WorkControl* control) {
+  CombineFolderRead read;
+  QStringList files = FolderItemsLastFirst(folder, [](const QString& f) { return IsUtilityPdfFile(f); });
+  std::reverse(files.begin(), files.end());
+  for (const QString& file : files) {
+    const QString name = QFileInfo(file).fileName();
+    std::optional<QVector<CombinePageRow>> rows;
+    try {
+      rows = ReadCombinePageRows(file, units, control, &read.cancelled,
+                                 QStringLiteral("Reading the pages of ") + name + QStringLiteral(".."));
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception& e) {
+      // One file the layer could not answer for is one file the folder
+      // could not give; the others are read all the same.
+      base::Log::write(QStringLiteral("Combine: ") + name + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    }
+    if (read.cancelled) return CombineFolderRead{{}, {}, true};
+    if (rows)
+      read.rows += *rows;
+    else
+      read.unreadable << name;
+  }
+  return read;
 }
 
 bool CombinePageList::ImportFile(const QString& file) {
@@ -49,12 +95,9 @@ bool CombinePageList::ImportFile(const QString& file) {
 }
 
 QStringList CombinePageList::ImportFolder(const QString& folder) {
-  QStringList unreadable;
-  QStringList files = FolderItemsLastFirst(folder, [](const QString& f) { return IsUtilityPdfFile(f); });
-  std::reverse(files.begin(), files.end());
-  for (const QString& file : files)
-    if (!ImportFile(file)) unreadable << QFileInfo(file).fileName();
-  return unreadable;
+  CombineFolderRead read = ReadCombineFolder(folder, settings::Store::current().units);
+  append(read.rows);
+  return read.unreadable;
 }
 
 bool CombinePageList::moveUp(int row) {

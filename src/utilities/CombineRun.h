@@ -9,6 +9,13 @@
 
 #include "utilities/UtilityRun.h"
 
+namespace base {
+class WorkControl;
+}
+namespace settings {
+class Units;
+}
+
 namespace utilities {
 
 // One row of the combine list: one page of one file, with the size of its
@@ -26,6 +33,25 @@ struct CombinePageRow {
 // Every page of the file as rows, in page order; nothing when the file
 // cannot be read (damaged, encrypted, missing), no rows when it has no pages.
 std::optional<QVector<CombinePageRow>> ReadCombinePageRows(const QString& file);
+// The same, for a long book read on a worker: the sizes are written in
+// `units`, taken on the caller's thread; under a `control` the reading
+// reports its pages (naming the file with `message` when given) and stops
+// at a cancel, giving nothing with `*cancelled` set. A failure beyond the
+// file's own (memory running out) is thrown for the caller to report.
+std::optional<QVector<CombinePageRow>> ReadCombinePageRows(const QString& file, const settings::Units& units,
+                                                           base::WorkControl* control, bool* cancelled = nullptr,
+                                                           const QString& message = QString());
+
+// What reading the PDF files lying directly in a folder gave: their rows in
+// the order the folder lists them by name, and the names of those that
+// could not be read. A cancelled reading gives nothing.
+struct CombineFolderRead {
+  QVector<CombinePageRow> rows;
+  QStringList unreadable;
+  bool cancelled = false;
+};
+CombineFolderRead ReadCombineFolder(const QString& folder, const settings::Units& units,
+                                    base::WorkControl* control = nullptr);
 
 // The combine list's rows and the edits the window makes to them. The "No."
 // of a row is its position from 1.
@@ -40,6 +66,7 @@ class CombinePageList {
   // that could not be read.
   QStringList ImportFolder(const QString& folder);
   void append(const CombinePageRow& row) { rows_.push_back(row); }
+  void append(const QVector<CombinePageRow>& rows) { rows_ += rows; }
   // One place up or down; false (the window beeps) at the end or for no row.
   bool moveUp(int row);
   bool moveDown(int row);

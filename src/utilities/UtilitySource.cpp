@@ -1,12 +1,14 @@
 #include "utilities/UtilitySource.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
+#include "base/BlockingWork.h"
 #include "settings/Units.h"
 
 namespace utilities {
 
-UtilitySource ReadUtilitySource(const QString& file) {
+UtilitySource ReadUtilitySource(const QString& file, const settings::Units& units, base::WorkControl* control) {
   UtilitySource source;
   const QFileInfo info(file);
   const QString name = info.fileName();
@@ -24,7 +26,13 @@ UtilitySource ReadUtilitySource(const QString& file) {
     return source;
   }
   QStringList unusable;
+  // About 64 reports a file: enough for the bar, few enough to cost nothing.
+  const int step = std::max(1, count / 64);
   for (int page = 1; page <= count; ++page) {
+    if (control && (page - 1) % step == 0) {
+      control->progress(page - 1, count);
+      if (control->cancelled()) return UtilitySource{{}, {}, {}, true};
+    }
     const std::optional<pdf::PdfRect> box = engine.GetInBBox(page, pdf::kMediaBox);
     QString why;
     if (!box)
@@ -39,10 +47,11 @@ UtilitySource ReadUtilitySource(const QString& file) {
     row.pageNumber = page;
     row.width = box ? box->width() : 0;
     row.height = box ? box->height() : 0;
-    row.widthText = settings::FormatMeasurement(row.width);
-    row.heightText = settings::FormatMeasurement(row.height);
+    row.widthText = settings::FormatMeasurement(row.width, units);
+    row.heightText = settings::FormatMeasurement(row.height, units);
     source.pages.push_back(row);
   }
+  if (control && control->cancelled()) return UtilitySource{{}, {}, {}, true};
   for (const QString& warning : engine.warnings())
     source.notes << UserMessage{QStringLiteral("The PDF file was repaired while reading"), warning};
   if (unusable.size() == count) {

@@ -11,6 +11,13 @@
 #include "utilities/CombineRun.h"
 #include "utilities/UtilityRun.h"
 
+namespace base {
+class WorkControl;
+}
+namespace settings {
+class Units;
+}
+
 namespace utilities {
 
 struct UtilitySource {
@@ -24,11 +31,18 @@ struct UtilitySource {
   // while it was read, or some of its pages have no size a PDF page can
   // have (the split and rotate runs skip those).
   QList<UserMessage> notes;
+  // The reading was cancelled: the source holds nothing, and the window
+  // keeps the file it had.
+  bool cancelled = false;
 };
 
 // Reads the file's pages and their boxes, as the runs will; the reasons are
 // worded as the runs word them for the same faults, "Page 2 of name.pdf:
-// Value error: ..." for a page.
-UtilitySource ReadUtilitySource(const QString& file);
+// Value error: ..." for a page. The sizes are written in `units`, taken on
+// the caller's thread, since a long book is read on a worker. Under a
+// `control` the reading reports its pages and stops at a cancel, with
+// `cancelled` set.
+UtilitySource ReadUtilitySource(const QString& file, const settings::Units& units,
+                                base::WorkControl* control = nullptr);
 
 }  // namespace utilities

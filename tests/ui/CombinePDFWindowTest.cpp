@@ -3,14 +3,17 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 
 #include "../utilities/UtilityTestSupport.h"
 #include "UtilityWindowTestSupport.h"
 #include "base/FileDialogs.h"
 #include "controls/WidgetInput.h"
 #include "output/OutputLauncher.h"
+#include "settings/Units.h"
 #include "support/TempSupportFolders.h"
 #include "ui/dialogs/CombinePDFWindow.h"
 #include "ui/dialogs/TemplateWindow.h"
@@ -190,6 +193,57 @@ TEST_F(CombineWindow, RefusesAnEmptyListACancelledNameAndACloseDuringTheRun) {
   QCloseEvent accepted;
   QCoreApplication::sendEvent(&w, &accepted);
   EXPECT_TRUE(accepted.isAccepted());
+}
+
+// A long file, and a folder's files, are read on a worker under the progress
+// window while the window's event loop goes on; Cancel there adds nothing,
+// and a reading to its end adds every page.
+TEST_F(CombineWindow, LongFilesAreReadUnderTheProgressWindowWhoseCancelAddsNothing) {
+  QDir(dir.path()).mkdir("folder");
+  const QString longFile = writeArtPdf(dir.filePath("folder/long.pdf"), std::vector<PageSpec>(600, {300, 200}));
+  writeArtPdf(dir.filePath("folder/short.pdf"), {{200, 300}});
+  // The sizes are written in the user's unit, read on the worker all the same.
+  t.s().units.locale = QLocale::c();
+  settings::ApplyUnitRow(settings::UnitRow{"Millimeters", "mm", "-##0.#", 72 / 25.4});
+  ASSERT_TRUE(w.ImportFile(a));
+  utilwindowtest::ReadingWatch watch;
+  const auto cancelled = [&](const char* what, const std::function<void()>& choose) {
+    SCOPED_TRACE(what);
+    watch.reset();
+    watch.cancel = true;
+    choose();
+    EXPECT_EQ(watch.cancelMode, 1) << "Cancel was not offered";
+    EXPECT_EQ(watch.message, "Reading the pages of long.pdf..");
+    EXPECT_EQ(watch.maximum, 600);
+    EXPECT_GT(watch.highest, 0);
+    EXPECT_LT(watch.highest, 600);
+    EXPECT_EQ(column(1), QStringList({"a.pdf", "a.pdf", "a.pdf"}));
+    EXPECT_EQ(w.pages().count(), 3);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
+    watch.cancel = false;
+    watch.reset();
+  };
+  cancelled("file", [&] { EXPECT_FALSE(w.ImportFile(longFile)); });
+  cancelled("folder", [&] {
+    dialogs.answer(dir.filePath("folder"));
+    w.DoAddMultiple();
+  });
+
+  EXPECT_TRUE(w.ImportFile(longFile));
+  EXPECT_GT(watch.ticksWhileReading, 0) << "the window's event loop stood still while the file was read";
+  ASSERT_EQ(w.pages().count(), 603);
+  EXPECT_EQ(w.LinkListbox()->topLevelItemCount(), 603);
+  EXPECT_EQ(column(0).last(), "603");
+  EXPECT_EQ(column(2).last(), "600");
+  EXPECT_EQ(w.LinkListbox()->topLevelItem(602)->text(3), "105.8 mm");
+  watch.reset();
+  dialogs.answer(dir.filePath("folder"));
+  w.DoAddMultiple();
+  EXPECT_GT(watch.ticksWhileReading, 0);
+  ASSERT_EQ(w.pages().count(), 1204);
+  EXPECT_EQ(column(1).mid(603, 1), QStringList{"long.pdf"});
+  EXPECT_EQ(column(1).last(), "short.pdf");
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
 }
 
 TEST_F(CombineWindow, OpensARowsFileOrSaysItIsNotFound) {

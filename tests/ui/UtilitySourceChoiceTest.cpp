@@ -166,3 +166,50 @@ TEST_F(UtilitySourceChoice, AFileWithSomeUnusablePagesIsTakenWithTheirNames) {
     t.messages.clear();
   }
 }
+
+// A long file is read on a worker under the progress window, with its bar
+// and Cancel, while the window's event loop goes on; Cancel there leaves the
+// window with the file it had, and the file read to its end is taken whole.
+TEST_F(UtilitySourceChoice, ALongFileIsReadUnderTheProgressWindowWhoseCancelKeepsTheFileBefore) {
+  const QString longFile =
+      utiltest::writeArtPdf(QDir(dir.path()).filePath("long.pdf"), std::vector<utiltest::PageSpec>(600, {300, 200}));
+  for (const Window& kind :
+       {window<ui::SplitPDFWindow>("split"), window<ui::PDFtoImageWindow>("pdf to image"), rotateWindow()}) {
+    SCOPED_TRACE(kind.name);
+    std::unique_ptr<QWidget> w = kind.make();
+    utilwindowtest::ReadingWatch watch;
+    dialogs.answer(good);
+    kind.choose(*w);
+    ASSERT_EQ(kind.held(*w).last, 3);
+
+    watch.reset();
+    watch.cancel = true;
+    dialogs.answer(longFile);
+    kind.choose(*w);
+    EXPECT_EQ(watch.cancelMode, 1) << "Cancel was not offered";
+    EXPECT_EQ(watch.message, "Reading the pages of long.pdf..");
+    EXPECT_EQ(watch.maximum, 600);
+    EXPECT_GT(watch.highest, 0);
+    EXPECT_LT(watch.highest, 600);
+    EXPECT_FALSE(watch.open);
+    const Held kept = kind.held(*w);
+    EXPECT_EQ(kept.file, good);
+    EXPECT_EQ(kept.pickerFile, good);
+    EXPECT_EQ(kept.last, 3);
+    EXPECT_EQ(kept.to, "3");
+    EXPECT_TRUE(t.messages.shown.isEmpty()) << utilwindowtest::messagesShown(t).join(" | ").toStdString();
+
+    watch.reset();
+    watch.cancel = false;
+    dialogs.answer(longFile);
+    kind.choose(*w);
+    EXPECT_GT(watch.ticksWhileReading, 0) << "the window's event loop stood still while the file was read";
+    EXPECT_FALSE(watch.open);
+    const Held taken = kind.held(*w);
+    EXPECT_EQ(taken.file, longFile);
+    EXPECT_EQ(taken.pickerFile, longFile);
+    EXPECT_EQ(taken.last, 600);
+    EXPECT_EQ(taken.to, "600");
+    EXPECT_TRUE(t.messages.shown.isEmpty()) << utilwindowtest::messagesShown(t).join(" | ").toStdString();
+  }
+}

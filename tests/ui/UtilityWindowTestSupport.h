@@ -6,9 +6,12 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <QTimer>
+#include <algorithm>
 #include <optional>
 
 #include "../utilities/UtilityTestSupport.h"
+#include "base/Progress.h"
 #include "output/OutputLauncher.h"
 #include "support/TempSupportFolders.h"
 
@@ -55,5 +58,57 @@ std::optional<QStringList> keptAfterCancel(Window& w, const testsupport::TempSup
   EXPECT_TRUE(mediatest::qpdfCheckClean(out));
   return utiltest::pageBoxes(out);
 }
+
+// The program's progress window while a chosen file is read, as a test
+// sees it: how it was opened, what it said and how far its bar went; and a
+// timer of the window's own event loop that ticks all along and, when
+// asked, presses Cancel once the reading is under way. A file read on the
+// GUI thread would let the timer tick only once it has been read.
+class ReadingWatch : public base::ProgressView {
+ public:
+  ReadingWatch() {
+    progress.service().setView(this);
+    timer_.setInterval(0);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (!reading()) return;
+      ++ticksWhileReading;
+      if (cancel) progress.service().cancelFromWindow();
+    });
+    timer_.start();
+  }
+  ~ReadingWatch() override { progress.service().setView(nullptr); }
+
+  void showWindow(int mode) override {
+    open = true;
+    cancelMode = mode;
+  }
+  void updateWindow(const QString& text, int max, int value) override {
+    message = text;
+    maximum = max;
+    if (open && max > 0) highest = std::max(highest, value);
+  }
+  void closeWindow() override { open = false; }
+  // Forgets what an earlier reading showed.
+  void reset() {
+    cancelMode = -1;
+    highest = -1;
+    ticksWhileReading = 0;
+    message.clear();
+  }
+  // Open, its bar past the start.
+  bool reading() const { return open && maximum > 0 && highest > 0; }
+
+  base::ScopedProgressService progress;
+  bool cancel = false;
+  bool open = false;
+  int cancelMode = -1;
+  int maximum = 0;
+  int highest = -1;
+  int ticksWhileReading = 0;
+  QString message;
+
+ private:
+  QTimer timer_;
+};
 
 }  // namespace utilwindowtest

@@ -5,9 +5,12 @@
 #include <QTemporaryDir>
 
 #include "UtilityTestSupport.h"
+#include "base/BlockingWork.h"
+#include "settings/Units.h"
+#include "support/HostilePdfs.h"
 #include "utilities/CombineRun.h"
 #include "utilities/UtilityFiles.h"
-#include "support/HostilePdfs.h"
+#include "utilities/UtilitySource.h"
 
 using namespace utilities;
 using namespace utiltest;
@@ -45,6 +48,71 @@ TEST_F(CombineFixture, PageRowsCarryFileNumberAndMediaBoxSize) {
   mediatest::writeAll(path("broken.pdf"), "%PDF-1.4\nnothing here\n");
   EXPECT_FALSE(ReadCombinePageRows(path("broken.pdf")));
   EXPECT_FALSE(ReadCombinePageRows(path("missing.pdf")));
+}
+
+namespace {
+
+// Counts the reports of a reading and cancels it after `cancelAt` of them.
+class CountingControl : public base::WorkControl {
+ public:
+  explicit CountingControl(int cancelAt = -1) : cancelAt_(cancelAt) {}
+  bool cancelled() const override { return cancelAt_ >= 0 && reports >= cancelAt_; }
+  void progress(int value, int max, const QString& message) override {
+    ++reports;
+    last = value;
+    maximum = max;
+    if (!message.isEmpty()) messages << message;
+  }
+  int reports = 0, last = -1, maximum = 0;
+  QStringList messages;
+
+ private:
+  int cancelAt_;
+};
+
+}  // namespace
+
+// The readers of a chosen file report their pages as they go and stop at a
+// cancel between two reports, giving nothing.
+TEST_F(CombineFixture, ReadingAChosenFileReportsItsPagesAndStopsAtACancel) {
+  const QString longFile = writeArtPdf(path("long.pdf"), std::vector<PageSpec>(300, {300, 200}));
+  settings::Units units;
+  for (const int cancelAt : {-1, 5}) {
+    SCOPED_TRACE(cancelAt);
+    CountingControl rows(cancelAt), source(cancelAt);
+    bool cancelled = false;
+    const std::optional<QVector<CombinePageRow>> read =
+        ReadCombinePageRows(longFile, units, &rows, &cancelled, "Reading long.pdf");
+    const UtilitySource chosen = ReadUtilitySource(longFile, units, &source);
+    EXPECT_EQ(rows.messages, QStringList{"Reading long.pdf"});
+    for (const CountingControl* c : {&rows, &source}) EXPECT_EQ(c->maximum, 300);
+    if (cancelAt < 0) {
+      ASSERT_TRUE(read);
+      EXPECT_EQ(read->size(), 300);
+      EXPECT_FALSE(cancelled);
+      EXPECT_EQ(chosen.pages.size(), 300);
+      EXPECT_FALSE(chosen.cancelled);
+      for (const CountingControl* c : {&rows, &source}) {
+        EXPECT_GE(c->reports, 32);
+        EXPECT_LE(c->reports, 100);
+        EXPECT_GE(c->last, 290);
+      }
+    } else {
+      EXPECT_FALSE(read);
+      EXPECT_TRUE(cancelled);
+      EXPECT_TRUE(chosen.cancelled);
+      EXPECT_TRUE(chosen.pages.isEmpty());
+      EXPECT_FALSE(chosen.refusal);
+      for (const CountingControl* c : {&rows, &source}) EXPECT_EQ(c->reports, 5);
+    }
+  }
+  const CombineFolderRead folder = ReadCombineFolder(dir.path(), units);
+  EXPECT_EQ(folder.rows.size(), 305);
+  EXPECT_TRUE(folder.unreadable.isEmpty());
+  CountingControl stop(3);
+  const CombineFolderRead stopped = ReadCombineFolder(dir.path(), units, &stop);
+  EXPECT_TRUE(stopped.cancelled);
+  EXPECT_TRUE(stopped.rows.isEmpty());
 }
 
 TEST_F(CombineFixture, ListEditsKeepRowsAndRefuseMovesPastTheEnds) {

@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "base/BlockingWork.h"
+#include "base/ErrorReporting.h"
 #include "base/FileDialogs.h"
 #include "base/FileTypes.h"
 #include "base/MessageService.h"
@@ -19,6 +21,7 @@
 #include "services/FileSelection.h"
 #include "services/LinkFinder.h"
 #include "services/PageRasteriser.h"
+#include "settings/Store.h"
 #include "ui/ButtonFocus.h"
 #include "ui/SlotGuard.h"
 #include "ui/WindowAppearance.h"
@@ -204,13 +207,32 @@ CombinePDFWindow::CombinePDFWindow(QWidget* parent) : UtilityRunWindow(parent) {
 // The page list
 
 bool CombinePDFWindow::ImportFile(const QString& file) {
-  const int before = pages_.count();
-  if (!pages_.ImportFile(file)) {
+  // A long book takes a while to read: it is read on a worker under the
+  // progress window, whose Cancel adds nothing.
+  std::optional<QVector<utilities::CombinePageRow>> rows;
+  bool cancelled = false;
+  const settings::Units units = settings::Store::current().units;
+  try {
+    if (!base::RunBlockingWork(
+            [&](base::WorkControl& control) {
+              rows = utilities::ReadCombinePageRows(file, units, &control, &cancelled);
+            },
+            QStringLiteral("Reading the pages of ") + QFileInfo(file).fileName() + QStringLiteral("..")) ||
+        cancelled)
+      return false;
+  } catch (...) {
+    // Reported, and told as a file that cannot be read.
+    base::HandleExceptionAt(QStringLiteral("Link W Engine-003"));
+    rows.reset();
+  }
+  if (!rows) {
     base::ShowMessageWithExplanation(
         QStringLiteral("The PDF file cannot be read"),
         QStringLiteral("\"%1\" is damaged or needs a password; no page was added.").arg(QFileInfo(file).fileName()));
     return false;
   }
+  const int before = pages_.count();
+  pages_.append(*rows);
   appendRows(before);
   return true;
 }
@@ -281,12 +303,19 @@ void CombinePDFWindow::DoAddMultiple() {
       services::SelectFolder(QStringLiteral("Select a folder containing PDF files"), QString(),
                              QStringLiteral("Dialog_SelectFolder_LinkWindowPDFSelection"));
   if (!folder) return;
+  utilities::CombineFolderRead read;
+  const settings::Units units = settings::Store::current().units;
+  if (!base::RunBlockingWork(
+          [&](base::WorkControl& control) { read = utilities::ReadCombineFolder(*folder, units, &control); },
+          QStringLiteral("Reading the PDF files of ") + QFileInfo(*folder).fileName() + QStringLiteral("..")) ||
+      read.cancelled)
+    return;
   const int before = pages_.count();
-  const QStringList unreadable = pages_.ImportFolder(*folder);
+  pages_.append(read.rows);
   appendRows(before);
-  if (!unreadable.isEmpty())
+  if (!read.unreadable.isEmpty())
     base::ShowMessageWithExplanation(QStringLiteral("Some PDF files of the folder cannot be read"),
-                                     unreadable.join(QLatin1Char('\n')));
+                                     read.unreadable.join(QLatin1Char('\n')));
 }
 
 void CombinePDFWindow::UpButton_Action() {

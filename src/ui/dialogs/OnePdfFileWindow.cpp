@@ -3,8 +3,10 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 
+#include "base/BlockingWork.h"
 #include "base/MessageService.h"
 #include "services/FileSelection.h"
+#include "settings/Store.h"
 #include "utilities/PdfToImageRun.h"
 #include "utilities/UtilityFiles.h"
 
@@ -40,11 +42,18 @@ bool OnePdfFileWindow::SelectPDFFile() {
 }
 
 bool OnePdfFileWindow::GetPDFFileDetails(const QString& file, bool tell) {
+  // A long book takes a while to read: it is read on a worker under the
+  // progress window, whose Cancel leaves the window with the file it had.
   // A file refused lets go of the one chosen before: its pages would stay
   // on show, and the next run would take it.
   utilities::UtilitySource source;
+  const settings::Units units = settings::Store::current().units;
   try {
-    source = utilities::ReadUtilitySource(file);
+    if (!base::RunBlockingWork(
+            [&](base::WorkControl& control) { source = utilities::ReadUtilitySource(file, units, &control); },
+            QStringLiteral("Reading the pages of ") + QFileInfo(file).fileName() + QStringLiteral("..")) ||
+        source.cancelled)
+      return false;
   } catch (...) {
     // The window's slot reports it; the file chosen before is let go of
     // all the same.

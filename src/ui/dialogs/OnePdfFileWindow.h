@@ -24,7 +24,9 @@ class OnePdfFileWindow : public UtilityRunWindow {
 
   bool SelectPDFFile();
   // Takes the file as the one to run on, or refuses it, telling why when
-  // `tell`, and lets go of the file chosen before; false when refused.
+  // `tell`, and lets go of the file chosen before; false when refused. The
+  // file is read under the progress window: a Cancel there keeps the file
+  // chosen before, and gives false.
   bool GetPDFFileDetails(const QString& file, bool tell = true);
   void ClearFile();
   void UpdateValues();
