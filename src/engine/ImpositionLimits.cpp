@@ -16,7 +16,9 @@ namespace {
 
 constexpr double kPage = pdf::kMaxPageSide;
 
-enum class Unit { Points, Percent, Count };
+// A count and a choice of a pop-up menu are whole numbers: 1.5 rows, or a
+// turn of -50, is no value a window writes.
+enum class Unit { Points, Percent, Count, Choice };
 
 struct Bound {
   const char* key;
@@ -73,6 +75,16 @@ const Bound kCellPlaceBounds[] = {
     {"VCount", "number of pages down", 0, kMaxCellsPerSide, Unit::Count},
 };
 
+// A page cell's choices, as Page Properties offers them: the page's turn
+// (0, 180, 90 or 270 degrees), its binding side (none, left, top, right,
+// bottom) and its page number in the form (0 for none; a form holds at most
+// two sides of cells).
+const Bound kCellChoiceBounds[] = {
+    {"PageRotationAnglePopup", "page rotation", 0, 3, Unit::Choice},
+    {"PageBindingSidePopup", "binding side", 0, 4, Unit::Choice},
+    {"SymbolicPageNumberPopuprowtag", "page number", 0, 2 * kMaxCellsPerSide, Unit::Count},
+};
+
 // A page cell's own scales have the bounds of the book's.
 const char* const kCellKeysBoundAsTheBook[] = {"PageScaleHorizontalField", "PageScaleVerticalField"};
 
@@ -91,7 +103,11 @@ const Bound kLinkBounds[] = {
 
 const Bound kGapBound = {"FoldingValue", "folding gap", -kPage, kPage};
 
-bool within(const Bound& b, double v) { return std::isfinite(v) && v >= b.low && v <= b.high; }
+bool whole(const Bound& b) { return b.unit == Unit::Count || b.unit == Unit::Choice; }
+
+bool within(const Bound& b, double v) {
+  return std::isfinite(v) && v >= b.low && v <= b.high && (!whole(b) || std::floor(v) == v);
+}
 
 // What a number that is none at all is called.
 QString notANumber(double v) { return std::isnan(v) ? QStringLiteral("not a number") : QStringLiteral("infinite"); }
@@ -105,6 +121,7 @@ QString amount(const Bound& b, double v) {
     case Unit::Percent:
       return number + QStringLiteral("%");
     case Unit::Count:
+    case Unit::Choice:
       return number;
   }
   return number;
@@ -122,9 +139,10 @@ QString withWhere(const QString& where, QString what) {
 // between -14400 and 14400 pt." with `where` before it when the value
 // belongs to a cell or a link.
 LimitProblem problem(const QString& where, const Bound& b, const QString& key, double v, const QString& explanation) {
-  const QString what =
-      QStringLiteral("the %1 (\"%2\") is %3; it must lie between %4 and %5.")
-          .arg(QLatin1String(b.label), key, amount(b, v), QString::number(b.low, 'g', 12), amount(b, b.high));
+  const QString what = QStringLiteral("the %1 (\"%2\") is %3; it must %4 between %5 and %6.")
+                           .arg(QLatin1String(b.label), key, amount(b, v),
+                                whole(b) ? QStringLiteral("be a whole number") : QStringLiteral("lie"),
+                                QString::number(b.low, 'g', 12), amount(b, b.high));
   return {withWhere(where, what), explanation};
 }
 
@@ -207,6 +225,7 @@ std::optional<LimitProblem> CheckLoadedLimits(const std::vector<PlacePDFData>& c
   for (int edge = 0; edge < 4; ++edge)
     bounded.emplace_back(QString::fromLatin1(kCellBound.key) + QString::number(edge), &kCellBound);
   for (const Bound& b : kCellPlaceBounds) bounded.emplace_back(QString::fromLatin1(b.key), &b);
+  for (const Bound& b : kCellChoiceBounds) bounded.emplace_back(QString::fromLatin1(b.key), &b);
   for (const char* key : kCellKeysBoundAsTheBook)
     for (const Bound& b : kBookBounds)
       if (qstrcmp(b.key, key) == 0) bounded.emplace_back(QString::fromLatin1(key), &b);

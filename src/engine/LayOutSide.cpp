@@ -97,6 +97,36 @@ bool fail(SideLayout& layout, const LimitProblem& problem) {
   return false;
 }
 
+// Why a stored page cell cannot be read, as the printer is told.
+LimitProblem unreadableCell(size_t index, bool back, const QString& why) {
+  return {QStringLiteral("The page cells of this job are damaged."),
+          QStringLiteral("Page cell %1 of the %2 side cannot be read (%3).")
+              .arg(index + 1)
+              .arg(back ? QStringLiteral("back") : QStringLiteral("front"), why)};
+}
+
+// The other side of a two-sided form is judged with the side laid out: a
+// page cell or a folding gap damaged there is the form's damage, told as
+// soon as either side is shown, not first when the plates are made. Only
+// the values are judged; a side whose cells or gaps are missing says so
+// when it is laid out itself.
+std::optional<LimitProblem> otherSideProblem(const JobTables& tables, bool back, int columns, int rows,
+                                             const QString& jobName) {
+  const bool other = !back;
+  const std::vector<QString>& stored = tables.cells(other);
+  const size_t count = std::min(stored.size(), size_t(std::max(0, columns)) * size_t(std::max(0, rows)));
+  std::vector<PlacePDFData> cells(count);
+  for (size_t i = 0; i < count; ++i) {
+    QString why;
+    cells[i].DicData = settings::DecodeStoredDicData(stored[i], &why);
+    if (!cells[i].DicData) return unreadableCell(i, other, why);
+  }
+  const GapLoad gaps = LoadFoldingValues(tables, other, columns, rows, jobName);
+  static const std::vector<double> none;
+  return CheckLoadedLimits(cells, {}, gaps.lists ? gaps.lists->HorizontalFoldingSpace : none,
+                           gaps.lists ? gaps.lists->VerticalFoldingSpace : none, other);
+}
+
 }  // namespace
 
 std::optional<ArrangedLinks> LayoutSources::keptLinks(const RunSnapshot&, qint32, qint32) { return std::nullopt; }
@@ -386,14 +416,9 @@ bool CreateMyDatas(SideLayout& layout, const LayoutInputs& in, int count) {
       PlacePDFData cell;
       QString why;
       settings::DictionaryRef d = settings::DecodeStoredDicData(rows[size_t(i)], &why);
-      if (!d) {
-        // Read as an empty cell it would place a blank page and send the
-        // printer to the layout; the cell itself is what is wrong.
-        return fail(layout, {QStringLiteral("The page cells of this job are damaged."),
-                             QStringLiteral("Page cell %1 of the %2 side cannot be read (%3).")
-                                 .arg(i + 1)
-                                 .arg(back ? QStringLiteral("back") : QStringLiteral("front"), why)});
-      }
+      // Read as an empty cell it would place a blank page and send the
+      // printer to the layout; the cell itself is what is wrong.
+      if (!d) return fail(layout, unreadableCell(size_t(i), back, why));
       auto get = [&d](const QString& key) { return d->value(key); };
 
       cell.FoldingCrossMark = get(QStringLiteral("FoldingCrossMark")).toBool();
@@ -557,6 +582,13 @@ SideLayout LayOutSide(const RunSnapshot& job, const SideRequest& side, const Lay
             layout.cells, links.entries(), grid.HorizontalFoldingSpace, grid.VerticalFoldingSpace, side.IsBack)) {
       fail(layout, *loaded);
       return layout;
+    }
+    if (links.SignaturePerFormPopup == 1) {
+      if (std::optional<LimitProblem> other = otherSideProblem(job.tables, side.IsBack, grid.HorizontalRepeat,
+                                                               grid.VerticalRepeat, job.output.JobName)) {
+        fail(layout, *other);
+        return layout;
+      }
     }
 
     layout.sheet = ComputeSheetLayout(grid, job, side);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "base/ErrorReporting.h"
 #include "base/GuiThreadGate.h"
@@ -367,8 +368,12 @@ std::optional<std::vector<double>> ReadGapTable(const QString& table) {
                                                             QStringLiteral(" ORDER BY ID"));
   if (!rows) return std::nullopt;
   std::vector<double> values;
-  for (rows->moveFirst(); !rows->atEnd(); rows->moveNext())
-    values.push_back(rows->field(QStringLiteral("FoldingValue")).strictDouble());
+  // Every gap is written with its value: a NULL is damage, named as a text
+  // that is no number is, not read as a gap of 0.
+  for (rows->moveFirst(); !rows->atEnd(); rows->moveNext()) {
+    const settings::DatabaseField value = rows->field(QStringLiteral("FoldingValue"));
+    values.push_back(value.isNull() ? std::numeric_limits<double>::quiet_NaN() : value.strictDouble());
+  }
   return values;
 }
 

@@ -158,6 +158,18 @@ TEST_F(DamagedNumbers, EveryNumberOfAPageCellIsRefusedByName) {
       {"PageScaleHorizontalField", 250, false},
       {"PageBleedAdjustmentField1", -8.5, false},
       {"PageBleedAdjustmentField3", 14401, true},
+      // Counts and choices are whole numbers within what the window offers.
+      {"Row", 1.5, true},
+      {"Column", 0.25, true},
+      {"PageRotationAnglePopup", -50, true},
+      {"PageRotationAnglePopup", 4, true},
+      {"PageRotationAnglePopup", 1.5, true},
+      {"PageBindingSidePopup", 5, true},
+      {"PageBindingSidePopup", -1, true},
+      {"SymbolicPageNumberPopuprowtag", 2.5, true},
+      {"SymbolicPageNumberPopuprowtag", -3, true},
+      {"PageRotationAnglePopup", 3, false},
+      {"PageBindingSidePopup", 4, false},
   };
   for (const auto& b : bounds) {
     SCOPED_TRACE(QStringLiteral("%1 = %2").arg(QLatin1String(b.key)).arg(b.value).toStdString());
@@ -175,13 +187,26 @@ TEST_F(DamagedNumbers, EveryNumberOfAPageCellIsRefusedByName) {
   }
 }
 
-// A folding gap stored as a text that is no number is named, not read as 0.
+// A folding gap stored as a text that is no number, or as NULL, is named,
+// not read as 0: one gap, or every gap of the job.
 TEST_F(DamagedNumbers, AFoldingGapThatIsNoNumberIsRefusedByName) {
-  for (const char* value : {"abc", "", "1,5", "0x10"}) {
-    SCOPED_TRACE(value);
-    ASSERT_TRUE(
-        settings::ExecuteJobDatabase(QStringLiteral("UPDATE FoldingSettingsVertical SET FoldingValue = ? WHERE ID = 2"),
-                                     {QString::fromLatin1(value)}));
+  const QString table = QStringLiteral("UPDATE %1 SET FoldingValue = ?");
+  const struct {
+    QVariant value;
+    QString sql;
+    const char* where;
+  } cases[] = {
+      {QStringLiteral("abc"), table.arg("FoldingSettingsVertical") + " WHERE ID = 2", "Vertical gap 2"},
+      {QStringLiteral(""), table.arg("FoldingSettingsVertical") + " WHERE ID = 2", "Vertical gap 2"},
+      {QStringLiteral("1,5"), table.arg("FoldingSettingsVertical") + " WHERE ID = 2", "Vertical gap 2"},
+      {QStringLiteral("0x10"), table.arg("FoldingSettingsVertical") + " WHERE ID = 2", "Vertical gap 2"},
+      {QVariant(), table.arg("FoldingSettingsVertical") + " WHERE ID = 2", "Vertical gap 2"},
+      {QVariant(), table.arg("FoldingSettingsHorizontal"), "Horizontal gap 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE((c.sql + " = " + (c.value.isNull() ? QStringLiteral("NULL") : c.value.toString())).toStdString());
+    ASSERT_TRUE(settings::ExecuteJobDatabase(QStringLiteral("UPDATE FoldingSettingsVertical SET FoldingValue = 0")));
+    ASSERT_TRUE(settings::ExecuteJobDatabase(c.sql, {c.value}));
     settings::CloseAllDatabases();
     support.messages.clear();
     output::OutputState::current().ShownMessages.clear();
@@ -189,7 +214,72 @@ TEST_F(DamagedNumbers, AFoldingGapThatIsNoNumberIsRefusedByName) {
     EXPECT_FALSE(source.imposeSide(side, 1, 0, 1));
     ASSERT_EQ(support.messages.shown.size(), 1) << support.messages.messages().join(" | ").toStdString();
     EXPECT_EQ(support.messages.shown[0].message,
-              "Vertical gap 2: the folding gap (\"FoldingValue\") is not a number; it must lie between -14400 and "
-              "14400 pt.");
+              QLatin1String(c.where) +
+                  ": the folding gap (\"FoldingValue\") is not a number; it must lie between -14400 and 14400 pt.");
   }
+}
+
+// The back of a two-sided form is judged with its front: a damaged page
+// cell or gap there is told the first time the job is shown, not first when
+// the plates are made, and the same of the front when its back is shown. A
+// form of one side leaves its unused back alone.
+TEST_F(DamagedNumbers, TheOtherSideOfTheFormIsJudgedWithTheSideShown) {
+  ASSERT_EQ(settings::GetSignatureSetting("SignaturePerFormPopup").toInt(), 1);
+  const QString firstBack = QStringLiteral(
+      "UPDATE BackItemSettings SET DicData = ? WHERE rowid = (SELECT rowid FROM BackItemSettings ORDER BY "
+      "ID, RowID LIMIT 1)");
+  const QString firstFront = QString(firstBack).replace("BackItemSettings", "FrontItemSettings");
+  const settings::DictionaryRef cell = firstCell();
+  ASSERT_TRUE(cell);
+  auto damaged = [&](const char* key, const settings::Value& v) {
+    auto d = std::make_shared<settings::Dictionary>(*cell);
+    d->set(QString::fromLatin1(key), v);
+    return QVariant(settings::EncodeDictionary(d));
+  };
+  const struct {
+    const char* what;
+    QString sql;
+    QVariant value;
+    int shownSide;  // 0 front, 1 back
+    const char* message;
+  } cases[] = {
+      {"text in a back cell's scale", firstBack, damaged("PageScaleHorizontalField", settings::Value("abc")), 0,
+       "Page cell 1 of the back: the setting \"PageScaleHorizontalField\" holds the text \"abc\", not a number."},
+      {"a back cell turned -50", firstBack, damaged("PageRotationAnglePopup", settings::Value(-50)), 0,
+       "Page cell 1 of the back: the page rotation (\"PageRotationAnglePopup\") is -50; it must be a whole number "
+       "between 0 and 3."},
+      {"a back cell that cannot be read", firstBack, QStringLiteral("garbage"), 0,
+       "The page cells of this job are damaged."},
+      {"a back gap of NULL", QStringLiteral("UPDATE BackFoldingSettingsVertical SET FoldingValue = ? WHERE ID = 2"),
+       QVariant(), 0,
+       "Vertical gap 2: the folding gap (\"FoldingValue\") is not a number; it must lie between -14400 and 14400 "
+       "pt."},
+      {"a front cell in row 1.5, the back shown", firstFront, damaged("Row", settings::Value(1.5)), 1,
+       "Page cell 1 of the front: the row (\"Row\") is 1.5; it must be a whole number between 0 and 10000."},
+  };
+  const QString soundCell = settings::EncodeDictionary(cell);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(settings::ExecuteJobDatabase(firstBack, {soundCell}));
+    ASSERT_TRUE(settings::ExecuteJobDatabase(firstFront, {soundCell}));
+    ASSERT_TRUE(
+        settings::ExecuteJobDatabase(QStringLiteral("UPDATE BackFoldingSettingsVertical SET FoldingValue = 0")));
+    ASSERT_TRUE(settings::ExecuteJobDatabase(c.sql, {c.value}));
+    settings::CloseAllDatabases();
+    support.messages.clear();
+    output::OutputState::current().ShownMessages.clear();
+    engine::ImpositionRun side = engine::ImpositionRun::preview();
+    EXPECT_FALSE(source.imposeSide(side, 1 + c.shownSide, c.shownSide, 1));
+    ASSERT_EQ(support.messages.shown.size(), 1) << support.messages.messages().join(" | ").toStdString();
+    EXPECT_EQ(support.messages.shown[0].message, QLatin1String(c.message));
+  }
+  // One side to the form: its back table is not read for it.
+  ASSERT_TRUE(settings::ExecuteJobDatabase(firstFront, {soundCell}));
+  ASSERT_TRUE(settings::ExecuteJobDatabase(firstBack, {QStringLiteral("garbage")}));
+  settings::CloseAllDatabases();
+  settings::Store::current().SignatureSettings->set("SignaturePerFormPopup", settings::Value(0));
+  support.messages.clear();
+  output::OutputState::current().ShownMessages.clear();
+  engine::ImpositionRun side = engine::ImpositionRun::preview();
+  EXPECT_TRUE(source.imposeSide(side, 1, 0, 1)) << support.messages.messages().join(" | ").toStdString();
 }
