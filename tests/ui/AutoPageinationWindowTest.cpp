@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPdfDocument>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -366,7 +368,8 @@ TEST_F(PaginationWindowTest, ControlsCarryTheirTooltips) {
     for (const auto& [name, tip] : cases) {
       auto* control = w->findChild<QWidget*>(QLatin1String(name));
       ASSERT_NE(control, nullptr) << name;
-      EXPECT_TRUE(control->toolTip().startsWith(QLatin1String(tip))) << name << ": " << control->toolTip().toStdString();
+      EXPECT_TRUE(control->toolTip().startsWith(QLatin1String(tip)))
+          << name << ": " << control->toolTip().toStdString();
     }
     w->OKCancelControlSmallMediumOk1()->CancelButton()->click();
   });
@@ -400,6 +403,77 @@ TEST_F(PaginationWindowTest, ReturnOverCancelMakesNoBookAndElsewhereCreates) {
     EXPECT_EQ(storedBook() != nullptr, c.made);
     if (ui::WizardInfoWindow* next = ui::WizardInfoWindow::current()) next->close();
     services::CloseJob();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// The shipped user guide says what a new book can be and where the larger
+// layouts are reached, as the program has them: the counts it names for a
+// new book are those the window offers, and for every other size of the
+// shipped layouts it names the sheet that holds it and the command that
+// offers it, which, for an open job of that sheet, offers that size.
+TEST_F(PaginationWindowTest, TheUserGuideSaysWhatANewBookCanBeAndWhereTheLargerLayoutsAre) {
+  QPdfDocument pdf;
+  ASSERT_EQ(pdf.load(qEnvironmentVariable("QB_RESOURCE_DIR") + QStringLiteral("/Quirebind User Guide.pdf")),
+            QPdfDocument::Error::None);
+  QString guide;
+  for (int page = 0; page < pdf.pageCount(); ++page) guide += pdf.getAllText(page).text() + QLatin1Char(' ');
+  guide = guide.simplified();
+  ASSERT_TRUE(guide.contains(QStringLiteral("Quirebind User Guide")));
+
+  QStringList offered;
+  newBook([&](ui::AutoPageinationWindow* w) {
+    offered = rows(w->popup("TotalPageNoPopupMenu"));
+    w->OKCancelControlSmallMediumOk1()->OKButton()->click();
+  });
+  ASSERT_TRUE(job->JobOpen);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QStringList named;
+  const QRegularExpression newBook(
+      QStringLiteral("A new book\\b.{0,200}?starts from a pagination layout of (\\d+) pages"));
+  for (auto m = newBook.globalMatch(guide); m.hasNext();) named << m.next().captured(1);
+  EXPECT_EQ(named, offered) << guide.toStdString();
+
+  // The shipped sizes, each with the sheet that holds it.
+  struct Size {
+    int pages, columns, rows, sides;
+  };
+  std::vector<Size> sizes;
+  {
+    testsupport::SqliteProbe probe(store->folders.UserDatabaseFile);
+    settings::RecordSetRef r = probe.select(QStringLiteral(
+        "SELECT DISTINCT PDFPage, ColumnCount, RowCount, SideCount FROM AutoPageNumbers ORDER BY PDFPage"));
+    for (; r && !r->atEnd(); r->moveNext())
+      sizes.push_back({r->field("PDFPage").integerValue(), r->field("ColumnCount").integerValue(),
+                       r->field("RowCount").integerValue(), r->field("SideCount").integerValue()});
+  }
+  ASSERT_GE(sizes.size(), 4u);
+  EXPECT_TRUE(guide.contains(QStringLiteral("Apply Auto Pagination.. in the Commands menu"))) << guide.toStdString();
+  for (const Size& size : sizes) {
+    if (offered.contains(QString::number(size.pages))) continue;
+    SCOPED_TRACE(size.pages);
+    const QRegularExpression sheet(
+        QStringLiteral("\\b%1 x %2\\b[^,.]* for %3 pages").arg(size.columns).arg(size.rows).arg(size.pages));
+    EXPECT_TRUE(sheet.match(guide).hasMatch()) << guide.toStdString();
+    // An open job of that sheet is offered the layouts of its size.
+    store->SignatureSettings->set(QStringLiteral("HorizontalRepeatField"), Value(size.columns));
+    store->SignatureSettings->set(QStringLiteral("VerticalRepeatField"), Value(size.rows));
+    store->SignatureSettings->set(QStringLiteral("SignaturePerFormPopup"), Value(size.sides - 1));
+    model::SetItemsForMatching();
+    wizard->OpenWindow(false, true);
+    ui::AutoPageinationWindow* w = window();
+    ASSERT_NE(w, nullptr);
+    QComboBox* layouts = w->LayoutPopupMenu();
+    ASSERT_GT(layouts->count(), 0);
+    testsupport::SqliteProbe probe(store->folders.UserDatabaseFile);
+    for (int i = 0; i < layouts->count(); ++i)
+      EXPECT_EQ(probe
+                    .select(QStringLiteral("SELECT PDFPage FROM AutoPageNumbers WHERE ID = ?"),
+                            {layouts->itemData(i).toInt()})
+                    ->field("PDFPage")
+                    .integerValue(),
+                size.pages);
+    w->OKCancelControlSmallMediumOk1()->CancelButton()->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }

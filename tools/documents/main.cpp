@@ -145,6 +145,19 @@ with each fold, the last fold is the spine, and the pages are read from the
 top of the folded section down. The pictures of a layout show each side of the
 sheet as its plate carries it; a grey bar marks the head of each page.</p>
 
+<h2>A new book</h2>
+<p>A new book, made with Create New Book Layout.. or with Create New Book
+from PDF.., starts from a pagination layout of 4 pages per form: 2 x 1 pages
+on each side of the sheet, printed work and turn or work and tumble, whatever
+the size of its pages. Its book settings then set the page size, the paper,
+the paper turning, the binding and the creep; the number of pages on the sheet
+stays the layout's.</p>
+<p>The layouts of 8, 16 and 32 pages are for an open job whose form holds that
+many pages: 2 x 2 pages on each side of the sheet for 8 pages, 4 x 2 for 16
+pages and 4 x 4 for 32 pages. Apply Auto Pagination.. in the Commands menu
+offers the shipped layouts of as many pages as the open job's form holds, and
+numbers its page cells by the one you choose.</p>
+
 <h2>Presses and papers</h2>
 <p>The lists of presses and paper sizes can be extended with your own entries.
 Lengths are entered in the unit you choose at the first start (points, inches,
