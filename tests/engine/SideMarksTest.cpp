@@ -836,7 +836,7 @@ TEST_F(SideMarksFixture, RegistrationMarksMeasureHeightsWithTheArtworksHeight) {
   write();
   const QString content = QString::fromStdString(pageContent(path, 0));
   QVector<QPointF> placed;
-  QRegularExpression cm(R"(q 1 0 0 1 ([-0-9.]+) ([-0-9.]+) cm /Fm)");
+  QRegularExpression cm(R"( 1 0 0 1 ([-0-9.]+) ([-0-9.]+) cm /Fm)");
   for (auto it = cm.globalMatch(content); it.hasNext();) {
     auto m = it.next();
     placed << QPointF(m.captured(1).toDouble(), m.captured(2).toDouble());

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <functional>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <set>
 
 #include "platform/PdfTestSupport.h"
 #include "platform/pdf/PdfDocument.h"
+#include "support/PrintedPages.h"
 
 using namespace pdf;
 
@@ -315,4 +317,164 @@ TEST_F(PdfSharedForm, MisusedFormsFailAndAPageEndedInOneKeepsNoneOfIt) {
   ASSERT_TRUE(doc.CloseFile());
   EXPECT_TRUE(qpdfCheckClean(out));
   EXPECT_EQ(qGray(renderPage(out).pixel(50, 790)), 255);
+}
+
+namespace {
+
+// A sheet whose marks leave set, besides the colours, widths and text the
+// layer's own drawing sets, everything else a sheet's stream can leave in
+// force: dashes, caps, joins, intent, text state and transparency.
+class SheetLeavingEveryState : public PdfDocument {
+ public:
+  bool leaveEverything() {
+    QPDFObjectHandle gs = outputPdf().makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /ExtGState /CA 0.3 /ca 0.3 /BM /Multiply /OP true /op true /OPM 1 /AIS true /TK false >>"));
+    const std::string name = addPageResource("/ExtGState", gs, "Left");
+    return appendContent(name + " gs [9 5] 0 d 2 J 1 j 2 M /Saturation ri 4 Tc 9 Tw 40 Tz 30 TL 3 Tr 6 Ts\n");
+  }
+};
+
+// The marks a sheet draws before its pages: a red crop mark 5 points wide,
+// a slug in the registration colour, the white knock-out of the cell.
+void drawMarksAndKnockOut(SheetLeavingEveryState& sheet, const QRectF& cell) {
+  sheet.SetStrokeColorSpace(kDeviceRGB);
+  sheet.SetStrokeColor(0x0000FF);
+  sheet.SetLineWidth(5);
+  sheet.MoveTo(cell.left() - 30, cell.top() - 10);
+  sheet.LineTo(cell.left() - 10, cell.top() - 10);
+  sheet.StrokePath();
+  const int all = sheet.CreateSeparationCS(QStringLiteral("All"), kDeviceGray, 0, 0);
+  sheet.SetExtFillColorSpace(all);
+  sheet.SetFillColor(255);
+  sheet.SetFont(QStringLiteral("DejaVu Sans"), 0, 6, true, 39);
+  sheet.WriteText(cell.left(), cell.top() - 20, QStringLiteral("slug"));
+  sheet.leaveEverything();
+  sheet.SetFillColorSpace(kDeviceGray);
+  sheet.SetFillColor(255);
+  sheet.Rectangle(cell.x(), cell.y(), cell.width(), cell.height(), kPathFill);
+}
+
+}  // namespace
+
+// A page that paints text, a fill and strokes without choosing a colour or
+// a width, placed after marks that leave colours, widths, dashes, text state
+// and transparency set and after its cell's white knock-out, shows on the
+// sheet as it does alone: black, one point wide and solid, in both
+// renderers; and the state its placement finds is a page's own.
+TEST(PdfPlacementState, APagePaintingInTheDefaultsShowsOnTheSheetAsItDoesAlone) {
+  QTemporaryDir dir;
+  const QString pages = testsupport::writeProducerPages(dir.filePath("pages.pdf"));
+  const QString sheetFile = dir.filePath("sheet.pdf");
+  const QRectF cell(50, 50, 200, 200);
+  {
+    SheetLeavingEveryState sheet;
+    ErrorLog log(sheet);
+    ASSERT_TRUE(sheet.CreateNewPDF(sheetFile));
+    ASSERT_TRUE(sheet.Append());
+    sheet.SetPageWidth(300);
+    sheet.SetPageHeight(300);
+    drawMarksAndKnockOut(sheet, cell);
+    ASSERT_GE(sheet.OpenImportFile(pages, 0, QString()), 0);
+    // As the sheet places a page: clipped to its cell.
+    ASSERT_TRUE(sheet.Rectangle(cell.x(), cell.y(), cell.width(), cell.height(), kPathNoPaint));
+    ASSERT_TRUE(sheet.SaveGraphicState());
+    ASSERT_TRUE(sheet.ClipPath(kClipNonZero, kPathNoPaint));
+    ASSERT_TRUE(sheet.PlaceTemplateEx(sheet.ImportPage(1), cell.x(), cell.y(), 0, 0));
+    ASSERT_TRUE(sheet.RestoreGraphicState());
+    ASSERT_TRUE(sheet.CloseFile());
+    EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
+  }
+  EXPECT_TRUE(qpdfCheckClean(sheetFile));
+  EXPECT_TRUE(testsupport::placedInTheirOwnState(sheetFile));
+
+  constexpr int kScale = 3;
+  for (const testsupport::Renderer r : {testsupport::Renderer::QtPdf, testsupport::Renderer::Poppler}) {
+    SCOPED_TRACE(testsupport::rendererName(r));
+    const QImage alone = testsupport::renderOnWhite(r, pages, 0, kScale);
+    const QImage onSheet = testsupport::cellOf(testsupport::renderOnWhite(r, sheetFile, 0, kScale), cell, 300, kScale);
+    ASSERT_EQ(alone.size(), QSize(600, 600));
+    ASSERT_EQ(onSheet.size(), alone.size());
+    EXPECT_EQ(testsupport::differingBeyondEdges(onSheet, alone), 0);
+    // The text is black, the rule and the strokes too.
+    EXPECT_LT(qGray(onSheet.pixel(3 * 100, 3 * (200 - 103))), 60) << "the filled rule";
+    // The stroke along y 70 is one point wide (three pixels, a fourth where
+    // the renderer snaps it to the grid), solid from end to end, with no
+    // cap beyond its ends.
+    int dark = 0;
+    for (int y = 3 * (200 - 74); y < 3 * (200 - 66); ++y) dark += qGray(onSheet.pixel(300, y)) < 128;
+    EXPECT_GE(dark, 3);
+    EXPECT_LE(dark, 4);
+    int gaps = 0;
+    for (int x = 3 * 17; x < 3 * 183; ++x) gaps += qGray(onSheet.pixel(x, 3 * 130 - 1)) >= 128;
+    EXPECT_EQ(gaps, 0);
+    EXPECT_GT(qGray(onSheet.pixel(3 * 184 + 1, 3 * 130 - 1)), 200) << "a cap past the end";
+    int text = 0;
+    for (int y = 3 * 40; y < 3 * 70; ++y)
+      for (int x = 3 * 16; x < 3 * 150; ++x) text += qGray(onSheet.pixel(x, y)) < 60;
+    EXPECT_GT(text, 2000) << "the text";
+  }
+}
+
+// Every way the layer places a page: on a sheet, turned and clipped, at a
+// scale onto a page of its own, onto a page that had content, and inside a
+// form drawn once for many sheets; each finds a page's own state whatever
+// was drawn before it.
+TEST(PdfPlacementState, EveryPlacementStartsFromAPagesOwnState) {
+  QTemporaryDir dir;
+  const QString pages = testsupport::writeProducerPages(dir.filePath("pages.pdf"));
+  struct Way {
+    const char* name;
+    std::function<void(SheetLeavingEveryState&)> place;
+  };
+  const Way ways[] = {
+      {"plain", [](SheetLeavingEveryState& d) { d.PlaceTemplateEx(d.ImportPage(1), 10, 10, 0, 0); }},
+      {"turned and clipped",
+       [](SheetLeavingEveryState& d) {
+         d.Rectangle(0, 0, 250, 250, kPathNoPaint);
+         d.SaveGraphicState();
+         d.ClipPath(kClipNonZero, kPathNoPaint);
+         d.RotateCoords(90, 0, 0);
+         d.PlaceTemplateEx(d.ImportPage(2), 10, -230, 200, 200);
+         d.RestoreGraphicState();
+       }},
+      {"scaled onto the page", [](SheetLeavingEveryState& d) { d.ImportPageEx(3, 0.5, 0.5); }},
+      {"in a shared form",
+       [](SheetLeavingEveryState& d) {
+         d.BeginSharedForm();
+         d.SetFillColor(255);
+         d.Rectangle(0, 0, 20, 20, kPathFill);
+         d.PlaceTemplateEx(d.ImportPage(4), 10, 10, 0, 0);
+         d.EndSharedForm(nullptr);
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    const QString file = dir.filePath(QStringLiteral("%1.pdf").arg(QLatin1String(way.name)));
+    SheetLeavingEveryState doc;
+    ErrorLog log(doc);
+    ASSERT_TRUE(doc.CreateNewPDF(file));
+    ASSERT_TRUE(doc.Append());
+    drawMarksAndKnockOut(doc, QRectF(10, 10, 200, 200));
+    ASSERT_GE(doc.OpenImportFile(pages, 0, QString()), 0);
+    way.place(doc);
+    ASSERT_TRUE(doc.CloseFile());
+    EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
+    EXPECT_TRUE(qpdfCheckClean(file));
+    EXPECT_EQ(testsupport::formsPlaced(file).size(), 1u);
+    EXPECT_TRUE(testsupport::placedInTheirOwnState(file));
+  }
+  // A page taken whole, drawn on, and a page placed over what was drawn.
+  const QString edited = dir.filePath("edited.pdf");
+  SheetLeavingEveryState doc;
+  ErrorLog log(doc);
+  ASSERT_TRUE(doc.CreateNewPDF(edited));
+  ASSERT_GE(doc.OpenImportFile(pages, 0, QString()), 0);
+  ASSERT_EQ(doc.ImportPDFFile(1, 1.0, 1.0), int(testsupport::producerPages().size()));
+  ASSERT_TRUE(doc.EditPage(5));
+  drawMarksAndKnockOut(doc, QRectF(0, 0, 100, 100));
+  ASSERT_TRUE(doc.PlaceTemplateEx(doc.ImportPage(1), 0, 0, 100, 100));
+  ASSERT_TRUE(doc.CloseFile());
+  EXPECT_TRUE(log.errors.empty()) << log.text().toStdString();
+  EXPECT_TRUE(qpdfCheckClean(edited));
+  EXPECT_TRUE(testsupport::placedInTheirOwnState(edited));
 }

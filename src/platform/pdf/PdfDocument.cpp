@@ -278,6 +278,7 @@ void PdfDocument::resetDocument() {
   turnedPages_.clear();
   turnedAppearances_.clear();
   turnedCatalog_ = QPDFObjectHandle();
+  initialExtGState_ = QPDFObjectHandle();
   colorSpaces_.clear();
   import_.reset();
   // No more kept than one document may hold open, so a run over many files
@@ -1988,13 +1989,46 @@ std::string PdfDocument::addPageResource(const std::string& category, QPDFObject
   }
 }
 
+QPDFObjectHandle PdfDocument::initialExtGState() {
+  if (!initialExtGState_.isInitialized()) {
+    QPDFObjectHandle d = QPDFObjectHandle::newDictionary();
+    d.replaceKey("/Type", QPDFObjectHandle::newName("/ExtGState"));
+    d.replaceKey("/OP", QPDFObjectHandle::newBool(false));
+    d.replaceKey("/op", QPDFObjectHandle::newBool(false));
+    d.replaceKey("/OPM", QPDFObjectHandle::newInteger(0));
+    d.replaceKey("/CA", QPDFObjectHandle::newInteger(1));
+    d.replaceKey("/ca", QPDFObjectHandle::newInteger(1));
+    d.replaceKey("/BM", QPDFObjectHandle::newName("/Normal"));
+    d.replaceKey("/SMask", QPDFObjectHandle::newName("/None"));
+    d.replaceKey("/AIS", QPDFObjectHandle::newBool(false));
+    d.replaceKey("/TK", QPDFObjectHandle::newBool(true));
+    initialExtGState_ = out_->makeIndirectObject(d);
+  }
+  return initialExtGState_;
+}
+
 void PdfDocument::placeTemplate(int handle, double x, double y, double width, double height) {
   const Template& t = templates_[size_t(handle)];
   // The numbers first: one that cannot be written leaves the page as it was.
   std::string matrix;
   appendMatrix(matrix, width / t.width, 0, 0, height / t.height, x, toPdfY(y, height));
   const std::string name = addPageResource("/XObject", t.form, "Fm");
-  currentPage_->content += "q " + matrix + " cm " + name + " Do Q\n";
+  const std::string state = addPageResource("/ExtGState", initialExtGState(), "GS");
+  // A form draws in the state its Do finds: a page that paints before it
+  // sets a colour of its own would take the white of its cell's knock-out,
+  // the width of the last crop mark, or whatever else the sheet drew with.
+  // It is given the state a reader gives a page of its own; only the
+  // placement's matrix and the caller's clip and turn reach it. Flatness,
+  // smoothness, halftones and transfer are the output device's own and are
+  // never set here, so they reach the form as the device gives them.
+  std::string& c = currentPage_->content;
+  c += "q ";
+  c += state;
+  c += " gs 0 g 0 G 1 w 0 J 0 j 10 M [] 0 d /RelativeColorimetric ri 0 Tc 0 Tw 100 Tz 0 TL 0 Tr 0 Ts ";
+  c += matrix;
+  c += " cm ";
+  c += name;
+  c += " Do Q\n";
 }
 
 bool PdfDocument::PlaceTemplateEx(int handle, double x, double y, double width, double height) {

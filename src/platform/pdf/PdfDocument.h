@@ -239,6 +239,9 @@ class PdfDocument {
   // Drawing ----------------------------------------------------------------
   // Draws the template with its lower-left corner at x, y, scaled to width and
   // height; 0 for both gives its natural size, 0 for one keeps its aspect.
+  // However the page was drawn before, the template draws in the graphics
+  // state a reader starts a page in (black, one point wide, solid, opaque);
+  // only the placement, the clip and the turn in force reach it.
   bool PlaceTemplateEx(int handle, double x, double y, double width, double height);
   // What many pages of a document draw alike is stored once: between
   // BeginSharedForm and EndSharedForm the drawing on the open page goes into
@@ -468,6 +471,10 @@ class PdfDocument {
   // object.
   int importTemplate(PdfImportSource& source, int page, int box);
   void placeTemplate(int handle, double x, double y, double width, double height);
+  // The graphics state parameters a reader starts a page with that only a
+  // graphics state dictionary sets, made once a document.
+  QPDFObjectHandle initialExtGState();
+  QPDFObjectHandle initialExtGState_;
   void rotateCoords(double angle, double originX, double originY);
   // MoveTo and LineTo: `suffix` is "m" or "l".
   bool pathPoint(const char* operation, double x, double y, const char* suffix);
