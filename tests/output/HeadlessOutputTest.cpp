@@ -33,6 +33,7 @@
 #include "settings/JobDatabaseSetup.h"
 #include "settings/Store.h"
 #include "support/FirstStartStores.h"
+#include "support/PrintedPages.h"
 #include "support/RunToEnd.h"
 #include "support/TempSupportFolders.h"
 
@@ -127,6 +128,7 @@ TEST_F(HeadlessOutputTest, MakeOutputWritesTheSheets) {
   ASSERT_EQ(files.size(), 1) << files.join("|").toStdString();
   const QString sheets = outFolder.filePath(files[0]);
   EXPECT_TRUE(mediatest::qpdfCheckClean(sheets));
+  EXPECT_TRUE(testsupport::placedInTheirOwnState(sheets));
   QPDF written;
   written.processFile(sheets.toLocal8Bit().constData());
   const std::vector<QPDFObjectHandle> sides = written.getAllPages();
@@ -143,6 +145,20 @@ TEST_F(HeadlessOutputTest, MakeOutputWritesTheSheets) {
     }
     EXPECT_EQ(placed, 2);
   }
+}
+
+// A proof is written as the sheets are: every page placed in a page's own
+// state after the marks around it.
+TEST_F(HeadlessOutputTest, AProofPlacesEachPageAsTheSheetsDo) {
+  makeJob();
+  EXPECT_TRUE(testsupport::runToEnd([&] { return output::ExportForProof(out.state()); }));
+  EXPECT_TRUE(support.messages.messages().isEmpty()) << support.messages.messages().join("|").toStdString();
+  const QStringList files = outputFiles();
+  ASSERT_EQ(files.size(), 1) << files.join("|").toStdString();
+  const QString proof = outFolder.filePath(files[0]);
+  EXPECT_TRUE(mediatest::qpdfCheckClean(proof));
+  EXPECT_GE(testsupport::formsPlaced(proof).size(), size_t(kPages));
+  EXPECT_TRUE(testsupport::placedInTheirOwnState(proof));
 }
 
 // A linked file gone: the output is refused with the missing-link status

@@ -19,6 +19,7 @@
 #include "services/LinkDates.h"
 #include "settings/DicData.h"
 #include "support/FullDisk.h"
+#include "support/PrintedPages.h"
 #include "support/RunToEnd.h"
 
 namespace outputtest {
@@ -149,6 +150,7 @@ TEST_F(EndToEndTest, PerSideAndOneFileOutput) {
     const QString file = QDir(folder).filePath(name);
     EXPECT_EQ(pageCount(file), 1);
     EXPECT_TRUE(qpdfCheckClean(file));
+    EXPECT_TRUE(testsupport::placedInTheirOwnState(file));
     const QImage image = renderPage(file);
     EXPECT_EQ(image.size(), QSize(600, 800));
     const QList<int> onSide = markers(image);
@@ -193,6 +195,7 @@ TEST_F(EndToEndTest, PerSideAndOneFileOutput) {
   const QString one = QDir(folder).filePath("Book (1-4).pdf");
   EXPECT_EQ(pageCount(one), 4);
   EXPECT_TRUE(qpdfCheckClean(one));
+  EXPECT_TRUE(testsupport::placedInTheirOwnState(one));
   // The spot page keeps its ink.
   QProcess qdf;
   qdf.start("qpdf", {"--qdf", "--object-streams=disable", one, "-"});
@@ -234,6 +237,7 @@ TEST_F(EndToEndTest, BatchSlugLinesNameTheirSectionAndRange) {
   EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
   QStringList slugs;
   for (const QString& name : files()) {
+    EXPECT_TRUE(testsupport::placedInTheirOwnState(QDir(folder).filePath(name))) << name.toStdString();
     QProcess text;
     text.start("pdftotext", {"-raw", QDir(folder).filePath(name), "-"});
     ASSERT_TRUE(text.waitForFinished(60000));

@@ -9,6 +9,7 @@
 #include <qpdf/QPDF.hh>
 
 #include "UtilityTestSupport.h"
+#include "support/PrintedPages.h"
 #include "utilities/RotateRun.h"
 #include "utilities/UtilityFiles.h"
 
@@ -53,6 +54,7 @@ TEST(RotateRun, MatchesQpdfRotation) {
     ASSERT_TRUE(result.done()) << (result.failure ? result.failure->explanation.toStdString() : "");
     EXPECT_EQ(result.outputFiles, QStringList{dir.filePath("Brochure Rotated.pdf")});
     EXPECT_TRUE(mediatest::qpdfCheckClean(p.destination()));
+    EXPECT_TRUE(testsupport::placedInTheirOwnState(p.destination()));
     const QString reference = dir.filePath(QStringLiteral("reference%1.pdf").arg(c.row));
     runTool("qpdf", {source, QStringLiteral("--rotate=%1").arg(c.qpdfAngle), reference});
     std::vector<QImage> ours = rasterPages(p.destination()), theirs = rasterPages(reference);

@@ -10,6 +10,7 @@
 #include "platform/PdfTestSupport.h"
 #include "support/FullDisk.h"
 #include "support/HostilePdfs.h"
+#include "support/PrintedPages.h"
 #include "utilities/TileRun.h"
 #include "utilities/UtilityFiles.h"
 
@@ -143,6 +144,8 @@ TEST_F(TileFixture, SlugLineNamesTheTileAndIsFilledInTheRegistrationColour) {
   size_t draws = 0;
   for (size_t at = content.find(" Do"); at != std::string::npos; at = content.find(" Do", at + 1)) ++draws;
   EXPECT_EQ(draws, 5u);
+  // The strip and the marks are each drawn in a page's own state.
+  EXPECT_TRUE(testsupport::placedInTheirOwnState(p.destination()));
   // Centred on the cut lines at 30 and 130, 2 points outside the content.
   for (const char* at : {"1 0 0 1 20 222 cm", "1 0 0 1 120 222 cm", "1 0 0 1 20 -2 cm", "1 0 0 1 120 -2 cm"})
     EXPECT_NE(content.find(at), std::string::npos) << at << "\n" << content;
