@@ -83,6 +83,9 @@ class JobState {
 
   // The file chosen in the last save dialog; empty after a cancel.
   QString SaveTargetFile;
+  // The read-only file the user last chose to save over anyway: its later
+  // saves are not asked about again while the job is open.
+  QString ReadOnlySaveAccepted;
   // The next save dialog saves a copy into the User Templates folder.
   bool SaveCopyToTemplates = false;
   // The shipped example or template the open job came from: never written

@@ -38,6 +38,7 @@ void CloseJob() {
     if (!workCopy.isEmpty() && !state.ClosedWorkCopies.contains(workCopy)) state.ClosedWorkCopies << workCopy;
     state.DocumentFile.clear();
     state.DocumentStamp = {};
+    state.ReadOnlySaveAccepted.clear();
     state.ExampleDocumentFile.clear();
     state.JobModified = false;
     state.SignatureListCurrent = false;

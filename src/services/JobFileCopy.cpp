@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -200,6 +202,28 @@ bool fail(QString* error, const QString& text) {
   return false;
 }
 
+// The copy that replaces `target` takes its permissions, then its owner and
+// group, or its group alone where this user may not give the file away.
+// Done on the complete copy: a write-protected one could not be written.
+void takePermissionsOf(const QString& target, const QString& copy) {
+  struct stat existing {};
+  const QByteArray from = QFile::encodeName(target);
+  if (::stat(from.constData(), &existing) != 0) return;
+  const QByteArray to = QFile::encodeName(copy);
+  if (::chown(to.constData(), existing.st_uid, existing.st_gid) != 0 &&
+      ::chown(to.constData(), uid_t(-1), existing.st_gid) != 0)
+    base::Log::write(QStringLiteral("The group of %1 could not be kept: %2")
+                         .arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+  // After the owner: a change of owner may clear the set-id bits.
+  if (::chmod(to.constData(), existing.st_mode & 07777) != 0)
+    base::Log::write(QStringLiteral("The permissions of %1 could not be kept: %2")
+                         .arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+// Pages copied at a time when the copy is watched: about a megabyte of a
+// job's usual pages, so that a long copy reports often and stops soon.
+constexpr int kPagesPerStep = 256;
+
 }  // namespace
 
 void RemoveStaleCopies(const QString& target) {
@@ -262,6 +286,16 @@ bool CopyJobDatabase(const QString& source, const QString& target, QString* erro
 bool CopyJobDatabase(const QString& source, const QString& target,
                      const std::function<bool(sqlite3* db, QString* error)>& prepare, bool vacuum, QString* error,
                      bool* diskFull) {
+  JobCopyOptions options;
+  options.prepare = prepare;
+  options.vacuum = vacuum;
+  return CopyJobDatabase(source, target, options, error, diskFull);
+}
+
+bool CopyJobDatabase(const QString& source, const QString& target, const JobCopyOptions& options, QString* error,
+                     bool* diskFull) {
+  const auto& prepare = options.prepare;
+  const bool vacuum = options.vacuum;
   bool noRoomSeen = false;
   if (!diskFull) diskFull = &noRoomSeen;
   *diskFull = false;
@@ -301,10 +335,32 @@ bool CopyJobDatabase(const QString& source, const QString& target,
       removeTemporary(temp);
       return fail(error, target + QStringLiteral(": ") + why);
     }
-    const int step = sqlite3_backup_step(backup, -1);
+    int step = SQLITE_OK;
+    bool stopped = false;
+    if (!options.progress) {
+      step = sqlite3_backup_step(backup, -1);
+    } else {
+      sqlite3_stmt* size = nullptr;
+      qint64 pageBytes = 4096;
+      if (sqlite3_prepare_v2(from.db, "PRAGMA page_size", -1, &size, nullptr) == SQLITE_OK &&
+          sqlite3_step(size) == SQLITE_ROW)
+        pageBytes = std::max<qint64>(1, sqlite3_column_int64(size, 0));
+      sqlite3_finalize(size);
+      while (step == SQLITE_OK) {
+        step = sqlite3_backup_step(backup, kPagesPerStep);
+        if (step != SQLITE_OK && step != SQLITE_DONE) break;
+        const qint64 pages = sqlite3_backup_pagecount(backup);
+        if (!options.progress((pages - sqlite3_backup_remaining(backup)) * pageBytes, pages * pageBytes)) {
+          stopped = true;
+          break;
+        }
+      }
+    }
     const int finish = sqlite3_backup_finish(backup);
-    bool ok = step == SQLITE_DONE && finish == SQLITE_OK;
-    if (!ok) {
+    bool ok = !stopped && step == SQLITE_DONE && finish == SQLITE_OK;
+    if (stopped) {
+      why = QStringLiteral("the copy was cancelled");
+    } else if (!ok) {
       why = QString::fromUtf8(sqlite3_errstr(step != SQLITE_DONE ? step : finish));
       *diskFull = isFull(step) || isFull(finish) || noRoom(to.db);
     }
@@ -333,6 +389,7 @@ bool CopyJobDatabase(const QString& source, const QString& target,
     removeTemporary(temp);
     return fail(error, target + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
   }
+  takePermissionsOf(target, temp);
   const qint64 size = QFileInfo(temp).size();
   if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
     *diskFull = isNoRoomErrno(errno);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <functional>
 
 struct sqlite3;
@@ -14,12 +15,26 @@ namespace services {
 // renamed over the target in one step. When anything fails the target is as
 // it was, the temporary file is gone and the reason is in *error.
 //
+// A file that replaces another takes its permissions, owner and group (as
+// far as the system lets this user give them): a job its owner protected
+// stays protected, and one shared through a group stays shared.
+//
 // prepare, when given, runs on the temporary copy before the check (the
 // compact saves clear thumbnails there); vacuum then compacts the copy.
 // *diskFull says whether the copy failed for want of room on the disk.
 bool CopyJobDatabase(const QString& source, const QString& target, QString* error = nullptr, bool* diskFull = nullptr);
 bool CopyJobDatabase(const QString& source, const QString& target,
                      const std::function<bool(sqlite3* db, QString* error)>& prepare, bool vacuum,
+                     QString* error = nullptr, bool* diskFull = nullptr);
+
+struct JobCopyOptions {
+  std::function<bool(sqlite3* db, QString* error)> prepare;
+  bool vacuum = false;
+  // Told the bytes copied so far of all there are, as the copy goes; false
+  // from it stops the copy, which then fails with the target as it was.
+  std::function<bool(qint64 done, qint64 total)> progress;
+};
+bool CopyJobDatabase(const QString& source, const QString& target, const JobCopyOptions& options,
                      QString* error = nullptr, bool* diskFull = nullptr);
 
 // The temporary copies that unfinished copies onto target left beside it

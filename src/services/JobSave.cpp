@@ -1,10 +1,14 @@
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 
+#include "base/BlockingWork.h"
 #include "base/ErrorReporting.h"
 #include "base/Exceptions.h"
 #include "base/FileDialogs.h"
@@ -112,6 +116,81 @@ Replacing askBeforeReplacing(const base::JobState& state) {
   return answer == 1 ? Replacing::SaveAs : answer == 2 ? Replacing::Replace : Replacing::Cancel;
 }
 
+// Whether the file's permissions keep it from being written: its owner
+// made it read-only, or it is someone else's that this user may not write.
+// Replacing it by a rename would go through either without a word.
+bool isWriteProtected(const QString& file) {
+  const QByteArray path = QFile::encodeName(file);
+  struct stat st {};
+  if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.constData(), W_OK) != 0;
+}
+
+// Asked before a write-protected file is replaced, as an editor asks: Save
+// Anyway replaces it and it stays as protected as it was; Save As (when
+// offered) keeps the job in another file. AsIs: the file is not protected.
+Replacing askBeforeWritingOverProtected(const QString& file, bool offerSaveAs) {
+  base::JobState& state = base::JobState::current();
+  if (!isWriteProtected(file) ||
+      (!state.ReadOnlySaveAccepted.isEmpty() && IsSameFile(file, state.ReadOnlySaveAccepted)))
+    return Replacing::AsIs;
+  base::Log::write(QStringLiteral("The file to save over is read-only: ") + file);
+  const QString where = QDir::toNativeSeparators(file) + base::LineBreak();
+  const QString saveAnyway = QStringLiteral("Save Anyway");
+  const QString message = QStringLiteral("The job file \"%1\" is read-only.").arg(QFileInfo(file).fileName());
+  Replacing chosen;
+  if (!offerSaveAs) {
+    const int answer = base::AskWithButtons(
+        message, where + QStringLiteral("Save Anyway replaces it, and it stays read-only."), saveAnyway, QString());
+    chosen = answer == 1 ? Replacing::Replace : Replacing::Cancel;
+  } else {
+    const int answer = base::AskWithButtons(
+        message,
+        where +
+            QStringLiteral("Save Anyway replaces it, and it stays read-only; Save As keeps the job in another file."),
+        QStringLiteral("Save As.."), saveAnyway);
+    chosen = answer == 1 ? Replacing::SaveAs : answer == 2 ? Replacing::Replace : Replacing::Cancel;
+  }
+  if (chosen == Replacing::Replace) state.ReadOnlySaveAccepted = QFileInfo(file).absoluteFilePath();
+  return chosen;
+}
+
+// A job this large takes a moment to copy: its save runs under the progress
+// window, which keeps painting and can stop it.
+constexpr qint64 kLongCopyBytes = qint64(16) << 20;
+
+// Copies the job for a save: a large one on a worker under the progress
+// window ("Saving ..."), whose Cancel leaves the target as it was and sets
+// *cancelled; a small one at once.
+bool copyForSave(const QString& source, const QString& target, JobCopyOptions options, QString* why, bool* diskFull,
+                 bool* cancelled) {
+  *cancelled = false;
+  if (QFileInfo(source).size() < kLongCopyBytes) return CopyJobDatabase(source, target, options, why, diskFull);
+  bool copied = false;
+  bool stopped = false;
+  const QString message = QStringLiteral("Saving \"%1\"..").arg(QFileInfo(target).fileName());
+  base::RunBlockingWork(
+      [&](base::WorkControl& control) {
+        options.progress = [&](qint64 done, qint64 total) {
+          if (control.cancelled()) {
+            stopped = true;
+            return false;
+          }
+          control.progress(total > 0 ? int(done * 100 / total) : 0, 100);
+          return true;
+        };
+        copied = CopyJobDatabase(source, target, options, why, diskFull);
+      },
+      message);
+  // A Cancel pressed once the copy was in place stops nothing.
+  *cancelled = !copied && stopped;
+  return copied;
+}
+
+bool copyForSave(const QString& source, const QString& target, QString* why, bool* diskFull, bool* cancelled) {
+  return copyForSave(source, target, JobCopyOptions(), why, diskFull, cancelled);
+}
+
 bool bindAndRun(sqlite3* db, const char* sql, const QByteArray* blob, QString* error) {
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
@@ -177,20 +256,16 @@ bool saveDocumentSettings(bool* saveAsInstead) {
     if (!state.DocumentFile.isEmpty() && !state.UntitledJob) {
       if (isExample(state, state.DocumentFile)) return notSaved(QStringLiteral("The example job is not written over."));
       if (IsSameFile(work, state.DocumentFile)) return notSaved(QStringLiteral("The work copy is not a document."));
-      switch (askBeforeReplacing(state)) {
-        case Replacing::AsIs:
-        case Replacing::Replace:
-          break;
-        case Replacing::SaveAs:
-          *saveAsInstead = true;
-          return false;
-        case Replacing::Cancel:
-          return false;
-      }
+      // Asked in turn: a document that went is not asked about as read-only.
+      Replacing answer = askBeforeReplacing(state);
+      if (answer == Replacing::AsIs || answer == Replacing::Replace)
+        answer = askBeforeWritingOverProtected(state.DocumentFile, true);
+      if (answer == Replacing::SaveAs) *saveAsInstead = true;
+      if (answer == Replacing::SaveAs || answer == Replacing::Cancel) return false;
       QString why;
-      bool diskFull = false;
-      if (!CopyJobDatabase(work, state.DocumentFile, &why, &diskFull))
-        return copyFailed(why, diskFull, state.DocumentFile);
+      bool diskFull = false, cancelled = false;
+      if (!copyForSave(work, state.DocumentFile, &why, &diskFull, &cancelled))
+        return cancelled ? false : copyFailed(why, diskFull, state.DocumentFile);
       noteDocumentWritten(state, state.DocumentFile);
       MarkWorkCopySaved(work, state.DocumentFile);
       base::JobWindows::MainWindow().setDocumentIcon(state.DocumentFile);
@@ -262,6 +337,9 @@ bool AskJobFileName() {
           QStringLiteral("The job cannot be saved over ") + QFileInfo(*chosen).fileName() + QStringLiteral("."));
       return false;
     }
+    // The dialog asked whether to replace a file of that name, not whether
+    // to replace one its owner protected.
+    if (askBeforeWritingOverProtected(*chosen, false) == Replacing::Cancel) return false;
     state.SaveTargetFile = QFileInfo(*chosen).absoluteFilePath();
     return true;
   } catch (...) {
@@ -277,8 +355,9 @@ bool SaveJobAs() {
     const QString work = jobFile();
     settings::CloseAllDatabases();
     QString why;
-    bool diskFull = false;
-    if (!CopyJobDatabase(work, state.SaveTargetFile, &why, &diskFull)) {
+    bool diskFull = false, cancelled = false;
+    if (!copyForSave(work, state.SaveTargetFile, &why, &diskFull, &cancelled)) {
+      if (cancelled) return false;
       if (diskFull) return notSavedForWantOfRoom(why, state.SaveTargetFile);
       base::Log::write(QStringLiteral("Save As failed: ") + why);
       base::ShowMessageWithExplanation(
@@ -294,7 +373,7 @@ bool SaveJobAs() {
     const QString tempFolder = settings::Store::current().folders.TempFolder;
     if (!tempFolder.isEmpty()) {
       const QString newWork = WorkCopyPathFor(tempFolder, state.DocumentFile);
-      if (IsSameFile(newWork, work) || CopyJobDatabase(state.DocumentFile, newWork, &why)) {
+      if (IsSameFile(newWork, work) || copyForSave(state.DocumentFile, newWork, &why, &diskFull, &cancelled)) {
         ClearWorkCopyMark(work);
         settings::SetJobFile(newWork);
         MarkWorkCopyOpen(newWork, state.DocumentFile);
@@ -327,9 +406,13 @@ bool SaveCompactJob(const QString& source, const QString& target, bool fullThumb
                         &thumbnail, error);
     };
     settings::CloseAllDatabases();
+    JobCopyOptions options;
+    options.prepare = prepare;
+    options.vacuum = true;
     QString why;
-    bool diskFull = false;
-    if (!CopyJobDatabase(source, target, prepare, true, &why, &diskFull)) return copyFailed(why, diskFull, target);
+    bool diskFull = false, cancelled = false;
+    if (!copyForSave(source, target, options, &why, &diskFull, &cancelled))
+      return cancelled ? false : copyFailed(why, diskFull, target);
     noteDocumentWritten(base::JobState::current(), target);
     return true;
   } catch (...) {
@@ -394,12 +477,12 @@ bool SaveCopyToTemplatesCommand() {
     base::ShowBusyProgress();
     settings::CloseAllDatabases();
     QString why;
-    bool diskFull = false;
-    copied = CopyJobDatabase(jobFile(), state->SaveTargetFile, &why, &diskFull);
+    bool diskFull = false, cancelled = false;
+    copied = copyForSave(jobFile(), state->SaveTargetFile, &why, &diskFull, &cancelled);
     base::CloseProgress();
     if (copied)
       noteDocumentWritten(*state, state->SaveTargetFile);
-    else
+    else if (!cancelled)
       copyFailed(why, diskFull, state->SaveTargetFile);
   }
   state->SaveCopyToTemplates = false;
@@ -436,6 +519,15 @@ bool SaveWithoutPreviewCommand() {
       break;
     case Replacing::Replace:
       source = jobFile();
+      break;
+    case Replacing::SaveAs:
+      return SaveJobAsCommand();
+    case Replacing::Cancel:
+      return false;
+  }
+  switch (askBeforeWritingOverProtected(state->DocumentFile, true)) {
+    case Replacing::AsIs:
+    case Replacing::Replace:
       break;
     case Replacing::SaveAs:
       return SaveJobAsCommand();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -95,6 +96,32 @@ TEST(CheckedSaveFile, WritesLongNamesAndKeepsTheReplacedFilesPermissions) {
   EXPECT_EQ(now.readAll(), QByteArrayLiteral("second"));
   EXPECT_EQ(QFileInfo(target).permissions() & 0x7777,
             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+
+  // A read-only file of another group stays read-only and in its group: any
+  // group for the superuser, else another of this user's when there is one.
+  gid_t group = ::getegid();
+  if (::geteuid() == 0) {
+    group = 4242;
+  } else {
+    gid_t groups[64];
+    const int count = ::getgroups(64, groups);
+    for (int i = 0; i < count; ++i)
+      if (groups[i] != ::getegid()) group = groups[i];
+  }
+  const QByteArray path = QFile::encodeName(target);
+  ASSERT_EQ(::chown(path.constData(), uid_t(-1), group), 0);
+  ASSERT_EQ(::chmod(path.constData(), 0440), 0);
+  {
+    platform::CheckedSaveFile file(target);
+    ASSERT_TRUE(file.open());
+    ASSERT_TRUE(file.write(QByteArrayLiteral("fourth")));
+    ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(path.constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0440u);
+  EXPECT_EQ(st.st_gid, group);
+  ASSERT_EQ(::chmod(path.constData(), 0600), 0);
 
   // A cancelled file leaves the target and no temporary file.
   {

@@ -653,3 +653,90 @@ TEST_F(JobFixture, AClosedJobLeavesNoTitleAndNoWorkCopyAfterQuit) {
   EXPECT_TRUE(QFile::exists(someonesFile));
   EXPECT_TRUE(QFile::exists(QDir(jobs).filePath("Renamed.tfdd")));
 }
+
+namespace {
+
+// The progress window as a save shows it: what it said, the bar's values,
+// and a Cancel pressed once the bar has moved when asked to.
+class SaveProgressView : public base::ProgressView {
+ public:
+  explicit SaveProgressView(base::ProgressService& service) : service_(service) { service_.setView(this); }
+  ~SaveProgressView() override { service_.setView(nullptr); }
+  bool cancelOnceMoved = false;
+  int shown = 0;
+  QStringList messages;
+  QList<int> values;
+  void showWindow(int) override { ++shown; }
+  void updateWindow(const QString& message, int maximum, int value) override {
+    if (!message.isEmpty() && !messages.contains(message)) messages << message;
+    if (maximum != 100) return;
+    values << value;
+    if (cancelOnceMoved && value > 0) service_.cancelFromWindow();
+  }
+  void closeWindow() override {}
+
+ private:
+  base::ProgressService& service_;
+};
+
+}  // namespace
+
+// A job large enough for its copy to take a moment is saved under the
+// progress window, which says what is saved and how far it got (the window
+// keeps painting meanwhile); its Cancel leaves the document as it was and
+// the job changed. A small job saves without the window.
+TEST_F(JobFixture, ALargeJobSavesUnderTheProgressWindowWhoseCancelLeavesTheDocument) {
+  const QString doc = document("Book.tfdd");
+  ASSERT_TRUE(exec(doc, "UPDATE LinkSettings SET ThumbNail = randomblob(1200000)"));
+  ASSERT_GT(QFileInfo(doc).size(), 16 << 20);
+  const QString small = document("Small.tfdd");
+
+  struct Case {
+    const char* what;
+    QString file;
+    bool cancel;
+    bool windowShown;
+    bool saved;
+  } cases[] = {
+      {"a large job", doc, false, true, true},
+      {"a large job, cancelled", doc, true, true, false},
+      {"a small job", small, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SaveProgressView view(progress.service());
+    view.cancelOnceMoved = c.cancel;
+    ASSERT_TRUE(OpenJobDocument(c.file));
+    store().SignatureSettings->set("PageCropWidthField", settings::Value(700.0));
+    state->JobModified = true;
+    const QByteArray before = bytesOf(c.file);
+    view.shown = 0;
+    view.messages.clear();
+    view.values.clear();
+    support.messages.clear();
+
+    EXPECT_EQ(SaveJobCommand(), c.saved);
+    EXPECT_EQ(view.shown > 0, c.windowShown);
+    EXPECT_TRUE(support.messages.shown.isEmpty()) << support.messages.messages().join(" | ").toStdString();
+    EXPECT_EQ(state->JobModified, !c.saved);
+    EXPECT_EQ(bytesOf(c.file) == before, !c.saved);
+    EXPECT_TRUE(QDir(jobs).entryList({"*.saving*"}, QDir::Files | QDir::Hidden).isEmpty());
+    if (c.windowShown) {
+      EXPECT_TRUE(view.messages.contains(QStringLiteral("Saving \"%1\"..").arg(QFileInfo(c.file).fileName())))
+          << view.messages.join(" | ").toStdString();
+      ASSERT_FALSE(view.values.isEmpty());
+      EXPECT_TRUE(std::is_sorted(view.values.begin(), view.values.end()));
+      if (!c.cancel) {
+        EXPECT_EQ(view.values.last(), 100);
+        EXPECT_GT(view.values.size(), 3);
+      }
+    }
+    // Cancelled, the next save goes through.
+    if (!c.saved) {
+      view.cancelOnceMoved = false;
+      EXPECT_TRUE(SaveJobCommand());
+      EXPECT_FALSE(state->JobModified);
+    }
+    CloseJob();
+  }
+}

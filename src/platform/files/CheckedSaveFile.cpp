@@ -126,9 +126,17 @@ bool CheckedSaveFile::open() {
     error_ = file_.errorString();
     return false;
   }
+  // Its owner and group too, or the group alone where this user may not
+  // give the file away; the permissions last, as a change of owner may
+  // clear the set-id bits.
   struct stat existing {};
-  if (replacing && ::stat(QFile::encodeName(target_).constData(), &existing) == 0)
+  if (replacing && ::stat(QFile::encodeName(target_).constData(), &existing) == 0) {
+    const bool owned =
+        ::fchown(fd_, existing.st_uid, existing.st_gid) == 0 || ::fchown(fd_, uid_t(-1), existing.st_gid) == 0;
+    // A group this user is not in is not given: the file stays in the user's.
+    static_cast<void>(owned);
     ::fchmod(fd_, existing.st_mode & 07777);
+  }
   return true;
 }
 
