@@ -1,6 +1,9 @@
 #include "base/JobState.h"
 
+#include <QDir>
+
 #include "base/AppContext.h"
+#include "base/ErrorReporting.h"
 
 namespace base {
 
@@ -40,5 +43,11 @@ void ModifiedMark::restore() const {
 }
 
 QString UntitledJobName() { return QStringLiteral("Untitled Imposition*"); }
+
+QString DocumentPathLine() {
+  const JobState* state = JobState::currentOrNull();
+  if (!state || state->DocumentFile.isEmpty()) return QString();
+  return QDir::toNativeSeparators(state->DocumentFile) + LineBreak();
+}
 
 }  // namespace base

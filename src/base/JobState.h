@@ -149,4 +149,9 @@ class ScopedJobState {
 // The display name of a job that has no document file yet.
 QString UntitledJobName();
 
+// The open job's document as a refusal of it names it: its path and a line
+// break, so that what is wrong follows on a line of its own; empty while the
+// job has no document.
+QString DocumentPathLine();
+
 }  // namespace base

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace services {
 
@@ -29,6 +30,15 @@ bool OpenJobDocument(const QString& file);
 // the user is told what is wrong with it, by its name, and false comes back. Asked before
 // anything of the open job is closed.
 bool IsOpenableJobFile(const QString& file);
+// What keeps the job file from opening as a job, read from the file itself
+// without changing it: it is not a database or is damaged as a whole, it
+// lacks a table or column a job is read from, or its book settings or
+// preferences are missing or do not read. None when it reads as a job.
+std::optional<QString> JobFileDamage(const QString& file);
+// Whether JobFileDamage finds nothing; when it does, the user is told, with
+// the file's path, and false comes back. Asked before anything of the open
+// job is closed.
+bool IsSoundJobFile(const QString& file);
 // Loads the file as the open job. Every failure and every refusal ends
 // through CloseJob, leaving no half-open job. A shipped example or template
 // opens as an untitled job: saving it asks for a new file, and the shipped

@@ -1,7 +1,11 @@
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "base/ErrorReporting.h"
@@ -65,7 +69,138 @@ void checkLinksWhileOpening() {
   CheckLinkCount();
 }
 
+const QString kNotOpened = QStringLiteral("The Job couldn't be Opened.");
+
+// The file's path, then what is wrong with it: every refusal of a job names
+// the printer's own file, never the program's copy of it.
+void refuseJob(const QString& file, const QString& what) {
+  base::ShowMessageWithExplanation(
+      kNotOpened, QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()) + base::LineBreak() + what);
+}
+
+// SQLite's failure as the printer reads it, with SQLite's own words after.
+QString unreadable(int code, const QString& said) {
+  switch (code & 0xff) {
+    case SQLITE_NOTADB:
+      return QStringLiteral("The file is not a job database, or its beginning is damaged (%1).").arg(said);
+    case SQLITE_CORRUPT:
+      return QStringLiteral("The file is damaged: part of it is missing or written over (%1).").arg(said);
+    default:
+      return QStringLiteral("The file cannot be read (%1).").arg(said);
+  }
+}
+
+class ReadOnlyJob {
+ public:
+  explicit ReadOnlyJob(const QString& file) {
+    code_ = sqlite3_open_v2(QFile::encodeName(file).constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
+    if (code_ == SQLITE_OK) sqlite3_extended_result_codes(db_, 1);
+  }
+  ~ReadOnlyJob() { sqlite3_close_v2(db_); }
+  ReadOnlyJob(const ReadOnlyJob&) = delete;
+  ReadOnlyJob& operator=(const ReadOnlyJob&) = delete;
+
+  bool opened() const { return code_ == SQLITE_OK; }
+  // Hands each row of `sql` (with `text` bound first, when given) to `row`
+  // until it returns false; true when the statement ran, else the failure
+  // is kept for damage().
+  bool rows(const char* sql, const std::function<bool(sqlite3_stmt*)>& row, const QString& text = QString()) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
+    if (rc == SQLITE_OK && !text.isNull()) {
+      const QByteArray bytes = text.toUtf8();
+      rc = sqlite3_bind_text(st, 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    }
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+      rc = sqlite3_step(st);
+      if (rc == SQLITE_ROW && !row(st)) rc = SQLITE_DONE;
+    }
+    if (rc != SQLITE_DONE) code_ = sqlite3_extended_errcode(db_);
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE;
+  }
+  QString damage() const {
+    return unreadable(code_, db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(code_)));
+  }
+  QString damage(int code) const { return unreadable(code, QString::fromUtf8(sqlite3_errstr(code))); }
+
+ private:
+  sqlite3* db_ = nullptr;
+  int code_ = SQLITE_OK;
+};
+
+QString columnText(sqlite3_stmt* st, int column) {
+  const unsigned char* text = sqlite3_column_text(st, column);
+  return text ? QString::fromUtf8(reinterpret_cast<const char*>(text), sqlite3_column_bytes(st, column)) : QString();
+}
+
 }  // namespace
+
+std::optional<QString> JobFileDamage(const QString& file) {
+  ReadOnlyJob job(file);
+  if (!job.opened()) return job.damage();
+  // The whole file first: a truncated or overwritten one fails here, before
+  // any of its rows is taken for a job.
+  QString check;
+  if (!job.rows("PRAGMA quick_check", [&](sqlite3_stmt* st) {
+        check = columnText(st, 0);
+        return false;
+      }))
+    return job.damage();
+  if (check != QLatin1String("ok")) return job.damage(SQLITE_CORRUPT);
+
+  QHash<QString, QSet<QString>> schema;
+  QStringList tables;
+  if (!job.rows("SELECT name FROM sqlite_master WHERE type = 'table'", [&](sqlite3_stmt* st) {
+        tables << columnText(st, 0);
+        return true;
+      }))
+    return job.damage();
+  for (const QString& table : tables) {
+    QSet<QString>& columns = schema[table.toCaseFolded()];
+    if (!job.rows(
+            "SELECT name FROM pragma_table_info(?1)",
+            [&](sqlite3_stmt* st) {
+              columns.insert(columnText(st, 0).toCaseFolded());
+              return true;
+            },
+            table))
+      return job.damage();
+  }
+  JobStoreOps& ops = JobStoreOps::current();
+  const QString missing = ops.JobSchemaDamage(schema);
+  if (!missing.isEmpty()) return missing;
+
+  // The rows the job is read from, each read as opening reads it.
+  const struct Row {
+    const char* sql;
+    QString none;
+    QString damaged;
+  } rows[] = {{"SELECT DicData FROM DocumentSettings ORDER BY rowid LIMIT 1",
+               QStringLiteral("Its table \"DocumentSettings\" has no rows: the job holds no book settings."),
+               QStringLiteral("Its book settings are damaged.")},
+              {"SELECT DicData FROM Preferences ORDER BY rowid LIMIT 1", QStringLiteral("Its preferences are missing."),
+               QStringLiteral("Its preferences are damaged.")}};
+  for (const Row& r : rows) {
+    std::optional<QString> text;
+    if (!job.rows(r.sql, [&](sqlite3_stmt* st) {
+          text = columnText(st, 0);
+          return false;
+        }))
+      return job.damage();
+    if (!text) return r.none;
+    if (!ops.DecodeDicData(*text)) return r.damaged;
+  }
+  return std::nullopt;
+}
+
+bool IsSoundJobFile(const QString& file) {
+  const std::optional<QString> damage = JobFileDamage(file);
+  if (!damage) return true;
+  refuseJob(file, *damage);
+  base::Log::write(QStringLiteral("Not opened: ") + file + QStringLiteral(" is damaged: ") + *damage);
+  return false;
+}
 
 bool IsOpenableJobFile(const QString& file) {
   if (file.isEmpty()) return false;
@@ -173,7 +308,12 @@ bool LoadJob(const QString& file) {
     state.DocumentStamp = pdf::FileStamp::of(info.absoluteFilePath());
     QString why;
     if (!CopyJobDatabase(file, workCopy, &why)) {
-      base::ShowMessageWithExplanation(QStringLiteral("The Job couldn't be Opened."), why);
+      // A copy fails on a damaged job too: the job is named, not its copy.
+      const std::optional<QString> damage = JobFileDamage(file);
+      if (damage)
+        refuseJob(file, *damage);
+      else
+        base::ShowMessageWithExplanation(kNotOpened, why);
       return closeAndFail(why);
     }
     settings::SetJobFile(workCopy);
@@ -196,17 +336,13 @@ bool LoadJob(const QString& file) {
     }
     if (rows->recordCount() == 0) {
       settings::CloseAllDatabases();
-      base::ShowMessageWithExplanation(
-          QStringLiteral("The Job couldn't be Opened."),
-          QDir::toNativeSeparators(file) + base::LineBreak() +
-              QStringLiteral("Its table \"DocumentSettings\" has no rows: the job holds no book settings."));
+      refuseJob(file, QStringLiteral("Its table \"DocumentSettings\" has no rows: the job holds no book settings."));
       return closeAndFail(QStringLiteral("DocumentSettings is empty"));
     }
     settings::DictionaryRef layout = ops.DecodeDicData(rows->field(QStringLiteral("DicData")).text());
     if (!layout) {
       settings::CloseAllDatabases();
-      base::ShowMessageWithExplanation(QStringLiteral("The Job couldn't be Opened."),
-                                       QStringLiteral("Its book settings are damaged."));
+      refuseJob(file, QStringLiteral("Its book settings are damaged."));
       return closeAndFail(QStringLiteral("the book settings do not decode"));
     }
     store.SignatureSettings = layout;
@@ -277,9 +413,9 @@ bool OpenJobDocument(const QString& file) {
   try {
     base::JobState& state = base::JobState::current();
     base::MainWindowHooks& window = base::JobWindows::MainWindow();
-    // A file that cannot be a job is told before anything is asked or
-    // closed: the open job stays as it is.
-    if (!IsOpenableJobFile(file)) {
+    // A file that cannot be a job, or a job that is damaged, is told before
+    // anything is asked or closed: the open job stays as it is.
+    if (!IsOpenableJobFile(file) || !IsSoundJobFile(file)) {
       state.OpeningDocument = false;
       return false;
     }

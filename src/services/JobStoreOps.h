@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 
 #include "settings/SettingsDictionary.h"
@@ -21,6 +23,14 @@ class JobStoreOps {
   virtual settings::DictionaryRef DecodeDicData(const QString& text) = 0;
   // "Item": brings the open job database's schema up to date.
   virtual bool UpgradeDatabase(const QString& kind) = 0;
+  // What a job file with this schema (each table's case-folded name with
+  // its columns' names) lacks of what a job is read from, beyond what the
+  // upgrade adds, in the words of the refusal; empty when it lacks nothing.
+  // A store that keeps no schema of its own finds nothing lacking.
+  virtual QString JobSchemaDamage(const QHash<QString, QSet<QString>>& schema) {
+    static_cast<void>(schema);
+    return QString();
+  }
   // Replaces GlobalPreferences with the job's Preferences row.
   virtual bool LoadJobPreferences() = 0;
   // Writes GlobalPreferences into the job's Preferences row; False when

@@ -30,6 +30,10 @@ settings::DictionaryRef SettingsJobStoreOps::DecodeDicData(const QString& text) 
 
 bool SettingsJobStoreOps::UpgradeDatabase(const QString& kind) { return settings::UpgradeDatabase(kind); }
 
+QString SettingsJobStoreOps::JobSchemaDamage(const QHash<QString, QSet<QString>>& schema) {
+  return settings::JobSchemaDamage(schema);
+}
+
 bool SettingsJobStoreOps::LoadJobPreferences() { return settings::LoadJobPreferences(QStringLiteral("Preferences")); }
 
 bool SettingsJobStoreOps::SaveJobPreferences() { return settings::SaveJobPreferences(); }

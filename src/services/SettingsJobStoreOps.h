@@ -18,6 +18,7 @@ class SettingsJobStoreOps : public JobStoreOps {
   QString EncodeDicData(const settings::Dictionary& dictionary) override;
   settings::DictionaryRef DecodeDicData(const QString& text) override;
   bool UpgradeDatabase(const QString& kind) override;
+  QString JobSchemaDamage(const QHash<QString, QSet<QString>>& schema) override;
   bool LoadJobPreferences() override;
   bool SaveJobPreferences() override;
   bool LoadSettingsTable(const QString& name) override;

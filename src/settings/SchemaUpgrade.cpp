@@ -6,6 +6,7 @@
 
 #include "base/ErrorReporting.h"
 #include "base/Exceptions.h"
+#include "base/JobState.h"
 #include "base/MessageService.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/JobDatabaseSchema.h"
@@ -137,14 +138,31 @@ bool columnUnused(const QString& table, const QString& column) {
 // A damaged job is refused in one message that says what it lacks, before
 // any statement can fail on it.
 [[noreturn]] void refuseDamagedJob(const QString& why) {
-  base::ShowMessageWithExplanation(QStringLiteral("The Job couldn't be Opened."), why);
+  base::ShowMessageWithExplanation(QStringLiteral("The Job couldn't be Opened."), base::DocumentPathLine() + why);
   throw UpgradeStepFailed(why.toStdString());
+}
+
+QString missingTable(const char* table) {
+  return QStringLiteral("Its table \"%1\" is missing.").arg(QLatin1String(table));
+}
+QString missingColumn(const QString& table, const QString& column) {
+  return QStringLiteral("Its table \"%1\" has no column \"%2\".").arg(table, column);
+}
+
+// A column the upgrade adds: a job of an older version lacks it.
+bool addedByUpgrade(const QString& table, const QString& column) {
+  for (const auto* additions : {&linkAdditions(), &foldingAdditions()})
+    for (const ColumnAddition& a : *additions)
+      if (table.compare(QLatin1String(a.table), Qt::CaseInsensitive) == 0 &&
+          column.compare(QLatin1String(a.column), Qt::CaseInsensitive) == 0)
+        return true;
+  return false;
 }
 
 void checkJobTables(Database& db) {
   const QSet<QString> tables = tablesOf(db);
   for (const char* table : kJobTablesRead)
-    if (!has(tables, table)) refuseDamagedJob(QStringLiteral("Its table \"%1\" is missing.").arg(QLatin1String(table)));
+    if (!has(tables, table)) refuseDamagedJob(missingTable(table));
 }
 
 void checkJobColumns(Database& db) {
@@ -153,7 +171,7 @@ void checkJobColumns(Database& db) {
     const QSet<QString> columns = columnsOf(db, table);
     for (const QString& column : JobTableColumns(table)) {
       if (columnUnused(table, column) || columns.contains(column.toCaseFolded())) continue;
-      refuseDamagedJob(QStringLiteral("Its table \"%1\" has no column \"%2\".").arg(table, column));
+      refuseDamagedJob(missingColumn(table, column));
     }
   }
 }
@@ -192,6 +210,21 @@ struct Target {
 };
 
 }  // namespace
+
+QString JobSchemaDamage(const QHash<QString, QSet<QString>>& schema) {
+  for (const char* table : kJobTablesRead)
+    if (!schema.contains(QString::fromLatin1(table).toCaseFolded())) return missingTable(table);
+  for (const char* name : kJobTablesRead) {
+    const QString table = QString::fromLatin1(name);
+    const QSet<QString> columns = schema.value(table.toCaseFolded());
+    for (const QString& column : JobTableColumns(table)) {
+      if (columnUnused(table, column) || addedByUpgrade(table, column) || columns.contains(column.toCaseFolded()))
+        continue;
+      return missingColumn(table, column);
+    }
+  }
+  return QString();
+}
 
 const QStringList& UpgradeStatements() {
   static const QStringList statements{

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +20,13 @@ namespace settings {
 // left unchanged. True when the run completed (also for an unknown word);
 // False after a failed connection or a failed step.
 bool UpgradeDatabase(const QString& word);
+
+// What keeps a job file of any version from being read, beyond what the
+// upgrade adds: the first of the tables and columns a job is read from that
+// `schema` lacks, in the words the refusal says; empty when it lacks none.
+// `schema` holds each table's case-folded name with its columns' names,
+// case-folded.
+QString JobSchemaDamage(const QHash<QString, QSet<QString>>& schema);
 
 // The statements that add the columns of older files, in the order the
 // upgrade runs them: LinkSettings (3), the folding tables (4),

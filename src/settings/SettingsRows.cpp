@@ -4,6 +4,7 @@
 
 #include "base/ErrorReporting.h"
 #include "base/Exceptions.h"
+#include "base/JobState.h"
 #include "base/Log.h"
 #include "base/MessageService.h"
 #include "settings/DatabaseAccess.h"
@@ -198,9 +199,10 @@ bool LoadJobPreferences(const QString& tableName) {
     // on whatever preferences the job before it left in memory.
     if (read == RowRead::SelectFailed) return false;
     if (read == RowRead::Missing || read == RowRead::Damaged) {
-      base::ShowMessageWithExplanation(QStringLiteral("The Job couldn't be Opened."),
-                                       read == RowRead::Missing ? QStringLiteral("Its preferences are missing.")
-                                                                : QStringLiteral("Its preferences are damaged."));
+      base::ShowMessageWithExplanation(
+          QStringLiteral("The Job couldn't be Opened."),
+          base::DocumentPathLine() + (read == RowRead::Missing ? QStringLiteral("Its preferences are missing.")
+                                                               : QStringLiteral("Its preferences are damaged.")));
       return false;
     }
     return true;

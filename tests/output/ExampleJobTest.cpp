@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "output/RunSnapshotReader.h"
+#include "base/ErrorReporting.h"
 #include "base/JobState.h"
 #include "base/Progress.h"
 #include "engine/DataObjectListMiscClass.h"
@@ -248,7 +249,9 @@ TEST_F(ExampleJob, ADamagedJobDoesNotStopTheNextOne) {
       EXPECT_FALSE(opened);
       ASSERT_EQ(support.messages.shown.size(), 1) << support.messages.messages().join(" | ").toStdString();
       EXPECT_EQ(support.messages.shown[0].message, "The Job couldn't be Opened.");
-      EXPECT_EQ(support.messages.shown[0].explanation, c.explanation);
+      // The printer's own file, then what is wrong with it.
+      EXPECT_EQ(support.messages.shown[0].explanation,
+                QDir::toNativeSeparators(damaged) + base::LineBreak() + QString::fromUtf8(c.explanation));
     } else {
       ASSERT_TRUE(opened);
       settings::Store::current().SignatureSettings->set("PageCropWidthField", settings::Value(300.0));

@@ -142,15 +142,25 @@ TEST_F(JobFixture, EveryFailedOpenLeavesNoJob) {
       {notSqlite, "The Job couldn't be Opened."},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    // Found before the open job is closed, which stays as it was.
     ASSERT_TRUE(OpenJobDocument(good));
+    const QString work = jobFile();
     support.messages.clear();
-    EXPECT_FALSE(OpenJobDocument(c.file)) << c.file.toStdString();
-    EXPECT_TRUE(noJob(state.state())) << c.file.toStdString();
-    EXPECT_TRUE(jobFile().isEmpty()) << c.file.toStdString();
+    EXPECT_FALSE(OpenJobDocument(c.file));
+    EXPECT_TRUE(state->JobOpen);
+    EXPECT_EQ(state->DocumentFile, good);
+    EXPECT_EQ(jobFile(), work);
+    EXPECT_EQ(support.messages.messages(), QStringList{c.message});
+    // Loaded all the same, it leaves no job at all.
+    support.messages.clear();
+    EXPECT_FALSE(LoadJob(c.file));
+    EXPECT_TRUE(noJob(state.state()));
+    EXPECT_TRUE(jobFile().isEmpty());
     if (c.message.isEmpty())
-      EXPECT_TRUE(support.messages.shown.isEmpty()) << c.file.toStdString();
+      EXPECT_TRUE(support.messages.shown.isEmpty());
     else
-      EXPECT_TRUE(support.messages.messages().contains(c.message)) << c.file.toStdString();
+      EXPECT_TRUE(support.messages.messages().contains(c.message));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "base/ErrorReporting.h"
 #include "base/FileDialogs.h"
 #include "base/JobState.h"
 #include "base/JobWindows.h"
@@ -268,7 +269,8 @@ TEST_F(RealStore, DamagedStoredDictionariesRefuseTheJob) {
     EXPECT_FALSE(state->JobOpen);
     ASSERT_EQ(support.messages.shown.size(), 1);
     EXPECT_EQ(support.messages.shown[0].message, QStringLiteral("The Job couldn't be Opened."));
-    EXPECT_EQ(support.messages.shown[0].explanation, c.explanation);
+    EXPECT_EQ(support.messages.shown[0].explanation,
+              QDir::toNativeSeparators(file) + base::LineBreak() + c.explanation);
     QFile after(file);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), bytes);
@@ -321,4 +323,147 @@ TEST_F(RealStore, TheRecentFilesKeepWhatTheMenuShows) {
   EXPECT_EQ(support.messages.shown[0].message, QStringLiteral("The job you requested not found!"));
   EXPECT_EQ(rows(), kRecentFilesShown - 1);
   EXPECT_FALSE(RecentJobFiles().contains(gone));
+}
+
+namespace {
+
+QByteArray bytesOf(const QString& file) {
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& file, const QByteArray& bytes) {
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+}  // namespace
+
+// A damaged job, truncated, overwritten in part or lacking what a job is
+// read from, is refused in the name of the printer's own file with what is
+// wrong with it, never in the name of the program's copy of it; asked to
+// open while another job is open (handed over, chosen, from the command
+// line) it is found before that job is closed, which stays open with its
+// changes. Opened past that check (the file changed in between), each
+// refusal still names the file.
+TEST_F(RealStore, ADamagedJobIsRefusedByItsOwnNameBeforeTheOpenJobIsClosed) {
+  const QByteArray sound = bytesOf(doc);
+  ASSERT_GT(sound.size(), 4 * 4096);
+  const QString corrupt = QStringLiteral("The file is damaged: part of it is missing or written over");
+  const QString notADatabase = QStringLiteral("The file is not a job database, or its beginning is damaged");
+  struct Case {
+    const char* name;
+    std::function<QByteArray(QByteArray)> bytes;  // what the file holds
+    QString sql;                                  // run on it after
+    QString what;                                 // the explanation's second line begins with it
+  };
+  const auto flipped = [](qsizetype at) {
+    return [at](QByteArray b) {
+      b[at] = char(b[at] ^ 0xff);
+      return b;
+    };
+  };
+  const auto cut = [](qsizetype size) { return [size](const QByteArray& b) { return b.left(size); }; };
+  const auto same = [](const QByteArray& b) { return b; };
+  const Case cases[] = {
+      {"cut to half", cut(sound.size() / 2), {}, corrupt},
+      {"cut to its first page", cut(4096), {}, corrupt},
+      {"cut inside its header", cut(60), {}, corrupt},
+      {"its header overwritten", flipped(3), {}, notADatabase},
+      {"its second page's kind overwritten", flipped(4096), {}, corrupt},
+      {"no book settings", same, QStringLiteral("DELETE FROM DocumentSettings"),
+       QStringLiteral("Its table \"DocumentSettings\" has no rows: the job holds no book settings.")},
+      {"book settings damaged", same, QStringLiteral("UPDATE DocumentSettings SET DicData = 'garbage'"),
+       QStringLiteral("Its book settings are damaged.")},
+      {"no preferences", same, QStringLiteral("DELETE FROM Preferences"),
+       QStringLiteral("Its preferences are missing.")},
+      {"preferences damaged", same, QStringLiteral("UPDATE Preferences SET DicData = 'garbage'"),
+       QStringLiteral("Its preferences are damaged.")},
+      {"a table missing", same, QStringLiteral("DROP TABLE FrontItemSettings"),
+       QStringLiteral("Its table \"FrontItemSettings\" is missing.")},
+      {"a column missing", same, QStringLiteral("ALTER TABLE BackItemSettings DROP COLUMN DicData"),
+       QStringLiteral("Its table \"BackItemSettings\" has no column \"DicData\".")},
+  };
+  const QString temp = QDir::toNativeSeparators(support.folders().TempFolder);
+  const QString damaged = support.root.filePath(QStringLiteral("Damaged.tfdd"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(damaged);
+    writeBytes(damaged, c.bytes(sound));
+    if (!c.sql.isEmpty()) {
+      ASSERT_TRUE(testsupport::SqliteProbe(damaged).exec(c.sql));
+    }
+    const QByteArray before = bytesOf(damaged);
+    const QString expected = QDir::toNativeSeparators(damaged) + base::LineBreak() + c.what;
+    const auto toldByItsName = [&] {
+      ASSERT_EQ(support.messages.shown.size(), 1) << support.messages.messages().join(" | ").toStdString();
+      EXPECT_EQ(support.messages.shown[0].message, QStringLiteral("The Job couldn't be Opened."));
+      EXPECT_TRUE(support.messages.shown[0].explanation.startsWith(expected))
+          << support.messages.shown[0].explanation.toStdString();
+      EXPECT_FALSE(support.messages.shown[0].explanation.contains(temp));
+      EXPECT_EQ(bytesOf(damaged), before);
+    };
+
+    ASSERT_TRUE(OpenJobDocument(doc));
+    state->JobModified = true;
+    const QString work = settings::Store::current().databases.JobFile;
+    support.messages.clear();
+    EXPECT_FALSE(OpenJobDocument(damaged));
+    toldByItsName();
+    EXPECT_TRUE(state->JobOpen);
+    EXPECT_TRUE(state->JobModified);
+    EXPECT_EQ(state->DocumentFile, doc);
+    EXPECT_EQ(settings::Store::current().databases.JobFile, work);
+    CloseJob();
+
+    support.messages.clear();
+    EXPECT_FALSE(LoadJob(damaged));
+    toldByItsName();
+    EXPECT_FALSE(state->JobOpen);
+  }
+}
+
+// Every byte flipped in turn, at a step, and the file cut at every page: a
+// job that is refused is refused by its own name, and before the open job
+// is closed; one that opens is a job.
+TEST_F(RealStore, AJobDamagedAnywhereIsRefusedByItsOwnNameOrOpens) {
+  const QByteArray sound = bytesOf(doc);
+  const QString temp = QDir::toNativeSeparators(support.folders().TempFolder);
+  const QString damaged = support.root.filePath(QStringLiteral("Damaged.tfdd"));
+  QList<QByteArray> variants;
+  for (qsizetype at = 0; at < sound.size(); at += 1531) {
+    QByteArray b = sound;
+    b[at] = char(b[at] ^ 0x5a);
+    variants << b;
+  }
+  for (qsizetype size = 512; size < sound.size(); size += 4096) variants << sound.left(size);
+  int refused = 0, opened = 0;
+  for (qsizetype i = 0; i < variants.size(); ++i) {
+    SCOPED_TRACE(i);
+    QFile::remove(damaged);
+    writeBytes(damaged, variants[i]);
+    ASSERT_TRUE(OpenJobDocument(doc));
+    state->JobModified = true;
+    support.messages.clear();
+    const bool open = OpenJobDocument(damaged);
+    for (const FakeMessageService::Shown& shown : support.messages.shown)
+      EXPECT_FALSE((shown.message + shown.explanation).contains(temp)) << shown.explanation.toStdString();
+    if (open) {
+      ++opened;
+      EXPECT_EQ(state->DocumentFile, damaged);
+      CloseJob();
+      continue;
+    }
+    ++refused;
+    ASSERT_FALSE(support.messages.shown.isEmpty());
+    EXPECT_TRUE(support.messages.shown[0].explanation.startsWith(QDir::toNativeSeparators(damaged)))
+        << support.messages.messages().join(" | ").toStdString() << " / "
+        << support.messages.shown[0].explanation.toStdString();
+    EXPECT_TRUE(state->JobOpen);
+    EXPECT_EQ(state->DocumentFile, doc);
+    CloseJob();
+  }
+  EXPECT_GT(refused, 10);
+  EXPECT_GT(opened, 10);
 }
