@@ -227,7 +227,9 @@ bool IsOpenableJobFile(const QString& file) {
   // renamed is not opened as a job, and a folder is no job at all.
   if (!info.isFile() || !IsJobDocument(file)) {
     base::ShowMessageWithExplanation(
-        QStringLiteral("The file \"%1\" is not a Quirebind job.").arg(info.fileName()),
+        (info.isDir() ? QStringLiteral("The folder \"%1\" is not a Quirebind job.")
+                      : QStringLiteral("The file \"%1\" is not a Quirebind job."))
+            .arg(info.fileName()),
         QDir::toNativeSeparators(info.absoluteFilePath()) + base::LineBreak() +
             QStringLiteral("Quirebind opens job files, whose names end in \".tfdd\" or \".tfd3\"."));
     base::Log::write(QStringLiteral("Not opened: ") + file + QStringLiteral(" is not a job document"));

@@ -116,11 +116,8 @@ Handover DecodeHandover(const QByteArray& bytes) {
     if (raw.isEmpty()) continue;
     const QString name = QFile::decodeName(raw);
     if (!QDir::isAbsolutePath(name)) return refuse(QStringLiteral("a relative name"));
-    const QFileInfo info(name);
-    if (info.exists() && !info.isFile()) {
-      base::Log::write(QStringLiteral("Handed over, not opened (not a file): ") + name);
-      continue;
-    }
+    // A folder or a device is kept too: its opening tells the user it is no
+    // job, where dropping it here would say nothing at all.
     h.files.append(QDir::cleanPath(name));
   }
   h.state = Handover::State::Complete;

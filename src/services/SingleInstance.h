@@ -59,8 +59,9 @@ struct Handover {
   enum class State { Incomplete, Refused, Complete };
   State state = State::Incomplete;
   // Complete: the names to open, in their order. Only absolute names are
-  // taken, and none of a folder, device or other thing that is not a plain
-  // file; a name that is not there is kept, so that its opening says so.
+  // taken. A name that is not there, or names a folder, a device or other
+  // thing that is not a plain file, is kept: its opening says what it is,
+  // and reads nothing from it.
   QStringList files;
   // Refused: why, for the log.
   QString reason;

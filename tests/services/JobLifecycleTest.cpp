@@ -197,7 +197,7 @@ TEST_F(JobFixture, AFileThatCannotBeAJobLeavesTheOpenJobOpen) {
   } cases[] = {
       {text, notAJob(text), text},
       {renamed, notAJob(renamed), renamed},
-      {folder, notAJob(folder), folder},
+      {folder, QStringLiteral("The folder \"Folder.tfdd\" is not a Quirebind job."), folder},
       {missing, "The job you requested not found!", missing},
       {QDir(jobs).filePath(QString::fromUtf8("Caf\uFFFD Missing.tfdd")), "The job you requested not found!",
        QDir(jobs).filePath(QString::fromUtf8("Caf\uFFFD Missing.tfdd"))},

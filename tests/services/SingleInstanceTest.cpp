@@ -66,12 +66,12 @@ TEST(Handover, TheMessageCarriesAbsoluteFilesAndAnythingElseIsRefused) {
   const QString folder = dir.filePath(QStringLiteral("folder.tfdd"));
   QDir().mkpath(folder);
 
-  // Folders and devices are no jobs; a missing file stays, for its opening
-  // to say so.
+  // Folders and devices are no jobs, and a missing file is none either:
+  // each stays, for its opening to say so.
   const QByteArray message = services::EncodeHandover({job, folder, QStringLiteral("/dev/null"), missing});
   const Handover whole = services::DecodeHandover(message);
   ASSERT_EQ(whole.state, Handover::State::Complete) << whole.reason.toStdString();
-  EXPECT_EQ(whole.files, (QStringList{job, missing}));
+  EXPECT_EQ(whole.files, (QStringList{job, folder, QStringLiteral("/dev/null"), missing}));
   // A message arrives in pieces: each beginning waits for the rest.
   for (int n = 0; n < message.size(); ++n)
     ASSERT_EQ(services::DecodeHandover(message.left(n)).state, Handover::State::Incomplete) << n;

@@ -14,9 +14,12 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QUrl>
+#include <chrono>
+#include <future>
 
 #include "base/JobState.h"
 #include "base/JobWindows.h"
+#include "services/SingleInstance.h"
 #include "services/WindowsMenu.h"
 #include "support/TempSupportFolders.h"
 #include "ui/App.h"
@@ -226,6 +229,38 @@ TEST_F(AppTest, FilesFromTheDesktop) {
   EXPECT_FALSE(job->JobOpen);
   EXPECT_FALSE(job->OpeningDocument);
   EXPECT_TRUE(job->OpeningDocumentFile.isEmpty());
+}
+
+// A folder or a device handed over by a second start is no job: the
+// running program says so, by its name, as it does for a file that is not a
+// job, where it used to drop it without a word.
+TEST_F(AppTest, AFolderOrADeviceHandedOverIsToldNotDropped) {
+  const QString name = services::HandoverChannelName(support.root.filePath(QStringLiteral("Handover.lock")));
+  services::InstanceServer server(name);
+  ASSERT_TRUE(server.listen());
+  app.watchHandover(&server);
+  const QString folder = support.root.filePath(QStringLiteral("Jobs"));
+  const QString folderNamedAsAJob = support.root.filePath(QStringLiteral("Book.tfdd"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(QDir().mkpath(folderNamedAsAJob));
+  std::future<bool> sent = std::async(std::launch::async, [&] {
+    return services::HandFilesToRunningProgram(name, {folder, folderNamedAsAJob, QStringLiteral("/dev/null")});
+  });
+  while (sent.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  ASSERT_TRUE(sent.get());
+  for (int i = 0; i < 20 && support.messages.shown.size() < 3; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    settle();
+  }
+  EXPECT_EQ(support.messages.messages(), (QStringList{"The folder \"Jobs\" is not a Quirebind job.",
+                                                      "The folder \"Book.tfdd\" is not a Quirebind job.",
+                                                      "The file \"null\" is not a Quirebind job."}));
+  for (const auto& shown : support.messages.shown)
+    EXPECT_TRUE(shown.explanation.endsWith(
+        QStringLiteral("Quirebind opens job files, whose names end in \".tfdd\" or \".tfd3\".")));
+  EXPECT_FALSE(job->JobOpen);
+  app.watchHandover(nullptr);
 }
 
 }  // namespace
