@@ -55,14 +55,17 @@ RunResult RotatePDFFile(const RotateParameters& p, base::RunControl& control) {
     // pages' boxes and links over. A source that cannot be built on is told
     // of by its opening below. Should one open all the same, its pages would
     // be turned without their boxes and links: the run stops instead.
-    const bool builtOnSource = engine.BuildOnImportFile(p.source);
+    QString damage;
+    const bool builtOnSource = engine.BuildOnImportFile(p.source, &damage);
     if (engine.OpenImportFile(p.source, 0, QString()) < 0)
       return fail({QStringLiteral("The PDF file cannot be opened"), engine.lastErrorText()});
     if (!builtOnSource)
       return fail({QStringLiteral("The PDF file could not be rotated"),
-                   QStringLiteral("The pages of \"%1\" could not be read with their boxes and links. Close other "
-                                  "programs and try again.")
-                       .arg(name)});
+                   !damage.isEmpty()
+                       ? damage
+                       : QStringLiteral("The pages of \"%1\" could not be read with their boxes and links. Close "
+                                        "other programs and try again.")
+                             .arg(name)});
     const int pages = engine.GetInPageCount();
     if (pages <= 0) return fail({QStringLiteral("The PDF file has no pages"), name});
     const int angle = RotationAngleFor(p.rotation);

@@ -321,7 +321,7 @@ TEST_F(PdfPageTreeTest, APageBehindALoopNamesTheLoop) {
     } catch (const pdf::PdfException& e) {
       EXPECT_EQ(e.error().kind, pdf::ErrorKind::File);
       EXPECT_NE(e.error().message.indexOf("\"loop.pdf\" is damaged"), -1) << e.error().message.toStdString();
-      EXPECT_NE(e.error().message.indexOf("Loop detected"), -1) << e.error().message.toStdString();
+      EXPECT_NE(e.error().message.indexOf("leads back into itself"), -1) << e.error().message.toStdString();
     }
   }
   EXPECT_FALSE(source.treeFault().isEmpty());
@@ -330,7 +330,7 @@ TEST_F(PdfPageTreeTest, APageBehindALoopNamesTheLoop) {
   ASSERT_TRUE(r.facts);
   ASSERT_TRUE(r.facts->page(2));
   EXPECT_EQ(r.facts->page(4), nullptr);
-  EXPECT_NE(r.facts->pageProblem(4).indexOf("Loop detected"), -1) << r.facts->pageProblem(4).toStdString();
+  EXPECT_NE(r.facts->pageProblem(4).indexOf("leads back into itself"), -1) << r.facts->pageProblem(4).toStdString();
 }
 
 // The store reads a page's facts when they are first asked for, through the

@@ -97,7 +97,7 @@ TEST_F(LinkStatusCheckTest, UnchangedFilesAreReadAndADamagedOneIsRedWithItsReaso
     EXPECT_EQ(lines[0], "PDF Link Error: One or more links are not available.");
     EXPECT_TRUE(lines[1].contains(QFileInfo(file).fileName())) << lines[1].toStdString();
     const QString named = why == "encrypted"           ? "password"
-                          : why == "page-loop"         ? "Loop"
+                          : why == "page-loop"         ? "leads back into itself"
                           : why == "unrepairable-xref" ? "damaged"
                                                        : "not a PDF";
     EXPECT_TRUE(lines[1].contains(named)) << lines[1].toStdString();

@@ -47,7 +47,7 @@ TEST_F(LinkStatusUpdateTest, AFileThatCannotBeReadKeepsItsDateAndIsNamedWithWhy)
       {"bomb", "cannot be drawn: The page cannot be rendered"},
       {"unrepairable-xref", "damaged and cannot be read"},
       {"encrypted", "password"},
-      {"page-loop", "Loop detected"},
+      {"page-loop", "leads back into itself"},
       {"empty", "is not a PDF file"},
   };
   const std::vector<testsupport::HostilePdf> hostile = testsupport::hostilePdfs(jobs);

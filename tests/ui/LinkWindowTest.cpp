@@ -787,7 +787,7 @@ TEST_F(LinkWindowTest, HostileFilesAreRefusedOrNotedWhereTheyAreChosen) {
       {"repairable-xref", {true, {"\"repairable-xref.pdf\" is damaged and was repaired while reading"}, true}},
       {"unrepairable-xref", {false, {"\"unrepairable-xref.pdf\"", "damaged and cannot be read"}, false}},
       {"encrypted", {false, {"\"encrypted.pdf\" is protected by a password"}, false}},
-      {"page-loop", {false, {"\"page-loop.pdf\"", "Loop detected"}, false}},
+      {"page-loop", {false, {"\"page-loop.pdf\"", "leads back into itself"}, false}},
       {"empty", {false, {"\"empty.pdf\" is not a PDF file"}, false}},
   };
   const QDir hostile(support.root.filePath("Hostile"));

@@ -206,8 +206,8 @@ TEST_F(CombineFixture, PagesOfATreeThatHoldsItselfAreSkipped) {
     const int skipped = first == loop ? 2 : 1;
     ASSERT_EQ(result.skipped.size(), skipped) << result.skipped.join('\n').toStdString();
     EXPECT_EQ(result.skipped.back(),
-              "Page 2 of branch-loop.pdf: File error: Page 2: The page tree of \"branch-loop.pdf\" holds itself: its "
-              "pages cannot be taken whole.");
+              "Page 2 of branch-loop.pdf: File error: Page 2: The PDF file \"branch-loop.pdf\" is damaged and "
+              "cannot be read: its page tree leads back into itself.");
     EXPECT_EQ(pageBoxes(p.destination).size(), 3 - skipped);
   }
 }

@@ -10,6 +10,7 @@
 
 #include "UtilityTestSupport.h"
 #include "support/PrintedPages.h"
+#include "support/HostilePdfs.h"
 #include "utilities/RotateRun.h"
 #include "utilities/UtilityFiles.h"
 
@@ -79,6 +80,20 @@ TEST(RotateRun, FileWithoutPagesIsReportedAndNothingWritten) {
   ASSERT_TRUE(result.failed());
   EXPECT_TRUE((result.failure->message + result.failure->explanation).contains("has no pages"))
       << result.failure->explanation.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(p.destination()));
+}
+
+// A page tree that leads back into itself is the file's damage, told in the
+// words every route gives it, and nothing is written.
+TEST(RotateRun, ATreeThatLeadsBackIntoItselfIsToldAsTheFilesDamage) {
+  QTemporaryDir dir;
+  const QString source = testsupport::branchLoopPdf(dir.filePath("branch-loop.pdf"));
+  RotateParameters p{source, 0};
+  base::DirectRunControl control;
+  RunResult result = RotatePDFFile(p, control);
+  ASSERT_TRUE(result.failed());
+  EXPECT_EQ(result.failure->explanation.toStdString(),
+            "The PDF file \"branch-loop.pdf\" is damaged and cannot be read: its page tree leads back into itself.");
   EXPECT_FALSE(QFileInfo::exists(p.destination()));
 }
 

@@ -65,8 +65,7 @@ void requireTreeHoldsTogether(PdfImportSource& source, int page) {
   std::set<QPDFObjGen> seen;
   if (!treeHoldsTogether(source.pdf().getRoot().getKey("/Pages"), seen))
     throw PdfException(ErrorKind::File,
-                       QStringLiteral("The page tree of \"%1\" holds itself: its pages cannot be taken whole.")
-                           .arg(QFileInfo(source.path()).fileName()),
+                       PageTreeLoopText(QFileInfo(source.path()).fileName()),
                        codes::kFileFailure)
         .at(source.path(), page);
 }
@@ -1380,7 +1379,7 @@ void PdfDocument::addSource(const QString& file, const std::shared_ptr<PdfImport
                 0);
 }
 
-bool PdfDocument::BuildOnImportFile(const QString& file) {
+bool PdfDocument::BuildOnImportFile(const QString& file, QString* why) {
   // A source built on is changed past reuse: never one kept for later
   // documents.
   if (!out_ || keepSources_ || pageWriter_ || currentPage_ || GetPageCount() > 0 || !allSources_.empty() ||
@@ -1398,7 +1397,12 @@ bool PdfDocument::BuildOnImportFile(const QString& file) {
   try {
     QPDF& base = source->pdf();
     // The pages keep what they inherit once they leave their own tree.
-    pushInheritedOnce(*source, 0);
+    try {
+      pushInheritedOnce(*source, 0);
+    } catch (const PdfException& e) {
+      if (why) *why = e.error().message;
+      return false;
+    }
     QPDFObjectHandle pages = base.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Pages /Kids [] /Count 0 >>"));
     QPDFObjectHandle root = base.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Catalog >>"));
     root.replaceKey("/Pages", pages);

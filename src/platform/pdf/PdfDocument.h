@@ -230,8 +230,9 @@ class PdfDocument {
   // pages each one way (as templates, or as pages); call it on a new empty
   // document. False, with nothing reported and nothing changed, when the
   // file cannot be read (OpenImportFile then tells why) or the document is
-  // not new.
-  bool BuildOnImportFile(const QString& file);
+  // not new; `why` then says what is wrong with a file that opens but whose
+  // pages cannot be taken out of their tree.
+  bool BuildOnImportFile(const QString& file, QString* why = nullptr);
   // Natural size of a template.
   double GetTemplWidth(int handle) const;
   double GetTemplHeight(int handle) const;

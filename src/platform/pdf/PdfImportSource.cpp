@@ -35,6 +35,11 @@ long long pagesUnder(QPDFObjectHandle kid) {
 
 }  // namespace
 
+QString PageTreeLoopText(const QString& fileName) {
+  return QStringLiteral("The PDF file \"%1\" is damaged and cannot be read: its page tree leads back into itself.")
+      .arg(fileName);
+}
+
 PdfImportSource::PdfImportSource(int id, const QString& path, const QString& password, bool keepOpen)
     : id_(id), path_(path), password_(password), keepOpen_(keepOpen), pdf_(std::make_shared<QPDF>()) {
   const QString name = QFileInfo(path).fileName();
@@ -247,8 +252,12 @@ void PdfImportSource::walkWholeTree() const {
   try {
     all = pdf_->getAllPages();
   } catch (QPDFExc& e) {
-    const QString fault = QStringLiteral("The PDF file \"%1\" is damaged and cannot be read: %2")
-                              .arg(name, QString::fromStdString(e.getMessageDetail()));
+    // qpdf's walk gives up on a loop with words of its own.
+    const std::string detail = e.getMessageDetail();
+    const QString fault = e.getErrorCode() == qpdf_e_pages && detail.find("Loop detected") != std::string::npos
+                              ? PageTreeLoopText(name)
+                              : QStringLiteral("The PDF file \"%1\" is damaged and cannot be read: %2")
+                                    .arg(name, QString::fromStdString(detail));
     // Met on a lookup, the file opened already: every later page is told
     // the same, without walking the broken tree again.
     if (!pages_.empty()) treeFault_ = fault;

@@ -14,6 +14,10 @@
 
 namespace pdf {
 
+// The damage of a file whose page tree leads back into itself, in the words
+// every route gives it, so that a loop reads alike wherever it is met.
+QString PageTreeLoopText(const QString& fileName);
+
 // One PDF file opened for import: parsed once, kept for the life of the output
 // document because pages copied from it are read again when the output is
 // written. Opening throws PdfException with a message for the user.
