@@ -149,7 +149,8 @@ std::optional<QSizeF> GetPDFPageSize(const QString& file, int pageNumber, QStrin
     }
     doc.FreePDF();
     // A box of words where its numbers belong, or none at all: the page
-    // has no size to take.
+    // has no size to take. A page the file's tree cannot give says so.
+    if (!size && !errors.isEmpty()) return refuse(errors.last());
     if (!size)
       return refuse(
           QStringLiteral("Page %1 of \"%2\" has no page box that reads as four numbers.").arg(pageNumber).arg(name));

@@ -6,6 +6,7 @@
 #include "base/JobState.h"
 #include "platform/pdf/PdfDocument.h"
 #include "services/PdfQueries.h"
+#include "support/HostilePdfs.h"
 
 using namespace base;
 using namespace services;
@@ -65,6 +66,19 @@ TEST(PdfQueries, BrokenFileHasNoSize) {
   f.write("%PDF-1.4\nthis is not a PDF at all\n");
   f.close();
   EXPECT_FALSE(GetPDFPageSize(path, 1));
+}
+
+// A page behind a loop in the file's page tree has a size nobody can read:
+// the file's damage is what the user is told, not a page without a box.
+TEST(PdfQueries, APageBehindALoopInTheTreeIsToldAsTheFilesDamage) {
+  QTemporaryDir dir;
+  const QString path = testsupport::branchLoopPdf(dir.filePath(QStringLiteral("branch-loop.pdf")));
+  QString problem;
+  ASSERT_TRUE(GetPDFPageSize(path, 1, &problem)) << problem.toStdString();
+  EXPECT_FALSE(GetPDFPageSize(path, 2, &problem));
+  EXPECT_NE(problem.indexOf("\"branch-loop.pdf\" is damaged and cannot be read: its page tree leads back into itself"),
+            -1)
+      << problem.toStdString();
 }
 
 TEST(PdfQueries, HasPageBoxSwapsMediaAndTrim) {

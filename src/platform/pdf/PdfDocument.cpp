@@ -1429,6 +1429,9 @@ std::optional<PdfRect> PdfDocument::GetInBBox(int page, int box) const {
   try {
     readAgainIfDropped(*import_, page);
     return PdfPage(import_->page(page)).box(box);
+  } catch (const PdfException& e) {
+    reportPageTreeDamage(e, page);
+    return std::nullopt;
   } catch (...) {
     return std::nullopt;
   }
@@ -1439,9 +1442,23 @@ int PdfDocument::GetInRotate(int page) const {
   try {
     readAgainIfDropped(*import_, page);
     return PdfPage(import_->page(page)).rotation();
+  } catch (const PdfException& e) {
+    reportPageTreeDamage(e, page);
+    return 0;
   } catch (...) {
     return 0;
   }
+}
+
+void PdfDocument::reportPageTreeDamage(const PdfException& e, int page) const {
+  // A page the file's tree cannot give (it leads back into itself, or
+  // counts pages it does not hold) is the file's damage, not a page without
+  // a box: the caller's error handler hears it in the file's words. The
+  // record of the last error is the document's own, whatever the query.
+  if (e.error().kind != ErrorKind::File) return;
+  PdfException placed = e;
+  placed.at(import_->path(), page);
+  const_cast<PdfDocument*>(this)->reportError(placed.error());
 }
 
 bool PdfDocument::CloseImportFile() {

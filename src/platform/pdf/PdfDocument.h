@@ -371,6 +371,8 @@ class PdfDocument {
   const std::vector<bool>& fontSearchRecursive() const { return fontSearchRecursive_; }
   int reportError(ErrorKind kind, const QString& message, int code = codes::kGeneralFailure);
   int reportError(PdfError error);
+  // Reports a page lookup's failure that is the file's damage.
+  void reportPageTreeDamage(const PdfException& e, int page) const;
   bool failBool(ErrorKind kind, const QString& message) {
     reportError(kind, message);
     return false;
