@@ -49,6 +49,8 @@ int programMain(int argc, char** argv) {
   ui::InstallWindowCloseKey();
   ui::InstallTabChainByLayout();
   ui::InstallVisibleFocus();
+  ui::InstallReturnPressesFocusedButton();
+  ui::InstallAltKeysTypeNothing();
   // A job's books are read as it opens, beside the rest of the opening, so
   // that its first side shows as soon as any later one.
   pdf::SourceStore::shared().setReadsAhead(true);

@@ -110,7 +110,9 @@ class TabChainKeeper : public QObject {
  public:
   using QObject::QObject;
   bool eventFilter(QObject* watched, QEvent* e) override {
-    if (e->type() == QEvent::Show && watched == parent()) SetTabChainByLayout(static_cast<QWidget*>(watched));
+    if (watched != parent()) return false;
+    if (e->type() == QEvent::Show) SetTabChainByLayout(static_cast<QWidget*>(watched));
+    if (e->type() == QEvent::WindowActivate) FocusFirstByLayout(static_cast<QWidget*>(watched));
     return false;
   }
 };
@@ -133,6 +135,17 @@ QList<QWidget*> TabChainByLayout(QWidget* window) {
 void SetTabChainByLayout(QWidget* window) {
   const QList<QWidget*> chain = TabChainByLayout(window);
   for (qsizetype i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+void FocusFirstByLayout(QWidget* window) {
+  if (!window || !window->isActiveWindow() || window->focusWidget()) return;
+  for (QWidget* w : TabChainByLayout(window)) {
+    if (takesTab(w) && w->isEnabled() && w->isVisibleTo(window)) {
+      // The reason Qt gives: a field keeps its text as it is, unselected.
+      w->setFocus(Qt::ActiveWindowFocusReason);
+      return;
+    }
+  }
 }
 
 bool KeepsTabChainByLayout(const QWidget* window) { return window && window->property("tabChainByLayout").toBool(); }

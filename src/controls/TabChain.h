@@ -17,8 +17,14 @@ QList<QWidget*> TabChainByLayout(QWidget* window);
 // Sets the window's tab chain to that order, as its controls stand now.
 void SetTabChainByLayout(QWidget* window);
 
+// An active window that has not put its focus anywhere gets it on the first
+// control of that order that can take it: Qt would give it to the control
+// made first, wherever that stands. Called as the window becomes active,
+// before Qt picks a control of its own.
+void FocusFirstByLayout(QWidget* window);
+
 // Sets the window's tab chain to that order each time it is shown, after its
-// layouts have placed everything.
+// layouts have placed everything, and its first focus as above.
 void KeepTabChainByLayout(QWidget* window);
 
 // Whether the window keeps that order itself (KeepTabChainByLayout).

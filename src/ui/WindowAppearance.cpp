@@ -36,6 +36,22 @@ class ProgramStyle : public QProxyStyle {
     if (element == CE_PushButton && option && painter && (option->state & State_HasFocus))
       controls::drawFocusRing(*painter, option->rect);
   }
+
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                          const QWidget* widget) const override {
+    const auto* tool = control == CC_ToolButton ? qstyleoption_cast<const QStyleOptionToolButton*>(option) : nullptr;
+    if (!tool || !painter || !(tool->state & State_HasFocus)) {
+      QProxyStyle::drawComplexControl(control, option, painter, widget);
+      return;
+    }
+    // The style marks a focused tool button with a faint tint inside it,
+    // lost on the small icons of the preview's strips: they get the ring,
+    // on their edge, as they have no room inside.
+    QStyleOptionToolButton unmarked(*tool);
+    unmarked.state &= ~State_HasFocus;
+    QProxyStyle::drawComplexControl(control, &unmarked, painter, widget);
+    controls::drawFocusRing(*painter, tool->rect, 0);
+  }
 };
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "ui/WindowKeys.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QErrorMessage>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -11,10 +13,13 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QToolButton>
 #include <QWidget>
 #include <QWizard>
 
 #include "controls/TabChain.h"
+#include "ui/EditField.h"
 
 namespace ui {
 
@@ -52,12 +57,16 @@ class TabChainFilter : public QObject {
   using QObject::QObject;
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+    const bool shown = event->type() == QEvent::Show;
+    if ((!shown && event->type() != QEvent::WindowActivate) || !watched->isWidgetType()) return false;
     auto* window = static_cast<QWidget*>(watched);
     if (!window->isWindow() || controls::KeepsTabChainByLayout(window) || BuiltByQt(window)) return false;
     const Qt::WindowType type = window->windowType();
     if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop) return false;
-    controls::SetTabChainByLayout(window);
+    if (shown)
+      controls::SetTabChainByLayout(window);
+    else
+      controls::FocusFirstByLayout(window);
     return false;
   }
 };
@@ -78,7 +87,67 @@ class VisibleFocusFilter : public QObject {
 
 QPointer<VisibleFocusFilter> visibleFocus;
 
+class ReturnPressFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (!plain || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)) return false;
+    // Check boxes and radio buttons are choices, not commands: Return over
+    // them is the window's, as before.
+    auto* button = qobject_cast<QAbstractButton*>(static_cast<QWidget*>(watched));
+    if (!button || !(qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button))) return false;
+    if (!button->hasFocus() || !button->isEnabled() || !button->isVisible()) return false;
+    // Held down, the key presses the button once, as a held Space does.
+    if (!key->isAutoRepeat()) button->click();
+    return true;
+  }
+};
+
+QPointer<ReturnPressFilter> returnPress;
+
+// Whether the widget would take a typed character for text or for a search.
+bool TypesCharacters(QWidget* widget) {
+  return TextFieldOf(widget) || qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractSpinBox*>(widget);
+}
+
+class AltKeysFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!key->modifiers().testFlag(Qt::AltModifier) || key->text().isEmpty() || !key->text().front().isPrint())
+      return false;
+    if (!TypesCharacters(static_cast<QWidget*>(watched))) return false;
+    // Ignored and taken, the key goes on to the field's parent, as from a
+    // widget that had no use for it. The field of a pop-up or a spin box
+    // hands it to the control, which is passed over the same way: the
+    // control would give it straight back to its field.
+    key->ignore();
+    return true;
+  }
+};
+
+QPointer<AltKeysFilter> altKeys;
+
 }  // namespace
+
+void InstallReturnPressesFocusedButton() {
+  if (returnPress || !qApp) return;
+  returnPress = new ReturnPressFilter(qApp);
+  qApp->installEventFilter(returnPress);
+}
+
+void InstallAltKeysTypeNothing() {
+  if (altKeys || !qApp) return;
+  altKeys = new AltKeysFilter(qApp);
+  qApp->installEventFilter(altKeys);
+}
 
 void InstallTabChainByLayout() {
   if (tabChain || !qApp) return;

@@ -49,6 +49,10 @@ xdotool mousemove --window "$one" 100 538 click 1
 choose_path "Select an Image file to Convert" "$images/leaf.jpg"
 wait_idle
 xdotool windowfocus --sync "$one" 2>/dev/null || true
+# The click left the focus on the select button, which Return would press:
+# Tab goes on to Convert, and Return presses that.
+xdotool key Tab
+sleep 0.3
 xdotool key Return
 for _ in $(seq 40); do [ -f "$images/leaf.jpg.pdf" ] && break; sleep 0.5; done
 [ -f "$images/leaf.jpg.pdf" ] || fail "no PDF of the image"

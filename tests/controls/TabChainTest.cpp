@@ -134,3 +134,23 @@ TEST(TabChain, FindsWhatOnlyTheMouseReaches) {
   for (QWidget* w : std::initializer_list<QWidget*>{box, canvasButton, picker}) w->setFocusPolicy(Qt::StrongFocus);
   EXPECT_TRUE(mouseOnly(&dialog).isEmpty());
 }
+
+// A window that has not put its focus anywhere opens on its first control as
+// one reads, not on the control made first; a window that chose where its
+// focus starts keeps that choice.
+TEST(TabChain, AWindowOpensOnItsFirstControlAsOneReadsUnlessItChoseAnother) {
+  for (const bool chosen : {false, true}) {
+    SCOPED_TRACE(chosen);
+    QDialog dialog;
+    KeepTabChainByLayout(&dialog);
+    auto* run = named("Run", new QPushButton(QStringLiteral("Run"), &dialog));
+    auto* setting = named("Setting", new QLineEdit(&dialog));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(setting);
+    layout->addWidget(run);
+    if (chosen) run->setFocus();
+    ASSERT_TRUE(controls::testing::showActive(&dialog));
+    EXPECT_EQ(namesOf({QApplication::focusWidget()}), QStringList{chosen ? "Run" : "Setting"});
+    EXPECT_EQ(namesOf(tabWalk(&dialog)), chosen ? (QStringList{"Run", "Setting"}) : (QStringList{"Setting", "Run"}));
+  }
+}

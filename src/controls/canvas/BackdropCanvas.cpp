@@ -21,12 +21,12 @@ void BackdropCanvas::paintEvent(QPaintEvent*) {
   p.drawImage(0, 0, backdrop_);
 }
 
-void drawFocusRing(QPainter& painter, const QRect& area) {
+void drawFocusRing(QPainter& painter, const QRect& area, int inset) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setPen(QPen(QColor(20, 20, 20), 1, Qt::DotLine));
   painter.setBrush(Qt::NoBrush);
-  const QRect r = area.adjusted(3, 3, -4, -4);
+  const QRect r = area.adjusted(inset, inset, -inset - 1, -inset - 1);
   if (r.width() > 2 && r.height() > 2) {
     painter.drawRect(r);
   } else {

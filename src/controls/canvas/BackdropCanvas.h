@@ -30,9 +30,10 @@ class BackdropCanvas : public QWidget {
 // sit flush against it). Square-cornered and dark, so it is told apart from
 // the blue frame of a default button.
 void drawFocusRing(QWidget* control);
-// The same ring inside `area` of whatever the painter paints on: the push
-// buttons' focus is drawn with it too.
-void drawFocusRing(QPainter& painter, const QRect& area);
+// The same ring `inset` pixels inside `area` of whatever the painter paints
+// on: the push buttons' focus is drawn with it too, and a control too small
+// for the inset gets it on its edge.
+void drawFocusRing(QPainter& painter, const QRect& area, int inset = 3);
 
 // Whether the key presses a focused control as a click does: Space, Return
 // or Enter, with no modifier but the keypad's.

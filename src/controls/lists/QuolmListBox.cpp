@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <algorithm>
+
+#include "controls/canvas/BackdropCanvas.h"
 
 namespace controls {
 
@@ -56,7 +59,40 @@ class CellDelegate : public QStyledItemDelegate {
 QuolmListBox::QuolmListBox(ListBoxStyle style, QWidget* parent) : QTreeWidget(parent), style_(style) {
   setRootIsDecorated(false);
   setItemDelegate(new CellDelegate(this));
-  connect(this, &QTreeWidget::itemSelectionChanged, this, [this] { emit Change(); });
+  connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
+    updateFocusRing();
+    emit Change();
+  });
+  // A list cleared or cut short drops its selection without a word.
+  connect(model(), &QAbstractItemModel::modelReset, this, &QuolmListBox::updateFocusRing);
+  connect(model(), &QAbstractItemModel::rowsRemoved, this, &QuolmListBox::updateFocusRing);
+}
+
+QuolmListBox::~QuolmListBox() {
+  // The tree's own destructor empties the model, whose signals must not
+  // reach this part of the list, gone by then.
+  disconnect(model(), nullptr, this, nullptr);
+  disconnect(this, &QTreeWidget::itemSelectionChanged, this, nullptr);
+}
+
+bool QuolmListBox::showsFocusRing() const {
+  // Asked at every row a long list selects: the selection's ranges, not its
+  // items.
+  return focused_ && !(selectionModel() && selectionModel()->hasSelection());
+}
+
+void QuolmListBox::updateFocusRing() {
+  // The ring goes round the whole list: painted only where rows changed, it
+  // would be left in pieces.
+  if (showsFocusRing() == ringShown_) return;
+  ringShown_ = !ringShown_;
+  viewport()->update();
+}
+
+void QuolmListBox::scrollContentsBy(int dx, int dy) {
+  QTreeWidget::scrollContentsBy(dx, dy);
+  // Scrolled with the rows, the ring would move off the list's edge.
+  if (ringShown_) viewport()->update();
 }
 
 QList<int> QuolmListBox::selectedRows() const {
@@ -99,16 +135,19 @@ void QuolmListBox::paintEvent(QPaintEvent* event) {
       p.drawLine(x, y, x, y + rowHeight - 1);
     }
   }
+  if (ringShown_) drawFocusRing(p, viewport()->rect(), 1);
 }
 
 void QuolmListBox::focusInEvent(QFocusEvent* event) {
   focused_ = true;
   QTreeWidget::focusInEvent(event);
+  updateFocusRing();
 }
 
 void QuolmListBox::focusOutEvent(QFocusEvent* event) {
   focused_ = false;
   QTreeWidget::focusOutEvent(event);
+  updateFocusRing();
 }
 
 }  // namespace controls

@@ -13,6 +13,7 @@ class QuolmListBox : public QTreeWidget {
   Q_OBJECT
  public:
   QuolmListBox(ListBoxStyle style, QWidget* parent);
+  ~QuolmListBox() override;
 
   int hilitecolour = 0;
   bool VericalLine = false;
@@ -37,10 +38,18 @@ class QuolmListBox : public QTreeWidget {
   // Rows past the end of the list are painted in the stripes of their index,
   // down to the bottom of the list.
   void paintEvent(QPaintEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
 
  private:
+  // With the focus and no row selected (an empty list, or after Remove) the
+  // list shows the focus ring round its rows: the colour of the selected
+  // rows is its only other sign of the focus.
+  bool showsFocusRing() const;
+  void updateFocusRing();
+
   ListBoxStyle style_;
   bool focused_ = false;
+  bool ringShown_ = false;
 };
 
 class QuolmListBoxOSX : public QuolmListBox {

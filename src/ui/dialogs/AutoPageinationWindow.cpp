@@ -101,6 +101,19 @@ AutoPageinationWindow* AutoPageinationWindow::instance(QWidget* parent) {
 
 AutoPageinationWindow* AutoPageinationWindow::current() { return instance_; }
 
+AutoPageinationWindow::~AutoPageinationWindow() {
+  // The controls go after the window, and one that has the focus hands it
+  // on as it goes: a size field losing it would run this window's handlers,
+  // which read controls already gone.
+  for (QObject* child : findChildren<QObject*>()) disconnect(child, nullptr, this, nullptr);
+  for (controls::PaperSizePopupMenu* sizes : {pageSizes_, paperSizes_}) {
+    sizes->SetSizeType = nullptr;
+    sizes->SetLinkedFields = nullptr;
+    sizes->Change = nullptr;
+    sizes->SizeAvailable = nullptr;
+  }
+}
+
 AutoPageinationWindow::AutoPageinationWindow(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("AutoPageinationWindow"));
   setWindowTitle(QStringLiteral("Create a New Book"));

@@ -33,6 +33,7 @@ class AutoPageinationWindow : public QDialog {
   // The one window, built hidden on first use; OK and Cancel end it.
   static AutoPageinationWindow* instance(QWidget* parent = nullptr);
   static AutoPageinationWindow* current();
+  ~AutoPageinationWindow() override;
 
   void OpenWindow(bool forNewDocument, bool hidden);
   void OKPressed();
