@@ -93,8 +93,14 @@ bool TemplateWindow::hideFirstOpen() {
   return true;
 }
 
+void TemplateWindow::showWithFocus() {
+  show();
+  raise();
+  activateWindow();
+}
+
 void TemplateWindow::showFirstOpen() {
-  if (TemplateWindow* t = firstOpen()) t->show();
+  if (TemplateWindow* t = firstOpen()) t->showWithFocus();
 }
 
 void TemplateWindow::closeOpen() {

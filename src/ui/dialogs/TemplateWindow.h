@@ -22,8 +22,13 @@ class TemplateWindow : public QWidget {
   // The start window if one exists, else null; never makes one.
   static TemplateWindow* existing();
 
+  // Shows the window with the focus in it: without a job it is where the
+  // printer goes on. Shown alone, it stood in front while the keys still
+  // went to the window that had them.
+  void showWithFocus();
+
   // The utility windows' part: hides the first open start window and says
-  // whether there was one to hide; shows the first one again.
+  // whether there was one to hide; shows the first one again, with the focus.
   static bool hideFirstOpen();
   static void showFirstOpen();
   // Closes the start window, if any (a job opened).

@@ -797,6 +797,22 @@ void MainWindow::buildMenus() {
   bind(QStringLiteral("FileSaveSignatureasimage"), [this] { FileSaveSignatureasimageAction(); });
   bind(QStringLiteral("FileSaveForEmail"), [this] { FileSaveForEmailAction(); });
   bind(QStringLiteral("FileSavewithoutPreview"), [this] { FileSavewithoutPreviewAction(); });
+  // Save Without Preview stays out of the menu until it is revealed, and Qt
+  // gives a hidden item no shortcut (and no enabled state). While the item
+  // is hidden its key is carried by a stand-in that runs the same command,
+  // which itself refuses without a job; once the item shows, the key is the
+  // item's own again: Qt fires neither of two actions that share a key.
+  if (QAction* item = menuItem(QStringLiteral("FileSavewithoutPreview"))) {
+    auto* key = new QAction(this);
+    key->setObjectName(QStringLiteral("FileSavewithoutPreviewKey"));
+    key->setShortcut(item->shortcut());
+    addAction(key);
+    connect(key, &QAction::triggered, this,
+            [this] { run(QStringLiteral("FileSavewithoutPreview"), [this] { FileSavewithoutPreviewAction(); }); });
+    const auto follow = [item, key] { key->setEnabled(!item->isVisible()); };
+    connect(item, &QAction::changed, key, follow);
+    follow();
+  }
   bind(QStringLiteral("FileMakeOutput"), [this] { FileMakeOutputAction(); });
   bind(QStringLiteral("FileClose"), [this] { FileCloseAction(); });
   bind(QStringLiteral("FileNew"), [this] { FileNewAction(false); });
@@ -1099,7 +1115,7 @@ void MainWindow::CloseDocument() {
     DisplayBlank();
     refreshControls();
     // The way to the next job, unless the desktop is handing one over.
-    if (!base::JobState::current().OpeningDocument && isVisible()) TemplateWindow::instance().show();
+    if (!base::JobState::current().OpeningDocument && isVisible()) TemplateWindow::instance().showWithFocus();
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("MW Engine-001"));
   }

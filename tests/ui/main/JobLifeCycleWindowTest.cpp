@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QTest>
 
 #include "base/FileDialogs.h"
 #include "base/JobState.h"
@@ -186,6 +187,32 @@ TEST_F(ShippedExampleWindow, AClosedJobLeavesNoWindowOfItsOwn) {
   EXPECT_EQ(ui::WizardInfoWindow::current(), nullptr);
   EXPECT_EQ(window->windowTitle(), QString());
   EXPECT_EQ(window->rulerText(), QStringLiteral("X: 0 mm Y: 0 mm"));
+}
+
+// Save Without Preview answers its keys whether or not the menu shows it:
+// it stays out of the menu until revealed, and Qt gave a hidden item's key
+// no effect. Revealed, the item takes its key without a second owner.
+TEST_F(ShippedExampleWindow, SaveWithoutPreviewAnswersItsKeysShownOrNot) {
+  choose("FileShowExample");
+  ASSERT_TRUE(job->JobOpen);
+  window->EnableMenuItems();
+  QAction* item = window->menuItem(QStringLiteral("FileSavewithoutPreview"));
+  ASSERT_FALSE(item->isVisible());
+  EXPECT_EQ(item->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+S")));
+  // Changed, the job is to be saved first: the command says so.
+  job->JobModified = true;
+  support.messages.clear();
+  for (const bool shown : {false, true}) {
+    SCOPED_TRACE(shown);
+    item->setVisible(shown);
+    window->activateWindow();
+    for (int i = 0; i < 200 && QApplication::activeWindow() != window.get(); ++i) QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), window.get());
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : window.get(), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(support.messages.messages(),
+              QStringList(shown ? 2 : 1, QStringLiteral("Please save the document first.")));
+  }
 }
 
 // The unit chosen at the first start is the one the status bar reads at once.
