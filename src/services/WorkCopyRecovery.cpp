@@ -12,6 +12,8 @@
 #include <optional>
 
 #include "base/ErrorReporting.h"
+#include "base/FileDialogs.h"
+#include "base/FileTypes.h"
 #include "base/JobState.h"
 #include "base/Log.h"
 #include "base/MessageService.h"
@@ -143,6 +145,67 @@ QString unusedName(const QDir& folder, const QString& baseName, const QString& e
   return folder.filePath(name);
 }
 
+// Where a work copy that no place could take yet waits for the next start:
+// a folder of the Temp folder, which the start's emptying leaves (it removes
+// files only), and where no open job's work copy is ever made.
+const QString kKeptFolderName = QStringLiteral("Recovered Work Copies");
+
+const char* const kSidecars[] = {"-journal", "-wal", "-shm"};
+
+void removeWorkCopy(const QString& workCopy) {
+  for (const char* sidecar : kSidecars) QFile::remove(workCopy + QLatin1String(sidecar));
+  QFile::remove(workCopy);
+  QFile::remove(markerOf(workCopy));
+}
+
+// Moves the work copy, with whatever SQLite keeps beside it, under a name no
+// file in the kept folder has, and marks it again for its document; the copy
+// stays where it is when it is there already. False when it cannot be moved.
+bool keepForNextStart(const QString& tempFolder, const QString& workCopy, const Marker& mark, QString* kept) {
+  const QDir folder(QDir(tempFolder).filePath(kKeptFolderName));
+  if (QDir::cleanPath(QFileInfo(workCopy).absolutePath()) == QDir::cleanPath(folder.absolutePath())) {
+    *kept = workCopy;
+  } else {
+    if (!QDir().mkpath(folder.absolutePath())) return false;
+    const QFileInfo info(workCopy);
+    QString name = info.fileName();
+    for (int n = 2; folder.exists(name) || folder.exists(name + kMarkerSuffix); ++n)
+      name = platform::FitFileName(info.completeBaseName() + QStringLiteral(" %1.").arg(n) + info.suffix(),
+                                   kBesideWorkCopyBytes);
+    *kept = folder.filePath(name);
+    if (!QFile::rename(workCopy, *kept)) return false;
+    for (const char* sidecar : kSidecars)
+      if (QFile::exists(workCopy + QLatin1String(sidecar)))
+        QFile::rename(workCopy + QLatin1String(sidecar), *kept + QLatin1String(sidecar));
+  }
+  writeMarker(*kept, mark.document, mark.digest);
+  return true;
+}
+
+// The printer chooses where the recovered job goes, until a copy is in
+// place there or the printer cancels (empty). The Temp folder is refused:
+// it is emptied at every start.
+QString chooseTarget(const QString& workCopy, const QString& tempFolder, const QString& document,
+                     const QString& suggested, QString why) {
+  const QString start = SaveDialogFolder(document);
+  for (;;) {
+    if (!why.isEmpty()) base::Log::write(QStringLiteral("The recovered job could not be saved: ") + why);
+    const std::optional<QString> chosen = base::FileDialogs::current().saveFile(
+        QStringLiteral("Choose where to save the recovered job"), start, suggested, base::FileTypeTrelliformDocument());
+    if (!chosen || chosen->isEmpty()) return QString();
+    const QString folder = QFileInfo(*chosen).absolutePath();
+    if (IsSameFile(folder, tempFolder) || IsSameFile(folder, QDir(tempFolder).filePath(kKeptFolderName))) {
+      base::ShowMessageWithExplanation(
+          QStringLiteral("Please choose another folder."),
+          QStringLiteral("Quirebind empties its Temp folder at every start: the recovered job would be lost there."));
+      why.clear();
+      continue;
+    }
+    if (CopyJobDatabase(workCopy, *chosen, &why)) return QFileInfo(*chosen).absoluteFilePath();
+    base::ShowMessageWithExplanation(QStringLiteral("The recovered job could not be saved."), why);
+  }
+}
+
 }  // namespace
 
 QString WorkCopyPathFor(const QString& tempFolder, const QString& documentFile) {
@@ -176,23 +239,36 @@ QStringList RecoverCrashedWorkCopies(const QString& tempFolder, const QString& f
   try {
     if (tempFolder.isEmpty()) return recovered;
     const QDir temp(tempFolder);
-    const QStringList markers =
-        temp.entryList(QStringList{QLatin1Char('*') + kMarkerSuffix}, QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QString& markerName : markers) {
-      const QString marker = temp.filePath(markerName);
+    // The work copies of this run's crash, then those kept from earlier
+    // starts because no place took them.
+    QStringList markers;
+    for (const QDir& folder : {temp, QDir(temp.filePath(kKeptFolderName))})
+      for (const QString& name :
+           folder.entryList(QStringList{QLatin1Char('*') + kMarkerSuffix}, QDir::Files | QDir::Hidden, QDir::Name))
+        markers << folder.filePath(name);
+    for (const QString& marker : markers) {
       const QString workCopy = marker.left(marker.size() - kMarkerSuffix.size());
       const Marker mark = readMarker(marker);
       const QString document = mark.document;
       QFile::remove(marker);
       const QFileInfo work(workCopy);
       if (!work.exists()) continue;
+      // A kept copy is the Temp folder's emptying's to remove no more: what
+      // is not kept again goes here.
+      const bool wasKept = QDir::cleanPath(work.absolutePath()) != QDir::cleanPath(temp.absolutePath());
+      const auto letGo = [&] {
+        if (wasKept) removeWorkCopy(workCopy);
+      };
       const QFileInfo doc(document);
       // By content, not by file times: opening and saving write the work
       // copy without changing the job, and a copy made after the document
       // is newer than it with nothing new in it.
       if (!document.isEmpty() && doc.exists()) {
         const std::optional<QByteArray> now = contentDigest(workCopy, true);
-        if (now && (*now == mark.digest || now == contentDigest(document, false))) continue;
+        if (now && (*now == mark.digest || now == contentDigest(document, false))) {
+          letGo();
+          continue;
+        }
       }
 
       // Beside the document, under a name no file has: a copy recovered after
@@ -209,13 +285,16 @@ QStringList RecoverCrashedWorkCopies(const QString& tempFolder, const QString& f
       const QString question =
           QStringLiteral("Its latest changes were found. Do you want to keep them in a recovered copy of the job?");
       if (!base::AskConfirmation(
-              QStringLiteral("The job \"") + shownName + QStringLiteral("\" was not closed properly."), question))
+              QStringLiteral("The job \"") + shownName + QStringLiteral("\" was not closed properly."), question)) {
+        letGo();
         continue;
+      }
 
       const QString baseName = document.isEmpty() ? QStringLiteral("Untitled Imposition") : doc.completeBaseName();
       QStringList targets;
       if (besideDocument) targets << ownCopy;
-      if (!fallbackFolder.isEmpty()) targets << unusedName(QDir(fallbackFolder), baseName, extension);
+      if (!fallbackFolder.isEmpty() && QFileInfo(fallbackFolder).isDir())
+        targets << unusedName(QDir(fallbackFolder), baseName, extension);
       QString written, why;
       for (const QString& target : targets) {
         if (CopyJobDatabase(workCopy, target, &why)) {
@@ -223,10 +302,25 @@ QStringList RecoverCrashedWorkCopies(const QString& tempFolder, const QString& f
           break;
         }
       }
+      // No place of its own took it (its folder is gone, there is no
+      // Documents folder, or neither can be written): the printer says
+      // where. The work copy stays until a copy of it is in place.
+      if (written.isEmpty())
+        written = chooseTarget(workCopy, tempFolder, document, recoveredName(baseName, 1, extension), why);
       if (written.isEmpty()) {
-        base::ShowMessageWithExplanation(QStringLiteral("The recovered job could not be saved."), why);
+        QString kept;
+        if (keepForNextStart(tempFolder, workCopy, mark, &kept)) {
+          base::Log::write(QStringLiteral("Kept the recovered work copy ") + kept +
+                           QStringLiteral(" for the next start"));
+          base::ShowMessageWithExplanation(
+              QStringLiteral("The recovered job was not saved."),
+              QStringLiteral("Quirebind keeps it and offers it again when it starts next."));
+        } else {
+          base::Log::write(QStringLiteral("The recovered work copy could not be kept: ") + workCopy);
+        }
         continue;
       }
+      letGo();
       base::Log::write(QStringLiteral("Recovered work copy ") + workCopy + QStringLiteral(" to ") + written);
       base::ShowMessageWithExplanation(QStringLiteral("The recovered job was saved."), written);
       recovered << written;
@@ -238,13 +332,18 @@ QStringList RecoverCrashedWorkCopies(const QString& tempFolder, const QString& f
 }
 
 void EmptyTempFolderAfterRecovery() {
+  EmptyTempFolderAfterRecovery(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+void EmptyTempFolderAfterRecovery(const QString& documentsFolder) {
   try {
     const QString temp = settings::Store::current().folders.TempFolder;
     if (temp.isEmpty()) return;
     // Copies that a crash ended part-way are removed before anything is
     // offered: they are not jobs, and the Temp folder's notes name them.
     RemoveUnfinishedCopies(temp);
-    RecoverCrashedWorkCopies(temp, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    RecoverCrashedWorkCopies(temp, documentsFolder);
+    // Files only: the kept work copies stay for the next start.
     settings::EmptyFolder(temp);
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("Recovery Engine-003"));

@@ -29,17 +29,23 @@ void ClearWorkCopyMark(const QString& workCopy);
 // Run at start, before the Temp folder is emptied. For every marked work copy
 // that holds something its document does not (by content: it changed since
 // the job was last opened or saved, and differs from the document), or whose
-// job had no document, or whose document is gone, asks whether to keep it; a kept copy is saved beside the
-// document as "<name> (recovered)<ext>", replacing the one an earlier crash
-// left (the question says so), or under a name of its own in fallbackFolder
-// when the job had no document or its folder cannot be written; the user is
-// told where. Returns the files written. Markers are removed either way.
+// job had no document, or whose document is gone, asks whether to keep it; a
+// kept copy is saved beside the document as "<name> (recovered)<ext>" under
+// a name no file there has, or under a name of its own in fallbackFolder when
+// the job had no document or its folder is gone or cannot be written. Where
+// neither takes it, the user chooses the place in a save dialog; when the
+// user cancels it, the work copy is kept in a folder of the Temp folder that
+// the start's emptying leaves, and offered again at the next start. The user
+// is told where the copy went. Returns the files written. Markers are
+// removed, or written anew beside a work copy kept for the next start.
 QStringList RecoverCrashedWorkCopies(const QString& tempFolder, const QString& fallbackFolder);
 
 // The start-up step that empties the Temp folder: the temporary files of
 // copies a crash ended part-way are removed, then recovery (kept copies go
-// beside their documents, or into the user's Documents folder), then the
-// folder's files are deleted.
+// beside their documents, or into the user's Documents folder, or where the
+// user says), then the folder's files are deleted.
 void EmptyTempFolderAfterRecovery();
+// The same, with another folder in the place of the user's Documents folder.
+void EmptyTempFolderAfterRecovery(const QString& documentsFolder);
 
 }  // namespace services

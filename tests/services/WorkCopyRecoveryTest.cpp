@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "base/FileDialogs.h"
+#include "base/JobState.h"
 #include "base/MessageService.h"
 #include "services/WorkCopyRecovery.h"
 #include "support/TempSupportFolders.h"
@@ -188,4 +190,91 @@ TEST(WorkCopyRecovery, StartUpRecoversBeforeEmptyingTheTempFolder) {
   EmptyTempFolderAfterRecovery();
   EXPECT_EQ(rowsOf(QDir(docs).filePath(QStringLiteral("Book (recovered).tfdd"))), 4);
   EXPECT_TRUE(QDir(temp).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// A crashed job that no place of its own takes (untitled with no Documents
+// folder, or saved in a folder that is gone) is saved where the printer
+// chooses; the Temp folder is refused, and a place that cannot be written is
+// told and asked again. Cancelled, the work copy outlives the Temp folder's
+// emptying and is offered again at the next start, until it is saved.
+TEST(WorkCopyRecovery, AJobNoPlaceTakesIsSavedWhereThePrinterSaysAndKeptUntilThen) {
+  testsupport::TempSupportFolders support;
+  FakeFileDialogs dialogs;
+  const QString temp = support.folders().TempFolder;
+  const QString noDocuments = support.root.filePath(QStringLiteral("Documents"));
+  const QString chosenFolder = support.root.filePath(QStringLiteral("Chosen"));
+  QDir().mkpath(chosenFolder);
+  const QString goneFolder = support.root.filePath(QStringLiteral("Gone"));
+  support.messages.confirmAnswer = true;
+
+  const struct Case {
+    const char* what;
+    QString document;  // empty: untitled
+    QString suggested;
+  } cases[] = {
+      {"untitled", QString(), QStringLiteral("Untitled Imposition (recovered).tfdd")},
+      {"its folder gone", QDir(goneFolder).filePath(QStringLiteral("Book.tfdd")),
+       QStringLiteral("Book (recovered).tfdd")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString work = QDir(temp).filePath(c.document.isEmpty() ? QStringLiteral("Imposition1234567.tfdd")
+                                                                  : QStringLiteral("Book.tfdd"));
+    makeDb(work, 6);
+    MarkWorkCopyOpen(work, c.document);
+
+    // Cancelled: nothing is written anywhere, the printer is told, and the
+    // work copy is kept past the emptying of the Temp folder.
+    dialogs.requests.clear();
+    support.messages.clear();
+    dialogs.cancel();
+    EmptyTempFolderAfterRecovery(noDocuments);
+    ASSERT_EQ(dialogs.requests.size(), 1);
+    EXPECT_EQ(dialogs.requests[0].kind, FakeFileDialogs::Kind::Save);
+    EXPECT_EQ(dialogs.requests[0].title, QStringLiteral("Choose where to save the recovered job"));
+    EXPECT_EQ(dialogs.requests[0].suggestedName, c.suggested);
+    EXPECT_EQ(support.messages.messages().last(), QStringLiteral("The recovered job was not saved."));
+    EXPECT_TRUE(QDir(temp).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(QDir(chosenFolder).isEmpty());
+
+    // The next start offers it again; the Temp folder and a folder that
+    // is not there are refused, then the copy lands where the printer says
+    // and nothing of it stays behind.
+    support.messages.clear();
+    dialogs.requests.clear();
+    dialogs.answer(QDir(temp).filePath(c.suggested));
+    dialogs.answer(QDir(support.root.filePath(QStringLiteral("Nowhere"))).filePath(c.suggested));
+    const QString chosen = QDir(chosenFolder).filePath(c.suggested);
+    dialogs.answer(chosen);
+    EmptyTempFolderAfterRecovery(noDocuments);
+    EXPECT_EQ(dialogs.requests.size(), 3);
+    EXPECT_EQ(support.messages.messages(),
+              (QStringList{QStringLiteral("The job \"%1\" was not closed properly.")
+                               .arg(c.document.isEmpty() ? base::UntitledJobName() : QStringLiteral("Book.tfdd")),
+                           QStringLiteral("Please choose another folder."),
+                           QStringLiteral("The recovered job could not be saved."),
+                           QStringLiteral("The recovered job was saved.")}));
+    EXPECT_EQ(rowsOf(chosen), 6);
+    EXPECT_EQ(QDir(temp).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+    EXPECT_TRUE(QDir(QDir(temp).filePath(QStringLiteral("Recovered Work Copies"))).isEmpty());
+
+    // Saved, it is offered no more.
+    support.messages.clear();
+    EmptyTempFolderAfterRecovery(noDocuments);
+    EXPECT_TRUE(support.messages.shown.isEmpty());
+    QFile::remove(chosen);
+  }
+
+  // Declined at a later start, a kept copy goes.
+  const QString work = QDir(temp).filePath(QStringLiteral("Imposition7654321.tfdd"));
+  makeDb(work, 2);
+  MarkWorkCopyOpen(work, QString());
+  dialogs.cancel();
+  EmptyTempFolderAfterRecovery(noDocuments);
+  support.messages.confirmAnswer = false;
+  EmptyTempFolderAfterRecovery(noDocuments);
+  EXPECT_TRUE(QDir(QDir(temp).filePath(QStringLiteral("Recovered Work Copies"))).isEmpty());
+  support.messages.clear();
+  EmptyTempFolderAfterRecovery(noDocuments);
+  EXPECT_TRUE(support.messages.shown.isEmpty());
 }
