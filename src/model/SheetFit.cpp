@@ -66,6 +66,10 @@ SheetFit FitOnPaper(const SignatureBlock& block, double paperWidth, double paper
   return fit;
 }
 
+SignatureBlock TrimmedSheetOf(const SignatureBlock& pagesAndGaps, double margin) {
+  return {pagesAndGaps.width + 2 * margin, pagesAndGaps.height + 2 * margin};
+}
+
 std::optional<SheetFit> JobSheetFit() {
   try {
     const int axis = signatureInt("BindingAxisPopupMenu");
@@ -73,13 +77,27 @@ std::optional<SheetFit> JobSheetFit() {
     const double pageH = signatureDouble(axis == 0 ? "PageCropHeightField" : "PageCropWidthField");
     const SheetCounts counts = SheetCellCounts();
     const double bleed = signatureDouble("PageBleedField");
-    SignatureBlock block =
-        BlockOf(pageW, pageH, counts.columns, counts.rows, gapTable(false, false), gapTable(true, false), bleed);
-    if (signatureInt("SignaturePerFormPopup") == 1) {
-      const SignatureBlock back =
-          BlockOf(pageW, pageH, counts.columns, counts.rows, gapTable(false, true), gapTable(true, true), bleed);
-      block.width = std::max(block.width, back.width);
-      block.height = std::max(block.height, back.height);
+    // Digital output trimmed on its margin makes its page of the pages and
+    // their gaps with the margin around them, whatever the paper: that page
+    // must go on the paper too. A margin wider than the bleed made it larger
+    // than the block alone (letter pages on SRA3: 453.8 mm on 450).
+    const bool trimmed = signatureInt("OutputMethodPopup") == 0 &&
+                         settings::GetSignatureSetting(QStringLiteral("TrimOutputPDFCheck")).toBool();
+    const double margin = signatureDouble("GripperField");
+    SignatureBlock block;
+    for (const bool back : {false, true}) {
+      if (back && signatureInt("SignaturePerFormPopup") != 1) break;
+      const std::vector<double> vertical = gapTable(false, back), horizontal = gapTable(true, back);
+      SignatureBlock side = BlockOf(pageW, pageH, counts.columns, counts.rows, vertical, horizontal, bleed);
+      if (trimmed) {
+        const SignatureBlock sheet =
+            TrimmedSheetOf(BlockOf(pageW, pageH, counts.columns, counts.rows, vertical, horizontal, 0), margin);
+        side.width = std::max(side.width, sheet.width);
+        side.height = std::max(side.height, sheet.height);
+      }
+      // The wider side of a form decides.
+      block.width = back ? std::max(block.width, side.width) : side.width;
+      block.height = back ? std::max(block.height, side.height) : side.height;
     }
     settings::CloseAllDatabases();
     return FitOnPaper(block, signatureDouble("MediaWidthField"), signatureDouble("MediaHeightField"));

@@ -8,7 +8,8 @@ namespace model {
 
 // Whether the imposed block of a signature side lies on its paper. The block
 // is what must be printed: the pages with their bleed and the gaps between
-// them. Marks and the slug area outside it may run off the paper.
+// them. Marks and the slug area outside it may run off the paper, except
+// where the output page is made of them (trimmed on its margin).
 
 // A block this much larger than the paper still counts as fitting: typed
 // sizes converted between units differ from the nominal ones by fractions.
@@ -36,13 +37,18 @@ SignatureBlock BlockOf(double pageWidth, double pageHeight, int columns, int row
                        const std::vector<double>& verticalGaps, const std::vector<double>& horizontalGaps,
                        double bleed);
 
+// The output page of digital output trimmed on its margin: the pages and the
+// gaps between them (a block without its bleed) with `margin` all round.
+SignatureBlock TrimmedSheetOf(const SignatureBlock& pagesAndGaps, double margin);
+
 // The block against the paper as it lies, width with width and height with
 // height.
 SheetFit FitOnPaper(const SignatureBlock& block, double paperWidth, double paperHeight);
 
 // The open job's sheet as its sides are imposed now: the book settings, the
-// page repeats and the wider of the front and back gaps. None after a
-// failure, which is reported.
+// page repeats and the wider of the front and back gaps; for digital output
+// trimmed on its margin, the larger of the block and the output page. None
+// after a failure, which is reported.
 std::optional<SheetFit> JobSheetFit();
 
 // What the warning, the main window's problem list and the output question

@@ -329,6 +329,56 @@ TEST(FoldingGaps, SheetCheckMeasuresTheImposedBlockAgainstThePaper) {
   }
 }
 
+// Digital output trimmed on its margin makes its page of the pages and their
+// gaps with the margin all round: that page must lie on the paper, as the
+// block must. Letter pages on SRA3 with an 11 mm margin make a page of
+// 453.8 mm for paper of 450 mm; their block alone (437.8 mm) fits.
+TEST(FoldingGaps, TheTrimmedOutputPageIsMeasuredAgainstThePaper) {
+  const double sra3W = 1275.6, sra3H = 907.1, bleed = 8.5039370078832;
+  const struct Case {
+    const char* what;
+    double pageW, pageH;
+    int method;  // 0 digital, 1 CTP
+    bool trim;
+    double margin;
+    bool tooWide, tooHigh;
+  } cases[] = {
+      {"letter, trimmed", 612, 792, 0, true, 31.2, true, false},
+      {"letter, on the paper's size", 612, 792, 0, false, 31.2, false, false},
+      {"letter, CTP takes no trimming", 612, 792, 1, true, 31.2, false, false},
+      {"letter, trimmed on a margin as wide as the bleed", 612, 792, 0, true, bleed, false, false},
+      {"A4, trimmed", 595.275590551824, 841.8897637804369, 0, true, 31.2, false, false},
+      {"A4, trimmed on a wide margin", 595.275590551824, 841.8897637804369, 0, true, 45, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ModelFixture f;
+    f.layout(2, 1, 1);
+    f.set("PageCropWidthField", c.pageW);
+    f.set("PageCropHeightField", c.pageH);
+    f.set("BindingAxisPopupMenu", 0);
+    f.set("PageBleedField", bleed);
+    f.set("MediaWidthField", sra3W);
+    f.set("MediaHeightField", sra3H);
+    f.set("OutputMethodPopup", c.method);
+    f.set("TrimOutputPDFCheck", c.trim);
+    f.set("GripperField", c.margin);
+    f.folding(FV, {0, 0, 0}, {0, 0, 0});
+    f.folding(FH, {-1, -1}, {0, 0});
+    const std::optional<SheetFit> fit = JobSheetFit();
+    ASSERT_TRUE(fit);
+    EXPECT_EQ(fit->tooWide, c.tooWide) << fit->block.width;
+    EXPECT_EQ(fit->tooHigh, c.tooHigh) << fit->block.height;
+    EXPECT_TRUE(CheckSignatureSize());
+    const bool larger = c.tooWide || c.tooHigh;
+    EXPECT_EQ(f.t.messages.messages(),
+              larger ? QStringList{"The Signature is larger than to fit on the Paper"} : QStringList());
+    EXPECT_EQ(f.job->PaperFitMessage, larger ? "The Signature is larger than to fit on the Paper" : "");
+    // Already trimmed, the warning switches nothing.
+    EXPECT_EQ(settings::GetSignatureSetting("TrimOutputPDFCheck").toBool(), c.trim);
+  }
+}
+
 TEST(FoldingGaps, PaperFitWarningSwitchesToTrimmingOnceAndStillWarnsAfter) {
   // Digital output switches to trimming on the margin and says so.
   ModelFixture f;

@@ -596,13 +596,19 @@ TEST_F(PaginationWindowTest, NextStepsFollowTheWizardsProgress) {
 }
 
 // A book whose sheet does not fit its paper is told so wherever its sizes
-// are set: letter pages on SRA3 fit with their bleed (only the trimmed
-// output's margins run over), tabloid pages do not.
+// are set: A4 pages on SRA3 fit; letter pages do not, as the book from a PDF
+// is trimmed on its margin (its output page is 453.8 mm wide, its paper
+// 450 mm), and tabloid pages do not even with their bleed alone.
 TEST_F(PaginationWindowTest, ABookFromAPdfIsCheckedAgainstItsPaper) {
-  bookFromPdf(pagesOf("Letter.pdf", 612, 792));
+  bookFromPdf(pagesOf("A4.pdf", 595, 842));
   ASSERT_TRUE(job->JobOpen);
   EXPECT_EQ(warnings(), 0);
   EXPECT_FALSE(listed());
+
+  bookFromPdf(pagesOf("Letter.pdf", 612, 792));
+  ASSERT_TRUE(job->JobOpen);
+  EXPECT_EQ(warnings(), 1);
+  EXPECT_TRUE(listed());
 
   bookFromPdf(pagesOf("Tabloid.pdf", 792, 1224));
   ASSERT_TRUE(job->JobOpen);
@@ -625,7 +631,10 @@ TEST_F(PaginationWindowTest, ABookFromAPdfIsCalledReadyOnlyWhenNothingWasFoundWr
     const char* name;
     double width, height;
     bool fits;
-  } cases[] = {{"Letter.pdf", 612, 792, true}, {"Tabloid.pdf", 792, 1224, false}, {"Letter.pdf", 612, 792, true}};
+  } cases[] = {{"A4.pdf", 595, 842, true},
+               {"Tabloid.pdf", 792, 1224, false},
+               {"Letter.pdf", 612, 792, false},
+               {"A4.pdf", 595, 842, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     messages.clear();
@@ -641,11 +650,11 @@ TEST_F(PaginationWindowTest, ABookFromAPdfIsCalledReadyOnlyWhenNothingWasFoundWr
         << shown.join(" | ").toStdString();
   }
 
-  // Letter pages in a file that had to be repaired to be read: the book is
+  // A4 pages in a file that had to be repaired to be read: the book is
   // made with a note to check its pages, and not called ready.
   messages.clear();
   bookFromPdf(utiltest::writeRepairablePdf(home.filePath(QStringLiteral("Repaired.pdf")),
-                                           {{612, 792}, {612, 792}, {612, 792}, {612, 792}}));
+                                           {{595, 842}, {595, 842}, {595, 842}, {595, 842}}));
   ASSERT_TRUE(job->JobOpen);
   const QStringList shown = messages.messages();
   EXPECT_EQ(shown.count(QStringLiteral("Please check the pages of the new book")), 1)
@@ -654,7 +663,7 @@ TEST_F(PaginationWindowTest, ABookFromAPdfIsCalledReadyOnlyWhenNothingWasFoundWr
 }
 
 TEST_F(PaginationWindowTest, TheSheetIsCheckedWhereverItsSizesChange) {
-  bookFromPdf(pagesOf("Letter.pdf", 612, 792));
+  bookFromPdf(pagesOf("A4.pdf", 595, 842));
   ASSERT_TRUE(job->JobOpen);
   ASSERT_EQ(warnings(), 0);
   const QString tabloid = pagesOf("Tabloid.pdf", 792, 1224);
@@ -702,11 +711,11 @@ TEST_F(PaginationWindowTest, TheSheetIsCheckedWhereverItsSizesChange) {
   EXPECT_EQ(warnings(), 1);
   EXPECT_TRUE(listed());
 
-  // Commands > Set Page Sizes from PDF Link, on the letter pages again and
+  // Commands > Set Page Sizes from PDF Link, on the A4 pages again and
   // then on the tabloid ones.
   testsupport::SqliteProbe(store->databases.JobFile)
-      .exec(QStringLiteral("UPDATE LinkSettings SET Name = 'Letter.pdf', FilePath = ?"),
-            {home.filePath(QStringLiteral("Letter.pdf"))});
+      .exec(QStringLiteral("UPDATE LinkSettings SET Name = 'A4.pdf', FilePath = ?"),
+            {home.filePath(QStringLiteral("A4.pdf"))});
   EXPECT_TRUE(model::SetPageSizesFromPDFLink());
   EXPECT_EQ(warnings(), 0);
   EXPECT_FALSE(listed());
