@@ -226,6 +226,21 @@ bool saveDocumentSettings(bool* saveAsInstead) {
 
     const QString dicData = JobStoreOps::current().EncodeDicData(*store.SignatureSettings);
     if (dicData.isEmpty()) return notSaved(QStringLiteral("The book settings could not be stored."));
+
+    // Asked before anything is written: a save cancelled at its question
+    // leaves the work copy, and so the job's changed mark, as they were.
+    const bool toDocument = !state.DocumentFile.isEmpty() && !state.UntitledJob;
+    if (toDocument) {
+      if (isExample(state, state.DocumentFile)) return notSaved(QStringLiteral("The example job is not written over."));
+      if (IsSameFile(work, state.DocumentFile)) return notSaved(QStringLiteral("The work copy is not a document."));
+      // Asked in turn: a document that went is not asked about as read-only.
+      Replacing answer = askBeforeReplacing(state);
+      if (answer == Replacing::AsIs || answer == Replacing::Replace)
+        answer = askBeforeWritingOverProtected(state.DocumentFile, true);
+      if (answer == Replacing::SaveAs) *saveAsInstead = true;
+      if (answer == Replacing::SaveAs || answer == Replacing::Cancel) return false;
+    }
+
     const QImage preview = base::SideOnShow::current().documentPicture();
     const QByteArray thumbnail = preview.isNull() ? QByteArray() : settings::PictureToJPEGText(preview);
 
@@ -253,15 +268,7 @@ bool saveDocumentSettings(bool* saveAsInstead) {
       return notSaved(QStringLiteral("The job's preferences could not be stored."));
     settings::CloseAllDatabases();
 
-    if (!state.DocumentFile.isEmpty() && !state.UntitledJob) {
-      if (isExample(state, state.DocumentFile)) return notSaved(QStringLiteral("The example job is not written over."));
-      if (IsSameFile(work, state.DocumentFile)) return notSaved(QStringLiteral("The work copy is not a document."));
-      // Asked in turn: a document that went is not asked about as read-only.
-      Replacing answer = askBeforeReplacing(state);
-      if (answer == Replacing::AsIs || answer == Replacing::Replace)
-        answer = askBeforeWritingOverProtected(state.DocumentFile, true);
-      if (answer == Replacing::SaveAs) *saveAsInstead = true;
-      if (answer == Replacing::SaveAs || answer == Replacing::Cancel) return false;
+    if (toDocument) {
       QString why;
       bool diskFull = false, cancelled = false;
       if (!copyForSave(work, state.DocumentFile, &why, &diskFull, &cancelled))

@@ -262,6 +262,26 @@ TEST_F(JobFixture, AReadOnlyJobIsAskedAboutAndEverySaveKeepsItsModeAndGroup) {
     }
   }
 
+  // Cancelled at the question, a save writes nothing at all: a job without
+  // changes is still without them, and its work copy is as it was.
+  {
+    const QString doc = QDir(jobs).filePath("Book.tfdd");
+    QFile::remove(doc);
+    makeJobDocument(doc, *bookSettings());
+    setMode(doc, 0444, group);
+    ASSERT_TRUE(services::OpenJobDocument(doc));
+    ASSERT_FALSE(state->JobModified);
+    settings::CloseAllDatabases();
+    const QByteArray work = bytesOf(jobFile());
+    support.messages.clear();
+    support.messages.buttonsAnswer = 0;
+    EXPECT_FALSE(services::SaveJobCommand());
+    EXPECT_EQ(support.messages.shown.size(), 1);
+    EXPECT_FALSE(state->JobModified);
+    EXPECT_TRUE(bytesOf(jobFile()) == work);
+    services::CloseJob();
+  }
+
   // Save As from the question: the job goes into a file of its own, and the
   // read-only one stays as it was.
   const QString doc = QDir(jobs).filePath("Book.tfdd");
