@@ -1,6 +1,7 @@
 #include "services/LinkStatusUpdate.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <vector>
@@ -48,8 +49,8 @@ bool UpdateModifiedLinks(const LinkStatusReport& report, bool* cancelled) {
     // thread. The pages are read and pictured on a worker under the progress
     // window; a cancel writes nothing.
     struct Update {
-      int linkNumber = 0;
-      LinkRecord link;  // its file found
+      qint64 rowKey = 0;  // the stored row the link number names
+      LinkRecord link;    // its file found
       QByteArray thumbnail;
       double date = 0;
       QString problem;  // why its page could not be read
@@ -57,20 +58,34 @@ bool UpdateModifiedLinks(const LinkStatusReport& report, bool* cancelled) {
     };
     std::vector<Update> updates;
     {
-      JobTransaction look;
-      settings::Database& db = look.db();
+      // The first linked row of each link number, and whether it has a
+      // thumbnail, read in one pass: a query for each row read the whole
+      // table once for every row of a long book.
+      struct Stored {
+        qint64 rowKey = 0;
+        bool noThumbnail = false;
+      };
+      QHash<qint64, Stored> stored;
+      {
+        JobTransaction look;
+        settings::RecordSetRef rows = look.db().selectSQL(QStringLiteral(
+            "SELECT rowid AS RowKey, LinkNumber, length(ThumbNail) AS Size FROM LinkSettings WHERE Linked = '1' AND "
+            "typeof(LinkNumber) = 'integer' ORDER BY rowid"));
+        if (rows)
+          for (rows->moveFirst(); !rows->atEnd(); rows->moveNext()) {
+            const qint64 number = rows->field(QStringLiteral("LinkNumber")).integerValue();
+            if (!stored.contains(number))
+              stored.insert(number, Stored{rows->field(QStringLiteral("RowKey")).integerValue(),
+                                           rows->field(QStringLiteral("Size")).integerValue() <= 0});
+          }
+      }
       for (int i = 0; i < report.Rows.size(); ++i) {
         const LinkStatusRow& row = report.Rows[i];
-        settings::RecordSetRef stored = db.selectSQL(
-            QStringLiteral("SELECT length(ThumbNail) AS Size FROM LinkSettings WHERE LinkNumber = ? AND Linked = '1' "
-                           "ORDER BY rowid LIMIT 1"),
-            {row.LinkNumber});
-        if (!stored || stored->recordCount() == 0) continue;
-        const bool noThumbnail = stored->field(QStringLiteral("Size")).integerValue() <= 0;
-        stored.reset();
-        if (!row.ModifiedMark && !noThumbnail) continue;
+        const auto found = stored.constFind(row.LinkNumber);
+        if (found == stored.constEnd()) continue;
+        if (!row.ModifiedMark && !found->noThumbnail) continue;
         Update u;
-        u.linkNumber = row.LinkNumber;
+        u.rowKey = found->rowKey;
         u.link = recordOf(row);
         u.link.FilePath = LinkedFileOf(u.link);
         u.date = LinkModifiedDate(u.link);
@@ -128,10 +143,8 @@ bool UpdateModifiedLinks(const LinkStatusReport& report, bool* cancelled) {
     settings::Database& db = tx.db();
     for (const Update& u : updates) {
       if (u.thumbnail.isEmpty()) continue;
-      const QString sql = QStringLiteral(
-          "UPDATE LinkSettings SET ThumbNail = ?, DateModified = ? WHERE rowid = (SELECT rowid FROM LinkSettings "
-          "WHERE LinkNumber = ? AND Linked = '1' ORDER BY rowid LIMIT 1)");
-      if (!db.executeSQL(sql, {QVariant(u.thumbnail), u.date, u.linkNumber}))
+      const QString sql = QStringLiteral("UPDATE LinkSettings SET ThumbNail = ?, DateModified = ? WHERE rowid = ?");
+      if (!db.executeSQL(sql, {QVariant(u.thumbnail), u.date, u.rowKey}))
         throw base::IOException(("a link could not be updated: " + db.errorMessage()).toStdString());
     }
     if (!tx.commit()) throw base::IOException(("the links could not be committed: " + db.errorMessage()).toStdString());

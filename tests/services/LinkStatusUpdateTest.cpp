@@ -132,6 +132,47 @@ TEST_F(LinkStatusUpdateTest, ManyPagesThatCannotBeUpdatedAreCountedPastTheFirstT
   EXPECT_LT(after[2].toDouble(), services::FileModificationSeconds(book));
 }
 
+// Each update lands on the first linked row of its link number, however the
+// rows lie in the table: link numbers out of their order, an unlinked row of
+// the same number before it, and a row already up to date and pictured,
+// which is left alone.
+TEST_F(LinkStatusUpdateTest, EachUpdateLandsOnTheFirstLinkedRowOfItsNumber) {
+  const QString book = testsupport::soundPdf(jobs.filePath("book.pdf"), 4);
+  const double stale = services::FileModificationSeconds(book) - 3600;
+  const double current = services::FileModificationSeconds(book);
+  struct Row {
+    int number;
+    const char* linked;
+    int page;
+    double date;
+    const char* thumbnail;
+  } rows[] = {{3, "0", 1, stale, nullptr},
+              {2, "1", 2, stale, nullptr},
+              {3, "1", 3, stale, nullptr},
+              {4, "1", 4, current, "kept"},
+              {1, "1", 1, stale, nullptr}};
+  for (const Row& r : rows)
+    ASSERT_TRUE(probe().exec(
+        "INSERT INTO LinkSettings (LinkNumber, Linked, Name, FilePath, PageNumber, Blankpage, DateModified, ThumbNail) "
+        "VALUES (?, ?, 'book.pdf', ?, ?, 0, ?, ?)",
+        {r.number, r.linked, book, r.page, r.date, r.thumbnail ? QVariant(QByteArray(r.thumbnail)) : QVariant()}));
+  const services::LinkStatusReport report = services::CheckJobLinks();
+  ASSERT_TRUE(report.AnyModified);
+  support.messages.clear();
+  ASSERT_TRUE(services::UpdateModifiedLinks(report));
+  EXPECT_TRUE(support.messages.messages().isEmpty()) << support.messages.messages().join(" | ").toStdString();
+  const QVariantList after = dates();
+  const QVariantList pictures = thumbnails();
+  ASSERT_EQ(after.size(), 5);
+  EXPECT_EQ(after[0].toDouble(), stale) << "the unlinked row of link 3 was updated";
+  EXPECT_TRUE(pictures[0].toByteArray().isEmpty());
+  for (int i : {1, 2, 4}) {
+    EXPECT_EQ(after[i].toDouble(), current) << "row " << i;
+    EXPECT_GT(pictures[i].toByteArray().size(), 100) << "row " << i;
+  }
+  EXPECT_EQ(pictures[3].toByteArray(), QByteArray("kept"));
+}
+
 // A progress window whose Cancel is pressed at its first tick.
 class CancelAtFirstTick : public base::ProgressView {
  public:
