@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <vector>
 
 #include "base/BlockingWork.h"
 #include "base/ErrorReporting.h"
@@ -113,10 +114,16 @@ bool CombinePageList::moveDown(int row) {
 }
 
 void CombinePageList::DeleteLinks(QVector<int> selected) {
-  std::sort(selected.begin(), selected.end());
-  selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
-  for (auto it = selected.rbegin(); it != selected.rend(); ++it)
-    if (*it >= 0 && *it < count()) rows_.removeAt(*it);
+  // The rows kept are taken in one pass: each row taken out on its own
+  // moved every row after it.
+  std::vector<bool> gone(size_t(count()), false);
+  for (int row : selected)
+    if (row >= 0 && row < count()) gone[size_t(row)] = true;
+  QVector<CombinePageRow> kept;
+  kept.reserve(count());
+  for (int row = 0; row < count(); ++row)
+    if (!gone[size_t(row)]) kept.push_back(rows_[row]);
+  rows_ = std::move(kept);
 }
 
 CombineParameters CombineParameters::fromRows(const QVector<CombinePageRow>& rows, const QString& destination) {

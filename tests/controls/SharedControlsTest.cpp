@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
+#include <vector>
 
 #include "WidgetInput.h"
 #include "controls/WindowsOpenedMenuItem.h"
@@ -264,4 +266,93 @@ TEST(ListBox, RowsPastTheEndShowTheirStripes) {
   ASSERT_GT(rowHeight, 0);
   EXPECT_EQ(QColor(shot.pixel(60, rowHeight + rowHeight / 2)), QColor(240, 243, 249));      // row 1, odd
   EXPECT_EQ(QColor(shot.pixel(60, 2 * rowHeight + rowHeight / 2)), QColor(255, 255, 255));  // row 2, even
+}
+
+namespace {
+
+// A list of 12 rows named by their number, that selects many rows as the
+// links and combine lists do.
+void fillList(QuolmListBox& list) {
+  list.setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list.setColumnCount(2);
+  for (int i = 0; i < 12; ++i) list.addTopLevelItem(new QTreeWidgetItem(QStringList{QString::number(i), "x"}));
+}
+
+void makeCurrent(QuolmListBox& list, int row) {
+  if (row >= 0) list.selectionModel()->setCurrentIndex(list.model()->index(row, 1), QItemSelectionModel::NoUpdate);
+}
+
+QStringList names(const QuolmListBox& list) {
+  QStringList texts;
+  for (int r = 0; r < list.topLevelItemCount(); ++r) texts << list.topLevelItem(r)->text(0);
+  return texts;
+}
+
+}  // namespace
+
+// Rows selected or deleted in one change leave the list as selecting or
+// taking them one at a time does: the rows, the selection, the current row
+// and its column.
+TEST(ListBox, RowsSelectedOrDeletedAtOnceLeaveTheListAsOneAtATime) {
+  struct Case {
+    QList<int> selected;
+    int current;
+    QList<int> deleted;
+  } cases[] = {
+      {{3, 4, 5}, 4, {3, 4, 5}},
+      {{0, 1}, 0, {0, 1}},
+      {{9, 10, 11}, 11, {9, 10, 11}},
+      {{2, 7}, 7, {7}},
+      {{1, 3, 5, 7}, 5, {3, 5, 6}},
+      {{}, 8, {0, 1, 2}},
+      {{0, 11}, 11, {11, 0, 11, 40}},
+      {{}, -1, {5}},
+      {{4}, 4, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+      {{2, 3}, 3, {0, 1, 2, 3, 6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::vector<int>(c.deleted.begin(), c.deleted.end())));
+    QuolmListBoxOSX ours, reference;
+    fillList(ours);
+    fillList(reference);
+    for (int row : c.selected) reference.topLevelItem(row)->setSelected(true);
+    int changes = 0;
+    QObject::connect(&ours, &QuolmListBox::Change, [&] { ++changes; });
+    ours.selectRows(c.selected);
+    EXPECT_EQ(changes, c.selected.isEmpty() ? 0 : 1);
+    makeCurrent(ours, c.current);
+    makeCurrent(reference, c.current);
+    EXPECT_EQ(ours.selectedRows(), reference.selectedRows());
+    for (int r = 0; r < 12; ++r) EXPECT_EQ(ours.topLevelItem(r)->isSelected(), reference.topLevelItem(r)->isSelected());
+
+    QList<int> descending = c.deleted;
+    std::sort(descending.rbegin(), descending.rend());
+    descending.erase(std::unique(descending.begin(), descending.end()), descending.end());
+    for (int row : descending)
+      if (row < reference.topLevelItemCount()) delete reference.takeTopLevelItem(row);
+    ours.deleteRows(c.deleted);
+    EXPECT_EQ(names(ours), names(reference));
+    EXPECT_EQ(ours.selectedRows(), reference.selectedRows());
+    EXPECT_EQ(ours.currentIndex().row(), reference.currentIndex().row());
+    EXPECT_EQ(ours.currentIndex().column(), reference.currentIndex().column());
+  }
+}
+
+// A list longer than its viewport paints the stripes past its end only once
+// it is scrolled to its end.
+TEST(ListBox, ALongListShowsItsStripesOnlyAtItsEnd) {
+  QuolmListBoxOSX list;
+  list.setColumnCount(1);
+  list.resize(120, 200);
+  for (int i = 0; i < 500; ++i) list.addTopLevelItem(new QTreeWidgetItem(QStringList{QString::number(i)}));
+  list.show();
+  list.scrollToBottom();
+  const QImage shot = list.viewport()->grab().toImage();
+  const QRect last = list.visualItemRect(list.topLevelItem(499));
+  ASSERT_GT(last.height(), 0);
+  if (last.bottom() + 2 < shot.height()) {
+    // Row 500, even, below the last.
+    EXPECT_EQ(QColor(shot.pixel(60, last.bottom() + 2)), QColor(255, 255, 255));
+  }
+  EXPECT_EQ(QColor(shot.pixel(60, last.center().y())), QColor(240, 243, 249));  // row 499, odd
 }

@@ -190,6 +190,32 @@ TEST_F(LinkWindowTest, FailedSaveKeepsTheWindowAndItsEdits) {
   EXPECT_FALSE(job->WizardLinksDone);
 }
 
+// Pages go in as one block at the selected row, rows taken out here and
+// there leave the others in their order, and a relink of scattered rows
+// keeps them selected through the list drawn anew.
+TEST_F(LinkWindowTest, BlocksGoInScatteredRowsGoOutAndTheSelectionStays) {
+  ui::LinkWindow w;
+  w.Event_Open();
+  w.LinkListbox()->clearSelection();
+  w.LinkListbox()->topLevelItem(1)->setSelected(true);
+  ASSERT_TRUE(w.InsertFile(b));
+  EXPECT_EQ(shown(w), (QStringList{"1 a.pdf:1", "2 b.pdf:1", "3 b.pdf:2", "4 b.pdf:3", "5 a.pdf:2"}));
+
+  w.LinkListbox()->clearSelection();
+  w.LinkListbox()->selectRows({1, 3});
+  w.RelinkSelected(a);
+  EXPECT_EQ(shown(w), (QStringList{"1 a.pdf:1", "2 a.pdf:1", "3 b.pdf:2", "4 b.pdf:3", "5 a.pdf:2"}));
+  EXPECT_EQ(w.rows()[3].Name, "b.pdf") << "page 3 is beyond a.pdf: the row keeps its binding";
+  EXPECT_EQ(w.LinkListbox()->selectedRows(), (QList<int>{1, 3}));
+
+  w.LinkListbox()->clearSelection();
+  w.LinkListbox()->selectRows({0, 2, 4});
+  w.DeleteLinks();
+  EXPECT_EQ(shown(w), (QStringList{"1 a.pdf:1", "2 b.pdf:3"}));
+  EXPECT_EQ(w.rows().size(), 2);
+  EXPECT_TRUE(w.LinkListbox()->selectedRows().isEmpty());
+}
+
 TEST_F(LinkWindowTest, CloseBoxIsCancel) {
   ui::LinkWindow w;
   w.Event_Open();

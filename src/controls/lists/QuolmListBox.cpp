@@ -4,8 +4,10 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <vector>
 
 #include "controls/canvas/BackdropCanvas.h"
 
@@ -96,15 +98,91 @@ void QuolmListBox::scrollContentsBy(int dx, int dy) {
 }
 
 QList<int> QuolmListBox::selectedRows() const {
+  // Each selected item's place found by its index, not by looking for it
+  // among the rows, which took a long list's every row once for each row
+  // selected.
   QList<int> rows;
-  for (QTreeWidgetItem* item : selectedItems()) rows << indexOfTopLevelItem(item);
+  const int count = topLevelItemCount();
+  std::vector<bool> seen(size_t(std::max(0, count)), false);
+  for (const QModelIndex& index : selectionModel()->selectedIndexes()) {
+    if (index.parent().isValid()) continue;
+    const int row = index.row();
+    if (row < 0 || row >= count || seen[size_t(row)] || topLevelItem(row)->isHidden()) continue;
+    seen[size_t(row)] = true;
+    rows << row;
+  }
   std::sort(rows.begin(), rows.end());
   return rows;
+}
+
+void QuolmListBox::selectRows(const QList<int>& rows) {
+  // One range for each run of rows in a row: selecting a long list row by
+  // row made the selection a range a row, which every later selection, and
+  // every paint asking whether a cell is selected, went through.
+  QList<int> sorted;
+  const int count = topLevelItemCount();
+  for (int row : rows)
+    if (row >= 0 && row < count) sorted << row;
+  std::sort(sorted.begin(), sorted.end());
+  QItemSelection selection;
+  for (int i = 0; i < sorted.size();) {
+    int j = i;
+    while (j + 1 < sorted.size() && sorted[j + 1] <= sorted[j] + 1) ++j;
+    selection.select(model()->index(sorted[i], 0), model()->index(sorted[j], 0));
+    i = j + 1;
+  }
+  if (!selection.isEmpty())
+    selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 int QuolmListBox::selectedRow() const {
   const QList<int> rows = selectedRows();
   return rows.isEmpty() ? -1 : rows.first();
+}
+
+void QuolmListBox::deleteRows(const QList<int>& rows) {
+  // Taken out one by one, each row moved every row after it through the
+  // list, its view and its selection: half an hour for half of a long list.
+  const int count = topLevelItemCount();
+  std::vector<bool> gone(size_t(std::max(0, count)), false);
+  bool any = false;
+  for (int row : rows)
+    if (row >= 0 && row < count) gone[size_t(row)] = any = true;
+  if (!any) return;
+  // A list of one selected row moves its selection with its current row as
+  // the rows go, in the view's own way: its rows are taken as the view
+  // takes them. It holds one selected row, seldom many to delete.
+  if (selectionMode() == QAbstractItemView::SingleSelection) {
+    for (int row = count - 1; row >= 0; --row)
+      if (gone[size_t(row)]) delete takeTopLevelItem(row);
+    return;
+  }
+  const QModelIndex current = currentIndex();
+  const int currentRow = current.isValid() && !current.parent().isValid() ? current.row() : -1;
+  const int column = current.isValid() ? current.column() : 0;
+  QList<int> selected;  // by their places once the rows are gone
+  int newCurrent = -1;
+  int keptBefore = 0;
+  for (int row = 0; row < count; ++row) {
+    if (row == currentRow) newCurrent = gone[size_t(row)] ? keptBefore - 1 : keptBefore;
+    if (gone[size_t(row)]) continue;
+    if (topLevelItem(row)->isSelected()) selected << keptBefore;
+    ++keptBefore;
+  }
+  if (currentRow >= 0 && newCurrent < 0 && keptBefore > 0) newCurrent = 0;
+  const QList<QTreeWidgetItem*> all = invisibleRootItem()->takeChildren();
+  QList<QTreeWidgetItem*> kept;
+  kept.reserve(keptBefore);
+  for (int row = 0; row < all.size(); ++row) {
+    if (row < count && gone[size_t(row)])
+      delete all[row];
+    else
+      kept << all[row];
+  }
+  addTopLevelItems(kept);
+  selectRows(selected);
+  if (newCurrent >= 0)
+    selectionModel()->setCurrentIndex(model()->index(newCurrent, column), QItemSelectionModel::NoUpdate);
 }
 
 QColor QuolmListBox::cellBackground(int row) const {
@@ -121,6 +199,11 @@ void QuolmListBox::paintEvent(QPaintEvent* event) {
   int y = 0;
   int rowHeight = fontMetrics().height() + 4;
   if (count > 0) {
+    // While rows lie below the viewport, none past the end shows. The last
+    // row's place is asked only when the end is in sight: the view finds it
+    // through the height of every row above it, which after a change of a
+    // long list means measuring each of them.
+    if (verticalScrollBar()->value() < verticalScrollBar()->maximum()) return;
     const QRect last = visualItemRect(topLevelItem(count - 1));
     y = last.bottom() + 1;
     if (last.height() > 0) rowHeight = last.height();

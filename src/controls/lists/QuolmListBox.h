@@ -22,8 +22,19 @@ class QuolmListBox : public QTreeWidget {
   bool focused() const { return focused_; }
   // Raises Change as a selection change would, selection unchanged.
   void ClickOnSelection() { emit Change(); }
-  // The indexes of the selected rows, in list order.
+  // The indexes of the selected rows, in list order; hidden rows are left
+  // out, as selectedItems leaves them. Read from the selection itself: a
+  // long list selected whole is as quick to answer as a short one.
   QList<int> selectedRows() const;
+  // Adds the rows to the selection in one change, each whole; the current
+  // row stays. Rows outside the list are passed over.
+  void selectRows(const QList<int>& rows);
+  // Deletes the rows' items, leaving the list, its selection and its current
+  // row as taking them out one by one leaves them; in a list that selects
+  // many rows, in one change: a current row taken goes to the nearest row
+  // kept above it, else to the first row kept. Rows outside the list are
+  // passed over.
+  void deleteRows(const QList<int>& rows);
   // The first selected row; -1 when none is.
   int selectedRow() const;
   // The background a cell of the row gets now.

@@ -344,7 +344,7 @@ void CombinePDFWindow::DeleteLinks() {
   const QList<int> rows = list_->selectedRows();
   if (rows.isEmpty()) return;
   pages_.DeleteLinks(QVector<int>(rows.begin(), rows.end()));
-  for (auto it = rows.rbegin(); it != rows.rend(); ++it) delete list_->takeTopLevelItem(*it);
+  list_->deleteRows(rows);
   RenumberLinkList();
   UpdatePreview();
 }

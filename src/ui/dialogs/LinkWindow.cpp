@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <vector>
 
 #include "base/BlockingWork.h"
 #include "base/ErrorReporting.h"
@@ -514,8 +515,7 @@ void LinkWindow::redraw(const QList<int>& chosen) {
       if (!icon.isNull()) item->setIcon(0, QIcon(QPixmap::fromImage(icon)));
     }
   }
-  for (int row : chosen)
-    if (row >= 0 && row < list_->topLevelItemCount()) list_->topLevelItem(row)->setSelected(true);
+  list_->selectRows(chosen);
   redrawing_ = false;
   updatePreview();
 }
@@ -576,7 +576,13 @@ bool LinkWindow::addFilePages(const QString& file, int first, int last, int boxC
   if (!done || r.cancelled) return false;
   showProblem(r.problem);
   if (r.rows.isEmpty()) return true;
-  for (int i = 0; i < r.rows.size(); ++i) rows_.insert(at + i, r.rows[i]);
+  // The pages go in as one block: put in one at a time, each moved every
+  // row after it, the whole book again for each page of a long file.
+  at = std::clamp(at, 0, int(rows_.size()));
+  QList<services::LinkRecord> joined;
+  joined.reserve(rows_.size() + r.rows.size());
+  joined << rows_.first(at) << r.rows << rows_.sliced(at);
+  rows_ = std::move(joined);
   showProblem(r.note);
   showProblem(r.boxMessage);
   setChanged();
@@ -594,10 +600,17 @@ void LinkWindow::InsertEmpty(int row) {
 void LinkWindow::DeleteLinks() {
   {
     services::FlagGuard guard(checkingBreakups_);
-    QList<int> chosen = list_->selectedRows();
-    std::sort(chosen.rbegin(), chosen.rend());
+    // The rows kept are taken in one pass: each row taken out on its own
+    // moved every row after it.
+    const QList<int> chosen = list_->selectedRows();
+    std::vector<bool> gone(size_t(rows_.size()), false);
     for (int row : chosen)
-      if (row >= 0 && row < rows_.size()) rows_.removeAt(row);
+      if (row >= 0 && row < rows_.size()) gone[size_t(row)] = true;
+    QList<services::LinkRecord> kept;
+    kept.reserve(rows_.size());
+    for (int row = 0; row < rows_.size(); ++row)
+      if (!gone[size_t(row)]) kept << rows_[row];
+    rows_ = std::move(kept);
     if (!chosen.isEmpty()) setChanged();
     list_->clearSelection();
   }
