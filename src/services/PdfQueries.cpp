@@ -10,6 +10,7 @@
 #include "base/Log.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PdfFormat.h"
+#include "platform/pdf/PdfPageTemplate.h"
 
 namespace services {
 
@@ -60,10 +61,7 @@ bool HasPageBox(const pdf::PdfDocument& engine, int boxIndex) {
 
 QString UnusablePageSize(const QString& file, int pageNumber, double width, double height) {
   if (width >= 1 && height >= 1 && width <= pdf::kMaxPageSide && height <= pdf::kMaxPageSide) return QString();
-  return QStringLiteral("Page %1 of \"%2\" is %3 x %4 pt: a PDF page is at least 1 pt and at most %5 pt on a side.")
-      .arg(pageNumber)
-      .arg(QFileInfo(file).fileName(), QString::number(width, 'g', 12), QString::number(height, 'g', 12),
-           QString::number(pdf::kMaxPageSide, 'g', 12));
+  return pdf::PageSizeSentence(pageNumber, QFileInfo(file).fileName(), width, height);
 }
 
 QString UnusablePageBox(const QString& file, int pageNumber, const std::optional<pdf::PdfRect>& box) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <map>
@@ -9,6 +10,7 @@
 #include "MediaTestSupport.h"
 #include "platform/PdfTestSupport.h"
 #include "platform/pdf/PdfDocument.h"
+#include "platform/pdf/PdfPageTemplate.h"
 #include "support/HostilePdfs.h"
 
 using namespace pdf;
@@ -82,6 +84,27 @@ TEST(PdfImportErrors, UnusableFilesGiveFileErrors) {
     EXPECT_FALSE(doc.GetInBBox(1, kMediaBox));
     EXPECT_LT(doc.ImportPage(1), 0);
     EXPECT_LT(doc.ImportPDFFile(1, 1, 1), 0);
+  }
+}
+
+// A page too large, however its size is written, is refused as too large in
+// the one sentence every route gives for it.
+TEST(PdfImportErrors, APageTooLargeIsToldAsTooLarge) {
+  QTemporaryDir dir;
+  for (const QString& file : {testsupport::hugeBoxPdf(dir.filePath("1e30-box.pdf")),
+                              testsupport::squarePagePdf(dir.filePath("huge-page.pdf"), 144000)}) {
+    SCOPED_TRACE(file.toStdString());
+    PdfDocument doc;
+    ErrorLog log(doc);
+    ASSERT_TRUE(doc.CreateNewPDF());
+    ASSERT_GE(doc.OpenImportFile(file, 0, QString()), 0);
+    const std::optional<PdfRect> box = doc.GetInBBox(1, kMediaBox);
+    ASSERT_TRUE(box);
+    EXPECT_LT(doc.ImportPage(1), 0);
+    ASSERT_FALSE(log.errors.empty());
+    EXPECT_EQ(log.errors.back().message, PageSizeSentence(1, QFileInfo(file).fileName(), box->width(), box->height()));
+    EXPECT_TRUE(log.errors.back().message.endsWith("pt: a PDF page is at least 1 pt and at most 14400 pt on a side."))
+        << log.text().toStdString();
   }
 }
 

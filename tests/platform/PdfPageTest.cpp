@@ -80,6 +80,16 @@ TEST(PdfPage, BoxesInheritOnlyMediaAndCropAndRejectBrokenArrays) {
       {"", "/ArtBox [0 0 100]", kArtBox, std::nullopt},
       {"", "/ArtBox [0 0 100 (x)]", kArtBox, std::nullopt},
       {"", "/MediaBox [0 0 100 200]", 99, std::nullopt},
+      // Exponents are no PDF numbers: qpdf reads "1e30" as a string. A
+      // media box so written that names a size beyond any page is read as
+      // that size, to be refused as too large; one of a page's size, or
+      // another box, stays no box, as it is to any reader.
+      {"", "/MediaBox [0 0 (1e30) (1e30)]", kMediaBox, PdfRect{0, 0, 1e30, 1e30}},
+      {"/MediaBox [0 0 (+2E+5) 300]", "", kMediaBox, PdfRect{0, 0, 2e5, 300}},
+      {"", "/MediaBox [0 0 (6.12e2) (7.92e2)]", kMediaBox, std::nullopt},
+      {"", "/CropBox [0 0 (1e30) (1e30)]", kCropBox, std::nullopt},
+      {"", "/MediaBox [0 0 (1e30 pt) (1e30)]", kMediaBox, std::nullopt},
+      {"", "/MediaBox [0 0 (1e999) (1e30)]", kMediaBox, std::nullopt},
   };
   for (const Case& c : cases) {
     Tree t(c.node, c.page);

@@ -285,12 +285,13 @@ TEST_F(CellFixture, BookFromAnUnusablePdfNamesTheFileAndItsFault) {
       {testsupport::hugeBoxPdf(at.arg("1e30-box")), "is 1e+30 x 1e+30 pt: a PDF page is at least 1 pt and at most",
        false},
       {testsupport::squarePagePdf(at.arg("zero-page"), 0), "is 0 x 0 pt", false},
-      // "1e30" is no number in a PDF: the box reads as words.
+      // Exponents are no PDF numbers: a box of a page's size written with
+      // them reads as words, and the page has no size at all.
       {[&] {
-         const QString f = at.arg("1e30-as-written");
+         const QString f = at.arg("exponent-box");
          editPdf(sound, f, [](QPDF& q) {
            QPDFObjectHandle page = q.getAllPages().front();
-           const QPDFObjectHandle side = QPDFObjectHandle::newReal("1e30");
+           const QPDFObjectHandle side = QPDFObjectHandle::newReal("6.12e2");
            page.replaceKey("/MediaBox", QPDFObjectHandle::newArray({QPDFObjectHandle::newInteger(0),
                                                                     QPDFObjectHandle::newInteger(0), side, side}));
          });

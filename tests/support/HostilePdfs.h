@@ -58,13 +58,17 @@ inline QString soundPdf(const QString& path, int pages = 2, double width = 200, 
 // size, 144000 for one ten times a PDF page's largest side.
 inline QString squarePagePdf(const QString& path, double side) { return soundPdf(path, 2, side, side); }
 
-// Two pages whose media box is 1e30 points on a side.
+// Two pages whose media box is 1e30 points on a side, written as a person
+// or a careless program writes it: "[0 0 1e30 1e30]". PDF numbers have no
+// exponent, so qpdf reads those two as words.
 inline QString hugeBoxPdf(const QString& path) {
   QPDF pdf;
   pdf.emptyPDF();
-  // PDF numbers have no exponent: 1e30 is written out.
-  const std::string huge = "1" + std::string(30, '0') + ".0";
-  hostile::addPages(pdf, 2, "[0 0 " + huge + " " + huge + "]");
+  hostile::addPages(pdf, 2, "[0 0 1 1]");
+  const QPDFObjectHandle huge = QPDFObjectHandle::newReal("1e30");
+  for (QPDFObjectHandle page : pdf.getAllPages())
+    page.replaceKey("/MediaBox", QPDFObjectHandle::newArray(
+                                     {QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0), huge, huge}));
   hostile::write(pdf, path);
   return path;
 }

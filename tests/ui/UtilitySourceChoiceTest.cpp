@@ -82,10 +82,12 @@ TEST_F(UtilitySourceChoice, EachHostileFileIsRefusedOrNotedWhereItIsChosen) {
        "Page 2 of zero-page.pdf",
        false},
       {"huge-page", "No page of the PDF file can be used",
-       "Page 2 of huge-page.pdf: Value error: The media box of page 2 of \"huge-page.pdf\" is 144000 x 144000 pt, "
-       "larger than a PDF page can be (14400 pt a side).",
+       "Page 2 of huge-page.pdf: Value error: Page 2 of \"huge-page.pdf\" is 144000 x 144000 pt: a PDF page is at "
+       "least 1 pt and at most 14400 pt on a side.",
        false},
-      {"1e30-box", "No page of the PDF file can be used", "is 1e+30 x 1e+30 pt, larger than a PDF page can be", false},
+      {"1e30-box", "No page of the PDF file can be used",
+       "Page 1 of \"1e30-box.pdf\" is 1e+30 x 1e+30 pt: a PDF page is at least 1 pt and at most 14400 pt on a side.",
+       false},
       {"bomb", "", "", true},
       {"repairable-xref", "The PDF file was repaired while reading",
        "The PDF file \"repairable-xref.pdf\" is damaged and was repaired while reading", true},

@@ -1,6 +1,7 @@
 #include "platform/pdf/PdfPage.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "platform/pdf/PdfFormat.h"
@@ -52,16 +53,44 @@ QPDFObjectHandle PdfPage::inherited(const std::string& key) const {
   return QPDFObjectHandle::newNull();
 }
 
+namespace {
+
+// A box item that qpdf read as a word: PDF numbers have no exponent, so
+// "1e30" reaches us as the string it was parsed into. Whole words only.
+bool exponentNumber(QPDFObjectHandle item, double& v) {
+  if (!item.isString()) return false;
+  const std::string text = item.getStringValue();
+  if (text.empty() || text.size() > 64 || text.find_first_of("eE") == std::string::npos) return false;
+  // from_chars keeps to the C locale's point, whatever the user's locale;
+  // it takes no plus sign.
+  const char* begin = text.data() + (text[0] == '+' ? 1 : 0);
+  const char* end = text.data() + text.size();
+  const std::from_chars_result r = std::from_chars(begin, end, v);
+  return r.ec == std::errc() && r.ptr == end && std::isfinite(v);
+}
+
+}  // namespace
+
 std::optional<PdfRect> PdfPage::box(int box) const {
   const char* key = boxKey(box);
   if (!key || !page_.isDictionary()) return std::nullopt;
   QPDFObjectHandle value = (box == kMediaBox || box == kCropBox) ? inherited(key) : page_.getKey(key);
   if (!value.isArray() || value.getArrayNItems() != 4) return std::nullopt;
   double v[4];
+  bool written = false;  // a number of it came with an exponent
   for (int i = 0; i < 4; ++i) {
-    if (!value.getArrayItem(i).getValueAsNumber(v[i]) || !std::isfinite(v[i])) return std::nullopt;
+    QPDFObjectHandle item = value.getArrayItem(i);
+    if (item.getValueAsNumber(v[i]) && std::isfinite(v[i])) continue;
+    if (box != kMediaBox || !exponentNumber(item, v[i])) return std::nullopt;
+    written = true;
   }
   PdfRect r{std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
+  // A media box written as "[0 0 1e30 1e30]" is meant as a size beyond any
+  // page, and is refused as that rather than as a page without a size. One
+  // whose exponents name a size a page can have stays no box, as it is to
+  // every reader that keeps to PDF's numbers: the page is refused as before,
+  // and nothing is read one way here and another by the renderer.
+  if (written && r.width() <= kMaxPageSide && r.height() <= kMaxPageSide) return std::nullopt;
   return r;
 }
 

@@ -34,7 +34,9 @@ class PdfPage {
   // A page attribute looked up through the page tree, loops guarded.
   QPDFObjectHandle inherited(const std::string& key) const;
   // The box; media and crop inherit, the others do not. Nothing when the
-  // page does not define it or `box` names no box.
+  // page does not define it or `box` names no box. A media box whose
+  // numbers are written with exponents is read as the size it names only
+  // when that is beyond any page, so that the page is refused as too large.
   std::optional<PdfRect> box(int box) const;
   // The /Rotate, normalised to 0, 90, 180 or 270 (clockwise).
   int rotation() const;

@@ -225,16 +225,18 @@ QString PageBoxProblem(int box, int pageNumber, const QString& fileName, const P
         .arg(fileName);
   // No real page is larger; a box beyond it is damage, and would put
   // numbers no reader takes into the form placing it.
+  // A box cut to the media box is larger only where the media box is: the
+  // page itself is too large, and is told as every route tells it.
   if (cut.width() > kMaxPageSide || cut.height() > kMaxPageSide)
-    return QStringLiteral(
-               "The %1 box of page %2 of \"%3\" is %4 x %5 pt, larger than a PDF page can be (%6 pt a side).")
-        .arg(QLatin1String(name))
-        .arg(pageNumber)
-        .arg(fileName)
-        .arg(cut.width())
-        .arg(cut.height())
-        .arg(kMaxPageSide);
+    return PageSizeSentence(pageNumber, fileName, cut.width(), cut.height());
   return QString();
+}
+
+QString PageSizeSentence(int pageNumber, const QString& fileName, double width, double height) {
+  return QStringLiteral("Page %1 of \"%2\" is %3 x %4 pt: a PDF page is at least 1 pt and at most %5 pt on a side.")
+      .arg(pageNumber)
+      .arg(fileName, QString::number(width, 'g', 12), QString::number(height, 'g', 12),
+           QString::number(kMaxPageSide, 'g', 12));
 }
 
 }  // namespace pdf

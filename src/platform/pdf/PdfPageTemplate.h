@@ -58,4 +58,10 @@ PageTemplate ImportPageTemplate(PdfImportSource& source, int pageNumber, int box
 // the same when the file is chosen.
 QString PageBoxProblem(int box, int pageNumber, const QString& fileName, const PdfRect& cut);
 
+// What is said of a page (from 1) of the file named `fileName` whose size
+// is no PDF page's: "Page 2 of "a.pdf" is 144000 x 144000 pt: a PDF page is
+// at least 1 pt and at most 14400 pt on a side." The one wording of a page
+// too small or too large, wherever it is met.
+QString PageSizeSentence(int pageNumber, const QString& fileName, double width, double height);
+
 }  // namespace pdf
