@@ -8,58 +8,111 @@
 #include "base/ErrorReporting.h"
 #include "base/Log.h"
 #include "services/JobFileCopy.h"
+#include "services/LinkImport.h"
+#include "services/PdfQueries.h"
 #include "settings/Store.h"
 #include "settings/Units.h"
 #include "utilities/UtilityFiles.h"
 
 namespace utilities {
 
-std::optional<QVector<CombinePageRow>> ReadCombinePageRows(const QString& file, const settings::Units& units,
-                                                           base::WorkControl* control, bool* cancelled,
-                                                           const QString& message) {
-  if (cancelled) *cancelled = false;
+namespace {
+
+const QString kNoPageAdded = QStringLiteral("No page was added.");
+
+// A line of `lines` a page, the first few of a long list, then `outcome`.
+QString pageLines(const QStringList& lines, const QString& outcome) {
+  QStringList shown = services::FirstRefusedPages(lines);
+  shown << outcome;
+  return shown.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+QList<UserMessage> CombineFileRead::messages() const {
+  if (cancelled) return {};
+  if (refusal) return {*refusal};
+  QList<UserMessage> said;
+  if (!unusable.isEmpty())
+    said << UserMessage{QStringLiteral("Some pages of the PDF file cannot be used"),
+                        pageLines(unusable, QStringLiteral("The other pages were added."))};
+  for (const QString& repair : repairs)
+    said << UserMessage{QStringLiteral("The PDF file was repaired while reading"), repair};
+  return said;
+}
+
+CombineFileRead ReadCombineFile(const QString& file, const settings::Units& units, base::WorkControl* control,
+                                const QString& message) {
+  CombineFileRead read;
+  const QFileInfo info(file);
+  const QString name = info.fileName();
+  const auto refuse = [&](const QString& title, const QString& why) {
+    read.rows.clear();
+    read.unusable.clear();
+    read.repairs.clear();
+    read.refusal = UserMessage{title, why + QLatin1Char('\n') + kNoPageAdded};
+    base::Log::write(QStringLiteral("Combine: ") + why);
+    return read;
+  };
   RunPdfDocument engine;
   engine.CreateNewPDF();
   engine.SetImportFlags(0x80000000u);
-  if (engine.OpenImportFile(file, 0, QString()) < 0) return std::nullopt;
+  // The reader's own reason, as every route that reads a chosen file gives it.
+  if (engine.OpenImportFile(file, 0, QString()) < 0)
+    return refuse(QStringLiteral("The PDF file cannot be read"),
+                  engine.lastErrorText(QStringLiteral("The PDF file \"%1\" cannot be read.").arg(name)));
   const int count = engine.GetInPageCount();
-  if (count < 0) return std::nullopt;
-  const QFileInfo info(file);
-  QVector<CombinePageRow> rows;
-  rows.reserve(count);
+  if (count <= 0)
+    return refuse(QStringLiteral("The PDF file has no pages"), QStringLiteral("\"%1\" has no pages.").arg(name));
+  read.rows.reserve(count);
   // About 64 reports a file: enough for the bar, few enough to cost nothing.
   const int step = std::max(1, count / 64);
   for (int page = 1; page <= count; ++page) {
     if (control && (page - 1) % step == 0) {
       control->progress(page - 1, count, page == 1 ? message : QString());
-      if (control->cancelled()) {
-        if (cancelled) *cancelled = true;
-        return std::nullopt;
-      }
+      if (control->cancelled()) return CombineFileRead{{}, {}, {}, {}, true};
     }
+    const int errorsBefore = int(engine.errorTexts().size());
     const std::optional<pdf::PdfRect> box = engine.GetInBBox(page, pdf::kMediaBox);
-    if (!box) return std::nullopt;
+    // A page the file's tree cannot give is the file's damage, which its
+    // reader tells: the pages are taken whole, with what they inherit
+    // through that tree.
+    if (!box && int(engine.errorTexts().size()) > errorsBefore)
+      return refuse(QStringLiteral("The PDF file cannot be read"), engine.errorTexts().last());
+    // A page of no size, or of one beyond any press, would come out as a
+    // viewer's stand-in or not at all: it is left out, and said so, as the
+    // link routes say it.
+    if (const QString unusable = services::UnusablePageBox(file, page, box); !unusable.isEmpty()) {
+      read.unusable << unusable;
+      continue;
+    }
     CombinePageRow row;
     row.filePath = info.absoluteFilePath();
-    row.fileName = info.fileName();
+    row.fileName = name;
     row.pageNumber = page;
     row.width = box->width();
     row.height = box->height();
     row.widthText = settings::FormatMeasurement(row.width, units);
     row.heightText = settings::FormatMeasurement(row.height, units);
-    rows.push_back(row);
+    read.rows.push_back(row);
   }
+  if (read.rows.isEmpty())
+    return refuse(QStringLiteral("No page of the PDF file can be used"),
+                  services::FirstRefusedPages(read.unusable).join(QLatin1Char('\n')));
+  read.repairs = engine.warnings();
   engine.FreePDF();
-  return rows;
+  return read;
 }
 
-std::optional<QVector<CombinePageRow>> ReadCombinePageRows(const QString& file) {
-  try {
-    return ReadCombinePageRows(file, settings::Store::current().units, nullptr);
-  } catch (...) {
-    base::HandleExceptionAt(QStringLiteral("Link W Engine-003"));
-    return std::nullopt;
-  }
+QList<UserMessage> CombineFolderRead::messages() const {
+  if (cancelled) return {};
+  QList<UserMessage> said;
+  if (!unreadable.isEmpty())
+    said << UserMessage{QStringLiteral("Some PDF files of the folder cannot be read"),
+                        unreadable.join(QLatin1Char('\n'))};
+  if (!repairs.isEmpty())
+    said << UserMessage{QStringLiteral("The PDF file was repaired while reading"), repairs.join(QLatin1Char('\n'))};
+  return said;
 }
 
 CombineFolderRead ReadCombineFolder(const QString& folder, const settings::Units& units, base::WorkControl* control) {
@@ -68,37 +121,42 @@ CombineFolderRead ReadCombineFolder(const QString& folder, const settings::Units
   std::reverse(files.begin(), files.end());
   for (const QString& file : files) {
     const QString name = QFileInfo(file).fileName();
-    std::optional<QVector<CombinePageRow>> rows;
+    CombineFileRead one;
     try {
-      rows = ReadCombinePageRows(file, units, control, &read.cancelled,
-                                 QStringLiteral("Reading the pages of ") + name + QStringLiteral(".."));
+      one =
+          ReadCombineFile(file, units, control, QStringLiteral("Reading the pages of ") + name + QStringLiteral(".."));
     } catch (const std::bad_alloc&) {
       throw;
     } catch (const std::exception& e) {
       // One file the layer could not answer for is one file the folder
       // could not give; the others are read all the same.
       base::Log::write(QStringLiteral("Combine: ") + name + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+      one.refusal = UserMessage{QString(), QStringLiteral("The PDF file \"%1\" cannot be read.").arg(name)};
     }
-    if (read.cancelled) return CombineFolderRead{{}, {}, true};
-    if (rows)
-      read.rows += *rows;
-    else
-      read.unreadable << name;
+    if (one.cancelled) return CombineFolderRead{{}, {}, {}, true};
+    read.rows += one.rows;
+    if (one.refusal) {
+      // The reason without the outcome: the folder's message says it once.
+      QString why = one.refusal->explanation;
+      if (why.endsWith(QLatin1Char('\n') + kNoPageAdded)) why.chop(kNoPageAdded.size() + 1);
+      read.unreadable << name + QStringLiteral(": ") + QString(why).replace(QLatin1Char('\n'), QStringLiteral("; "));
+    }
+    read.unreadable += services::FirstRefusedPages(one.unusable);
+    read.repairs += one.repairs;
   }
   return read;
 }
 
-bool CombinePageList::ImportFile(const QString& file) {
-  std::optional<QVector<CombinePageRow>> pages = ReadCombinePageRows(file);
-  if (!pages) return false;
-  rows_ += *pages;
-  return true;
+CombineFileRead CombinePageList::ImportFile(const QString& file) {
+  CombineFileRead read = ReadCombineFile(file, settings::Store::current().units);
+  rows_ += read.rows;
+  return read;
 }
 
-QStringList CombinePageList::ImportFolder(const QString& folder) {
+CombineFolderRead CombinePageList::ImportFolder(const QString& folder) {
   CombineFolderRead read = ReadCombineFolder(folder, settings::Store::current().units);
   append(read.rows);
-  return read.unreadable;
+  return read;
 }
 
 bool CombinePageList::moveUp(int row) {
@@ -167,13 +225,24 @@ RunResult CombinePDFFile(const CombineParameters& parameters, base::RunControl& 
       const QString name = QFileInfo(row.file).fileName();
       const int errorsBefore = int(engine.errorTexts().size());
       bool taken = false;
+      QString unusable;
       if (QFileInfo(row.file).isFile() && engine.OpenImportFile(row.file, 0, QString()) >= 0) {
-        taken = engine.ImportPageAsPage(row.page) > 0;
+        // A page of no size, or of one beyond any press, is not taken: a
+        // viewer would show a stand-in of its own for it, or nothing. The
+        // file may have changed since it was listed.
+        const int lookupErrors = int(engine.errorTexts().size());
+        const std::optional<pdf::PdfRect> box = engine.GetInBBox(row.page, pdf::kMediaBox);
+        // A page the file's tree cannot give has been told as the file's damage.
+        const bool damaged = !box && int(engine.errorTexts().size()) > lookupErrors;
+        if (!damaged && row.page >= 1 && row.page <= engine.GetInPageCount())
+          unusable = services::UnusablePageBox(row.file, row.page, box);
+        if (!damaged && unusable.isEmpty()) taken = engine.ImportPageAsPage(row.page) > 0;
         engine.CloseImportFile();
       }
       if (!taken) {
-        const QString why = int(engine.errorTexts().size()) > errorsBefore ? engine.errorTexts().last()
-                                                                           : QStringLiteral("the file was not found");
+        const QString why = !unusable.isEmpty()                              ? unusable
+                            : int(engine.errorTexts().size()) > errorsBefore ? engine.errorTexts().last()
+                                                                             : QStringLiteral("the file was not found");
         result.skipped << QStringLiteral("Page %1 of %2: %3").arg(row.page).arg(name, why);
       }
       control.progress(i + 1, rows, QStringLiteral("Combining Page %1 of %2...").arg(i + 1).arg(name));

@@ -33,9 +33,14 @@ UtilitySource ReadUtilitySource(const QString& file, const settings::Units& unit
       control->progress(page - 1, count);
       if (control->cancelled()) return UtilitySource{{}, {}, {}, true};
     }
+    const int errorsBefore = int(engine.errorTexts().size());
     const std::optional<pdf::PdfRect> box = engine.GetInBBox(page, pdf::kMediaBox);
     QString why;
-    if (!box)
+    // A page the file's tree cannot give is the file's damage, which its
+    // reader tells as every route tells it.
+    if (!box && int(engine.errorTexts().size()) > errorsBefore)
+      why = engine.errorTexts().last();
+    else if (!box)
       why = QStringLiteral("File error: Page %1 of \"%2\" has no media box.").arg(page).arg(name);
     else if (const QString problem = pdf::PageBoxProblem(pdf::kMediaBox, page, name, *box); !problem.isEmpty())
       why = PdfErrorText(

@@ -276,15 +276,15 @@ TEST_F(CellFixture, BookFromAnUnusablePdfNamesTheFileAndItsFault) {
   struct Case {
     QString file;
     const char* fault;
-    bool asCombineSays;  // the reader's own complaint, which Combine lists too
+    bool asCombineSays;  // the reader's own complaint, or the page's size, which Combine lists too
   } cases[] = {
       {testsupport::unrepairableXrefPdf(at.arg("unrepairable-xref")), "is damaged and cannot be read", true},
       {testsupport::encryptedPdf(at.arg("encrypted")), "is password protected", true},
       {testsupport::pageLoopPdf(at.arg("page-loop")), "is damaged and cannot be read", true},
       {testsupport::emptyPdf(at.arg("empty")), "is not a PDF file", true},
       {testsupport::hugeBoxPdf(at.arg("1e30-box")), "is 1e+30 x 1e+30 pt: a PDF page is at least 1 pt and at most",
-       false},
-      {testsupport::squarePagePdf(at.arg("zero-page"), 0), "is 0 x 0 pt", false},
+       true},
+      {testsupport::squarePagePdf(at.arg("zero-page"), 0), "is 0 x 0 pt", true},
       // Exponents are no PDF numbers: a box of a page's size written with
       // them reads as words, and the page has no size at all.
       {[&] {

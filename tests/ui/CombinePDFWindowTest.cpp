@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
+#include <map>
 
 #include "../utilities/UtilityTestSupport.h"
 #include "UtilityWindowTestSupport.h"
@@ -14,6 +15,7 @@
 #include "controls/WidgetInput.h"
 #include "output/OutputLauncher.h"
 #include "settings/Units.h"
+#include "support/HostilePdfs.h"
 #include "support/TempSupportFolders.h"
 #include "ui/dialogs/CombinePDFWindow.h"
 #include "ui/dialogs/TemplateWindow.h"
@@ -271,4 +273,131 @@ TEST(CombineWindowOpening, HidesTheStartWindowUntilItCloses) {
     EXPECT_TRUE(start.isVisible());
   }
   start.close();
+}
+
+// Each file a printer may be handed, through Import PDF File..: a file that
+// cannot be read is refused with the reader's own reason, as every route
+// gives it; pages of no size or beyond any press are left out, each named
+// in the words the link routes use, and a file with none left is refused;
+// a repaired file is taken with a word of it. What is taken combines into a
+// sound file with no stand-in pages.
+TEST_F(CombineWindow, EachHostileFileIsRefusedOrTakenWithTheReadersReason) {
+  struct Case {
+    const char* message;  // empty: taken without a word
+    QStringList parts;    // of the explanation
+    int rows;
+  };
+  const QString sizeRule = "pt: a PDF page is at least 1 pt and at most 14400 pt on a side.";
+  const std::map<QString, Case> cases = {
+      {"zero-page",
+       {"No page of the PDF file can be used",
+        {"Page 1 of \"zero-page.pdf\" is 0 x 0 " + sizeRule + "\nPage 2 of \"zero-page.pdf\" is 0 x 0 " + sizeRule +
+         "\nNo page was added."},
+        0}},
+      {"huge-page",
+       {"No page of the PDF file can be used", {"Page 2 of \"huge-page.pdf\" is 144000 x 144000 " + sizeRule}, 0}},
+      {"1e30-box",
+       {"No page of the PDF file can be used", {"Page 1 of \"1e30-box.pdf\" is 1e+30 x 1e+30 " + sizeRule}, 0}},
+      {"bomb", {"", {}, 2}},
+      {"repairable-xref",
+       {"The PDF file was repaired while reading",
+        {"The PDF file \"repairable-xref.pdf\" is damaged and was repaired while reading"},
+        2}},
+      {"unrepairable-xref",
+       {"The PDF file cannot be read",
+        {"File error: The PDF file \"unrepairable-xref.pdf\" is damaged and cannot be read: ", "\nNo page was added."},
+        0}},
+      {"encrypted",
+       {"The PDF file cannot be read",
+        {"File error: The PDF file \"encrypted.pdf\" is password protected and cannot be opened without its "
+         "password.\nNo page was added."},
+        0}},
+      {"page-loop",
+       {"The PDF file cannot be read",
+        {"File error: The PDF file \"page-loop.pdf\" is damaged and cannot be read: its page tree leads back into "
+         "itself.\nNo page was added."},
+        0}},
+      {"empty",
+       {"The PDF file cannot be read", {"File error: \"empty.pdf\" is not a PDF file.\nNo page was added."}, 0}},
+      {"truncated-page",
+       {"The PDF file was repaired while reading", {"\"truncated-page.pdf\" is damaged and was repaired"}, 2}},
+      {"broken-content", {"", {}, 2}},
+      {"missing-object", {"", {}, 2}},
+      {"branch-loop",
+       {"The PDF file cannot be read",
+        {"File error: Page 2: The PDF file \"branch-loop.pdf\" is damaged and cannot be read: its page tree leads "
+         "back into itself.\nNo page was added."},
+        0}},
+  };
+  const QDir hostile(dir.filePath("hostile"));
+  QDir().mkpath(hostile.path());
+  std::vector<testsupport::HostilePdf> files = testsupport::hostilePdfs(hostile);
+  for (const testsupport::HostilePdf& h : testsupport::damagedPagePdfs(hostile)) files.push_back(h);
+  ASSERT_EQ(files.size(), cases.size());
+  for (const testsupport::HostilePdf& h : files) {
+    SCOPED_TRACE(h.kind.toStdString());
+    const Case& c = cases.at(h.kind);
+    ui::CombinePDFWindow fresh;
+    t.messages.clear();
+    dialogs.answer(h.file);
+    fresh.SelectPDFLinkButton_Action();
+    EXPECT_EQ(fresh.pages().count(), c.rows);
+    EXPECT_EQ(fresh.LinkListbox()->topLevelItemCount(), c.rows);
+    if (!*c.message) {
+      EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
+      continue;
+    }
+    ASSERT_EQ(messages(), QStringList{c.message});
+    for (const QString& part : c.parts)
+      EXPECT_TRUE(t.messages.shown[0].explanation.contains(part)) << t.messages.shown[0].explanation.toStdString();
+  }
+
+  // A file of sound and unusable pages gives its sound ones and names the rest.
+  QPDF pdf;
+  pdf.emptyPDF();
+  testsupport::hostile::addPages(pdf, 1, "[0 0 200 300]");
+  testsupport::hostile::addPages(pdf, 1, "[0 0 0 0]");
+  testsupport::hostile::addPages(pdf, 1, "[0 0 144000 300]");
+  testsupport::hostile::addPages(pdf, 1, "[0 0 300 200]");
+  const QString mixed = dir.filePath("mixed.pdf");
+  testsupport::hostile::write(pdf, mixed);
+  t.messages.clear();
+  dialogs.answer(mixed);
+  w.SelectPDFLinkButton_Action();
+  ASSERT_EQ(messages(), QStringList{"Some pages of the PDF file cannot be used"});
+  EXPECT_EQ(t.messages.shown[0].explanation, "Page 2 of \"mixed.pdf\" is 0 x 0 " + sizeRule +
+                                                 "\nPage 3 of \"mixed.pdf\" is 144000 x 300 " + sizeRule +
+                                                 "\nThe other pages were added.");
+  EXPECT_EQ(column(2), QStringList({"1", "4"}));
+
+  // Combined, the sound pages come out as they are and nothing stands in
+  // for the others.
+  const QString out = dir.filePath("out.pdf");
+  dialogs.answer(out);
+  t.messages.clear();
+  w.PushButton1()->click();
+  waitForRun();
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
+  EXPECT_TRUE(mediatest::qpdfCheckClean(out));
+  EXPECT_EQ(pageBoxes(out).size(), 2);
+
+  // A folder of them: one message, a line for each file refused whole and
+  // each page left out, and the sound pages taken.
+  const QDir folder(dir.filePath("folder"));
+  QDir().mkpath(folder.path());
+  for (const char* kind : {"encrypted", "zero-page"})
+    QFile::copy(hostile.filePath(QString::fromLatin1(kind) + ".pdf"),
+                folder.filePath(QString::fromLatin1(kind) + ".pdf"));
+  QFile::copy(mixed, folder.filePath("mixed.pdf"));
+  t.messages.clear();
+  dialogs.answer(folder.path());
+  w.DoAddMultiple();
+  ASSERT_EQ(messages(), QStringList{"Some PDF files of the folder cannot be read"});
+  EXPECT_EQ(t.messages.shown[0].explanation,
+            "encrypted.pdf: File error: The PDF file \"encrypted.pdf\" is password protected and cannot be opened "
+            "without its password.\nPage 2 of \"mixed.pdf\" is 0 x 0 " +
+                sizeRule + "\nPage 3 of \"mixed.pdf\" is 144000 x 300 " + sizeRule +
+                "\nzero-page.pdf: Page 1 of \"zero-page.pdf\" is 0 x 0 " + sizeRule +
+                "; Page 2 of \"zero-page.pdf\" is 0 x 0 " + sizeRule);
+  EXPECT_EQ(column(2), QStringList({"1", "4", "1", "4"}));
 }

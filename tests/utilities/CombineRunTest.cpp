@@ -30,24 +30,30 @@ struct CombineFixture : ::testing::Test {
 }  // namespace
 
 TEST_F(CombineFixture, PageRowsCarryFileNumberAndMediaBoxSize) {
-  std::optional<QVector<CombinePageRow>> rows = ReadCombinePageRows(a);
-  ASSERT_TRUE(rows);
-  ASSERT_EQ(rows->size(), 3);
-  EXPECT_EQ((*rows)[0].filePath, QFileInfo(a).absoluteFilePath());
-  EXPECT_EQ((*rows)[0].fileName, QStringLiteral("a.pdf"));
-  EXPECT_EQ((*rows)[2].pageNumber, 3);
+  const settings::Units units;
+  const CombineFileRead read = ReadCombineFile(a, units);
+  const QVector<CombinePageRow>& rows = read.rows;
+  EXPECT_TRUE(read.messages().isEmpty());
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_EQ(rows[0].filePath, QFileInfo(a).absoluteFilePath());
+  EXPECT_EQ(rows[0].fileName, QStringLiteral("a.pdf"));
+  EXPECT_EQ(rows[2].pageNumber, 3);
   // The media box, not the crop box, and its size wherever it lies.
-  EXPECT_DOUBLE_EQ((*rows)[1].width, 300);
-  EXPECT_DOUBLE_EQ((*rows)[2].width, 250);
-  EXPECT_DOUBLE_EQ((*rows)[2].height, 250);
+  EXPECT_DOUBLE_EQ(rows[1].width, 300);
+  EXPECT_DOUBLE_EQ(rows[2].width, 250);
+  EXPECT_DOUBLE_EQ(rows[2].height, 250);
   // The page's own /Rotate is not applied to the row's size.
-  std::optional<QVector<CombinePageRow>> rotated = ReadCombinePageRows(b);
-  ASSERT_TRUE(rotated);
-  EXPECT_DOUBLE_EQ((*rotated)[0].width, 180);
+  const CombineFileRead rotated = ReadCombineFile(b, units);
+  ASSERT_EQ(rotated.rows.size(), 2);
+  EXPECT_DOUBLE_EQ(rotated.rows[0].width, 180);
 
   mediatest::writeAll(path("broken.pdf"), "%PDF-1.4\nnothing here\n");
-  EXPECT_FALSE(ReadCombinePageRows(path("broken.pdf")));
-  EXPECT_FALSE(ReadCombinePageRows(path("missing.pdf")));
+  for (const char* name : {"broken.pdf", "missing.pdf"}) {
+    const CombineFileRead refused = ReadCombineFile(path(name), units);
+    EXPECT_TRUE(refused.rows.isEmpty());
+    ASSERT_TRUE(refused.refusal);
+    EXPECT_TRUE(refused.refusal->explanation.contains(name)) << refused.refusal->explanation.toStdString();
+  }
 }
 
 namespace {
@@ -80,15 +86,13 @@ TEST_F(CombineFixture, ReadingAChosenFileReportsItsPagesAndStopsAtACancel) {
   for (const int cancelAt : {-1, 5}) {
     SCOPED_TRACE(cancelAt);
     CountingControl rows(cancelAt), source(cancelAt);
-    bool cancelled = false;
-    const std::optional<QVector<CombinePageRow>> read =
-        ReadCombinePageRows(longFile, units, &rows, &cancelled, "Reading long.pdf");
+    const CombineFileRead read = ReadCombineFile(longFile, units, &rows, "Reading long.pdf");
+    const bool cancelled = read.cancelled;
     const UtilitySource chosen = ReadUtilitySource(longFile, units, &source);
     EXPECT_EQ(rows.messages, QStringList{"Reading long.pdf"});
     for (const CountingControl* c : {&rows, &source}) EXPECT_EQ(c->maximum, 300);
     if (cancelAt < 0) {
-      ASSERT_TRUE(read);
-      EXPECT_EQ(read->size(), 300);
+      EXPECT_EQ(read.rows.size(), 300);
       EXPECT_FALSE(cancelled);
       EXPECT_EQ(chosen.pages.size(), 300);
       EXPECT_FALSE(chosen.cancelled);
@@ -98,7 +102,8 @@ TEST_F(CombineFixture, ReadingAChosenFileReportsItsPagesAndStopsAtACancel) {
         EXPECT_GE(c->last, 290);
       }
     } else {
-      EXPECT_FALSE(read);
+      EXPECT_TRUE(read.rows.isEmpty());
+      EXPECT_TRUE(read.messages().isEmpty());
       EXPECT_TRUE(cancelled);
       EXPECT_TRUE(chosen.cancelled);
       EXPECT_TRUE(chosen.pages.isEmpty());
@@ -117,8 +122,8 @@ TEST_F(CombineFixture, ReadingAChosenFileReportsItsPagesAndStopsAtACancel) {
 
 TEST_F(CombineFixture, ListEditsKeepRowsAndRefuseMovesPastTheEnds) {
   CombinePageList list;
-  ASSERT_TRUE(list.ImportFile(a));
-  ASSERT_TRUE(list.ImportFile(b));
+  ASSERT_EQ(list.ImportFile(a).rows.size(), 3);
+  ASSERT_EQ(list.ImportFile(b).rows.size(), 2);
   ASSERT_EQ(list.count(), 5);
   EXPECT_FALSE(list.moveUp(0));
   EXPECT_FALSE(list.moveDown(4));
@@ -143,7 +148,9 @@ TEST_F(CombineFixture, ListEditsKeepRowsAndRefuseMovesPastTheEnds) {
   mediatest::writeAll(path("broken.PDF"), "%PDF-1.4\nbroken");
   mediatest::writeAll(path("notes.txt"), "text");
   CombinePageList folder;
-  EXPECT_EQ(folder.ImportFolder(dir.path()), QStringList{"broken.PDF"});
+  const CombineFolderRead read = folder.ImportFolder(dir.path());
+  ASSERT_EQ(read.unreadable.size(), 1);
+  EXPECT_TRUE(read.unreadable[0].startsWith("broken.PDF: File error: ")) << read.unreadable[0].toStdString();
   ASSERT_EQ(folder.count(), 5);
   EXPECT_EQ(folder.rows()[0].fileName, QStringLiteral("a.pdf"));
   EXPECT_EQ(folder.rows()[4].fileName, QStringLiteral("b.pdf"));
@@ -188,6 +195,30 @@ TEST_F(CombineFixture, PagesThatCannotBeTakenAreSkippedAndListed) {
   p.pages = {{path("gone.pdf"), 1}};
   result = CombinePDFFile(p, control);
   EXPECT_TRUE(result.failed());
+}
+
+// A page of no size or of one beyond any press (a file changed since it was
+// listed) is skipped, named as the link routes name it: nothing stands in
+// for it in the output.
+TEST_F(CombineFixture, PagesOfASizeNoPdfPageCanHaveAreSkippedWithTheirSize) {
+  const QString zero = testsupport::squarePagePdf(path("zero-page.pdf"), 0);
+  const QString huge = testsupport::squarePagePdf(path("huge-page.pdf"), 144000);
+  const QString e30 = testsupport::hugeBoxPdf(path("1e30-box.pdf"));
+  CombineParameters p;
+  p.pages = {{zero, 1}, {a, 1}, {huge, 2}, {e30, 1}, {b, 2}};
+  p.destination = path("out.pdf");
+  base::DirectRunControl control;
+  const RunResult result = CombinePDFFile(p, control);
+  ASSERT_TRUE(result.done());
+  ASSERT_EQ(result.skipped,
+            (QStringList{"Page 1 of zero-page.pdf: " + services::UnusablePageSize(zero, 1, 0, 0),
+                         "Page 2 of huge-page.pdf: " + services::UnusablePageSize(huge, 2, 144000, 144000),
+                         "Page 1 of 1e30-box.pdf: " + services::UnusablePageSize(e30, 1, 1e30, 1e30)}));
+  EXPECT_TRUE(result.skipped[0].endsWith("is 0 x 0 pt: a PDF page is at least 1 pt and at most 14400 pt on a side."));
+  EXPECT_TRUE(mediatest::qpdfCheckClean(p.destination));
+  const QString reference = path("reference.pdf");
+  runTool("qpdf", {"--empty", "--pages", a, "1", b, "2", "--", reference});
+  EXPECT_EQ(pageBoxes(p.destination), pageBoxes(reference));
 }
 
 // Pages taken whole from a file whose page tree holds itself are skipped,

@@ -209,32 +209,27 @@ CombinePDFWindow::CombinePDFWindow(QWidget* parent) : UtilityRunWindow(parent) {
 bool CombinePDFWindow::ImportFile(const QString& file) {
   // A long book takes a while to read: it is read on a worker under the
   // progress window, whose Cancel adds nothing.
-  std::optional<QVector<utilities::CombinePageRow>> rows;
-  bool cancelled = false;
+  utilities::CombineFileRead read;
   const settings::Units units = settings::Store::current().units;
   try {
     if (!base::RunBlockingWork(
-            [&](base::WorkControl& control) {
-              rows = utilities::ReadCombinePageRows(file, units, &control, &cancelled);
-            },
+            [&](base::WorkControl& control) { read = utilities::ReadCombineFile(file, units, &control); },
             QStringLiteral("Reading the pages of ") + QFileInfo(file).fileName() + QStringLiteral("..")) ||
-        cancelled)
+        read.cancelled)
       return false;
   } catch (...) {
     // Reported, and told as a file that cannot be read.
     base::HandleExceptionAt(QStringLiteral("Link W Engine-003"));
-    rows.reset();
-  }
-  if (!rows) {
-    base::ShowMessageWithExplanation(
+    read = utilities::CombineFileRead{};
+    read.refusal = utilities::UserMessage{
         QStringLiteral("The PDF file cannot be read"),
-        QStringLiteral("\"%1\" is damaged or needs a password; no page was added.").arg(QFileInfo(file).fileName()));
-    return false;
+        QStringLiteral("The PDF file \"%1\" cannot be read.\nNo page was added.").arg(QFileInfo(file).fileName())};
   }
   const int before = pages_.count();
-  pages_.append(*rows);
+  pages_.append(read.rows);
   appendRows(before);
-  return true;
+  for (const utilities::UserMessage& m : read.messages()) base::ShowMessageWithExplanation(m.message, m.explanation);
+  return !read.rows.isEmpty();
 }
 
 void CombinePDFWindow::appendRows(int from) {
@@ -313,9 +308,7 @@ void CombinePDFWindow::DoAddMultiple() {
   const int before = pages_.count();
   pages_.append(read.rows);
   appendRows(before);
-  if (!read.unreadable.isEmpty())
-    base::ShowMessageWithExplanation(QStringLiteral("Some PDF files of the folder cannot be read"),
-                                     read.unreadable.join(QLatin1Char('\n')));
+  for (const utilities::UserMessage& m : read.messages()) base::ShowMessageWithExplanation(m.message, m.explanation);
 }
 
 void CombinePDFWindow::UpButton_Action() {

@@ -27,8 +27,8 @@ class CombinePDFWindow : public UtilityRunWindow {
   // when closed.
   static CombinePDFWindow& instance();
 
-  // Appends every page of the file; a file that cannot be read adds nothing
-  // and is reported.
+  // Appends the pages of the file that can be combined, and tells the user
+  // of those that cannot and why; false when nothing was added.
   bool ImportFile(const QString& file);
   void SelectPDFLinkButton_Action();
   void SelectPDFLinkButton_DoContextualClick();
