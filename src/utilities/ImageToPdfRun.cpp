@@ -140,6 +140,21 @@ std::optional<UserMessage> CheckImageToPdf(const ImageToPdfParameters& p) {
   return OutputFolderProblem(ImagePdfOutputPath(p.image));
 }
 
+std::optional<UserMessage> ChosenImageKindProblem(const QString& file) {
+  const QFileInfo info(file);
+  if (info.isDir() || IsaImageFile(file) || !info.exists()) return std::nullopt;
+  const QString name = info.fileName();
+  if (name.endsWith(QLatin1String(".tiff"), Qt::CaseInsensitive) ||
+      name.endsWith(QLatin1String(".tif"), Qt::CaseInsensitive) ||
+      name.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive) ||
+      name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive))
+    return std::nullopt;
+  return UserMessage{QStringLiteral("The file is not a JPEG or TIFF image"),
+                     QStringLiteral("\"%1\" was not taken: a PDF is made from a JPEG file (.jpg, .jpeg) or a TIFF file "
+                                    "(.tif, .tiff).")
+                         .arg(name)};
+}
+
 RunResult CreatePDFFile(const QString& image, base::RunControl&) {
   RunResult result;
   const QString name = QFileInfo(image).fileName();

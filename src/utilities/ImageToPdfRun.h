@@ -37,6 +37,11 @@ struct ImageToPdfParameters {
 
 std::optional<UserMessage> CheckImageToPdf(const ImageToPdfParameters& parameters);
 
+// Why a file chosen in the image dialog is not taken for its name: it is no
+// JPEG or TIFF file by it (a PNG typed into the dialog's name field), said
+// to the user rather than dropped; nothing when its name is one.
+std::optional<UserMessage> ChosenImageKindProblem(const QString& file);
+
 // Converts one image; the PDF appears only when complete, and a failed
 // insertion leaves nothing behind.
 RunResult CreatePDFFile(const QString& image, base::RunControl& control);

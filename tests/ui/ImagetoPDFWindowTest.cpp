@@ -56,11 +56,26 @@ TEST(ImagetoPDFWindow, ConvertsTheChosenImageBesideIt) {
   EXPECT_EQ(messagesShown(t), QStringList{"No Image File Selected"});
   EXPECT_FALSE(w.worker());
 
-  // A file that is not an image by its name is not taken.
-  mediatest::writeAll(dir.filePath("notes.txt"), "text");
-  dialogs.answer(dir.filePath("notes.txt"));
-  w.BevelButton1()->click();
-  EXPECT_TRUE(w.ImageFile.isEmpty());
+  // A file that is not a JPEG or TIFF by its name (a PNG typed into the
+  // dialog) is not taken, and the user is told which files are.
+  for (const char* name : {"notes.txt", "scan.png"}) {
+    SCOPED_TRACE(name);
+    const QString file = dir.filePath(name);
+    if (QString(name).endsWith(".png"))
+      QImage(20, 10, QImage::Format_RGB32).save(file, "PNG");
+    else
+      mediatest::writeAll(file, "text");
+    t.messages.clear();
+    dialogs.answer(file);
+    w.BevelButton1()->click();
+    EXPECT_TRUE(w.ImageFile.isEmpty());
+    ASSERT_EQ(messagesShown(t), QStringList{"The file is not a JPEG or TIFF image"});
+    EXPECT_EQ(t.messages.shown[0].explanation,
+              QStringLiteral("\"%1\" was not taken: a PDF is made from a JPEG file (.jpg, .jpeg) or a TIFF file "
+                             "(.tif, .tiff).")
+                  .arg(name));
+  }
+  t.messages.clear();
 
   dialogs.answer(image);
   w.BevelButton1()->click();
@@ -83,7 +98,7 @@ TEST(ImagetoPDFWindow, ConvertsTheChosenImageBesideIt) {
   EXPECT_EQ(w.DestinationFile, pdf);
   EXPECT_TRUE(w.DestinationButton()->isEnabled());
   EXPECT_TRUE(w.ConvertButton()->isVisible());
-  EXPECT_EQ(messagesShown(t), QStringList{"No Image File Selected"});
+  EXPECT_TRUE(messagesShown(t).isEmpty()) << messagesShown(t).join(" | ").toStdString();
 }
 
 // An image that gives no PDF is not "Done": the user is told why.

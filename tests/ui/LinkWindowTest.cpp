@@ -662,6 +662,13 @@ TEST_F(LinkWindowTest, AutoImportTakesTheWholeFile) {
   ui::QtLinkWindowHooks hooks;
   hooks.AutoImport(b);
   EXPECT_EQ(shown(hooks.window()), (QStringList{"1 a.pdf:1", "2 a.pdf:2", "3 b.pdf:1", "4 b.pdf:2", "5 b.pdf:3"}));
+  // A repaired file's repair was told as the book was made from it; the
+  // import that follows takes its pages without telling it again.
+  const QString repaired = testsupport::repairableXrefPdf(support.root.filePath("Repaired.pdf"));
+  support.messages.clear();
+  hooks.AutoImport(repaired);
+  EXPECT_EQ(hooks.window().rows().size(), 7);
+  EXPECT_TRUE(support.messages.messages().isEmpty()) << support.messages.messages().join(" | ").toStdString();
 }
 
 }  // namespace

@@ -135,9 +135,13 @@ TEST_F(UtilitySourceChoice, EachHostileFileIsRefusedOrNotedWhereItIsChosen) {
         EXPECT_EQ(held.last, 0);
         EXPECT_TRUE(held.from.isEmpty());
         EXPECT_TRUE(held.to.isEmpty());
+        // The run tells the refusal again rather than asking for a file
+        // to convert.
+        const base::FakeMessageService::Shown refusal = t.messages.shown[0];
         t.messages.clear();
         kind.run(*w);
-        EXPECT_EQ(utilwindowtest::messagesShown(t), QStringList{"No PDF File Selected"});
+        ASSERT_EQ(utilwindowtest::messagesShown(t), QStringList{c.message});
+        EXPECT_EQ(t.messages.shown[0].explanation, refusal.explanation + "\n\nPlease select another PDF file.");
       }
       t.messages.clear();
     }

@@ -8,6 +8,9 @@ namespace base {
 class LinkWindowHooks {
  public:
   virtual ~LinkWindowHooks() = default;
+  // Takes every page of the file a new book was just made from; what was
+  // wrong with the file (a repair) was told when the book was made, and is
+  // not told again.
   virtual void AutoImport(const QString& pdf) { (void)pdf; }
   // Checks that the links fill whole print forms and saves them; True when
   // they were accepted and saved. The caller then checks the saved links

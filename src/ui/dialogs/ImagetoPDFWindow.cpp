@@ -136,7 +136,14 @@ bool ImagetoPDFWindow::SelectImageFile() {
   const std::optional<QString> file =
       services::SelectImageDocument(QStringLiteral("Select an Image file to Convert"), QString(),
                                     QStringLiteral("Dialog_SelectImageFile_ImagetoPDFWindow"));
-  if (!file || !takesImage(*file)) return false;
+  if (!file) return false;
+  // The dialog lists JPEG and TIFF files, but a name typed into it may be
+  // any file's: one of another kind is said so, not dropped.
+  if (const std::optional<utilities::UserMessage> problem = utilities::ChosenImageKindProblem(*file)) {
+    base::ShowMessageWithExplanation(problem->message, problem->explanation);
+    return false;
+  }
+  if (!takesImage(*file)) return false;
   ImageFile = *file;
   GetImageFileDetails(*file);
   return true;

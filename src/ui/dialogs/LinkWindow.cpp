@@ -556,8 +556,8 @@ void LinkWindow::showProblem(const QString& problem) {
   if (!problem.isEmpty()) base::ShowMessage(problem);
 }
 
-bool LinkWindow::ImportFile(const QString& file, int first, int last, int boxCode) {
-  return addFilePages(file, first, last, boxCode, services::kFileImportRemark, int(rows_.size()));
+bool LinkWindow::ImportFile(const QString& file, int first, int last, int boxCode, bool tellRepair) {
+  return addFilePages(file, first, last, boxCode, services::kFileImportRemark, int(rows_.size()), tellRepair);
 }
 
 bool LinkWindow::InsertFile(const QString& file, int first, int last, int boxCode) {
@@ -566,7 +566,8 @@ bool LinkWindow::InsertFile(const QString& file, int first, int last, int boxCod
                       selected < 0 ? int(rows_.size()) : selected);
 }
 
-bool LinkWindow::addFilePages(const QString& file, int first, int last, int boxCode, const QString& remark, int at) {
+bool LinkWindow::addFilePages(const QString& file, int first, int last, int boxCode, const QString& remark, int at,
+                              bool tellRepair) {
   // A long book takes a while to read: it is read on a worker under the
   // progress window, and a cancel leaves the list as it was.
   services::LinkImportResult r;
@@ -583,7 +584,7 @@ bool LinkWindow::addFilePages(const QString& file, int first, int last, int boxC
   joined.reserve(rows_.size() + r.rows.size());
   joined << rows_.first(at) << r.rows << rows_.sliced(at);
   rows_ = std::move(joined);
-  showProblem(r.note);
+  if (tellRepair) showProblem(r.note);
   showProblem(r.boxMessage);
   setChanged();
   redraw();
@@ -775,7 +776,9 @@ LinkWindow& QtLinkWindowHooks::window() {
 
 void QtLinkWindowHooks::AutoImport(const QString& pdf) {
   try {
-    if (services::IsImportablePdfName(pdf)) window().ImportFile(pdf);
+    // The book was made from the file a moment ago, and the user was told
+    // then of its repair: once is enough.
+    if (services::IsImportablePdfName(pdf)) window().ImportFile(pdf, 0, 0, 3, false);
     window().CheckBreakups();
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("Link W Engine-003"));

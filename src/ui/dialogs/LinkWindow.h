@@ -51,7 +51,8 @@ class LinkWindow : public QDialog {
   void Event_Open();
   // Appends pages `first`..`last` of the file (all of them for 0, 0).
   // False when the user cancelled the reading: the list is as it was.
-  bool ImportFile(const QString& file, int first = 0, int last = 0, int boxCode = 3);
+  // `tellRepair` false: the caller has told the user of the file's repair.
+  bool ImportFile(const QString& file, int first = 0, int last = 0, int boxCode = 3, bool tellRepair = true);
   // Puts pages of the file in the place of the selected row (at the end
   // when none is selected).
   bool InsertFile(const QString& file, int first = 0, int last = 0, int boxCode = 3);
@@ -109,7 +110,8 @@ class LinkWindow : public QDialog {
   // file without pages, one that cannot be read, or a Cancel.
   std::optional<PageRangeDialog::Choice> chooseRange(PageRangeDialog& dialog, const QString& file);
   // Puts pages `first`..`last` of the file (all of them for 0, 0) in at row `at`.
-  bool addFilePages(const QString& file, int first, int last, int boxCode, const QString& remark, int at);
+  bool addFilePages(const QString& file, int first, int last, int boxCode, const QString& remark, int at,
+                    bool tellRepair = true);
 
   QList<services::LinkRecord> rows_;
   bool changed_ = false;

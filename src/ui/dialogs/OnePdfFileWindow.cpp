@@ -62,6 +62,7 @@ bool OnePdfFileWindow::GetPDFFileDetails(const QString& file, bool tell) {
   }
   if (source.refusal) {
     ClearFile();
+    refused_ = source.refusal;
     if (tell) base::ShowMessageWithExplanation(source.refusal->message, source.refusal->explanation);
     return false;
   }
@@ -82,6 +83,7 @@ bool OnePdfFileWindow::GetPDFFileDetails(const QString& file, bool tell) {
 
 void OnePdfFileWindow::ClearFile() {
   PDFFile.clear();
+  refused_.reset();
   MinimumPage = 0;
   MaximumPage = 0;
   if (from_) from_->clear();
@@ -98,6 +100,13 @@ void OnePdfFileWindow::UpdateValues() {
 }
 
 bool OnePdfFileWindow::sourceIsStillFit() const {
+  // A file refused when it was chosen: the run has nothing to work on, and
+  // the user is told why rather than asked for a file just given.
+  if (PDFFile.isEmpty() && refused_) {
+    base::ShowMessageWithExplanation(refused_->message, refused_->explanation + QStringLiteral("\n\n") +
+                                                            QStringLiteral("Please select another PDF file."));
+    return false;
+  }
   if (PDFFile.isEmpty() || !QFileInfo(PDFFile).isFile()) {
     base::ShowMessageWithExplanation(QStringLiteral("No PDF File Selected"),
                                      QStringLiteral("Please select a PDF file to convert"));

@@ -48,7 +48,8 @@ class OnePdfFileWindow : public UtilityRunWindow {
   virtual void fileChanged(const utilities::UtilitySource* source) { (void)source; }
 
   // Checks the chosen file again before a run, since it may have changed
-  // since: false, after telling the user why, when it is gone or read-only.
+  // since: false, after telling the user why, when it is gone or read-only,
+  // or when the last file chosen was refused (told again, with its reason).
   bool sourceIsStillFit() const;
   // The range of the From and To fields checked against the file's pages:
   // false, after the message and with the focus on the field at fault, when
@@ -64,6 +65,8 @@ class OnePdfFileWindow : public UtilityRunWindow {
  private:
   QString chooseTitle_;
   QString folderKey_;
+  // Why the last file chosen was refused, while no other is taken.
+  std::optional<utilities::UserMessage> refused_;
 };
 
 }  // namespace ui
