@@ -22,8 +22,8 @@
 #include "engine/GapLists.h"
 #include "engine/ImpositionLimits.h"
 #include "engine/MarkValues.h"
-#include "engine/SideDrawing.h"
 #include "engine/SheetGeometry.h"
+#include "engine/SideDrawing.h"
 #include "settings/Units.h"
 
 namespace engine {
@@ -117,6 +117,8 @@ struct LinkRow {
   double DateModified = 0;
   double PageShiftX = 0;
   double PageShiftY = 0;
+  // The row's key in the table, by which its thumbnail is read.
+  qint64 RowKey = 0;
 };
 
 // The job database's rows a run reads: every link in stored order, each

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include "base/ErrorReporting.h"
 #include "base/GuiThreadGate.h"
@@ -103,10 +104,20 @@ QImage projectPicture(const QString& name) {
   return QImage::fromData(store->projectFiles.file(name));
 }
 
-// The stored thumbnail of one of the open job's links; null for none.
-QImage storedThumbnail(qint32 linkNumber) {
+// The stored thumbnail of one of the open job's links; null for none. The
+// row the run read for the link is read by its key: a lookup by link number
+// reads the whole table, once for each cell of each side shown of a long
+// book. A table written anew since the run read it is looked up by number.
+QImage storedThumbnail(qint32 linkNumber, qint64 rowKey) {
   if (linkNumber < 1) return QImage();
   try {
+    if (rowKey > 0) {
+      settings::RecordSetRef row = settings::SelectJobDatabase(
+          QStringLiteral("SELECT ThumbNail FROM LinkSettings WHERE rowid = ? AND LinkNumber = ?"),
+          {rowKey, linkNumber});
+      if (row && row->recordCount() > 0)
+        return settings::JPEGTextToPicture(row->field(QStringLiteral("ThumbNail")).bytes());
+    }
     settings::RecordSetRef rows =
         settings::SelectJobDatabase(QStringLiteral("SELECT * FROM LinkSettings WHERE LinkNumber = ?"), {linkNumber});
     if (!rows) return QImage();
@@ -127,15 +138,22 @@ QImage storedThumbnail(qint32 linkNumber) {
 // job gets none, and is dropped unseen).
 class JobThumbnails final : public engine::LinkThumbnails {
  public:
-  JobThumbnails(std::shared_ptr<base::GuiThreadGate> gate, quint64 jobSerial)
-      : gate_(std::move(gate)), jobSerial_(jobSerial) {}
+  // `links` are the rows the run read: the first row of each link number is
+  // the one a lookup by number finds.
+  JobThumbnails(std::shared_ptr<base::GuiThreadGate> gate, quint64 jobSerial, const std::vector<engine::LinkRow>& links)
+      : gate_(std::move(gate)), jobSerial_(jobSerial) {
+    for (const engine::LinkRow& row : links)
+      if (row.LinkNumber > 0 && row.RowKey > 0) rowKeys_.try_emplace(row.LinkNumber, row.RowKey);
+  }
   QImage thumbnail(qint32 linkNumber) const override {
-    if (!gate_) return storedThumbnail(linkNumber);
+    const auto known = rowKeys_.find(linkNumber);
+    const qint64 rowKey = known != rowKeys_.end() ? known->second : 0;
+    if (!gate_) return storedThumbnail(linkNumber, rowKey);
     auto picture = std::make_shared<QImage>();
     const quint64 serial = jobSerial_;
-    gate_->call([picture, linkNumber, serial] {
+    gate_->call([picture, linkNumber, rowKey, serial] {
       const base::JobState* job = base::JobState::currentOrNull();
-      if (job && job->JobOpen && job->JobSerial == serial) *picture = storedThumbnail(linkNumber);
+      if (job && job->JobOpen && job->JobSerial == serial) *picture = storedThumbnail(linkNumber, rowKey);
     });
     return *picture;
   }
@@ -143,6 +161,7 @@ class JobThumbnails final : public engine::LinkThumbnails {
  private:
   std::shared_ptr<base::GuiThreadGate> gate_;
   quint64 jobSerial_;
+  std::unordered_map<qint32, qint64> rowKeys_;
 };
 
 }  // namespace
@@ -225,8 +244,8 @@ JobTables ReadJobTables() {
         !names.contains(QStringLiteral("linksettings"))
             ? nullptr
             : settings::SelectJobDatabase(
-                  QStringLiteral("SELECT Name, FilePath, Linked = '1' AS LinkedRow, LinkNumber, Blankpage, PageNumber, "
-                                 "PageWidth, PageHeight, "
+                  QStringLiteral("SELECT rowid AS RowKey, Name, FilePath, Linked = '1' AS LinkedRow, LinkNumber, "
+                                 "Blankpage, PageNumber, PageWidth, PageHeight, "
                                  "DateModified, BBox, PageShiftX, PageShiftY FROM LinkSettings ORDER BY rowid ASC"));
     if (rows) {
       t.LinksRead = true;
@@ -244,6 +263,7 @@ JobTables ReadJobTables() {
         r.BBox = rows->field(QStringLiteral("BBox")).integerValue();
         r.PageShiftX = rows->field(QStringLiteral("PageShiftX")).doubleValue();
         r.PageShiftY = rows->field(QStringLiteral("PageShiftY")).doubleValue();
+        r.RowKey = rows->field(QStringLiteral("RowKey")).integerValue();
         t.Links.push_back(std::move(r));
       }
     }
@@ -343,7 +363,7 @@ std::shared_ptr<const engine::RunSnapshot> ReadRunSnapshot(std::shared_ptr<base:
   s->output = ReadOutputOptions();
   s->tables = ReadJobTables();
   const base::JobState* job = base::JobState::currentOrNull();
-  s->thumbnails = std::make_shared<JobThumbnails>(std::move(thumbnailGate), job ? job->JobSerial : 0);
+  s->thumbnails = std::make_shared<JobThumbnails>(std::move(thumbnailGate), job ? job->JobSerial : 0, s->tables.Links);
   s->settingProblem = ReadSettingProblem();
   if (const settings::Store* store = settings::Store::currentOrNull()) s->units = store->units;
   return s;
