@@ -214,8 +214,20 @@ std::optional<LimitProblem> CheckSettingLimits(const SettingReader& readBook, co
   return firstDamagedNumber(preferenceSettings, QString(), preferences, NumberKeys{}, false);
 }
 
+std::optional<LimitProblem> CheckLinkLimits(const std::vector<LinkEntry>& links) {
+  for (size_t i = 0; i < links.size(); ++i) {
+    const LinkEntry& l = links[i];
+    const double values[] = {l.LinkedItemWidth, l.LinkedItemHeight, l.PageShiftX, l.PageShiftY};
+    for (size_t k = 0; k < std::size(kLinkBounds); ++k)
+      if (!within(kLinkBounds[k], values[k]))
+        return problem(QStringLiteral("The link of book page %1").arg(i + 1), kLinkBounds[k],
+                       QString::fromLatin1(kLinkBounds[k].key), values[k], QStringLiteral("Link the page again."));
+  }
+  return std::nullopt;
+}
+
 std::optional<LimitProblem> CheckLoadedLimits(const std::vector<PlacePDFData>& cells,
-                                              const std::vector<LinkEntry>& links,
+                                              const std::optional<LimitProblem>& links,
                                               const std::vector<double>& horizontalGaps,
                                               const std::vector<double>& verticalGaps, bool back) {
   const QString side = back ? QStringLiteral("back") : QStringLiteral("front");
@@ -243,14 +255,7 @@ std::optional<LimitProblem> CheckLoadedLimits(const std::vector<PlacePDFData>& c
       if (!within(*bound, v)) return problem(where, *bound, key, v, explanation);
     }
   }
-  for (size_t i = 0; i < links.size(); ++i) {
-    const LinkEntry& l = links[i];
-    const double values[] = {l.LinkedItemWidth, l.LinkedItemHeight, l.PageShiftX, l.PageShiftY};
-    for (size_t k = 0; k < std::size(kLinkBounds); ++k)
-      if (!within(kLinkBounds[k], values[k]))
-        return problem(QStringLiteral("The link of book page %1").arg(i + 1), kLinkBounds[k],
-                       QString::fromLatin1(kLinkBounds[k].key), values[k], QStringLiteral("Link the page again."));
-  }
+  if (links) return links;
   for (const std::vector<double>* gaps : {&horizontalGaps, &verticalGaps})
     for (size_t i = 0; i < gaps->size(); ++i)
       if (!within(kGapBound, (*gaps)[i]))

@@ -45,12 +45,16 @@ std::optional<LimitProblem> CheckSettingLimits(const SettingReader& book, const 
 
 // What the side loaded from the job: the page cells' values (any NaN or
 // infinity among them, a text under a key that holds a number, and their
-// scales within the book's own bounds), the links' page sizes and shifts,
-// and the folding gaps. `back` names the side in the message.
+// scales within the book's own bounds), the links' page sizes and shifts
+// (as CheckLinkLimits finds them, given in `links`), and the folding gaps.
+// `back` names the side in the message.
 std::optional<LimitProblem> CheckLoadedLimits(const std::vector<PlacePDFData>& cells,
-                                              const std::vector<LinkEntry>& links,
+                                              const std::optional<LimitProblem>& links,
                                               const std::vector<double>& horizontalGaps,
                                               const std::vector<double>& verticalGaps, bool back);
+// The first link whose page size or shift is out of bounds. Every side of
+// a run reads the same links, so a run checks them once.
+std::optional<LimitProblem> CheckLinkLimits(const std::vector<LinkEntry>& links);
 
 // The sheet the settings add up to: each value may be sound and the sum of
 // sizes, margins and offsets still larger than a PDF page can be.

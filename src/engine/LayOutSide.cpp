@@ -153,6 +153,11 @@ qint32 LayoutSources::pageTurn(const QString& file, qint32 page) {
 
 QString LayoutSources::unreadableFile(const QString& file) { return services::ReadLinkedFile(file).problem; }
 
+std::optional<LimitProblem> LayoutSources::runCheck(const RunSnapshot&, const QString&,
+                                                    const std::function<std::optional<LimitProblem>()>& check) {
+  return check();
+}
+
 bool LoadLinkSettings(SideLayout& layout, const LayoutInputs& in) {
   SideLinks& links = layout.links;
   const SideGrid& grid = layout.grid;
@@ -578,14 +583,22 @@ SideLayout LayOutSide(const RunSnapshot& job, const SideRequest& side, const Lay
     if (!CreateMyDatas(layout, in, grid.HorizontalRepeat * grid.VerticalRepeat)) return layout;
     // Before the sheet is added up: a damaged gap or cell value is named
     // here, not passed on as a sheet of no size.
-    if (std::optional<LimitProblem> loaded = CheckLoadedLimits(
-            layout.cells, links.entries(), grid.HorizontalFoldingSpace, grid.VerticalFoldingSpace, side.IsBack)) {
+    const std::optional<LimitProblem> linkValues =
+        in.from.runCheck(job, QStringLiteral("links"), [&] { return CheckLinkLimits(links.entries()); });
+    if (std::optional<LimitProblem> loaded = CheckLoadedLimits(layout.cells, linkValues, grid.HorizontalFoldingSpace,
+                                                               grid.VerticalFoldingSpace, side.IsBack)) {
       fail(layout, *loaded);
       return layout;
     }
     if (links.SignaturePerFormPopup == 1) {
-      if (std::optional<LimitProblem> other = otherSideProblem(job.tables, side.IsBack, grid.HorizontalRepeat,
-                                                               grid.VerticalRepeat, job.output.JobName)) {
+      const QString key = QStringLiteral("other side of %1, %2 x %3")
+                              .arg(side.IsBack ? QStringLiteral("back") : QStringLiteral("front"))
+                              .arg(grid.HorizontalRepeat)
+                              .arg(grid.VerticalRepeat);
+      if (std::optional<LimitProblem> other = in.from.runCheck(job, key, [&] {
+            return otherSideProblem(job.tables, side.IsBack, grid.HorizontalRepeat, grid.VerticalRepeat,
+                                    job.output.JobName);
+          })) {
         fail(layout, *other);
         return layout;
       }

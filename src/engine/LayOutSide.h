@@ -7,8 +7,10 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <optional>
 
+#include "engine/ImpositionLimits.h"
 #include "engine/SideLayout.h"
 #include "services/LinkFileTest.h"
 
@@ -46,6 +48,12 @@ class LayoutSources {
   virtual qint32 pageTurn(const QString& file, qint32 page);
   // Why a linked file that is there cannot be read; empty when it can.
   virtual QString unreadableFile(const QString& file);
+  // A check that comes out the same for every side of a run made from
+  // `job` with the links kept for it (the links' values, the other side's
+  // cells), named by `key`: asked once where the run is kept, at every side
+  // by default.
+  virtual std::optional<LimitProblem> runCheck(const RunSnapshot& job, const QString& key,
+                                               const std::function<std::optional<LimitProblem>()>& check);
 };
 
 // What the steps of a layout read besides the layout being made.

@@ -36,6 +36,7 @@ std::optional<ArrangedLinks> RunLinkSources::keptLinks(const RunSnapshot& job, q
   linksOf_.reset();
   links_ = ArrangedLinks();
   thumbnails_.clear();
+  runChecks_.clear();
   return std::nullopt;
 }
 
@@ -45,6 +46,16 @@ void RunLinkSources::keepLinks(const RunSnapshot& job, qint32 pageOrder, qint32 
   linksOf_ = source && source.get() == &job ? source : nullptr;
   linksOrder_ = pageOrder;
   linksPerSet_ = perSet;
+}
+
+std::optional<LimitProblem> RunLinkSources::runCheck(const RunSnapshot& job, const QString& key,
+                                                     const std::function<std::optional<LimitProblem>()>& check) {
+  // Only for the run whose links are kept: its snapshot is held, so no
+  // other run's can be met at the same address.
+  if (!linksOf_ || linksOf_.get() != &job || !links_.list) return check();
+  auto it = runChecks_.find(key);
+  if (it == runChecks_.end()) it = runChecks_.emplace(key, check()).first;
+  return it->second;
 }
 
 qint32 RunLinkSources::pageTurn(const QString& file, qint32 page) { return importer_.LinkedPageRotation(file, page); }
@@ -67,6 +78,7 @@ QImage RunLinkSources::thumbnail(qint32 linkNumber) {
 void RunLinkSources::free() {
   links_ = ArrangedLinks();
   linksOf_.reset();
+  runChecks_.clear();
   linkTests_.clear();
 }
 

@@ -29,6 +29,9 @@ class RunLinkSources : public LayoutSources {
   services::LinkFileTest testLinkFile(const QString& stored, const QString& name, double dateModified,
                                       bool compareDate) override;
   qint32 pageTurn(const QString& file, qint32 page) override;
+  // Kept with the run's links, and gone with them.
+  std::optional<LimitProblem> runCheck(const RunSnapshot& job, const QString& key,
+                                       const std::function<std::optional<LimitProblem>()>& check) override;
 
   // The stored thumbnail of a link, from the run's snapshot; a null picture
   // for none. Asked once per link while the side's links are loaded, however
@@ -48,6 +51,7 @@ class RunLinkSources : public LayoutSources {
   qint32 linksOrder_ = -1;
   qint32 linksPerSet_ = -1;
   std::map<qint32, QImage> thumbnails_;
+  std::map<QString, std::optional<LimitProblem>> runChecks_;
 };
 
 }  // namespace engine

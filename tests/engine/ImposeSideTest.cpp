@@ -673,3 +673,43 @@ TEST_F(ImposeSideFixture, TheSidesOfARunShareTheLinksItsFirstSideArranged) {
   withJobRequest(run);
   EXPECT_NE(layOut().list, first.list);
 }
+
+// What every side of a run would find the same (the links' values, the
+// other side's cells) is checked once for the run and kept with its links:
+// a new snapshot of the job, the job changed, is checked afresh.
+TEST_F(ImposeSideFixture, ARunChecksItsLinksOnceAndANewSnapshotAgain) {
+  ImpositionRun run = ImpositionRun::preview();
+  MyDynapdfMBS engine;
+  engine.side().run = &withJobRequest(run);
+  const auto layOut = [&] {
+    return LayOutSide(*run.Request.job, run.Request, LayoutOptions(), engine.layoutSources());
+  };
+  ASSERT_TRUE(layOut().problems.empty());
+  int asked = 0;
+  const auto check = [&]() -> std::optional<LimitProblem> {
+    ++asked;
+    return std::nullopt;
+  };
+  engine.layoutSources().runCheck(*run.Request.job, QStringLiteral("links"), check);
+  EXPECT_EQ(asked, 0);  // the side laid out above checked them
+
+  // A link far beyond any page: every side of the run is refused with it,
+  // and once it is mended the next run of the same engine is not.
+  ASSERT_TRUE(
+      settings::ExecuteJobDatabase(QStringLiteral("UPDATE LinkSettings SET PageWidth = 1e9 WHERE LinkNumber = 2")));
+  settings::CloseAllDatabases();
+  withJobRequest(run);
+  for (int side = 0; side < 2; ++side) {
+    const SideLayout refused = layOut();
+    ASSERT_EQ(refused.problems.size(), 1u);
+    EXPECT_TRUE(refused.problems[0].message.startsWith(QStringLiteral("The link of book page 2")))
+        << refused.problems[0].message.toStdString();
+  }
+  ASSERT_TRUE(settings::ExecuteJobDatabase(QStringLiteral("UPDATE LinkSettings SET PageWidth = 100")));
+  settings::CloseAllDatabases();
+  withJobRequest(run);
+  EXPECT_TRUE(layOut().problems.empty());
+  engine.layoutSources().runCheck(*run.Request.job, QStringLiteral("something else"), check);
+  engine.layoutSources().runCheck(*run.Request.job, QStringLiteral("something else"), check);
+  EXPECT_EQ(asked, 1);
+}

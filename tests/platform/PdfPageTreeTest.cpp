@@ -165,6 +165,28 @@ TEST_F(PdfPageTreeTest, DescentFindsTheWalksPagesInADeepTree) {
   }
 }
 
+// Tiling reads a long file anew a few times over: the new parse finds its
+// pages by the tree as first read (the same bytes), and none through the
+// parse let go of.
+TEST_F(PdfPageTreeTest, AReadingAnewFindsThePagesByTheTreeFirstRead) {
+  for (const auto& [pages, fanout] : std::vector<std::pair<int, int>>{{300, 300}, {100, 3}}) {
+    SCOPED_TRACE(fanout);
+    const QString file = save("anew.pdf", Tree::of(pages, fanout).write());
+    pdf::PdfImportSource source(1, file, QString(), true);
+    std::vector<int> expected(static_cast<size_t>(pages));
+    for (int i = 0; i < pages; ++i) expected[size_t(i)] = i + 1;
+    for (int n = 1; n <= pages; n += 7) EXPECT_EQ(mark(source.page(n)), n);
+    std::shared_ptr<QPDF> old = source.reparse();
+    ASSERT_TRUE(old);
+    ASSERT_NE(old.get(), &source.pdf());
+    old.reset();
+    EXPECT_EQ(source.pageCount(), pages);
+    EXPECT_EQ(lookedUp(source), expected);
+    EXPECT_FALSE(source.walkedWholeTree());
+    EXPECT_EQ(pdf::PdfPage(source.page(pages)).box(pdf::kMediaBox)->height(), 300);
+  }
+}
+
 TEST_F(PdfPageTreeTest, ABrokenTreeIsReadThroughTheRepairingWalk) {
   using Objects = std::map<int, std::string>;
   struct Case {
@@ -303,8 +325,9 @@ TEST_F(PdfPageTreeTest, ACountFoundNotToAddUpIsToldAsTheFilesDamage) {
 TEST_F(PdfPageTreeTest, APageBehindALoopNamesTheLoop) {
   const QString file = save("loop.pdf", {
                                             {1, "<< /Type /Catalog /Pages 2 0 R >>"},
-                                            {2, "<< /Type /Pages /MediaBox [0 0 200 300] /Count 4 "
-                                                "/Kids [3 0 R 4 0 R 5 0 R] >>"},
+                                            {2,
+                                             "<< /Type /Pages /MediaBox [0 0 200 300] /Count 4 "
+                                             "/Kids [3 0 R 4 0 R 5 0 R] >>"},
                                             {3, "<< /Type /Page /Parent 2 0 R /QbPage 1 >>"},
                                             {4, "<< /Type /Page /Parent 2 0 R /QbPage 2 >>"},
                                             {5, "<< /Type /Pages /Parent 2 0 R /Count 2 /Kids [2 0 R] >>"},

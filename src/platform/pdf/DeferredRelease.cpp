@@ -46,8 +46,13 @@ class ReleaseThread {
     {
       std::unique_lock<std::mutex> lock(mutex_);
       finished_ = true;
-      idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
       stop_ = true;
+      // On the way out freeing is only time: a parsed book of a thousand
+      // pages is hundreds of thousands of small objects, and the process
+      // ending gives their memory back at once. The document in hand is
+      // waited for, since the thread cannot be stopped inside it; nothing
+      // queued holds anything but memory and open files to read.
+      leaveToExit();
     }
     wake_.notify_all();
     if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
@@ -63,8 +68,7 @@ class ReleaseThread {
       std::lock_guard<std::mutex> lock(mutex_);
       finished_ = true;
       stop_ = true;
-      static auto* leftOver = new std::deque<std::shared_ptr<void>>;
-      leftOver->swap(queue_);
+      leaveToExit();
     }
     wake_.notify_all();
     if (thread_.joinable()) thread_.join();
@@ -72,6 +76,14 @@ class ReleaseThread {
 
  private:
   ReleaseThread() = default;
+
+  // What is queued goes where it is never destroyed, left to the end of
+  // the process. The mutex is held.
+  void leaveToExit() {
+    static auto* left = new std::deque<std::shared_ptr<void>>;
+    for (std::shared_ptr<void>& garbage : queue_) left->push_back(std::move(garbage));
+    queue_.clear();
+  }
 
   void run() {
     std::unique_lock<std::mutex> lock(mutex_);

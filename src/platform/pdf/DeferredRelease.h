@@ -22,9 +22,9 @@ void ReleaseLater(std::shared_ptr<void> garbage);
 // Waits until everything handed over so far is freed.
 void WaitForReleases();
 
-// Frees everything handed over so far and ends the thread; what is released
-// after it is freed by the caller. Call it once, on the way out of the
-// program.
+// Ends the thread once the document it is freeing is freed; what is still
+// queued is left to the end of the process, and what is released after it
+// is freed by the caller. Call it once, on the way out of the program.
 void FinishReleases();
 
 }  // namespace pdf

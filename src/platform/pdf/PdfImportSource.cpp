@@ -87,7 +87,12 @@ std::shared_ptr<QPDF> PdfImportSource::reparse() {
   try {
     pdf_ = std::make_shared<QPDF>();
     pages_.clear();
-    nodes_.clear();
+    // The same bytes give the same tree: what was found of its nodes holds
+    // for the new parse, whose objects go by the same numbers. Checked
+    // again, the root's kids of a flat tree would read every page of the
+    // book back in, those already copied too, which is what reading anew
+    // is meant to let go of.
+    nodes_ = oldNodes;
     walked_ = false;
     inheritedPushed_ = false;
     parse();
@@ -211,7 +216,7 @@ const PdfImportSource::NodeKids& PdfImportSource::kidsOf(QPDFObjectHandle node) 
       k.before.clear();
       return k;
     }
-    k.kids.push_back(kid);
+    k.kids.push_back(kid.getObjGen());
     k.before.push_back(sum);
     sum += n;
   }
@@ -235,8 +240,8 @@ QPDFObjectHandle PdfImportSource::descend(long long index) const {
     // The last kid with fewer pages before it than the index; kids of no
     // pages are passed over.
     const size_t at = size_t(std::upper_bound(k.before.begin(), k.before.end(), index) - k.before.begin()) - 1;
-    QPDFObjectHandle chosen = k.kids[at];
-    if (std::find(path.begin(), path.end(), chosen.getObjGen()) != path.end()) return {};  // a loop
+    if (std::find(path.begin(), path.end(), k.kids[at]) != path.end()) return {};  // a loop
+    QPDFObjectHandle chosen = pdf_->getObject(k.kids[at]);
     if (isName(chosen.getKey("/Type"), "/Page")) return chosen;
     path.push_back(chosen.getObjGen());
     index -= k.before[at];

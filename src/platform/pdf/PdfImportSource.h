@@ -72,8 +72,8 @@ class PdfImportSource {
   // check every sibling again, which on a tree of one wide level costs the
   // square of the pages.
   struct NodeKids {
-    bool holds = false;  // the kids are pages and nodes that add up to the node's count
-    std::vector<QPDFObjectHandle> kids;
+    bool holds = false;             // the kids are pages and nodes that add up to the node's count
+    std::vector<QPDFObjGen> kids;   // by number, so that they hold for a new parse of the file
     std::vector<long long> before;  // pages under the kids before each one
     long long count = 0;
   };
