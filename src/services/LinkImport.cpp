@@ -342,6 +342,18 @@ QString RepairedFileNote(const QString& file, const QString& repair) {
       .arg(QFileInfo(file).fileName(), repair);
 }
 
+QString LinkedPageProblem(const pdf::SourceFacts& facts, const QString& file, int page) {
+  if (page < 1 || page > facts.pageCount()) return QString();
+  const pdf::PageFacts* f = facts.page(page);
+  if (!f)
+    if (const QString why = facts.pageProblem(page); !why.isEmpty()) return why;
+  return UnusablePageBox(file, page, f ? f->box(pdf::kMediaBox) : std::nullopt);
+}
+
+QString UndrawnPageText(const QString& file, int page, const QString& why) {
+  return QStringLiteral("Page %1 of \"%2\" cannot be drawn: %3").arg(page).arg(QFileInfo(file).fileName(), why);
+}
+
 bool IsOpenableLinkedPdf(const QString& path) {
   const QFileInfo info(path);
   if (!info.isFile() || !info.fileName().endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) return false;

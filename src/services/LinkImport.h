@@ -13,7 +13,8 @@ class WorkControl;
 }
 namespace pdf {
 struct PageFacts;
-}
+struct SourceFacts;
+}  // namespace pdf
 
 namespace services {
 
@@ -90,6 +91,18 @@ QStringList FirstRefusedPages(const QStringList& why);
 
 // What the links routes say of a file qpdf had to repair to read.
 QString RepairedFileNote(const QString& file, const QString& repair);
+
+// Why page `page` of `file`, read into `facts`, cannot be a book's page, as
+// the links routes word it: the page tree does not hold together where the
+// page should be, or the page has no size a press can print. Empty when it
+// can, and for a page beyond the file, which its callers tell as such.
+// Reads the page's facts when they were not read before.
+QString LinkedPageProblem(const pdf::SourceFacts& facts, const QString& file, int page);
+
+// What the links routes say of a page the renderer refuses to draw (its
+// contents inflate beyond any real page, say), `why` being the renderer's
+// own words.
+QString UndrawnPageText(const QString& file, int page, const QString& why);
 
 }  // namespace services
 

@@ -2,10 +2,12 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "base/BlockingWork.h"
 #include "base/ErrorReporting.h"
@@ -40,13 +42,39 @@ struct FilePages {
   QString damaged;     // the status of its rows when the file cannot be read
   QString reason;      // why, for the user
   QString repairNote;  // set when it had to be repaired to be read
+  // The linked pages that cannot be a book's page, with why, as the links
+  // routes refuse them where a file is chosen.
+  QHash<int, QString> unusable;
 };
 FilePages pagesOf(const QString& file, const LinkFileReading& read) {
   if (read.facts)
-    return {read.facts->pageCount(), QString(), QString(),
-            read.facts->repairs.isEmpty() ? QString() : RepairedFileNote(file, read.facts->repairs.front())};
-  return {std::nullopt, DamagedLinkStatus(file), read.problem, QString()};
+    return {read.facts->pageCount(),
+            QString(),
+            QString(),
+            read.facts->repairs.isEmpty() ? QString() : RepairedFileNote(file, read.facts->repairs.front()),
+            {}};
+  return {std::nullopt, DamagedLinkStatus(file), read.problem, QString(), {}};
 }
+
+// Judges the linked `pages` of a file that reads, each once; false when
+// `stop` ended it first.
+bool judgePages(FilePages& pages, const pdf::SourceFacts& facts, const QString& file, const std::vector<int>& linked,
+                const std::function<bool()>& stop = {}) {
+  for (const int page : linked) {
+    if (stop && stop()) return false;
+    if (const QString why = LinkedPageProblem(facts, file, page); !why.isEmpty()) pages.unusable.insert(page, why);
+  }
+  return true;
+}
+
+// Whether every linked page of a file was read before, so that judging them
+// waits for nothing.
+bool pagesInHand(const pdf::SourceFacts& facts, const std::vector<int>& linked) {
+  return std::all_of(linked.begin(), linked.end(), [&facts](int page) { return facts.pageRead(page); });
+}
+
+// The page a row links, as its number reads; 0 for none.
+int rowPage(const LinkStatusRow& row) { return settings::truncateToInt(settings::leadingNumber(row.PageNumber)); }
 
 // What the stat test found of a row, before its pages are counted.
 struct RowTest {
@@ -160,6 +188,9 @@ LinkStatusReport CheckLinkStatusRows(QList<LinkStatusRow> rows) {
     QList<RowTest> tests;
     tests.reserve(report.Rows.size());
     QStringList toCount;
+    // The pages each file is linked with, each once: a page is judged as
+    // the links routes judge it once per check, however many rows place it.
+    QHash<QString, QSet<int>> linkedPages;
     {
       // A book's rows name its file a thousand times: it is looked at once
       // for each path, name and date the rows give.
@@ -177,21 +208,38 @@ LinkStatusReport CheckLinkStatusRows(QList<LinkStatusRow> rows) {
           // built-in example is the program's own.
           if (t.test.kind != LinkFileTest::Missing && t.test.kind != LinkFileTest::Vanished) {
             t.pageCheck = !t.test.example;
-            if (t.pageCheck && !toCount.contains(t.test.file)) toCount << t.test.file;
+            if (t.pageCheck) {
+              auto pages = linkedPages.find(t.test.file);
+              if (pages == linkedPages.end()) {
+                toCount << t.test.file;
+                pages = linkedPages.insert(t.test.file, {});
+              }
+              pages->insert(rowPage(row));
+            }
           }
         }
         tests << t;
       }
     }
     // Each file is opened once per check however its rows are spread; one
-    // read before, as it is now, is not read again.
+    // read before, as it is now, is not read again, and its pages read
+    // before are judged here and now.
     QHash<QString, FilePages> pageCounts;
+    QHash<QString, std::vector<int>> toJudge;
     QStringList toRead;
     for (const QString& file : toCount) {
-      if (const std::optional<LinkFileReading> known = KnownLinkedFile(file))
-        pageCounts.insert(file, pagesOf(file, *known));
-      else
+      std::vector<int>& pages = toJudge[file];
+      const QSet<int>& linked = linkedPages[file];
+      pages.assign(linked.begin(), linked.end());
+      std::sort(pages.begin(), pages.end());
+      const std::optional<LinkFileReading> known = KnownLinkedFile(file);
+      if (known && pagesInHand(*known->facts, pages)) {
+        FilePages found = pagesOf(file, *known);
+        judgePages(found, *known->facts, file, pages);
+        pageCounts.insert(file, std::move(found));
+      } else {
         toRead << file;
+      }
     }
     bool countsCancelled = false;
     if (!toRead.isEmpty()) {
@@ -202,9 +250,12 @@ LinkStatusReport CheckLinkStatusRows(QList<LinkStatusRow> rows) {
             for (int n = 0; n < toRead.size(); ++n) {
               control.progress(n, int(toRead.size()));
               if (control.cancelled()) return;
-              const LinkFileReading read = ReadLinkedFile(toRead[n], stop);
+              const QString& file = toRead[n];
+              const LinkFileReading read = ReadLinkedFile(file, stop);
               if (control.cancelled() || read.stopped) return;
-              counted.insert(toRead[n], pagesOf(toRead[n], read));
+              FilePages found = pagesOf(file, read);
+              if (read.facts && !judgePages(found, *read.facts, file, toJudge[file], stop)) return;
+              counted.insert(file, std::move(found));
             }
           },
           QStringLiteral("Checking PDF links.."));
@@ -230,6 +281,7 @@ LinkStatusReport CheckLinkStatusRows(QList<LinkStatusRow> rows) {
       row.File.clear();
       row.Example = false;
       row.Problem.clear();
+      row.PageUnusable = false;
       if (row.FilePath.isEmpty()) {
         mark(row, QStringLiteral("Blank"), kGreen, kLinksOK);
       } else {
@@ -255,13 +307,22 @@ LinkStatusReport CheckLinkStatusRows(QList<LinkStatusRow> rows) {
             const FilePages& known = pageCounts[test.file];
             damaged = known.damaged;
             row.Problem = known.reason;
-            pageMissing =
-                known.count && settings::truncateToInt(settings::leadingNumber(row.PageNumber)) > *known.count;
+            const int page = rowPage(row);
+            pageMissing = known.count && page > *known.count;
             // A file that had to be repaired to be read and lacks the page was
             // cut short, not shortened by its maker.
             if (pageMissing && !known.repairNote.isEmpty()) {
               damaged = DamagedLinkStatus(test.file);
               row.Problem = known.repairNote;
+            }
+            // A page the links routes would not take (of no size, beyond any
+            // press, or where the file's page tree does not hold together)
+            // is told here, before the preview draws nothing for it and the
+            // output refuses it.
+            if (const auto unusable = known.unusable.constFind(page); unusable != known.unusable.constEnd()) {
+              damaged = DamagedLinkStatus(test.file);
+              row.Problem = *unusable;
+              row.PageUnusable = true;
             }
           }
           if (!damaged.isEmpty())
@@ -289,10 +350,17 @@ LinkStatusReport CheckLinkStatusRows(QList<LinkStatusRow> rows) {
     endUnfinished(report);
   else
     report.Message = LinkStatusMessage(report.Status);
-  // Why the pages of a damaged file are blank, once for each file.
-  QStringList reasons;
-  for (const LinkStatusRow& row : report.Rows)
-    if (row.Code == kLinksMissing && !row.Problem.isEmpty() && !reasons.contains(row.Problem)) reasons << row.Problem;
+  // Why the pages of a damaged file are blank, once for each file; then the
+  // pages that cannot be used, the first few of a long list, as the links
+  // routes tell them.
+  QStringList reasons, pages;
+  QSet<QString> told;
+  for (const LinkStatusRow& row : report.Rows) {
+    if (row.Code != kLinksMissing || row.Problem.isEmpty() || told.contains(row.Problem)) continue;
+    told.insert(row.Problem);
+    (row.PageUnusable ? pages : reasons) << row.Problem;
+  }
+  reasons += FirstRefusedPages(pages);
   if (!reasons.isEmpty()) report.Message += base::LineBreak() + reasons.join(base::LineBreak());
   store(report);
   return report;

@@ -40,6 +40,7 @@ struct LinkStatusRow {
   QString File;               // the file the row leads to; empty for none
   bool Example = false;       // the file is the built-in example
   QString Problem;            // why its file cannot be read; empty when it can
+  bool PageUnusable = false;  // Problem is of the row's page alone, not of its whole file
 };
 
 // The outcome of a link status check of the open job.

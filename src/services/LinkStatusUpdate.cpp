@@ -112,22 +112,19 @@ bool UpdateModifiedLinks(const LinkStatusReport& report, bool* cancelled) {
             }
             const QString name = QFileInfo(u.link.FilePath).fileName();
             if (!read.facts->repairs.isEmpty()) u.note = RepairedFileNote(name, read.facts->repairs.front());
-            const pdf::PageFacts* page = read.facts->page(u.link.PageNumber);
-            if (!page) {
-              u.problem = read.facts->pageProblem(u.link.PageNumber);
-              if (!u.problem.isEmpty()) continue;
+            if (u.link.PageNumber < 1 || u.link.PageNumber > read.facts->pageCount()) {
               u.problem = QStringLiteral("Page %1 is not in \"%2\": the file has %3 pages.")
                               .arg(u.link.PageNumber)
                               .arg(name)
                               .arg(read.facts->pageCount());
               continue;
             }
-            u.problem = UnusablePageBox(name, u.link.PageNumber, page->box(pdf::kMediaBox));
+            u.problem = LinkedPageProblem(*read.facts, name, u.link.PageNumber);
             if (!u.problem.isEmpty()) continue;
             QString why;
             const QImage picture = RenderPDFPageToPicture(u.link.FilePath, u.link.PageNumber, &why);
             if (picture.isNull()) {
-              u.problem = QStringLiteral("Page %1 of \"%2\" cannot be drawn: %3").arg(u.link.PageNumber).arg(name, why);
+              u.problem = UndrawnPageText(name, u.link.PageNumber, why);
               continue;
             }
             u.thumbnail = settings::PictureToJPEGText(picture);

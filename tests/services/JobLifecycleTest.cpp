@@ -1,9 +1,7 @@
 #include <sys/resource.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <thread>
 
 #include "JobFixture.h"
 #include "platform/pdf/SourceStore.h"
@@ -347,8 +345,9 @@ TEST_F(JobFixture, LinkProblemsShowTheStatusWindowAndTheJobOpens) {
 }
 
 // Where the store reads ahead, as in the program, a job's book is read
-// beside the opening, once, and the pages of its first form with it: the
-// first side shown finds them read.
+// once as it opens, and each linked page once: the opening's check judges
+// every page a link places, as the links routes judge it, so that the first
+// side shown finds its pages read and nothing reads them again.
 TEST_F(JobFixture, AnOpeningJobsBookIsReadBesideTheOpening) {
   // Two sides of 4 x 2: a form of 16 pages, and a few pages more.
   const QString doc = document("Ahead.tfdd", 20);
@@ -361,18 +360,14 @@ TEST_F(JobFixture, AnOpeningJobsBookIsReadBesideTheOpening) {
     ~Off() { pdf::SourceStore::shared().setReadsAhead(false); }
   } off;
   ASSERT_TRUE(OpenJobDocument(doc));
-  for (int i = 0; i < 1000 && files.pagesRead() - pagesBefore < 16; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(files.pagesRead() - pagesBefore, 20) << "each linked page, once";
   files.setReadsAhead(false);
   EXPECT_EQ(files.parses() - before, 1);
-  EXPECT_EQ(files.pagesRead() - pagesBefore, 16) << "the first form's pages, no more";
   const pdf::SourceStore::Read read = files.facts(book);
   ASSERT_TRUE(read.facts);
   EXPECT_EQ(read.facts->pageCount(), 20);
-  for (int n = 1; n <= 16; ++n) EXPECT_TRUE(read.facts->page(n));
-  EXPECT_EQ(files.pagesRead() - pagesBefore, 16) << "the pages read ahead are not read again";
-  EXPECT_TRUE(read.facts->page(17));
-  EXPECT_EQ(files.pagesRead() - pagesBefore, 17);
+  for (int n = 1; n <= 20; ++n) EXPECT_TRUE(read.facts->page(n));
+  EXPECT_EQ(files.pagesRead() - pagesBefore, 20) << "the pages read as the job opened are not read again";
   EXPECT_EQ(files.parses() - before, 1) << "read once";
 }
 

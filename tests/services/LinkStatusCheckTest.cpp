@@ -13,6 +13,7 @@
 #include "platform/pdf/SourceStore.h"
 #include "services/LinkDates.h"
 #include "services/LinkFinder.h"
+#include "services/LinkImport.h"
 #include "services/LinkStatusCheck.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/JobDatabaseSetup.h"
@@ -102,6 +103,97 @@ TEST_F(LinkStatusCheckTest, UnchangedFilesAreReadAndADamagedOneIsRedWithItsReaso
                                                        : "not a PDF";
     EXPECT_TRUE(lines[1].contains(named)) << lines[1].toStdString();
   }
+}
+
+// A file that reads whose linked pages no links route takes (of no size,
+// beyond any press, a box of 1e30, behind a loop of the page tree, or
+// counted and not held) is red on those pages, with the sentence the import
+// refuses the page with, and the job's message names them after its status,
+// so the status light and the Link Status window tell it before any output.
+// Each file is parsed once and each linked page read once, and a check
+// after it reads nothing again.
+TEST_F(LinkStatusCheckTest, PagesTheLinkRoutesRefuseAreRedWithTheImportsWords) {
+  const QString a = pdf(jobs.filePath("a.pdf"), 40);
+  std::map<QString, QString> files;
+  for (const testsupport::HostilePdf& h : testsupport::hostilePdfs(jobs)) files[h.kind] = h.file;
+  for (const testsupport::HostilePdf& h : testsupport::damagedPagePdfs(jobs)) files[h.kind] = h.file;
+  files["short-count"] = testsupport::shortCountPdf(jobs.filePath("short-count.pdf"));
+  struct Case {
+    const char* kind;
+    int pages;            // linked from 1
+    QList<int> unusable;  // the pages refused
+    const char* named;    // in each refusal
+  } cases[] = {
+      {"zero-page", 2, {1, 2}, "is 0 x 0 pt: a PDF page is at least 1 pt"},
+      {"huge-page", 2, {1, 2}, "is 144000 x 144000 pt: a PDF page is at least 1 pt"},
+      {"1e30-box", 2, {1, 2}, "is 1e+30 x 1e+30 pt: a PDF page is at least 1 pt"},
+      {"branch-loop", 2, {2}, "leads back into itself"},
+      {"short-count", 3, {3}, "counts 3 pages but holds 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const QString file = files.at(c.kind);
+    const QString name = QFileInfo(file).fileName();
+    testsupport::SqliteProbe(support.databases().JobFile).exec("DELETE FROM LinkSettings");
+    link(a, 1);
+    for (int page = 1; page <= c.pages; ++page) link(file, page);
+    link(file, 1);  // a page linked twice is judged once
+    link(a, 2);
+    pdf::SourceStore::shared().clear();
+    const long long parses = pdf::SourceStore::shared().parses();
+    const long long pagesRead = pdf::SourceStore::shared().pagesRead();
+    job->LinkCheckStatus = 0;
+    const LinkStatusReport report = services::CheckJobLinks();
+    EXPECT_EQ(pdf::SourceStore::shared().parses() - parses, 2);
+    EXPECT_EQ(pdf::SourceStore::shared().pagesRead() - pagesRead, 2 + c.pages) << "pages read beyond the links";
+
+    QStringList expected{"OK"};
+    QStringList refusals;
+    for (int page = 1; page <= c.pages; ++page) {
+      SCOPED_TRACE(page);
+      const services::LinkStatusRow& row = report.Rows[page];
+      if (!c.unusable.contains(page)) {
+        expected << "OK";
+        EXPECT_TRUE(row.Problem.isEmpty()) << row.Problem.toStdString();
+        continue;
+      }
+      expected << "PDF file damaged or unreadable: " + name;
+      EXPECT_EQ(row.Picture, "warning_icons_red.png");
+      EXPECT_EQ(row.Code, services::kLinksMissing);
+      EXPECT_TRUE(row.Problem.contains(c.named)) << row.Problem.toStdString();
+      EXPECT_TRUE(row.Problem.contains("\"" + name + "\"")) << row.Problem.toStdString();
+      // The words the import refuses the page with, not words of its own.
+      const services::LinkImportResult imported = services::ImportLinkPages(file, page, page, 3);
+      EXPECT_TRUE(imported.failed);
+      EXPECT_EQ(imported.problem.split('\n').value(0), row.Problem);
+      refusals << row.Problem;
+    }
+    expected << (c.unusable.contains(1) ? "PDF file damaged or unreadable: " + name : QString("OK")) << "OK";
+    EXPECT_EQ(statuses(report), expected);
+    EXPECT_EQ(report.Status, services::kLinksMissing);
+    EXPECT_EQ(job->LinkCheckStatus, services::kLinksMissing);
+    EXPECT_EQ(job->LinkCheckMessage.split(base::LineBreak()),
+              QStringList{"PDF Link Error: One or more links are not available."} + refusals);
+
+    // Read before, nothing is read again and no window waits for it.
+    const long long again = pdf::SourceStore::shared().pagesRead();
+    EXPECT_EQ(statuses(services::CheckJobLinks()), expected);
+    EXPECT_EQ(pdf::SourceStore::shared().pagesRead(), again);
+    EXPECT_EQ(pdf::SourceStore::shared().parses() - parses, 2);
+  }
+
+  // Many pages refused: the message names the first three and counts the
+  // rest, as the import does; a sound 40-page file linked on two pages
+  // reads those two.
+  testsupport::SqliteProbe(support.databases().JobFile).exec("DELETE FROM LinkSettings");
+  for (const char* kind : {"zero-page", "1e30-box"})
+    for (int page = 1; page <= 2; ++page) link(files.at(kind), page);
+  const LinkStatusReport many = services::CheckJobLinks();
+  const QStringList lines = job->LinkCheckMessage.split(base::LineBreak());
+  ASSERT_EQ(lines.size(), 5) << job->LinkCheckMessage.toStdString();
+  EXPECT_TRUE(lines[3].contains("Page 1 of \"1e30-box.pdf\"")) << lines[3].toStdString();
+  EXPECT_EQ(lines[4], "1 more pages cannot be used either.");
+  EXPECT_EQ(many.Status, services::kLinksMissing);
 }
 
 // A check of files read before, as they are now, reads none again.

@@ -229,6 +229,26 @@ inline QString branchLoopPdf(const QString& path) {
   return path;
 }
 
+// Two pages whose tree counts three: the second page sits under a branch
+// that counts two pages and holds one, so the root's count adds up and the
+// third page it counts is found missing only when it is looked up.
+inline QString shortCountPdf(const QString& path) {
+  QPDF pdf;
+  pdf.emptyPDF();
+  hostile::addPages(pdf, 2, "[0 0 200 300]");
+  QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
+  const std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+  QPDFObjectHandle branch = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Pages /Count 2 >>"));
+  branch.replaceKey("/Parent", root);
+  branch.replaceKey("/Kids", QPDFObjectHandle::newArray({pages[1]}));
+  QPDFObjectHandle second = pages[1];
+  second.replaceKey("/Parent", branch);
+  root.replaceKey("/Kids", QPDFObjectHandle::newArray({pages[0], branch}));
+  root.replaceKey("/Count", QPDFObjectHandle::newInteger(3));
+  hostile::write(pdf, path, false);
+  return path;
+}
+
 struct HostilePdf {
   QString kind;  // what is wrong, and the file's name without ".pdf"
   QString file;

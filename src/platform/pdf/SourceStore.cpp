@@ -110,6 +110,12 @@ QString SourceFacts::pageProblem(int n) const {
   return at == problems_.end() ? QString() : at->second;
 }
 
+bool SourceFacts::pageRead(int n) const {
+  if (n < 1 || n > pageCount()) return true;
+  std::lock_guard<std::mutex> guard(lock_);
+  return !read || (!tried_.empty() && tried_[size_t(n - 1)]);
+}
+
 SourceStore::SourceStore(Limits limits)
     : limits_(limits), ahead_(std::make_unique<Ahead>()), self_(std::make_shared<SourceStore*>(this)) {}
 

@@ -56,6 +56,10 @@ struct SourceFacts {
   // page tree that holds itself, a page the tree counts and does not hold);
   // empty when the file gave no reason, or the page was read.
   QString pageProblem(int n) const;
+  // Page `n` was asked for already: page() gives it, or says why not, at
+  // once, without waiting for the file. A caller that must not wait asks
+  // this first.
+  bool pageRead(int n) const;
 
  private:
   mutable std::mutex lock_;
