@@ -237,6 +237,10 @@ bool SaveLinkRecords(QList<LinkRecord>& rows, const LinkSaveSources& sources, bo
       }
       for (int i = 0; i < renderAt.size(); ++i) written[renderAt[i]].ThumbNail = thumbnails[i];
     }
+    if (sources.stopBeforeWriting && sources.stopBeforeWriting()) {
+      settings::CloseAllDatabases();
+      return false;
+    }
     base::SetProgressMessage(QStringLiteral("Please Wait.."));
     base::SetProgressCancelled(false);
     base::ShowProgress(0);

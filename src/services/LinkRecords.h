@@ -69,6 +69,10 @@ struct LinkSaveSources {
   std::function<QImage(const LinkRecord&)> preview;
   // The row's file's modification time; 0 when the file is not found.
   std::function<double(const LinkRecord&)> modifiedDate;
+  // Asked once the thumbnails are made and before anything is written: true
+  // stops the save, which then writes nothing and says nothing, so that its
+  // caller tells why (a page its preview found it cannot draw, say).
+  std::function<bool()> stopBeforeWriting;
 };
 
 // Replaces the table's rows with `rows` in order, renumbered, in one

@@ -1,10 +1,17 @@
 #include "utilities/SpreadsToPages.h"
 
+#include <QHash>
+#include <QSet>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "base/ErrorReporting.h"
 #include "base/JobState.h"
 #include "base/MessageService.h"
+#include "services/LinkImport.h"
+#include "services/LinkStatusCheck.h"
+#include "services/PageRasteriser.h"
 #include "settings/Store.h"
 #include "utilities/UtilityRun.h"
 
@@ -58,7 +65,7 @@ std::optional<SpreadConversion> ApplySpreadtoPages(const QList<services::LinkRec
   }
 }
 
-services::LinkSaveSources SpreadLinkSaveSources() {
+services::LinkSaveSources SpreadLinkSaveSources(std::shared_ptr<QStringList> undrawn) {
   services::LinkSaveSources s;
   s.renderThumbnails = true;
   // Both halves of a spread follow each other and show the same page: the
@@ -69,18 +76,23 @@ services::LinkSaveSources SpreadLinkSaveSources() {
     QImage picture;
   };
   auto last = std::make_shared<Last>();
-  s.preview = [last](const services::LinkRecord& r) {
+  // Made on the save's worker, read on this thread once the worker is done.
+  s.preview = [last, undrawn](const services::LinkRecord& r) {
     if (!r.Linked || r.PageNumber < 1) return QImage();
     const QString file = services::LinkedFileOf(r);
     if (file.isEmpty()) return QImage();
     if (file != last->file || r.PageNumber != last->page) {
       last->file = file;
       last->page = r.PageNumber;
-      last->picture = services::LinkPagePreview(r, true);
+      QString why;
+      last->picture = services::RenderPDFPageToPicture(file, r.PageNumber, &why);
+      if (last->picture.isNull() && !why.isEmpty() && undrawn)
+        *undrawn << services::UndrawnPageText(file, r.PageNumber, why);
     }
     return last->picture;
   };
   s.modifiedDate = [](const services::LinkRecord& r) { return r.DateModified; };
+  if (undrawn) s.stopBeforeWriting = [undrawn] { return !undrawn->isEmpty(); };
   return s;
 }
 
@@ -101,32 +113,55 @@ bool SaveLinkSettings(const SpreadConversion& conversion, const services::LinkSa
 }
 
 QStringList UnreadableLinkedFiles(const QList<services::LinkRecord>& linked) {
-  QStringList unreadable;
-  QStringList seen;
-  for (const services::LinkRecord& row : linked) {
-    if (row.isBlank() || seen.contains(row.Name)) continue;
-    seen << row.Name;
-    const QString file = services::LinkedFileOf(row);
+  // Each file once, by the name its rows give, with the pages they place.
+  std::vector<int> firstRows;  // the first row of each name
+  QHash<QString, QSet<int>> pagesOf;
+  for (int i = 0; i < linked.size(); ++i) {
+    const services::LinkRecord& row = linked[i];
+    if (row.isBlank()) continue;
+    auto pages = pagesOf.find(row.Name);
+    if (pages == pagesOf.end()) {
+      firstRows.push_back(i);
+      pages = pagesOf.insert(row.Name, {});
+    }
+    pages->insert(row.PageNumber);
+  }
+  QStringList unreadable, unusable;
+  for (const int at : firstRows) {
+    const QString& name = linked[at].Name;
+    const QString file = services::LinkedFileOf(linked[at]);
     if (file.isEmpty()) {
-      unreadable << QStringLiteral("%1: the file was not found").arg(row.Name);
+      unreadable << QStringLiteral("%1: the file was not found").arg(name);
       continue;
     }
     RunPdfDocument engine;
     engine.CreateNewPDF();
-    if (engine.OpenImportFile(file, 0, QString()) < 0)
-      unreadable << QStringLiteral("%1: %2").arg(row.Name,
-                                                 engine.lastErrorText(QStringLiteral("the file cannot be read")));
+    if (engine.OpenImportFile(file, 0, QString()) < 0) {
+      unreadable << QStringLiteral("%1: %2").arg(name, engine.lastErrorText(QStringLiteral("the file cannot be read")));
+      continue;
+    }
+    // A file that reads may still hold pages no route takes: a box of no
+    // size or beyond any press, a page tree that does not hold together.
+    const services::LinkFileReading read = services::ReadLinkedFile(file);
+    if (!read.facts) {
+      unreadable << QStringLiteral("%1: %2").arg(name, read.problem);
+      continue;
+    }
+    std::vector<int> pages(pagesOf[name].begin(), pagesOf[name].end());
+    std::sort(pages.begin(), pages.end());
+    for (const int page : pages)
+      if (const QString why = services::LinkedPageProblem(*read.facts, file, page); !why.isEmpty()) unusable << why;
   }
-  return unreadable;
+  return unreadable + services::FirstRefusedPages(unusable);
 }
 
-bool ConvertSpreadsToPages(const QList<services::LinkRecord>& linked, const SpreadsToPagesChoice& choice,
-                           const services::LinkSaveSources& sources) {
+bool ConvertSpreadsToPages(const QList<services::LinkRecord>& linked, const SpreadsToPagesChoice& choice) {
   // The halves of a spread are placed from its file: a job whose file
-  // cannot be read would be converted into pages that show nothing.
+  // cannot be read, or whose page cannot be used, would be converted into
+  // pages that show nothing.
+  const QString title = QStringLiteral("Some linked PDF files cannot be read");
   if (const QStringList unreadable = UnreadableLinkedFiles(linked); !unreadable.isEmpty()) {
-    base::ShowMessageWithExplanation(QStringLiteral("Some linked PDF files cannot be read"),
-                                     unreadable.join(QLatin1Char('\n')));
+    base::ShowMessageWithExplanation(title, unreadable.join(QLatin1Char('\n')));
     return false;
   }
   const std::optional<SpreadConversion> conversion = ApplySpreadtoPages(linked, choice);
@@ -138,7 +173,14 @@ bool ConvertSpreadsToPages(const QList<services::LinkRecord>& linked, const Spre
                                        QStringLiteral("Please Add some PDF links "));
     return false;
   }
-  return SaveLinkSettings(*conversion, sources);
+  // A page that reads and cannot be drawn (its contents inflate beyond
+  // any real page) is found while the thumbnails are made: the save stops
+  // before it writes anything.
+  const auto undrawn = std::make_shared<QStringList>();
+  if (SaveLinkSettings(*conversion, SpreadLinkSaveSources(undrawn))) return true;
+  if (!undrawn->isEmpty())
+    base::ShowMessageWithExplanation(title, services::FirstRefusedPages(*undrawn).join(QLatin1Char('\n')));
+  return false;
 }
 
 }  // namespace utilities

@@ -9,6 +9,8 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <memory>
 #include <optional>
 
 #include "services/LinkRecords.h"
@@ -42,8 +44,10 @@ std::optional<SpreadConversion> ApplySpreadtoPages(const QList<services::LinkRec
 
 // The thumbnails of the written rows are rendered afresh, each page of a
 // file once although both halves of a spread show it; the dates are those
-// the rows were linked with.
-services::LinkSaveSources SpreadLinkSaveSources();
+// the rows were linked with. Each page that cannot be drawn is added to
+// `undrawn` with why, when it is given, and stops the save: a spread whose
+// page cannot be drawn would be converted into pages that show nothing.
+services::LinkSaveSources SpreadLinkSaveSources(std::shared_ptr<QStringList> undrawn = {});
 
 // Replaces the job's link rows with the conversion's in one transaction and
 // only then halves the page size, so that a failed write (reported by the
@@ -51,14 +55,15 @@ services::LinkSaveSources SpreadLinkSaveSources();
 bool SaveLinkSettings(const SpreadConversion& conversion, const services::LinkSaveSources& sources);
 
 // The linked files of the rows that cannot be read, one line a file
-// ("name.pdf: why"), in the order the rows first name them; empty when each
-// can be.
+// ("name.pdf: why"), in the order the rows first name them; then the linked
+// pages of the files that read which cannot be a book's page, worded as the
+// links routes word them, the first few of a long list. Empty when every
+// file reads and every page can be used.
 QStringList UnreadableLinkedFiles(const QList<services::LinkRecord>& linked);
 
 // The window's OK: converts the linked rows it loaded and writes them back.
-// With no linked row, or a linked file that cannot be read, nothing is
-// written and the user is told why.
-bool ConvertSpreadsToPages(const QList<services::LinkRecord>& linked, const SpreadsToPagesChoice& choice,
-                           const services::LinkSaveSources& sources = SpreadLinkSaveSources());
+// With no linked row, a linked file that cannot be read, or a linked page
+// that cannot be used or drawn, nothing is written and the user is told why.
+bool ConvertSpreadsToPages(const QList<services::LinkRecord>& linked, const SpreadsToPagesChoice& choice);
 
 }  // namespace utilities

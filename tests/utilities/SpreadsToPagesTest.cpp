@@ -221,4 +221,47 @@ TEST_F(SpreadsToPagesTest, AnUnreadableLinkedFileIsNamedWithItsReasonAndNothingC
   }
 }
 
+// A file that reads whose linked page no route takes (of no size, beyond
+// any press, a box of 1e30, behind a loop of the page tree) or that cannot
+// be drawn (its contents inflate beyond any real page) is refused as an
+// unreadable one is, with the words the links routes use for the page, and
+// nothing changes: converted, its halves would show nothing.
+TEST_F(SpreadsToPagesTest, AFileThatReadsWithAPageThatCannotBeUsedIsRefusedWithWhy) {
+  book().set("PageCropWidthField", settings::Value(864.0));
+  struct Case {
+    const char* kind;
+    int page;
+    const char* reason;
+  } cases[] = {
+      {"zero-page", 2, "Page 2 of \"zero-page.pdf\" is 0 x 0 pt: a PDF page is at least 1 pt"},
+      {"huge-page", 2, "Page 2 of \"huge-page.pdf\" is 144000 x 144000 pt: a PDF page is at least 1 pt"},
+      {"1e30-box", 2, "Page 2 of \"1e30-box.pdf\" is 1e+30 x 1e+30 pt: a PDF page is at least 1 pt"},
+      {"branch-loop", 2, "The PDF file \"branch-loop.pdf\" is damaged and cannot be read: its page tree leads back"},
+      {"bomb", 1, "Page 1 of \"bomb.pdf\" cannot be drawn: The page cannot be rendered"},
+  };
+  QDir folder(jobs.filePath("hostile"));
+  ASSERT_TRUE(folder.mkpath("."));
+  std::map<QString, QString> files;
+  for (const testsupport::HostilePdf& h : testsupport::hostilePdfs(folder)) files[h.kind] = h.file;
+  for (const testsupport::HostilePdf& h : testsupport::damagedPagePdfs(folder)) files[h.kind] = h.file;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    storeLinks(2);
+    // The second spread lies in the file at fault.
+    probe().exec("UPDATE LinkSettings SET FilePath = ?, Name = ?, PageNumber = ? WHERE PageNumber = 2",
+                 {files[c.kind], QFileInfo(files[c.kind]).fileName(), c.page});
+    const QVariantList before = column("PageShiftX");
+    job->JobModified = false;
+    support.messages.clear();
+    EXPECT_FALSE(convert({0, false}));
+    EXPECT_EQ(support.messages.messages(), QStringList{"Some linked PDF files cannot be read"});
+    EXPECT_TRUE(support.messages.shown.value(0).explanation.startsWith(c.reason))
+        << support.messages.shown.value(0).explanation.toStdString();
+    EXPECT_EQ(column("PageShiftX"), before);
+    EXPECT_EQ(probe().count("LinkSettings"), 3);
+    EXPECT_DOUBLE_EQ(book().value("PageCropWidthField").toDouble(), 864);
+    EXPECT_FALSE(job->JobModified);
+  }
+}
+
 }  // namespace
