@@ -101,18 +101,81 @@ std::map<PageDrawn, QByteArray> storedThumbnails() {
   return drawn;
 }
 
-void writeRows(const QList<LinkRecord>& rows) {
+// The current row of a select of the table's columns, as the list reads it.
+LinkRecord storedRecord(const settings::RecordSet& set) {
+  LinkRecord r;
+  r.LinkNumber = set.field(QStringLiteral("LinkNumber")).integerValue();
+  r.Linked = set.field(QStringLiteral("Linked")).booleanValue();
+  r.Name = set.field(QStringLiteral("Name")).text();
+  r.FilePath = set.field(QStringLiteral("FilePath")).text();
+  r.Blankpage = blankFlag(set.field(QStringLiteral("Blankpage")));
+  r.PageNumber = set.field(QStringLiteral("PageNumber")).integerValue();
+  r.PageWidth = set.field(QStringLiteral("PageWidth")).doubleValue();
+  r.PageHeight = set.field(QStringLiteral("PageHeight")).doubleValue();
+  r.DateModified = set.field(QStringLiteral("DateModified")).doubleValue();
+  r.BBox = set.field(QStringLiteral("BBox")).integerValue();
+  r.PageShiftX = set.field(QStringLiteral("PageShiftX")).doubleValue();
+  r.PageShiftY = set.field(QStringLiteral("PageShiftY")).doubleValue();
+  r.BBoxName = set.field(QStringLiteral("BBoxName")).text();
+  r.Comments = set.field(QStringLiteral("Comments")).text();
+  r.ThumbNail = set.field(QStringLiteral("ThumbNail")).bytes();
+  return r;
+}
+
+// The list goes into the table row by row in table order. A column whose
+// stored value already reads as the list's is left as it is stored: a
+// missing thumbnail stays NULL, a flag stays in the kind it was written in,
+// so that a save of the links as they are changes nothing of the job.
+// True when anything was written.
+bool writeRows(const QList<LinkRecord>& rows) {
   JobTransaction tx;
   settings::Database& db = tx.db();
-  if (!db.executeSQL(QStringLiteral("DELETE FROM LinkSettings")))
-    throw base::IOException(("the links could not be replaced: " + db.errorMessage()).toStdString());
+  struct Stored {
+    qint64 rowid;
+    QVariantList values;
+  };
+  std::vector<Stored> stored;
+  {
+    settings::RecordSetRef set =
+        db.selectSQL(QStringLiteral("SELECT rowid AS RowKey, * FROM LinkSettings ORDER BY rowid"));
+    if (!set) throw base::IOException(("the links could not be read: " + db.errorMessage()).toStdString());
+    for (set->moveFirst(); !set->atEnd(); set->moveNext())
+      stored.push_back({set->field(QStringLiteral("RowKey")).integerValue(), values(storedRecord(*set))});
+  }
+  bool wrote = false;
   const QString insert = QStringLiteral("INSERT INTO LinkSettings (") + columns().join(QStringLiteral(", ")) +
                          QStringLiteral(") VALUES (?") + QStringLiteral(", ?").repeated(columns().size() - 1) +
                          QStringLiteral(")");
-  for (const LinkRecord& r : rows)
-    if (!db.executeSQL(insert, values(r)))
+  for (int i = 0; i < rows.size(); ++i) {
+    const QVariantList now = values(rows[i]);
+    if (size_t(i) >= stored.size()) {
+      if (!db.executeSQL(insert, now))
+        throw base::IOException(("a link could not be written: " + db.errorMessage()).toStdString());
+      wrote = true;
+      continue;
+    }
+    QStringList set;
+    QVariantList bound;
+    for (int c = 0; c < columns().size(); ++c) {
+      if (now[c] == stored[size_t(i)].values[c]) continue;
+      set << columns()[c] + QStringLiteral(" = ?");
+      bound << now[c];
+    }
+    if (set.isEmpty()) continue;
+    bound << QVariant(stored[size_t(i)].rowid);
+    if (!db.executeSQL(QStringLiteral("UPDATE LinkSettings SET ") + set.join(QStringLiteral(", ")) +
+                           QStringLiteral(" WHERE rowid = ?"),
+                       bound))
       throw base::IOException(("a link could not be written: " + db.errorMessage()).toStdString());
+    wrote = true;
+  }
+  for (size_t i = size_t(rows.size()); i < stored.size(); ++i) {
+    if (!db.executeSQL(QStringLiteral("DELETE FROM LinkSettings WHERE rowid = ?"), {QVariant(stored[i].rowid)}))
+      throw base::IOException(("the links could not be replaced: " + db.errorMessage()).toStdString());
+    wrote = true;
+  }
   if (!tx.commit()) throw base::IOException(("the links could not be committed: " + db.errorMessage()).toStdString());
+  return wrote;
 }
 
 }  // namespace
@@ -153,22 +216,7 @@ bool LoadLinkRecords(QList<LinkRecord>& rows) {
     }
     QList<LinkRecord> loaded;
     for (set->moveFirst(); !set->atEnd(); set->moveNext()) {
-      LinkRecord r;
-      r.Linked = set->field(QStringLiteral("Linked")).booleanValue();
-      r.Name = set->field(QStringLiteral("Name")).text();
-      r.FilePath = set->field(QStringLiteral("FilePath")).text();
-      r.Blankpage = blankFlag(set->field(QStringLiteral("Blankpage")));
-      r.PageNumber = set->field(QStringLiteral("PageNumber")).integerValue();
-      r.PageWidth = set->field(QStringLiteral("PageWidth")).doubleValue();
-      r.PageHeight = set->field(QStringLiteral("PageHeight")).doubleValue();
-      r.DateModified = set->field(QStringLiteral("DateModified")).doubleValue();
-      r.BBox = set->field(QStringLiteral("BBox")).integerValue();
-      r.PageShiftX = set->field(QStringLiteral("PageShiftX")).doubleValue();
-      r.PageShiftY = set->field(QStringLiteral("PageShiftY")).doubleValue();
-      r.BBoxName = set->field(QStringLiteral("BBoxName")).text();
-      r.Comments = set->field(QStringLiteral("Comments")).text();
-      r.ThumbNail = set->field(QStringLiteral("ThumbNail")).bytes();
-      loaded << r;
+      loaded << storedRecord(*set);
     }
     settings::CloseAllDatabases();
     rows << loaded;
@@ -244,11 +292,12 @@ bool SaveLinkRecords(QList<LinkRecord>& rows, const LinkSaveSources& sources, bo
     base::SetProgressMessage(QStringLiteral("Please Wait.."));
     base::SetProgressCancelled(false);
     base::ShowProgress(0);
-    writeRows(written);
+    const bool wrote = writeRows(written);
     base::CloseProgress();
     rows = written;
     if (base::JobState* job = base::JobState::currentOrNull()) job->SignatureListCurrent = false;
-    VacuumLinkDatabase();
+    // A save that stored nothing new leaves the file as it is.
+    if (wrote) VacuumLinkDatabase();
     settings::CloseAllDatabases();
     return true;
   } catch (...) {
@@ -294,7 +343,14 @@ LinkSaveSources FileLinkSaveSources(bool linksChanged, bool fastImport) {
   LinkSaveSources s;
   s.renderThumbnails = linksChanged;
   if (!fastImport) s.preview = [](const LinkRecord& r) { return LinkPagePreview(r, true); };
-  s.modifiedDate = [](const LinkRecord& r) { return LinkModifiedDate(r); };
+  // A row's date is that of the file its thumbnail was drawn from: where no
+  // thumbnail is drawn afresh, the row keeps the date it has. Read again
+  // without its picture, a file changed since would pass for the one the
+  // thumbnail shows, and a save of nothing would rewrite every row.
+  if (linksChanged)
+    s.modifiedDate = [](const LinkRecord& r) { return LinkModifiedDate(r); };
+  else
+    s.modifiedDate = [](const LinkRecord& r) { return r.DateModified; };
   return s;
 }
 

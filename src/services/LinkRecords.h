@@ -77,11 +77,14 @@ struct LinkSaveSources {
 
 // Replaces the table's rows with `rows` in order, renumbered, in one
 // transaction: on any failure nothing of the table changes, the failure is
-// reported and the result is False. `rows` receives the numbers, dates and
-// thumbnails that were written. Warns (and goes on) when there are no rows
-// or none is linked. After a save the job database is compacted; a failed
-// compaction is reported and changes nothing else. A cancel while the
-// thumbnails are made writes nothing and sets `cancelled`.
+// reported and the result is False. A stored column that already holds what
+// its row would write is left as it is stored, so that saving the rows as
+// they were loaded writes nothing and does not mark the job. `rows` receives
+// the numbers, dates and thumbnails that were written. Warns (and goes on)
+// when there are no rows or none is linked. After a save that wrote anything
+// the job database is compacted; a failed compaction is reported and changes
+// nothing else. A cancel while the thumbnails are made writes nothing and
+// sets `cancelled`.
 bool SaveLinkRecords(QList<LinkRecord>& rows, const LinkSaveSources& sources, bool* cancelled = nullptr);
 
 // The file a row's link leads to: its stored path when that file exists,
@@ -94,7 +97,8 @@ double LinkModifiedDate(const LinkRecord& row);
 // without a file, a page beyond its file, or a row not linked when
 // `onlyLinked` is set.
 QImage LinkPagePreview(const LinkRecord& row, bool onlyLinked = true);
-// The save's sources on the real files.
+// The save's sources on the real files. Without a change of the links no
+// thumbnail is drawn and every row keeps its stored date.
 LinkSaveSources FileLinkSaveSources(bool linksChanged, bool fastImport);
 
 // Compacts the job database; reports a failure. True when it ran.

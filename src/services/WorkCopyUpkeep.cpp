@@ -87,11 +87,15 @@ void WorkCopyUpkeep::settingsStored() {
   if (store->GlobalPreferences) preferences_ = *store->GlobalPreferences;
 }
 
-bool WorkCopyUpkeep::writeChangedSettings() {
+bool WorkCopyUpkeep::writeChangedSettings() { return write(false); }
+
+bool WorkCopyUpkeep::settingsPutBack() { return write(true); }
+
+bool WorkCopyUpkeep::write(bool evenUnchangedJob) {
   try {
     const base::JobState* state = base::JobState::currentOrNull();
     const settings::Store* store = settings::Store::currentOrNull();
-    if (!state || !store || !state->IsJobModified()) return false;
+    if (!state || !store || !state->JobOpen || (!evenUnchangedJob && !state->IsJobModified())) return false;
     const QString file = store->databases.JobFile;
     // After a failure on the job's database its work copy may not hold what the
     // window shows; the save refuses it too.
@@ -100,6 +104,8 @@ bool WorkCopyUpkeep::writeChangedSettings() {
     if (!store->SignatureSettings || store->SignatureSettings->count() < 10 || !store->GlobalPreferences) return false;
 
     const bool sameFile = file == file_;
+    // Only what the upkeep knows it wrote is put back.
+    if (evenUnchangedJob && !state->IsJobModified() && (!sameFile || !book_ || !preferences_)) return false;
     const bool bookChanged = !sameFile || !book_ || !(*book_ == *store->SignatureSettings);
     const bool preferencesChanged = !sameFile || !preferences_ || !(*preferences_ == *store->GlobalPreferences);
     if (!bookChanged && !preferencesChanged) return false;

@@ -31,11 +31,18 @@ class WorkCopyUpkeep : public base::ContextPart {
   // what it holds. Nothing else of the job changes and it stays modified.
   // True when something was written.
   bool writeChangedSettings();
+  // The settings were put back as a window found them (its Cancel), and with
+  // them the job's changed mark: what the upkeep wrote of the window's edits
+  // meanwhile is taken out of the work copy again, changed mark or not, so
+  // that a kill does not offer back what was cancelled.
+  bool settingsPutBack();
   // Starts looking for changes on the application's event loop; without an
   // application object (a headless test) nothing runs.
   void start();
 
  private:
+  bool write(bool evenUnchangedJob);
+
   QString file_;
   std::optional<settings::Dictionary> book_;
   std::optional<settings::Dictionary> preferences_;

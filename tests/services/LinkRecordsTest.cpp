@@ -91,13 +91,45 @@ TEST_F(LinkRecordsTest, SaveLoadRoundTripRenumbers) {
   EXPECT_FALSE(settings::JPEGTextToPicture(loaded[0].ThumbNail).isNull());
   EXPECT_FALSE(job->SignatureListCurrent);
 
-  // Unchanged links keep their thumbnails; the dates are asked again.
-  loaded[1].Linked = true;
+  // Without a change of the links the thumbnails are not drawn, and each
+  // row keeps the date of the file its thumbnail was drawn from.
   probe().exec("UPDATE LinkSettings SET DateModified = 5");
+  loaded.clear();
+  ASSERT_TRUE(services::LoadLinkRecords(loaded));
+  loaded[1].Linked = true;
   ASSERT_TRUE(services::SaveLinkRecords(loaded, sources(false)));
   EXPECT_EQ(column("LinkNumber"), (QVariantList{1, 2, 3, 4}));
   EXPECT_EQ(probe().count("LinkSettings WHERE typeof(ThumbNail) = 'blob' AND length(ThumbNail) > 0"), 2);
-  EXPECT_EQ(column("DateModified")[1].toDouble(), services::FileModificationSeconds(a));
+  EXPECT_EQ(column("DateModified"), (QVariantList{5, 5, 5, 5}));
+}
+
+// Rows saved as they were loaded write nothing, whatever kind the job
+// stored them in (no thumbnail, a flag written as a number): the job stays
+// unmarked. An edit writes the row it changed, and only what changed in it.
+TEST_F(LinkRecordsTest, SavingTheRowsAsLoadedWritesNothing) {
+  const QString a = pdf("a.pdf", 2);
+  auto p = probe();
+  for (int n = 1; n <= 2; ++n)
+    p.exec(
+        "INSERT INTO LinkSettings (LinkNumber, Linked, Name, FilePath, Blankpage, PageNumber, PageWidth, "
+        "PageHeight, DateModified, BBox, PageShiftX, PageShiftY, BBoxName, Comments) "
+        "VALUES (?, 1, 'a.pdf', ?, 0, ?, 100, 120, 0, 3, 0, 0, 'Media', 'File import')",
+        {n, a, n});
+  QList<LinkRecord> rows;
+  ASSERT_TRUE(services::LoadLinkRecords(rows));
+  const quint64 before = job->RowChanges;
+  job->JobModified = false;
+  ASSERT_TRUE(services::SaveLinkRecords(rows, sources(false)));
+  EXPECT_EQ(job->RowChanges, before);
+  EXPECT_FALSE(job->JobModified);
+  EXPECT_EQ(probe().count("LinkSettings WHERE ThumbNail IS NULL AND typeof(Blankpage) = 'integer'"), 2);
+  EXPECT_EQ(column("DateModified"), (QVariantList{0, 0}));
+
+  rows[1].PageShiftX = 7;
+  ASSERT_TRUE(services::SaveLinkRecords(rows, sources(false)));
+  EXPECT_TRUE(job->JobModified);
+  EXPECT_EQ(column("PageShiftX"), (QVariantList{0, 7}));
+  EXPECT_EQ(probe().count("LinkSettings WHERE ThumbNail IS NULL AND typeof(Blankpage) = 'integer'"), 2);
 }
 
 // Rows written by the output's batch runs or by earlier builds come back in

@@ -490,10 +490,11 @@ TEST_F(LinkWindowTest, CompletingFormsIsOfferedForMoreRowsThanAForm) {
     w.Event_Open();
     EXPECT_EQ(w.rows().size(), 2);
     EXPECT_EQ(w.AutoFormBreakupCheck()->isEnabled(), c.offered);
-    // Manual imposition clears the box, and the job's preference with it.
+    // Manual imposition clears the box; the job's preference stays the
+    // printer's choice, for when the book is imposed automatically again.
     const bool manual = c.style != 0;
     EXPECT_EQ(w.AutoFormBreakupCheck()->isChecked(), !manual);
-    EXPECT_EQ(support.s().GlobalPreferences->value("AutoFormBreakupCheck").toBool(), !manual);
+    EXPECT_TRUE(support.s().GlobalPreferences->value("AutoFormBreakupCheck").toBool());
   }
 }
 

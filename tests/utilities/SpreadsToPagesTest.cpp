@@ -151,16 +151,19 @@ TEST_F(SpreadsToPagesTest, AFailedWriteOrNoLinkChangesNothing) {
   book().set("PageCropWidthField", settings::Value(864.0));
   storeLinks(3);
   const QVariantList before = column("PageShiftX");
-  probe().exec(
-      "CREATE TRIGGER refuse BEFORE INSERT ON LinkSettings WHEN NEW.PageShiftX < 0 "
-      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  // The rows are written in place and the rest appended: both are refused.
+  for (const char* write : {"INSERT", "UPDATE"})
+    probe().exec(QStringLiteral("CREATE TRIGGER refuse%1 BEFORE %1 ON LinkSettings WHEN NEW.PageShiftX < 0 "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                     .arg(QLatin1String(write)));
   job->JobModified = false;
   EXPECT_FALSE(convert({0, true}));
   EXPECT_EQ(column("PageShiftX"), before);
   EXPECT_DOUBLE_EQ(book().value("PageCropWidthField").toDouble(), 864);
   EXPECT_FALSE(job->JobModified);
   EXPECT_EQ(support.messages.messages(), QStringList{"The page links could not be saved"});
-  probe().exec("DROP TRIGGER refuse");
+  probe().exec("DROP TRIGGER refuseINSERT");
+  probe().exec("DROP TRIGGER refuseUPDATE");
 
   probe().exec("UPDATE LinkSettings SET Linked = 0");
   support.messages.clear();

@@ -26,6 +26,7 @@
 #include "services/LinkFormFill.h"
 #include "services/LinkImport.h"
 #include "services/LinkStatusCheck.h"
+#include "services/WorkCopyUpkeep.h"
 #include "settings/Store.h"
 #include "settings/Units.h"
 #include "ui/ButtonFocus.h"
@@ -342,7 +343,8 @@ LinkWindow::LinkWindow(QWidget* parent) : QDialog(parent) {
   connect(autoFill_, &QCheckBox::toggled, this, [this](bool on) {
     guarded("Link W Engine-001.1", [this, on] {
       // The choice is the job's preference.
-      if (settings::DictionaryRef prefs = settings::Store::current().GlobalPreferences)
+      if (settings::DictionaryRef prefs = settings::Store::current().GlobalPreferences;
+          prefs && !autoFillClearedByLayout_)
         prefs->set(QStringLiteral("AutoFormBreakupCheck"), settings::Value(on));
       allOn_->setEnabled(!on);
       previousListCount_ = -1;
@@ -393,6 +395,9 @@ void LinkWindow::reject() {
   // Put back as they were, not written again: a write would mark the job.
   if (settings::DictionaryRef prefs = settings::Store::current().GlobalPreferences) *prefs = openedPreferences_;
   modified_.restore();
+  // The upkeep may have kept the edits' "Update Links" in the work copy
+  // while the window was open.
+  services::WorkCopyUpkeep::current().settingsPutBack();
   QDialog::reject();
 }
 
@@ -449,8 +454,14 @@ void LinkWindow::SetAutoLinkStatus() {
   const services::PrintFormLayout layout = services::JobPrintFormLayout();
   const qint64 perForm = (qint64(layout.signaturePerForm) + 1) * layout.columns * layout.rows;
   // Manual imposition never completes the forms: the box is cleared, which
-  // stores the choice and takes the added blank pages out again.
-  if (layout.imposingStyle != 0 && autoFill_->isChecked()) autoFill_->setChecked(false);
+  // takes the added blank pages out again. The choice stays the printer's:
+  // the layout's clearing is not stored, so opening the window on a manual
+  // book changes nothing of the job, and the box is ticked again once the
+  // book is imposed automatically.
+  if (layout.imposingStyle != 0 && autoFill_->isChecked()) {
+    services::FlagGuard guard(autoFillClearedByLayout_);
+    autoFill_->setChecked(false);
+  }
   autoFill_->setEnabled(layout.imposingStyle == 0 && rows_.size() > perForm);
 }
 

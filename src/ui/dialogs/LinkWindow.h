@@ -81,8 +81,8 @@ class LinkWindow : public QDialog {
   // Saves the list into the job and checks the saved links; False keeps the
   // window open with the edits.
   bool OKPressed();
-  // Cancel puts back the job's preferences and modified mark as the window
-  // found them.
+  // Cancel puts back the job's preferences, its modified mark and its work
+  // copy as the window found them.
   void reject() override;
 
  protected:
@@ -122,6 +122,8 @@ class LinkWindow : public QDialog {
   qint32 previousListCount_ = 0;
   bool redrawing_ = false;
   bool breakupsPending_ = false;
+  // The layout clears "Add Empty Pages If Required" (manual imposition).
+  bool autoFillClearedByLayout_ = false;
 
   controls::QuolmListBoxOSX* list_ = nullptr;
   controls::ImageDisplayCanvasClass* preview_ = nullptr;
