@@ -59,6 +59,18 @@ std::optional<QString> dicDataOf(settings::Database& db, const QString& table, i
   return rows->field(QStringLiteral("DicData")).text();
 }
 
+// Whether a cell that holds `stored` holds the settings of `text` already.
+// A dictionary read and written again need not come out byte for byte as
+// it was stored (a whole number kept as a real, a false box left out): such
+// a cell is left as it is, and a job that nothing changed stays unmarked.
+bool holdsAlready(const QString& stored, const QString& text) {
+  if (stored == text) return true;
+  JobStoreOps& ops = JobStoreOps::current();
+  const settings::DictionaryRef was = ops.DecodeDicData(stored);
+  const settings::DictionaryRef now = was ? ops.DecodeDicData(text) : settings::DictionaryRef();
+  return was && now && was->sameValues(*now);
+}
+
 qint32 pageNumberOf(const QString& dicData) {
   settings::DictionaryRef d = JobStoreOps::current().DecodeDicData(dicData);
   return d ? d->value(PageNumberKey()).toInt() : 0;
@@ -110,7 +122,9 @@ bool SaveItemSettings(int itemID, int isBackSide) {
       return false;
     }
     bool written;
-    if (rows->recordCount() > 0) {
+    if (rows->recordCount() > 0 && holdsAlready(rows->field(QStringLiteral("DicData")).text(), dicData)) {
+      written = true;
+    } else if (rows->recordCount() > 0) {
       rows->edit();
       rows->setText(QStringLiteral("DicData"), dicData);
       rows->update();
@@ -195,6 +209,7 @@ bool ApplyItemSettingsToCells(int row, int column, int mode, bool keepPageNumber
           text = ops.EncodeDicData(edited);
           if (text.isEmpty()) return false;
         }
+        if (holdsAlready(byId.value(id), text)) continue;
         if (!tx.db().executeSQL(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET DicData = ? WHERE ID = ?"),
                                 {text, id}))
           return false;
@@ -232,8 +247,9 @@ bool ApplySettingsToOppositeSide(int what, int isBackSide) {
           // The target cell keeps its own page number.
           cell->set(PageNumberKey(), settings::Value(pageNumberOf(*target)));
           const QString text = ops.EncodeDicData(*cell);
-          if (text.isEmpty() ||
-              !tx.db().executeSQL(QStringLiteral("UPDATE ") + to + QStringLiteral(" SET DicData = ? WHERE ID = ?"),
+          if (text.isEmpty()) return false;
+          if (holdsAlready(*target, text)) continue;
+          if (!tx.db().executeSQL(QStringLiteral("UPDATE ") + to + QStringLiteral(" SET DicData = ? WHERE ID = ?"),
                                   {text, id}))
             return false;
         }

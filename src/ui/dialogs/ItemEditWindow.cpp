@@ -26,6 +26,10 @@ namespace ui {
 
 namespace {
 
+// The key of the number the page-number box shows; its row tag is the
+// number itself (services::PageNumberKey).
+QString pageNumberTextKey() { return QStringLiteral("SymbolicPageNumberPopup"); }
+
 QLabel* rightLabel(const QString& text) {
   auto* label = new QLabel(text);
   label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -150,6 +154,9 @@ void ItemEditWindow::LoadComboLinks() {
   for (int n = 1; n <= requiredLinks_; ++n) pageNumber_->addItem(QString::number(n), n);
   pageNumber_->addItem(QStringLiteral("None"), 0);
   openedPageNumber_ = settings::GetMasterItemSetting(services::PageNumberKey()).toInt();
+  if (const settings::DictionaryRef cell = settings::Store::current().MasterItemSettings)
+    for (const QString& key : {pageNumberTextKey(), services::PageNumberKey()})
+      if (cell->hasKey(key)) openedPageNumberKeys_.set(key, cell->value(key));
   const int found = pageNumber_->findData(openedPageNumber_);
   if (openedPageNumber_ == -1) {
     if (settings::GetSignatureSetting(QStringLiteral("ImposingStylePopup")).toInt() == 1)
@@ -217,6 +224,11 @@ bool ItemEditWindow::takeOver() {
                        K::MasterItemComboClassWithItem},
                       QStringLiteral("page settings")))
     return false;
+  // The number the cell opened with stays stored as the cell had it: a new
+  // book's cells keep "None" as the shown number beside the number itself,
+  // and the box's text written over it would change every cell confirmed.
+  if (settings::GetMasterItemSetting(services::PageNumberKey()).toInt() == openedPageNumber_)
+    keepOpenedPageNumberKeys();
   const services::ItemEditCommit commit{ItemID,
                                         RowNumber,
                                         ColumnNumber,
@@ -225,6 +237,17 @@ bool ItemEditWindow::takeOver() {
                                         openedPageNumber_,
                                         IsBackSide};
   return services::CommitItemEdit(commit);
+}
+
+void ItemEditWindow::keepOpenedPageNumberKeys() {
+  const settings::DictionaryRef cell = settings::Store::current().MasterItemSettings;
+  if (!cell) return;
+  for (const QString& key : {pageNumberTextKey(), services::PageNumberKey()}) {
+    if (openedPageNumberKeys_.hasKey(key))
+      cell->set(key, openedPageNumberKeys_.value(key));
+    else
+      cell->remove(key);
+  }
 }
 
 bool EditPageCell(int itemID, int row, int column, int isBackSide, QWidget* parent) {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "settings/SettingsDictionary.h"
 #include "ui/dialogs/PageCellDialog.h"
 
 namespace ui {
@@ -48,6 +49,8 @@ class ItemEditWindow : public PageCellDialog {
  private:
   void LoadComboLinks();
   void ApplyOrientationImages();
+  // Puts the cell's page-number keys back as the window found them.
+  void keepOpenedPageNumberKeys();
 
   QGroupBox* group_;
   QComboBox* bindingSide_;
@@ -61,6 +64,9 @@ class ItemEditWindow : public PageCellDialog {
   QComboBox* scope_;
   int requiredLinks_ = 0;
   int openedPageNumber_ = 0;
+  // The cell's page-number keys as the window found them (the shown number
+  // and its row tag); absent keys are left out.
+  settings::Dictionary openedPageNumberKeys_;
   bool windowOpened_ = false;
 };
 
