@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -111,9 +112,11 @@ class JobState {
   qint32 SelectedItemIndex = -1;
   // The link number of the page in the selected cell; 0 for none.
   qint32 SelectedPageLinkID = 0;
-  // The lookup cache of moved linked files: names looked up, paths found.
-  QStringList LinkFileCacheNames;
-  QStringList LinkFileCachePaths;
+  // The lookup cache of moved linked files: each name looked up, with the
+  // path found for it (empty when none was). Kept by name, so that a book
+  // of thousands of files finds each answer without looking through the
+  // others.
+  QHash<QString, QString> LinkFileCache;
 
   // Unsaved changes that are not in a document file yet: an untitled job
   // always counts as modified.

@@ -51,8 +51,7 @@ void CloseJob() {
     state.ItemSelected = false;
     base::JobWindows::MainWindow().clearJobDisplay();
     state.SelectedItemIndex = -1;
-    state.LinkFileCacheNames.clear();
-    state.LinkFileCachePaths.clear();
+    state.LinkFileCache.clear();
     // Stored defaults that cannot be read are not replaced by what the job
     // left: the factory ones stand in.
     if (!JobStoreOps::current().LoadSettingsTable(QStringLiteral("GlobalPreferences")))

@@ -18,29 +18,19 @@ bool IsBareFileName(const QString& name) {
 void ForgetMissedLinkLookups() {
   base::JobState* state = base::JobState::currentOrNull();
   if (!state) return;
-  QStringList names;
-  QStringList paths;
-  for (int i = 0; i < state->LinkFileCacheNames.size(); ++i) {
-    const QString path = state->LinkFileCachePaths.value(i);
-    if (path.isEmpty()) continue;
-    names << state->LinkFileCacheNames[i];
-    paths << path;
-  }
-  state->LinkFileCacheNames = names;
-  state->LinkFileCachePaths = paths;
+  state->LinkFileCache.removeIf([](const auto& entry) { return entry.value().isEmpty(); });
 }
 
 std::optional<QString> FindLinkedPDFFile(const QString& name, bool skipExampleFolder) {
   if (!IsBareFileName(name)) return std::nullopt;
   base::JobState* state = base::JobState::currentOrNull();
   if (state) {
-    const int i = state->LinkFileCacheNames.indexOf(name);
-    if (i >= 0) {
-      const QString cached = state->LinkFileCachePaths.value(i);
+    const auto known = state->LinkFileCache.constFind(name);
+    if (known != state->LinkFileCache.constEnd()) {
+      const QString cached = *known;
       if (cached.isEmpty()) return std::nullopt;
       if (QFileInfo(cached).isFile()) return cached;
-      state->LinkFileCacheNames.removeAt(i);
-      if (i < state->LinkFileCachePaths.size()) state->LinkFileCachePaths.removeAt(i);
+      state->LinkFileCache.erase(known);
     }
   }
 
@@ -64,10 +54,7 @@ std::optional<QString> FindLinkedPDFFile(const QString& name, bool skipExampleFo
       break;
     }
   }
-  if (state) {
-    state->LinkFileCacheNames << name;
-    state->LinkFileCachePaths << found;
-  }
+  if (state) state->LinkFileCache.insert(name, found);
   if (found.isEmpty()) return std::nullopt;
   return found;
 }

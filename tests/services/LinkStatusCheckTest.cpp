@@ -280,6 +280,55 @@ TEST_F(LinkStatusCheckTest, AMissAnswersOnlyUntilTheNextCheck) {
   EXPECT_EQ(report.Rows[0].File, late);
 }
 
+// A long book of moved files: each name is answered with its own file,
+// wherever beside the job it lies, or with none; a name differing only in
+// case is another name; a file found once and moved again is looked for
+// anew; a miss stands until the next check asks again.
+TEST_F(LinkStatusCheckTest, EachOfManyMovedFilesIsFoundByItsOwnName) {
+  const QString one = pdf(jobs.filePath("one.pdf"), 1);
+  const QDir links(jobs.filePath("Links"));
+  QDir().mkpath(links.path());
+  const int count = 300;
+  std::map<QString, QString> where;  // name -> file it must be found as; empty for none
+  for (int i = 0; i < count; ++i) {
+    const QString name = QStringLiteral("page %1.pdf").arg(i);
+    QString file;
+    if (i % 3 == 0) file = jobs.filePath(name);
+    if (i % 3 == 1) file = links.filePath(name);
+    if (!file.isEmpty()) ASSERT_TRUE(QFile::copy(one, file));
+    where[name] = file;
+    link("/elsewhere/" + name, 1);
+  }
+  ASSERT_TRUE(QFile::copy(one, jobs.filePath("case.pdf")));
+  where["case.pdf"] = jobs.filePath("case.pdf");
+  where["Case.pdf"] = QString();
+  link("/elsewhere/Case.pdf", 1);
+  const LinkStatusReport report = services::CheckJobLinks();
+  ASSERT_EQ(report.Rows.size(), count + 1);
+  for (int i = 0; i < count; ++i) {
+    const QString name = QStringLiteral("page %1.pdf").arg(i);
+    EXPECT_EQ(report.Rows[i].File, where[name]) << name.toStdString();
+    EXPECT_EQ(report.Rows[i].Code == services::kLinksMissing, where[name].isEmpty()) << name.toStdString();
+  }
+  EXPECT_TRUE(report.Rows[count].File.isEmpty()) << "Case.pdf is not case.pdf";
+  // Asked again, in another order, each gives the same answer.
+  for (auto it = where.rbegin(); it != where.rend(); ++it)
+    EXPECT_EQ(services::FindLinkedPDFFile(it->first, false).value_or(QString()), it->second) << it->first.toStdString();
+
+  // A file found beside the job and moved into "PDF Links" is found there.
+  const QDir pdfLinks(jobs.filePath("PDF Links"));
+  QDir().mkpath(pdfLinks.path());
+  ASSERT_TRUE(QFile::rename(jobs.filePath("page 3.pdf"), pdfLinks.filePath("page 3.pdf")));
+  EXPECT_EQ(services::FindLinkedPDFFile("page 3.pdf", false).value_or(QString()), pdfLinks.filePath("page 3.pdf"));
+  EXPECT_EQ(services::FindLinkedPDFFile("page 6.pdf", false).value_or(QString()), jobs.filePath("page 6.pdf"));
+  // A missed file put in place is found once the misses are forgotten.
+  ASSERT_TRUE(QFile::copy(one, jobs.filePath("page 5.pdf")));
+  EXPECT_FALSE(services::FindLinkedPDFFile("page 5.pdf", false));
+  services::ForgetMissedLinkLookups();
+  EXPECT_EQ(services::FindLinkedPDFFile("page 5.pdf", false).value_or(QString()), jobs.filePath("page 5.pdf"));
+  EXPECT_EQ(services::FindLinkedPDFFile("page 4.pdf", false).value_or(QString()), links.filePath("page 4.pdf"));
+}
+
 // Cancel after the first row: the rows checked say OK, the job does not.
 TEST_F(LinkStatusCheckTest, ACancelledCheckIsNeverOk) {
   struct CancelAtSecondRow : base::ProgressView {
