@@ -802,6 +802,50 @@ TEST_F(LinkWindowTest, ARelinkCancelledInTheMiddleLeavesTheRowsUnchanged) {
   EXPECT_EQ(w.rows()[0].Name, "a.pdf");
 }
 
+// PDF Folder.. takes the folder's files in name order, each file's pages in
+// order after the list's rows, and tells a file it refuses while taking the
+// rest; the list is drawn once for the folder, not once a file. A cancel
+// while a file is read keeps the files read before it.
+TEST_F(LinkWindowTest, AFolderIsTakenFileByFileAndDrawnOnce) {
+  const QDir folder(jobs.filePath("Folder"));
+  QDir().mkpath(folder.path());
+  testsupport::soundPdf(folder.filePath("c3.pdf"), 3);
+  testsupport::soundPdf(folder.filePath("a1.pdf"), 2);
+  testsupport::squarePagePdf(folder.filePath("b2.pdf"), 0);
+  testsupport::soundPdf(folder.filePath("d4.pdf"), 1);
+  ui::LinkWindow w;
+  w.Event_Open();
+  int redrawn = 0;
+  QObject::connect(w.LinkListbox()->model(), &QAbstractItemModel::modelReset, [&redrawn] { ++redrawn; });
+  base::FakeFileDialogs files;
+  files.answer(folder.path());
+  for (auto* b : w.findChildren<controls::CanvasButtonClass*>())
+    if (b->Caption == "PDF Folder..") emit b->Action();
+  EXPECT_EQ(shown(w), (QStringList{"1 a.pdf:1", "2 a.pdf:2", "3 a1.pdf:1", "4 a1.pdf:2", "5 c3.pdf:1", "6 c3.pdf:2",
+                                   "7 c3.pdf:3", "8 d4.pdf:1"}));
+  ASSERT_EQ(support.messages.messages().size(), 1) << support.messages.messages().join(" | ").toStdString();
+  EXPECT_TRUE(support.messages.messages()[0].contains("\"b2.pdf\"")) << support.messages.messages()[0].toStdString();
+  EXPECT_TRUE(w.UpdatePageCheckBox()->isChecked());
+  EXPECT_LE(redrawn, 2) << "the list was drawn again for each file";
+
+  // The third file is long, and its reading is cancelled.
+  const QDir second(jobs.filePath("Second"));
+  QDir().mkpath(second.path());
+  testsupport::soundPdf(second.filePath("e.pdf"), 2);
+  testsupport::soundPdf(second.filePath("f.pdf"), 1);
+  testsupport::soundPdf(second.filePath("g.pdf"), 300);
+  testsupport::soundPdf(second.filePath("h.pdf"), 1);
+  support.messages.clear();
+  CancellingProgressView view(progress.service(), 64);
+  progress.service().setView(&view);
+  EXPECT_FALSE(w.ImportFiles(services::ImportablePdfFilesIn(second.path())));
+  progress.service().setView(nullptr);
+  EXPECT_GE(view.cancelledAt, 64);
+  EXPECT_EQ(shown(w).mid(8), (QStringList{"9 e.pdf:1", "10 e.pdf:2", "11 f.pdf:1"}));
+  EXPECT_EQ(w.rows().size(), 11);
+  EXPECT_TRUE(support.messages.messages().isEmpty());
+}
+
 // Every hostile file through the routes that take a file, by their buttons:
 // Import PDF.., Insert PDF.., PDF Folder.. and Relink... A file no route
 // may take is refused where it is chosen, with each bad page or the reason

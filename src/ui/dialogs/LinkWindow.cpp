@@ -257,8 +257,7 @@ LinkWindow::LinkWindow(QWidget* parent) : QDialog(parent) {
                                  QStringLiteral("Dialog_SelectFolder_LinkWindowPDFSelection"));
       if (folder) {
         services::FlagGuard guard(checkingBreakups_);
-        for (const QString& f : services::ImportablePdfFilesIn(*folder))
-          if (!ImportFile(f)) break;
+        ImportFiles(services::ImportablePdfFilesIn(*folder));
       }
       CheckBreakups();
     });
@@ -577,29 +576,61 @@ bool LinkWindow::InsertFile(const QString& file, int first, int last, int boxCod
                       selected < 0 ? int(rows_.size()) : selected);
 }
 
+bool LinkWindow::ImportFiles(const QStringList& files) {
+  // The rows of all the files go in together: a folder of thousands of
+  // one-page files, put in and drawn a file at a time, copied and drew the
+  // whole list again for every file.
+  QList<services::LinkRecord> read;
+  bool done = true;
+  for (const QString& file : files) {
+    const std::optional<QList<services::LinkRecord>> rows =
+        readFilePages(file, 0, 0, 3, services::kFileImportRemark, true);
+    if (!rows) {
+      done = false;
+      break;
+    }
+    read << *rows;
+  }
+  putRows(read, int(rows_.size()));
+  return done;
+}
+
 bool LinkWindow::addFilePages(const QString& file, int first, int last, int boxCode, const QString& remark, int at,
                               bool tellRepair) {
+  const std::optional<QList<services::LinkRecord>> rows = readFilePages(file, first, last, boxCode, remark, tellRepair);
+  if (!rows) return false;
+  putRows(*rows, at);
+  return true;
+}
+
+std::optional<QList<services::LinkRecord>> LinkWindow::readFilePages(const QString& file, int first, int last,
+                                                                     int boxCode, const QString& remark,
+                                                                     bool tellRepair) {
   // A long book takes a while to read: it is read on a worker under the
   // progress window, and a cancel leaves the list as it was.
   services::LinkImportResult r;
   const bool done = base::RunBlockingWork(
       [&](base::WorkControl& control) { r = services::ImportLinkPages(file, first, last, boxCode, remark, &control); },
       QStringLiteral("Reading the pages of ") + QFileInfo(file).fileName() + QStringLiteral(".."));
-  if (!done || r.cancelled) return false;
+  if (!done || r.cancelled) return std::nullopt;
   showProblem(r.problem);
-  if (r.rows.isEmpty()) return true;
+  if (r.rows.isEmpty()) return r.rows;
+  if (tellRepair) showProblem(r.note);
+  showProblem(r.boxMessage);
+  return r.rows;
+}
+
+void LinkWindow::putRows(const QList<services::LinkRecord>& rows, int at) {
+  if (rows.isEmpty()) return;
   // The pages go in as one block: put in one at a time, each moved every
   // row after it, the whole book again for each page of a long file.
   at = std::clamp(at, 0, int(rows_.size()));
   QList<services::LinkRecord> joined;
-  joined.reserve(rows_.size() + r.rows.size());
-  joined << rows_.first(at) << r.rows << rows_.sliced(at);
+  joined.reserve(rows_.size() + rows.size());
+  joined << rows_.first(at) << rows << rows_.sliced(at);
   rows_ = std::move(joined);
-  if (tellRepair) showProblem(r.note);
-  showProblem(r.boxMessage);
   setChanged();
   redraw();
-  return true;
 }
 
 void LinkWindow::InsertEmpty(int row) {

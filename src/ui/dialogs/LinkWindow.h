@@ -53,6 +53,10 @@ class LinkWindow : public QDialog {
   // False when the user cancelled the reading: the list is as it was.
   // `tellRepair` false: the caller has told the user of the file's repair.
   bool ImportFile(const QString& file, int first = 0, int last = 0, int boxCode = 3, bool tellRepair = true);
+  // Appends the pages of each file in turn, as a folder gives them, and
+  // draws the list once they are all in. False when the user cancelled a
+  // reading: the files read before it are in the list.
+  bool ImportFiles(const QStringList& files);
   // Puts pages of the file in the place of the selected row (at the end
   // when none is selected).
   bool InsertFile(const QString& file, int first = 0, int last = 0, int boxCode = 3);
@@ -112,6 +116,12 @@ class LinkWindow : public QDialog {
   // Puts pages `first`..`last` of the file (all of them for 0, 0) in at row `at`.
   bool addFilePages(const QString& file, int first, int last, int boxCode, const QString& remark, int at,
                     bool tellRepair = true);
+  // The rows of those pages, read on a worker, with what the file gave to
+  // tell told; nothing when the user cancelled.
+  std::optional<QList<services::LinkRecord>> readFilePages(const QString& file, int first, int last, int boxCode,
+                                                           const QString& remark, bool tellRepair);
+  // Puts `rows` in at row `at` as one block and draws the list.
+  void putRows(const QList<services::LinkRecord>& rows, int at);
 
   QList<services::LinkRecord> rows_;
   bool changed_ = false;
