@@ -33,17 +33,30 @@ QImage RenderPDFPageToPicture(const QString& file, int pageNumber, QString* prob
     // once a page. The media box at 72 dpi is one pixel per point; the
     // renderer refuses or shrinks a page whose box would need an absurd
     // allocation.
+    // A page whose contents were read through before (by the import that
+    // linked it) is not read through again to judge what it costs.
+    pdf::SourceStore& store = pdf::SourceStore::shared();
+    const pdf::FileStamp stamp = pdf::FileStamp::of(file);
+    const std::optional<pdf::ContentVerdict> known = store.knownContent(stamp, pageNumber);
+    std::optional<pdf::ContentVerdict> found;
     pdf::SourceProblem unreadable;
-    const bool read = pdf::SourceStore::shared().withSource(
+    const bool read = store.withSource(
         file,
         [&](pdf::PdfImportSource& source) {
           try {
             // A page beyond the file is told by the renderer's own lookup.
-            const pdf::RasterResult result =
-                pageNumber >= 1 && pageNumber <= source.pageCount()
-                    ? pdf::RasterRenderer::render(source.pdf(), source.page(pageNumber), pdf::RasterBox::Media, 72)
-                    : pdf::RasterRenderer::render(source.pdf(), pageNumber - 1, pdf::RasterBox::Media, 72);
-            if (!result.image.isNull()) picture = result.image.convertToFormat(QImage::Format_RGB32);
+            if (pageNumber >= 1 && pageNumber <= source.pageCount()) {
+              // What is found reading the contents through is kept, also for
+              // a page refused for it.
+              const pdf::RasterResult result =
+                  pdf::RasterRenderer::render(source.pdf(), source.page(pageNumber), pdf::RasterBox::Media, 72, {},
+                                              pdf::RasterRenderer::kMaxPixels, known ? &*known : nullptr, &found);
+              if (!result.image.isNull()) picture = result.image.convertToFormat(QImage::Format_RGB32);
+            } else {
+              const pdf::RasterResult result =
+                  pdf::RasterRenderer::render(source.pdf(), pageNumber - 1, pdf::RasterBox::Media, 72);
+              if (!result.image.isNull()) picture = result.image.convertToFormat(QImage::Format_RGB32);
+            }
           } catch (const pdf::RasterError& e) {
             why = QString::fromStdString(e.what());
           } catch (const pdf::PdfException& e) {
@@ -52,6 +65,9 @@ QImage RenderPDFPageToPicture(const QString& file, int pageNumber, QString* prob
           }
         },
         &unreadable);
+    // A parse of the file before it changed says nothing of it now, and
+    // keepContent takes what it says of the file as it is.
+    if (found) store.keepContent(stamp, pageNumber, *found);
     if (!read) why = unreadable.message;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("TF_Drawing_Engine-001"));

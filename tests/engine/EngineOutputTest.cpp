@@ -13,6 +13,7 @@
 #include "platform/PdfTestSupport.h"
 #include "services/PdfQueries.h"
 #include "settings/Store.h"
+#include "support/HostilePdfs.h"
 
 using namespace engine;
 using namespace enginetest;
@@ -300,6 +301,37 @@ TEST_F(OutputFixture, ADamagedPageIsToldWithItsFileAndPage) {
     bool named = false;
     for (const QString& t : told) named = named || (t.contains(name) && t.contains(page2));
     EXPECT_TRUE(named) << told.join(" | ").toStdString();
+  }
+}
+
+// A linked page whose contents will not print whole (they do not decode,
+// do not read as drawing, are a number, or inflate past any real page) goes
+// onto the sheet and the run names it, with its file, in the words the
+// other routes use; the press file holds no data a reader cannot decode.
+TEST_F(OutputFixture, APageThatWillNotPrintWholeIsWrittenAndNamed) {
+  const QString folder = QDir(support.root.path()).filePath("unprintable");
+  QDir().mkpath(folder);
+  for (const testsupport::UnprintablePage& h : testsupport::unprintablePagePdfs(QDir(folder))) {
+    SCOPED_TRACE(h.kind.toStdString());
+    MyDynapdfMBS engine;
+    engine.side().result.ownFile = QDir(outFolder).filePath(h.kind + " side.pdf");
+    engine.side().run = &enginetest::withJobRequest(run);
+    ASSERT_TRUE(engine.output().CreateNewPDF());
+    ASSERT_TRUE(engine.output().OpenRunOutputFile());
+    PlacePDFData sound = cellAt(h.file, 3 - h.page, 0, 0), bad = cellAt(h.file, h.page, 200, 0);
+    ASSERT_TRUE(placePage(engine, sound));
+    ASSERT_TRUE(placePage(engine, bad));
+    engine.output().FinishPage(plateOf(400, 300));
+    ASSERT_TRUE(QFileInfo(engine.side().result.ownFile).isFile());
+    QStringList told;
+    for (const auto& m : engine.sink().messages()) told << m.message + m.explanation;
+    ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
+    EXPECT_TRUE(told[0].startsWith("Warning: ")) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("age %1 of \"%2.pdf\"").arg(h.page).arg(h.kind)))
+        << told[0].toStdString();
+    if (h.kind == "bomb") EXPECT_TRUE(told[0].contains("The page cannot be rendered: drawing it would take more"));
+    EXPECT_TRUE(mediatest::qpdfCheckClean(engine.side().result.ownFile));
+    EXPECT_EQ(undecodableStreams(engine.side().result.ownFile), QStringList());
   }
 }
 

@@ -293,13 +293,14 @@ TEST(PdfImportErrors, SplitContentsAreBoundedTogether) {
 // A page that is damaged in a file that opens is told with the file, the
 // page and the object it was met in, by both copiers; the sound first page
 // is taken and the output stays sound. A repair qpdf made on the way (the
-// contents cut short, or not where the table says) is told as a warning of
-// that page, naming the damaged stream, not the page object.
+// contents cut short, or not where the table says), and contents taken as
+// far as they decode, are told as a warning of that page, naming the
+// damaged stream, not the page object.
 TEST(PdfImportErrors, DamagedPagesTellTheirFilePageAndObject) {
   QTemporaryDir dir;
   const std::map<QString, ErrorKind> kindOfPage2 = {{"truncated-page", ErrorKind::Warning},
-                                                     {"broken-content", ErrorKind::File},
-                                                     {"missing-object", ErrorKind::Warning}};
+                                                    {"broken-content", ErrorKind::Warning},
+                                                    {"missing-object", ErrorKind::Warning}};
   for (bool streamed : {false, true}) {
     for (const testsupport::HostilePdf& h : testsupport::damagedPagePdfs(QDir(dir.path()))) {
       SCOPED_TRACE((h.kind + (streamed ? " streamed" : "")).toStdString());

@@ -3,7 +3,6 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-
 #include <vector>
 
 #include "platform/pdf/PdfDocument.h"
@@ -37,16 +36,15 @@ inline bool qpdfCheckClean(const QString& file, QString* output = nullptr) {
   return p.exitCode() == 0 && !out.contains("WARNING", Qt::CaseInsensitive);
 }
 
-#include <qpdf/QPDF.hh>
-#include <qpdf/Pl_String.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
-
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QRect>
 #include <QtPdf/QPdfDocument>
+#include <qpdf/Pl_String.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 // Renders page `page` (from 0) at `scale` pixels per point on white.
 inline QImage renderPage(const QString& file, int page = 0, int scale = 1) {
@@ -96,4 +94,27 @@ inline std::string pageContent(const QString& file, int index) {
   Pl_String sink("content", nullptr, out);
   QPDFPageObjectHelper(q.getAllPages().at(size_t(index))).pipeContents(&sink);
   return out;
+}
+
+// The streams of a file whose data cannot be decoded through their filters
+// ("12 0" each), as a reader that decodes every stream meets them; images
+// are decoded too. Empty for a file every reader can read through.
+inline QStringList undecodableStreams(const QString& file) {
+  const std::string name = QFile::encodeName(file).toStdString();
+  QPDF q;
+  q.setSuppressWarnings(true);
+  q.processFile(name.c_str());
+  QStringList broken;
+  for (QPDFObjectHandle object : q.getAllObjects()) {
+    if (!object.isStream()) continue;
+    std::string data;
+    Pl_String sink("decoded", nullptr, data);
+    bool decoded = false;
+    try {
+      decoded = object.pipeStreamData(&sink, 0, qpdf_dl_all, true, false);
+    } catch (const std::exception&) {
+    }
+    if (!decoded) broken << QStringLiteral("%1 %2").arg(object.getObjectID()).arg(object.getGeneration());
+  }
+  return broken;
 }

@@ -3,10 +3,12 @@
 // PDF files a printer may be handed that no route may take as sound: pages
 // of no size or beyond any press, a box of 1e30, a page that paints past
 // any renderer's memory, a cross-reference table qpdf must rebuild, one it
-// cannot, a password, a page tree that holds itself, and no bytes at all.
-// Each maker writes one file of two pages (where the file has pages) and
-// returns its path; `hostilePdfs` makes the whole set in a folder, named
-// for what is wrong, for table tests of every route that takes a file.
+// cannot, a password, a page tree that holds itself, and no bytes at all;
+// and pages whose contents do not decode, do not read as drawing, or are a
+// number. Each maker writes one file of two pages (where the file has pages)
+// and returns its path; `hostilePdfs` makes the whole set in a folder, named
+// for what is wrong, for table tests of every route that takes a file, and
+// `unprintablePagePdfs` those whose page will not print whole.
 
 #include <QDir>
 #include <QFile>
@@ -278,6 +280,100 @@ inline std::vector<HostilePdf> damagedPagePdfs(const QDir& folder) {
       {"broken-content", brokenContentPdf(at("broken-content"))},
       {"missing-object", missingObjectPdf(at("missing-object"))},
       {"branch-loop", branchLoopPdf(at("branch-loop"))},
+  };
+}
+
+// Files that open and whose pages all have a sound size, but one of whose
+// pages holds contents that will not print whole: a content stream whose
+// Flate data breaks off in the middle, contents that do not read as
+// drawing, contents that are a number, and the bomb above. Each names the
+// page that is so.
+struct UnprintablePage {
+  QString kind;  // what is wrong, and the file's name without ".pdf"
+  QString file;
+  int page = 0;
+};
+
+namespace hostile {
+
+// What the broken Flate stream holds before its break: a grey square
+// first, then strokes, so that what decodes of it draws.
+inline const std::string& brokenFlateDrawing() {
+  static const std::string drawing = [] {
+    std::string d = "0.5 g 20 20 100 100 re f\n";
+    for (int i = 0; i < 3000; ++i) d += "0 0 m " + std::to_string(i % 200) + " 300 l S\n";
+    return d;
+  }();
+  return drawing;
+}
+
+// Two sound pages, the second of whose contents `change` makes damaged.
+template <class Change>
+QString withSecondPage(const QString& path, Change change) {
+  QPDF pdf;
+  pdf.emptyPDF();
+  addPages(pdf, 2, "[0 0 200 300]");
+  change(pdf, pdf.getAllPages().back());
+  write(pdf, path, false);
+  return path;
+}
+
+}  // namespace hostile
+
+// Deflated data that breaks off after `kept`: the compressor's output for
+// it, flushed to a byte, then a block of a type no inflater knows (the
+// bits 1 1 1) and bytes that follow it. Every reader decodes `kept` and
+// stops there.
+inline std::string deflatedThenBroken(const std::string& kept) {
+  z_stream z{};
+  deflateInit(&z, Z_BEST_SPEED);
+  std::string out;
+  char buffer[1 << 16];
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(kept.data()));
+  z.avail_in = uInt(kept.size());
+  do {
+    z.next_out = reinterpret_cast<Bytef*>(buffer);
+    z.avail_out = sizeof buffer;
+    deflate(&z, Z_SYNC_FLUSH);
+    out.append(buffer, sizeof buffer - z.avail_out);
+  } while (z.avail_out == 0);
+  deflateEnd(&z);
+  return out + "\x07 and what was never compressed";
+}
+
+// The second page's one content stream, whose Flate data breaks off a
+// third of the way into its drawing.
+inline QString brokenFlatePdf(const QString& path) {
+  return hostile::withSecondPage(path, [](QPDF& pdf, QPDFObjectHandle page) {
+    const std::string& drawing = hostile::brokenFlateDrawing();
+    QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf);
+    stream.replaceStreamData(deflatedThenBroken(drawing.substr(0, drawing.size() / 3)),
+                             QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+    page.replaceKey("/Contents", stream);
+  });
+}
+
+// The second page's contents close a string never opened and open one never
+// closed.
+inline QString unparsableContentPdf(const QString& path) {
+  return hostile::withSecondPage(path, [](QPDF& pdf, QPDFObjectHandle page) {
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "0 g 10 10 m 50 50 l S ) ] (never closed 20 20 l"));
+  });
+}
+
+// The second page's contents are the number 5.
+inline QString numberContentsPdf(const QString& path) {
+  return hostile::withSecondPage(
+      path, [](QPDF&, QPDFObjectHandle page) { page.replaceKey("/Contents", QPDFObjectHandle::newInteger(5)); });
+}
+
+inline std::vector<UnprintablePage> unprintablePagePdfs(const QDir& folder) {
+  const auto at = [&folder](const char* kind) { return folder.filePath(QString::fromLatin1(kind) + ".pdf"); };
+  return {
+      {"broken-flate", brokenFlatePdf(at("broken-flate")), 2},
+      {"unparsable-content", unparsableContentPdf(at("unparsable-content")), 2},
+      {"number-contents", numberContentsPdf(at("number-contents")), 2},
+      {"bomb", bombPdf(at("bomb")), 1},
   };
 }
 

@@ -64,9 +64,7 @@ bool treeHoldsTogether(QPDFObjectHandle node, std::set<QPDFObjGen>& seen, int de
 void requireTreeHoldsTogether(PdfImportSource& source, int page) {
   std::set<QPDFObjGen> seen;
   if (!treeHoldsTogether(source.pdf().getRoot().getKey("/Pages"), seen))
-    throw PdfException(ErrorKind::File,
-                       PageTreeLoopText(QFileInfo(source.path()).fileName()),
-                       codes::kFileFailure)
+    throw PdfException(ErrorKind::File, PageTreeLoopText(QFileInfo(source.path()).fileName()), codes::kFileFailure)
         .at(source.path(), page);
 }
 
@@ -203,7 +201,8 @@ int PdfDocument::reportCurrentException(const char* operation, int code) {
     // the error, its words for the fault alone as the message.
     if (e.getFilename().empty())
       return reportError(ErrorKind::File,
-                         QStringLiteral("%1: %2").arg(QLatin1String(operation), QString::fromStdString(e.what())), code);
+                         QStringLiteral("%1: %2").arg(QLatin1String(operation), QString::fromStdString(e.what())),
+                         code);
     return reportError(qpdfError(e, code));
   } catch (const std::exception& e) {
     return reportError(ErrorKind::Value,
@@ -273,6 +272,7 @@ void PdfDocument::resetDocument() {
   templatesByPage_.clear();
   readByQpdf_.clear();
   formStreams_.clear();
+  toldContents_.clear();
   turnedLinks_.clear();
   turnedPages_.clear();
   turnedAppearances_.clear();
@@ -745,7 +745,8 @@ void PdfDocument::releaseCopiedPages(int page) {
       QPDFObjectHandle annots = pageObject.getKey("/Annots");
       if (!annots.isArray()) continue;
       for (QPDFObjectHandle annot : annots.aitems()) {
-        if (!annot.isIndirect() || !read.readStreams.count(streamOf(annot.getObjGen())) || !isAnnotation(annot)) continue;
+        if (!annot.isIndirect() || !read.readStreams.count(streamOf(annot.getObjGen())) || !isAnnotation(annot))
+          continue;
         source.pdf().replaceObject(annot.getObjGen(), QPDFObjectHandle::newNull());
         ++read.droppedObjects;
       }
@@ -771,8 +772,7 @@ void PdfDocument::releaseCopiedPages(int page) {
   // since the last look, half the pages between readings before. A source
   // other documents keep, or one qpdf's copier read from, is left as it is.
   if (read.stale) return;
-  const int between =
-      std::clamp(source.pageCount() / kParsesPerSource, kMinPagesBetweenParses, kMaxPagesBetweenParses);
+  const int between = std::clamp(source.pageCount() / kParsesPerSource, kMinPagesBetweenParses, kMaxPagesBetweenParses);
   // Near the end the pages left would not pay for a reading: what is held
   // grows by half at most.
   if (source.pageCount() - page < between / 2) return;
@@ -1450,6 +1450,35 @@ int PdfDocument::GetInRotate(int page) const {
   }
 }
 
+std::optional<ContentVerdict> PdfDocument::GetInContents(int page) {
+  if (!import_ || page < 1 || page > import_->pageCount()) return std::nullopt;
+  try {
+    readAgainIfDropped(*import_, page);
+    return contentsOf(*import_, page);
+  } catch (const PdfException& e) {
+    reportPageTreeDamage(e, page);
+    return std::nullopt;
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+ContentVerdict PdfDocument::contentsOf(PdfImportSource& source, int page) {
+  SourceStore& store = SourceStore::shared();
+  if (std::optional<ContentVerdict> known = store.knownContent(source.stamp(), page)) return *known;
+  const ContentVerdict found = source.readContents(page);
+  store.keepContent(source.stamp(), page, found);
+  return found;
+}
+
+void PdfDocument::tellContents(PdfImportSource& source, int page, const ContentVerdict& verdict) {
+  if (verdict.sound() || !toldContents_.insert({source.id(), page}).second) return;
+  reportError(PdfError{ErrorKind::Warning, 0, ContentProblemText(verdict, page, QFileInfo(source.path()).fileName()),
+                       source.path(), page, verdict.stream});
+}
+
 void PdfDocument::reportPageTreeDamage(const PdfException& e, int page) const {
   // A page the file's tree cannot give (it leads back into itself, or
   // counts pages it does not hold) is the file's damage, not a page without
@@ -1481,7 +1510,8 @@ int PdfDocument::importTemplate(PdfImportSource& source, int pageNumber, int box
   // whose objects are not where the file says comes in empty, and is told.
   const auto repairs = [&] { return source.pdf().getWarnings(); };
   try {
-    const int handle = templateFor(source, pageNumber, box);
+    std::optional<ContentVerdict> content;
+    const int handle = templateFor(source, pageNumber, box, &content);
     const std::vector<QPDFExc> repaired = repairs();
     if (!repaired.empty()) {
       // qpdf's last word is what its repair came to ("recovered stream
@@ -1496,6 +1526,7 @@ int PdfDocument::importTemplate(PdfImportSource& source, int pageNumber, int box
                                .arg(QString::fromStdString(repaired.back().getMessageDetail())),
                            source.path(), pageNumber, object});
     }
+    if (content) tellContents(source, pageNumber, *content);
     return handle;
   } catch (PdfException& e) {
     e.at(source.path(), pageNumber, pageObject());
@@ -1518,7 +1549,7 @@ int PdfDocument::importTemplate(PdfImportSource& source, int pageNumber, int box
   }
 }
 
-int PdfDocument::templateFor(PdfImportSource& source, int pageNumber, int box) {
+int PdfDocument::templateFor(PdfImportSource& source, int pageNumber, int box, std::optional<ContentVerdict>* content) {
   const auto key = std::make_tuple(source.id(), pageNumber, box);
   if (pageWriter_ && source.sharedPdf() == out_ && pageNumber >= 1 && pageNumber <= pageWriter_->releasedThrough)
     throw PdfException(ErrorKind::Value,
@@ -1545,7 +1576,13 @@ int PdfDocument::templateFor(PdfImportSource& source, int pageNumber, int box) {
     copying.copy = [this, &source](QPDFObjectHandle object) { return copyImported(source, object); };
     copying.unwritten = &pageWriter_->unwrittenCopies;
   }
+  // Contents that do not decode whole go into the form as far as they
+  // decode, which every reader can read: a stream no reader can decode
+  // fails some on the whole file.
+  const ContentVerdict verdict = contentsOf(source, pageNumber);
+  copying.decodeContents = verdict.fault == ContentVerdict::Fault::Undecodable;
   const PageTemplate made = ImportPageTemplate(source, pageNumber, box, copying);
+  if (content) *content = verdict;
   const int handle = int(templates_.size());
   templates_.push_back({made.form, made.width, made.height, made.ownData});
   templateCache_[key] = handle;
@@ -1610,6 +1647,7 @@ int PdfDocument::ImportPDFFile(int destPage, double scaleX, double scaleY) {
           out_->addPageAt(page, true, pages[size_t(at)]);
         else
           out_->addPage(page, false);
+        tellContents(source, n, contentsOf(source, n));
       } else {
         const int handle = importTemplate(source, n, kMediaBox);
         const Template& t = templates_[size_t(handle)];
@@ -1647,7 +1685,22 @@ int PdfDocument::ImportPageAsPage(int page) {
     pushInheritedOnce(source, page);
     // qpdf copies a foreign page whole and gives a page added twice its own
     // page object.
-    out_->addPage(source.page(page), false);
+    // Taken as it stands, whatever its contents hold, and told; of contents
+    // that do not decode whole, or hold what is no stream, it holds what
+    // decodes, so that the file holds nothing some reader cannot decode and
+    // fails the whole file on. They are decoded before the page goes in: a
+    // page whose contents cannot be is not taken half made.
+    const ContentVerdict content = contentsOf(source, page);
+    QPDFObjectHandle taken = source.page(page);
+    std::optional<std::string> decoded;
+    if (content.fault == ContentVerdict::Fault::Undecodable || content.fault == ContentVerdict::Fault::NotContents)
+      decoded = DecodedPageContents(taken.getKey("/Contents"), page, source.path(), true);
+    out_->addPage(taken, false);
+    if (decoded) {
+      QPDFObjectHandle added = out_->getAllPages().back();
+      added.replaceKey("/Contents", out_->newStream(*decoded));
+    }
+    tellContents(source, page, content);
     return GetPageCount();
   })
 }

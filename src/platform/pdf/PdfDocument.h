@@ -197,6 +197,10 @@ class PdfDocument {
   // by its /Rotate: 0, 90, 180 or 270 degrees clockwise; 0 when the page
   // does not exist.
   int GetInRotate(int page) const;
+  // What the contents of a page (from 1) of the open import file are found
+  // to be: as the program's store of files knows them, or read through now
+  // (and kept there). Nothing when the page does not exist.
+  std::optional<ContentVerdict> GetInContents(int page);
   // The page as a template (a form XObject built from `box`, turned by the
   // page's /Rotate, lower-left corner at 0,0); a handle or a negative code.
   int ImportPage(int page, int box = kMediaBox);
@@ -469,10 +473,19 @@ class PdfDocument {
   QPDFObjectHandle contentStream(const std::string& operators);
   bool setMediaSide(double value, bool width);
   void beginPage(QPDFObjectHandle page);
-  int templateFor(PdfImportSource& source, int page, int box);
+  // `content` receives what the page's contents were found to be when the
+  // template is made now (not found in the cache).
+  int templateFor(PdfImportSource& source, int page, int box, std::optional<ContentVerdict>* content = nullptr);
   // templateFor, its failures told with the source's file, the page and the
   // object.
   int importTemplate(PdfImportSource& source, int page, int box);
+  // What a page's contents are: as the program's store knows them, or read
+  // through the source and kept there.
+  ContentVerdict contentsOf(PdfImportSource& source, int page);
+  // A page taken whose contents will not print whole is told, once a
+  // document, as a warning naming the page and its file.
+  void tellContents(PdfImportSource& source, int page, const ContentVerdict& verdict);
+  std::set<std::pair<int, int>> toldContents_;  // (source id, page)
   void placeTemplate(int handle, double x, double y, double width, double height);
   // The graphics state parameters a reader starts a page with that only a
   // graphics state dictionary sets, made once a document.

@@ -9,6 +9,7 @@
 
 #include "platform/pdf/PdfError.h"
 #include "platform/pdf/PdfFileInput.h"
+#include "platform/pdf/RenderCost.h"
 
 namespace pdf {
 
@@ -68,6 +69,24 @@ PdfImportSource::PdfImportSource(int id, const QString& path, const QString& pas
     minorVersion_ = std::atoi(version.c_str() + 2);
   else if (!version.empty() && version[0] >= '2')
     minorVersion_ = 10 * (version[0] - '0');
+}
+
+PdfImportSource::~PdfImportSource() = default;
+
+ContentVerdict PdfImportSource::readContents(int pageNumber) {
+  QPDFPageObjectHelper helper(page(pageNumber));
+  if (!cost_) cost_ = std::make_unique<RenderCost>();
+  // A page past the limit is read only so far: what the decoder says of a
+  // stream left unfinished is no damage of the file, and is not left for
+  // the caller to tell as one. What qpdf had to mend on the way is.
+  std::vector<QPDFExc> before = pdf_->getWarnings();
+  cost_->page(helper);
+  const ContentVerdict verdict = cost_->verdict();
+  if (verdict.fault == ContentVerdict::Fault::TooCostly) pdf_->getWarnings();
+  const std::vector<QPDFExc> met = pdf_->getWarnings();
+  for (const QPDFExc& w : before) pdf_->warn(w);
+  for (const QPDFExc& w : met) pdf_->warn(w);
+  return verdict;
 }
 
 std::shared_ptr<QPDF> PdfImportSource::reparse() {

@@ -8,11 +8,14 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <vector>
 
+#include "platform/pdf/ContentVerdict.h"
 #include "platform/pdf/FileStamp.h"
 #include "platform/pdf/PdfPage.h"
 #include "platform/pdf/PdfTypes.h"
 
 namespace pdf {
+
+class RenderCost;
 
 // The damage of a file whose page tree leads back into itself, in the words
 // every route gives it, so that a loop reads alike wherever it is met.
@@ -26,6 +29,9 @@ class PdfImportSource {
   // `keepOpen` false reopens the file for every read, for documents that link
   // more files than the process may hold open.
   PdfImportSource(int id, const QString& path, const QString& password, bool keepOpen);
+  ~PdfImportSource();
+  PdfImportSource(const PdfImportSource&) = delete;
+  PdfImportSource& operator=(const PdfImportSource&) = delete;
 
   int id() const { return id_; }
   const QString& path() const { return path_; }
@@ -53,6 +59,13 @@ class PdfImportSource {
   // True once the whole tree has been walked instead of descended.
   bool walkedWholeTree() const { return walked_; }
   int minorVersion() const { return minorVersion_; }
+  // The file as it was when it was first read.
+  const FileStamp& stamp() const { return stamp_; }
+  // What the contents of page `page` (from 1) are found to be, read through
+  // once more: the caller keeps what it needs (SourceStore keeps it for the
+  // program). What the pages share (fonts, profiles) is decoded once for the
+  // file. Throws as page() does.
+  ContentVerdict readContents(int page);
   // The file's own catalog as it was read, which keeps its named
   // destinations also after a document built inside the file has put its
   // own catalog in the trailer.
@@ -103,6 +116,9 @@ class PdfImportSource {
   mutable QString treeFault_;   // a tree the walk cannot read
   mutable QString countFault_;  // a tree that holds fewer or more pages than its root counts
   bool inheritedPushed_ = false;
+  // The costs of what the pages share, by object number, which a parse read
+  // anew keeps.
+  std::unique_ptr<RenderCost> cost_;
 };
 
 }  // namespace pdf

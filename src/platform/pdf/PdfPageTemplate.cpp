@@ -1,7 +1,10 @@
 #include "platform/pdf/PdfPageTemplate.h"
 
+#include <zlib.h>
+
 #include <QFileInfo>
 #include <algorithm>
+#include <qpdf/Buffer.hh>
 #include <qpdf/Pipeline.hh>
 #include <utility>
 #include <vector>
@@ -39,6 +42,18 @@ class BoundedBuffer : public Pipeline {
   size_t size() const { return size_; }
   // The last byte written, 0 before any.
   char last() const { return last_; }
+  // Where the buffer stands, to go back to when what followed is written
+  // again another way.
+  struct Mark {
+    size_t size = 0;
+    char last = 0;
+  };
+  Mark mark() const { return {size_, last_}; }
+  void rewind(const Mark& m) {
+    size_ = m.size;
+    last_ = m.last;
+    if (out_) out_->resize(m.size);
+  }
   // The contents went past the bound (qpdf takes the throw as a failed decoding).
   bool full() const { return full_; }
 
@@ -48,6 +63,41 @@ class BoundedBuffer : public Pipeline {
   char last_ = 0;
   bool full_ = false;
 };
+
+// Whether the stream's data is Flate alone, with nothing to undo after it.
+bool flateAlone(QPDFObjectHandle stream) {
+  QPDFObjectHandle filter = stream.getDict().getKey("/Filter");
+  if (filter.isArray() && filter.getArrayNItems() == 1) filter = filter.getArrayItem(0);
+  QPDFObjectHandle parms = stream.getDict().getKey("/DecodeParms");
+  if (parms.isArray() && parms.getArrayNItems() == 1) parms = parms.getArrayItem(0);
+  return (filter.isNameAndEquals("/FlateDecode") || filter.isNameAndEquals("/Fl")) &&
+         (parms.isNull() || (parms.isDictionary() && parms.getKeys().empty()));
+}
+
+// What inflates of Flate data before it breaks off, into `sink`: qpdf's
+// decoder keeps back what it inflated in the call that met the fault,
+// which for a page's contents is most or all of what decodes.
+void inflateUntilBroken(const unsigned char* raw, size_t size, BoundedBuffer& sink) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return;
+  z.next_in = const_cast<Bytef*>(raw);
+  z.avail_in = uInt(std::min<size_t>(size, 0x7fffffff));
+  unsigned char buffer[1 << 16];
+  try {
+    for (;;) {
+      z.next_out = buffer;
+      z.avail_out = sizeof buffer;
+      const int status = inflate(&z, Z_NO_FLUSH);
+      const size_t made = sizeof buffer - z.avail_out;
+      if (made > 0) sink.write(buffer, made);
+      if (status != Z_OK) break;
+    }
+  } catch (...) {
+    inflateEnd(&z);
+    throw;
+  }
+  inflateEnd(&z);
+}
 
 // A foreign object copied into `out`: indirect objects through qpdf's
 // copier, direct arrays and dictionaries rebuilt around copies of their
@@ -74,6 +124,63 @@ QPDFObjectHandle copyForeign(QPDF& out, QPDFObjectHandle object, int depth = 0) 
 }
 
 }  // namespace
+
+std::string DecodedPageContents(QPDFObjectHandle contents, int pageNumber, const QString& file, bool partial) {
+  const auto fileName = [&] { return QFileInfo(file).fileName(); };
+  std::string data;
+  if (!contents.isArray() && !contents.isStream()) return data;
+  // The streams decoded one after the other, with a line break between two
+  // so that an operator cannot run into the next stream's first token:
+  // first only counted, so that a page past the bound is refused before
+  // its contents take any memory, then into a string of their size.
+  std::vector<QPDFObjectHandle> streams;
+  if (contents.isStream())
+    streams.push_back(contents);
+  else
+    for (QPDFObjectHandle stream : contents.getArrayAsVector())
+      if (stream.isStream()) streams.push_back(stream);
+  const auto decodeAll = [&](BoundedBuffer& sink) {
+    for (QPDFObjectHandle& stream : streams) {
+      bool decoded = false;
+      BoundedBuffer::Mark start;
+      try {
+        if (sink.size() > 0 && sink.last() != '\n') sink.write(reinterpret_cast<const unsigned char*>("\n"), 1);
+        start = sink.mark();
+        decoded = stream.pipeStreamData(&sink, 0, qpdf_dl_specialized, true, false);
+      } catch (const PdfException&) {
+      }
+      if (!decoded && partial && !sink.full() && flateAlone(stream)) {
+        sink.rewind(start);
+        try {
+          const std::shared_ptr<Buffer> raw = stream.getRawStreamData();
+          inflateUntilBroken(raw->getBuffer(), raw->getSize(), sink);
+        } catch (const std::bad_alloc&) {
+          throw;
+        } catch (const std::exception&) {
+          // Data that cannot even be read as stored gives what it gave.
+        }
+      }
+      if (sink.full())
+        throw PdfException(ErrorKind::File,
+                           QStringLiteral("The contents of page %1 of \"%2\" are too large to import.")
+                               .arg(pageNumber)
+                               .arg(fileName()),
+                           codes::kFileFailure);
+      if (!decoded && !partial)
+        throw PdfException(
+            ErrorKind::File,
+            QStringLiteral("The contents of page %1 of \"%2\" cannot be decoded.").arg(pageNumber).arg(fileName()),
+            codes::kFileFailure)
+            .at(file, pageNumber, PdfObjectRef{stream.getObjectID(), stream.getGeneration()});
+    }
+  };
+  BoundedBuffer counter(nullptr);
+  decodeAll(counter);
+  data.reserve(counter.size());
+  BoundedBuffer sink(&data);
+  decodeAll(sink);
+  return data;
+}
 
 PageTemplate ImportPageTemplate(PdfImportSource& source, int pageNumber, int box, const TemplateCopying& copying) {
   QPDFObjectHandle page = source.page(pageNumber);
@@ -109,7 +216,8 @@ PageTemplate ImportPageTemplate(PdfImportSource& source, int pageNumber, int box
   QPDFObjectHandle group = page.getKey("/Group");
   QPDFObjectHandle form;
   bool ownData = false;  // the form's data was made here, not read from a file
-  if (contents.isStream() && streamed) {
+  const bool decode = copying.decodeContents || !contents.isStream();
+  if (!decode && streamed) {
     // Its data as stored, still compressed, in a form of its own: a stream
     // two pages share makes a form for each, as below.
     form = out.newStream();
@@ -117,7 +225,7 @@ PageTemplate ImportPageTemplate(PdfImportSource& source, int pageNumber, int box
                            copying.copy(contents.getDict().getKey("/DecodeParms")));
     ownData = true;
     copying.unwritten->push_back(form);
-  } else if (contents.isStream()) {
+  } else if (!decode) {
     // The page's one content stream becomes the form as it is: its data stays
     // compressed and is copied when the output is written.
     QPDFObjectHandle copy = inPlace ? contents : out.copyForeignObject(contents);
@@ -132,44 +240,7 @@ PageTemplate ImportPageTemplate(PdfImportSource& source, int pageNumber, int box
       copying.formStreams[og] = 1;
     }
   } else {
-    std::string data;
-    if (contents.isArray()) {
-      // The streams decoded one after the other, with a line break between
-      // two so that an operator cannot run into the next stream's first
-      // token: first only counted, so that a page past the bound is refused
-      // before its contents take any memory, then into a string of their
-      // size.
-      std::vector<QPDFObjectHandle> streams;
-      for (QPDFObjectHandle stream : contents.getArrayAsVector())
-        if (stream.isStream()) streams.push_back(stream);
-      const auto decodeAll = [&](BoundedBuffer& sink) {
-        for (QPDFObjectHandle& stream : streams) {
-          bool decoded = false;
-          try {
-            if (sink.size() > 0 && sink.last() != '\n') sink.write(reinterpret_cast<const unsigned char*>("\n"), 1);
-            decoded = stream.pipeStreamData(&sink, 0, qpdf_dl_specialized, true, false);
-          } catch (const PdfException&) {
-          }
-          if (sink.full())
-            throw PdfException(ErrorKind::File,
-                               QStringLiteral("The contents of page %1 of \"%2\" are too large to import.")
-                                   .arg(pageNumber)
-                                   .arg(fileName()),
-                               codes::kFileFailure);
-          if (!decoded)
-            throw PdfException(
-                ErrorKind::File,
-                QStringLiteral("The contents of page %1 of \"%2\" cannot be decoded.").arg(pageNumber).arg(fileName()),
-                codes::kFileFailure)
-                .at(source.path(), pageNumber, PdfObjectRef{stream.getObjectID(), stream.getGeneration()});
-        }
-      };
-      BoundedBuffer counter(nullptr);
-      decodeAll(counter);
-      data.reserve(counter.size());
-      BoundedBuffer sink(&data);
-      decodeAll(sink);
-    }
+    const std::string data = DecodedPageContents(contents, pageNumber, source.path(), copying.decodeContents);
     form = out.newStream(data);
     ownData = true;
     if (streamed) copying.unwritten->push_back(form);

@@ -11,6 +11,7 @@
 #include <map>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -43,13 +44,25 @@ struct TemplateCopying {
   // Content streams already turned into a form, so that a shared one is not
   // reused; kept by the document across its templates.
   std::map<std::pair<int, int>, int>& formStreams;
+  // The page's contents are known not to decode whole: the form holds what
+  // decodes of them, so that the output carries no data a reader cannot
+  // decode (and fail the whole file on) in their place.
+  bool decodeContents = false;
 };
 
 // Page `pageNumber` (from 1) of `source` as a template built from `box`.
 // Throws PdfException, with a message naming the page and the file, for a
 // page or box that cannot make one (none defined, empty, larger than a PDF
-// page can be, contents that cannot be decoded or are too large).
+// page can be, contents that are too large, or that cannot be decoded when
+// they were not known not to decode).
 PageTemplate ImportPageTemplate(PdfImportSource& source, int pageNumber, int box, const TemplateCopying& copying);
+
+// The decoded contents of a page (from 1) of `file`: its one content stream,
+// or its streams one after the other; nothing for contents that are no
+// stream. Throws PdfException, naming the page and the file, for contents
+// past the bound on a page's contents, and for a stream that cannot be
+// decoded unless `partial`, which keeps what decodes of it before its fault.
+std::string DecodedPageContents(QPDFObjectHandle contents, int pageNumber, const QString& file, bool partial);
 
 // Why a box of a page (from 1) of the file named `fileName`, already cut to
 // the page's media box, cannot be placed: it is empty, or larger than a PDF

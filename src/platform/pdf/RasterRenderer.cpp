@@ -9,7 +9,9 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "platform/pdf/FileStamp.h"
 #include "platform/pdf/RenderCost.h"
+#include "platform/pdf/SourceStore.h"
 
 namespace pdf {
 
@@ -71,17 +73,18 @@ QPDFObjectHandle::Rectangle renderBox(QPDFPageObjectHelper& page, RasterBox whic
   return r;
 }
 
-void refuseCostly(RenderCost& cost, QPDFPageObjectHelper& page) {
-  cost.page(page);
-  if (cost.overLimit())
-    fileError("The page cannot be rendered: drawing it would take more than " +
-              std::to_string(static_cast<long long>(cost.limit()) >> 20) +
-              " MB of memory (its contents inflate beyond any real page).");
+// A page known to cost more than the renderer may take is refused in its
+// words.
+void refuseKnown(const ContentVerdict& verdict) {
+  if (verdict.fault == ContentVerdict::Fault::TooCostly)
+    fileError(
+        (verdict.detail.isEmpty() ? TooCostlyToDrawText(RenderCost::kDefaultLimit) : verdict.detail).toStdString());
 }
 
 // One page of `source` as a small PDF of its own whose crop box is the box
 // to render.
-QByteArray onePageCopy(QPDF& source, QPDFPageObjectHelper page, RasterBox which);
+QByteArray onePageCopy(QPDF& source, QPDFPageObjectHelper page, RasterBox which, const ContentVerdict* known = nullptr,
+                       std::optional<ContentVerdict>* found = nullptr);
 
 QByteArray onePageCopy(QPDF& source, int pageIndex, RasterBox which) {
   std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(source).getAllPages();
@@ -90,11 +93,18 @@ QByteArray onePageCopy(QPDF& source, int pageIndex, RasterBox which) {
   return onePageCopy(source, pages[static_cast<size_t>(pageIndex)], which);
 }
 
-QByteArray onePageCopy(QPDF& source, QPDFPageObjectHelper page, RasterBox which) {
+QByteArray onePageCopy(QPDF& source, QPDFPageObjectHelper page, RasterBox which, const ContentVerdict* known,
+                       std::optional<ContentVerdict>* found) {
   // The renderer has no bound of its own: a page that would take more than
   // ours never reaches it.
-  RenderCost cost;
-  refuseCostly(cost, page);
+  if (known) {
+    refuseKnown(*known);
+  } else {
+    RenderCost cost;
+    cost.page(page);
+    if (found) *found = cost.verdict();
+    refuseKnown(cost.verdict());
+  }
   const QPDFObjectHandle::Rectangle box = renderBox(page, which);
   QPDFObjectHandle resources = page.getAttribute("/Resources", false);
   QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
@@ -250,9 +260,10 @@ QByteArray RasterRenderer::onePage(QPDF& pdf, int pageIndex, RasterBox box) {
   }
 }
 
-QByteArray RasterRenderer::onePage(QPDF& pdf, QPDFObjectHandle page, RasterBox box) {
+QByteArray RasterRenderer::onePage(QPDF& pdf, QPDFObjectHandle page, RasterBox box, const ContentVerdict* known,
+                                   std::optional<ContentVerdict>* found) {
   try {
-    return onePageCopy(pdf, QPDFPageObjectHelper(page), box);
+    return onePageCopy(pdf, QPDFPageObjectHelper(page), box, known, found);
   } catch (const RasterError&) {
     throw;
   } catch (const std::exception& e) {
@@ -266,8 +277,14 @@ RasterResult RasterRenderer::render(QPDF& pdf, int pageIndex, RasterBox box, dou
 }
 
 RasterResult RasterRenderer::render(QPDF& pdf, QPDFObjectHandle page, RasterBox box, double resolution, QSize pixels,
-                                    long long maxPixels) {
-  return renderSinglePage(onePage(pdf, page, box), resolution, pixels, maxPixels);
+                                    long long maxPixels, const ContentVerdict* known,
+                                    std::optional<ContentVerdict>* found) {
+  std::optional<ContentVerdict> read;
+  std::optional<ContentVerdict>& judged = found ? *found : read;
+  const QByteArray copy = onePage(pdf, page, box, known, &judged);
+  RasterResult result = renderSinglePage(copy, resolution, pixels, maxPixels);
+  result.content = known ? *known : judged.value_or(ContentVerdict());
+  return result;
 }
 
 RasterResult RasterRenderer::renderFile(const QString& path, int pageIndex, RasterBox box, double resolution,
@@ -290,6 +307,7 @@ RasterResult RasterRenderer::renderMemory(const QByteArray& data, int pageIndex,
 }
 
 struct RasterSource::Impl {
+  FileStamp stamp;  // the file as it was read, by which the program's store knows it
   QPDF pdf;
   std::vector<QPDFPageObjectHelper> pages;
   std::vector<QSizeF> points;  // each page's media box as shown, turned by its rotation
@@ -318,6 +336,7 @@ struct RasterSource::Impl {
 RasterSource::RasterSource(const QString& path) : d_(std::make_unique<Impl>()) {
   if (!QFile::exists(path)) fileError("The PDF file \"" + path.toStdString() + "\" does not exist.");
   const QByteArray local = QFile::encodeName(path);
+  d_->stamp = FileStamp::of(path);
   openChecked(d_->pdf, [&](QPDF& pdf) {
     pdf.processFile(local.constData());
     d_->pages = QPDFPageDocumentHelper(pdf).getAllPages();
@@ -373,15 +392,28 @@ const QStringList& RasterSource::repairs() const { return d_->repairs; }
 RasterResult RasterSource::renderMedia(int pageIndex, double resolution, bool aliased, long long maxPixels) {
   if (pageIndex < 0 || pageIndex >= pageCount())
     valueError("The PDF file has no page " + std::to_string(pageIndex + 1) + ".");
+  // A page whose contents some route read through before (its import, a
+  // thumbnail) is not read through again.
+  ContentVerdict content;
   try {
-    refuseCostly(d_->cost, d_->pages[size_t(pageIndex)]);
+    SourceStore& store = SourceStore::shared();
+    if (std::optional<ContentVerdict> known = store.knownContent(d_->stamp, pageIndex + 1)) {
+      content = *known;
+    } else {
+      d_->cost.page(d_->pages[size_t(pageIndex)]);
+      content = d_->cost.verdict();
+      store.keepContent(d_->stamp, pageIndex + 1, content);
+    }
+    refuseKnown(content);
   } catch (const RasterError&) {
     throw;
   } catch (const std::exception& e) {
     fileError(std::string("The page cannot be rendered: ") + e.what());
   }
-  return renderDocumentPage(d_->document, pageIndex, d_->points[size_t(pageIndex)], resolution, {}, maxPixels, true,
-                            aliased, false);
+  RasterResult result = renderDocumentPage(d_->document, pageIndex, d_->points[size_t(pageIndex)], resolution, {},
+                                           maxPixels, true, aliased, false);
+  result.content = content;
+  return result;
 }
 
 }  // namespace pdf

@@ -6,9 +6,12 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <qpdf/QPDF.hh>
 #include <stdexcept>
 #include <string>
+
+#include "platform/pdf/ContentVerdict.h"
 
 namespace pdf {
 
@@ -35,6 +38,9 @@ struct RasterResult {
   // The asked size would have needed an absurd allocation: the picture was
   // made smaller (and the resolutions say by how much).
   bool scaledDown = false;
+  // What the page's contents were found to be on the way: a page whose
+  // contents do not decode or read as drawing renders in part, or blank.
+  ContentVerdict content;
 };
 
 // Renders PDF pages to pictures. The renderer draws a page's crop box, so a
@@ -63,10 +69,15 @@ class RasterRenderer {
   // again. Throws RasterError.
   static QByteArray onePage(QPDF& pdf, int pageIndex, RasterBox box);
   // The same for a page already found in `pdf`, so that a long book's page
-  // is not looked up by walking every page of the book.
-  static QByteArray onePage(QPDF& pdf, QPDFObjectHandle page, RasterBox box);
+  // is not looked up by walking every page of the book. With `known`, what
+  // its contents were found to be before, they are not read through again
+  // to judge what drawing them would cost; otherwise `found` receives what
+  // they are found to be now, also when the page is refused for it.
+  static QByteArray onePage(QPDF& pdf, QPDFObjectHandle page, RasterBox box, const ContentVerdict* known = nullptr,
+                            std::optional<ContentVerdict>* found = nullptr);
   static RasterResult render(QPDF& pdf, QPDFObjectHandle page, RasterBox box, double resolution, QSize pixels = {},
-                             long long maxPixels = kMaxPixels);
+                             long long maxPixels = kMaxPixels, const ContentVerdict* known = nullptr,
+                             std::optional<ContentVerdict>* found = nullptr);
 };
 
 // A PDF file opened once, its pages rendered one after another from their

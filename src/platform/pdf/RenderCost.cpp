@@ -1,6 +1,7 @@
 #include "platform/pdf/RenderCost.h"
 
 #include <algorithm>
+#include <cctype>
 #include <qpdf/Pipeline.hh>
 #include <stdexcept>
 #include <string>
@@ -38,10 +39,16 @@ bool isDelimiter(unsigned char c) { return kClasses.of[c] == kDelimiter; }
 
 // Counts the bytes of a stream and, for a content stream, what its operators
 // make the renderer build. It keeps no data: a name and an operator of at
-// most a few characters, and the names drawn with Do.
+// most a few characters, and the names drawn with Do. Judging, it also
+// notes the first thing met that does not read as drawing, as a reader's
+// parser meets it: a ")" or ">" outside any string, a "]" or ">>" that
+// closes nothing, an operator inside an array or a dictionary, a hex string
+// holding what is no digit, and (asked once all the streams are read) a
+// string, array or dictionary never closed.
 class Counter : public Pipeline {
  public:
-  Counter(double budget, bool lex) : Pipeline("render cost", nullptr), budget_(budget), lex_(lex) {}
+  Counter(double budget, bool lex, bool judge = false)
+      : Pipeline("render cost", nullptr), budget_(budget), lex_(lex), judge_(judge && lex) {}
 
   void write(unsigned char const* data, size_t len) override {
     bytes_ += double(len);
@@ -49,10 +56,14 @@ class Counter : public Pipeline {
       const unsigned char* end = data + len;
       for (const unsigned char* p = data; p < end; ++p) {
         // Runs of white space between tokens are most of a padded stream.
-        if (state_ == State::White)
+        if (state_ == State::White && !pendingClose_)
           while (p < end && kClasses.of[*p] == kWhite) ++p;
-        if (p < end) step(*p);
+        if (p < end) {
+          at_ = offset_ + size_t(p - data);
+          step(*p);
+        }
       }
+      offset_ += len;
     }
     if (cost() > budget_) {
       spent_ = true;
@@ -61,6 +72,12 @@ class Counter : public Pipeline {
   }
   void finish() override {
     if (state_ == State::Token) endToken();
+  }
+  // The end of one of several streams read as one: a token ends there.
+  void gap() {
+    if (!lex_) return;
+    at_ = offset_;
+    step('\n');
   }
 
   double cost() const {
@@ -72,9 +89,28 @@ class Counter : public Pipeline {
   // Whether the stream names `name` ("/F1") anywhere: a resource it never
   // names is never loaded.
   bool names(const std::string& name) const { return namedAll_ || named_.count(name) > 0; }
+  // The first thing met that does not read as drawing, with the byte it was
+  // met at; the contents' end is asked of the last stream read.
+  QString fault() const {
+    if (!fault_.isEmpty()) return fault_;
+    if (!judge_) return QString();
+    const auto open = [&](const char* what) {
+      return QStringLiteral("%1 opened at byte %2 and never closed").arg(QLatin1String(what)).arg(openedAt_);
+    };
+    if (state_ == State::String || state_ == State::Escape) return open("a string");
+    if (state_ == State::Hex) return open("a hex string");
+    if (pendingClose_) return QStringLiteral("an unexpected \">\" at byte %1").arg(closeAt_);
+    if (arrays_ > 0) return QStringLiteral("an array never closed");
+    if (dictionaries_ > 0) return QStringLiteral("a dictionary never closed");
+    return QString();
+  }
 
  private:
   enum class State { White, Token, Name, String, Escape, Hex, Comment, InlineData };
+
+  void noteFault(const char* what) {
+    if (judge_ && fault_.isEmpty()) fault_ = QStringLiteral("%1 at byte %2").arg(QLatin1String(what)).arg(at_);
+  }
 
   void step(unsigned char c) {
     switch (state_) {
@@ -95,12 +131,15 @@ class Counter : public Pipeline {
         return;
       case State::Hex:
         // "<<" opens a dictionary, not a string.
-        if (hexStart_ && c == '<')
+        if (hexStart_ && c == '<') {
           state_ = State::White;
-        else if (c == '>')
+          ++dictionaries_;
+        } else if (c == '>') {
           state_ = State::White;
-        else if (!isWhite(c))
+        } else if (!isWhite(c)) {
+          if (!std::isxdigit(c)) noteFault("a hex string holding what is no hex digit");
           textBytes_ += 0.5;
+        }
         hexStart_ = false;
         return;
       case State::InlineData:
@@ -137,18 +176,51 @@ class Counter : public Pipeline {
       case State::White:
         break;
     }
-    // Between tokens.
-    if (isWhite(c) || c == ')' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}') return;
+    // Between tokens. A ">" waits for the next byte: two close a
+    // dictionary, one alone closes nothing.
+    if (pendingClose_) {
+      pendingClose_ = false;
+      if (c == '>') {
+        if (dictionaries_ > 0)
+          --dictionaries_;
+        else if (judge_ && fault_.isEmpty())
+          fault_ = QStringLiteral("an unexpected \">>\" at byte %1").arg(closeAt_);
+        return;
+      }
+      if (judge_ && fault_.isEmpty()) fault_ = QStringLiteral("an unexpected \">\" at byte %1").arg(closeAt_);
+    }
+    if (isWhite(c)) return;
+    switch (c) {
+      case ')':
+        noteFault("an unexpected \")\"");
+        return;
+      case '>':
+        pendingClose_ = true;
+        closeAt_ = at_;
+        return;
+      case '[':
+        ++arrays_;
+        return;
+      case ']':
+        if (arrays_ > 0)
+          --arrays_;
+        else
+          noteFault("an unexpected \"]\"");
+        return;
+      case '{':
+      case '}':
+        return;
+    }
     token_.clear();
     switch (c) {
       case '%':
         state_ = State::Comment;
         break;
       case '(':
-        state_ = State::String, depth_ = 1;
+        state_ = State::String, depth_ = 1, openedAt_ = at_;
         break;
       case '<':
-        state_ = State::Hex, hexStart_ = true;
+        state_ = State::Hex, hexStart_ = true, openedAt_ = at_;
         break;
       case '/':
         state_ = State::Name;
@@ -166,6 +238,9 @@ class Counter : public Pipeline {
     const char first = t[0];
     if ((first >= '0' && first <= '9') || first == '-' || first == '+' || first == '.') return;  // a number
     if (t == "true" || t == "false" || t == "null") return;
+    // An operator takes what stands before it: inside an array or a
+    // dictionary there is nothing it could take.
+    if (arrays_ > 0 || dictionaries_ > 0) noteFault("an operator inside an array or a dictionary");
     if (t == "S" || t == "s" || t == "f" || t == "F" || t == "f*" || t == "B" || t == "B*" || t == "b" || t == "b*" ||
         t == "Tj" || t == "TJ" || t == "'" || t == "\"" || t == "sh") {
       objects_ += 1;
@@ -185,6 +260,7 @@ class Counter : public Pipeline {
 
   double budget_;
   bool lex_;
+  bool judge_;
   bool spent_ = false;
   double bytes_ = 0, objects_ = 0, segments_ = 0, operators_ = 0, textBytes_ = 0;
   State state_ = State::White;
@@ -197,17 +273,43 @@ class Counter : public Pipeline {
   static constexpr size_t kMaxNames = 4096;
   std::set<std::string> named_;
   bool namedAll_ = false;
+  // Where the lexer is, from the first stream's first byte.
+  size_t offset_ = 0, at_ = 0;
+  size_t openedAt_ = 0, closeAt_ = 0;
+  long long arrays_ = 0, dictionaries_ = 0;
+  bool pendingClose_ = false;
+  QString fault_;
 };
 
-// Decodes `stream` into the counter. The counter stops the decoding by
-// throwing once the budget is spent; qpdf takes that as a failed decoding.
-void count(QPDFObjectHandle stream, Counter& counter) {
+// Decodes `stream` into the counter; false when its data cannot be decoded.
+// The counter stops the decoding by throwing once the budget is spent; qpdf
+// takes that as a failed decoding too, which the counter tells apart.
+bool count(QPDFObjectHandle stream, Counter& counter) {
   try {
-    stream.pipeStreamData(&counter, 0, qpdf_dl_specialized, true, false);
+    return stream.pipeStreamData(&counter, 0, qpdf_dl_specialized, true, false);
   } catch (const BudgetSpent&) {
+    return false;
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception&) {
-    // Data that cannot be decoded gives the renderer nothing to keep either.
+    // Data that cannot be read gives the renderer nothing to keep either.
+    return false;
   }
+}
+
+// What a value that stands where contents belong is, as the user reads it.
+QString kindOf(QPDFObjectHandle object) {
+  if (object.isNumber()) return QStringLiteral("a number");
+  if (object.isName()) return QStringLiteral("a name");
+  if (object.isString()) return QStringLiteral("a string");
+  if (object.isBool()) return QStringLiteral("a true or false");
+  if (object.isArray()) return QStringLiteral("an array");
+  if (object.isDictionary()) return QStringLiteral("a dictionary");
+  return QStringLiteral("no content stream");
+}
+
+PdfObjectRef refOf(QPDFObjectHandle object) {
+  return object.isIndirect() ? PdfObjectRef{object.getObjectID(), object.getGeneration()} : PdfObjectRef{};
 }
 
 bool isStreamOf(QPDFObjectHandle object, const char* subtype) {
@@ -220,28 +322,51 @@ void RenderCost::add(double bytes) { total_ = std::min(total_ + bytes, limit_ * 
 
 double RenderCost::page(QPDFPageObjectHelper& page) {
   total_ = 0;
+  verdict_ = ContentVerdict();
   forms_.clear();
   formsInProgress_.clear();
   seen_.clear();
   QPDFObjectHandle resources = page.getAttribute("/Resources", false);
   QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
   std::vector<QPDFObjectHandle> streams;
-  if (contents.isStream())
+  // No contents, or contents lost with their object, is a blank page;
+  // anything else that is no stream holds no drawing a reader can find.
+  const auto notContents = [&](QPDFObjectHandle item, const QString& what) {
+    if (verdict_.sound()) verdict_ = {ContentVerdict::Fault::NotContents, what, refOf(item)};
+  };
+  if (contents.isStream()) {
     streams.push_back(contents);
-  else if (contents.isArray())
-    for (QPDFObjectHandle item : contents.getArrayAsVector())
-      if (item.isStream()) streams.push_back(item);
-  for (QPDFObjectHandle& s : streams) {
-    if (overLimit()) return total_;
-    add(content(s, resources, resources));
+  } else if (contents.isArray()) {
+    for (QPDFObjectHandle item : contents.getArrayAsVector()) {
+      if (item.isStream())
+        streams.push_back(item);
+      else if (!item.isNull())
+        notContents(item, QStringLiteral("an array holding ") + kindOf(item));
+    }
+  } else if (!contents.isNull()) {
+    notContents(contents, kindOf(contents));
   }
+  if (!streams.empty()) add(content(streams, resources, resources, true));
+  if (overLimit()) verdict_ = {ContentVerdict::Fault::TooCostly, TooCostlyToDrawText(limit_), PdfObjectRef{}};
   return total_;
 }
 
-double RenderCost::content(QPDFObjectHandle stream, QPDFObjectHandle resources, QPDFObjectHandle pageResources) {
+double RenderCost::content(const std::vector<QPDFObjectHandle>& streams, QPDFObjectHandle resources,
+                           QPDFObjectHandle pageResources, bool judge) {
   const double budget = limit_ - total_;
-  Counter counter(budget, true);
-  count(stream, counter);
+  Counter counter(budget, true, judge);
+  for (size_t i = 0; i < streams.size() && !counter.spent(); ++i) {
+    if (i > 0) counter.gap();
+    const bool decoded = count(streams[i], counter);
+    if (judge && !decoded && !counter.spent() && verdict_.sound())
+      verdict_ = {ContentVerdict::Fault::Undecodable, QString(), refOf(streams[i])};
+  }
+  // Contents read only in part (past the budget) are not judged by their
+  // end; a fault met before it is a fault all the same.
+  if (judge && verdict_.sound()) {
+    const QString fault = counter.spent() ? QString() : counter.fault();
+    if (!fault.isEmpty()) verdict_ = {ContentVerdict::Fault::Unparsable, fault, refOf(streams.back())};
+  }
   double cost = counter.cost();
   for (const auto& [name, times] : counter.drawn()) {
     if (cost > budget) break;
@@ -279,7 +404,7 @@ double RenderCost::form(QPDFObjectHandle form, QPDFObjectHandle pageResources) {
   formsInProgress_.insert(og);
   QPDFObjectHandle resources = form.getDict().getKey("/Resources");
   if (!resources.isDictionary()) resources = pageResources;
-  const double cost = content(form, resources, pageResources);
+  const double cost = content({form}, resources, pageResources, false);
   formsInProgress_.erase(og);
   forms_[og] = cost;
   return cost;

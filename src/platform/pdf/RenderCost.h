@@ -10,13 +10,17 @@
 // before the first pixel. The estimate reads the streams once through a
 // small counting lexer that keeps nothing, so it never holds more than a
 // buffer of the data itself, and it stops decoding as soon as the page has
-// passed the limit.
+// passed the limit. The same reading judges the page's own contents: what
+// does not decode, does not read as drawing, or is no content stream at
+// all, so that a page is read once for both.
 
 #include <map>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <set>
+#include <vector>
 
+#include "platform/pdf/ContentVerdict.h"
 #include "platform/pdf/PdfFormat.h"
 
 namespace pdf {
@@ -33,15 +37,23 @@ class RenderCost {
   double page(QPDFPageObjectHelper& page);
   bool overLimit() const { return total_ > limit_; }
   double limit() const { return limit_; }
+  // What the last page's own contents were found to be: a page past the
+  // limit is TooCostly whatever else was met; otherwise the first fault met
+  // in its contents, read in their order as one.
+  const ContentVerdict& verdict() const { return verdict_; }
 
  private:
-  double content(QPDFObjectHandle stream, QPDFObjectHandle resources, QPDFObjectHandle pageResources);
+  // The streams drawn one after the other as one (a page's contents, or a
+  // form's one stream); `judge` notes their faults in the verdict.
+  double content(const std::vector<QPDFObjectHandle>& streams, QPDFObjectHandle resources,
+                 QPDFObjectHandle pageResources, bool judge);
   double form(QPDFObjectHandle form, QPDFObjectHandle pageResources);
   void otherStreams(QPDFObjectHandle object, int depth);
   void add(double bytes);
 
   double limit_;
   double total_ = 0;
+  ContentVerdict verdict_;
   std::map<QPDFObjGen, double> forms_;    // the cost of one drawing of each form
   std::set<QPDFObjGen> formsInProgress_;  // a form that draws itself is drawn once
   std::set<QPDFObjGen> seen_;

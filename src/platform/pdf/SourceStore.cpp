@@ -52,6 +52,15 @@ struct SourceStore::Entry {
   std::shared_ptr<const SourceFacts> facts;
   std::shared_ptr<PdfImportSource> source;
   unsigned long long lastUse = 0;
+  // What each page's contents were found to be (under the store's mutex):
+  // a page is judged once, and only the faults take room.
+  std::vector<bool> contentJudged;  // by page from 1, at page - 1
+  std::map<int, ContentVerdict> contentFaults;
+  std::optional<ContentVerdict> contentOf(int page) const {
+    if (page < 1 || size_t(page) > contentJudged.size() || !contentJudged[size_t(page - 1)]) return std::nullopt;
+    const auto fault = contentFaults.find(page);
+    return fault == contentFaults.end() ? ContentVerdict() : fault->second;
+  }
   ~Entry() {
     if (source) ReleaseLater(std::move(source));
   }
@@ -455,6 +464,60 @@ std::optional<PageFacts> SourceStore::readPage(const FileStamp& stamp, int page,
   if (withSourceAt(stamp, read)) ++pagesRead_;
   return found;
 }
+
+std::optional<ContentVerdict> SourceStore::knownContent(const FileStamp& stamp, int page) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  const auto it = entries_.find(stamp.path);
+  if (it == entries_.end() || !(it->second->stamp == stamp)) return std::nullopt;
+  return it->second->contentOf(page);
+}
+
+void SourceStore::keepContent(const FileStamp& stamp, int page, const ContentVerdict& verdict) {
+  // A file's pages number in the millions at most; beyond, no page.
+  if (page < 1 || page > (1 << 24) || stamp.size < 0) return;
+  // What a parse of the file as it was says nothing of the file as it is.
+  if (FileStamp::of(stamp.path) != stamp) return;
+  std::lock_guard<std::mutex> guard(mutex_);
+  std::shared_ptr<Entry>& slot = entries_[stamp.path];
+  if (!slot || !(slot->stamp == stamp)) {
+    slot = std::make_shared<Entry>();
+    slot->stamp = stamp;
+    slot->lastUse = ++clock_;
+  }
+  Entry& entry = *slot;
+  if (size_t(page) > entry.contentJudged.size()) entry.contentJudged.resize(size_t(page), false);
+  if (entry.contentJudged[size_t(page - 1)]) return;
+  entry.contentJudged[size_t(page - 1)] = true;
+  if (!verdict.sound()) entry.contentFaults[page] = verdict;
+  if (int(entries_.size()) > limits_.factFiles) trim(&entry);
+}
+
+std::optional<ContentVerdict> SourceStore::pageContent(const FileStamp& stamp, int page) {
+  if (stamp.size < 0 || page < 1) return std::nullopt;
+  if (std::optional<ContentVerdict> known = knownContent(stamp, page)) return known;
+  if (FileStamp::of(stamp.path) != stamp) return std::nullopt;
+  std::optional<ContentVerdict> found;
+  const bool read = withSourceAt(stamp, [&](PdfImportSource& source) {
+    try {
+      found = source.readContents(page);
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception&) {
+      // A page the file cannot give has no contents to judge: its lookup
+      // tells why wherever it is asked for.
+    }
+  });
+  if (!read || !found) return std::nullopt;
+  ++contentsRead_;
+  keepContent(stamp, page, *found);
+  return found;
+}
+
+std::optional<ContentVerdict> SourceStore::pageContent(const QString& file, int page) {
+  return pageContent(FileStamp::of(file), page);
+}
+
+long long SourceStore::contentsRead() const { return contentsRead_; }
 
 void SourceStore::forgetEntry(const std::shared_ptr<Entry>& entry) {
   std::lock_guard<std::mutex> guard(mutex_);

@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/pdf/ContentVerdict.h"
 #include "platform/pdf/FileStamp.h"
 #include "platform/pdf/PdfTypes.h"
 
@@ -147,12 +148,29 @@ class SourceStore {
   // facts this store made ask when a page is first wanted.
   std::optional<PageFacts> readPage(const FileStamp& stamp, int page, QString* why = nullptr);
 
+  // What the contents of page `page` (from 1) of the file read at `stamp`
+  // were found to be, when some route read them through before (any parse
+  // of that file may tell the store); never reads. A page's contents are
+  // inflated once per file, however many routes take the page: the import
+  // that links it, the run that writes it, the renderer.
+  std::optional<ContentVerdict> knownContent(const FileStamp& stamp, int page);
+  // Keeps what a parse of the file read at `stamp` found of a page's
+  // contents; nothing when the file has changed since.
+  void keepContent(const FileStamp& stamp, int page, const ContentVerdict& verdict);
+  // What the page's contents are, read through the store's parse of the
+  // file when no route read them before; none for a file that cannot be
+  // read or a page it cannot give.
+  std::optional<ContentVerdict> pageContent(const FileStamp& stamp, int page);
+  std::optional<ContentVerdict> pageContent(const QString& file, int page);
+
   void forget(const QString& file);
   void clear();
   // Whole-file parses made so far, for tests.
   long long parses() const;
   // Pages whose facts were read from a parse so far, for tests.
   long long pagesRead() const;
+  // Pages whose contents were read through to judge them so far, for tests.
+  long long contentsRead() const;
 
  private:
   struct Entry;
@@ -181,6 +199,7 @@ class SourceStore {
   unsigned long long clock_ = 0;
   long long parses_ = 0;
   std::atomic<long long> pagesRead_{0};
+  std::atomic<long long> contentsRead_{0};
   // Facts made by this store read their pages through it while it lives.
   std::shared_ptr<SourceStore*> self_;
 };
