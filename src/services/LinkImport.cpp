@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -77,7 +78,8 @@ struct ImportRun {
   int count = 0;
   PageBoxMeasurer measurer;
   bool stopped = false;
-  QString note;  // the file had to be repaired to be read
+  QString note;             // the file had to be repaired to be read
+  QStringList unprintable;  // pages taken whose contents will not print whole
 
   bool open(const QString& file, qint32 boxCode, QString& problem, const base::WorkControl* control = nullptr) {
     std::function<bool()> stop;
@@ -103,11 +105,21 @@ struct ImportRun {
     const pdf::PageFacts* f = facts->page(page);
     return f ? measurer.measure(*f) : std::nullopt;
   }
+  // Reads the contents of a page about to be taken through (once for the
+  // program: the run that writes the page asks the store again), and notes
+  // one that will not print whole.
+  void judgeContents(int page) {
+    const std::optional<pdf::ContentVerdict> verdict = pdf::SourceStore::shared().pageContent(facts->stamp, page);
+    if (verdict && !verdict->sound()) unprintable << pdf::ContentProblemText(*verdict, page, info.fileName());
+  }
   // What a run whose pages were all taken tells the user: the repair the
   // file needed and the box its pages were measured on.
   template <class Result>
   void tell(Result& result) const {
     result.note = note;
+    result.contentNote = UnprintablePagesNote(unprintable);
+    if (!unprintable.isEmpty())
+      base::Log::write(QStringLiteral("Link import: ") + unprintable.join(QStringLiteral(" | ")));
     if (measurer.errorFound) result.boxMessage = measurer.errorMessage;
     result.boxCode = measurer.boxCode;
   }
@@ -233,6 +245,7 @@ LinkImportResult ImportLinkPages(const QString& file, int first, int last, qint3
       unusable << why;
       continue;
     }
+    run.judgeContents(page);
     LinkRecord r;
     r.Linked = true;
     r.PageNumber = page;
@@ -272,6 +285,7 @@ RelinkReading ReadRelinkPages(const QList<LinkRecord>& rows, const QList<int>& s
   // About 64 reports a run, as an import gives.
   const int step = std::max(1, int(selected.size()) / 64);
   QStringList unusable;
+  QSet<int> judged;
   for (int n = 0; n < selected.size(); ++n) {
     if (control && n % step == 0) {
       control->progress(n, int(selected.size()));
@@ -290,6 +304,11 @@ RelinkReading ReadRelinkPages(const QList<LinkRecord>& rows, const QList<int>& s
     if (const QString why = run.unusable(row.PageNumber, m); !why.isEmpty()) {
       if (!unusable.contains(why)) unusable << why;
       continue;
+    }
+    // A page several rows link is read through once.
+    if (!judged.contains(row.PageNumber)) {
+      judged.insert(row.PageNumber);
+      run.judgeContents(row.PageNumber);
     }
     // The box falls back to Media from the first page that lacks it on.
     reading.pages << RelinkReading::Page{index, *m, run.measurer.boxCode};
@@ -334,6 +353,17 @@ QStringList FirstRefusedPages(const QStringList& why) {
   QStringList lines = why.mid(0, shown);
   if (why.size() > shown) lines << QStringLiteral("%1 more pages cannot be used either.").arg(why.size() - shown);
   return lines;
+}
+
+QString UnprintablePagesNote(const QStringList& pages) {
+  if (pages.isEmpty()) return QString();
+  // The first few of a long list, as the refused pages are told.
+  const int shown = 3;
+  QStringList lines = pages.mid(0, shown);
+  if (pages.size() > shown)
+    lines << QStringLiteral("%1 more pages may not print whole either.").arg(pages.size() - shown);
+  lines << QStringLiteral("The pages were taken as they are: check them before printing.");
+  return lines.join(QLatin1Char('\n'));
 }
 
 QString RepairedFileNote(const QString& file, const QString& repair) {

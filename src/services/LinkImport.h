@@ -52,13 +52,16 @@ std::optional<int> ImportPageCount(const QString& file, QString* problem);
 // the one message of a missing box. Nothing, with `problem`, when the file
 // cannot be read or a page of the range has no size a book's page can have
 // (each such page named); an empty list for a range outside the file. A
-// file that had to be repaired to be read gives its rows and `note`. A
-// range of 0 to 0 is the whole file. Under a `control`, progress is
+// file that had to be repaired to be read gives its rows and `note`; pages
+// whose contents will not print whole (they do not decode, do not read as
+// drawing, or would take more than any real page to draw) are taken and
+// named in `contentNote`. A range of 0 to 0 is the whole file. Under a `control`, progress is
 // reported and a cancel gives no rows and `cancelled`.
 struct LinkImportResult {
   QList<LinkRecord> rows;
   QString problem;
   QString note;
+  QString contentNote;
   QString boxMessage;
   qint32 boxCode = 3;  // the code the run ended with
   bool failed = false;
@@ -104,6 +107,11 @@ QString LinkedPageProblem(const pdf::SourceFacts& facts, const QString& file, in
 // own words.
 QString UndrawnPageText(const QString& file, int page, const QString& why);
 
+// What the links routes say of the pages they took whose contents will not
+// print whole, one line each (ContentProblemText), the first few of a long
+// list; empty for none.
+QString UnprintablePagesNote(const QStringList& pages);
+
 }  // namespace services
 
 namespace services {
@@ -114,13 +122,15 @@ namespace services {
 // keep their binding; `tooFewPages` then tells the user. Nothing changes
 // for a file that cannot be read, or whose page for a chosen row has no
 // size a book's page can have (`failed`, `problem`). A repaired file is
-// taken with `note`.
+// taken with `note`, pages whose contents will not print whole with
+// `contentNote`, as an import takes them.
 struct RelinkResult {
   qint32 relinked = 0;
   bool tooFewPages = false;
   bool failed = false;
   QString problem;
   QString note;
+  QString contentNote;
   QString boxMessage;
   qint32 boxCode = 3;
 };

@@ -46,6 +46,10 @@ std::optional<QString> bookPdfProblem(const QString& file, std::optional<QSizeF>
     return pages.problem.isEmpty()
                ? QStringLiteral("The PDF file \"%1\" cannot be read.").arg(QFileInfo(file).fileName())
                : pages.problem;
+  // The book is made of pages that will not print whole all the same, and
+  // the user is told once, with the repair: the links window that takes the
+  // pages next does not tell it again.
+  if (!pages.contentNote.isEmpty()) note += (note.isEmpty() ? QString() : QStringLiteral("\n")) + pages.contentNote;
   return std::nullopt;
 }
 

@@ -36,6 +36,9 @@ QList<UserMessage> CombineFileRead::messages() const {
   if (!unusable.isEmpty())
     said << UserMessage{QStringLiteral("Some pages of the PDF file cannot be used"),
                         pageLines(unusable, QStringLiteral("The other pages were added."))};
+  if (!unprintable.isEmpty())
+    said << UserMessage{QStringLiteral("Some pages of the PDF file may not print whole"),
+                        services::UnprintablePagesNote(unprintable)};
   for (const QString& repair : repairs)
     said << UserMessage{QStringLiteral("The PDF file was repaired while reading"), repair};
   return said;
@@ -50,6 +53,7 @@ CombineFileRead ReadCombineFile(const QString& file, const settings::Units& unit
     read.rows.clear();
     read.unusable.clear();
     read.repairs.clear();
+    read.unprintable.clear();
     read.refusal = UserMessage{title, why + QLatin1Char('\n') + kNoPageAdded};
     base::Log::write(QStringLiteral("Combine: ") + why);
     return read;
@@ -70,7 +74,11 @@ CombineFileRead ReadCombineFile(const QString& file, const settings::Units& unit
   for (int page = 1; page <= count; ++page) {
     if (control && (page - 1) % step == 0) {
       control->progress(page - 1, count, page == 1 ? message : QString());
-      if (control->cancelled()) return CombineFileRead{{}, {}, {}, {}, true};
+      if (control->cancelled()) {
+        CombineFileRead cancelled;
+        cancelled.cancelled = true;
+        return cancelled;
+      }
     }
     const int errorsBefore = int(engine.errorTexts().size());
     const std::optional<pdf::PdfRect> box = engine.GetInBBox(page, pdf::kMediaBox);
@@ -95,6 +103,10 @@ CombineFileRead ReadCombineFile(const QString& file, const settings::Units& unit
     row.widthText = settings::FormatMeasurement(row.width, units);
     row.heightText = settings::FormatMeasurement(row.height, units);
     read.rows.push_back(row);
+    // Read through once for the program: the run that combines the page
+    // finds it known.
+    if (const std::optional<pdf::ContentVerdict> content = engine.GetInContents(page); content && !content->sound())
+      read.unprintable << pdf::ContentProblemText(*content, page, name);
   }
   if (read.rows.isEmpty())
     return refuse(QStringLiteral("No page of the PDF file can be used"),
@@ -110,6 +122,9 @@ QList<UserMessage> CombineFolderRead::messages() const {
   if (!unreadable.isEmpty())
     said << UserMessage{QStringLiteral("Some PDF files of the folder cannot be read"),
                         unreadable.join(QLatin1Char('\n'))};
+  if (!unprintable.isEmpty())
+    said << UserMessage{QStringLiteral("Some pages of the PDF files may not print whole"),
+                        services::UnprintablePagesNote(unprintable)};
   if (!repairs.isEmpty())
     said << UserMessage{QStringLiteral("The PDF file was repaired while reading"), repairs.join(QLatin1Char('\n'))};
   return said;
@@ -133,7 +148,11 @@ CombineFolderRead ReadCombineFolder(const QString& folder, const settings::Units
       base::Log::write(QStringLiteral("Combine: ") + name + QStringLiteral(": ") + QString::fromUtf8(e.what()));
       one.refusal = UserMessage{QString(), QStringLiteral("The PDF file \"%1\" cannot be read.").arg(name)};
     }
-    if (one.cancelled) return CombineFolderRead{{}, {}, {}, true};
+    if (one.cancelled) {
+      CombineFolderRead cancelled;
+      cancelled.cancelled = true;
+      return cancelled;
+    }
     read.rows += one.rows;
     if (one.refusal) {
       // The reason without the outcome: the folder's message says it once.
@@ -142,6 +161,7 @@ CombineFolderRead ReadCombineFolder(const QString& folder, const settings::Units
       read.unreadable << name + QStringLiteral(": ") + QString(why).replace(QLatin1Char('\n'), QStringLiteral("; "));
     }
     read.unreadable += services::FirstRefusedPages(one.unusable);
+    read.unprintable += one.unprintable;
     read.repairs += one.repairs;
   }
   return read;

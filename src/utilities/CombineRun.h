@@ -43,13 +43,15 @@ struct CombineFileRead {
   std::optional<UserMessage> refusal;
   // The pages left out of a file whose other pages were taken, each with why.
   QStringList unusable;
+  // The pages taken whose contents will not print whole, each with why.
+  QStringList unprintable;
   // What qpdf repaired to read a file that was taken, each once.
   QStringList repairs;
   // The reading was cancelled: nothing to add, nothing to tell.
   bool cancelled = false;
 
   // What the window tells the user, in order: the refusal; or the pages
-  // left out, then the repair.
+  // left out, the pages that will not print whole, then the repair.
   QList<UserMessage> messages() const;
 };
 // Reads the file's pages for the combine list. A long book is read on a
@@ -67,6 +69,7 @@ CombineFileRead ReadCombineFile(const QString& file, const settings::Units& unit
 struct CombineFolderRead {
   QVector<CombinePageRow> rows;
   QStringList unreadable;
+  QStringList unprintable;
   QStringList repairs;
   bool cancelled = false;
 

@@ -114,6 +114,13 @@ std::optional<pdf::RasterResult> renderPicture(pdf::RasterSource& source, const 
               .arg(picture.xResolution, 0, 'f', 1);
       if (!notes->contains(note)) *notes << note;
     }
+    // The image shows what the renderer could draw of contents that do
+    // not decode or read as drawing: written, and said so.
+    if (notes && !picture.content.sound()) {
+      const QString note =
+          pdf::ContentProblemText(picture.content, p.PageNumber, QFileInfo(p.SourcePDFFile).fileName());
+      if (!notes->contains(note)) *notes << note;
+    }
     return picture;
   } catch (const std::exception& e) {
     if (error) *error = QString::fromStdString(e.what());

@@ -660,6 +660,28 @@ TEST_F(PaginationWindowTest, ABookFromAPdfIsCalledReadyOnlyWhenNothingWasFoundWr
   EXPECT_EQ(shown.count(QStringLiteral("Please check the pages of the new book")), 1)
       << shown.join(" | ").toStdString();
   EXPECT_EQ(shown.count(QStringLiteral("Your Book may be Ready for Printing!")), 0) << shown.join(" | ").toStdString();
+
+  // A4 pages the third of whose contents do not decode: the book is made,
+  // and that page named once, with the same note to check it.
+  messages.clear();
+  const QString broken = home.filePath(QStringLiteral("Broken.pdf"));
+  {
+    QPDF doc;
+    doc.emptyPDF();
+    for (int i = 0; i < 4; ++i) mediatest::addPage(doc, 595, 842, "0 g 10 10 50 50 re f");
+    QPDFObjectHandle bad = QPDFObjectHandle::newStream(&doc);
+    bad.replaceStreamData("never deflated", QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+    QPDFObjectHandle third = doc.getAllPages()[2];
+    third.replaceKey("/Contents", bad);
+    mediatest::writePdf(doc, broken);
+  }
+  bookFromPdf(broken);
+  ASSERT_TRUE(job->JobOpen);
+  ASSERT_EQ(messages.shown.size(), 1u) << messages.messages().join(" | ").toStdString();
+  EXPECT_EQ(messages.shown[0].message, QStringLiteral("Please check the pages of the new book"));
+  EXPECT_TRUE(messages.shown[0].explanation.startsWith(
+      "The contents of page 3 of \"Broken.pdf\" cannot be decoded: the page prints in part or not at all."))
+      << messages.shown[0].explanation.toStdString();
 }
 
 TEST_F(PaginationWindowTest, TheSheetIsCheckedWhereverItsSizesChange) {

@@ -279,8 +279,9 @@ TEST(CombineWindowOpening, HidesTheStartWindowUntilItCloses) {
 // cannot be read is refused with the reader's own reason, as every route
 // gives it; pages of no size or beyond any press are left out, each named
 // in the words the link routes use, and a file with none left is refused;
-// a repaired file is taken with a word of it. What is taken combines into a
-// sound file with no stand-in pages.
+// a repaired file, and one whose pages will not print whole, is taken with a
+// word of it. What is taken combines into a sound file with no stand-in
+// pages.
 TEST_F(CombineWindow, EachHostileFileIsRefusedOrTakenWithTheReadersReason) {
   struct Case {
     const char* message;  // empty: taken without a word
@@ -298,7 +299,11 @@ TEST_F(CombineWindow, EachHostileFileIsRefusedOrTakenWithTheReadersReason) {
        {"No page of the PDF file can be used", {"Page 2 of \"huge-page.pdf\" is 144000 x 144000 " + sizeRule}, 0}},
       {"1e30-box",
        {"No page of the PDF file can be used", {"Page 1 of \"1e30-box.pdf\" is 1e+30 x 1e+30 " + sizeRule}, 0}},
-      {"bomb", {"", {}, 2}},
+      {"bomb",
+       {"Some pages of the PDF file may not print whole",
+        {"Page 1 of \"bomb.pdf\": The page cannot be rendered: drawing it would take more than 256 MB of memory",
+         "\nThe pages were taken as they are: check them before printing."},
+        2}},
       {"repairable-xref",
        {"The PDF file was repaired while reading",
         {"The PDF file \"repairable-xref.pdf\" is damaged and was repaired while reading"},
@@ -321,7 +326,10 @@ TEST_F(CombineWindow, EachHostileFileIsRefusedOrTakenWithTheReadersReason) {
        {"The PDF file cannot be read", {"File error: \"empty.pdf\" is not a PDF file.\nNo page was added."}, 0}},
       {"truncated-page",
        {"The PDF file was repaired while reading", {"\"truncated-page.pdf\" is damaged and was repaired"}, 2}},
-      {"broken-content", {"", {}, 2}},
+      {"broken-content",
+       {"Some pages of the PDF file may not print whole",
+        {"The contents of page 2 of \"broken-content.pdf\" cannot be decoded: the page prints in part or not at all."},
+        2}},
       {"missing-object", {"", {}, 2}},
       {"branch-loop",
        {"The PDF file cannot be read",

@@ -849,8 +849,9 @@ TEST_F(LinkWindowTest, AFolderIsTakenFileByFileAndDrawnOnce) {
 // Every hostile file through the routes that take a file, by their buttons:
 // Import PDF.., Insert PDF.., PDF Folder.. and Relink... A file no route
 // may take is refused where it is chosen, with each bad page or the reason
-// named, and leaves the list as it was; a repaired file is taken with a
-// note; Save/Update after a refusal leaves the job unchanged.
+// named, and leaves the list as it was; a repaired file, and one with a page
+// that will not print whole, is taken with a note; Save/Update after a
+// refusal leaves the job unchanged.
 TEST_F(LinkWindowTest, HostileFilesAreRefusedOrNotedWhereTheyAreChosen) {
   struct Expect {
     bool taken;
@@ -861,7 +862,11 @@ TEST_F(LinkWindowTest, HostileFilesAreRefusedOrNotedWhereTheyAreChosen) {
       {"zero-page", {false, {"Page 1 of \"zero-page.pdf\" is 0 x 0 pt", "Page 2 of \"zero-page.pdf\""}, true}},
       {"huge-page", {false, {"Page 1 of \"huge-page.pdf\" is 144000 x 144000 pt", "at most 14400 pt", "Page 2"}, true}},
       {"1e30-box", {false, {"Page 1 of \"1e30-box.pdf\" is 1e+30 x 1e+30 pt", "Page 2 of"}, true}},
-      {"bomb", {true, {}, true}},
+      {"bomb", {true, {"Page 1 of \"bomb.pdf\": The page cannot be rendered", "taken as they are: check them"}, true}},
+      {"broken-flate", {true, {"page 2 of \"broken-flate.pdf\" cannot be decoded", "taken as they are"}, true}},
+      {"unparsable-content",
+       {true, {"page 2 of \"unparsable-content.pdf\" do not read as drawing (an unexpected", "taken as"}, true}},
+      {"number-contents", {true, {"page 2 of \"number-contents.pdf\" are a number, not drawing"}, true}},
       {"repairable-xref", {true, {"\"repairable-xref.pdf\" is damaged and was repaired while reading"}, true}},
       {"unrepairable-xref", {false, {"\"unrepairable-xref.pdf\"", "damaged and cannot be read"}, false}},
       {"encrypted", {false, {"\"encrypted.pdf\" is protected by a password"}, false}},
@@ -876,7 +881,10 @@ TEST_F(LinkWindowTest, HostileFilesAreRefusedOrNotedWhereTheyAreChosen) {
     ADD_FAILURE() << "no button " << caption.toStdString();
     return static_cast<controls::CanvasButtonClass*>(nullptr);
   };
-  for (const testsupport::HostilePdf& h : testsupport::hostilePdfs(hostile)) {
+  std::vector<testsupport::HostilePdf> files = testsupport::hostilePdfs(hostile);
+  for (const testsupport::UnprintablePage& u : testsupport::unprintablePagePdfs(hostile))
+    if (u.kind != "bomb") files.push_back({u.kind, u.file});
+  for (const testsupport::HostilePdf& h : files) {
     const Expect& e = expected.at(h.kind);
     // The folder route takes the file from a folder of its own.
     const QString folder = hostile.filePath(h.kind);

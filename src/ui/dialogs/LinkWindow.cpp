@@ -615,7 +615,10 @@ std::optional<QList<services::LinkRecord>> LinkWindow::readFilePages(const QStri
   if (!done || r.cancelled) return std::nullopt;
   showProblem(r.problem);
   if (r.rows.isEmpty()) return r.rows;
-  if (tellRepair) showProblem(r.note);
+  if (tellRepair) {
+    showProblem(r.note);
+    showProblem(r.contentNote);
+  }
   showProblem(r.boxMessage);
   return r.rows;
 }
@@ -718,6 +721,7 @@ void LinkWindow::RelinkSelected(const QString& file) {
   showProblem(r.problem);
   if (r.failed) return;
   showProblem(r.note);
+  showProblem(r.contentNote);
   showProblem(r.boxMessage);
   if (r.relinked > 0) setChanged();
   redraw();

@@ -51,7 +51,8 @@ class LinkWindow : public QDialog {
   void Event_Open();
   // Appends pages `first`..`last` of the file (all of them for 0, 0).
   // False when the user cancelled the reading: the list is as it was.
-  // `tellRepair` false: the caller has told the user of the file's repair.
+  // `tellRepair` false: the caller has told the user of the file's repair and
+  // of its pages that will not print whole.
   bool ImportFile(const QString& file, int first = 0, int last = 0, int boxCode = 3, bool tellRepair = true);
   // Appends the pages of each file in turn, as a folder gives them, and
   // draws the list once they are all in. False when the user cancelled a
