@@ -215,9 +215,28 @@ TEST(ImageToPdf, FolderRunGoesFromLastToFirstAndSkipsUnreadableImages) {
             (UserMessage{"No Image File Selected", "Please select an Image file to convert"}));
 }
 
+namespace {
+
+// A JPEG whose coded data holds, half way through its scan, bytes that
+// read as a marker no decoder gets past (a second frame header).
+QString brokenScanJpeg(const QString& path) {
+  writeJpeg(path, 200, 160, 0);
+  QByteArray bytes = mediatest::readAll(path);
+  const int scan = bytes.lastIndexOf("\xFF\xDA");
+  const int end = bytes.lastIndexOf("\xFF\xD9");
+  const int at = scan + (end - scan) / 2;
+  bytes[at] = char(0xFF);
+  bytes[at + 1] = char(0xC0);
+  mediatest::writeAll(path, bytes);
+  return path;
+}
+
+}  // namespace
+
 // A run that wrote no PDF says so, whatever the reason: an empty image, a
-// JPEG cut short in its picture data (its header still reads), a folder
-// whose images all fail or that holds none.
+// JPEG cut short in its picture data (its header still reads), one whose
+// picture data no decoder gets through, a folder whose images all fail or
+// that holds none.
 TEST(ImageToPdf, ARunThatWroteNothingFails) {
   QTemporaryDir dir;
   const QString empty = dir.filePath("empty/blank.jpg");
@@ -227,6 +246,8 @@ TEST(ImageToPdf, ARunThatWroteNothingFails) {
   const QString cut = writeJpeg(dir.filePath("cut/half.jpg"), 200, 160, 0);
   QByteArray bytes = mediatest::readAll(cut);
   mediatest::writeAll(cut, bytes.left(bytes.size() / 2));
+  QDir().mkpath(dir.filePath("broken"));
+  const QString broken = brokenScanJpeg(dir.filePath("broken/scan.jpg"));
   QDir().mkpath(dir.filePath("none"));
   mediatest::writeAll(dir.filePath("none/notes.txt"), "text");
   struct Case {
@@ -235,6 +256,7 @@ TEST(ImageToPdf, ARunThatWroteNothingFails) {
   } cases[] = {
       {{empty, {}}, "The image cannot be read"},
       {{cut, {}}, "Failed to insert the image into the pdf."},
+      {{broken, {}}, "Failed to insert the image into the pdf."},
       {{{}, dir.filePath("empty")}, "No PDF file was written"},
       {{{}, dir.filePath("cut")}, "No PDF file was written"},
       {{{}, dir.filePath("none")}, "No PDF file was written"},
@@ -249,6 +271,13 @@ TEST(ImageToPdf, ARunThatWroteNothingFails) {
     EXPECT_FALSE(control.messages.contains("Done"));
   }
   EXPECT_FALSE(QFileInfo::exists(ImagePdfOutputPath(cut)));
+  EXPECT_FALSE(QFileInfo::exists(ImagePdfOutputPath(broken)));
+  // The broken picture data is named with what the decoder met.
+  {
+    base::DirectRunControl control;
+    const QString said = ConvertImagesToPdf({broken, {}}, control).failure->explanation;
+    EXPECT_TRUE(said.contains("scan.jpg\" is damaged and cannot be decoded (")) << said.toStdString();
+  }
   // The images that failed are named.
   base::DirectRunControl control;
   const QString why = ConvertImagesToPdf({{}, dir.filePath("cut")}, control).failure->explanation;
@@ -256,4 +285,20 @@ TEST(ImageToPdf, ARunThatWroteNothingFails) {
   EXPECT_GT(why.size(), QString("half.jpg: Failed to insert the image into the pdf: ").size() + 10);
   // So is the empty image of a run of its own.
   EXPECT_TRUE(ConvertImagesToPdf({empty, {}}, control).failure->explanation.contains("blank.jpg"));
+}
+
+// Picture data damaged so that decoders go on past it, with a warning, is
+// taken as before: the PDF made from it passes the check readers make.
+TEST(ImageToPdf, AJpegDecodersGetThroughIsTaken) {
+  QTemporaryDir dir;
+  const QString image = writeJpeg(dir.filePath("smudged.jpg"), 200, 160, 0);
+  QByteArray bytes = mediatest::readAll(image);
+  const int scan = bytes.lastIndexOf("\xFF\xDA");
+  const int end = bytes.lastIndexOf("\xFF\xD9");
+  for (int i = scan + (end - scan) / 2; i < end; ++i) bytes[i] = 0;
+  mediatest::writeAll(image, bytes);
+  base::DirectRunControl control;
+  const RunResult result = ConvertImagesToPdf({image, {}}, control);
+  ASSERT_TRUE(result.done()) << (result.failure ? result.failure->explanation.toStdString() : std::string());
+  EXPECT_TRUE(mediatest::qpdfCheckClean(ImagePdfOutputPath(image)));
 }

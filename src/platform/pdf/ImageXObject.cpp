@@ -1,7 +1,14 @@
 #include "platform/pdf/ImageXObject.h"
 
 #include <QFile>
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
 #include <optional>
+#include <vector>
+// libjpeg's header wants the standard I/O types declared before it.
+#include <jpeglib.h>
+
 #include <qpdf/Pl_Buffer.hh>
 #include <qpdf/Pl_Flate.hh>
 
@@ -14,6 +21,58 @@ namespace {
 // A JPEG file is read whole to be embedded; beyond this it is not an image
 // for a printing sheet but a hostile or broken file.
 constexpr qint64 kMaxJpegBytes = 512LL * 1024 * 1024;
+
+struct JpegErrors {
+  jpeg_error_mgr base;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+void onJpegFailure(j_common_ptr info) {
+  auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+  (*info->err->format_message)(info, errors->message);
+  std::longjmp(errors->jump, 1);
+}
+
+// A damaged run of coded data is decoded past by every reader, with a
+// warning: only what stops the decoder refuses the file.
+void onJpegWarning(j_common_ptr, int) {}
+
+// Decodes the whole of a JPEG's coded data, at an eighth of its size (the
+// coded data is read all the same, the pixels barely made), into a row that
+// is dropped; false, with the decoder's words in `message`, when the
+// decoder cannot get through it. Kept free of C++ objects with destructors:
+// libjpeg leaves by longjmp.
+bool jpegDecodes(const unsigned char* data, unsigned long size, JSAMPLE* row, size_t rowBytes, char* message) {
+  jpeg_decompress_struct info;
+  JpegErrors errors;
+  info.err = jpeg_std_error(&errors.base);
+  errors.base.error_exit = onJpegFailure;
+  errors.base.emit_message = onJpegWarning;
+  errors.message[0] = '\0';
+  if (setjmp(errors.jump)) {
+    jpeg_destroy_decompress(&info);
+    std::snprintf(message, JMSG_LENGTH_MAX, "%s", errors.message);
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, data, size);
+  jpeg_read_header(&info, TRUE);
+  info.scale_num = 1;
+  info.scale_denom = 8;
+  info.dct_method = JDCT_IFAST;
+  jpeg_start_decompress(&info);
+  if (size_t(info.output_width) * size_t(info.output_components) > rowBytes) {
+    jpeg_destroy_decompress(&info);
+    std::snprintf(message, JMSG_LENGTH_MAX, "%s", "its picture is larger than its header says");
+    return false;
+  }
+  JSAMPROW rows[1] = {row};
+  while (info.output_scanline < info.output_height) jpeg_read_scanlines(&info, rows, 1);
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return true;
+}
 
 std::string deflate(const std::string& data) {
   Pl_Buffer buffer("image data");
@@ -95,6 +154,19 @@ QPDFObjectHandle ImageXObject::create(QPDF& pdf, const QString& path, int index,
     // last scan's start (an embedded thumbnail's end lies before it).
     if (bytes.lastIndexOf("\xFF\xD9") < bytes.lastIndexOf("\xFF\xDA"))
       throw ImageError(ImageError::Kind::File, "The JPEG file \"" + path.toStdString() + "\" is incomplete.");
+    // Coded data damaged so that no decoder gets through it (a marker
+    // where none belongs, a table it never defined) would make a PDF that
+    // readers refuse, or that fails at the press: the file is decoded once
+    // here, as every reader will, and refused by name.
+    {
+      std::vector<JSAMPLE> row(size_t(info.width / 8 + 2) * size_t(std::max(1, info.components)));
+      char message[JMSG_LENGTH_MAX];
+      if (!jpegDecodes(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                       static_cast<unsigned long>(bytes.size()), row.data(), row.size(), message))
+        throw ImageError(ImageError::Kind::File, "The JPEG file \"" + path.toStdString() +
+                                                     "\" is damaged and cannot be decoded (" + std::string(message) +
+                                                     ").");
+    }
     const char* space = info.components == 1 ? "/DeviceGray" : info.components == 4 ? "/DeviceCMYK" : "/DeviceRGB";
     QPDFObjectHandle stream = imageStream(pdf, info.width, info.height, space, 8);
     if (info.components == 4 && info.jpegAdobe) stream.getDict().replaceKey("/Decode", decodeArray(4, true));
