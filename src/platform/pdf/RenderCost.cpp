@@ -435,8 +435,17 @@ void RenderCost::otherStreams(QPDFObjectHandle object, int depth) {
     return;
   }
   if (object.isDictionary()) {
+    const bool keep = object.isIndirect();
+    if (keep) {
+      if (auto known = resourceCosts_.find(object.getObjGen()); known != resourceCosts_.end()) {
+        add(known->second);
+        return;
+      }
+    }
+    const double before = total_;
     for (auto& [key, value] : object.ditems())
       if (key != "/Parent") otherStreams(value, depth + 1);
+    if (keep && !overLimit()) resourceCosts_[object.getObjGen()] = total_ - before;
   } else if (object.isArray()) {
     for (QPDFObjectHandle item : object.getArrayAsVector()) otherStreams(item, depth + 1);
   }

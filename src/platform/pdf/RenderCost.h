@@ -60,6 +60,10 @@ class RenderCost {
   // The decoded size of each font file, profile and the like fully counted
   // so far: pages that share them are costed without decoding them again.
   std::map<QPDFObjGen, double> streamCosts_;
+  // The same of a resource dictionary (a font and what it reaches): the
+  // pages of a book share a few fonts, whose dictionaries were walked again
+  // for every page.
+  std::map<QPDFObjGen, double> resourceCosts_;
 };
 
 }  // namespace pdf
