@@ -129,6 +129,64 @@ TEST(RasterRenderer, ReportsBrokenEncryptedAndMissingInput) {
   EXPECT_TRUE(isRed(RasterRenderer::renderFile(locked, 0, RasterBox::Media, 72, {}, "user").image.pixel(190, 10)));
 }
 
+// A page found in a file read from disk is rendered with what it draws
+// and what it inherits from its branch of the tree (resources given there
+// directly, a form that names itself among its own resources), its
+// annotation and its place in the tree left out; and without reading the
+// rest of the tree, which here holds a branch that lists itself.
+TEST(RasterRenderer, APageFoundInItsTreeRendersWithWhatItInheritsAlone) {
+  QTemporaryDir folder;
+  const QString file = folder.filePath("branches.pdf");
+  {
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
+    QPDFObjectHandle form = QPDFObjectHandle::newStream(&pdf, "0 g 0 0 20 20 re f\n");
+    form.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    form.getDict().replaceKey("/BBox", QPDFObjectHandle::newFromRectangle({0, 0, 200, 100}));
+    form.getDict().replaceKey("/Resources", QPDFObjectHandle::parse("<< /XObject << >> >>"));
+    form.getDict().getKey("/Resources").getKey("/XObject").replaceKey("/Self", form);
+    QPDFObjectHandle branch = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Pages /Count 2 >>"));
+    branch.replaceKey("/Parent", root);
+    branch.replaceKey("/Resources", QPDFObjectHandle::parse("<< /XObject << >> >>"));
+    branch.getKey("/Resources").getKey("/XObject").replaceKey("/Fm0", form);
+    std::vector<QPDFObjectHandle> kids;
+    for (const char* colour : {"1 0 0 rg", "0 0 1 rg"}) {
+      QPDFObjectHandle page =
+          pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 200 100] >>"));
+      page.replaceKey("/Parent", branch);
+      page.replaceKey("/Contents", QPDFObjectHandle::newStream(
+                                       &pdf, std::string("q /Fm0 Do Q ") + colour + " 180 80 20 20 re f\n"));
+      QPDFObjectHandle note = pdf.makeIndirectObject(
+          QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Square /Rect [80 30 120 70] /C [0 1 0] >>"));
+      note.replaceKey("/P", page);
+      page.replaceKey("/Annots", QPDFObjectHandle::newArray({note}));
+      kids.push_back(page);
+    }
+    branch.replaceKey("/Kids", QPDFObjectHandle::newArray(kids));
+    QPDFObjectHandle loop = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Pages /Count 1 >>"));
+    loop.replaceKey("/Parent", root);
+    loop.replaceKey("/Kids", QPDFObjectHandle::newArray({loop}));
+    root.replaceKey("/Kids", QPDFObjectHandle::newArray({branch, loop}));
+    root.replaceKey("/Count", QPDFObjectHandle::newInteger(3));
+    writePdf(pdf, file);
+  }
+  QPDF pdf;
+  pdf.processFile(QFile::encodeName(file).constData());
+  QPDFObjectHandle pages = pdf.getRoot().getKey("/Pages").getKey("/Kids").getArrayItem(0).getKey("/Kids");
+  for (int n = 0; n < 2; ++n) {
+    SCOPED_TRACE(n);
+    const QImage picture = RasterRenderer::render(pdf, pages.getArrayItem(n), RasterBox::Media, 72).image;
+    ASSERT_EQ(picture.size(), QSize(200, 100));
+    EXPECT_TRUE(isBlack(picture.pixel(10, 90))) << "the inherited form was not drawn";
+    const QRgb corner = picture.pixel(190, 10);
+    EXPECT_TRUE(n == 0 ? isRed(corner) : qBlue(corner) > 200 && qRed(corner) < 60) << "the page's own contents";
+    EXPECT_TRUE(isWhite(picture.pixel(100, 50))) << "the annotation was drawn";
+  }
+  // The source file is as it was read: nothing was made indirect in it.
+  EXPECT_FALSE(pdf.getRoot().getKey("/Pages").getKey("/Kids").getArrayItem(0).getKey("/Resources").isIndirect());
+}
+
 namespace {
 
 struct TiffFacts {

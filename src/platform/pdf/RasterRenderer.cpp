@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QPdfDocument>
 #include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -86,6 +89,84 @@ void refuseKnown(const ContentVerdict& verdict) {
 QByteArray onePageCopy(QPDF& source, QPDFPageObjectHelper page, RasterBox which, const ContentVerdict* known = nullptr,
                        std::optional<ContentVerdict>* found = nullptr);
 
+// A node of a page tree, a page or a branch, told by its type alone.
+bool isPageNode(QPDFObjectHandle object) {
+  if (!object.isDictionary()) return false;
+  QPDFObjectHandle type = object.getKey("/Type");
+  return type.isName() && (type.getName() == "/Page" || type.getName() == "/Pages");
+}
+
+// What a page draws with, copied into `out` by a walk of its own. qpdf's
+// copier asks of every object it meets whether it is a node of the page
+// tree, and answers by walking the source's whole tree the first time: the
+// page picker shows one page of a long book on the window's thread, and
+// the first would wait for every page of the book to be read. A page or a
+// branch met on the way (an annotation's, a bead's) is left out, as qpdf's
+// copier leaves it.
+class PageObjectCopier {
+ public:
+  explicit PageObjectCopier(QPDF& out) : out_(out) {}
+
+  QPDFObjectHandle copy(QPDFObjectHandle from) {
+    QPDFObjectHandle result = value(from, 0);
+    // Indirect objects met get their copy's number at once and are filled
+    // in from the queue, so that a loop among them ends and no chain of
+    // references goes deeper than one object's own nesting.
+    for (; next_ < queue_.size(); ++next_) {
+      QPDFObjectHandle source = queue_[next_].first, target = queue_[next_].second;
+      if (!source.isStream()) {
+        out_.replaceReserved(target, value(source, -1));
+        continue;
+      }
+      QPDFObjectHandle dict = source.getDict(), targetDict = target.getDict();
+      // The data as stored, under its own filters.
+      target.replaceStreamData(source.getRawStreamData(), value(dict.getKey("/Filter"), 1),
+                               value(dict.getKey("/DecodeParms"), 1));
+      for (const auto& [key, item] : dict.getDictAsMap())
+        if (key != "/Length" && key != "/Filter" && key != "/DecodeParms") targetDict.replaceKey(key, value(item, 1));
+    }
+    return result;
+  }
+
+ private:
+  // `depth` -1 copies an indirect object's own value.
+  QPDFObjectHandle value(QPDFObjectHandle from, int depth) {
+    if (depth >= 0 && from.isIndirect()) {
+      const auto found = copies_.find(from.getObjGen());
+      if (found != copies_.end()) return found->second;
+      QPDFObjectHandle to;
+      if (from.isStream())
+        to = out_.newStream();
+      else if (isPageNode(from))
+        to = QPDFObjectHandle::newNull();
+      else
+        // Not a null: a dictionary drops a key set to one.
+        to = QPDFObjectHandle::newReserved(&out_);
+      copies_.emplace(from.getObjGen(), to);
+      if (to.isIndirect()) queue_.emplace_back(from, to);
+      return to;
+    }
+    // The parser nests direct objects only so deep; more is a damaged file.
+    if (depth > 100) fileError("The page cannot be rendered: its resources are nested too deeply.");
+    if (from.isArray()) {
+      std::vector<QPDFObjectHandle> items;
+      for (QPDFObjectHandle item : from.getArrayAsVector()) items.push_back(value(item, depth + 1));
+      return QPDFObjectHandle::newArray(items);
+    }
+    if (from.isDictionary()) {
+      QPDFObjectHandle to = QPDFObjectHandle::newDictionary();
+      for (const auto& [key, item] : from.getDictAsMap()) to.replaceKey(key, value(item, depth + 1));
+      return to;
+    }
+    return from.shallowCopy();
+  }
+
+  QPDF& out_;
+  std::map<QPDFObjGen, QPDFObjectHandle> copies_;
+  std::vector<std::pair<QPDFObjectHandle, QPDFObjectHandle>> queue_;
+  size_t next_ = 0;
+};
+
 QByteArray onePageCopy(QPDF& source, int pageIndex, RasterBox which) {
   std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(source).getAllPages();
   if (pageIndex < 0 || pageIndex >= static_cast<int>(pages.size()))
@@ -93,7 +174,7 @@ QByteArray onePageCopy(QPDF& source, int pageIndex, RasterBox which) {
   return onePageCopy(source, pages[static_cast<size_t>(pageIndex)], which);
 }
 
-QByteArray onePageCopy(QPDF& source, QPDFPageObjectHelper page, RasterBox which, const ContentVerdict* known,
+QByteArray onePageCopy(QPDF&, QPDFPageObjectHelper page, RasterBox which, const ContentVerdict* known,
                        std::optional<ContentVerdict>* found) {
   // The renderer has no bound of its own: a page that would take more than
   // ours never reaches it.
@@ -112,18 +193,20 @@ QByteArray onePageCopy(QPDF& source, QPDFPageObjectHelper page, RasterBox which,
 
   QPDF copy;
   copy.emptyPDF();
-  QPDFObjectHandle copied = copy.copyForeignObject(page.getObjectHandle());
-  if (resources.isDictionary() && !page.getObjectHandle().hasKey("/Resources")) {
-    // Inherited resources: qpdf copies only indirect objects across files.
-    if (!resources.isIndirect()) resources = source.makeIndirectObject(resources);
-    copied.replaceKey("/Resources", copy.copyForeignObject(resources));
-  }
+  PageObjectCopier copier(copy);
+  QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
+  // Annotations are not part of what is placed on a sheet; the page's place
+  // in its tree is the one-page file's own.
+  for (const auto& [key, value] : page.getObjectHandle().getDictAsMap())
+    if (key != "/Parent" && key != "/Annots") dict.replaceKey(key, copier.copy(value));
+  // Resources the page inherits from its tree become its own.
+  if (resources.isDictionary() && !page.getObjectHandle().hasKey("/Resources"))
+    dict.replaceKey("/Resources", copier.copy(resources));
+  QPDFObjectHandle copied = copy.makeIndirectObject(dict);
   if (rotate.isInteger()) copied.replaceKey("/Rotate", QPDFObjectHandle::newInteger(rotate.getIntValue()));
   copied.replaceKey("/MediaBox", QPDFObjectHandle::newFromRectangle(
                                      isRectangle(media) ? normalized(media.getArrayAsRectangle()) : box));
   copied.replaceKey("/CropBox", QPDFObjectHandle::newFromRectangle(box));
-  // Annotations are not part of what is placed on a sheet.
-  copied.removeKey("/Annots");
   QPDFPageDocumentHelper(copy).addPage(QPDFPageObjectHelper(copied), false);
 
   QPDFWriter writer(copy);
