@@ -203,3 +203,76 @@ TEST(PdfPageRendererTest, RendersPagesOfARealFileAtTheTargetSize) {
   EXPECT_TRUE(renderer.render(junk, 1, QSize(228, 263)).isNull());
   EXPECT_FALSE(renderer.render(file, 1, QSize(228, 263)).isNull());  // back to the good file
 }
+
+#include <QDir>
+
+#include "platform/pdf/SourceStore.h"
+#include "support/HostilePdfs.h"
+
+namespace {
+// Pages of the sizes given, each with its turn.
+QString sizedPages(const QString& path, const std::vector<std::array<int, 3>>& pages) {
+  QPDF pdf;
+  pdf.emptyPDF();
+  for (const auto& [width, height, rotate] : pages) {
+    QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Page /MediaBox [0 0 " + std::to_string(width) + " " + std::to_string(height) +
+        "] /Rotate " + std::to_string(rotate) + " /Resources << >> >>"));
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "0 g 10 10 20 20 re f\n"));
+    pdf.addPage(page, false);
+  }
+  testsupport::hostile::write(pdf, path, false);
+  return path;
+}
+}  // namespace
+
+// The picker shows each page of a long book at its own size and turn, taken
+// from the program's one reading of the file: showing a page reads that
+// page and parses nothing again. A file changed on disk shows as it is now;
+// a page its tree cannot give, or a file that is no PDF, shows nothing.
+TEST(PdfPageRendererTest, ShowsEachPageFromTheProgramsReadingOfTheFile) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("book.pdf");
+  std::vector<std::array<int, 3>> pages(300, {200, 300, 0});
+  pages[149] = {300, 200, 0};
+  pages[298] = {200, 300, 90};
+  sizedPages(file, pages);
+  pdf::SourceStore& store = pdf::SourceStore::shared();
+  store.clear();
+  // The window counts the pages of the file before the picker shows one.
+  ASSERT_TRUE(store.facts(file).facts);
+  const long long parses = store.parses(), read = store.pagesRead();
+  PdfPageRenderer renderer;
+  const QSize target(228, 263);
+  struct Shown {
+    int page;
+    QSize size;
+  } shown[] = {{1, {175, 263}}, {150, {228, 152}}, {299, {228, 152}}, {300, {175, 263}}};
+  for (const Shown& s : shown) {
+    const QImage picture = renderer.render(file, s.page, target);
+    EXPECT_EQ(picture.size(), s.size) << s.page;
+    if (!picture.isNull()) {
+      EXPECT_EQ(QColor(picture.pixel(picture.width() / 2, picture.height() / 2)), QColor(Qt::white)) << s.page;
+    }
+  }
+  EXPECT_TRUE(renderer.render(file, 301, target).isNull());
+  EXPECT_EQ(store.parses(), parses) << "the file was parsed again";
+  EXPECT_EQ(store.pagesRead() - read, 4) << "the pages shown were not read, one each, through the program's reading of the file";
+
+  // The file rewritten: fewer pages, other sizes.
+  sizedPages(file, {{400, 100, 0}, {100, 400, 270}});
+  EXPECT_EQ(renderer.render(file, 1, target).size(), QSize(228, 57));
+  EXPECT_EQ(renderer.render(file, 2, target).size(), QSize(228, 57));
+  EXPECT_TRUE(renderer.render(file, 150, target).isNull());
+
+  // A tree that leads back into itself, a file of no bytes, a branch that
+  // holds itself behind the second page: nothing where the tree fails, and
+  // never an error report.
+  const QDir hostile(dir.filePath("hostile"));
+  QDir().mkpath(hostile.path());
+  EXPECT_TRUE(renderer.render(testsupport::pageLoopPdf(hostile.filePath("loop.pdf")), 1, target).isNull());
+  EXPECT_TRUE(renderer.render(testsupport::emptyPdf(hostile.filePath("empty.pdf")), 1, target).isNull());
+  const QString branchLoop = testsupport::branchLoopPdf(hostile.filePath("branch-loop.pdf"));
+  EXPECT_EQ(renderer.render(branchLoop, 1, target).size(), QSize(175, 263));
+  EXPECT_TRUE(renderer.render(branchLoop, 2, target).isNull());
+}

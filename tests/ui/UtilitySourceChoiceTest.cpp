@@ -175,7 +175,8 @@ TEST_F(UtilitySourceChoice, AFileWithSomeUnusablePagesIsTakenWithTheirNames) {
 
 // A long file is read on a worker under the progress window, with its bar
 // and Cancel, while the window's event loop goes on; Cancel there leaves the
-// window with the file it had, and the file read to its end is taken whole.
+// window with the file it had, and the file read to its end is taken whole,
+// read there for the picker too.
 TEST_F(UtilitySourceChoice, ALongFileIsReadUnderTheProgressWindowWhoseCancelKeepsTheFileBefore) {
   const QString longFile =
       utiltest::writeArtPdf(QDir(dir.path()).filePath("long.pdf"), std::vector<utiltest::PageSpec>(600, {300, 200}));
@@ -207,10 +208,13 @@ TEST_F(UtilitySourceChoice, ALongFileIsReadUnderTheProgressWindowWhoseCancelKeep
 
     watch.reset();
     watch.cancel = false;
+    watch.file = longFile;
+    pdf::SourceStore::shared().forget(longFile);
     dialogs.answer(longFile);
     kind.choose(*w);
     EXPECT_GT(watch.ticksWhileReading, 0) << "the window's event loop stood still while the file was read";
     EXPECT_FALSE(watch.open);
+    EXPECT_TRUE(watch.fileKnownAtClose) << "the picker's page is read on the window's thread";
     const Held taken = kind.held(*w);
     EXPECT_EQ(taken.file, longFile);
     EXPECT_EQ(taken.pickerFile, longFile);

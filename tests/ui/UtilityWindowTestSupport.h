@@ -13,6 +13,7 @@
 #include "../utilities/UtilityTestSupport.h"
 #include "base/Progress.h"
 #include "output/OutputLauncher.h"
+#include "platform/pdf/SourceStore.h"
 #include "support/TempSupportFolders.h"
 
 namespace utilwindowtest {
@@ -87,7 +88,10 @@ class ReadingWatch : public base::ProgressView {
     maximum = max;
     if (open && max > 0) highest = std::max(highest, value);
   }
-  void closeWindow() override { open = false; }
+  void closeWindow() override {
+    open = false;
+    if (!file.isEmpty()) fileKnownAtClose = bool(pdf::SourceStore::shared().known(file));
+  }
   // Forgets what an earlier reading showed.
   void reset() {
     cancelMode = -1;
@@ -106,6 +110,11 @@ class ReadingWatch : public base::ProgressView {
   int highest = -1;
   int ticksWhileReading = 0;
   QString message;
+  // Whether the program's store had read `file` as the window closed: the
+  // page the window's picker shows next is then taken from that reading,
+  // not read on the window's thread.
+  QString file;
+  bool fileKnownAtClose = false;
 
  private:
   QTimer timer_;

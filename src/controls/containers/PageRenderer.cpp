@@ -1,20 +1,15 @@
 #include "controls/containers/PageRenderer.h"
 
-#include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QPainter>
 #include <cmath>
-#include <memory>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
+#include <optional>
 
 #include "base/ErrorReporting.h"
 #include "base/Log.h"
+#include "platform/pdf/PdfError.h"
+#include "platform/pdf/PdfImportSource.h"
 #include "platform/pdf/RasterRenderer.h"
+#include "platform/pdf/SourceStore.h"
 
 namespace controls {
 
@@ -27,48 +22,44 @@ QSize PageRenderer::fittedSize(QSizeF pageSize, QSize target) {
                std::max(1, int(std::lround(pageSize.height() * scale))));
 }
 
-struct PdfPageRenderer::State {
-  QMutex mutex;
-  QString file;
-  QDateTime modified;
-  std::unique_ptr<QPDF> document;
-};
-
-PdfPageRenderer::PdfPageRenderer() : state_(new State) {}
-PdfPageRenderer::~PdfPageRenderer() { delete state_; }
-
 bool PdfPageRenderer::exists(const QString& file) const { return !file.isEmpty() && QFileInfo::exists(file); }
 
 QImage PdfPageRenderer::render(const QString& file, int page, QSize target) {
   try {
-    QMutexLocker lock(&state_->mutex);
-    const QFileInfo info(file);
-    if (!info.isFile()) return QImage();
-    if (!state_->document || state_->file != info.absoluteFilePath() || state_->modified != info.lastModified()) {
-      state_->document.reset();
-      state_->file = info.absoluteFilePath();
-      state_->modified = info.lastModified();
-      auto document = std::make_unique<QPDF>();
-      document->setSuppressWarnings(true);
-      document->processFile(QFile::encodeName(state_->file).constData());
-      state_->document = std::move(document);
+    if (page < 1 || !QFileInfo(file).isFile()) return QImage();
+    pdf::SourceStore& store = pdf::SourceStore::shared();
+    const pdf::SourceStore::Read read = store.facts(file);
+    if (!read.facts) {
+      base::Log::write(QStringLiteral("Page picker: ") + (read.problem ? read.problem->message : QString()));
+      return QImage();
     }
-    QPDF& document = *state_->document;
-    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(document).getAllPages();
-    if (page < 1 || page > static_cast<int>(pages.size())) return QImage();
-    QPDFPageObjectHelper& helper = pages[static_cast<size_t>(page - 1)];
-    QPDFObjectHandle box = helper.getMediaBox();
-    if (!box.isRectangle()) return QImage();
-    const QPDFObjectHandle::Rectangle r = box.getArrayAsRectangle();
-    QSizeF points(std::fabs(r.urx - r.llx), std::fabs(r.ury - r.lly));
-    QPDFObjectHandle rotate = helper.getAttribute("/Rotate", false);
-    if (rotate.isInteger() && ((rotate.getIntValue() % 180) + 180) % 180 == 90) points.transpose();
+    // A page the file lacks, or one its tree cannot give, shows nothing.
+    const pdf::PageFacts* facts = read.facts->page(page);
+    const std::optional<pdf::PdfRect> media = facts ? facts->box(pdf::kMediaBox) : std::nullopt;
+    if (!media) return QImage();
+    QSizeF points(std::fabs(media->Right - media->Left), std::fabs(media->Top - media->Bottom));
+    if (facts->rotate % 180 == 90) points.transpose();
     const QSize size = fittedSize(points, target);
     if (size.isEmpty()) return QImage();
-    return pdf::RasterRenderer::render(document, page - 1, pdf::RasterBox::Media, 0, size).image;
-  } catch (const pdf::RasterError& e) {
-    base::Log::write(QStringLiteral("Page picker: ") + QString::fromStdString(e.what()));
-    return QImage();
+    QImage picture;
+    QString why;
+    pdf::SourceProblem unreadable;
+    const bool opened = store.withSource(
+        file,
+        [&](pdf::PdfImportSource& source) {
+          try {
+            if (page > source.pageCount()) return;
+            picture = pdf::RasterRenderer::render(source.pdf(), source.page(page), pdf::RasterBox::Media, 0, size).image;
+          } catch (const pdf::RasterError& e) {
+            why = QString::fromStdString(e.what());
+          } catch (const pdf::PdfException& e) {
+            why = e.error().message;
+          }
+        },
+        &unreadable);
+    if (!opened) why = unreadable.message;
+    if (!why.isEmpty()) base::Log::write(QStringLiteral("Page picker: ") + why);
+    return picture;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("TF_Drawing_Engine-001"));
     return QImage();

@@ -23,19 +23,15 @@ class PageRenderer {
 };
 
 // The renderer over the PDF layer: the page's media box, fitted to the
-// target. It keeps the last file's document open (reopened when the file
-// changes on disk), so stepping through pages does not parse the file again
-// for every page.
+// target. The page is taken from the program's one reading of the file, the
+// one that counted its pages for the window: stepping through pages parses
+// nothing again, and finding a page of a long book reads the page tree on
+// the way to it, not every page before it. A file changed on disk is read
+// afresh.
 class PdfPageRenderer : public PageRenderer {
  public:
-  PdfPageRenderer();
-  ~PdfPageRenderer() override;
   bool exists(const QString& file) const override;
   QImage render(const QString& file, int page, QSize target) override;
-
- private:
-  struct State;
-  State* state_;
 };
 
 }  // namespace controls

@@ -5,6 +5,7 @@
 
 #include "base/BlockingWork.h"
 #include "base/MessageService.h"
+#include "platform/pdf/SourceStore.h"
 #include "services/FileSelection.h"
 #include "settings/Store.h"
 #include "utilities/PdfToImageRun.h"
@@ -50,7 +51,14 @@ bool OnePdfFileWindow::GetPDFFileDetails(const QString& file, bool tell) {
   const settings::Units units = settings::Store::current().units;
   try {
     if (!base::RunBlockingWork(
-            [&](base::WorkControl& control) { source = utilities::ReadUtilitySource(file, units, &control); },
+            [&](base::WorkControl& control) {
+              source = utilities::ReadUtilitySource(file, units, &control);
+              // The picker shows the pages from the program's one reading
+              // of the file: made here, the first page shown does not wait
+              // on the window's thread for a long book's tree to be read.
+              if (!source.cancelled && !source.refusal)
+                pdf::SourceStore::shared().facts(file, [&control] { return control.cancelled(); });
+            },
             QStringLiteral("Reading the pages of ") + QFileInfo(file).fileName() + QStringLiteral("..")) ||
         source.cancelled)
       return false;
