@@ -295,7 +295,9 @@ TEST_F(LinkStatusCheckTest, EachOfManyMovedFilesIsFoundByItsOwnName) {
     QString file;
     if (i % 3 == 0) file = jobs.filePath(name);
     if (i % 3 == 1) file = links.filePath(name);
-    if (!file.isEmpty()) ASSERT_TRUE(QFile::copy(one, file));
+    if (!file.isEmpty()) {
+      ASSERT_TRUE(QFile::copy(one, file));
+    }
     where[name] = file;
     link("/elsewhere/" + name, 1);
   }
