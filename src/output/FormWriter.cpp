@@ -98,7 +98,9 @@ void FormWriter::moveHeldIntoPlace(QList<Notice>& notices) {
       unlist(file);
       continue;
     }
-    const int at = exported_.indexOf(file);
+    // The held files are the last ones written: looked for from the end, a
+    // long run's list is not gone through once for every side it held.
+    const int at = int(exported_.lastIndexOf(file));
     if (at >= 0) exported_[at] = target;
   }
   held_.clear();

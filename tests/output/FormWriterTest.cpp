@@ -122,8 +122,10 @@ TEST_F(FormWriterTest, CompleteFormsLandInBatchesOfASyncsWorth) {
     EXPECT_EQ(read(inOut(number, false)), "this run") << number;
     EXPECT_EQ(read(inOut(number, true)), "this run") << number;
   }
-  EXPECT_EQ(writer.files().size(), FormWriter::kFilesPerSync);
-  EXPECT_EQ(writer.files().first(), inOut(1, false));
+  // Each held front is listed where it landed, in the order written.
+  QStringList landed;
+  for (int number = 1; number <= forms; ++number) landed << inOut(number, false) << inOut(number, true);
+  EXPECT_EQ(writer.files(), landed);
 }
 
 // At a cancel the run finishes: what was written lands, the front of a form
