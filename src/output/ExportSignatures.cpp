@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QSet>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -58,10 +59,16 @@ bool outputFolderUsable(const QString& folder) {
   return true;
 }
 
+// The entries in their first order, each once: a side is named once for
+// each of its blank cells, thousands of them in a long book.
 QStringList distinct(const QStringList& list) {
   QStringList result;
+  QSet<QString> seen;
   for (const QString& entry : list)
-    if (!result.contains(entry)) result << entry;
+    if (!seen.contains(entry)) {
+      seen.insert(entry);
+      result << entry;
+    }
   return result;
 }
 
