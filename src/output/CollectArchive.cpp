@@ -141,6 +141,9 @@ bool CollectArchive() {
                     QStringLiteral("File") + LE + QString(66, QLatin1Char('-')) + LE;
     QHash<QString, QString> gathered;  // row key -> name in "PDF Links"
     QHash<QString, QString> bySource;  // found file -> name in "PDF Links"
+    // A book's rows name its file a thousand times: its pages are counted
+    // once, not read anew for every row.
+    QHash<QString, std::optional<int>> pageCounts;  // found file -> its pages
     QStringList failedCopies;
     for (; !rows->atEnd(); rows->moveNext()) {
       const QString storedName = rows->field(QStringLiteral("Name")).text();
@@ -158,7 +161,9 @@ bool CollectArchive() {
       if (!found) {
         status = QStringLiteral("File Missing");
       } else {
-        const std::optional<int> pages = services::ReadPdfPageCount(*found);
+        auto counted = pageCounts.constFind(*found);
+        if (counted == pageCounts.constEnd()) counted = pageCounts.insert(*found, services::ReadPdfPageCount(*found));
+        const std::optional<int> pages = *counted;
         status = pages && pageNumber <= *pages ? QStringLiteral("OK") : QStringLiteral("Page Missing");
         // Only a file that opens as a PDF is worth gathering.
         if (pages && !name.isEmpty()) {
