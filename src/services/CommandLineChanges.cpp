@@ -11,8 +11,12 @@ namespace {
 
 settings::Value valueOfKind(const settings::Value& old, const QString& text) {
   switch (old.kind()) {
-    case settings::Value::Kind::Integer:
-      return settings::Value(text.toInt());
+    case settings::Value::Kind::Integer: {
+      // A whole number stays one; a fraction is not cut to one.
+      bool whole = false;
+      const qint32 n = text.trimmed().toInt(&whole);
+      return whole ? settings::Value(n) : settings::Value(text.toDouble());
+    }
     case settings::Value::Kind::Double:
       return settings::Value(text.toDouble());
     case settings::Value::Kind::Boolean:

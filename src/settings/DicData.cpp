@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -149,7 +150,14 @@ void readLine(Dictionary& dictionary, const QString& line) {
   if (code == QLatin1String("8")) {
     dictionary.set(key, Value(unescapeField(value)));
   } else if (code == QLatin1String("2") || code == QLatin1String("5")) {
-    dictionary.set(key, Value(StoredNumber(value)));
+    const double number = StoredNumber(value);
+    // A whole number is read back in the kind it was written in: read as a
+    // Double it would be written back as one, and a job nothing changed
+    // would differ from its document in every such key.
+    if (code == QLatin1String("2") && number >= INT32_MIN && number <= INT32_MAX && number == std::trunc(number))
+      dictionary.set(key, Value(qint32(number)));
+    else
+      dictionary.set(key, Value(number));
   } else if (code == QLatin1String("11")) {
     if (value == QLatin1String("True")) dictionary.set(key, Value(true));
   } else if (code == QLatin1String("7")) {

@@ -78,11 +78,14 @@ TEST(DicData, WorkedExampleIsByteExact) {
   const DictionaryRef back = DecodeDicData(dicData);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->count(), 4);
-  EXPECT_EQ(back->value("HorizontalRepeatField"), Value(2.0));
+  // Each number in the kind it was written in: the text written again is the
+  // same, so a job read and written back unchanged holds what it held.
+  EXPECT_EQ(back->value("HorizontalRepeatField"), Value(2));
   EXPECT_EQ(back->value("MediaWidthField"), Value(612.5));
   EXPECT_EQ(back->value("JobSluglineField"), Value(QStringLiteral("Spring catalogue\rproof 2")));
   EXPECT_EQ(back->value("CreepCheckBox"), Value(true));
   EXPECT_FALSE(back->hasKey("TrimOutputPDFCheck"));
+  EXPECT_EQ(EncodeDictionary(back), dicData);
 }
 
 TEST(DicData, EmptyDictionaryHasItsExactText) {
@@ -107,7 +110,7 @@ TEST(DicData, EveryValueKindRoundTrips) {
   d.set("Colour", Color::rgb(255, 128, 0, 0x40));
   const DictionaryRef back = roundTrip(d);
   EXPECT_EQ(back->count(), d.count());
-  EXPECT_EQ(back->value("integer"), Value(-7.0));
+  EXPECT_EQ(back->value("integer"), Value(-7));
   EXPECT_EQ(back->value("Integer").toInt(), -7);
   EXPECT_EQ(back->value("Double"), Value(0.1));
   EXPECT_EQ(back->value("Tiny"), Value(1e-300));
@@ -157,11 +160,16 @@ TEST(DicData, StoredTextsReadAsBefore) {
       "NoCode<<<&&>>>x\r"
       "Colour<<<&&>>>255:128<<<&&>>>16\r"
       "Flag<<<&&>>>False<<<&&>>>11\r"
-      "When<<<&&>>>86400<<<&&>>>7";
+      "When<<<&&>>>86400<<<&&>>>7\r"
+      "Half<<<&&>>>2.5<<<&&>>>2\r"
+      "Big<<<&&>>>3000000000<<<&&>>>2";
   Dictionary d;
   ASSERT_TRUE(ReadDictionaryText(&d, old));
-  EXPECT_EQ(d.count(), 5);
-  EXPECT_EQ(d.value("symbolicpagenumberpopuprowtag"), Value(3.0));
+  EXPECT_EQ(d.count(), 7);
+  EXPECT_EQ(d.value("symbolicpagenumberpopuprowtag"), Value(3));
+  // A whole number's code on what no 32-bit integer holds: the number, kept.
+  EXPECT_EQ(d.value("Half"), Value(2.5));
+  EXPECT_EQ(d.value("Big"), Value(3e9));
   EXPECT_EQ(d.value("Slug").toText(), QStringLiteral("one\rtwo\nthree"));
   EXPECT_EQ(d.value("Grid").toText(), QStringLiteral("5,4:8,1"));
   EXPECT_EQ(d.value("Colour"), Value(Color::rgb(255, 128, 0)));
@@ -276,7 +284,7 @@ TEST(DicData, HostileTextsGiveAnEmptyDictionary) {
   // The undamaged form of the same data reads.
   const DictionaryRef back = DecodeDicData(b64(bigEndian(qint32(good.size())) + stream));
   ASSERT_TRUE(back);
-  EXPECT_EQ(back->value("Key"), Value(1.0));
+  EXPECT_EQ(back->value("Key"), Value(1));
 }
 
 // What a row read back must hold: every kind of damage gives no dictionary
