@@ -100,6 +100,8 @@ void PaperSizePopupMenu::Event_Open() {
       setCurrentIndex(stored);
     }
   }
+  openedIndex_ = currentIndex();
+  openedTag_ = openedIndex_ >= 0 ? rowTag(openedIndex_) : 0;
   controlOpened_ = true;
 }
 
@@ -132,6 +134,7 @@ void PaperSizePopupMenu::Event_Change() {
 void PaperSizePopupMenu::Event_Close() {
   const int index = currentIndex();
   if (index < 0) return;
+  if (controlOpened_ && index == openedIndex_ && rowTag(index) == openedTag_) return;
   settings::Store* store = settings::Store::currentOrNull();
   if (!store || !store->SignatureSettings) return;
   store->SignatureSettings->set(objectName(), settings::Value(index));

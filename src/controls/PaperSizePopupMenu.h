@@ -46,7 +46,8 @@ class PaperSizePopupMenu : public QComboBox {
   // Builds the list, matches the host's size, or else restores the stored
   // row; only then do selection changes reach the host.
   void Event_Open();
-  // Stores the selected row's index and tag.
+  // Stores the selected row's index and tag, once another row than the one
+  // it opened on is selected: a look at the window adds nothing to the job.
   void Event_Close();
 
   void LoadPaperList();
@@ -66,6 +67,8 @@ class PaperSizePopupMenu : public QComboBox {
 
   bool controlOpened_ = false;
   bool setListing_ = false;
+  int openedIndex_ = -1;
+  qint32 openedTag_ = 0;
 };
 
 }  // namespace controls

@@ -143,7 +143,7 @@ bool OkPressed(BookSettingsModel& m, BookSettingsView& view) {
     CheckValuesareOK(m);
     FindIllegalSettings(m);
     settings::DictionaryRef applied = std::make_shared<settings::Dictionary>(*before);
-    m.UpdateControltoDictionary(*applied);
+    m.storeChangedControls(*applied);
     store->SignatureSettings = applied;
 
     SignatureNeighbours::Numbering().setOpenedLayout(

@@ -28,19 +28,21 @@ void BookSettingsModel::setValue(const QString& name, const settings::Value& val
   if (Control* c = find(name))
     c->current = value;
   else
-    controls_.push_back(Control{name, value, value});
+    controls_.push_back(Control{name, value, value, false});
 }
 
 void BookSettingsModel::setControl(const QString& name, const settings::Value& current, const settings::Value& opened) {
   setValue(name, current);
-  find(name)->opened = opened;
+  Control* c = find(name);
+  c->opened = opened;
+  c->shownAtOpen = true;
 }
 
 void BookSettingsModel::setOpenedValue(const QString& name, const settings::Value& opened) {
   if (Control* c = find(name))
     c->opened = opened;
   else
-    controls_.push_back(Control{name, opened, opened});
+    controls_.push_back(Control{name, opened, opened, true});
 }
 
 bool BookSettingsModel::hasControl(const QString& name) const { return find(name) != nullptr; }
@@ -69,6 +71,14 @@ QStringList BookSettingsModel::controlNames() const {
 void BookSettingsModel::UpdateControltoDictionary(settings::Dictionary& signature) const {
   for (const Control& c : controls_)
     if (isStoredControl(c.name)) signature.set(c.name, c.current);
+}
+
+void BookSettingsModel::storeChangedControls(settings::Dictionary& signature) const {
+  for (const Control& c : controls_) {
+    if (!isStoredControl(c.name)) continue;
+    if (c.shownAtOpen && !signature.hasKey(c.name) && sameControlValue(c.current, c.opened)) continue;
+    signature.set(c.name, c.current);
+  }
 }
 
 }  // namespace model

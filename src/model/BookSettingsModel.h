@@ -41,6 +41,11 @@ class BookSettingsModel {
   // Writes every settings-bound control's current value into the dictionary
   // under its name (all but FoldingSettingsPopupMenu).
   void UpdateControltoDictionary(settings::Dictionary& signature) const;
+  // The same, as the window's OK writes them into the job: a control whose
+  // key the dictionary does not hold and that still shows what it showed
+  // when the window opened adds no key, so that the job holds only what was
+  // set since.
+  void storeChangedControls(settings::Dictionary& signature) const;
 
   // Set by the callers of the apply.
   bool NewTemplate = false;
@@ -77,6 +82,8 @@ class BookSettingsModel {
     QString name;
     settings::Value current;
     settings::Value opened;
+    // Shown when the window opened, rather than set by the logic since.
+    bool shownAtOpen = false;
   };
   const Control* find(const QString& name) const;
   Control* find(const QString& name);

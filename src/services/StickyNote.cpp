@@ -29,6 +29,8 @@ StickyNote ReadStickyNote() {
 void StoreStickyNoteText(const QString& text) {
   settings::Dictionary* prefs = preferences();
   if (!prefs) return;
+  // A note never typed into stays absent from a job that holds none.
+  if (text.isEmpty() && !prefs->hasKey(kText)) return;
   prefs->set(kText, settings::Value(text));
 }
 

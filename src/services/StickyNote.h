@@ -20,7 +20,8 @@ StickyNote ReadStickyNote();
 
 // Stores the note's text. A changed text marks the open job modified, so
 // that closing it asks to save the note; the same text written back (as the
-// window does when it opens) changes nothing.
+// window does when it opens) changes nothing, nor does an empty text where
+// the preferences hold no note.
 void StoreStickyNoteText(const QString& text);
 
 // Stores the window's place.

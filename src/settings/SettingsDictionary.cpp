@@ -45,7 +45,9 @@ bool Dictionary::set(const QString& key, const Value& value) {
   }
   index_.insert(folded, count());
   entries_.push_back({key, value});
-  NoteDictionaryChanged(*this);
+  // A false Boolean is what an absent key reads as and is never written
+  // into a job's file: adding one changes nothing the job holds.
+  if (!(value.kind() == Value::Kind::Boolean && !value.toBool())) NoteDictionaryChanged(*this);
   return true;
 }
 
@@ -85,6 +87,18 @@ bool Dictionary::sameValues(const Dictionary& other) const {
     if (!other.hasKey(e.key) || !other.value(e.key).sameAs(e.value)) return false;
   }
   return true;
+}
+
+bool Dictionary::storesTheSame(const Dictionary& other) const {
+  auto stored = [](const Value& v) { return !(v.kind() == Value::Kind::Boolean && !v.toBool()); };
+  auto within = [&stored](const Dictionary& a, const Dictionary& b) {
+    for (const Entry& e : a.entries_) {
+      if (!stored(e.value)) continue;
+      if (!b.hasKey(e.key) || b.value(e.key) != e.value) return false;
+    }
+    return true;
+  };
+  return within(*this, other) && within(other, *this);
 }
 
 }  // namespace settings

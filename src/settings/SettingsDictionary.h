@@ -26,7 +26,9 @@ class Dictionary {
   Value value(const QString& key, const Value& fallback) const;
   // Stores under the key, replacing the value of an existing key (whatever its
   // case). A value the same as the stored one (Value::sameAs) is no change: the
-  // stored one stays, with its kind. True when the dictionary changed.
+  // stored one stays, with its kind. True when the dictionary changed. A new
+  // key that holds a false Boolean (what an absent key reads as, and never
+  // written into a job's file) does not mark the open job.
   bool set(const QString& key, const Value& value);
   bool remove(const QString& key);
   void clear();
@@ -34,6 +36,9 @@ class Dictionary {
   bool operator==(const Dictionary& other) const;
   // The same keys with the same values by Value::sameAs.
   bool sameValues(const Dictionary& other) const;
+  // What a job's file would hold of both is the same: the same keys with
+  // equal values of the same kinds, a false Boolean counting as absent.
+  bool storesTheSame(const Dictionary& other) const;
 
  private:
   struct Entry {

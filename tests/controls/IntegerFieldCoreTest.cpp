@@ -55,6 +55,12 @@ TEST(IntegerFieldCore, SignatureFieldStoresOnlyOnCommit) {
     EXPECT_EQ(h.core.openedValue(), 0);
     EXPECT_FALSE(dict.hasKey(QStringLiteral("Num")));
     EXPECT_EQ(h.events, (QStringList{"TextChange", "Open"}));
+    // Committed as it opened, it adds no key; typed, it does.
+    h.core.updateDictionary(QStringLiteral("Num"));
+    EXPECT_FALSE(dict.hasKey(QStringLiteral("Num")));
+    h.type(QStringLiteral("3"));
+    h.core.updateDictionary(QStringLiteral("Num"));
+    EXPECT_EQ(dict.value(QStringLiteral("Num")), Value(3));
   }
   dict.set(QStringLiteral("Num"), Value(12));
   FieldHarness h(BindingKind::SignatureIntegerFieldClass);

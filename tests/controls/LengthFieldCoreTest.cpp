@@ -213,6 +213,33 @@ TEST(LengthField, TabbingThroughNeverChangesTheLength) {
   }
 }
 
+// A field opened on a key its dictionary does not hold shows 0; committed so,
+// it adds no key (a window's OK on nothing changed leaves the job as it was).
+// Once something is typed, the commit stores it; a page cell's field is
+// committed with its cell whole.
+TEST(LengthField, ACommitOfAnUntouchedFieldAddsNoKey) {
+  MmStore mm;
+  for (const BindingKind kind : {BindingKind::SignatureSizeFieldClass, BindingKind::PreferencesSizeFieldClass,
+                                 BindingKind::SignatureDoubleFieldClass}) {
+    settings::Dictionary& dict =
+        kind == BindingKind::PreferencesSizeFieldClass ? *mm.store->GlobalPreferences : *mm.store->SignatureSettings;
+    dict.remove(QStringLiteral("Len"));
+    LengthHarness h(kind);
+    h.core.open();
+    h.tabThrough();
+    h.core.updateDictionary();
+    EXPECT_FALSE(dict.hasKey(QStringLiteral("Len"))) << int(kind);
+    h.type(QStringLiteral("3"));
+    h.core.updateDictionary();
+    EXPECT_TRUE(dict.hasKey(QStringLiteral("Len"))) << int(kind);
+  }
+  settings::Dictionary& cell = *mm.store->MasterItemSettings;
+  LengthHarness h(BindingKind::MasterItemSizeFieldClass);
+  h.core.open();
+  h.core.updateDictionary();
+  EXPECT_TRUE(cell.hasKey(QStringLiteral("Len")));
+}
+
 // Leaving an edited field keeps what was typed, whatever the field then
 // shows: the rounded text is never read back, in any kind of field.
 TEST(LengthField, LeavingKeepsTheTypedLengthInEveryKind) {

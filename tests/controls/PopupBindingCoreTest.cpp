@@ -238,6 +238,12 @@ TEST(PopupBindingCore, PressListEdgeCases) {
     h.core.open(QStringLiteral("Pop"));
     EXPECT_EQ(h.view.count(), 4);
     EXPECT_EQ(h.view.current, 0);  // absent tag
+    // Closed on the row it opened on, it adds no press to the job.
+    h.core.close(QStringLiteral("Pop"));
+    EXPECT_FALSE(store->SignatureSettings->hasKey(QStringLiteral("Pop")));
+    EXPECT_FALSE(store->SignatureSettings->hasKey(QStringLiteral("PopListindex")));
+    h.view.select(3, true);
+    h.view.select(0, true);
     h.core.close(QStringLiteral("Pop"));
     EXPECT_EQ(store->SignatureSettings->value(QStringLiteral("Pop")).toText(),
               QStringLiteral("Custom Printing Machine"));

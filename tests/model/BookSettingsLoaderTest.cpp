@@ -21,20 +21,20 @@ struct Row {
 // Load the book settings as the window opens on them, write them back as its
 // OK does: the window's own kinds come back unchanged, a number stored in the
 // other kind is shown in the control's and, being the same number, stays as it
-// was stored (else a job nothing changed would differ from its document),
-// absent keys behave as the controls do.
+// was stored (else a job nothing changed would differ from its document), and
+// an absent key stays absent, whatever its control shows.
 TEST(BookSettingsLoader, RoundTripThroughTheOpenedWindow) {
   const Row rows[] = {
       {"HorizontalRepeatField", Value(4), Value(4), Value(4)},
-      {"VerticalRepeatField", Value(2.0), Value(2), Value(2.0)},  // numbers read back from DicData are Doubles
-      {"LinksPerFormField", Value(), Value(0), Value(0)},
+      {"VerticalRepeatField", Value(2.0), Value(2), Value(2.0)},  // a whole number stored as a Double
+      {"LinksPerFormField", Value(), Value(0), Value()},          // shown as 0, left absent
       {"ImposingStylePopup", Value(1), Value(1), Value(1)},
-      {"JobTypePopup", Value(), Value(0), Value(0)},  // the first item is selected
+      {"JobTypePopup", Value(), Value(0), Value()},  // the first item is selected, nothing stored
       {"BindingAxisPopupMenu", Value(1.0), Value(1), Value(1.0)},
       {"PageCropWidthField", Value(420.5), Value(420.5), Value(420.5)},
       {"PageCropHeightField", Value(595), Value(595.0), Value(595)},
       {"PageScaleHorizontalField", Value(100), Value(100.0), Value(100)},
-      {"MediaWidthFieldMax", Value(), Value(0.0), Value(0.0)},
+      {"MediaWidthFieldMax", Value(), Value(0.0), Value()},
       {"GripperField", Value("31.2"), Value(31.2), Value(31.2)},
       {"CreepCheckBox", Value(true), Value(true), Value(true)},
       {"TrimOutputPDFCheck", Value(false), Value(false), Value(false)},
@@ -56,7 +56,7 @@ TEST(BookSettingsLoader, RoundTripThroughTheOpenedWindow) {
   for (const QString& name : m.controlNames()) EXPECT_FALSE(m.differs(name)) << name.toStdString();
 
   settings::Dictionary written = stored;
-  m.UpdateControltoDictionary(written);
+  m.storeChangedControls(written);
   for (const Row& r : rows) {
     SCOPED_TRACE(r.key);
     const QString key = QString::fromLatin1(r.key);
@@ -73,7 +73,7 @@ TEST(BookSettingsLoader, RoundTripThroughTheOpenedWindow) {
 
   // A second round trip changes nothing more.
   settings::Dictionary again = written;
-  model::LoadBookSettingsModel(written).UpdateControltoDictionary(again);
+  model::LoadBookSettingsModel(written).storeChangedControls(again);
   EXPECT_TRUE(again == written);
 }
 

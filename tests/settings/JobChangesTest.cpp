@@ -122,6 +122,15 @@ TEST_F(JobChanges, TheBookSettingsAndPreferencesMarkTheJobOnlyWhenAValueChanges)
     job->JobModified = false;
   }
 
+  // A new key of a false Boolean: what the absent key read as, and never
+  // written into the job's file.
+  EXPECT_TRUE(store.SignatureSettings->set(QStringLiteral("PageNumberEditedByUser"), Value(false)));
+  EXPECT_FALSE(job->JobModified);
+  store.SignatureSettings->set(QStringLiteral("PageNumberEditedByUser"), Value(true));
+  EXPECT_TRUE(job->JobModified);
+  store.SignatureSettings->remove(QStringLiteral("PageNumberEditedByUser"));
+  job->JobModified = false;
+
   // A setting the program holds for a while and puts back marks nothing.
   {
     const QuietJobChanges quiet;

@@ -298,7 +298,8 @@ TEST_F(PreferencesWindowTest, TheParkedControlsKeepWhatThisComputerLacksAndFillT
   EXPECT_EQ(p.value("ColorBarMenu").toText(), "Gone.pdf");
   EXPECT_NE(p.value("ColorBarMenuListindex").toInt(), 0);
   EXPECT_EQ(p.value("CollatingOffsetPopupMenu").toText(), "4");
-  EXPECT_EQ(p.value("CollatingOffsetPopupMenuListindex").toInt(), 4);
+  // Left as it opened, the pop-up adds no row index of its own.
+  EXPECT_FALSE(p.hasKey("CollatingOffsetPopupMenuListindex"));
   // The bar whose file is gone is drawn as the default bar, with a warning.
   EXPECT_TRUE(state->CustomColorBarFile.isEmpty());
   EXPECT_EQ(support.messages.messages(), QStringList({"The colour bar \"Gone.pdf\" was not found"}));

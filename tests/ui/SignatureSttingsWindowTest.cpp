@@ -135,7 +135,8 @@ TEST_F(BookWindowTest, OKAppliesTheSettingsAndRebuildsCellsAndGaps) {
   EXPECT_TRUE(book("TrimOutputPDFCheck").toBool());
   EXPECT_EQ(book("BindingDefaultGapField").toDouble(), 24);
   EXPECT_EQ(book("FoldingSettingsPopupMenu").toInt(), 0);
-  EXPECT_EQ(book("PaperSizePopupMenu1Row").toInt(), 1) << "the page pop-up keeps its paper's ID";
+  EXPECT_FALSE(store().SignatureSettings->hasKey("PaperSizePopupMenu1Row"))
+      << "the page pop-up left on the paper it recognised adds nothing";
   EXPECT_EQ(settings::GetLocalSetting("SignatureSttingsTabPanel").toInt(), 2);
   EXPECT_EQ(probe().count("FrontItemSettings"), 4);
   EXPECT_EQ(probe().count("BackItemSettings"), 4);
@@ -238,6 +239,12 @@ TEST_F(BookWindowTest, PaperPopupsAndRotateButtons) {
   leave(w->field("PageCropHeightField"));
   EXPECT_EQ(page->currentText(), "A4") << "a turned paper is found too";
   EXPECT_TRUE(page->ReverseMatched);
+
+  // The paper chosen is kept with its ID; the page is back on the paper the
+  // pop-up opened on, which it adds nothing for.
+  w->OKCancelControlSmall1()->OKButton()->click();
+  EXPECT_EQ(book("PaperSizePopupMenu2Row").toInt(), 2);
+  EXPECT_FALSE(store().SignatureSettings->hasKey("PaperSizePopupMenu1Row"));
 }
 
 // "Setup Page Sizes.." and "Setup Paper Sizes.." open the paper list; once

@@ -26,24 +26,32 @@ settings::Value readBound(BoundDictionary dictionary, const QString& key) {
   return settings::Value();
 }
 
+namespace {
+settings::DictionaryRef* refOf(settings::Store& store, BoundDictionary dictionary) {
+  switch (dictionary) {
+    case BoundDictionary::LocalSettings:
+      return &store.LocalSettings;
+    case BoundDictionary::GlobalPreferences:
+      return &store.GlobalPreferences;
+    case BoundDictionary::SignatureSettings:
+      return &store.SignatureSettings;
+    case BoundDictionary::MasterItemSettings:
+      return &store.MasterItemSettings;
+  }
+  return nullptr;
+}
+}  // namespace
+
+bool holdsBound(BoundDictionary dictionary, const QString& key) {
+  settings::Store* store = settings::Store::currentOrNull();
+  settings::DictionaryRef* ref = store ? refOf(*store, dictionary) : nullptr;
+  return ref && *ref && (*ref)->hasKey(key);
+}
+
 bool writeBound(BoundDictionary dictionary, const QString& key, const settings::Value& value) {
   try {
     settings::Store& store = settings::Store::current();
-    settings::DictionaryRef* ref = nullptr;
-    switch (dictionary) {
-      case BoundDictionary::LocalSettings:
-        ref = &store.LocalSettings;
-        break;
-      case BoundDictionary::GlobalPreferences:
-        ref = &store.GlobalPreferences;
-        break;
-      case BoundDictionary::SignatureSettings:
-        ref = &store.SignatureSettings;
-        break;
-      case BoundDictionary::MasterItemSettings:
-        ref = &store.MasterItemSettings;
-        break;
-    }
+    settings::DictionaryRef* ref = refOf(store, dictionary);
     if (!ref || !*ref) throw base::NilObjectException("settings dictionary missing");
     (*ref)->set(key, value);
     return true;

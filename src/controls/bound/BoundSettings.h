@@ -14,6 +14,10 @@ enum class BoundDictionary { LocalSettings, GlobalPreferences, SignatureSettings
 // empty text for an absent key, None after a reported failure.
 settings::Value readBound(BoundDictionary dictionary, const QString& key);
 
+// Whether the dictionary the store holds right now has the key (a missing
+// store or dictionary has none).
+bool holdsBound(BoundDictionary dictionary, const QString& key);
+
 // Stores under the key in the dictionary the store holds right now. A missing
 // store or dictionary is reported and the write skipped: a control event must
 // never take the program down. Returns whether the value was stored.

@@ -30,6 +30,7 @@ void IntegerFieldCore::open(const QString& key) {
   }
   if (!bound()) return;
   baseValue_ = roundToInt(readBound(dictionary(), key).toDouble());
+  readAtOpen_ = baseValue_;
   if (kind_ == BindingKind::SignatureIntegerFieldClass) openedValue_ = baseValue_;
   ReCalculateFromBase();
   opened_ = true;
@@ -60,6 +61,12 @@ void IntegerFieldCore::lostFocus() {
 
 void IntegerFieldCore::updateDictionary(const QString& key) {
   if (bound()) {
+    // Unchanged since it opened on a key the dictionary does not hold: the
+    // 0 it shows is what the absent key reads as. A page cell's window
+    // stores the cell whole.
+    if (opened_ && kind_ != BindingKind::MasterItemIntegerFieldClass && baseValue_ == readAtOpen_ &&
+        !holdsBound(dictionary(), key))
+      return;
     writeBound(dictionary(), key, Value(baseValue_));
   } else if (kind_ == BindingKind::LocalsettingsIntegerFieldClass) {
     // Stored as the whole number the field shows after leaving it, so what

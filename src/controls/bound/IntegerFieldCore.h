@@ -48,6 +48,7 @@ class IntegerFieldCore {
   RaiseEvent raise_;
   qint32 baseValue_ = 0;
   qint32 openedValue_ = 0;
+  qint32 readAtOpen_ = 0;
   bool opened_ = false;
 };
 

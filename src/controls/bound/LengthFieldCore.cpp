@@ -114,6 +114,7 @@ void LengthFieldCore::write() {
 void LengthFieldCore::open() {
   if (kind_ == BindingKind::LbelSizeDisplayClass) return;
   baseValue_ = readBound(dictionaryOf(kind_), key_()).toDouble();
+  readAtOpen_ = baseValue_;
   if (kind_ != BindingKind::SignatureDoubleFieldClass) openedValue_ = baseValue_;
   show();
   opened_ = true;
@@ -161,6 +162,12 @@ void LengthFieldCore::updateDictionary() {
     refuse();
     return;
   }
+  // The length it opened with, for a key the dictionary does not hold, is
+  // the 0 an absent key reads as: committed, it would add a key to a job
+  // that nothing changed. A page cell's window stores the cell whole.
+  if (opened_ && kind_ != BindingKind::MasterItemSizeFieldClass && baseValue_ == readAtOpen_ && stores(kind_) &&
+      !holdsBound(dictionaryOf(kind_), key_()))
+    return;
   write();
 }
 

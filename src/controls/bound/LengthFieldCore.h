@@ -76,6 +76,7 @@ class LengthFieldCore {
   RaiseEvent raise_;
   double baseValue_ = 0;
   double openedValue_ = 0;
+  double readAtOpen_ = 0;
   bool opened_ = false;
   bool displaying_ = false;
   bool edited_ = false;

@@ -103,6 +103,20 @@ void PopupBindingCore::open(const QString& key) {
       break;
   }
   lastIndex_ = view_.index();
+  shownAtOpen_ = lastIndex_;
+}
+
+bool PopupBindingCore::showsWhatItOpenedWith() const {
+  switch (kind_) {
+    // The page cell pop-ups fill their rows after opening and are committed
+    // by their window as a whole.
+    case BindingKind::MasterItemPopupClass:
+    case BindingKind::MasterItemPopupClassWithItem:
+    case BindingKind::MasterItemComboClassWithItem:
+      return false;
+    default:
+      return opened_ && view_.index() == shownAtOpen_;
+  }
 }
 
 void PopupBindingCore::change(const QString& key) {
@@ -158,6 +172,10 @@ void PopupBindingCore::writeChange(const QString& key) {
 void PopupBindingCore::updateDictionary(const QString& key) {
   const int index = view_.index();
   if (index < 0) return;
+  // Nothing was chosen since the window opened: what the job holds stays as
+  // it is, and a key it does not hold (the first row shown for it, a press
+  // or a font it never named) is not added.
+  if (showsWhatItOpenedWith()) return;
   const BoundDictionary dict = dictionaryOf(kind_);
   switch (kind_) {
     case BindingKind::MasterItemPopupClassWithItem:
@@ -175,6 +193,7 @@ void PopupBindingCore::updateDictionary(const QString& key) {
 }
 
 void PopupBindingCore::close(const QString& key) {
+  if (showsWhatItOpenedWith()) return;
   if (kind_ == BindingKind::SignatureMachinePopupClass) {
     updateDictionary(key);
   } else if (kind_ == BindingKind::PreferencesPopupNameMatchClass && view_.index() >= 0) {

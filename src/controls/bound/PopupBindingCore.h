@@ -47,7 +47,10 @@ struct MachineListSource {
 // The pop-up bindings: the index pop-ups, the text and row-tag variants, the
 // name-matching pop-up and the press pop-up. Row order is data (indexes are
 // stored), so the core never reorders rows. While no row is selected none of
-// them stores anything: the last choice stays.
+// them stores anything: the last choice stays. A commit or a close while the
+// pop-up still shows the row it opened on stores nothing either (but for the
+// page cell pop-ups): a window closed with OK untouched leaves the job as it
+// was.
 class PopupBindingCore {
  public:
   PopupBindingCore(BindingKind kind, PopupView& view, RaiseEvent raise);
@@ -79,6 +82,7 @@ class PopupBindingCore {
 
  private:
   void writeChange(const QString& key);
+  bool showsWhatItOpenedWith() const;
   void setMenuItem(const QString& key);
   void raise(ControlEvent e) {
     if (raise_) raise_(e);
@@ -93,6 +97,7 @@ class PopupBindingCore {
   bool rebuilding_ = false;
   int openedValue_ = 0;
   int lastIndex_ = -1;
+  int shownAtOpen_ = -1;
 };
 
 }  // namespace controls

@@ -415,13 +415,15 @@ void AutoPageinationWindow::preparePaperPopups() {
 
 void AutoPageinationWindow::Event_Open() {
   okCancel_->OKButton()->setEnabled(false);
-  settings::Store::current().SignatureSettings->set(QStringLiteral("PaginationSelectedForNew"), Value(false));
   myWindowOpened_ = true;
 }
 
 void AutoPageinationWindow::OpenWindow(bool forNewDocument, bool hidden) {
   settings::Store& store = settings::Store::current();
   if (forNewDocument) {
+    // The flag tells a new book's set-up whether a layout was chosen; an open
+    // job keeps what it holds.
+    store.SignatureSettings->set(QStringLiteral("PaginationSelectedForNew"), Value(false));
     openForNewDoc_ = true;
     manual_->setEnabled(true);
     manual_->setVisible(true);
@@ -432,6 +434,14 @@ void AutoPageinationWindow::OpenWindow(bool forNewDocument, bool hidden) {
     // The job as it is now: the layouts are compared with this copy, since
     // the window's own pop-ups write the live keys.
     store.TempDictionary = settings::DecodeDicData(settings::EncodeDictionary(store.SignatureSettings));
+    heldUserKeys_.clear();
+    for (const char* name : {"SignaturePerFormPopupUser", "PaperTurningPopupMenuUser", "HorizontalRepeatFieldUser",
+                             "VerticalRepeatFieldUser"}) {
+      const QString key = QString::fromLatin1(name);
+      heldUserKeys_.append({key, store.SignatureSettings->hasKey(key)
+                                     ? std::optional<settings::Value>(store.SignatureSettings->value(key))
+                                     : std::nullopt});
+    }
     openForNewDoc_ = false;
     manual_->setEnabled(false);
     manual_->setVisible(false);
@@ -757,15 +767,34 @@ void AutoPageinationWindow::OKPressed() {
     return;
   }
   if (!model::ApplyPageNumberLayout(id, false, userEdited_, userPaperTurningMethod_)) return;
-  store.SignatureSettings->set(QStringLiteral("SelectedPaginationID"), Value(id));
-  store.SignatureSettings->set(QStringLiteral("SelectedPaginationIName"), Value(name));
+  // The layout's name goes with its ID: a job that holds this layout's ID
+  // already keeps its own record of it.
+  if (!store.SignatureSettings->hasKey(QStringLiteral("SelectedPaginationID")) ||
+      settings::GetSignatureSetting(QStringLiteral("SelectedPaginationID")).toInt() != id) {
+    store.SignatureSettings->set(QStringLiteral("SelectedPaginationID"), Value(id));
+    store.SignatureSettings->set(QStringLiteral("SelectedPaginationIName"), Value(name));
+  }
   store.SignatureSettings->set(QStringLiteral("LinksPerFormField"),
                                Value(integerOf(field("LinksPerFormField"))->GetBaseValue()));
+  putBackUserKeys();
   // The window's page and paper sizes are the job's now: the sheet is
   // checked against the paper as the book settings' OK checks it.
   model::CheckChangedSignatureSize();
   base::JobWindows::MainWindow().DisplayJob(true);
   finish(QDialog::Accepted);
+}
+
+void AutoPageinationWindow::putBackUserKeys() {
+  // The apply has read them: they are the window's working values, not the
+  // job's settings, and an apply of the layout the job has already leaves
+  // the job as it was.
+  settings::Dictionary& book = *settings::Store::current().SignatureSettings;
+  for (const auto& [key, held] : heldUserKeys_) {
+    if (held)
+      book.set(key, *held);
+    else
+      book.remove(key);
+  }
 }
 
 void AutoPageinationWindow::CancelPressed() {

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <optional>
+#include <utility>
 
 #include "base/windows/WizardHooks.h"
 #include "controls/PaperSizePopupMenu.h"
@@ -17,6 +19,7 @@
 #include "controls/canvas/ImageDisplayCanvasClass.h"
 #include "controls/canvas/PreviewFrameClass.h"
 #include "controls/containers/OKCancelControl.h"
+#include "settings/SettingsValue.h"
 
 namespace ui {
 
@@ -123,6 +126,11 @@ class AutoPageinationWindow : public QDialog {
   qint32 jobTypeValue_ = 0;
   qint32 pagesPerFormValue_ = 0;
   bool openForNewDoc_ = false;
+  // For an open job: the keys of the user's way of printing, which the
+  // window's hidden controls write for the apply to read, as the job held
+  // them when the window opened (no value: not at all).
+  QList<std::pair<QString, std::optional<settings::Value>>> heldUserKeys_;
+  void putBackUserKeys();
   bool myWindowOpened_ = false;
   bool populatingLayoutList_ = false;
   bool settingDetails_ = false;

@@ -41,7 +41,8 @@ NoteWindow::NoteWindow(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowC
   QList<QRect> screens;
   for (const QScreen* s : QGuiApplication::screens()) screens << s->availableGeometry();
   const QScreen* main = QGuiApplication::primaryScreen();
-  move(services::StickyNotePlace(note, size(), main ? main->availableGeometry() : QRect(0, 0, 1024, 768), screens));
+  placed_ = services::StickyNotePlace(note, size(), main ? main->availableGeometry() : QRect(0, 0, 1024, 768), screens);
+  move(placed_);
   text_->setPlainText(note.text);
 
   const QColor colour(252, 255, 194);
@@ -75,7 +76,14 @@ void NoteWindow::TextArea1_TextChange() {
 void NoteWindow::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
   if (!opened_ || !isVisible()) return;
-  guarded("Notes Engine-002", [this] { services::StoreStickyNotePosition(x(), y()); });
+  guarded("Notes Engine-002", [this] { storePlace(); });
+}
+
+void NoteWindow::storePlace() {
+  // A note shown and closed where it was put (the place it was given, or the
+  // default one for a job that holds none) leaves the job as it was.
+  moved_ = moved_ || pos() != placed_;
+  if (moved_) services::StoreStickyNotePosition(x(), y());
 }
 
 void NoteWindow::keyPressEvent(QKeyEvent* event) {
@@ -90,7 +98,7 @@ void NoteWindow::keyPressEvent(QKeyEvent* event) {
 
 void NoteWindow::closeEvent(QCloseEvent* event) {
   guarded("Notes Engine-003", [this] {
-    services::StoreStickyNotePosition(x(), y());
+    storePlace();
     services::StoreStickyNoteText(text_->toPlainText());
   });
   // Gone for the accessor at once, though deleted only later: the next call

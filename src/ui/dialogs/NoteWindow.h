@@ -29,8 +29,13 @@ class NoteWindow : public QWidget {
   void moveEvent(QMoveEvent* event) override;
 
  private:
+  // Stores the place once the note has been moved from where it was put.
+  void storePlace();
+
   QPlainTextEdit* text_;
   bool opened_ = false;
+  QPoint placed_;
+  bool moved_ = false;
 };
 
 // The note window behind the hooks the job's life cycle calls; registers

@@ -22,6 +22,7 @@
 #include "services/FileSelection.h"
 #include "services/PreferenceLists.h"
 #include "services/PreferencesSave.h"
+#include "services/WorkCopyUpkeep.h"
 #include "settings/LocalDatabaseSchema.h"
 #include "settings/SettingsRows.h"
 #include "settings/Store.h"
@@ -457,6 +458,8 @@ void PreferencesWindow::CancelAction() {
   store.GlobalPreferences = std::make_shared<settings::Dictionary>(snapshot_);
   units_.restore();
   modified_.restore();
+  // The edits may have reached the work copy while the window was open.
+  services::WorkCopyUpkeep::current().settingsPutBack();
   if (base::JobState* state = base::JobState::currentOrNull()) state->PreferencesCancelled = true;
   rememberTab(tabs_->currentIndex());
   QDialog::reject();

@@ -698,8 +698,10 @@ void SignatureSttingsWindow::Event_Close() {
   Binding::closeAll(this);
   if (settings::DictionaryRef& local = settings::Store::current().LocalSettings)
     local->set(QStringLiteral("SignatureSttingsTabPanel"), Value(tabs_->currentIndex()));
-  // The folding-values choice acts once, on this OK.
-  if (settings::Dictionary* book = bookSettings()) book->set(QStringLiteral("FoldingSettingsPopupMenu"), Value(0));
+  // The folding-values choice acts once, on this OK; a job that never held
+  // one reads as the first choice already.
+  if (settings::Dictionary* book = bookSettings(); book && book->hasKey(QStringLiteral("FoldingSettingsPopupMenu")))
+    book->set(QStringLiteral("FoldingSettingsPopupMenu"), Value(0));
 }
 
 void SignatureSttingsWindow::finish(int result) {
@@ -715,7 +717,10 @@ bool OpenSignaturesettings(QWidget* parent) {
   const model::BookSettingsBackup backup;
   SignatureSttingsWindow* window = SignatureSttingsWindow::instance(parent);
   window->exec();
-  if (!base::JobWindows::installed().SignatureSettingsCancelled) return true;
+  if (!base::JobWindows::installed().SignatureSettingsCancelled) {
+    backup.settle();
+    return true;
+  }
   backup.restore();
   return false;
 }

@@ -883,6 +883,7 @@ void MainWindow::buildMenus() {
     if (base::JobWindows::installed().SignatureSettingsCancelled) {
       backup.restore();
     } else {
+      backup.settle();
       preview_->setZoomedto(0);
     }
   });
