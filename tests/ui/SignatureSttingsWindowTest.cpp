@@ -167,12 +167,14 @@ TEST_F(BookWindowTest, ControlsCarryTheirTooltips) {
 }
 
 // The Book Settings command puts back everything the window wrote when the
-// user cancels, so does the window shown without waiting; a refused OK keeps
-// the window open and a later Cancel still restores.
+// user cancels, the job's changed mark included, so does the window shown
+// without waiting; a refused OK keeps the window open and a later Cancel
+// still restores.
 TEST_F(BookWindowTest, CancelRestoresTheBookSettingsAndPreferences) {
   const settings::Dictionary bookBefore = *store().SignatureSettings;
   store().GlobalPreferences->set("CropMarkLengthField", Value(9.0));
   const settings::Dictionary prefsBefore = *store().GlobalPreferences;
+  state->JobModified = false;
 
   answerNext<ui::SignatureSttingsWindow>([this](ui::SignatureSttingsWindow& w) {
     w.field("PageCropWidthField")->setText("300");
@@ -183,12 +185,15 @@ TEST_F(BookWindowTest, CancelRestoresTheBookSettingsAndPreferences) {
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(support.messages.messages(), QStringList{"Illegal Column/Row Numbers found!"});
     EXPECT_EQ(book("PageCropWidthField").toDouble(), 300);
+    // What the window wrote marked the job; the Cancel takes that back too.
+    EXPECT_TRUE(state->JobModified);
     w.OKCancelControlSmall1()->CancelButton()->click();
   });
   EXPECT_FALSE(ui::OpenSignaturesettings(nullptr));
   EXPECT_TRUE(base::JobWindows::installed().SignatureSettingsCancelled);
   EXPECT_TRUE(*store().SignatureSettings == bookBefore);
   EXPECT_TRUE(*store().GlobalPreferences == prefsBefore);
+  EXPECT_FALSE(state->JobModified);
 
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   ui::SignatureSttingsWindow* w = ui::SignatureSttingsWindow::instance();
@@ -197,8 +202,10 @@ TEST_F(BookWindowTest, CancelRestoresTheBookSettingsAndPreferences) {
   EXPECT_EQ(w->TabPanel1()->currentIndex(), 0);
   w->popup("PageOrderPopupMenu")->setCurrentIndex(1);
   EXPECT_EQ(book("PageOrderPopupMenu").toInt(), 1);
+  EXPECT_TRUE(state->JobModified);
   w->OKCancelControlSmall1()->CancelButton()->click();
   EXPECT_TRUE(*store().SignatureSettings == bookBefore);
+  EXPECT_FALSE(state->JobModified);
 }
 
 // The page and paper pop-ups and their fields: a chosen paper is stored long
