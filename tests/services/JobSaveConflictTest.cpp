@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,6 +118,45 @@ TEST_F(JobFixture, TwoProgramsSavingOneJobTheSecondSaveIsAsked) {
   EXPECT_EQ(bleedIn(mine), 9);
   EXPECT_EQ(state->DocumentFile, mine);
   EXPECT_FALSE(state->JobModified);
+}
+
+// Another computer's save of the job copied over it with its times kept, as
+// `rsync -t` leaves it on a shared folder: a new file of the same size and
+// the same time renamed into its place. The next save asks all the same,
+// and a cancel keeps the other's job.
+TEST_F(JobFixture, AJobReplacedByAnotherOfTheSameSizeAndTimeIsAsked) {
+  const QString doc = document("Book.tfdd");
+  const QString elsewhere = support.root.filePath("Elsewhere");
+  ASSERT_TRUE(QDir().mkpath(elsewhere));
+  const QString theirs = QDir(elsewhere).filePath("Book.tfdd");
+  ASSERT_TRUE(QFile::copy(doc, theirs));
+  ASSERT_TRUE(services::OpenJobDocument(doc));
+  SecondProgram().openAndSave(theirs, 3);
+
+  struct stat opened {};
+  ASSERT_EQ(::stat(QFile::encodeName(doc).constData(), &opened), 0);
+  ASSERT_EQ(QFileInfo(theirs).size(), qint64(opened.st_size)) << "the other's save has another size";
+  const QString incoming = QDir(jobs).filePath(".Book.tfdd.rsync");
+  ASSERT_TRUE(QFile::copy(theirs, incoming));
+  const timespec times[2] = {opened.st_atim, opened.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(incoming).constData(), times, 0), 0);
+  ASSERT_EQ(::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(doc).constData()), 0);
+  struct stat replaced {};
+  ASSERT_EQ(::stat(QFile::encodeName(doc).constData(), &replaced), 0);
+  ASSERT_EQ(replaced.st_size, opened.st_size);
+  ASSERT_EQ(replaced.st_mtim.tv_sec, opened.st_mtim.tv_sec);
+  ASSERT_EQ(replaced.st_mtim.tv_nsec, opened.st_mtim.tv_nsec);
+  ASSERT_EQ(bleedIn(doc), 3);
+
+  setBleed(7);
+  support.messages.clear();
+  support.messages.buttonsAnswer = 0;
+  EXPECT_FALSE(services::SaveJobCommand());
+  ASSERT_EQ(support.messages.shown.size(), 1);
+  EXPECT_EQ(support.messages.shown[0].message,
+            QStringLiteral("The job file \"Book.tfdd\" has changed since Quirebind opened or last saved it."));
+  EXPECT_EQ(bleedIn(doc), 3);
+  EXPECT_TRUE(state->JobModified);
 }
 
 TEST_F(JobFixture, ASaveOfAJobMovedAwayIsToldAndOffersSaveAs) {
