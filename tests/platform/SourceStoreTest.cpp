@@ -298,4 +298,29 @@ TEST_F(SourceStoreTest, PagesReadAheadAreReadOnceAndKept) {
   EXPECT_EQ(store.parses(), 1);
 }
 
+// A second read-ahead, as the next job opened asks for its own books while
+// the first job's are still being read: what the first asked for and is
+// not read yet is given up, the pages of the book in hand too, and the
+// second's books are read.
+TEST_F(SourceStoreTest, ANewReadAheadEndsTheOneBefore) {
+  constexpr int kPages = 3000;
+  const QString first = pdf("first.pdf", kPages), later = pdf("later.pdf", 3), next = pdf("next.pdf", 4);
+  std::vector<int> everyPage(kPages);
+  for (int i = 0; i < kPages; ++i) everyPage[size_t(i)] = i + 1;
+  SourceStore store;
+  store.setReadsAhead(true);
+  store.readAhead(std::vector<SourceStore::AheadFile>{{first, everyPage}, {later, {1, 2}}});
+  // The first book is in hand once a page of it was read; its other pages
+  // take far longer than this thread takes to ask again.
+  for (int i = 0; i < 100000 && store.pagesRead() < 1; ++i) std::this_thread::sleep_for(std::chrono::microseconds(100));
+  ASSERT_GE(store.pagesRead(), 1);
+  store.readAhead({next});
+  for (int i = 0; i < 3000 && !store.known(next); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  store.stopReadingAhead();
+  EXPECT_TRUE(store.known(next)) << "the later read-ahead's book was read";
+  EXPECT_LT(store.pagesRead(), kPages) << "the pages of the book in hand were given up";
+  EXPECT_FALSE(store.known(later)) << "the book the first read-ahead had still to read was given up";
+  EXPECT_EQ(store.parses(), 2);
+}
+
 }  // namespace
