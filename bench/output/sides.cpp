@@ -27,6 +27,7 @@
 #include "base/Colors.h"
 #include "controls/canvas/ResourcePictures.h"
 #include "engine/PictureSheetDevice.h"
+#include "engine/SideDrawing.h"
 #include "output/MakeOutput.h"
 #include "output/OutputFixture.h"
 #include "output/OutputSettingsDialog.h"

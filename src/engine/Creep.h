@@ -11,17 +11,9 @@
 #include <cmath>
 
 #include "base/ErrorReporting.h"
+#include "engine/CreepValues.h"
 
 namespace engine {
-
-// The book and signature figures the spread number depends on.
-struct SpreadLayout {
-  qint32 BindingMethod = 0;  // 0 saddle stitch, 1 perfect binding
-  qint32 TotalLinksinaJob = 0;
-  qint32 TotalLinksinaSignatureSet = 0;
-  qint32 RealCreepPagenumberField = 0;  // the book page the layout starts with; 0 and 1 mean the first
-  qint32 SectionCountPopupmenu = 0;     // sections per signature less 1
-};
 
 // The sheet, counted from 0 at the outside of its section, that carries the
 // page: saddle stitch counts the whole book (link number plus the layout's
@@ -30,14 +22,6 @@ struct SpreadLayout {
 // sheet. A page beyond the signature's sections is reported
 // ("PDF Engine-1-016") and gets 0.
 qint32 CreepSpreadNumber(const SpreadLayout& layout, qint32 linkNumber, qint32 pageNumber);
-
-enum CreepMethod : qint32 { CreepShrink = 0, CreepMove = 1 };
-
-struct CreepParameters {
-  double CreepValueMasterNew = 0;  // creep per sheet, points
-  qint32 CreepMethodPopupmenu = 0;
-  bool CreepEnabled = false;
-};
 
 // The message a cell without a binding side carries while creep is on.
 QString BindingSideNotSetText();

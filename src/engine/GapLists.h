@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/ImpositionLimits.h"
+#include "engine/GapValues.h"
 
 namespace engine {
 
@@ -17,26 +17,11 @@ struct JobTables;
 // Whether two lengths lie closer than `tolerance`; a NaN matches nothing.
 bool IsValueMatched(double tolerance, double first, double second);
 
-struct GapLists {
-  std::vector<double> HorizontalFoldingSpace;  // rows + 1 entries: below row j
-  std::vector<double> VerticalFoldingSpace;    // columns + 1 entries: left of column k
-};
-
 // The side's gap lists from the run's tables. No lists when a table could
 // not be read or holds fewer rows than the grid has gap lines (an empty one
 // among them); `problem` then says which table of the job `jobName` and
 // what it lacks, for the user.
-struct GapLoad {
-  std::optional<GapLists> lists;
-  std::optional<LimitProblem> problem;
-};
 GapLoad LoadFoldingValues(const JobTables& tables, bool isBackSide, int columns, int rows, const QString& jobName);
-
-// The outcome of comparing the gaps of the two sides of a form.
-struct GapCheck {
-  bool Found = false;
-  QString Message;  // empty when the gaps match
-};
 
 // Sum of the inner entries of a gap list (sheet edges left out) for a grid of
 // `count` cells across; none when the list is shorter than count + 1.
@@ -53,12 +38,5 @@ GapCheck CompareFrontBackGaps(double totalFoldingSpaceX, double totalFoldingSpac
 // run: nothing to compare on a one-sided form.
 GapCheck CheckforFrontandBackMatching(const JobTables& tables, qint32 signaturePerFormPopup, bool isBackSide,
                                       int columns, int rows, double totalFoldingSpaceX, double totalFoldingSpaceY);
-
-// The sheet's grid of page cells in the book settings: the pages across and
-// down, each times its page repeat.
-struct CellGrid {
-  qint64 columns = 1;
-  qint64 rows = 1;
-};
 
 }  // namespace engine

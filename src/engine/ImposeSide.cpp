@@ -11,6 +11,7 @@
 #include "engine/LayOutSide.h"
 #include "engine/MyDynapdfMBS.h"
 #include "engine/RecordingSheetDevice.h"
+#include "engine/SheetGeometry.h"
 #include "engine/SideDrawing.h"
 #include "engine/SideMarks.h"
 #include "engine/SidePainting.h"

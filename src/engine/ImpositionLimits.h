@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/LimitProblem.h"
 #include "settings/SettingsDictionary.h"
 
 namespace engine {
@@ -25,12 +26,6 @@ struct SheetLayout;
 // A side with more page cells is a damaged job, not a sheet (the signature
 // model refuses to write one).
 constexpr int kMaxCellsPerSide = 10000;
-
-// A value out of bounds, as the user is told.
-struct LimitProblem {
-  QString message;
-  QString explanation;
-};
 
 // The book settings and mark preferences the side reads, each by its key
 // through `book` and `preference`. The first value out of bounds, or else the

@@ -18,6 +18,7 @@
 #include "engine/GapLists.h"
 #include "engine/ImposeGrid.h"
 #include "engine/ImpositionRun.h"
+#include "engine/SheetGeometry.h"
 #include "engine/SideRequest.h"
 #include "platform/pdf/SourceStore.h"
 #include "services/LinkChecks.h"
@@ -618,6 +619,23 @@ SideLayout LayOutSide(const RunSnapshot& job, const SideRequest& side, const Lay
     layout.complete = false;
   }
   return layout;
+}
+
+CollatingPage GetCollattingPageDetails(const QVector<CollatingCellRow>& front, const QVector<CollatingCellRow>& back,
+                                       int signaturePerFormPopup, int previousRotation) {
+  CollatingPage result;
+  result.CollatingMarkPageRotation = previousRotation;
+  auto scan = [&result](const QVector<CollatingCellRow>& rows) {
+    for (const CollatingCellRow& row : rows) {
+      if (row.SymbolicPageNumber <= 0) continue;
+      result.CollatingMarkPageNumber = std::min(result.CollatingMarkPageNumber, row.SymbolicPageNumber);
+      if (result.CollatingMarkPageNumber == row.SymbolicPageNumber)
+        result.CollatingMarkPageRotation = row.PageRotationAnglePopup;
+    }
+  };
+  scan(front);
+  if (signaturePerFormPopup == 1) scan(back);
+  return result;
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 // value comes from the sources.
 
 #include <QString>
+#include <QVector>
 #include <QtGlobal>
 #include <functional>
 #include <optional>
@@ -63,6 +64,18 @@ struct LayoutInputs {
   const LayoutOptions& how;
   LayoutSources& from;
 };
+
+// The page numbers and placing angles of one side's cells, for the
+// collating page.
+struct CollatingCellRow {
+  int SymbolicPageNumber = 0;
+  int PageRotationAnglePopup = 0;
+};
+// The lowest positive master page number of the front rows (and the back
+// rows of a two-sided form) and the angle of the last cell carrying it. A
+// side without rows adds nothing; it does not wipe what the other side found.
+CollatingPage GetCollattingPageDetails(const QVector<CollatingCellRow>& front, const QVector<CollatingCellRow>& back,
+                                       int signaturePerFormPopup, int previousRotation = 0);
 
 // The side laid out; `problems` says what stopped it when it is not
 // complete.

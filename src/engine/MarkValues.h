@@ -101,20 +101,10 @@ struct MarkArtwork {
   QImage LinkModifiedIcon;
 };
 
-// The page numbers and placing angles of one side's cells, for the
-// collating page.
-struct CollatingCellRow {
-  int SymbolicPageNumber = 0;
-  int PageRotationAnglePopup = 0;
-};
+// The cell that carries the collating mark: its master page number and turn.
 struct CollatingPage {
   int CollatingMarkPageNumber = 150000;
   int CollatingMarkPageRotation = 0;
 };
-// The lowest positive master page number of the front rows (and the back
-// rows of a two-sided form) and the angle of the last cell carrying it. A
-// side without rows adds nothing; it does not wipe what the other side found.
-CollatingPage GetCollattingPageDetails(const QVector<CollatingCellRow>& front, const QVector<CollatingCellRow>& back,
-                                       int signaturePerFormPopup, int previousRotation = 0);
 
 }  // namespace engine

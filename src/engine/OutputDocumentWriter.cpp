@@ -10,6 +10,7 @@
 #include "base/ErrorReporting.h"
 #include "base/Exceptions.h"
 #include "engine/JobSummary.h"
+#include "engine/SheetGeometry.h"
 #include "services/FileUtilities.h"
 #include "services/LinkFinder.h"
 #include "services/PdfQueries.h"

@@ -15,13 +15,13 @@
 #include <optional>
 #include <vector>
 
-#include "engine/Creep.h"
+#include "engine/CreepValues.h"
 #include "engine/DataObjectListClass.h"
-#include "engine/ImpositionLimits.h"
+#include "engine/LimitProblem.h"
 #include "engine/LinkListClass.h"
 #include "engine/MarkValues.h"
 #include "engine/PlacePDFData.h"
-#include "engine/SheetGeometry.h"
+#include "engine/SheetLayout.h"
 
 namespace engine {
 

@@ -92,21 +92,4 @@ Ink SideMarks::paperInk() const {
   return Ink::registration(0);
 }
 
-CollatingPage GetCollattingPageDetails(const QVector<CollatingCellRow>& front, const QVector<CollatingCellRow>& back,
-                                       int signaturePerFormPopup, int previousRotation) {
-  CollatingPage result;
-  result.CollatingMarkPageRotation = previousRotation;
-  auto scan = [&result](const QVector<CollatingCellRow>& rows) {
-    for (const CollatingCellRow& row : rows) {
-      if (row.SymbolicPageNumber <= 0) continue;
-      result.CollatingMarkPageNumber = std::min(result.CollatingMarkPageNumber, row.SymbolicPageNumber);
-      if (result.CollatingMarkPageNumber == row.SymbolicPageNumber)
-        result.CollatingMarkPageRotation = row.PageRotationAnglePopup;
-    }
-  };
-  scan(front);
-  if (signaturePerFormPopup == 1) scan(back);
-  return result;
-}
-
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/PictureSheetDevice.h"
 #include "engine/PictureWithStringDraw.h"
 #include "engine/RecordingSheetDevice.h"
+#include "engine/SheetGeometry.h"
 #include "engine/SideDrawing.h"
 #include "engine/SideLayout.h"
 #include "engine/SideMarks.h"

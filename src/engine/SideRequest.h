@@ -16,17 +16,19 @@
 #include <optional>
 #include <vector>
 
-#include "engine/Creep.h"
+#include "engine/CreepValues.h"
 #include "engine/DataObjectListClass.h"
 #include "engine/DataObjectListMiscClass.h"
-#include "engine/GapLists.h"
-#include "engine/ImpositionLimits.h"
+#include "engine/GapValues.h"
+#include "engine/LimitProblem.h"
 #include "engine/MarkValues.h"
-#include "engine/SheetGeometry.h"
-#include "engine/SideDrawing.h"
+#include "engine/SheetLayout.h"
 #include "settings/Units.h"
 
 namespace engine {
+
+// What the side drew (SideDrawing.h), held by its result.
+struct SideDrawing;
 
 // The book settings' menus, by the index the store keeps.
 enum class SidesPerForm : qint32 { One = 0, FrontAndBack = 1 };

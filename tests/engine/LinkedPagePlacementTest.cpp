@@ -10,6 +10,7 @@
 #include "base/MessageService.h"
 #include "engine/ImposeSide.h"
 #include "engine/ImpositionRun.h"
+#include "engine/SideDrawing.h"
 #include "platform/MediaTestSupport.h"
 #include "platform/PdfTestSupport.h"
 #include "services/LinkNudge.h"

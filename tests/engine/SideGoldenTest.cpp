@@ -9,6 +9,7 @@
 #include "EngineFixture.h"
 #include "base/MessageService.h"
 #include "engine/ImpositionRun.h"
+#include "engine/SideDrawing.h"
 #include "platform/PdfTestSupport.h"
 #include "services/PdfQueries.h"
 #include "support/SideGolden.h"

@@ -11,6 +11,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "base/Colors.h"
+#include "engine/LayOutSide.h"
 #include "engine/MyDynapdfMBS.h"
 #include "engine/RecordingSheetDevice.h"
 #include "engine/SideDrawing.h"

@@ -13,6 +13,7 @@
 #include "base/JobState.h"
 #include "base/Progress.h"
 #include "engine/DataObjectListMiscClass.h"
+#include "engine/SideDrawing.h"
 #include "output/ImposeJob.h"
 #include "output/PreviewSource.h"
 #include "platform/PdfTestSupport.h"
