@@ -43,7 +43,7 @@ struct CombineWindow : ::testing::Test {
     for (int r = 0; r < w.LinkListbox()->topLevelItemCount(); ++r) texts << w.LinkListbox()->topLevelItem(r)->text(c);
     return texts;
   }
-  void select(std::initializer_list<int> rows) {
+  void select(const QList<int>& rows) {
     w.LinkListbox()->clearSelection();
     for (int r : rows) w.LinkListbox()->topLevelItem(r)->setSelected(true);
   }
@@ -136,7 +136,9 @@ TEST_F(CombineWindow, ListsOrdersAndCombinesThePagesAsQpdfSelectsThem) {
 
 // Space on Down moves the row a place and keeps the focus on Down, so a
 // second Space moves it again; Space on Remove leaves the focus on the list,
-// never on Import, whose press would open a file dialog.
+// never on Import, whose press would open a file dialog: with one row
+// selected, and with two, where Up and Down are off already and none of
+// them is there to take the focus on.
 TEST_F(CombineWindow, SpaceTwiceOnDownMovesTheRowTwoPlacesAndRemoveHandsTheFocusToTheList) {
   dialogs.answer(a);
   w.SelectPDFLinkButton_Action();
@@ -148,11 +150,22 @@ TEST_F(CombineWindow, SpaceTwiceOnDownMovesTheRowTwoPlacesAndRemoveHandsTheFocus
   EXPECT_EQ(w.LinkListbox()->selectedRows(), QList<int>{2});
   EXPECT_EQ(QApplication::focusWidget(), w.Downbutton());
 
-  ASSERT_TRUE(controls::testing::focusOn(w.RemoveButton()));
-  controls::testing::key(w.RemoveButton(), Qt::Key_Space, " ");
-  EXPECT_EQ(column(2), QStringList({"2", "3"}));
-  EXPECT_EQ(QApplication::focusWidget(), w.LinkListbox());
-  EXPECT_EQ(dialogs.requests.size(), 1);
+  dialogs.answer(b);
+  w.SelectPDFLinkButton_Action();
+  const struct {
+    QList<int> selected;
+    QStringList left;
+  } removals[] = {{{2}, {"2", "3", "1", "2"}}, {{1, 3}, {"2", "1"}}};
+  for (const auto& removal : removals) {
+    SCOPED_TRACE(removal.selected.size() == 1 ? "one row selected" : "two rows selected");
+    select(removal.selected);
+    ASSERT_TRUE(controls::testing::focusOn(w.RemoveButton()));
+    controls::testing::key(w.RemoveButton(), Qt::Key_Space, " ");
+    EXPECT_EQ(column(2), removal.left);
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_EQ(focus, w.LinkListbox()) << "the focus is on " << (focus ? focus->objectName().toStdString() : "nothing");
+  }
+  EXPECT_EQ(dialogs.requests.size(), 2);
 }
 
 TEST_F(CombineWindow, RefusesAnEmptyListACancelledNameAndACloseDuringTheRun) {
