@@ -139,12 +139,12 @@ TEST(PdfQueries, ErrorTextNamesThePlaceOnce) {
       {{ErrorKind::Value, -4, "odd", "/jobs/a.pdf", 0, {}}, "Value error: \"a.pdf\": odd"},
       {{ErrorKind::File, -5, "The contents of page 3 of \"a.pdf\" cannot be decoded.", "/jobs/a.pdf", 3, {12, 0}},
        "File error: The contents of page 3 of \"a.pdf\" cannot be decoded."},
-      // Page 13 is not page 3.
-      {{ErrorKind::File, -5, "Page 13 of \"a.pdf\" has no media box.", "/jobs/a.pdf", 3, {}},
-       "File error: Page 3: Page 13 of \"a.pdf\" has no media box."},
+      // Page 13 is not page 1, though its words begin as page 1's do.
+      {{ErrorKind::File, -5, "Page 13 of \"a.pdf\" has no media box.", "/jobs/a.pdf", 1, {}},
+       "File error: Page 1: Page 13 of \"a.pdf\" has no media box."},
       {{ErrorKind::Warning, 0, "The PDF file \"a.pdf\" is damaged and was repaired.", "/jobs/a.pdf", 0, {}},
        "Warning: The PDF file \"a.pdf\" is damaged and was repaired."},
       {{ErrorKind::Fatal, -1, "CloseFile: out of memory.", QString(), 0, {}}, "Fatal error: CloseFile: out of memory."},
   };
-  for (const auto& c : cases) EXPECT_EQ(services::PdfErrorText(c.error), c.text) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(services::PdfErrorText(c.error).toStdString(), c.text);
 }
