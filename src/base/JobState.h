@@ -67,11 +67,6 @@ class JobState {
   QString LinkCheckMessage;
   QString LinkCountMessage;
 
-  // The side imposed last: kept after each imposition, it selects the front
-  // or back page-cell rows for the page-cell loads, saves and copies.
-  qint32 CurrentSideSequence = 0;
-  qint32 CurrentSideIsBack = 0;
-  qint32 CurrentSignatureNumber = 0;
   // A side is being imposed: the signature list and the keys wait.
   bool ImpositionRunning = false;
   // Left by the imposition's comparison of the front and back gaps: they

@@ -181,12 +181,10 @@ bool CapturePageNumberGrids() {
   return true;
 }
 
-bool CopyPageNumberToItems(qint32 itemID, qint32 row, qint32 column, qint32 scope) {
+bool CopyPageNumberToItems(qint32 itemID, qint32 row, qint32 column, qint32 scope, qint32 isBackSide) {
   try {
     if (services::CheckForfilelock(true)) return false;
-    const base::JobState* job = base::JobState::currentOrNull();
-    const bool back = job && job->CurrentSideIsBack != 0;
-    const QString table = cellTable(back);
+    const QString table = cellTable(isBackSide != 0);
     const CellLayout l = cellLayout();
     const qint64 sheetColumns = qint64(std::max(0, signatureInt("HorizontalRepeatField"))) * (l.H + 1);
     const qint64 sheetRows = qint64(std::max(0, signatureInt("VerticalRepeatField"))) * (l.V + 1);

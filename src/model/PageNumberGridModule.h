@@ -51,11 +51,11 @@ void SetOpenedLayout(qint32 paperTurning, qint32 columns, qint32 rows, qint32 bi
 // rows are missing (the front grid then stays as read).
 bool CapturePageNumberGrids();
 
-// Gives the page number of the cell with that ID (on the side the preview
-// shows) to every cell of the side (scope 0), of its sheet row (1) or of its
-// sheet column (2); row and column count from 0, page repeats included.
+// Gives the page number of the cell with that ID on the side `isBackSide`
+// (0 front) to every cell of that side (scope 0), of its sheet row (1) or of
+// its sheet column (2); row and column count from 0, page repeats included.
 // False, nothing written, while the job is locked (the user is told).
-bool CopyPageNumberToItems(qint32 itemID, qint32 row, qint32 column, qint32 scope);
+bool CopyPageNumberToItems(qint32 itemID, qint32 row, qint32 column, qint32 scope, qint32 isBackSide);
 
 // Copies a layout's settings into SignatureSettings; userEdited keeps the
 // job's sides, paper turning, imposing style, columns and rows. False for

@@ -22,6 +22,7 @@
 #include "output/OutputNaming.h"
 #include "output/OutputState.h"
 #include "output/RunSnapshotReader.h"
+#include "services/LayoutCheck.h"
 #include "settings/DatabaseAccess.h"
 #include "settings/Store.h"
 #include "utilities/UtilityFiles.h"
@@ -248,8 +249,6 @@ void endExport(OutputState& state) {
   base::JobState* job = base::JobState::currentOrNull();
   try {
     if (!job) throw std::runtime_error("the job state went away during output");
-    // The job's current side stays the side on show: the run's sides were
-    // never shown.
     job->ImpositionRunning = false;
     job->GapMismatch = o.gaps.Found;
     job->GapMismatchMessage = o.gaps.Message;
@@ -289,8 +288,9 @@ void endExport(OutputState& state) {
       QString explanation =
           QStringLiteral("Please use a different layout with fewer number of pages to output these signatures (") +
           distinct(state.IncompleteSignatures).join(QLatin1Char(',')) + QLatin1Char(')');
-      const QString layoutErrors = base::JobWindows::MainWindow().LayoutErrorText();
-      if (!layoutErrors.isEmpty()) explanation += base::LineBreak() + base::LineBreak() + layoutErrors;
+      // What the job's last checks found may be why a side lacks pages.
+      const services::LayoutProblems problems = services::CheckforLayoutErrors(false, false);
+      if (problems.found) explanation += base::LineBreak() + base::LineBreak() + problems.text;
       base::ShowMessageWithExplanation(QStringLiteral("One or More Signatures are incomplete"), explanation);
     }
 

@@ -130,7 +130,6 @@ bool BeginImposedSide(ImpositionRun& run, int sideSequenceNumber, int isBackSide
   }
 
   try {
-    // The job's current side stays the side on show until this one lands.
     state->ImpositionRunning = true;
     // An output run reads the job once, before its first side; a preview
     // reads it afresh each time.
@@ -178,12 +177,6 @@ bool ImposeJob(ImpositionRun& run, int sideSequenceNumber, int isBackSide, int s
   if (!BeginImposedSide(run, sideSequenceNumber, isBackSide, signatureNumber)) return false;
   const bool imposed = ImposeRequestedSide(run);
   EndImposedSide(run, imposed, true);
-  // Imposed and ended before this returns: the side has landed.
-  if (base::JobState* state = base::JobState::currentOrNull()) {
-    state->CurrentSideSequence = sideSequenceNumber;
-    state->CurrentSideIsBack = isBackSide;
-    state->CurrentSignatureNumber = signatureNumber;
-  }
   return imposed;
 }
 

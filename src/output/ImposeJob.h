@@ -19,17 +19,15 @@ void EndOutputRun(engine::ImpositionRun& run);
 // the run has been stopped (a cancelled one-file document is then dropped
 // unwritten), when another side is being imposed or a preview meets an
 // output run, when the side failed, or on an exception ("Imposition
-// Engine-010"). CurrentSideSequence, CurrentSideIsBack and
-// CurrentSignatureNumber of the job state keep a side begun after the call.
+// Engine-010"). Which side is on show is the preview session's to keep.
 bool ImposeJob(engine::ImpositionRun& run, int sideSequenceNumber, int isBackSide, int signatureNumber);
 
 // ImposeJob in its three steps, for a side imposed on a worker: the first
 // and the last run on the GUI thread, ImposeRequestedSide in between on any.
 // BeginImposedSide refuses as ImposeJob does (false: nothing to end);
 // otherwise the side is being imposed (ImpositionRunning) and the run's
-// request names it, with the snapshot read here; the job's current side is
-// left to whoever shows the side when it lands. The side's
-// thumbnails are read through `thumbnailGate` when one is given.
+// request names it, with the snapshot read here. The side's thumbnails are
+// read through `thumbnailGate` when one is given.
 bool BeginImposedSide(engine::ImpositionRun& run, int sideSequenceNumber, int isBackSide, int signatureNumber,
                       std::shared_ptr<base::GuiThreadGate> thumbnailGate = nullptr);
 // Ends the side begun: shown, its gap check and paper fit go into the job

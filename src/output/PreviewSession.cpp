@@ -94,6 +94,11 @@ void PreviewSession::show(const SideAsked& ask, engine::ImpositionRun& run, bool
     side.marks = run.Result.marks;
     side.plateMode = run.Result.plateMode;
     side.rulers = run.Result.rulers;
+    if (const std::shared_ptr<const engine::RunSnapshot>& job = run.Request.job) {
+      side.trimmedOutput = job->book.Method == engine::OutputMethod::DigitalOrFilm && job->book.TrimOutputPDF;
+      side.mediaWidth = job->book.MediaWidth;
+      side.mediaHeight = job->book.MediaHeight;
+    }
     side.infoLabels = run.Result.infoLabels;
     side.infoValues = run.Result.infoValues;
   } else if (said.isEmpty()) {
@@ -112,11 +117,6 @@ void PreviewSession::show(const SideAsked& ask, engine::ImpositionRun& run, bool
   const bool another = !shown_ || !shown_->isSide(side.sideSequence, side.isBack, side.signatureNumber);
   shown_ = std::move(side);
   displayed_ = QImage();
-  if (base::JobState* job = base::JobState::currentOrNull()) {
-    job->CurrentSideSequence = ask.sideSequence;
-    job->CurrentSideIsBack = ask.isBack;
-    job->CurrentSignatureNumber = ask.signatureNumber;
-  }
   if (observer_) observer_->sideShown(*shown_, another);
 }
 

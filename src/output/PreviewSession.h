@@ -45,6 +45,11 @@ struct ShownSide {
   // A press plate with the paper on it.
   bool plateMode = false;
   engine::SheetRulers rulers;
+  // The sheet as the book settings it was imposed with made it: trimmed to
+  // the block (digital output), and the paper that the guides outline then.
+  bool trimmedOutput = false;
+  double mediaWidth = 0;
+  double mediaHeight = 0;
   // The job summary, row by row.
   QStringList infoLabels;
   QStringList infoValues;
@@ -74,7 +79,7 @@ class PreviewSessionObserver {
 // only the newest is asked for next. An answer is shown only when it is the
 // answer to the side in flight, nothing newer was asked for and the job is
 // still open: an answer to a side let go of is never shown, whenever it
-// comes. The job state's current side is the side on show, set as it lands.
+// comes. What edits "the current side" takes the side on show from here.
 // The session made last answers base::SideOnShow while it exists.
 class PreviewSession : public base::SideOnShow {
  public:

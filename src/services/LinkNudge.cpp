@@ -14,10 +14,10 @@ namespace services {
 
 namespace {
 
-// The rotation index of the cell, from its settings row on the side imposed
-// last; a cell without a row counts as upright.
-qint32 cellRotationIndex(qint32 itemIndex) {
-  if (!LoadItemSettings(itemIndex + 1)) return 0;
+// The rotation index of the cell, from its settings row on its side; a cell
+// without a row counts as upright.
+qint32 cellRotationIndex(qint32 itemIndex, qint32 isBackSide) {
+  if (!LoadItemSettings(itemIndex + 1, isBackSide)) return 0;
   return settings::GetMasterItemSetting(QStringLiteral("PageRotationAnglePopup")).toInt();
 }
 
@@ -102,12 +102,12 @@ double PageNudgeStep() {
   return std::clamp(step, 0.5, 36.0);
 }
 
-bool NudgeLinkedPage(qint32 itemIndex, qint32 linkNumber, qint32 keyCode, bool large) {
+bool NudgeLinkedPage(qint32 itemIndex, qint32 isBackSide, qint32 linkNumber, qint32 keyCode, bool large) {
   if (itemIndex < 0 || linkNumber < 1) return false;
   try {
     const QPointF direction = arrowDirection(keyCode);
     double step = PageNudgeStep();
-    const qint32 rotation = cellRotationIndex(itemIndex);
+    const qint32 rotation = cellRotationIndex(itemIndex, isBackSide);
     if (large) step *= 5;
     return editLinkShift(linkNumber, ShiftIncrementForMove(rotation, direction * step), ShiftEdit::Add);
   } catch (...) {
@@ -115,10 +115,10 @@ bool NudgeLinkedPage(qint32 itemIndex, qint32 linkNumber, qint32 keyCode, bool l
   }
 }
 
-bool ShiftLinkedPage(qint32 itemIndex, qint32 linkNumber, double dx, double dy, bool reset) {
+bool ShiftLinkedPage(qint32 itemIndex, qint32 isBackSide, qint32 linkNumber, double dx, double dy, bool reset) {
   if (itemIndex < 0 || linkNumber < 1) return false;
   try {
-    const qint32 rotation = cellRotationIndex(itemIndex);
+    const qint32 rotation = cellRotationIndex(itemIndex, isBackSide);
     return editLinkShift(linkNumber, ShiftIncrementForMove(rotation, QPointF(dx, dy)),
                          reset ? ShiftEdit::Reset : ShiftEdit::Add);
   } catch (...) {

@@ -22,14 +22,15 @@ QPointF ShiftIncrementForMove(qint32 rotationIndex, QPointF move);
 // The nudge step of the preferences, limited to 0.5 .. 36 points.
 double PageNudgeStep();
 
-// Moves the page of cell `itemIndex` (0-based) by one step towards the arrow
-// key, five steps when `large`. False when itemIndex < 0 or linkNumber < 1
-// (nothing is read or written) or on a failure; True otherwise, also when no
-// linked row was found to move.
-bool NudgeLinkedPage(qint32 itemIndex, qint32 linkNumber, qint32 keyCode, bool large);
+// Moves the page of cell `itemIndex` (0-based) of the side `isBackSide` (0
+// front) by one step towards the arrow key, five steps when `large`: the
+// cell's turn on that side says which way the shift goes. False when
+// itemIndex < 0 or linkNumber < 1 (nothing is read or written) or on a
+// failure; True otherwise, also when no linked row was found to move.
+bool NudgeLinkedPage(qint32 itemIndex, qint32 isBackSide, qint32 linkNumber, qint32 keyCode, bool large);
 
 // Adds (dx, dy) points to the page's shift, or sets it back to (0, 0) when
 // `reset`. The amounts are kept as given: fractions of a point stay.
-bool ShiftLinkedPage(qint32 itemIndex, qint32 linkNumber, double dx, double dy, bool reset);
+bool ShiftLinkedPage(qint32 itemIndex, qint32 isBackSide, qint32 linkNumber, double dx, double dy, bool reset);
 
 }  // namespace services

@@ -7,7 +7,6 @@
 
 #include "base/ErrorReporting.h"
 #include "base/Exceptions.h"
-#include "base/JobState.h"
 #include "base/Log.h"
 #include "base/MessageService.h"
 #include "services/EditLock.h"
@@ -23,11 +22,6 @@ namespace {
 
 QString cellTable(int isBackSide) {
   return isBackSide ? QStringLiteral("BackItemSettings") : QStringLiteral("FrontItemSettings");
-}
-
-int currentSide() {
-  const base::JobState* state = base::JobState::currentOrNull();
-  return state ? state->CurrentSideIsBack : 0;
 }
 
 // Columns and rows of a side, page repeats included; 0 when the book
@@ -106,8 +100,6 @@ bool LoadItemSettings(int itemID, int isBackSide) {
   }
 }
 
-bool LoadItemSettings(int itemID) { return LoadItemSettings(itemID, currentSide()); }
-
 bool SaveItemSettings(int itemID, int isBackSide) {
   try {
     settings::Store& store = settings::Store::current();
@@ -143,8 +135,6 @@ bool SaveItemSettings(int itemID, int isBackSide) {
     return false;
   }
 }
-
-bool SaveItemSettings(int itemID) { return SaveItemSettings(itemID, currentSide()); }
 
 int GetHighestSymbolicPageNumber() {
   try {
@@ -223,10 +213,6 @@ bool ApplyItemSettingsToCells(int row, int column, int mode, bool keepPageNumber
   }
 }
 
-bool ApplyItemSettingsToCells(int row, int column, int mode, bool keepPageNumbers) {
-  return ApplyItemSettingsToCells(row, column, mode, keepPageNumbers, currentSide());
-}
-
 bool ApplySettingsToOppositeSide(int what, int isBackSide) {
   try {
     if (CheckForfilelock(true)) return false;
@@ -284,7 +270,5 @@ bool ApplySettingsToOppositeSide(int what, int isBackSide) {
     return false;
   }
 }
-
-bool ApplySettingsToOppositeSide(int what) { return ApplySettingsToOppositeSide(what, currentSide()); }
 
 }  // namespace services

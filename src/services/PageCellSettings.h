@@ -5,17 +5,15 @@
 namespace services {
 
 // The settings of single page cells: one row per cell in FrontItemSettings
-// or BackItemSettings, addressed by its ID. The side is passed explicitly
-// (0 front, anything else back); the forms without it take the side on show
-// (the job state's CurrentSideIsBack).
+// or BackItemSettings, addressed by its ID, on the side the caller names
+// (0 front, anything else back): the window that edits a cell knows the
+// side it shows.
 
 // Loads the row into MasterItemSettings; on any failure MasterItemSettings
 // stays as it was.
 bool LoadItemSettings(int itemID, int isBackSide);
-bool LoadItemSettings(int itemID);
 // Writes MasterItemSettings into the row, or inserts the row when missing.
 bool SaveItemSettings(int itemID, int isBackSide);
-bool SaveItemSettings(int itemID);
 // The highest page number over all front and back cells; 0 when none has
 // one, -1 when either side has no rows.
 int GetHighestSymbolicPageNumber();
@@ -27,14 +25,12 @@ bool ApplyItemSettingsToCells(int row, int column, int mode, bool keepPageNumber
 // The same; the cell of row ID editedItemID takes the edited page number even
 // when keepPageNumbers keeps the others' (0: no such cell).
 bool ApplyItemSettingsToCells(int row, int column, int mode, bool keepPageNumbers, int isBackSide, int editedItemID);
-bool ApplyItemSettingsToCells(int row, int column, int mode, bool keepPageNumbers);
 // Copies the side's cell settings (what 0 or 1) and folding values (0 or 2)
 // to the other side of the signature in one transaction. The target cells
 // keep their own page numbers. False, nothing written, while the job is
 // locked: the lock message has then been shown, so a caller that reports a
 // failure of its own asks CheckForfilelock(false) before it does.
 bool ApplySettingsToOppositeSide(int what, int isBackSide);
-bool ApplySettingsToOppositeSide(int what);
 
 // Where the cell at a position of its side's grid (counted from 0, row by
 // row) is: its row ID, row and column; itemID 0 when the position is outside

@@ -193,15 +193,13 @@ bool CopyPreferencesToJob() {
   }
 }
 
-bool SaveItemSettingsRows(qint32 cellId) {
+bool SaveItemSettingsRows(qint32 cellId, qint32 isBackSide) {
   try {
     DatabaseRecord record;
     record.setInteger(QStringLiteral("ID"), cellId);
     record.setText(QStringLiteral("DicData"), encodedOrThrow(QStringLiteral("MasterItemSettings")));
-    const base::JobState* job = base::JobState::currentOrNull();
-    const bool back = job && job->CurrentSideIsBack != 0;
-    const bool inserted =
-        InsertJobRecord(back ? QStringLiteral("BackItemSettings") : QStringLiteral("FrontItemSettings"), record);
+    const bool inserted = InsertJobRecord(
+        isBackSide != 0 ? QStringLiteral("BackItemSettings") : QStringLiteral("FrontItemSettings"), record);
     CloseAllDatabases();
     return inserted;
   } catch (...) {

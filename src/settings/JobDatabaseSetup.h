@@ -33,7 +33,7 @@ bool CopyPreferencesToJob();
 QString UnusedFileName(const QString& folder, const std::function<QString()>& drawName);
 
 // Adds the row of one page cell (MasterItemSettings) to the page-cell table
-// of the current side; it does not look for a row with that ID.
-bool SaveItemSettingsRows(qint32 cellId);
+// of the side `isBackSide` (0 front); it does not look for a row with that ID.
+bool SaveItemSettingsRows(qint32 cellId, qint32 isBackSide);
 
 }  // namespace settings

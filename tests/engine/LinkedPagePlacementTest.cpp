@@ -305,7 +305,7 @@ TEST_F(PlacementFixture, ANudgeMovesThePageTheWayTheKeyPointsInEveryTurn) {
     SCOPED_TRACE(key.name);
     EXPECT_TRUE(settings::ExecuteJobDatabase("UPDATE LinkSettings SET PageShiftX = 0, PageShiftY = 0"));
     settings::CloseAllDatabases();
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(services::NudgeLinkedPage(i, i + 1, key.code, false));
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(services::NudgeLinkedPage(i, 0, i + 1, key.code, false));
     const QImage out = renderPage(output(), 0, kScale);
     const QImage view = preview();
     for (int i = 0; i < 4; ++i) {

@@ -99,8 +99,7 @@ TEST(PageNumbering, CopyReachesTheCellsOfItsScope) {
     f.layout(2, 2, 2, 0, 1);
     f.cells(Front, range(1, 8));
     f.cells(Back, range(11, 18));
-    f.job->CurrentSideIsBack = c.backShown ? 1 : 0;
-    ASSERT_TRUE(CopyPageNumberToItems(2, 0, 1, c.scope));
+    ASSERT_TRUE(CopyPageNumberToItems(2, 0, 1, c.scope, c.backShown ? 1 : 0));
     EXPECT_EQ(f.pages(Front), c.front);
     EXPECT_EQ(f.pages(Back), c.back);
     EXPECT_EQ(f.cellValues(Front, "CellMarker"), range(1, 8)) << "only the page number is copied";
@@ -109,14 +108,14 @@ TEST(PageNumbering, CopyReachesTheCellsOfItsScope) {
   ModelFixture f;
   f.layout(2, 1, 1);
   f.cells(Front, {1, 2});
-  EXPECT_FALSE(CopyPageNumberToItems(9, 0, 0, 0));
+  EXPECT_FALSE(CopyPageNumberToItems(9, 0, 0, 0, 0));
   EXPECT_EQ(f.t.messages.messages(), QStringList({"Data Error"}));
   EXPECT_EQ(f.pages(Front), QList<int>({1, 2}));
 
   // A locked job keeps its page numbers.
   f.t.messages.clear();
   f.setPreference("EditLockCheck", true);
-  EXPECT_FALSE(CopyPageNumberToItems(2, 0, 0, 0));
+  EXPECT_FALSE(CopyPageNumberToItems(2, 0, 0, 0, 0));
   EXPECT_EQ(f.t.messages.messages(), QStringList({"This Job is locked"}));
   EXPECT_EQ(f.pages(Front), QList<int>({1, 2}));
 }

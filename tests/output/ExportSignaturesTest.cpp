@@ -30,15 +30,7 @@ struct ExportTest : OutputFixture {
 TEST_F(ExportTest, PerSideRunImposesTheRangeWithTheRowsTags) {
   out->FirstSignature = 3;
   out->LastSignature = 5;
-  // The side on show: the run's sides are never shown, so the page settings
-  // edited after the run still go to it.
-  job->CurrentSideSequence = 2;
-  job->CurrentSideIsBack = 1;
-  job->CurrentSignatureNumber = 1;
   run();
-  EXPECT_EQ(job->CurrentSideSequence, 2);
-  EXPECT_EQ(job->CurrentSideIsBack, 1);
-  EXPECT_EQ(job->CurrentSignatureNumber, 1);
   ASSERT_EQ(script.calls.size(), 3);
   EXPECT_EQ(script.calls[0].sequence, 3);
   EXPECT_EQ(script.calls[0].isBack, 0);
@@ -305,7 +297,10 @@ TEST_F(ExportTest, ReadOnlyOrMissingFolderImposesNothing) {
 TEST_F(ExportTest, MemoryShortageAndIncompleteSidesAreReportedInOrder) {
   script.outOfMemorySide = 3;
   script.blankSides = {5, 7};
-  window.layoutErrors = "Gaps differ";
+  // What the job's checks found, the run's own gap check of its last side
+  // among them, says why sides may lack pages.
+  job->LinkCheckMessage = "Links missing";
+  script.gapSides = {{8, "Gaps differ"}};
   support.s().LocalSettings->set("CreatePDFinMemoryCheck", settings::Value(true));
   run();
   EXPECT_EQ(script.calls.size(), 8);
@@ -315,7 +310,7 @@ TEST_F(ExportTest, MemoryShortageAndIncompleteSidesAreReportedInOrder) {
   EXPECT_EQ(support.messages.shown[1].message, "One or More Signatures are incomplete");
   EXPECT_EQ(support.messages.shown[1].explanation,
             "Please use a different layout with fewer number of pages to output these signatures (5,7)" +
-                base::LineBreak() + base::LineBreak() + "Gaps differ");
+                base::LineBreak() + base::LineBreak() + "Links missing" + base::LineBreak() + "Gaps differ");
 }
 
 TEST_F(ExportTest, OpeningSkipsFilesThatAreGone) {

@@ -77,22 +77,22 @@ struct ImposeFixture : ::testing::Test {
 
 TEST_F(ImposeFixture, NoJobOpenChangesNothing) {
   state->JobOpen = false;
-  state->CurrentSideIsBack = 1;
   ImpositionRun run = fake(ImpositionRun::preview());
   EXPECT_FALSE(ImposeJob(run, 4, 0, 2));
-  EXPECT_EQ(state->CurrentSideIsBack, 1);
-  EXPECT_EQ(state->CurrentSideSequence, 0);
+  EXPECT_EQ(run.Request.SideSequence, 1) << "no side was asked of the engine";
+  EXPECT_FALSE(run.Request.job);
   EXPECT_EQ(log.made, 0);
 }
 
-TEST_F(ImposeFixture, PreviewUsesItsOwnEngineAndKeepsTheSide) {
+TEST_F(ImposeFixture, PreviewUsesItsOwnEngineOnTheSideAsked) {
   ImpositionRun run = fake(ImpositionRun::preview());
   EXPECT_TRUE(ImposeJob(run, 3, 1, 2));
   EXPECT_EQ(log.made, 1);
   EXPECT_FALSE(run.ImpositionEngine);
-  EXPECT_EQ(state->CurrentSideIsBack, 1);
-  EXPECT_EQ(state->CurrentSideSequence, 3);
-  EXPECT_EQ(state->CurrentSignatureNumber, 2);
+  EXPECT_EQ(log.events.value(0), QStringLiteral("e1 impose 3/1"));
+  EXPECT_TRUE(run.Request.IsBack);
+  EXPECT_EQ(run.Request.SideSequence, 3);
+  EXPECT_EQ(run.Request.SignatureNumber, 2);
   EXPECT_FALSE(state->ImpositionRunning);
   EXPECT_EQ(window.title, QStringLiteral("Book.tfdd"));
 }
@@ -221,7 +221,7 @@ TEST_F(ImposeFixture, PreviewCannotRunInsideAnOutputRun) {
   EXPECT_TRUE(side(run, 1, true, false));
   ImpositionRun preview = fake(ImpositionRun::preview());
   EXPECT_FALSE(ImposeJob(preview, 5, 0, 3));
-  EXPECT_EQ(state->CurrentSideSequence, 1);
+  EXPECT_EQ(log.events, (QStringList{"e1 impose 1/1"})) << "the preview was refused before its engine";
   EXPECT_TRUE(side(run, 2, false, true));
   EndOutputRun(run);
   EXPECT_TRUE(ImposeJob(preview, 5, 0, 3));

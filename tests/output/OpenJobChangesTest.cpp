@@ -124,8 +124,8 @@ TEST(OpenJobChanges, EachRouteMarksTheJobAndLeavesARecoveryOnlyWhenAValueChanged
        },
        true},
       {"a page shift reset where there is none",
-       [](OpenJob&) { EXPECT_TRUE(services::ShiftLinkedPage(0, 1, 0, 0, true)); }, false},
-      {"a page nudged", [](OpenJob&) { EXPECT_TRUE(services::NudgeLinkedPage(0, 1, services::kArrowRight, false)); },
+       [](OpenJob&) { EXPECT_TRUE(services::ShiftLinkedPage(0, 0, 1, 0, 0, true)); }, false},
+      {"a page nudged", [](OpenJob&) { EXPECT_TRUE(services::NudgeLinkedPage(0, 0, 1, services::kArrowRight, false)); },
        true},
   };
   for (const Case& c : cases) {

@@ -80,11 +80,11 @@ struct PreviewSessionTest : ::testing::Test {
     session->setSource(&source);
     session->setObserver(&events);
   }
+  // The side on show, as what edits the current side takes it.
   QString current() {
-    return QStringLiteral("%1/%2/%3")
-        .arg(job->CurrentSideSequence)
-        .arg(job->CurrentSideIsBack)
-        .arg(job->CurrentSignatureNumber);
+    const output::ShownSide* shown = session->shown();
+    if (!shown) return QStringLiteral("none");
+    return QStringLiteral("%1/%2/%3").arg(shown->sideSequence).arg(shown->isBack).arg(shown->signatureNumber);
   }
   int shownWidth() const { return session->shown() ? session->shown()->picture.width() : -1; }
 };
@@ -106,8 +106,7 @@ TEST_F(PreviewSessionTest, ASideIsOnShowFromTheMomentItLandsAndOnlyTheNewestAske
   EXPECT_EQ(current(), "1/0/1");
   EXPECT_EQ(base::SideOnShow::current().documentPicture().width(), 100);
 
-  // The back asked for: until it lands the front is on show, and the job's
-  // current side says so too.
+  // The back asked for: until it lands the front is on show.
   session->request(side(2, 1, 1));
   EXPECT_EQ(current(), "1/0/1");
   EXPECT_EQ(shownWidth(), 100);
@@ -182,6 +181,39 @@ TEST_F(PreviewSessionTest, AFailedSideIsShownEmptyAndARefusedOneLeavesTheSideOnS
   EXPECT_EQ(session->shown()->infoValues, QStringList{"1"}) << "the summary still describes the job";
   EXPECT_EQ(current(), "2/1/1");
   EXPECT_TRUE(base::SideOnShow::current().documentPicture().isNull());
+}
+
+// The side on show keeps the paper of the book settings it was imposed with,
+// for the preview's guides: the next side, read after a change, has its own.
+TEST_F(PreviewSessionTest, TheSideOnShowKeepsThePaperItWasImposedOn) {
+  auto imposedWith = [](engine::OutputMethod method, bool trim, double width, double height) {
+    auto job = std::make_shared<engine::RunSnapshot>();
+    job->book.Method = method;
+    job->book.TrimOutputPDF = trim;
+    job->book.MediaWidth = width;
+    job->book.MediaHeight = height;
+    return job;
+  };
+  session->request(side(1, 0, 1));
+  source.held.at(0).run->Request.job = imposedWith(engine::OutputMethod::DigitalOrFilm, true, 612, 792);
+  source.answer(0, 100);
+  ASSERT_NE(session->shown(), nullptr);
+  EXPECT_TRUE(session->shown()->trimmedOutput);
+  EXPECT_EQ(session->shown()->mediaWidth, 612);
+  EXPECT_EQ(session->shown()->mediaHeight, 792);
+
+  // A plate is never trimmed to its block.
+  session->request(side(2, 1, 1));
+  source.held.at(1).run->Request.job = imposedWith(engine::OutputMethod::ComputerToPlate, true, 1000, 700);
+  source.answer(1, 100);
+  EXPECT_FALSE(session->shown()->trimmedOutput);
+  EXPECT_EQ(session->shown()->mediaWidth, 1000);
+  EXPECT_EQ(session->shown()->mediaHeight, 700);
+
+  session->request(side(1, 0, 1));
+  source.held.at(2).run->Request.job = imposedWith(engine::OutputMethod::DigitalOrFilm, false, 612, 792);
+  source.answer(2, 100);
+  EXPECT_FALSE(session->shown()->trimmedOutput);
 }
 
 // Closing the job lets the side in flight go unseen and leaves none on

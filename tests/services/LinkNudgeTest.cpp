@@ -54,7 +54,7 @@ TEST_F(NudgeFixture, TheStepIsThePreferenceWithinItsBoundsAndFiveTimesForLarge) 
       SCOPED_TRACE(testing::Message() << c.step << (large ? " large" : ""));
       EXPECT_TRUE(settings::ExecuteJobDatabase("UPDATE LinkSettings SET PageShiftX = 0, PageShiftY = 0"));
       settings::CloseAllDatabases();
-      EXPECT_TRUE(services::NudgeLinkedPage(0, 1, services::kArrowRight, large));
+      EXPECT_TRUE(services::NudgeLinkedPage(0, 0, 1, services::kArrowRight, large));
       EXPECT_DOUBLE_EQ(shift(1).x(), c.step * (large ? 5 : 1));
       EXPECT_DOUBLE_EQ(shift(1).y(), 0);
     }
@@ -62,7 +62,7 @@ TEST_F(NudgeFixture, TheStepIsThePreferenceWithinItsBoundsAndFiveTimesForLarge) 
   // Three default steps leave the unrounded sum.
   EXPECT_TRUE(settings::ExecuteJobDatabase("UPDATE LinkSettings SET PageShiftX = 0"));
   settings::CloseAllDatabases();
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(services::NudgeLinkedPage(0, 1, services::kArrowRight, false));
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(services::NudgeLinkedPage(0, 0, 1, services::kArrowRight, false));
   EXPECT_NEAR(shift(1).x(), 8.50393700787402, 1e-12);
 }
 
@@ -71,29 +71,42 @@ TEST_F(NudgeFixture, ShiftsTurnWithTheCellAndKeepTheirFractions) {
   const QPointF want[] = {{-5, 3}, {5, -3}, {-3, 5}, {3, -5}, {0, 0}};
   for (int n = 1; n <= 5; ++n) {
     SCOPED_TRACE(n);
-    EXPECT_TRUE(services::ShiftLinkedPage(n - 1, n, -5, 3, false));
+    EXPECT_TRUE(services::ShiftLinkedPage(n - 1, 0, n, -5, 3, false));
     EXPECT_EQ(shift(n), want[n - 1]);
   }
   // Amounts typed in millimetres are not cut to whole points.
-  EXPECT_TRUE(services::ShiftLinkedPage(0, 1, 4.25196850393701, -4.25196850393701, false));
+  EXPECT_TRUE(services::ShiftLinkedPage(0, 0, 1, 4.25196850393701, -4.25196850393701, false));
   EXPECT_DOUBLE_EQ(shift(1).x(), -5 + 4.25196850393701);
   EXPECT_DOUBLE_EQ(shift(1).y(), 3 - 4.25196850393701);
   // A reset on a turned cell leaves exactly nothing.
-  EXPECT_TRUE(services::ShiftLinkedPage(2, 3, 7, 7, true));
+  EXPECT_TRUE(services::ShiftLinkedPage(2, 0, 3, 7, 7, true));
   EXPECT_EQ(shift(3), QPointF(0, 0));
   // A cell without a settings row counts as upright.
-  EXPECT_TRUE(services::ShiftLinkedPage(40, 4, 1, 2, false));
+  EXPECT_TRUE(services::ShiftLinkedPage(40, 0, 4, 1, 2, false));
   EXPECT_EQ(shift(4), QPointF(4, -3));
+}
+
+// The cell's turn is read on the side it is asked of: the first cell of the
+// back, turned half round, takes the shift the other way than the upright
+// first cell of the front.
+TEST_F(NudgeFixture, TheShiftFollowsTheTurnOfTheCellOnItsOwnSide) {
+  settings::Dictionary turned;
+  turned.set("PageRotationAnglePopup", settings::Value(1));
+  addCell(true, 1, turned);
+  EXPECT_TRUE(services::ShiftLinkedPage(0, 1, 1, -5, 3, false));
+  EXPECT_EQ(shift(1), QPointF(5, -3));
+  EXPECT_TRUE(services::ShiftLinkedPage(0, 0, 1, -5, 3, false));
+  EXPECT_EQ(shift(1), QPointF(0, 0));
 }
 
 TEST_F(NudgeFixture, OnlyALinkedRowMovesAndTheJobIsMarkedAsEachCommandSays) {
   // No selection: nothing is read or written.
   state->JobModified = false;
   state->SignatureListCurrent = true;
-  EXPECT_FALSE(services::NudgeLinkedPage(-1, 1, services::kArrowLeft, false));
-  EXPECT_FALSE(services::NudgeLinkedPage(0, 0, services::kArrowLeft, false));
-  EXPECT_FALSE(services::ShiftLinkedPage(-1, 1, 1, 1, false));
-  EXPECT_FALSE(services::ShiftLinkedPage(0, 0, 1, 1, true));
+  EXPECT_FALSE(services::NudgeLinkedPage(-1, 0, 1, services::kArrowLeft, false));
+  EXPECT_FALSE(services::NudgeLinkedPage(0, 0, 0, services::kArrowLeft, false));
+  EXPECT_FALSE(services::ShiftLinkedPage(-1, 0, 1, 1, 1, false));
+  EXPECT_FALSE(services::ShiftLinkedPage(0, 0, 0, 1, 1, true));
   EXPECT_FALSE(state->JobModified);
   EXPECT_TRUE(state->SignatureListCurrent);
 
@@ -101,28 +114,28 @@ TEST_F(NudgeFixture, OnlyALinkedRowMovesAndTheJobIsMarkedAsEachCommandSays) {
   // the nudge nor the shift marks it.
   setLinked(1, false);
   state->JobModified = false;
-  EXPECT_TRUE(services::NudgeLinkedPage(0, 1, services::kArrowLeft, true));
+  EXPECT_TRUE(services::NudgeLinkedPage(0, 0, 1, services::kArrowLeft, true));
   EXPECT_EQ(shift(1), QPointF(0, 0));
   EXPECT_FALSE(state->JobModified);
   EXPECT_FALSE(state->SignatureListCurrent);
-  EXPECT_TRUE(services::ShiftLinkedPage(0, 1, 3, 3, false));
+  EXPECT_TRUE(services::ShiftLinkedPage(0, 0, 1, 3, 3, false));
   EXPECT_EQ(shift(1), QPointF(0, 0));
   EXPECT_FALSE(state->JobModified);
   // Linked, it moves and the job is marked.
   setLinked(1, true);
   state->JobModified = false;
-  EXPECT_TRUE(services::ShiftLinkedPage(0, 1, 3, 3, false));
+  EXPECT_TRUE(services::ShiftLinkedPage(0, 0, 1, 3, 3, false));
   EXPECT_NE(shift(1), QPointF(0, 0));
   EXPECT_TRUE(state->JobModified);
 
   // A link number nobody has: True, nothing written.
   state->JobModified = false;
-  EXPECT_TRUE(services::ShiftLinkedPage(0, 9, 3, 3, false));
+  EXPECT_TRUE(services::ShiftLinkedPage(0, 0, 9, 3, 3, false));
   EXPECT_FALSE(state->JobModified);
 
   // Two rows of one number: only the first in the table moves.
   addLink({2, "second.pdf", "/nowhere/second.pdf", 0, 2});
-  EXPECT_TRUE(services::ShiftLinkedPage(0, 2, 6, 0, false));
+  EXPECT_TRUE(services::ShiftLinkedPage(0, 0, 2, 6, 0, false));
   settings::RecordSetRef r =
       settings::SelectJobDatabase("SELECT PageShiftX FROM LinkSettings WHERE LinkNumber = 2 ORDER BY rowid");
   ASSERT_TRUE(r && r->recordCount() == 2);

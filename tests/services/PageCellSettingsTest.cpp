@@ -42,8 +42,7 @@ struct CellFixture : JobFixture {
 TEST_F(CellFixture, LoadAndSaveFollowTheSide) {
   ASSERT_TRUE(LoadItemSettings(2, 0));
   EXPECT_EQ(settings::GetMasterItemSetting(PageNumberKey()).toInt(), 2);
-  state->CurrentSideIsBack = 1;  // a back side was imposed last
-  ASSERT_TRUE(LoadItemSettings(2));
+  ASSERT_TRUE(LoadItemSettings(2, 1));
   EXPECT_EQ(settings::GetMasterItemSetting(PageNumberKey()).toInt(), 10);
 
   // A missing or damaged row keeps the dictionary as it was.

@@ -114,15 +114,13 @@ TEST(JobDatabaseSetup, AJobThatCannotGetItsRowsLeavesNoFile) {
   EXPECT_TRUE(QDir(f.t.folders().TempFolder).entryList({"Imposition*"}, QDir::Files).isEmpty());
 }
 
-TEST(JobDatabaseSetup, PageCellRowsGoToTheCurrentSide) {
+TEST(JobDatabaseSetup, PageCellRowsGoToTheSideNamed) {
   JobFixture f;
   ASSERT_TRUE(CreateNewJobFile());
   f.t.s().MasterItemSettings->set("PageRotationAnglePopup", 2);
-  f.job->CurrentSideIsBack = 1;
-  ASSERT_TRUE(SaveItemSettingsRows(7));
-  ASSERT_TRUE(SaveItemSettingsRows(7));
-  f.job->CurrentSideIsBack = 0;
-  ASSERT_TRUE(SaveItemSettingsRows(3));
+  ASSERT_TRUE(SaveItemSettingsRows(7, 1));
+  ASSERT_TRUE(SaveItemSettingsRows(7, 1));
+  ASSERT_TRUE(SaveItemSettingsRows(3, 0));
   SqliteProbe db(jobFile(f.t));
   EXPECT_EQ(db.values("BackItemSettings", "ID"), QVariantList({qint64(7), qint64(7)}));
   EXPECT_EQ(db.values("FrontItemSettings", "ID"), QVariantList({qint64(3)}));

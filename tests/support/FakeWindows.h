@@ -53,7 +53,6 @@ class FakeMainWindow : public base::MainWindowHooks, public CallLog {
   bool cancelClose = false;
   bool spreadsAvailable = false;
   bool keyTaken = false;
-  QString layoutErrors;
   // What it was told.
   int closingAsked = 0;
   QString title;
@@ -74,7 +73,6 @@ class FakeMainWindow : public base::MainWindowHooks, public CallLog {
   void clearJobDisplay() override { record(QStringLiteral("clearJobDisplay")); }
   void setDocumentIcon(const QString& file) override { record(QStringLiteral("setDocumentIcon"), file); }
   void closeTemplateWindow() override { record(QStringLiteral("closeTemplateWindow")); }
-  QString LayoutErrorText() const override { return layoutErrors; }
   void DisplayBlank() override { record(QStringLiteral("DisplayBlank")); }
   void PopulateSignaturelist() override { record(QStringLiteral("PopulateSignaturelist")); }
   void OpenSignaturesettings() override { record(QStringLiteral("OpenSignaturesettings")); }

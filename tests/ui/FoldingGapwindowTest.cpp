@@ -21,14 +21,14 @@ struct GapWindowTest : JobFixture {
     support.messages.clear();
   }
   // Runs the double-click's editor, answering it as soon as it shows.
-  bool edit(int direction, int gap, std::function<void(ui::FoldingGapwindow&)> answer) {
+  bool edit(int direction, int gap, std::function<void(ui::FoldingGapwindow&)> answer, int isBack = 0) {
     QTimer::singleShot(0, [answer] {
       auto* w = qobject_cast<ui::FoldingGapwindow*>(QApplication::activeModalWidget());
       ASSERT_NE(w, nullptr);
       answer(*w);
       if (w->isVisible()) w->OKCancelControlSmall1()->CancelButton()->click();
     });
-    return ui::EditFoldingGap(direction, gap, nullptr);
+    return ui::EditFoldingGap(direction, gap, isBack, nullptr);
   }
 };
 
@@ -62,6 +62,18 @@ TEST_F(GapWindowTest, OKWritesTheGapAndTheOneBehindIt) {
   }));
   EXPECT_EQ(foldings("FoldingSettingsHorizontal"), "-1:0 0:20 -1:0");
   EXPECT_FALSE(state->JobModified);
+}
+
+// The window shows the gap of the side it is opened on: the back's row may
+// hold another width than the front's.
+TEST_F(GapWindowTest, TheGapShownIsTheSidesOwn) {
+  probe().exec("UPDATE BackFoldingSettingsVertical SET FoldingValue = 18 WHERE ID = 2");
+  QString front, back;
+  EXPECT_FALSE(edit(1, 1, [&](ui::FoldingGapwindow& w) { front = w.FoldingGapwindowTextfield()->text(); }));
+  EXPECT_FALSE(edit(
+      1, 1, [&](ui::FoldingGapwindow& w) { back = w.FoldingGapwindowTextfield()->text(); }, 1));
+  EXPECT_EQ(front, "12 pt");
+  EXPECT_EQ(back, "18 pt");
 }
 
 // A gap whose row is not there cannot be saved: the field and OK are off.

@@ -41,8 +41,8 @@ struct NudgeWindowTest : enginetest::EngineFixture {
 };
 
 TEST_F(NudgeWindowTest, WithoutASelectionTheCommandsSaySo) {
-  ui::MoveCurrentPage(nullptr);
-  ui::ResetCurrentPagePosition();
+  ui::MoveCurrentPage(0, nullptr);
+  ui::ResetCurrentPagePosition(0);
   EXPECT_EQ(support.messages.messages(),
             (QStringList{"Please Select a Page first to Move", "Please Select a Page first to Reset"}));
   EXPECT_EQ(shiftX(), 1.5);
@@ -58,7 +58,7 @@ TEST_F(NudgeWindowTest, OkAddsTheAmountsAndCancelWritesNothing) {
     d.xLength().SetBaseValue(4.25196850393701);
     d.OKCancelControlSmall1()->OKButton()->click();
   });
-  ui::MoveCurrentPage(nullptr);
+  ui::MoveCurrentPage(0, nullptr);
   EXPECT_DOUBLE_EQ(shiftX(), 1.5 - 4.25196850393701);
   EXPECT_TRUE(state->JobModified);
 
@@ -68,11 +68,11 @@ TEST_F(NudgeWindowTest, OkAddsTheAmountsAndCancelWritesNothing) {
     d.xLength().SetBaseValue(50);
     d.OKCancelControlSmall1()->CancelButton()->click();
   });
-  ui::MoveCurrentPage(nullptr);
+  ui::MoveCurrentPage(0, nullptr);
   EXPECT_DOUBLE_EQ(shiftX(), 1.5 - 4.25196850393701);
   EXPECT_FALSE(state->JobModified);
 
-  ui::ResetCurrentPagePosition();
+  ui::ResetCurrentPagePosition(0);
   EXPECT_EQ(shiftX(), 0);
 }
 
@@ -85,7 +85,7 @@ TEST_F(NudgeWindowTest, ACellWithoutALinkSaysErrorAndStaysOpen) {
     stayed = d.isVisible();
     d.OKCancelControlSmall1()->CancelButton()->click();
   });
-  ui::MoveCurrentPage(nullptr);
+  ui::MoveCurrentPage(0, nullptr);
   EXPECT_TRUE(stayed);
   EXPECT_EQ(support.messages.messages(), QStringList{"Error"});
   EXPECT_EQ(shiftX(), 1.5);

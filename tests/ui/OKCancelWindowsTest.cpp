@@ -276,7 +276,7 @@ TEST_F(BarWindows, ReturnOverCancelIsCancelAndElsewhereOK) {
       {"Folding gap",
        [](BarWindows&, const Act& act) {
          onModal<ui::FoldingGapwindow>([act](ui::FoldingGapwindow& w) { act(w); });
-         ui::EditFoldingGap(1, 1, nullptr);
+         ui::EditFoldingGap(1, 1, 0, nullptr);
        },
        [](BarWindows&, QDialog& d) { retype(as<ui::FoldingGapwindow>(d).FoldingGapwindowTextfield()); },
        [](QDialog& d) -> QWidget* { return as<ui::FoldingGapwindow>(d).FoldingGapwindowTextfield(); },

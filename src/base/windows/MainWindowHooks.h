@@ -34,9 +34,6 @@ class MainWindowHooks {
   // is still there.
   virtual void closeJobWindows() {}
 
-  // The layout problems found by the last layout check; empty for none.
-  virtual QString LayoutErrorText() const { return QString(); }
-
   // The window without a job: blank preview, no strips, no information rows.
   virtual void DisplayBlank() {}
   // Rebuilds the signature list from the job's side plan.

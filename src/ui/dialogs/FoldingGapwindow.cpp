@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "base/JobState.h"
 #include "base/JobWindows.h"
 #include "controls/bound/LengthFieldBindings.h"
 #include "ui/SlotGuard.h"
@@ -53,8 +52,7 @@ FoldingGapwindow::FoldingGapwindow(QWidget* parent) : QDialog(parent) {
 }
 
 bool FoldingGapwindow::LoadFoldingValues() {
-  const base::JobState* state = base::JobState::currentOrNull();
-  editor_.emplace(FoldingDirection, ItemID, state && state->CurrentSideIsBack != 0);
+  editor_.emplace(FoldingDirection, ItemID, IsBackSide != 0);
   const bool loaded = editor_->LoadFoldingValues();
   if (loaded) width_->SetBaseValue(editor_->value());
   // Without the gap's own width there is nothing sound to write back.
@@ -76,7 +74,7 @@ void FoldingGapwindow::OKCancelControlSmall1_CancelAction() {
   QDialog::reject();
 }
 
-bool EditFoldingGap(int direction, int gap, QWidget* parent) {
+bool EditFoldingGap(int direction, int gap, int isBackSide, QWidget* parent) {
   FoldingGapwindow window(parent);
   const QString kind = direction == 0 ? QStringLiteral("Horizontal") : QStringLiteral("Vertical");
   window.setWindowTitle(QStringLiteral("Edit ") + kind + QStringLiteral(" Gap (") + QString::number(gap) +
@@ -85,6 +83,7 @@ bool EditFoldingGap(int direction, int gap, QWidget* parent) {
   window.FoldingDirection = direction == 0 ? 0 : 1;
   // Row 1 is the sheet's edge.
   window.ItemID = gap + 1;
+  window.IsBackSide = isBackSide;
   window.LoadFoldingValues();
   window.exec();
   if (!window.FoldingGapSaved()) return false;

@@ -24,10 +24,11 @@ class FoldingGapwindow : public QDialog {
  public:
   explicit FoldingGapwindow(QWidget* parent = nullptr);
 
-  // Set before LoadFoldingValues: 0 horizontal, anything else vertical, and
-  // the gap's row.
+  // Set before LoadFoldingValues: 0 horizontal, anything else vertical, the
+  // gap's row, and the side whose gap it is (0 front).
   int FoldingDirection = 0;
   int ItemID = 0;
+  int IsBackSide = 0;
 
   QGroupBox* GroupBox1() const { return group_; }
   QLabel* StaticText1() const { return label_; }
@@ -60,8 +61,8 @@ class FoldingGapwindow : public QDialog {
 };
 
 // A double-click on the horizontal (direction 0) or vertical gap number
-// `gap` of the shown side: the editor modal, and the side shown again when
-// it saved. True when it saved.
-bool EditFoldingGap(int direction, int gap, QWidget* parent);
+// `gap` of the shown side, the back when `isBackSide`: the editor modal, and
+// the side shown again when it saved. True when it saved.
+bool EditFoldingGap(int direction, int gap, int isBackSide, QWidget* parent);
 
 }  // namespace ui

@@ -38,7 +38,7 @@ void NudgeWindow::OKAction() {
   qint32 item = -1, link = 0;
   selection(item, link);
   // The amounts are added as typed: a fraction of a point is kept.
-  if (services::ShiftLinkedPage(item, link, move.x(), move.y(), false)) {
+  if (services::ShiftLinkedPage(item, IsBackSide, link, move.x(), move.y(), false)) {
     base::JobWindows::MainWindow().DisplayJob(true);
     accept();
   } else {
@@ -46,26 +46,27 @@ void NudgeWindow::OKAction() {
   }
 }
 
-void MoveCurrentPage(QWidget* parent) {
-  guarded("MW Engine-020", [parent] {
+void MoveCurrentPage(int isBackSide, QWidget* parent) {
+  guarded("MW Engine-020", [isBackSide, parent] {
     qint32 item = -1, link = 0;
     if (!selection(item, link)) {
       base::ShowMessage(QStringLiteral("Please Select a Page first to Move"));
       return;
     }
     NudgeWindow window(parent);
+    window.IsBackSide = isBackSide;
     window.exec();
   });
 }
 
-void ResetCurrentPagePosition() {
-  guarded("MW Engine-020", [] {
+void ResetCurrentPagePosition(int isBackSide) {
+  guarded("MW Engine-020", [isBackSide] {
     qint32 item = -1, link = 0;
     if (!selection(item, link)) {
       base::ShowMessage(QStringLiteral("Please Select a Page first to Reset"));
       return;
     }
-    if (services::ShiftLinkedPage(item, link, 0, 0, true))
+    if (services::ShiftLinkedPage(item, isBackSide, link, 0, 0, true))
       base::JobWindows::MainWindow().DisplayJob(true);
     else
       base::ShowMessage(QStringLiteral("Error"));

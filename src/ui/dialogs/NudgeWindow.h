@@ -12,6 +12,8 @@ class NudgeWindow : public PageShiftDialog {
   explicit NudgeWindow(QWidget* parent = nullptr);
 
   QLabel* Label1() const { return label_; }
+  // The side the selected cell is on (0 front); set before it is shown.
+  int IsBackSide = 0;
 
  protected:
   void OKAction() override;
@@ -21,8 +23,9 @@ class NudgeWindow : public PageShiftDialog {
 };
 
 // The Commands menu's "Move Current Page.." and "Reset Current Page
-// Position": each asks for a selected page cell first.
-void MoveCurrentPage(QWidget* parent);
-void ResetCurrentPagePosition();
+// Position" on the page selected on the side on show (`isBackSide`, 0 the
+// front): each asks for a selected page cell first.
+void MoveCurrentPage(int isBackSide, QWidget* parent);
+void ResetCurrentPagePosition(int isBackSide);
 
 }  // namespace ui

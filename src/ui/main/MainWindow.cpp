@@ -867,8 +867,8 @@ void MainWindow::buildMenus() {
   bindLocked(QStringLiteral("CommandsChangePaperTurningStyle"), [this] {
     if (model::SwapPaperTurningStyle()) DisplayJob(true);
   });
-  bindLocked(QStringLiteral("CommandsResetCurrentPagePosition"), [] { ResetCurrentPagePosition(); });
-  bindLocked(QStringLiteral("CommandsMoveIndividualPages"), [this] { MoveCurrentPage(this); });
+  bindLocked(QStringLiteral("CommandsResetCurrentPagePosition"), [this] { ResetCurrentPagePosition(shownIsBack()); });
+  bindLocked(QStringLiteral("CommandsMoveIndividualPages"), [this] { MoveCurrentPage(shownIsBack(), this); });
   bindLocked(QStringLiteral("CommandsAutoPageination"), [this] {
     // The pagination window writes the book settings and the preferences
     // while it is open; a cancel puts back both as they were.
@@ -1292,10 +1292,10 @@ void MainWindow::sideShown(const output::ShownSide& side, bool anotherSide) {
     preview_->setSheetPicture(side.picture);
     preview_->setSideDrawing(side.drawing);
     preview_->PlateOutputMode = side.plateMode;
-    preview_->TrimmedOutputMode = settings::GetSignatureSetting(QStringLiteral("OutputMethodPopup")).toInt() == 0 &&
-                                  settings::GetSignatureSetting(QStringLiteral("TrimOutputPDFCheck")).toBool();
-    preview_->MediaWidth = settings::GetSignatureSetting(QStringLiteral("MediaWidthField")).toDouble();
-    preview_->MediaHeight = settings::GetSignatureSetting(QStringLiteral("MediaHeightField")).toDouble();
+    // The paper the guides outline is the one the side was imposed on.
+    preview_->TrimmedOutputMode = side.trimmedOutput;
+    preview_->MediaWidth = side.mediaWidth;
+    preview_->MediaHeight = side.mediaHeight;
     preview_->GuidesShown = showGuides_->isChecked();
     controls::RulerOrigins& o = preview_->Origins;
     o.plateHeight = side.drawing ? side.drawing->PlateHeight : side.picture.height();
@@ -1601,7 +1601,10 @@ void MainWindow::PreviewCanvas_DoubleClick(int X, int Y) {
 
 void MainWindow::EditPageCell() { EditMasterItemSettings(); }
 
-bool MainWindow::EditFoldingGap(int direction, int gap) { return ui::EditFoldingGap(direction, gap, this); }
+bool MainWindow::EditFoldingGap(int direction, int gap) {
+  // The gap clicked is one of the side on show.
+  return ui::EditFoldingGap(direction, gap, shownIsBack(), this);
+}
 
 void MainWindow::OpenPreferencesAtArea(const QString& kind) { ui::OpenPreferencesAtArea(this, kind); }
 
@@ -1621,10 +1624,11 @@ bool MainWindow::KeyPressed(const QString& key) {
     case model::PreviewKey::Nudge:
       // A nudge moves a page of the layout: not while the job is locked.
       if (services::CheckForfilelock(true)) return true;
-      // The page selected is one of the side on show, which stays the job's
-      // current side while the next is imposed: the nudge goes into the job
-      // at once, and the side asked for again is asked once for a quick run.
-      services::NudgeLinkedPage(job.SelectedItemIndex, job.SelectedPageLinkID, code, keys.testFlag(Qt::ShiftModifier));
+      // The page selected is one of the side on show, which stays on show
+      // while the next is imposed: the nudge goes into the job at once, and
+      // the side asked for again is asked once for a quick run.
+      services::NudgeLinkedPage(job.SelectedItemIndex, shownIsBack(), job.SelectedPageLinkID, code,
+                                keys.testFlag(Qt::ShiftModifier));
       DisplayJob(true);
       break;
     case model::PreviewKey::Redisplay:
@@ -1658,13 +1662,14 @@ void MainWindow::CopySettingsTo(int scope) {
                                      QStringLiteral("Please Click a Page to Select then Try Again"));
     return;
   }
-  if (model::CopyPageNumberToItems(job.SelectedItemIndex + 1, cell->RowNumber, cell->ColumnNumber, scope))
+  if (model::CopyPageNumberToItems(job.SelectedItemIndex + 1, cell->RowNumber, cell->ColumnNumber, scope,
+                                   shownIsBack()))
     DisplayJob(true);
 }
 
 void MainWindow::applyToOppositeSide(int what) {
   // A refusal of the lock has said why itself.
-  if (!services::ApplySettingsToOppositeSide(what) && !services::CheckForfilelock(false))
+  if (!services::ApplySettingsToOppositeSide(what, shownIsBack()) && !services::CheckForfilelock(false))
     base::ShowMessageWithExplanation(QStringLiteral("Error!"), QStringLiteral("Unable to apply the settings"));
 }
 

@@ -109,7 +109,8 @@ class MainWindow : public QMainWindow,
   bool CheckSpreadtoPageAvailable() override;
   void ShowLinkStatus() override;
   void OpenNotes() override;
-  QString LayoutErrorText() const override;
+  // The layout problems the last checks left; empty for none.
+  QString LayoutErrorText() const;
   // The active look and the companion windows brought forward when the
   // window becomes active; false in every case.
   bool ActivateMyWindow();
@@ -204,6 +205,9 @@ class MainWindow : public QMainWindow,
   // Ends the side in flight unseen, and forgets one asked for meanwhile;
   // true when one was in flight.
   bool settleSide() { return session_.settle(); }
+  // The side on show is a back (1) or a front or none (0): what edits a cell
+  // or gap of "the current side" works on.
+  int shownIsBack() const { return session_.shown() ? session_.shown()->isBack : 0; }
   void setIcon(QLabel* label, const QString& picture);
   void viewSwitchChanged();
   // What a click on the status light, the paper-turning icon or the close

@@ -232,7 +232,8 @@ TEST_F(PreviewWorkerTest, APageClickedWhileTheNextSideIsImposedIsEditedOnTheSide
   controls::QuolmListBox* list = window->Signaturelistbox();
   ASSERT_GE(list->topLevelItemCount(), 2);
   ASSERT_EQ(list->selectedRow(), 0);
-  ASSERT_EQ(job->CurrentSideIsBack, 0);
+  ASSERT_NE(window->previewSession().shown(), nullptr);
+  ASSERT_EQ(window->previewSession().shown()->isBack, 0);
   const QString numberKey = services::PageNumberKey();
   const QString frontPage = cellSetting(1, 0, numberKey), backPage = cellSetting(1, 1, numberKey);
   ASSERT_NE(frontPage, backPage) << "the two sides' first cells hold other pages";
@@ -243,7 +244,7 @@ TEST_F(PreviewWorkerTest, APageClickedWhileTheNextSideIsImposedIsEditedOnTheSide
   slow.delayMs = 300;
   list->setCurrentItem(list->topLevelItem(1));
   ASSERT_TRUE(window->sideInFlight());
-  EXPECT_EQ(job->CurrentSideIsBack, 0) << "the front is still on show";
+  EXPECT_EQ(window->previewSession().shown()->isBack, 0) << "the front is still on show";
 
   // A click on the first page cell of the front on show.
   const engine::PreviewPickLists picks = window->pickLists();
@@ -287,8 +288,7 @@ TEST_F(PreviewWorkerTest, APageClickedWhileTheNextSideIsImposedIsEditedOnTheSide
   EXPECT_NE(cellSetting(1, 0, bindingKey), frontBinding) << "the edit reached the page clicked";
   EXPECT_EQ(cellSetting(1, 1, bindingKey), backBinding) << "the back's first cell is another page";
 
-  // The back on show: the job says so, and nothing of it was selected.
-  EXPECT_EQ(job->CurrentSideIsBack, 1);
+  // The back on show, and nothing of it was selected.
   ASSERT_NE(window->previewSession().shown(), nullptr);
   EXPECT_EQ(window->previewSession().shown()->isBack, 1);
   EXPECT_FALSE(job->ItemSelected);
