@@ -5,11 +5,14 @@
 #include <QTemporaryDir>
 #include <map>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include "MediaTestSupport.h"
 #include "platform/PdfTestSupport.h"
 #include "platform/pdf/PdfDocument.h"
+#include "platform/pdf/PdfImportSource.h"
 #include "platform/pdf/RenderCost.h"
 #include "platform/pdf/SourceStore.h"
 #include "support/HostilePdfs.h"
@@ -234,4 +237,82 @@ TEST(PageContents, TheInstalledDocumentationIsTakenWithoutAWord) {
     }
   }
   EXPECT_GT(pages, 0);
+}
+
+namespace {
+
+// A book whose pages hold, Flate-compressed by the writer, what a long
+// page holds and the faults the lexer must place past the first piece the
+// decoder hands it; a page of contents in two streams; one whose stream is
+// hex-encoded, which the workers leave to qpdf.
+QString longPagesPdf(const QString& path, std::vector<std::string>& contents) {
+  std::string filler;
+  for (int i = 0; filler.size() < 150000; ++i) filler += "BT /F1 9 Tf (line " + std::to_string(i) + ") Tj ET\n";
+  contents = {filler, filler + "0 g ) 10 10 m", filler + "[1 2 re] 0 d", filler + "BT (never closed Tj ET",
+              filler.substr(0, 70001) + " ] 0 g"};
+  QPDF pdf;
+  pdf.emptyPDF();
+  for (const std::string& data : contents) mediatest::addPage(pdf, 200, 200, data);
+  QPDFObjectHandle split = mediatest::addPage(pdf, 200, 200, "");
+  split.replaceKey("/Contents", QPDFObjectHandle::newArray({QPDFObjectHandle::newStream(&pdf, filler + "(open"),
+                                                            QPDFObjectHandle::newStream(&pdf, "ed) Tj ) 0 g")}));
+  contents.push_back(filler + "(opened) Tj ) 0 g");
+  QPDFObjectHandle hex = mediatest::addPage(pdf, 200, 200, "");
+  QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf);
+  stream.replaceStreamData("30206720292031302031302060>", QPDFObjectHandle::newName("/ASCIIHexDecode"),
+                           QPDFObjectHandle::newNull());
+  hex.replaceKey("/Contents", stream);
+  contents.push_back("0 g ) 10 10 `");
+  // The writer compresses what has no filter and leaves the hex as it is.
+  const QByteArray name = QFile::encodeName(path);
+  QPDFWriter writer(pdf, name.constData());
+  writer.setDecodeLevel(qpdf_dl_none);
+  writer.write();
+  return path;
+}
+
+void expectSame(const ContentVerdict& found, const ContentVerdict& alone) {
+  EXPECT_EQ(found.fault, alone.fault);
+  EXPECT_EQ(found.detail, alone.detail);
+  EXPECT_EQ(found.stream.number, alone.stream.number);
+}
+
+}  // namespace
+
+// A run reads the pages after the one it asks for ahead, on worker threads:
+// each page is found as it is read alone, wherever its fault stands in its
+// decoded contents, however its streams are split or encoded, and what
+// qpdf mended on the way is told with the page it belongs to.
+TEST(PageContents, PagesReadAheadAreFoundAsEachReadAlone) {
+  QTemporaryDir dir;
+  std::vector<QString> files;
+  for (const testsupport::UnprintablePage& h : testsupport::unprintablePagePdfs(QDir(dir.path()))) files.push_back(h.file);
+  std::vector<std::string> contents;
+  files.push_back(longPagesPdf(dir.filePath("long.pdf"), contents));
+  for (const QString& file : files) {
+    SCOPED_TRACE(file.toStdString());
+    PdfImportSource source(1, file, QString(), false);
+    QPDF alone;
+    alone.processFile(QFile::encodeName(file).constData());
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(alone).getAllPages();
+    ASSERT_EQ(int(pages.size()), source.pageCount());
+    for (int p = 1; p <= source.pageCount(); ++p) {
+      SCOPED_TRACE(p);
+      const ContentVerdict found = source.readContents(p);
+      RenderCost cost;
+      cost.page(pages[size_t(p - 1)]);
+      expectSame(found, cost.verdict());
+    }
+  }
+  // The faults are where the uncompressed contents have them.
+  PdfImportSource source(1, files.back(), QString(), false);
+  ASSERT_EQ(source.pageCount(), int(contents.size()));
+  for (int p = 1; p <= source.pageCount(); ++p) {
+    SCOPED_TRACE(p);
+    const ContentVerdict found = source.readContents(p);
+    const ContentVerdict uncompressed = verdictOf(contents[size_t(p - 1)]);
+    EXPECT_EQ(found.fault, uncompressed.fault);
+    EXPECT_EQ(found.detail, uncompressed.detail);
+    EXPECT_EQ(found.sound(), p == 1) << found.detail.toStdString();
+  }
 }

@@ -1468,7 +1468,8 @@ std::optional<ContentVerdict> PdfDocument::GetInContents(int page) {
 ContentVerdict PdfDocument::contentsOf(PdfImportSource& source, int page) {
   SourceStore& store = SourceStore::shared();
   if (std::optional<ContentVerdict> known = store.knownContent(source.stamp(), page)) return *known;
-  const ContentVerdict found = source.readContents(page);
+  const ContentVerdict found =
+      source.readContents(page, [&](int n) { return store.knownContent(source.stamp(), n).has_value(); });
   store.keepContent(source.stamp(), page, found);
   return found;
 }

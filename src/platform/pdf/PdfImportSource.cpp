@@ -9,6 +9,7 @@
 
 #include "platform/pdf/PdfError.h"
 #include "platform/pdf/PdfFileInput.h"
+#include "platform/pdf/ContentReadAhead.h"
 #include "platform/pdf/RenderCost.h"
 
 namespace pdf {
@@ -73,20 +74,65 @@ PdfImportSource::PdfImportSource(int id, const QString& path, const QString& pas
 
 PdfImportSource::~PdfImportSource() = default;
 
-ContentVerdict PdfImportSource::readContents(int pageNumber) {
+ContentVerdict PdfImportSource::readContents(int pageNumber, const std::function<bool(int)>& judged) {
   QPDFPageObjectHelper helper(page(pageNumber));
   if (!cost_) cost_ = std::make_unique<RenderCost>();
-  // A page past the limit is read only so far: what the decoder says of a
-  // stream left unfinished is no damage of the file, and is not left for
-  // the caller to tell as one. What qpdf had to mend on the way is.
-  std::vector<QPDFExc> before = pdf_->getWarnings();
-  cost_->page(helper);
-  const ContentVerdict verdict = cost_->verdict();
-  if (verdict.fault == ContentVerdict::Fault::TooCostly) pdf_->getWarnings();
-  const std::vector<QPDFExc> met = pdf_->getWarnings();
+  if (!ahead_) ahead_ = std::make_unique<ContentReadAhead>();
+  if (judged_.size() < size_t(pageCount())) judged_.resize(size_t(pageCount()), false);
+  readAhead(pageNumber, judged);
+  std::optional<ContentVerdict> found;
+  if (const auto met = aheadWarnings_.find(pageNumber); met != aheadWarnings_.end()) {
+    for (const QPDFExc& w : met->second) pdf_->warn(w);
+    aheadWarnings_.erase(met);
+  }
+  if (std::optional<ContentReading> reading = ahead_->take(pageNumber)) found = cost_->finishReading(helper, *reading);
+  if (!found) {
+    // A page past the limit is read only so far: what the decoder says of
+    // a stream left unfinished is no damage of the file, and is not left
+    // for the caller to tell as one. What qpdf had to mend on the way is.
+    std::vector<QPDFExc> before = pdf_->getWarnings();
+    cost_->page(helper);
+    found = cost_->verdict();
+    if (found->fault == ContentVerdict::Fault::TooCostly) pdf_->getWarnings();
+    const std::vector<QPDFExc> met = pdf_->getWarnings();
+    for (const QPDFExc& w : before) pdf_->warn(w);
+    for (const QPDFExc& w : met) pdf_->warn(w);
+  }
+  judged_[size_t(pageNumber - 1)] = true;
+  return *found;
+}
+
+void PdfImportSource::readAhead(int pageNumber, const std::function<bool(int)>& judged) {
+  // Started again once half the pages ahead are taken, so that a run
+  // seldom waits for a worker and a batch is worth its threads.
+  constexpr int kAhead = 32;
+  const auto wanted = [&](int n) {
+    return !ahead_->has(n) && !judged_[size_t(n - 1)] && !(judged && judged(n));
+  };
+  std::vector<int> missing;
+  const int last = std::min(pageCount(), pageNumber + kAhead);
+  for (int n = pageNumber; n <= last; ++n)
+    if (wanted(n)) missing.push_back(n);
+  if (missing.empty() || (missing.front() != pageNumber && int(missing.size()) < kAhead / 2)) return;
+  std::vector<std::pair<int, ContentReading>> readings;
+  // What qpdf mends while taking a page's data is that page's, told when
+  // the page is taken, not with the page asked for now.
+  const std::vector<QPDFExc> before = pdf_->getWarnings();
+  for (int n : missing) {
+    try {
+      QPDFPageObjectHelper helper(page(n));
+      readings.emplace_back(n, cost_->startReading(helper));
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception&) {
+      // A page the tree cannot give is not read ahead; asked for, it fails
+      // as it does alone.
+    }
+    std::vector<QPDFExc> met = pdf_->getWarnings();
+    if (!met.empty()) aheadWarnings_[n] = std::move(met);
+  }
   for (const QPDFExc& w : before) pdf_->warn(w);
-  for (const QPDFExc& w : met) pdf_->warn(w);
-  return verdict;
+  ahead_->start(std::move(readings));
 }
 
 std::shared_ptr<QPDF> PdfImportSource::reparse() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 
 namespace pdf {
 
+class ContentReadAhead;
 class RenderCost;
 
 // The damage of a file whose page tree leads back into itself, in the words
@@ -65,7 +67,9 @@ class PdfImportSource {
   // once more: the caller keeps what it needs (SourceStore keeps it for the
   // program). What the pages share (fonts, profiles) is decoded once for the
   // file. Throws as page() does.
-  ContentVerdict readContents(int page);
+  // The pages after it that this source has not judged and `judged` does
+  // not know are read ahead meanwhile, on worker threads.
+  ContentVerdict readContents(int page, const std::function<bool(int)>& judged = {});
   // The file's own catalog as it was read, which keeps its named
   // destinations also after a document built inside the file has put its
   // own catalog in the trailer.
@@ -116,9 +120,13 @@ class PdfImportSource {
   mutable QString treeFault_;   // a tree the walk cannot read
   mutable QString countFault_;  // a tree that holds fewer or more pages than its root counts
   bool inheritedPushed_ = false;
+  void readAhead(int page, const std::function<bool(int)>& judged);
   // The costs of what the pages share, by object number, which a parse read
   // anew keeps.
   std::unique_ptr<RenderCost> cost_;
+  std::unique_ptr<ContentReadAhead> ahead_;
+  std::vector<bool> judged_;  // pages whose contents this source read through
+  std::map<int, std::vector<QPDFExc>> aheadWarnings_;  // what reading a page ahead met
 };
 
 }  // namespace pdf

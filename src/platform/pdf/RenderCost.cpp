@@ -1,8 +1,14 @@
 #include "platform/pdf/RenderCost.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <mutex>
+#include <optional>
+#include <qpdf/Buffer.hh>
 #include <qpdf/Pipeline.hh>
+#include <qpdf/Pl_Flate.hh>
+#include <thread>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -28,9 +34,18 @@ struct BudgetSpent : std::runtime_error {
 enum : unsigned char { kRegular = 0, kWhite = 1, kDelimiter = 2 };
 struct CharClasses {
   unsigned char of[256] = {};
+  // What ends a run of plain bytes inside a string, a comment and a hex
+  // string: the lexer passes each run in one loop and steps through only
+  // the byte that ends it.
+  bool stringStop[256] = {};
+  bool commentStop[256] = {};
+  bool hexDigit[256] = {};
   CharClasses() {
     for (unsigned char c : {' ', '\n', '\r', '\t', '\f', '\0'}) of[c] = kWhite;
     for (unsigned char c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'}) of[c] = kDelimiter;
+    for (unsigned char c : {'\\', '(', ')'}) stringStop[c] = true;
+    for (unsigned char c : {'\n', '\r'}) commentStop[c] = true;
+    for (int c = 0; c < 256; ++c) hexDigit[c] = std::isxdigit(c) != 0;
   }
 };
 const CharClasses kClasses;
@@ -45,7 +60,9 @@ bool isDelimiter(unsigned char c) { return kClasses.of[c] == kDelimiter; }
 // closes nothing, an operator inside an array or a dictionary, a hex string
 // holding what is no digit, and (asked once all the streams are read) a
 // string, array or dictionary never closed.
-class Counter : public Pipeline {
+}  // namespace
+
+class RenderCost::Counter : public Pipeline {
  public:
   Counter(double budget, bool lex, bool judge = false)
       : Pipeline("render cost", nullptr), budget_(budget), lex_(lex), judge_(judge && lex) {}
@@ -53,14 +70,56 @@ class Counter : public Pipeline {
   void write(unsigned char const* data, size_t len) override {
     bytes_ += double(len);
     if (lex_) {
-      const unsigned char* end = data + len;
-      for (const unsigned char* p = data; p < end; ++p) {
-        // Runs of white space between tokens are most of a padded stream.
-        if (state_ == State::White && !pendingClose_)
-          while (p < end && kClasses.of[*p] == kWhite) ++p;
+      const unsigned char* const end = data + len;
+      const unsigned char* p = data;
+      while (p < end) {
+        // The bytes that only lengthen what is being read (white space
+        // between tokens, a token's own characters, a string's text) go in
+        // one loop; the byte that ends the run goes through step().
+        switch (state_) {
+          case State::White:
+            if (!pendingClose_)
+              while (p < end && kClasses.of[*p] == kWhite) ++p;
+            break;
+          case State::Token:
+          case State::Name: {
+            const unsigned char* q = p;
+            while (q < end && kClasses.of[*q] == kRegular) ++q;
+            // A token the stream's end closes is told at its last byte.
+            if (q > p) at_ = offset_ + size_t(q - 1 - data);
+            if (token_.size() < kMaxToken)
+              token_.append(reinterpret_cast<const char*>(p), std::min(size_t(q - p), kMaxToken - token_.size()));
+            p = q;
+            break;
+          }
+          case State::String: {
+            const unsigned char* q = p;
+            while (q < end && !kClasses.stringStop[*q]) ++q;
+            textBytes_ += double(q - p);
+            p = q;
+            break;
+          }
+          case State::Comment:
+            while (p < end && !kClasses.commentStop[*p]) ++p;
+            break;
+          case State::Hex: {
+            const unsigned char* q = p;
+            while (q < end && kClasses.hexDigit[*q]) ++q;
+            if (q > p) {
+              textBytes_ += 0.5 * double(q - p);
+              hexStart_ = false;
+            }
+            p = q;
+            break;
+          }
+          case State::Escape:
+          case State::InlineData:
+            break;
+        }
         if (p < end) {
           at_ = offset_ + size_t(p - data);
           step(*p);
+          ++p;
         }
       }
       offset_ += len;
@@ -158,15 +217,18 @@ class Counter : public Pipeline {
       case State::Name:
       case State::Token:
         if (!isWhite(c) && !isDelimiter(c)) {
-          if (token_.size() < 64) token_ += char(c);
+          if (token_.size() < kMaxToken) token_ += char(c);
           return;
         }
         if (state_ == State::Name) {
-          name_ = token_;
-          if (named_.size() < kMaxNames)
-            named_.insert("/" + name_);
-          else
-            namedAll_ = true;
+          // A stream names the same few fonts and states over and over.
+          if (named_.empty() || name_ != token_) {
+            name_ = token_;
+            if (namedAll_ || named_.size() >= kMaxNames)
+              namedAll_ = true;
+            else
+              named_.insert("/" + name_);
+          }
           state_ = State::White;
         } else {
           endToken();
@@ -231,30 +293,62 @@ class Counter : public Pipeline {
     }
   }
 
+  // What an operator makes the renderer build, told by its one or two
+  // characters: a stream holds an operator every few bytes.
+  enum class Op { Paints, Draws, InlineImage, Segment, Other };
+  static Op opOf(const std::string& t) {
+    if (t.size() == 1) {
+      switch (t[0]) {
+        case 'S': case 's': case 'f': case 'F': case 'B': case 'b': case '\'': case '"':
+          return Op::Paints;
+        case 'm': case 'l': case 'c': case 'v': case 'y': case 'h':
+          return Op::Segment;
+        default:
+          return Op::Other;
+      }
+    }
+    if (t.size() != 2) return Op::Other;
+    const char a = t[0], b = t[1];
+    if ((b == '*' && (a == 'f' || a == 'B' || a == 'b')) || (a == 'T' && (b == 'j' || b == 'J')) ||
+        (a == 's' && b == 'h'))
+      return Op::Paints;
+    if (a == 'D' && b == 'o') return Op::Draws;
+    if (a == 'I' && b == 'D') return Op::InlineImage;
+    if (a == 'r' && b == 'e') return Op::Segment;
+    return Op::Other;
+  }
+
   void endToken() {
     state_ = State::White;
     const std::string& t = token_;
     if (t.empty()) return;
     const char first = t[0];
     if ((first >= '0' && first <= '9') || first == '-' || first == '+' || first == '.') return;  // a number
-    if (t == "true" || t == "false" || t == "null") return;
+    if ((t.size() == 4 && (t.compare("true") == 0 || t.compare("null") == 0)) ||
+        (t.size() == 5 && t.compare("false") == 0))
+      return;
     // An operator takes what stands before it: inside an array or a
     // dictionary there is nothing it could take.
     if (arrays_ > 0 || dictionaries_ > 0) noteFault("an operator inside an array or a dictionary");
-    if (t == "S" || t == "s" || t == "f" || t == "F" || t == "f*" || t == "B" || t == "B*" || t == "b" || t == "b*" ||
-        t == "Tj" || t == "TJ" || t == "'" || t == "\"" || t == "sh") {
-      objects_ += 1;
-    } else if (t == "Do") {
-      objects_ += 1;
-      if (!name_.empty()) drawn_["/" + name_] += 1;
-    } else if (t == "ID") {
-      objects_ += 1;
-      state_ = State::InlineData;
-      inlineMatch_ = 1;  // the one white-space byte after ID
-    } else if (t == "m" || t == "l" || t == "c" || t == "v" || t == "y" || t == "re" || t == "h") {
-      segments_ += 1;
-    } else {
-      operators_ += 1;
+    switch (opOf(t)) {
+      case Op::Paints:
+        objects_ += 1;
+        break;
+      case Op::Draws:
+        objects_ += 1;
+        if (!name_.empty()) drawn_["/" + name_] += 1;
+        break;
+      case Op::InlineImage:
+        objects_ += 1;
+        state_ = State::InlineData;
+        inlineMatch_ = 1;  // the one white-space byte after ID
+        break;
+      case Op::Segment:
+        segments_ += 1;
+        break;
+      case Op::Other:
+        operators_ += 1;
+        break;
     }
   }
 
@@ -269,6 +363,7 @@ class Counter : public Pipeline {
   bool hexStart_ = false;
   int inlineMatch_ = 0;
   std::map<std::string, double> drawn_;
+  static constexpr size_t kMaxToken = 64;
   // Past this many names every resource counts as named.
   static constexpr size_t kMaxNames = 4096;
   std::set<std::string> named_;
@@ -280,6 +375,10 @@ class Counter : public Pipeline {
   bool pendingClose_ = false;
   QString fault_;
 };
+
+namespace {
+
+using Counter = RenderCost::Counter;
 
 // Decodes `stream` into the counter; false when its data cannot be decoded.
 // The counter stops the decoding by throwing once the budget is spent; qpdf
@@ -320,13 +419,15 @@ bool isStreamOf(QPDFObjectHandle object, const char* subtype) {
 
 void RenderCost::add(double bytes) { total_ = std::min(total_ + bytes, limit_ * 2); }
 
-double RenderCost::page(QPDFPageObjectHelper& page) {
+void RenderCost::startPage() {
   total_ = 0;
   verdict_ = ContentVerdict();
   forms_.clear();
   formsInProgress_.clear();
   seen_.clear();
-  QPDFObjectHandle resources = page.getAttribute("/Resources", false);
+}
+
+std::vector<QPDFObjectHandle> RenderCost::streamsOf(QPDFPageObjectHelper& page) {
   QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
   std::vector<QPDFObjectHandle> streams;
   // No contents, or contents lost with their object, is a blank page;
@@ -346,9 +447,114 @@ double RenderCost::page(QPDFPageObjectHelper& page) {
   } else if (!contents.isNull()) {
     notContents(contents, kindOf(contents));
   }
+  return streams;
+}
+
+double RenderCost::page(QPDFPageObjectHelper& page) {
+  startPage();
+  QPDFObjectHandle resources = page.getAttribute("/Resources", false);
+  const std::vector<QPDFObjectHandle> streams = streamsOf(page);
   if (!streams.empty()) add(content(streams, resources, resources, true));
   if (overLimit()) verdict_ = {ContentVerdict::Fault::TooCostly, TooCostlyToDrawText(limit_), PdfObjectRef{}};
   return total_;
+}
+
+// Whether qpdf decodes `stream` by inflating it and nothing else, or not
+// at all: the two a worker can do without the file.
+namespace {
+
+std::optional<bool> plainOrFlate(QPDFObjectHandle stream) {
+  QPDFObjectHandle dict = stream.getDict();
+  QPDFObjectHandle parms = dict.getKey("/DecodeParms");
+  QPDFObjectHandle filter = dict.getKey("/Filter");
+  if (filter.isArray() && filter.getArrayNItems() == 1) filter = filter.getArrayItem(0);
+  if (filter.isArray() && filter.getArrayNItems() == 0) filter = QPDFObjectHandle::newNull();
+  if (parms.isArray() && parms.getArrayNItems() == 1) parms = parms.getArrayItem(0);
+  if (!parms.isNull() && !(parms.isDictionary() && parms.getKeys().empty())) return std::nullopt;
+  if (filter.isNull()) return false;
+  if (filter.isNameAndEquals("/FlateDecode")) return true;
+  return std::nullopt;
+}
+
+}  // namespace
+
+ContentReading::ContentReading() = default;
+ContentReading::~ContentReading() = default;
+ContentReading::ContentReading(ContentReading&&) noexcept = default;
+ContentReading& ContentReading::operator=(ContentReading&&) noexcept = default;
+
+ContentReading RenderCost::startReading(QPDFPageObjectHelper& page) {
+  ContentReading reading;
+  verdict_ = ContentVerdict();
+  try {
+    for (QPDFObjectHandle stream : streamsOf(page)) {
+      const std::optional<bool> flate = plainOrFlate(stream);
+      if (!flate) {
+        reading.alone = true;
+        break;
+      }
+      reading.flate.push_back(*flate);
+      reading.data.push_back(stream.getRawStreamData());
+    }
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (...) {
+    reading.alone = true;
+  }
+  reading.before = verdict_;
+  if (reading.alone) reading.data.clear();
+  return reading;
+}
+
+void RenderCost::lex(ContentReading& reading, double limit) {
+  if (reading.alone || reading.data.empty()) return;
+  reading.counter = std::make_unique<Counter>(limit, true, true);
+  Counter& counter = *reading.counter;
+  try {
+    for (size_t i = 0; i < reading.data.size() && !counter.spent(); ++i) {
+      if (i > 0) counter.gap();
+      const Buffer& data = *reading.data[i];
+      try {
+        if (reading.flate[i]) {
+          bool complained = false;
+          Pl_Flate inflate("content", &counter, Pl_Flate::a_inflate);
+          inflate.setWarnCallback([&complained](char const*, int) { complained = true; });
+          inflate.write(data.getBuffer(), data.getSize());
+          inflate.finish();
+          if (complained) reading.alone = true;
+        } else {
+          counter.write(data.getBuffer(), data.getSize());
+          counter.finish();
+        }
+      } catch (const BudgetSpent&) {
+      }
+      if (reading.alone) break;
+    }
+  } catch (...) {
+    // What qpdf says of data that does not decode is the verdict: the page
+    // is read alone, on the file's thread.
+    reading.alone = true;
+  }
+  reading.data.clear();
+}
+
+std::optional<ContentVerdict> RenderCost::finishReading(QPDFPageObjectHelper& page, ContentReading& reading) {
+  if (reading.alone) return std::nullopt;
+  startPage();
+  verdict_ = reading.before;
+  if (reading.counter) {
+    if (verdict_.sound()) {
+      const QString fault = reading.counter->spent() ? QString() : reading.counter->fault();
+      if (!fault.isEmpty()) {
+        const std::vector<QPDFObjectHandle> streams = streamsOf(page);
+        verdict_ = {ContentVerdict::Fault::Unparsable, fault, refOf(streams.back())};
+      }
+    }
+    QPDFObjectHandle resources = page.getAttribute("/Resources", false);
+    add(drawnAndNamed(*reading.counter, limit_, resources, resources));
+  }
+  if (overLimit()) verdict_ = {ContentVerdict::Fault::TooCostly, TooCostlyToDrawText(limit_), PdfObjectRef{}};
+  return verdict_;
 }
 
 double RenderCost::content(const std::vector<QPDFObjectHandle>& streams, QPDFObjectHandle resources,
@@ -367,6 +573,11 @@ double RenderCost::content(const std::vector<QPDFObjectHandle>& streams, QPDFObj
     const QString fault = counter.spent() ? QString() : counter.fault();
     if (!fault.isEmpty()) verdict_ = {ContentVerdict::Fault::Unparsable, fault, refOf(streams.back())};
   }
+  return drawnAndNamed(counter, budget, resources, pageResources);
+}
+
+double RenderCost::drawnAndNamed(const Counter& counter, double budget, QPDFObjectHandle resources,
+                                 QPDFObjectHandle pageResources) {
   double cost = counter.cost();
   for (const auto& [name, times] : counter.drawn()) {
     if (cost > budget) break;

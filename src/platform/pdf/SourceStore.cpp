@@ -499,7 +499,7 @@ std::optional<ContentVerdict> SourceStore::pageContent(const FileStamp& stamp, i
   std::optional<ContentVerdict> found;
   const bool read = withSourceAt(stamp, [&](PdfImportSource& source) {
     try {
-      found = source.readContents(page);
+      found = source.readContents(page, [&](int n) { return knownContent(stamp, n).has_value(); });
     } catch (const std::bad_alloc&) {
       throw;
     } catch (const std::exception&) {
