@@ -3,9 +3,11 @@
 
 #include <QDir>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "UtilityTestSupport.h"
@@ -301,4 +303,89 @@ TEST(ImageToPdf, AJpegDecodersGetThroughIsTaken) {
   const RunResult result = ConvertImagesToPdf({image, {}}, control);
   ASSERT_TRUE(result.done()) << (result.failure ? result.failure->explanation.toStdString() : std::string());
   EXPECT_TRUE(mediatest::qpdfCheckClean(ImagePdfOutputPath(image)));
+}
+
+namespace {
+
+// Where the first segment of `marker` holds its data (past its length) in a
+// JPEG file's bytes, walking the segments before the scan; -1 when none.
+int segmentData(const QByteArray& bytes, unsigned char marker) {
+  for (int at = 2; at + 4 <= bytes.size();) {
+    const unsigned char m = static_cast<unsigned char>(bytes[at + 1]);
+    if (m == marker) return at + 4;
+    if (m == 0xDA) return -1;
+    at += 2 + (static_cast<unsigned char>(bytes[at + 2]) << 8 | static_cast<unsigned char>(bytes[at + 3]));
+  }
+  return -1;
+}
+
+}  // namespace
+
+// A JPEG is taken without decoding its picture only where its layout leaves
+// a decoder nothing to stop at: tables a frame or its scan uses undefined,
+// Huffman codes that do not fit their lengths, a DC table holding a size no
+// difference has, a marker in the coded data, a progressive frame, are
+// each decoded, and the ones the decoder stops at refused by name.
+TEST(ImageToPdf, AJpegIsDecodedWhereItsLayoutCouldStopADecoder) {
+  QTemporaryDir dir;
+  const QString sound = writeJpeg(dir.filePath("sound.jpg"), 200, 160, 0);
+  const QByteArray bytes = mediatest::readAll(sound);
+  const int frame = segmentData(bytes, 0xC0), table = segmentData(bytes, 0xC4);
+  ASSERT_GT(frame, 0);
+  ASSERT_GT(table, 0);
+  ASSERT_EQ(bytes.indexOf("\xFF\xC4"), table - 4);
+  ASSERT_EQ(static_cast<unsigned char>(bytes[table]) >> 4, 0);  // the first table is a DC one
+  const int scanAt = bytes.lastIndexOf("\xFF\xDA") + 4;
+  struct Case {
+    const char* name;
+    std::function<void(QByteArray&)> damage;
+  } cases[] = {
+      {"undefined-ac", [&](QByteArray& b) { b[scanAt + 2] = char((b[scanAt + 2] & 0xF0) | 3); }},
+      {"undefined-dc", [&](QByteArray& b) { b[scanAt + 2] = char((b[scanAt + 2] & 0x0F) | 0x30); }},
+      {"undefined-quant", [&](QByteArray& b) { b[frame + 8] = 3; }},
+      {"overfull-codes",
+       [&](QByteArray& b) {
+         // Two codes of one bit, one too many, the count of codes kept.
+         int shorter = 2, longest = 16;
+         while (b[table + shorter] == 0) ++shorter;
+         while (b[table + longest] == 0) --longest;
+         b[table + shorter] = char(b[table + shorter] - 1);
+         b[table + longest] = char(b[table + longest] - 1);
+         b[table + 1] = char(b[table + 1] + 2);
+       }},
+      {"dc-size-too-large", [&](QByteArray& b) { b[table + 17] = 16; }},
+      {"marker-in-scan",
+       [&](QByteArray& b) {
+         const int end = b.lastIndexOf("\xFF\xD9");
+         b[(scanAt + end) / 2] = char(0xFF);
+         b[(scanAt + end) / 2 + 1] = char(0xC0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QByteArray damaged = bytes;
+    c.damage(damaged);
+    const QString file = dir.filePath(QString::fromLatin1(c.name) + ".jpg");
+    mediatest::writeAll(file, damaged);
+    base::DirectRunControl control;
+    const RunResult result = ConvertImagesToPdf({file, {}}, control);
+    EXPECT_TRUE(result.failed());
+    if (!result.failed()) continue;
+    EXPECT_TRUE(result.failure->explanation.contains("\" is damaged and cannot be decoded ("))
+        << result.failure->explanation.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(ImagePdfOutputPath(file)));
+  }
+  // The sound file, and the same written progressive, are taken.
+  const QString progressive = dir.filePath("progressive.jpg");
+  {
+    QImageWriter writer(progressive, "JPEG");
+    writer.setProgressiveScanWrite(true);
+    ASSERT_TRUE(writer.write(QImage(sound)));
+  }
+  ASSERT_NE(mediatest::readAll(progressive).indexOf("\xFF\xC2"), -1);
+  for (const QString& made : {sound, progressive}) {
+    base::DirectRunControl control;
+    ASSERT_TRUE(ConvertImagesToPdf({made, {}}, control).done());
+    EXPECT_TRUE(mediatest::qpdfCheckClean(ImagePdfOutputPath(made)));
+  }
 }

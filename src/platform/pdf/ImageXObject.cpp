@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <vector>
 // libjpeg's header wants the standard I/O types declared before it.
@@ -37,6 +38,120 @@ void onJpegFailure(j_common_ptr info) {
 // A damaged run of coded data is decoded past by every reader, with a
 // warning: only what stops the decoder refuses the file.
 void onJpegWarning(j_common_ptr, int) {}
+
+// Whether a JPEG is laid out so plainly that no decoder can stop in it: one
+// baseline or extended sequential Huffman frame of 8-bit samples, its
+// tables all defined and sound before the one scan that holds every
+// component, the scan's coded data running to the end marker. Damage in
+// such coded data only makes decoders warn and go on; anything else (a
+// progressive frame, several scans, a marker out of place, a table a scan
+// uses undefined) is left to the decoder itself. The walk reads only the
+// markers and looks for 0xFF in the coded data, where decoding all of it
+// costs as much as reading the picture.
+bool jpegPlainlyDecodes(const unsigned char* data, size_t size) {
+  size_t at = 2;
+  if (size < 4 || data[0] != 0xFF || data[1] != 0xD8) return false;
+  bool dcDefined[4] = {}, acDefined[4] = {}, quantDefined[4] = {};
+  bool dcSmall[4] = {};  // every value of the table fits a DC difference's size
+  struct Component {
+    int id, sampling, quant;
+  };
+  std::vector<Component> frame;
+  while (at + 4 <= size) {
+    if (data[at] != 0xFF) return false;
+    const unsigned char marker = data[at + 1];
+    if (marker == 0xFF) return false;
+    const size_t length = size_t(data[at + 2]) << 8 | data[at + 3];
+    if (length < 2 || at + 2 + length > size) return false;
+    const unsigned char* segment = data + at + 4;
+    const size_t bytes = length - 2;
+    at += 2 + length;
+    if ((marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE) continue;  // application data, comments
+    if (marker == 0xDB) {
+      for (size_t i = 0; i < bytes;) {
+        const int precision = segment[i] >> 4, id = segment[i] & 15;
+        if (precision > 1 || id > 3) return false;
+        i += 1 + (precision ? 128 : 64);
+        if (i > bytes) return false;
+        quantDefined[id] = true;
+      }
+    } else if (marker == 0xC4) {
+      for (size_t i = 0; i < bytes;) {
+        if (i + 17 > bytes) return false;
+        const int kind = segment[i] >> 4, id = segment[i] & 15;
+        if (kind > 1 || id > 3) return false;
+        // The codes the counts make must fit their lengths, as a decoder
+        // building the table requires.
+        size_t total = 0;
+        for (int l = 0; l < 16; ++l) total += segment[i + 1 + size_t(l)];
+        if (total > 256 || i + 17 + total > bytes) return false;
+        long code = 0;
+        size_t left = total;
+        for (int l = 1; l <= 16 && left > 0; ++l) {
+          const int count = segment[i + size_t(l)];
+          code += count;
+          left -= size_t(count);
+          if (code >= (1L << l)) return false;
+          code <<= 1;
+        }
+        bool small = true;
+        for (size_t v = 0; v < total; ++v) small = small && segment[i + 17 + v] <= 15;
+        (kind == 0 ? dcDefined : acDefined)[id] = true;
+        if (kind == 0) dcSmall[id] = small;
+        i += 17 + total;
+      }
+    } else if (marker == 0xDD) {
+      if (bytes != 2) return false;
+    } else if (marker == 0xC0 || marker == 0xC1) {
+      if (!frame.empty() || bytes < 6) return false;
+      const int precision = segment[0];
+      const int height = segment[1] << 8 | segment[2], width = segment[3] << 8 | segment[4];
+      const int count = segment[5];
+      if (precision != 8 || height < 1 || width < 1 || height > 65500 || width > 65500 || count < 1 || count > 4 ||
+          bytes != size_t(6 + 3 * count))
+        return false;
+      for (int c = 0; c < count; ++c) {
+        const unsigned char* f = segment + 6 + 3 * c;
+        const int h = f[1] >> 4, v = f[1] & 15;
+        if (h < 1 || h > 4 || v < 1 || v > 4 || f[2] > 3) return false;
+        for (const Component& other : frame)
+          if (other.id == f[0]) return false;
+        frame.push_back({f[0], h * v, f[2]});
+      }
+    } else if (marker == 0xDA) {
+      if (frame.empty() || bytes < 1) return false;
+      const size_t count = segment[0];
+      if (count != frame.size() || bytes != 4 + 2 * count) return false;
+      int blocks = 0;
+      for (size_t c = 0; c < count; ++c) {
+        const int id = segment[1 + 2 * c], dc = segment[2 + 2 * c] >> 4, ac = segment[2 + 2 * c] & 15;
+        if (frame[c].id != id || dc > 3 || ac > 3 || !dcDefined[dc] || !dcSmall[dc] || !acDefined[ac] ||
+            !quantDefined[frame[c].quant])
+          return false;
+        blocks += frame[c].sampling;
+      }
+      if (count > 1 && blocks > 10) return false;
+      const unsigned char* tail = segment + 1 + 2 * count;
+      if (tail[0] != 0 || tail[1] != 63 || tail[2] != 0) return false;
+      // The coded data: 0xFF stands only before a stuffed zero or a restart
+      // marker, until the marker that ends the scan.
+      size_t i = at;
+      for (;;) {
+        const void* found = std::memchr(data + i, 0xFF, size - i);
+        if (!found) return false;
+        i = size_t(static_cast<const unsigned char*>(found) - data) + 1;
+        while (i < size && data[i] == 0xFF) ++i;
+        if (i >= size) return false;
+        if (data[i] == 0x00 || (data[i] >= 0xD0 && data[i] <= 0xD7)) continue;
+        break;
+      }
+      return data[i] == 0xD9;
+    } else {
+      return false;
+    }
+  }
+  return false;
+}
 
 // Decodes the whole of a JPEG's coded data, at an eighth of its size (the
 // coded data is read all the same, the pixels barely made), into a row that
@@ -158,7 +273,7 @@ QPDFObjectHandle ImageXObject::create(QPDF& pdf, const QString& path, int index,
     // where none belongs, a table it never defined) would make a PDF that
     // readers refuse, or that fails at the press: the file is decoded once
     // here, as every reader will, and refused by name.
-    {
+    if (!jpegPlainlyDecodes(reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()))) {
       std::vector<JSAMPLE> row(size_t(info.width / 8 + 2) * size_t(std::max(1, info.components)));
       char message[JMSG_LENGTH_MAX];
       if (!jpegDecodes(reinterpret_cast<const unsigned char*>(bytes.constData()),
