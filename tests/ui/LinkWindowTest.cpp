@@ -1131,9 +1131,16 @@ TEST_F(LinkWindowTest, KeysWorkInTheWindowAfterARelinkFromTheKeyboard) {
   ASSERT_TRUE(controls::testing::focusOn(relink));
   files.answer(b);
   controls::testing::key(relink, Qt::Key_Space, QStringLiteral(" "));
+  // The row is relinked and the windows over the link window have given it
+  // back the activation, through the event loop.
+  const auto backInTheWindow = [&] {
+    QWidget* focus = QApplication::focusWidget();
+    return w.rows()[0].Name == "b.pdf" && QApplication::activeWindow() == &w && focus && focus->window() == &w;
+  };
   QElapsedTimer waited;
   waited.start();
-  while (waited.elapsed() < 500) QApplication::processEvents();
+  while (!backInTheWindow() && waited.elapsed() < 30000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  QApplication::processEvents();
   EXPECT_EQ(w.rows()[0].Name, "b.pdf");
   EXPECT_EQ(QApplication::activeWindow(), &w);
   QWidget* focus = QApplication::focusWidget();
