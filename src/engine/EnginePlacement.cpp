@@ -2,30 +2,40 @@
 // the output document, closing the import when the page is drawn, the
 // thumbnails the run keeps for the preview, and where the side is drawn.
 
+#include "engine/EnginePlacement.h"
+
 #include "base/ErrorReporting.h"
 #include "engine/MyDynapdfMBS.h"
+#include "engine/PageImporter.h"
+#include "engine/RunLinkSources.h"
 #include "engine/SideDrawing.h"
 
 namespace engine {
 
-qint32 MyDynapdfMBS::importPage(const PlacePDFData& cell) {
-  const qint32 handle = importer_.ImportPageAsTemplate(cell);
-  if (handle < 0) {
-    if (handle == pdf::codes::kOutOfMemory) side_.result.outOfMemory = true;
-    side_.failed = true;
+SidePlacer::SidePlacer(PageImporter& importer, RunLinkSources& links, EngineMessages& sink)
+    : importer_(importer), links_(links), sink_(sink) {}
+
+qint32 SidePlacer::importPage(const PlacePDFData& cell) {
+  const ImportedPage page = importer_.ImportPageAsTemplate(cell);
+  if (page.blank) ++placed_.blankCells;
+  if (page.handle < 0) {
+    if (page.handle == pdf::codes::kOutOfMemory) placed_.outOfMemory = true;
+    placed_.failed = true;
   }
-  return handle;
+  return page.handle;
 }
 
-void MyDynapdfMBS::pagePlaced(bool placed) {
+void SidePlacer::pagePlaced(bool placed) {
   importer_.closeSource();
   if (!placed) {
     sink_.record(QStringLiteral("PDF place failed."));
-    side_.failed = true;
+    placed_.failed = true;
   }
 }
 
-QImage MyDynapdfMBS::thumbnail(qint32 linkNumber) { return links_.thumbnail(linkNumber); }
+QImage SidePlacer::thumbnail(qint32 linkNumber) { return links_.thumbnail(linkNumber); }
+
+SidePlacer MyDynapdfMBS::placer() { return SidePlacer(importer_, links_, sink_); }
 
 SideTargets MyDynapdfMBS::targets(const ImpositionRun& run, QImage* picture) {
   SideTargets t;

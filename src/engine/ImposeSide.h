@@ -8,20 +8,25 @@
 // finishes the page. One code path serves the output page and the preview
 // picture.
 
+#include <QString>
+
 namespace engine {
 
 class MyDynapdfMBS;
 struct ImpositionRun;
+struct SideResult;
 
 // The side of the run's request, drawn into what the engine hands back for
-// it (its drawing, pick lists, gap check and preview picture). False when the
-// side failed: the links, the gaps or the cells could not be loaded, the
-// output file could not be opened, or a step failed on an exception.
-bool ImposeSide(MyDynapdfMBS& engine, ImpositionRun& run);
+// it (its drawing, pick lists, gap check and preview picture), put together
+// from what each part gave, with the side's messages. Not imposed, and
+// failed, when the links, the gaps or the cells could not be loaded, a page
+// could not be imported or placed, the output file could not be opened or
+// written, or a step failed on an exception.
+SideResult ImposeSide(MyDynapdfMBS& engine, const ImpositionRun& run);
 
 // The output document's set-up for the side: its page, its producer and
-// registration separation, and its file. False when the side cannot be
-// written.
-bool SetBasicValues(MyDynapdfMBS& engine, ImpositionRun& run);
+// registration separation, and its file (`ownFile`, when the side has a
+// file of its own). False when the side cannot be written.
+bool SetBasicValues(MyDynapdfMBS& engine, const ImpositionRun& run, const QString& ownFile);
 
 }  // namespace engine

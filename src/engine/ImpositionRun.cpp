@@ -24,10 +24,8 @@ void ImpositionRun::dropEngine() {
   engine->FreePDF();
 }
 
-void ShowRunMessages(ImpositionRun& run) {
-  const QList<ImpositionRun::Message> messages = std::move(run.Messages);
-  run.Messages.clear();
-  for (const ImpositionRun::Message& m : messages) {
+void ShowSideMessages(const SideResult& side) {
+  for (const SideResult::Message& m : side.toldMessages()) {
     if (m.explanation.isEmpty())
       base::ShowMessage(m.message);
     else

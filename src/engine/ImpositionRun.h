@@ -49,7 +49,7 @@ class ImpositionEngineDocument {
   // Imposes the side the run's request names, from the snapshot it carries,
   // under the run's modes, and hands back what the side gave. Not imposed
   // when the side failed, including when the output file could not be
-  // written (a full disk); the engine also reports why in the run's messages.
+  // written (a full disk); the side's messages then say why.
   virtual SideResult DoImpose(ImpositionRun& run) = 0;
   // Drops an unfinished output document without writing it, so that no
   // complete-looking PDF is left behind; nothing when the document was
@@ -69,8 +69,6 @@ struct ImpositionRun {
   bool StopOutputFlag = false;
   // Set by the output routine when the user cancelled.
   bool Cancelled = false;
-  // A side of the run failed.
-  bool SideFailed = false;
   // The batch run's view of the page links; inactive outside a batch.
   BatchLinks Links;
   // The engine kept from the first side of a one-file run to its last.
@@ -87,12 +85,10 @@ struct ImpositionRun {
   // imposition call fills in the side, and reads the snapshot when the run
   // has none yet (every preview reads its own).
   SideRequest Request;
-  // What the engine had to tell the user during the run, collected so that
-  // the program shows each message once, on the GUI thread.
   using Message = SideResult::Message;
-  QList<Message> Messages;
   // What the side imposed last gave, as the engine handed it back and the
-  // run completed it.
+  // run completed it, its messages and its failure included: the program
+  // shows each of its messages once, on the GUI thread.
   SideResult Result;
 
   // Preview: the main window's view switches and canvas size.
@@ -123,9 +119,8 @@ struct ImpositionRun {
   ImpositionRun& operator=(ImpositionRun&&) = delete;
 };
 
-// Shows the messages the engine collected during the run, each once, and
-// empties the list. Call on the GUI thread; the imposition call does after
-// each side.
-void ShowRunMessages(ImpositionRun& run);
+// Shows the messages the user is told of the side, each once. Call on the
+// GUI thread; the imposition call does when the side has landed.
+void ShowSideMessages(const SideResult& side);
 
 }  // namespace engine

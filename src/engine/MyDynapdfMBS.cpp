@@ -9,12 +9,15 @@ MyDynapdfMBS::MyDynapdfMBS() = default;
 
 MyDynapdfMBS::~MyDynapdfMBS() = default;
 
-SideResult MyDynapdfMBS::DoImpose(ImpositionRun& run) {
-  side_.run = &run;
-  side_.result = SideResult();
-  side_.failed = false;
+void MyDynapdfMBS::startSide(const ImpositionRun& run) {
   sink_.startSide();
-  bool imposed = false;
+  writer_.prepare(run);
+  links_.forRun(run.Request.job);
+}
+
+SideResult MyDynapdfMBS::DoImpose(ImpositionRun& run) {
+  sink_.startSide();
+  SideResult given;
   try {
     if (!run.Request.job) {
       // The caller reads the job before it asks for a side; the engine does
@@ -22,25 +25,25 @@ SideResult MyDynapdfMBS::DoImpose(ImpositionRun& run) {
       sink_.record(QStringLiteral("The side could not be imposed."),
                    QStringLiteral("It was asked for without what the run read of the job."));
     } else {
-      writer_.prepare(run);
-      imposed = ImposeSide(run);
+      startSide(run);
+      given = ImposeSide(run);
     }
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-007"));
-    imposed = false;
+    given.imposed = false;
   }
-  if (side_.failed || sink_.fatal()) imposed = false;
-  if (!imposed) {
-    run.SideFailed = true;
-    // What is left of the side's document must not be written.
-    if (side_.writePDF()) writer_.fail();
+  if (sink_.fatal()) {
+    // A fatal error fails the side and ends the whole run, not just this side.
+    given.imposed = false;
+    given.stopsRun = true;
   }
-  // A fatal error ends the whole run, not just this side.
-  if (sink_.fatal()) side_.result.stopsRun = true;
-  for (const ImpositionRun::Message& m : sink_.takeMessages())
-    if (!run.Messages.contains(m)) run.Messages.append(m);
-  SideResult given = std::exchange(side_.result, SideResult());
-  given.imposed = imposed;
+  given.failed = !given.imposed;
+  // What is left of a failed side's document must not be written.
+  if (given.failed && run.Request.writesPdf()) writer_.abandon();
+  // What was told after the side's routine: its refusal, or a fault on the
+  // way out.
+  for (const SideResult::Message& m : sink_.takeMessages())
+    if (!given.messages.contains(m)) given.messages.append(m);
   return given;
 }
 

@@ -20,74 +20,82 @@ namespace engine {
 namespace {
 // The file the side's document is written to: the run's one document, or the
 // side's own as the engine named it.
-const QString& documentFile(const ImpositionRun& run, const SideResult& side) {
-  return run.Request.oneFile() ? run.Request.file : side.ownFile;
+const QString& documentFile(const ImpositionRun& run, const QString& ownFile) {
+  return run.Request.oneFile() ? run.Request.file : ownFile;
 }
 }  // namespace
 
-void OutputDocumentWriter::NameOutputPDFFile() {
+const RunSnapshot& OutputDocumentWriter::job() const {
+  if (run_ && run_->Request.job) return *run_->Request.job;
+  throw base::NilObjectException("a side without what the run read of the job");
+}
+
+QString OutputDocumentWriter::NameOutputPDFFile() const {
   try {
-    if (!side_.run) throw base::NilObjectException("no imposition run");
-    if (side_.oneFile()) return;
-    const SideRequest& side = side_.request();
-    const QString& jobName = side_.job().output.JobName;
-    QString base = jobName.isEmpty() ? side_.job().output.UntitledJobName : jobName;
+    if (!run_) throw base::NilObjectException("no imposition run");
+    if (oneFile()) return QString();
+    const SideRequest& side = run_->Request;
+    const QString& jobName = job().output.JobName;
+    QString base = jobName.isEmpty() ? job().output.UntitledJobName : jobName;
     if (services::HasJobExtension(base)) base.chop(5);
     base = services::SafeOutputFileName(base);
     // Every part of a batch gets files of its own.
     if (side.BatchOutput && !side.BatchPartName.isEmpty())
       base += QLatin1Char(' ') + services::SafeOutputFileName(side.BatchPartName);
     QString name = base + QStringLiteral(" form ") + QString::number(side.SignatureNumber);
-    if (side_.job().book.SignaturePerForm == SidesPerForm::FrontAndBack)
+    if (job().book.SignaturePerForm == SidesPerForm::FrontAndBack)
       name += side.IsBack ? QStringLiteral(" (Back)") : QStringLiteral(" (Front)");
     if (side.Proof) name += QStringLiteral(" proof");
     name += QStringLiteral(".pdf");
     if (side.folder.isEmpty()) throw base::NilObjectException("no output folder");
     // The old file stays until the new one is complete: the document is
     // written beside it and renamed over it.
-    side_.result.ownFile = QDir(side.folder).filePath(name);
+    return QDir(side.folder).filePath(name);
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-029"));
+    return QString();
   }
 }
 
 bool OutputDocumentWriter::CreateNewPDF() {
-  if (!side_.writePDF()) return true;
+  if (!writesPdf()) return true;
   try {
-    if (!side_.run->Request.opensDocument()) {
+    if (!run_->Request.opensDocument()) {
       if (!doc_.HaveOpenDoc() || !doc_.Append()) {
-        fail();
+        abandon();
         return false;
       }
       return true;
     }
-    const bool ok = doc_.CreateNewPDF() && doc_.Append() && doc_.SetPageCoords(0) &&
-                    doc_.SetColorSpace(side_.job().marks.ColorMode);
+    const bool ok =
+        doc_.CreateNewPDF() && doc_.Append() && doc_.SetPageCoords(0) && doc_.SetColorSpace(job().marks.ColorMode);
     if (!ok) {
-      fail();
+      abandon();
       return false;
     }
-    if (!side_.job().output.ConvertRGBtoGray) doc_.SetGStateFlags(4, true);
+    if (!job().output.ConvertRGBtoGray) doc_.SetGStateFlags(4, true);
     return true;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-006"));
-    fail();
+    abandon();
     return false;
   }
 }
 
-bool OutputDocumentWriter::OpenRunOutputFile() {
-  if (!side_.writePDF() || !side_.run->Request.opensDocument() || !doc_.HaveOpenDoc()) return true;
-  if (doc_.OpenOutputFile(documentFile(*side_.run, side_.result))) return true;
+bool OutputDocumentWriter::OpenRunOutputFile(const QString& ownFile) {
+  if (!writesPdf() || !run_->Request.opensDocument() || !doc_.HaveOpenDoc()) return true;
+  if (doc_.OpenOutputFile(documentFile(*run_, ownFile))) return true;
   sink_.record(QStringLiteral("Make sure that you have write access to the project folder."));
-  fail();
+  abandon();
   return false;
 }
 
-bool OutputDocumentWriter::FinishPage(const SideLayout& layout) {
+FinishedPage OutputDocumentWriter::FinishPage(const SideLayout& layout, const QString& ownFile, bool failed,
+                                              const QImage& picture) {
   const SheetLayout& sheet = layout.sheet;
+  FinishedPage done;
   try {
-    if (side_.drawPreview()) {
+    if (run_ && run_->Request.preview()) {
       JobSummaryFacts facts;
       facts.TotalCropWidth = sheet.TotalCropWidth;
       facts.TotalCropHeight = sheet.TotalCropHeight;
@@ -96,15 +104,15 @@ bool OutputDocumentWriter::FinishPage(const SideLayout& layout) {
       facts.PlateHeight = sheet.PlateHeight;
       facts.TrimToMargin = sheet.TrimmedOutputMode;
       facts.BindingMethod = layout.links.BindingMethod;
-      facts.WorkAndTumble = side_.job().book.Turning != PaperTurning::WorkAndTurn;
+      facts.WorkAndTumble = job().book.Turning != PaperTurning::WorkAndTurn;
       facts.CreepEnabled = layout.creep.CreepEnabled;
       facts.BindingAxis = layout.grid.BindingAxis;
       facts.PageOrder = layout.links.PageOrder;
-      facts.units = side_.job().units;
-      SummariseJob(facts, side_.result.infoLabels, side_.result.infoValues);
+      facts.units = job().units;
+      SummariseJob(facts, done.infoLabels, done.infoValues);
     }
-    if (side_.run) {
-      SheetRulers& r = side_.result.rulers;
+    if (run_) {
+      SheetRulers& r = done.rulers;
       r.TotalCropHeight = sheet.TotalCropHeight;
       r.StartingX = sheet.StartingX;
       r.StartingY = sheet.StartingY;
@@ -112,20 +120,23 @@ bool OutputDocumentWriter::FinishPage(const SideLayout& layout) {
       r.MediaY = sheet.MediaY;
       r.MediaHeight = sheet.MediaHeight;
       r.GrippertoTrim = sheet.GrippertoTrim;
-      r.PreviewRatio = PreviewRatio(side_.result.picture, sheet.PlateWidth, sheet.PlateHeight);
+      r.PreviewRatio = PreviewRatio(picture, sheet.PlateWidth, sheet.PlateHeight);
     }
-    if (!side_.writePDF()) return !side_.failed;
-    if (side_.failed || sink_.fatal() || !doc_.HaveOpenDoc()) {
+    if (!writesPdf()) {
+      done.ok = !failed;
+      return done;
+    }
+    if (failed || sink_.fatal() || !doc_.HaveOpenDoc()) {
       // A failed side is not written, nor is a one-file document that would
       // lack it; the rest of the run stops.
-      fail();
-      if (side_.oneFile()) side_.result.stopsRun = true;
-      return false;
+      abandon();
+      done.stopsRun = oneFile();
+      return done;
     }
     const double plateWidth = sheet.PlateWidth, plateHeight = sheet.PlateHeight;
     doc_.SetBBox(pdf::kMediaBox, 0, 0, plateWidth, plateHeight);
     doc_.SetBBox(pdf::kTrimBox, 0, 0, plateWidth, plateHeight);
-    if (side_.job().output.EnableBoundingBoxes) {
+    if (job().output.EnableBoundingBoxes) {
       const double x = sheet.StartingX, y = sheet.StartingY, bleed = layout.PageBleed;
       const double w = sheet.TotalCropWidth, h = sheet.TotalCropHeight;
       doc_.SetBBox(pdf::kCropBox, x, y, x + w, y + h);
@@ -134,30 +145,33 @@ bool OutputDocumentWriter::FinishPage(const SideLayout& layout) {
     doc_.SetPageWidth(plateWidth);
     doc_.SetPageHeight(plateHeight);
     doc_.SetTrapped(false);
-    const QString& file = documentFile(*side_.run, side_.result);
+    const QString& file = documentFile(*run_, ownFile);
     if (!file.isEmpty()) doc_.SetDocInfo(pdf::kInfoTitle, QFileInfo(file).fileName());
-    if (!side_.run->Request.closesDocument()) {
+    if (!run_->Request.closesDocument()) {
       // The document is flattened once, as a whole, before it is written:
       // flattening it after every side walked all its pages each time.
       doc_.EndPage();
+      done.ok = true;
     } else {
-      ClosePDFFile();
+      done.ok = ClosePDFFile();
     }
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-015"));
-    if (side_.writePDF()) {
-      fail();
-      if (side_.oneFile()) side_.result.stopsRun = true;
+    done.ok = !failed;
+    if (writesPdf()) {
+      abandon();
+      done.ok = false;
+      done.stopsRun = oneFile();
     }
   }
-  return !side_.failed;
+  return done;
 }
 
 bool OutputDocumentWriter::ClosePDFFile() {
   // Closing twice writes once.
-  if (!doc_.HaveOpenDoc()) return !side_.failed;
+  if (!doc_.HaveOpenDoc()) return true;
   try {
-    const OutputOptions& options = side_.job().output;
+    const OutputOptions& options = job().output;
     if (options.UseOutputProfile) {
       const QString& name = options.OutputProfileName;
       const QString& profile = options.OutputProfileFile;
@@ -173,7 +187,7 @@ bool OutputDocumentWriter::ClosePDFFile() {
     doc_.EndPage();
     flatten();
     if (!doc_.CloseFile()) {
-      fail();
+      abandon();
       return false;
     }
     doc_.FreePDF();
@@ -182,20 +196,21 @@ bool OutputDocumentWriter::ClosePDFFile() {
     return true;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-003"));
-    fail();
+    abandon();
     return false;
   }
 }
 
-OutputDocumentWriter::OutputDocumentWriter(EngineSide& side, EngineMessages& sink) : side_(side), sink_(sink) {}
+OutputDocumentWriter::OutputDocumentWriter(EngineMessages& sink) : sink_(sink) {}
 
-void OutputDocumentWriter::prepare(ImpositionRun& run) {
+void OutputDocumentWriter::prepare(const ImpositionRun& run) {
+  run_ = &run;
   // A run that writes a file per side parses each source for its first file
   // and keeps it for the others.
-  if (side_.writePDF()) doc_.KeepSourcesBetweenDocuments(true);
-  doc_.SaveInto(side_.writePDF() && !side_.oneFile() ? run.Saves : nullptr);
-  if (side_.writePDF() && !doc_.HaveOpenDoc()) {
-    const bool inMemory = side_.job().output.CreatePDFinMemory;
+  if (writesPdf()) doc_.KeepSourcesBetweenDocuments(true);
+  doc_.SaveInto(writesPdf() && !oneFile() ? run.Saves : nullptr);
+  if (writesPdf() && !doc_.HaveOpenDoc()) {
+    const bool inMemory = job().output.CreatePDFinMemory;
     if (!doc_.SetUseSwapFile(false, inMemory ? 0x10000000 : 0))
       sink_.record(QStringLiteral("Insufficient Memory"), QStringLiteral("Unable to load PDF"));
   }
@@ -203,7 +218,7 @@ void OutputDocumentWriter::prepare(ImpositionRun& run) {
 
 void OutputDocumentWriter::setUpPage() {
   // The document's information is given once, when the document is new.
-  if (doc_.HaveOpenDoc() && side_.request().opensDocument()) services::PDFProducerText(doc_);
+  if (doc_.HaveOpenDoc() && (!run_ || run_->Request.opensDocument())) services::PDFProducerText(doc_);
   if (doc_.HaveOpenDoc()) registration_ = doc_.CreateSeparationCS(QStringLiteral("All"), 2, 0, 0);
 }
 
@@ -215,11 +230,6 @@ void OutputDocumentWriter::abandon() {
 void OutputDocumentWriter::free() {
   doc_.FreePDF();
   markTemplates_->clear();
-}
-
-void OutputDocumentWriter::fail() {
-  side_.failed = true;
-  abandon();
 }
 
 void OutputDocumentWriter::flatten() {

@@ -8,46 +8,66 @@
 #include <memory>
 
 #include "engine/EngineMessages.h"
-#include "engine/EngineSide.h"
+#include "engine/ImpositionRun.h"
 #include "engine/LayOutSide.h"
 #include "engine/MarkTemplates.h"
 #include "platform/pdf/PdfDocument.h"
 
 namespace engine {
 
+// What ending the side's page gave: whether the side is still whole, and
+// what the side hands back of its sheet.
+struct FinishedPage {
+  // The page ended, or its document was written; false when the side failed.
+  bool ok = false;
+  // The run's one document would lack the side: nothing more of the run may
+  // be imposed.
+  bool stopsRun = false;
+  SheetRulers rulers;
+  // The job summary, row by row (a preview's side).
+  QStringList infoLabels;
+  QStringList infoValues;
+};
+
 class OutputDocumentWriter {
  public:
-  OutputDocumentWriter(EngineSide& side, EngineMessages& sink);
+  explicit OutputDocumentWriter(EngineMessages& sink);
 
   pdf::PdfDocument& document() { return doc_; }
   const pdf::PdfDocument& document() const { return doc_; }
 
-  // The document's modes for the run: its sources kept from file to file,
-  // where its files are saved, and its memory mode when it is first made.
-  void prepare(ImpositionRun& run);
-  // Names the side's own file (a run with a file per side) into the side's
-  // result.
-  void NameOutputPDFFile();
+  // The side the document is written for, from the run's request and what
+  // the run read of the job, kept until the next; and the document's modes
+  // for the run: its sources kept from file to file, where its files are
+  // saved, and its memory mode when it is first made.
+  void prepare(const ImpositionRun& run);
+  // The side's own file (a run with a file per side), named from the job
+  // into the request's folder; empty for a one-file run, whose document the
+  // output command names, and when the side cannot be named.
+  QString NameOutputPDFFile() const;
   // A new document, or a new page of the run's one document; false (the side
-  // failed) when it cannot be made.
+  // failed, and its document is dropped) when it cannot be made.
   bool CreateNewPDF();
   // The page's producer text, when the document is new, and its
   // registration separation.
   void setUpPage();
-  // Opens the run's output file for the document; false (the side failed)
-  // when it cannot be written.
-  bool OpenRunOutputFile();
-  // Gives the page the layout's boxes, hands the side's result its rulers
-  // and summary, and ends or writes the document; false when the side has
-  // failed.
-  bool FinishPage(const SideLayout& layout);
-  // Writes the document; false when it could not be written.
+  // Opens the file the side's document is written to: the run's one
+  // document, or `ownFile`, the side's own as NameOutputPDFFile named it;
+  // false (the side failed, and its document is dropped) when it cannot be
+  // written.
+  bool OpenRunOutputFile(const QString& ownFile);
+  // Gives the page the layout's boxes and ends or writes the document, and
+  // hands back the side's rulers (their scale to `picture`, the preview's)
+  // and summary. A side that `failed` before its page ended is not written:
+  // its document is dropped.
+  FinishedPage FinishPage(const SideLayout& layout, const QString& ownFile, bool failed,
+                          const QImage& picture = QImage());
+  // Writes the document; false (it is dropped) when it could not be
+  // written. Nothing to write is no failure.
   bool ClosePDFFile();
-  // Drops an unwritten document; nothing when none is open.
+  // Drops an unwritten document, so that no half of the side's file is
+  // left; nothing when none is open.
   void abandon();
-  // Drops the open document unwritten, so that no half of the side's file is
-  // left, and marks the side failed.
-  void fail();
   // Releases the document.
   void free();
 
@@ -60,7 +80,12 @@ class OutputDocumentWriter {
  private:
   void flatten();
 
-  EngineSide& side_;
+  // The side being written, read only; what the run read of the job.
+  const ImpositionRun* run_ = nullptr;
+  const RunSnapshot& job() const;
+  bool writesPdf() const { return run_ && run_->Request.writesPdf(); }
+  bool oneFile() const { return run_ && run_->Request.oneFile(); }
+
   EngineMessages& sink_;
   qint32 registration_ = 0;
   std::shared_ptr<MarkTemplateCache> markTemplates_ = std::make_shared<MarkTemplateCache>();

@@ -64,7 +64,7 @@ bool PageImporter::writeBlankPDF(const QString& file, double width, double heigh
   return ok;
 }
 
-void PageImporter::CreateBlankPDFs(const SideLayout& layout) {
+void PageImporter::CreateBlankPDFs(const SideLayout& layout, const QString& tempFolder) {
   try {
     // The book's own page, upright whatever the binding axis.
     const SideGrid& grid = layout.grid;
@@ -78,7 +78,7 @@ void PageImporter::CreateBlankPDFs(const SideLayout& layout) {
     deleteBlankFiles();
     blankWidth_ = width;
     blankHeight_ = height;
-    const QString temp = side_.job().output.TempFolder;
+    const QString& temp = tempFolder;
     // A blank file that could not be written is left unset: the cells that
     // need it then fail the side instead of printing nothing.
     QString user = reserveScratchFile(temp, QStringLiteral("Blank"), QStringLiteral("User.pdf"));
@@ -142,7 +142,8 @@ qint32 PageImporter::LinkedPageRotation(const QString& file, qint32 page) {
   return store.pageTurn(file, page);
 }
 
-qint32 PageImporter::ImportPageAsTemplate(const PlacePDFData& cell) {
+ImportedPage PageImporter::ImportPageAsTemplate(const PlacePDFData& cell) {
+  ImportedPage page;
   try {
     document_.CloseImportFile();
     const bool linkedPage = !cell.PDFFile.isEmpty() && !cell.BlankPageUser && !cell.BlankPage;
@@ -151,25 +152,26 @@ qint32 PageImporter::ImportPageAsTemplate(const PlacePDFData& cell) {
       if (cell.BlankPageUser) {
         file = blankUser_;
       } else {
-        if (side_.run) side_.result.blankCells << QString::number(side_.request().SideSequence);
+        page.blank = true;
         file = blank_;
       }
-      if (file.isEmpty() || !QFileInfo(file).isFile()) return -1;
-      return cachedImport({file, 1, pdf::kMediaBox}, cell.PDFFile.isEmpty() ? false : true, false);
+      if (file.isEmpty() || !QFileInfo(file).isFile()) return page;
+      page.handle = cachedImport({file, 1, pdf::kMediaBox}, cell.PDFFile.isEmpty() ? false : true, false);
+      return page;
     }
-    if (!QFileInfo(cell.PDFFile).isFile()) return -1;
+    if (!QFileInfo(cell.PDFFile).isFile()) return page;
     // The link names its box by the program's code; an unknown code takes
     // the media box.
     const int box = services::LibraryPageBox(cell.BoundingBoxValue).value_or(pdf::kMediaBox);
-    return cachedImport({QFileInfo(cell.PDFFile).absoluteFilePath(), cell.PDFPagenumber, box}, true, true);
+    page.handle = cachedImport({QFileInfo(cell.PDFFile).absoluteFilePath(), cell.PDFPagenumber, box}, true, true);
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("PDF Engine-1-020"));
-    return -1;
+    page.handle = -1;
   }
+  return page;
 }
 
-PageImporter::PageImporter(pdf::PdfDocument& document, EngineSide& side, EngineMessages& sink)
-    : document_(document), side_(side), sink_(sink) {}
+PageImporter::PageImporter(pdf::PdfDocument& document, EngineMessages& sink) : document_(document), sink_(sink) {}
 
 PageImporter::~PageImporter() { deleteBlankFiles(); }
 

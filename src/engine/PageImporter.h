@@ -10,7 +10,6 @@
 #include <tuple>
 
 #include "engine/EngineMessages.h"
-#include "engine/EngineSide.h"
 #include "engine/LayOutSide.h"
 #include "engine/PlacePDFData.h"
 #include "platform/pdf/PdfDocument.h"
@@ -25,21 +24,30 @@ struct TemplateKey {
   bool operator<(const TemplateKey& o) const { return std::tie(path, page, box) < std::tie(o.path, o.page, o.box); }
 };
 
+// A cell's page imported into the output document.
+struct ImportedPage {
+  // The template's handle; below 0 when the page could not be imported.
+  qint32 handle = -1;
+  // The cell was given the blank page for want of a linked page.
+  bool blank = false;
+};
+
 class PageImporter {
  public:
   // Imports into `document`, the output document.
-  PageImporter(pdf::PdfDocument& document, EngineSide& side, EngineMessages& sink);
+  PageImporter(pdf::PdfDocument& document, EngineMessages& sink);
   ~PageImporter();
   PageImporter(const PageImporter&) = delete;
   PageImporter& operator=(const PageImporter&) = delete;
 
   // A new output page: the side's pages are imported anew into it.
   void newPage() { templates_.clear(); }
-  // The blank pages of the run at the layout's page size.
-  void CreateBlankPDFs(const SideLayout& layout);
+  // The blank pages of the run at the layout's page size, written into
+  // `tempFolder`, the run's scratch folder.
+  void CreateBlankPDFs(const SideLayout& layout, const QString& tempFolder);
   // The cell's page, or the blank page it stands for, as a template of the
-  // output document: imported once per side. Below 0 when it cannot be.
-  qint32 ImportPageAsTemplate(const PlacePDFData& cell);
+  // output document: imported once per side.
+  ImportedPage ImportPageAsTemplate(const PlacePDFData& cell);
   // The quarter turn a viewer gives a linked page by its /Rotate (0, 90, 180
   // or 270); 0 for a file that cannot be read, whose placement then reports
   // why.
@@ -56,7 +64,6 @@ class PageImporter {
   bool writeBlankPDF(const QString& file, double width, double height);
 
   pdf::PdfDocument& document_;
-  EngineSide& side_;
   EngineMessages& sink_;
   // Templates imported into the output document during the side.
   std::map<TemplateKey, qint32> templates_;

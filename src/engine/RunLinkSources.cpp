@@ -7,11 +7,12 @@
 #include <cmath>
 
 #include "base/ErrorReporting.h"
+#include "base/Exceptions.h"
 #include "engine/PageImporter.h"
 
 namespace engine {
 
-RunLinkSources::RunLinkSources(EngineSide& side, PageImporter& importer) : side_(side), importer_(importer) {}
+RunLinkSources::RunLinkSources(PageImporter& importer) : importer_(importer) {}
 
 services::LinkFileTest RunLinkSources::testLinkFile(const QString& stored, const QString& name, double dateModified,
                                                     bool compareDate) {
@@ -29,7 +30,7 @@ services::LinkFileTest RunLinkSources::testLinkFile(const QString& stored, const
 std::optional<ArrangedLinks> RunLinkSources::keptLinks(const RunSnapshot& job, qint32 pageOrder, qint32 perSet) {
   // Every side of a run reads the same links, arranged the same way: the
   // list is made for the run's first side and kept for the others.
-  const std::shared_ptr<const RunSnapshot> source = side_.run ? side_.run->Request.job : nullptr;
+  const std::shared_ptr<const RunSnapshot>& source = job_;
   if (source && source.get() == &job && links_.list && linksOf_ == source && linksOrder_ == pageOrder &&
       linksPerSet_ == perSet)
     return links_;
@@ -41,7 +42,7 @@ std::optional<ArrangedLinks> RunLinkSources::keptLinks(const RunSnapshot& job, q
 }
 
 void RunLinkSources::keepLinks(const RunSnapshot& job, qint32 pageOrder, qint32 perSet, const ArrangedLinks& links) {
-  const std::shared_ptr<const RunSnapshot> source = side_.run ? side_.run->Request.job : nullptr;
+  const std::shared_ptr<const RunSnapshot>& source = job_;
   links_ = links;
   linksOf_ = source && source.get() == &job ? source : nullptr;
   linksOrder_ = pageOrder;
@@ -65,7 +66,8 @@ QImage RunLinkSources::thumbnail(qint32 linkNumber) {
   try {
     auto known = thumbnails_.find(linkNumber);
     if (known != thumbnails_.end()) return known->second;
-    const std::shared_ptr<const LinkThumbnails>& stored = side_.job().thumbnails;
+    if (!job_) throw base::NilObjectException("a side without what the run read of the job");
+    const std::shared_ptr<const LinkThumbnails>& stored = job_->thumbnails;
     const QImage picture = stored ? stored->thumbnail(linkNumber) : QImage();
     thumbnails_[linkNumber] = picture;
     return picture;

@@ -10,7 +10,6 @@
 #include <memory>
 #include <tuple>
 
-#include "engine/EngineSide.h"
 #include "engine/LayOutSide.h"
 #include "services/LinkFileTest.h"
 
@@ -20,7 +19,11 @@ class PageImporter;
 
 class RunLinkSources : public LayoutSources {
  public:
-  RunLinkSources(EngineSide& side, PageImporter& importer);
+  explicit RunLinkSources(PageImporter& importer);
+
+  // What the run of the side in hand read of the job: the links are kept
+  // for its sides, and its thumbnails read.
+  void forRun(std::shared_ptr<const RunSnapshot> job) { job_ = std::move(job); }
 
   std::optional<ArrangedLinks> keptLinks(const RunSnapshot& job, qint32 pageOrder, qint32 perSet) override;
   void keepLinks(const RunSnapshot& job, qint32 pageOrder, qint32 perSet, const ArrangedLinks& links) override;
@@ -41,7 +44,7 @@ class RunLinkSources : public LayoutSources {
   void free();
 
  private:
-  EngineSide& side_;
+  std::shared_ptr<const RunSnapshot> job_;
   PageImporter& importer_;
   std::map<std::tuple<QString, QString, double, bool>, services::LinkFileTest> linkTests_;
   // The link list of the run's sides, and what it was made from, so that

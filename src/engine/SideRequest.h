@@ -236,10 +236,11 @@ struct SheetRulers {
 };
 
 // What a side gave, handed back by the engine as a value that the caller
-// keeps: the file it named, blank cells, a shortage of memory, a stop, the
-// rulers and the job summary, the side's drawing, its pick lists, its gap
-// check and its preview picture. The run completes its messages once the
-// side is done.
+// keeps: whether it imposed or failed, its messages, the file it named, blank
+// cells, a shortage of memory, a stop, the rulers and the job summary, the
+// side's drawing, its pick lists, its gap check and its preview picture. The
+// one list of the side's messages is what the messages box tells and what
+// the preview shows.
 struct SideResult {
   enum class Kind { Error, Warning, Incomplete };
   struct Message {
@@ -251,6 +252,13 @@ struct SideResult {
     }
   };
   bool imposed = false;
+  // The side was tried and did not impose (the engine failed it, or it
+  // threw); a side refused before it was tried, as while another run is
+  // under way, has neither imposed nor failed.
+  bool failed = false;
+  // What the engine had to tell the user about the side, each once, and
+  // (Incomplete) the side by its sequence number when it was imposed with
+  // a blank page for want of a linked page.
   QList<Message> messages;
   // The file of the side's own document (a run with a file per side), as
   // the engine named it, whether or not it came to be written: the run
@@ -287,6 +295,14 @@ struct SideResult {
     QList<Message> found;
     for (const Message& m : messages)
       if (m.kind == kind) found << m;
+    return found;
+  }
+  // The messages the user is told: the engine's errors and warnings. An
+  // incomplete side is told with the run's list of them instead.
+  QList<Message> toldMessages() const {
+    QList<Message> found;
+    for (const Message& m : messages)
+      if (m.kind != Kind::Incomplete) found << m;
     return found;
   }
 };

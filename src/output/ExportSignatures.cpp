@@ -104,14 +104,13 @@ SideDone imposeRow(engine::ImpositionRun& run, const model::SignatureSide& row, 
   SetRequestedSide(run, row.sideSequence, row.isBack, row.signatureNumber);
   SideDone done;
   done.imposed = ImposeRequestedSide(run);
-  for (const engine::ImpositionRun::Message& m : run.Messages) {
+  // What the side found goes into the run's account of itself.
+  const engine::SideResult& given = run.Result;
+  for (const engine::ImpositionRun::Message& m : given.toldMessages()) {
     o.notices << Notice{m.message, m.explanation};
     o.engineMessages << m;
     done.lastNotice = int(o.notices.size()) - 1;
   }
-  run.Messages.clear();
-  // What the side found goes into the run's account of itself.
-  const engine::SideResult& given = run.Result;
   if (!given.ownFile.isEmpty()) done.files << given.ownFile;
   o.incomplete << given.blankCells;
   o.outOfMemory = o.outOfMemory || given.outOfMemory;

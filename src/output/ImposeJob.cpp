@@ -24,14 +24,12 @@ std::unique_ptr<ImpositionEngineDocument> newEngine(ImpositionRun& run) {
   return made;
 }
 // Completes what the side just imposed gave, as the engine handed it back,
-// from what the run holds after it.
+// for the run.
 void completeResult(ImpositionRun& run) {
   engine::SideResult& r = run.Result;
-  const bool imposed = r.imposed;
-  r.messages = run.Messages;
   // A side imposed with a blank page for want of a linked page is incomplete:
   // the side, by its sequence number, as the run's list of them keeps it.
-  if (imposed && !r.blankCells.isEmpty())
+  if (r.imposed && !r.blankCells.isEmpty())
     r.messages << engine::SideResult::Message{QString::number(run.Request.SideSequence), QString(),
                                               engine::SideResult::Kind::Incomplete};
   // A fatal error, or a side the one document lacks, ends the run.
@@ -41,7 +39,7 @@ void completeResult(ImpositionRun& run) {
 // it, stops and leaves no file.
 void failSide(ImpositionRun& run) {
   const engine::SideRequest& side = run.Request;
-  run.SideFailed = true;
+  run.Result.failed = true;
   base::Log::write(QStringLiteral("Imposition of side %1 (signature %2, %3) failed")
                        .arg(side.SideSequence)
                        .arg(side.SignatureNumber)
@@ -147,6 +145,8 @@ void EndImposedSide(ImpositionRun& run, bool imposed, bool shown) {
   base::JobState* state = base::JobState::currentOrNull();
   if (!state) return;
   try {
+    // A side nobody sees tells nothing: what it found belongs to a job or
+    // settings that are gone.
     if (shown) {
       state->GapMismatch = run.Result.gaps.Found;
       state->GapMismatchMessage = run.Result.gaps.Message;
@@ -158,14 +158,9 @@ void EndImposedSide(ImpositionRun& run, bool imposed, bool shown) {
       }
       // A preview redrawn over a fault already told (the side before, or the
       // output run that just met it) leaves it to the preview to say.
-      if (run.Request.preview() && OutputState::current().alreadyShown(run.Messages, state->JobSerial))
-        run.Messages.clear();
-      engine::ShowRunMessages(run);
+      if (!(run.Request.preview() && OutputState::current().alreadyShown(run.Result.toldMessages(), state->JobSerial)))
+        engine::ShowSideMessages(run.Result);
       if (run.Request.preview() && imposed) services::UpdateJobTitle();
-    } else {
-      // Nobody sees this side: what it found belongs to a job or settings
-      // that are gone.
-      run.Messages.clear();
     }
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("Imposition Engine-010"));

@@ -79,7 +79,7 @@ void PreviewSession::show(const SideAsked& ask, engine::ImpositionRun& run, bool
     if (said.isEmpty()) base::ShowOperationError(QStringLiteral("ImpositionError"), 0);
     // Refused before the engine tried (another run under way): the side on
     // show stays, whole.
-    if (!run.SideFailed && said.isEmpty()) return;
+    if (!run.Result.failed && said.isEmpty()) return;
   }
   ShownSide side;
   side.sideSequence = ask.sideSequence;

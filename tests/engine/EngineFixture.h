@@ -103,11 +103,16 @@ inline bool impose(engine::ImpositionEngineDocument& e, engine::ImpositionRun& r
 }
 
 // An engine whose side is the given steps instead of the imposition core, to
-// drive the engine's own steps without a whole side.
+// drive the engine's own steps without a whole side: the side imposed when
+// they say so, and DoImpose hands back what the engine made of it.
 struct ScriptedEngine : engine::MyDynapdfMBS {
-  using Side = std::function<bool(engine::MyDynapdfMBS&, engine::ImpositionRun&)>;
+  using Side = std::function<bool(engine::MyDynapdfMBS&, const engine::ImpositionRun&)>;
   explicit ScriptedEngine(Side steps) : steps(std::move(steps)) {}
-  bool ImposeSide(engine::ImpositionRun& run) override { return steps(*this, run); }
+  engine::SideResult ImposeSide(const engine::ImpositionRun& run) override {
+    engine::SideResult given;
+    given.imposed = steps(*this, run);
+    return given;
+  }
   Side steps;
 };
 

@@ -1,5 +1,4 @@
 #include "EngineFixture.h"
-#include "base/Exceptions.h"
 #include "engine/GapLists.h"
 
 using namespace engine;
@@ -29,7 +28,7 @@ TEST(EngineObject, ErrorKindsBecomeMessages) {
     store->CreateSettingsDictionaries();
     // The error comes while a side is imposed: a fatal one fails the side and
     // stops the run; any other leaves the side as it went.
-    enginetest::ScriptedEngine engine([&](MyDynapdfMBS& e, ImpositionRun&) {
+    enginetest::ScriptedEngine engine([&](MyDynapdfMBS& e, const ImpositionRun&) {
       EXPECT_EQ(e.sink().Event_Error(7, "text", c.type), 0);
       if (c.expected.message.isEmpty()) {
         EXPECT_TRUE(e.sink().messages().isEmpty()) << c.type;
@@ -100,14 +99,14 @@ TEST(EngineObject, ASideWithoutTheRunsSnapshotFailsWithAMessage) {
   int calls = 0;
   for (const bool output : {false, true}) {
     ImpositionRun run = output ? ImpositionRun::output(false) : ImpositionRun::preview();
-    enginetest::ScriptedEngine engine([&](MyDynapdfMBS&, ImpositionRun&) { return ++calls > 0; });
-    EXPECT_FALSE(engine.DoImpose(run).imposed);
-    EXPECT_TRUE(run.SideFailed);
-    EXPECT_FALSE(run.Result.stopsRun);
-    ASSERT_EQ(run.Messages.size(), 1);
-    EXPECT_EQ(run.Messages[0].message, QStringLiteral("The side could not be imposed."));
-    EXPECT_EQ(run.Messages[0].explanation, QStringLiteral("It was asked for without what the run read of the job."));
-    EXPECT_THROW(engine.side().job(), base::NilObjectException);
+    enginetest::ScriptedEngine engine([&](MyDynapdfMBS&, const ImpositionRun&) { return ++calls > 0; });
+    const SideResult given = engine.DoImpose(run);
+    EXPECT_FALSE(given.imposed);
+    EXPECT_TRUE(given.failed);
+    EXPECT_FALSE(given.stopsRun);
+    ASSERT_EQ(given.messages.size(), 1);
+    EXPECT_EQ(given.messages[0].message, QStringLiteral("The side could not be imposed."));
+    EXPECT_EQ(given.messages[0].explanation, QStringLiteral("It was asked for without what the run read of the job."));
   }
   EXPECT_EQ(calls, 0);
 }
@@ -117,9 +116,9 @@ TEST(EngineObject, DoImposeRunsTheCoreAndHandsOverItsMessages) {
   store->CreateSettingsDictionaries();
   int calls = 0;
   ImpositionRun run = ImpositionRun::output(false);
-  enginetest::ScriptedEngine engine([&](MyDynapdfMBS& e, ImpositionRun& r) {
+  enginetest::ScriptedEngine engine([&](MyDynapdfMBS& e, const ImpositionRun& r) {
     ++calls;
-    EXPECT_EQ(e.side().run, &r);
+    EXPECT_EQ(&r, &run);
     e.output().document().CreateNewPDF();
     e.sink().Event_Error(0, "broken", 0x20000000);
     return true;
@@ -129,12 +128,11 @@ TEST(EngineObject, DoImposeRunsTheCoreAndHandsOverItsMessages) {
   EXPECT_FALSE(given.imposed);
   EXPECT_EQ(calls, 1);
   EXPECT_FALSE(engine.output().document().HaveOpenDoc());
-  EXPECT_TRUE(run.SideFailed);
+  EXPECT_TRUE(given.failed);
   EXPECT_TRUE(given.stopsRun);
-  ASSERT_EQ(run.Messages.size(), 1);
-  EXPECT_EQ(run.Messages[0].message, "Fatal error: ");
+  ASSERT_EQ(given.messages.size(), 1);
+  EXPECT_EQ(given.messages[0].message, "Fatal error: ");
   base::FakeMessageService shown;
-  ShowRunMessages(run);
+  ShowSideMessages(given);
   EXPECT_EQ(shown.messages().size(), 1);
-  EXPECT_TRUE(run.Messages.isEmpty());
 }

@@ -58,13 +58,31 @@ std::vector<double> boxOf(QPDFObjectHandle page, const char* key) {
   return out;
 }
 
-// Places the cell's page on the engine's output page, as the side's drawing
-// does, in the colour mode of the run's snapshot.
-bool placePage(MyDynapdfMBS& engine, const PlacePDFData& cell) {
+// Places the cell's page on the engine's output page through the side's
+// placer, as the side's drawing does, in the colour mode of the run's
+// snapshot.
+bool placePage(MyDynapdfMBS& engine, SidePlacer& pages, const ImpositionRun& run, const PlacePDFData& cell) {
   SideLayout side;
-  side.marks.ColorMode = engine.side().job().marks.ColorMode;
-  return PlaceImage(cell, 0, side, engine.side().job().artwork, engine.targets(*engine.side().run, nullptr), engine);
+  side.marks.ColorMode = run.Request.job->marks.ColorMode;
+  return PlaceImage(cell, 0, side, run.Request.job->artwork, engine.targets(run, nullptr), pages);
 }
+
+// An engine started on the side of `run`, with the snapshot of the job as
+// it stands, as DoImpose starts it, and the placer of the side's pages: the
+// engine's steps for one side, each handing back what it gave.
+struct StartedSide {
+  ImpositionRun& run;
+  MyDynapdfMBS engine;
+  SidePlacer pages{engine.placer()};
+  explicit StartedSide(ImpositionRun& r) : run(enginetest::withJobRequest(r)) { engine.startSide(run); }
+  OutputDocumentWriter& output() { return engine.output(); }
+  bool place(const PlacePDFData& cell) { return placePage(engine, pages, run, cell); }
+  // The side's page ended as the side's routine ends it: a side whose page
+  // could not be placed has failed.
+  FinishedPage finish(const SideLayout& layout, const QString& ownFile = QString()) {
+    return engine.output().FinishPage(layout, ownFile, pages.placed().failed);
+  }
+};
 
 // A side's sheet of the plate's size, laid out by hand.
 SideLayout plateOf(double width, double height) {
@@ -134,19 +152,15 @@ TEST_F(OutputFixture, NamesEachSideFile) {
     run.Request.BatchOutput = c.batch;
     run.Request.BatchPartName = c.part;
     support.s().SignatureSettings->set("SignaturePerFormPopup", settings::Value(c.sides));
-    MyDynapdfMBS engine;
-    engine.side().run = &enginetest::withJobRequest(run);
-    engine.output().NameOutputPDFFile();
-    EXPECT_EQ(engine.side().result.ownFile, QDir(outFolder).filePath(c.expected));
+    StartedSide side(run);
+    EXPECT_EQ(side.output().NameOutputPDFFile(), QDir(outFolder).filePath(c.expected));
   }
   // A one-file run is named by the output command.
   run.Request.kind = RunKind::OneFile;
   run.Request.file = "kept";
-  MyDynapdfMBS engine;
-  engine.side().run = &enginetest::withJobRequest(run);
-  engine.output().NameOutputPDFFile();
+  StartedSide side(run);
+  EXPECT_TRUE(side.output().NameOutputPDFFile().isEmpty());
   EXPECT_EQ(run.Request.file, "kept");
-  EXPECT_TRUE(engine.side().result.ownFile.isEmpty());
 }
 
 TEST_F(OutputFixture, WrittenSideCarriesBoxesVersionIntentAndTitle) {
@@ -165,26 +179,26 @@ TEST_F(OutputFixture, WrittenSideCarriesBoxesVersionIntentAndTitle) {
   prefs.set("PDFVersionPopupmenu", settings::Value(2));
   prefs.set("Colormodepopupmenu", settings::Value(int(pdf::kDeviceCMYK)));
 
-  MyDynapdfMBS engine;
-  engine.side().run = &enginetest::withJobRequest(run);
+  StartedSide side(run);
+  MyDynapdfMBS& engine = side.engine;
   SideLayout layout = plateOf(1000, 700);
   layout.sheet.StartingX = 100;
   layout.sheet.StartingY = 50;
   layout.sheet.TotalCropWidth = 800;
   layout.sheet.TotalCropHeight = 600;
   layout.PageBleed = 9;
-  engine.output().NameOutputPDFFile();
+  const QString ownFile = engine.output().NameOutputPDFFile();
   ASSERT_TRUE(engine.output().CreateNewPDF());
-  ASSERT_TRUE(engine.output().OpenRunOutputFile());
-  engine.output().FinishPage(layout);
+  ASSERT_TRUE(engine.output().OpenRunOutputFile(ownFile));
+  EXPECT_TRUE(side.finish(layout, ownFile).ok);
   EXPECT_FALSE(engine.output().document().HaveOpenDoc());
   EXPECT_TRUE(engine.sink().messages().isEmpty());
   // Closing again writes nothing more and fails nothing.
   EXPECT_TRUE(engine.output().ClosePDFFile());
 
   QString check;
-  EXPECT_TRUE(qpdfCheckClean(engine.side().result.ownFile, &check)) << check.toStdString();
-  auto q = readPdf(engine.side().result.ownFile);
+  EXPECT_TRUE(qpdfCheckClean(ownFile, &check)) << check.toStdString();
+  auto q = readPdf(ownFile);
   EXPECT_EQ(q->getPDFVersion(), "1.5");
   QPDFObjectHandle page = QPDFPageDocumentHelper(*q).getAllPages().at(0).getObjectHandle();
   EXPECT_EQ(boxOf(page, "/MediaBox"), (std::vector<double>{0, 0, 1000, 700}));
@@ -199,15 +213,13 @@ TEST_F(OutputFixture, WrittenSideCarriesBoxesVersionIntentAndTitle) {
   // A profile name that leaves the profile folders is refused and reported.
   prefs.set("OutputProfilePopupmenuNew", settings::Value(QStringLiteral("../Profiles/Press.icc")));
   prefs.set("EnableBoundingBoxesonOutputCheck", settings::Value(false));
-  MyDynapdfMBS other;
-  other.side().run = &enginetest::withJobRequest(run);
-  other.side().result.ownFile = engine.side().result.ownFile;
+  StartedSide other(run);
   ASSERT_TRUE(other.output().CreateNewPDF());
-  ASSERT_TRUE(other.output().OpenRunOutputFile());
-  other.output().FinishPage(plateOf(100, 100));
-  ASSERT_EQ(other.sink().messages().size(), 1);
-  EXPECT_EQ(other.sink().messages()[0].message, "The output profile was not found.");
-  EXPECT_FALSE(readPdf(engine.side().result.ownFile)->getRoot().hasKey("/OutputIntents"));
+  ASSERT_TRUE(other.output().OpenRunOutputFile(ownFile));
+  other.finish(plateOf(100, 100), ownFile);
+  ASSERT_EQ(other.engine.sink().messages().size(), 1);
+  EXPECT_EQ(other.engine.sink().messages()[0].message, "The output profile was not found.");
+  EXPECT_FALSE(readPdf(ownFile)->getRoot().hasKey("/OutputIntents"));
 }
 
 TEST_F(OutputFixture, TemplatesAreImportedOncePerPageAndBlanksStandTurned) {
@@ -218,8 +230,8 @@ TEST_F(OutputFixture, TemplatesAreImportedOncePerPageAndBlanksStandTurned) {
   run.Request.file = QDir(outFolder).filePath("One.pdf");
   run.Request.SideSequence = 4;
 
-  MyDynapdfMBS engine;
-  engine.side().run = &enginetest::withJobRequest(run);
+  StartedSide started(run);
+  MyDynapdfMBS& engine = started.engine;
   SideLayout layout = plateOf(1000, 700);
   // Turned pages: the run's trimmed size is across, the blank files upright.
   layout.grid.BindingAxis = 1;
@@ -228,16 +240,18 @@ TEST_F(OutputFixture, TemplatesAreImportedOncePerPageAndBlanksStandTurned) {
   for (int side = 1; side <= 2; ++side) {
     run.Request.FirstSide = side == 1;
     run.Request.LastSide = side == 2;
-    engine.pages().CreateBlankPDFs(layout);
+    engine.pages().CreateBlankPDFs(layout, run.Request.job->output.TempFolder);
     ASSERT_TRUE(engine.output().CreateNewPDF());
-    ASSERT_TRUE(engine.output().OpenRunOutputFile());
+    ASSERT_TRUE(engine.output().OpenRunOutputFile(QString()));
     std::vector<PlacePDFData> cells = {cellAt(source, 2, 0, 0), cellAt(source, 2, 200, 0), cellAt(source, 3, 400, 0),
                                        cellAt(QString(), 1, 600, 0), cellAt(QString(), 1, 800, 0)};
     cells[3].BlankPage = cells[4].BlankPage = true;
-    for (PlacePDFData& c : cells) EXPECT_TRUE(placePage(engine, c));
-    engine.output().FinishPage(layout);
+    for (PlacePDFData& c : cells) EXPECT_TRUE(started.place(c));
+    EXPECT_TRUE(started.finish(layout).ok);
   }
-  EXPECT_EQ(engine.side().result.blankCells, QStringList({"4", "4", "4", "4"}));
+  // Two blank cells on each of the two sides.
+  EXPECT_EQ(started.pages.placed().blankCells, 4);
+  EXPECT_FALSE(started.pages.placed().failed);
   EXPECT_FALSE(engine.output().document().HaveOpenDoc());
   QString check;
   EXPECT_TRUE(qpdfCheckClean(run.Request.file, &check)) << check.toStdString();
@@ -263,13 +277,13 @@ TEST_F(OutputFixture, AFileThatWillNotOpenIsNotImportedNorCached) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write("not a pdf at all");
   f.close();
-  MyDynapdfMBS engine;
-  engine.side().result.ownFile = QDir(outFolder).filePath("Broken.pdf");
-  engine.side().run = &enginetest::withJobRequest(run);
+  const QString ownFile = QDir(outFolder).filePath("Broken.pdf");
+  StartedSide side(run);
+  MyDynapdfMBS& engine = side.engine;
   ASSERT_TRUE(engine.output().CreateNewPDF());
   PlacePDFData a = cellAt(broken, 1, 0, 0), b = cellAt(broken, 1, 200, 0);
   PlacePDFData gone = cellAt(QDir(support.root.path()).filePath("gone.pdf"), 1, 400, 0);
-  for (PlacePDFData* c : {&a, &b, &gone}) EXPECT_FALSE(placePage(engine, *c));
+  for (PlacePDFData* c : {&a, &b, &gone}) EXPECT_FALSE(side.place(*c));
   // The broken file's fault is told once, by what is wrong with it: the
   // failed import adds no message of its own to that.
   QStringList told;
@@ -277,8 +291,9 @@ TEST_F(OutputFixture, AFileThatWillNotOpenIsNotImportedNorCached) {
   ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
   EXPECT_TRUE(told[0].contains("broken.pdf")) << told[0].toStdString();
   // The side has failed: nothing of it is written.
-  EXPECT_FALSE(engine.output().FinishPage(SideLayout()));
-  EXPECT_FALSE(QFileInfo::exists(engine.side().result.ownFile));
+  EXPECT_TRUE(side.pages.placed().failed);
+  EXPECT_FALSE(side.finish(SideLayout(), ownFile).ok);
+  EXPECT_FALSE(QFileInfo::exists(ownFile));
 }
 
 // A linked page that is damaged in a file that opens is told by the run with
@@ -288,12 +303,11 @@ TEST_F(OutputFixture, ADamagedPageIsToldWithItsFileAndPage) {
   QDir().mkpath(folder);
   for (const testsupport::HostilePdf& h : testsupport::damagedPagePdfs(QDir(folder))) {
     SCOPED_TRACE(h.kind.toStdString());
-    MyDynapdfMBS engine;
-    engine.side().result.ownFile = QDir(outFolder).filePath(h.kind + " side.pdf");
-    engine.side().run = &enginetest::withJobRequest(run);
+    StartedSide side(run);
+    MyDynapdfMBS& engine = side.engine;
     ASSERT_TRUE(engine.output().CreateNewPDF());
     PlacePDFData cell = cellAt(h.file, 2, 0, 0);
-    placePage(engine, cell);
+    side.place(cell);
     QStringList told;
     for (const auto& m : engine.sink().messages()) told << m.message + m.explanation;
     const QString name = QStringLiteral("\"%1.pdf\"").arg(h.kind);
@@ -313,16 +327,16 @@ TEST_F(OutputFixture, APageThatWillNotPrintWholeIsWrittenAndNamed) {
   QDir().mkpath(folder);
   for (const testsupport::UnprintablePage& h : testsupport::unprintablePagePdfs(QDir(folder))) {
     SCOPED_TRACE(h.kind.toStdString());
-    MyDynapdfMBS engine;
-    engine.side().result.ownFile = QDir(outFolder).filePath(h.kind + " side.pdf");
-    engine.side().run = &enginetest::withJobRequest(run);
+    const QString ownFile = QDir(outFolder).filePath(h.kind + " side.pdf");
+    StartedSide side(run);
+    MyDynapdfMBS& engine = side.engine;
     ASSERT_TRUE(engine.output().CreateNewPDF());
-    ASSERT_TRUE(engine.output().OpenRunOutputFile());
+    ASSERT_TRUE(engine.output().OpenRunOutputFile(ownFile));
     PlacePDFData sound = cellAt(h.file, 3 - h.page, 0, 0), bad = cellAt(h.file, h.page, 200, 0);
-    ASSERT_TRUE(placePage(engine, sound));
-    ASSERT_TRUE(placePage(engine, bad));
-    engine.output().FinishPage(plateOf(400, 300));
-    ASSERT_TRUE(QFileInfo(engine.side().result.ownFile).isFile());
+    ASSERT_TRUE(side.place(sound));
+    ASSERT_TRUE(side.place(bad));
+    EXPECT_TRUE(side.finish(plateOf(400, 300), ownFile).ok);
+    ASSERT_TRUE(QFileInfo(ownFile).isFile());
     QStringList told;
     for (const auto& m : engine.sink().messages()) told << m.message + m.explanation;
     ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
@@ -330,8 +344,8 @@ TEST_F(OutputFixture, APageThatWillNotPrintWholeIsWrittenAndNamed) {
     EXPECT_TRUE(told[0].contains(QStringLiteral("age %1 of \"%2.pdf\"").arg(h.page).arg(h.kind)))
         << told[0].toStdString();
     if (h.kind == "bomb") EXPECT_TRUE(told[0].contains("The page cannot be rendered: drawing it would take more"));
-    EXPECT_TRUE(mediatest::qpdfCheckClean(engine.side().result.ownFile));
-    EXPECT_EQ(undecodableStreams(engine.side().result.ownFile), QStringList());
+    EXPECT_TRUE(mediatest::qpdfCheckClean(ownFile));
+    EXPECT_EQ(undecodableStreams(ownFile), QStringList());
   }
 }
 
@@ -341,15 +355,15 @@ TEST_F(OutputFixture, OneFileRunStopsAtTheFailedSideAndLeavesNoFile) {
   const QString source = QDir(support.root.path()).filePath("book.pdf");
   writePdf(source, 1);
   int imposed = 0;
-  const ScriptedEngine::Side steps = [&](MyDynapdfMBS& e, ImpositionRun& run) {
+  const ScriptedEngine::Side steps = [&](MyDynapdfMBS& e, const ImpositionRun& run) {
     ++imposed;
     e.pages().newPage();
-    if (!e.output().CreateNewPDF() || !e.output().OpenRunOutputFile()) return false;
+    if (!e.output().CreateNewPDF() || !e.output().OpenRunOutputFile(QString())) return false;
     // The engine is told its side by the request.
     PlacePDFData cell = cellAt(run.Request.SideSequence == 3 ? source + ".missing" : source, 1, 0, 0);
-    placePage(e, cell);
-    e.output().FinishPage(plateOf(600, 400));
-    return true;
+    SidePlacer pages = e.placer();
+    placePage(e, pages, run, cell);
+    return e.output().FinishPage(plateOf(600, 400), QString(), pages.placed().failed).ok;
   };
   ImpositionRun oneFile = ImpositionRun::output(true);
   oneFile.makeEngine = [&steps] { return std::make_unique<ScriptedEngine>(steps); };
@@ -366,14 +380,13 @@ TEST_F(OutputFixture, OneFileRunStopsAtTheFailedSideAndLeavesNoFile) {
   EXPECT_EQ(results, QList<bool>({true, true, false}));
   EXPECT_EQ(imposed, 3);
   EXPECT_TRUE(oneFile.StopOutputFlag);
-  EXPECT_TRUE(oneFile.SideFailed);
+  EXPECT_TRUE(oneFile.Result.failed);
   EXPECT_FALSE(QFileInfo::exists(oneFile.Request.file));
   EXPECT_TRUE(QDir(outFolder).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(OutputFixture, PreviewRunSummarisesAndRemovesItsBlankFiles) {
   ImpositionRun preview = ImpositionRun::preview();
-  MyDynapdfMBS engine;
   // The side writes its lengths in the unit its run read, whatever the
   // store says by the time it is imposed (on a worker, the preferences may
   // change the unit meanwhile).
@@ -381,7 +394,8 @@ TEST_F(OutputFixture, PreviewRunSummarisesAndRemovesItsBlankFiles) {
   units.CurrentUnitRate = 72 / 25.4;
   units.CurrentUnitFormat = QStringLiteral("-##0.#");
   units.CurrentUnitShortname = QStringLiteral("mm");
-  engine.side().run = &enginetest::withJobRequest(preview);
+  StartedSide side(preview);
+  MyDynapdfMBS& engine = side.engine;
   units.CurrentUnitShortname = QStringLiteral("in");
   units.CurrentUnitRate = 72;
   SideLayout layout;
@@ -390,18 +404,19 @@ TEST_F(OutputFixture, PreviewRunSummarisesAndRemovesItsBlankFiles) {
   layout.sheet.TotalCropWidth = 200;
   layout.links.PageOrder = 1;
   layout.sheet.StartingX = 12;
-  engine.pages().CreateBlankPDFs(layout);
+  engine.pages().CreateBlankPDFs(layout, preview.Request.job->output.TempFolder);
   const QStringList blanks = blankFiles(preview);
   ASSERT_EQ(blanks.size(), 2);
   ASSERT_TRUE(engine.output().CreateNewPDF());
   EXPECT_FALSE(engine.output().document().HaveOpenDoc());
-  engine.output().FinishPage(layout);
-  EXPECT_EQ(engine.side().result.infoLabels.size(), 12);
-  EXPECT_EQ(engine.side().result.infoLabels.size(), engine.side().result.infoValues.size());
-  EXPECT_EQ(engine.side().result.infoLabels.last(), "Reading Order");
-  EXPECT_EQ(engine.side().result.infoValues.at(7), "Saddle Stitch");
-  EXPECT_EQ(engine.side().result.infoValues.at(0), QStringLiteral("70.6 mm"));
-  EXPECT_EQ(engine.side().result.rulers.StartingX, 12);
+  const FinishedPage finished = side.finish(layout);
+  EXPECT_TRUE(finished.ok);
+  EXPECT_EQ(finished.infoLabels.size(), 12);
+  EXPECT_EQ(finished.infoLabels.size(), finished.infoValues.size());
+  EXPECT_EQ(finished.infoLabels.last(), "Reading Order");
+  EXPECT_EQ(finished.infoValues.at(7), "Saddle Stitch");
+  EXPECT_EQ(finished.infoValues.at(0), QStringLiteral("70.6 mm"));
+  EXPECT_EQ(finished.rulers.StartingX, 12);
   // The run's blank pages go with the engine, which the imposition call
   // frees after a preview's side.
   engine.FreePDF();
@@ -421,11 +436,11 @@ TEST_F(OutputFixture, KnockOutIsWhiteInEveryColourModeAndTurnedPagesAreClipped) 
   const Case cases[] = {{pdf::kDeviceRGB, "1 1 1 rg"}, {pdf::kDeviceCMYK, "0 0 0 0 k"}, {pdf::kDeviceGray, "1 g"}};
   for (const Case& c : cases) {
     support.s().GlobalPreferences->set("Colormodepopupmenu", settings::Value(c.mode));
-    MyDynapdfMBS engine;
-    engine.side().result.ownFile = QDir(outFolder).filePath(QStringLiteral("mode%1.pdf").arg(c.mode));
-    engine.side().run = &enginetest::withJobRequest(run);
+    const QString ownFile = QDir(outFolder).filePath(QStringLiteral("mode%1.pdf").arg(c.mode));
+    StartedSide side(run);
+    MyDynapdfMBS& engine = side.engine;
     ASSERT_TRUE(engine.output().CreateNewPDF());
-    ASSERT_TRUE(engine.output().OpenRunOutputFile());
+    ASSERT_TRUE(engine.output().OpenRunOutputFile(ownFile));
     // A mark drew in the registration colour just before.
     engine.output().document().SetExtColorSpace(
         engine.output().document().CreateSeparationCS("All", pdf::kDeviceCMYK, 0, pdf::CMYK(255, 255, 255, 255)));
@@ -435,11 +450,11 @@ TEST_F(OutputFixture, KnockOutIsWhiteInEveryColourModeAndTurnedPagesAreClipped) 
     cell.RotationAngle = 90;
     cell.TemplateX = 100;
     cell.TemplateY = -500;
-    ASSERT_TRUE(placePage(engine, cell));
-    engine.output().FinishPage(plateOf(600, 600));
-    ASSERT_TRUE(QFileInfo(engine.side().result.ownFile).isFile()) << c.mode;
+    ASSERT_TRUE(side.place(cell));
+    EXPECT_TRUE(side.finish(plateOf(600, 600), ownFile).ok);
+    ASSERT_TRUE(QFileInfo(ownFile).isFile()) << c.mode;
 
-    auto q = readPdf(engine.side().result.ownFile);
+    auto q = readPdf(ownFile);
     std::string content;
     Pl_String sink("content", nullptr, content);
     QPDFPageDocumentHelper(*q).getAllPages().at(0).pipeContents(&sink);
@@ -477,16 +492,16 @@ TEST_F(OutputFixture, PageIsPlacedFromTheBoxItsLinkChose) {
                         {services::kMediaBoxCode, {0, 0, 400, 500}},
                         {services::kTrimBoxCode, {50, 60, 350, 460}}};
   for (const Case& c : cases) {
-    MyDynapdfMBS engine;
-    engine.side().result.ownFile = QDir(outFolder).filePath(QStringLiteral("box%1.pdf").arg(c.box));
-    engine.side().run = &enginetest::withJobRequest(run);
+    const QString ownFile = QDir(outFolder).filePath(QStringLiteral("box%1.pdf").arg(c.box));
+    StartedSide side(run);
+    MyDynapdfMBS& engine = side.engine;
     ASSERT_TRUE(engine.output().CreateNewPDF());
-    ASSERT_TRUE(engine.output().OpenRunOutputFile());
+    ASSERT_TRUE(engine.output().OpenRunOutputFile(ownFile));
     PlacePDFData cell = cellAt(source, 1, 0, 0);
     cell.BoundingBoxValue = c.box;
-    ASSERT_TRUE(placePage(engine, cell));
-    engine.output().FinishPage(plateOf(600, 600));
-    auto q = readPdf(engine.side().result.ownFile);
+    ASSERT_TRUE(side.place(cell));
+    EXPECT_TRUE(side.finish(plateOf(600, 600), ownFile).ok);
+    auto q = readPdf(ownFile);
     auto forms = QPDFPageDocumentHelper(*q).getAllPages().at(0).getFormXObjects();
     ASSERT_EQ(forms.size(), 1u);
     const std::vector<double> bbox = boxOf(forms.begin()->second.getDict(), "/BBox");
@@ -497,16 +512,17 @@ TEST_F(OutputFixture, PageIsPlacedFromTheBoxItsLinkChose) {
 }
 
 TEST_F(OutputFixture, AnOutputFileThatCannotBeWrittenFailsTheSide) {
-  MyDynapdfMBS engine;
-  engine.side().result.ownFile = QDir(outFolder).filePath("no such folder/side.pdf");
-  engine.side().run = &enginetest::withJobRequest(run);
+  const QString ownFile = QDir(outFolder).filePath("no such folder/side.pdf");
+  StartedSide side(run);
+  MyDynapdfMBS& engine = side.engine;
   ASSERT_TRUE(engine.output().CreateNewPDF());
-  EXPECT_FALSE(engine.output().OpenRunOutputFile());
+  EXPECT_FALSE(engine.output().OpenRunOutputFile(ownFile));
   EXPECT_FALSE(engine.output().document().HaveOpenDoc());
   bool told = false;
   for (const auto& m : engine.sink().messages())
     told |= m.message == "Make sure that you have write access to the project folder.";
   EXPECT_TRUE(told);
-  EXPECT_FALSE(engine.output().FinishPage(plateOf(100, 100)));
+  // Its document is gone: nothing of the side is written.
+  EXPECT_FALSE(side.finish(plateOf(100, 100), ownFile).ok);
   EXPECT_TRUE(QDir(outFolder).entryList(QDir::Files).isEmpty());
 }

@@ -20,6 +20,7 @@ namespace {
 // run's thumbnails.
 struct PreviewFixture : EngineFixture {
   MyDynapdfMBS engine;
+  SidePlacer pages{engine.placer()};
   SideLayout side;
   QTemporaryDir resources;
   PreviewFixture() {
@@ -30,7 +31,6 @@ struct PreviewFixture : EngineFixture {
     run.ShowPreviewFlag = false;
     run.ShowGuidesFlag = true;
     run.EditModeFlag = 0;
-    engine.side().run = &run;
     side.sheet.PlateHeight = 300;
     side.grid.CropedWidthMain = 100;
     side.grid.CropedHeightMain = 100;
@@ -40,7 +40,7 @@ struct PreviewFixture : EngineFixture {
     icon.fill(Qt::blue);
     icon.save(QDir(resources.path()).filePath("Filemodified_big_Red.png"));
     support.s().projectFiles.setResourceFolder(resources.path());
-    withJobRequest(run);
+    engine.startSide(withJobRequest(run));
   }
   ~PreviewFixture() override { base::AppColors() = base::Colors(); }
 
@@ -61,7 +61,7 @@ struct PreviewFixture : EngineFixture {
   void place(PlacePDFData& c) {
     SetPDFDatas(c, SideLayout());
     SetCoOrdinates(c, SideLayout());
-    EXPECT_TRUE(PlaceImage(c, 0, side, run.Request.job->artwork, engine.targets(run, &run.Result.picture), engine));
+    EXPECT_TRUE(PlaceImage(c, 0, side, run.Request.job->artwork, engine.targets(run, &run.Result.picture), pages));
   }
   QColor at(int x, int y) const { return run.Result.picture.pixelColor(x, y); }
 };
@@ -171,6 +171,7 @@ TEST_F(PreviewFixture, ThumbnailsComeFromTheRunsSnapshotOncePerLink) {
   auto job = std::make_shared<RunSnapshot>(*run.Request.job);
   job->thumbnails = stored;
   run.Request.job = job;
+  engine.startSide(run);
   run.ShowPreviewFlag = true;
   run.ShowGuidesFlag = false;
   PlacePDFData left = cell(20, 20, LinkDisplayColor::Linked);

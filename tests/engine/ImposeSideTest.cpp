@@ -307,13 +307,13 @@ TEST_F(ImposeSideFixture, ASideWithoutItsGapsFailsAndTheNextSideStartsClean) {
   out.Request.folder = outFolder;
   MyDynapdfMBS engine;
   EXPECT_FALSE(enginetest::impose(engine, enginetest::withJobRequest(out)));
-  EXPECT_TRUE(out.SideFailed);
+  EXPECT_TRUE(out.Result.failed);
   EXPECT_FALSE(QFileInfo::exists(out.Result.ownFile));
-  ASSERT_EQ(out.Messages.size(), 1);
-  EXPECT_EQ(out.Messages[0].message, QStringLiteral("The folding gaps of the job \"Book.tfdd\" are missing."));
-  EXPECT_TRUE(
-      out.Messages[0].explanation.startsWith(QStringLiteral("Its table \"FoldingSettingsVertical\" holds 2 gaps")))
-      << out.Messages[0].explanation.toStdString();
+  ASSERT_EQ(out.Result.messages.size(), 1);
+  EXPECT_EQ(out.Result.messages[0].message, QStringLiteral("The folding gaps of the job \"Book.tfdd\" are missing."));
+  EXPECT_TRUE(out.Result.messages[0].explanation.startsWith(
+      QStringLiteral("Its table \"FoldingSettingsVertical\" holds 2 gaps")))
+      << out.Result.messages[0].explanation.toStdString();
 
   // The same engine imposes the next side from a clean start.
   gaps("FoldingSettingsVertical", {});
@@ -335,10 +335,10 @@ TEST_F(ImposeSideFixture, AGridOfTooManyCellsFailsTheSideWithAMessage) {
   out.Request.folder = outFolder;
   MyDynapdfMBS engine;
   EXPECT_FALSE(enginetest::impose(engine, enginetest::withJobRequest(out)));
-  EXPECT_TRUE(out.SideFailed);
-  ASSERT_EQ(out.Messages.size(), 1);
-  EXPECT_TRUE(out.Messages[0].message.contains(QStringLiteral("200 x 100 page cells")))
-      << out.Messages[0].message.toStdString();
+  EXPECT_TRUE(out.Result.failed);
+  ASSERT_EQ(out.Result.messages.size(), 1);
+  EXPECT_TRUE(out.Result.messages[0].message.contains(QStringLiteral("200 x 100 page cells")))
+      << out.Result.messages[0].message.toStdString();
   EXPECT_FALSE(QFileInfo::exists(out.Result.ownFile));
 }
 
@@ -660,7 +660,7 @@ TEST_F(ImposeSideFixture, WhatStopsALayoutIsAProblemOnTheValue) {
 TEST_F(ImposeSideFixture, TheSidesOfARunShareTheLinksItsFirstSideArranged) {
   ImpositionRun run = ImpositionRun::preview();
   MyDynapdfMBS engine;
-  engine.side().run = &withJobRequest(run);
+  engine.startSide(withJobRequest(run));
   const auto layOut = [&] {
     return LayOutSide(*run.Request.job, run.Request, LayoutOptions(), engine.layoutSources()).links;
   };
@@ -670,7 +670,8 @@ TEST_F(ImposeSideFixture, TheSidesOfARunShareTheLinksItsFirstSideArranged) {
   const SideLinks second = layOut();
   EXPECT_EQ(second.list, first.list);
   EXPECT_EQ(second.TotalLinksinaJob, first.TotalLinksinaJob);
-  withJobRequest(run);
+  // The next side starts from the new snapshot.
+  engine.startSide(withJobRequest(run));
   EXPECT_NE(layOut().list, first.list);
 }
 
@@ -680,7 +681,7 @@ TEST_F(ImposeSideFixture, TheSidesOfARunShareTheLinksItsFirstSideArranged) {
 TEST_F(ImposeSideFixture, ARunChecksItsLinksOnceAndANewSnapshotAgain) {
   ImpositionRun run = ImpositionRun::preview();
   MyDynapdfMBS engine;
-  engine.side().run = &withJobRequest(run);
+  engine.startSide(withJobRequest(run));
   const auto layOut = [&] {
     return LayOutSide(*run.Request.job, run.Request, LayoutOptions(), engine.layoutSources());
   };
@@ -698,7 +699,8 @@ TEST_F(ImposeSideFixture, ARunChecksItsLinksOnceAndANewSnapshotAgain) {
   ASSERT_TRUE(
       settings::ExecuteJobDatabase(QStringLiteral("UPDATE LinkSettings SET PageWidth = 1e9 WHERE LinkNumber = 2")));
   settings::CloseAllDatabases();
-  withJobRequest(run);
+  // The next side starts from the new snapshot.
+  engine.startSide(withJobRequest(run));
   for (int side = 0; side < 2; ++side) {
     const SideLayout refused = layOut();
     ASSERT_EQ(refused.problems.size(), 1u);
@@ -707,7 +709,8 @@ TEST_F(ImposeSideFixture, ARunChecksItsLinksOnceAndANewSnapshotAgain) {
   }
   ASSERT_TRUE(settings::ExecuteJobDatabase(QStringLiteral("UPDATE LinkSettings SET PageWidth = 100")));
   settings::CloseAllDatabases();
-  withJobRequest(run);
+  // The next side starts from the new snapshot.
+  engine.startSide(withJobRequest(run));
   EXPECT_TRUE(layOut().problems.empty());
   engine.layoutSources().runCheck(*run.Request.job, QStringLiteral("something else"), check);
   engine.layoutSources().runCheck(*run.Request.job, QStringLiteral("something else"), check);

@@ -110,7 +110,7 @@ struct PlacementFixture : EngineFixture {
     out.Request.SignatureNumber = signature;
     MyDynapdfMBS engine;
     EXPECT_TRUE(enginetest::impose(engine, enginetest::withJobRequest(out)));
-    EXPECT_TRUE(out.Messages.isEmpty()) << out.Messages.value(0).message.toStdString();
+    EXPECT_TRUE(out.Result.messages.isEmpty()) << out.Result.messages.value(0).message.toStdString();
     return out.Result.ownFile;
   }
   QImage preview() {

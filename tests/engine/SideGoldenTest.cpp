@@ -147,9 +147,9 @@ void summarise(const ImpositionRun& run, bool imposed, const Filter& filter, Giv
   using testsupport::goldenNumber;
   g.text << QStringLiteral("imposed %1 failed %2 plate-preview %3")
                 .arg(imposed)
-                .arg(run.SideFailed)
+                .arg(run.Result.failed)
                 .arg(run.Result.plateMode);
-  for (const ImpositionRun::Message& m : run.Messages)
+  for (const ImpositionRun::Message& m : run.Result.toldMessages())
     g.text << QStringLiteral("message %1: %2 / %3").arg(int(m.kind)).arg(filter(m.message), filter(m.explanation));
   g.text << QStringLiteral("incomplete sides: ") + run.Result.blankCells.join(QLatin1Char(' '));
   const SheetRulers& rulers = run.Result.rulers;

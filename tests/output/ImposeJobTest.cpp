@@ -178,7 +178,7 @@ TEST_F(ImposeFixture, FailedSideStopsTheOneFileRunAndIsReported) {
   EXPECT_TRUE(side(run, 1, true, false));
   EXPECT_FALSE(side(run, 2, false, false));  // the failure is the result
   EXPECT_TRUE(run.StopOutputFlag);
-  EXPECT_TRUE(run.SideFailed);
+  EXPECT_TRUE(run.Result.failed);
   EXPECT_FALSE(run.ImpositionEngine);
   EXPECT_TRUE(log.events.contains(QStringLiteral("e1 abandon")));
   EXPECT_FALSE(side(run, 3, false, true));
@@ -197,13 +197,13 @@ TEST_F(ImposeFixture, ASideThatThrewAfterImposingIsFailed) {
   ImpositionRun preview = fake(ImpositionRun::preview());
   EXPECT_FALSE(ImposeJob(preview, 1, 0, 1));
   EXPECT_FALSE(preview.Result.imposed);
-  EXPECT_TRUE(preview.SideFailed);
+  EXPECT_TRUE(preview.Result.failed);
 
   ImpositionRun run = fake(ImpositionRun::output(true));
   BeginOutputRun(run);
   EXPECT_FALSE(side(run, 1, true, true));
   EXPECT_FALSE(run.Result.imposed);
-  EXPECT_TRUE(run.SideFailed);
+  EXPECT_TRUE(run.Result.failed);
   EXPECT_TRUE(run.StopOutputFlag);
   EndOutputRun(run);
 }

@@ -92,7 +92,7 @@ class FakeEngine : public engine::ImpositionEngineDocument {
     if (script_.outOfMemorySide == side) given.outOfMemory = true;
     if (script_.gapSides.contains(side)) given.gaps = engine::GapCheck{true, script_.gapSides.value(side)};
     if (script_.failSides.contains(side)) {
-      run.Messages << engine::ImpositionRun::Message{script_.failReason, QString()};
+      given.messages << engine::ImpositionRun::Message{script_.failReason, QString()};
       return given;
     }
     ++pages_;

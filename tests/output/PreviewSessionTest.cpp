@@ -34,7 +34,7 @@ struct HeldSource : output::PreviewSource {
   }
   void fail(size_t i, bool engineTried, const QString& why) {
     output::PreviewRequest& r = held.at(i);
-    r.run->SideFailed = engineTried;
+    r.run->Result.failed = engineTried;
     if (!why.isEmpty()) r.run->Result.messages << engine::SideResult::Message{why, QString()};
     r.done(*r.run, false);
   }
