@@ -6,6 +6,7 @@
 #include "base/JobState.h"
 #include "base/JobWindows.h"
 #include "base/Log.h"
+#include "base/MessageService.h"
 #include "output/ImposeJob.h"
 #include "output/OutputState.h"
 #include "support/FakeWindows.h"
@@ -23,6 +24,9 @@ struct EngineLog {
   QList<bool> results;  // what DoImpose answers, in order; true when empty
   GapCheck gaps;        // what each side's gap check finds
   bool freeThrows = false;  // letting go of the file fails
+  // What each side tells, and the cells it gave the blank page.
+  QList<SideResult::Message> messages;
+  QStringList blankCells;
 };
 
 class FakeEngine : public ImpositionEngineDocument {
@@ -36,6 +40,8 @@ class FakeEngine : public ImpositionEngineDocument {
     SideResult given;
     given.imposed = log_.results.isEmpty() ? true : log_.results.takeFirst();
     given.gaps = log_.gaps;
+    given.messages = log_.messages;
+    given.blankCells = log_.blankCells;
     return given;
   }
   void AbandonFile() override { log_.events << QStringLiteral("e%1 abandon").arg(id_); }
@@ -233,4 +239,42 @@ TEST_F(ImposeFixture, AnUnfinishedRunDropsItsDocumentWhenItEnds) {
     EXPECT_TRUE(side(run, 1, true, false));
   }
   EXPECT_EQ(log.events, (QStringList{"e1 impose 1/1", "e1 abandon", "e1 free"}));
+}
+
+// A side's messages are one list, the one the engine hands back: the
+// messages box tells each of them once and the preview reads the same list,
+// where a side imposed with a blank page also has its mark, which is no
+// message to tell.
+TEST_F(ImposeFixture, TheSidesMessagesAreOneListForTheBoxAndThePreview) {
+  using Kind = SideResult::Kind;
+  const SideResult::Message warning{QStringLiteral("Warning: "), QStringLiteral("page 2 of \"a.pdf\""), Kind::Warning};
+  const SideResult::Message error{QStringLiteral("File error: b.pdf"), QString(), Kind::Error};
+  log.messages = {warning, error};
+  log.blankCells = {QStringLiteral("3")};
+  FakeMessageService box;
+  // How often the box told each of the side's messages and its mark; the
+  // job's tables, which this job has none of, may be told about too.
+  const auto told = [&box](const SideResult::Message& m) {
+    int n = 0;
+    for (const FakeMessageService::Shown& shown : box.shown)
+      n += shown.message == m.message && shown.explanation == m.explanation ? 1 : 0;
+    return n;
+  };
+  const SideResult::Message incomplete{QStringLiteral("3"), QString(), Kind::Incomplete};
+  ImpositionRun run = fake(ImpositionRun::preview());
+  EXPECT_TRUE(ImposeJob(run, 3, 1, 2));
+  EXPECT_EQ(told(warning), 1) << box.messages().join(" | ").toStdString();
+  EXPECT_EQ(told(error), 1);
+  EXPECT_EQ(told(incomplete), 0);
+  EXPECT_EQ(run.Result.messages, (QList<SideResult::Message>{warning, error, incomplete}));
+  EXPECT_EQ(run.Result.toldMessages(), (QList<SideResult::Message>{warning, error}));
+
+  // The same side again, as a preview redrawn over what was just told:
+  // told once, the preview keeps saying it.
+  box.clear();
+  ImpositionRun again = fake(ImpositionRun::preview());
+  EXPECT_TRUE(ImposeJob(again, 3, 1, 2));
+  EXPECT_EQ(told(warning), 0) << box.messages().join(" | ").toStdString();
+  EXPECT_EQ(told(error), 0);
+  EXPECT_EQ(again.Result.toldMessages(), (QList<SideResult::Message>{warning, error}));
 }
