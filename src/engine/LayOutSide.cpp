@@ -50,11 +50,12 @@ void blankCell(PlacePDFData& cell, const QString& why, LinkDisplayColor color, q
 }
 
 // The page numbers and angles of a side's stored cells; empty when the table
-// could not be read.
+// could not be read. A damaged cell is read as leniently as the collating
+// page has always read it.
 QVector<CollatingCellRow> collatingRows(const JobTables& tables, bool back) {
   QVector<CollatingCellRow> rows;
-  for (const QString& text : tables.cells(back)) {
-    settings::DictionaryRef d = settings::DecodeDicData(text);
+  for (const StoredCell& cell : tables.cells(back)) {
+    const settings::DictionaryRef d = cell.settings ? cell.settings : settings::DecodeDicData(cell.text);
     if (!d) continue;
     rows.push_back({d->value(QStringLiteral("SymbolicPageNumberPopuprowtag")).toInt(),
                     d->value(QStringLiteral("PageRotationAnglePopup")).toInt()});
@@ -114,13 +115,12 @@ LimitProblem unreadableCell(size_t index, bool back, const QString& why) {
 std::optional<LimitProblem> otherSideProblem(const JobTables& tables, bool back, int columns, int rows,
                                              const QString& jobName) {
   const bool other = !back;
-  const std::vector<QString>& stored = tables.cells(other);
+  const std::vector<StoredCell>& stored = tables.cells(other);
   const size_t count = std::min(stored.size(), size_t(std::max(0, columns)) * size_t(std::max(0, rows)));
   std::vector<PlacePDFData> cells(count);
   for (size_t i = 0; i < count; ++i) {
-    QString why;
-    cells[i].DicData = settings::DecodeStoredDicData(stored[i], &why);
-    if (!cells[i].DicData) return unreadableCell(i, other, why);
+    cells[i].DicData = stored[i].settings;
+    if (!cells[i].DicData) return unreadableCell(i, other, stored[i].damage);
   }
   const GapLoad gaps = LoadFoldingValues(tables, other, columns, rows, jobName);
   static const std::vector<double> none;
@@ -401,7 +401,7 @@ bool CalculateLinks(const SideLayout& layout, const LayoutInputs& in, PlacePDFDa
 bool CreateMyDatas(SideLayout& layout, const LayoutInputs& in, int count) {
   try {
     const bool back = in.side.IsBack;
-    const std::vector<QString>& rows = in.job.tables.cells(back);
+    const std::vector<StoredCell>& rows = in.job.tables.cells(back);
     if (!in.job.tables.cellsRead(back) || rows.empty()) {
       // Said here: an empty preview or a run that stops without a word
       // sends the printer looking in the wrong place.
@@ -420,11 +420,11 @@ bool CreateMyDatas(SideLayout& layout, const LayoutInputs& in, int count) {
     layout.cells.reserve(size_t(std::max(0, count)));
     for (int i = 0; i < count; ++i) {
       PlacePDFData cell;
-      QString why;
-      settings::DictionaryRef d = settings::DecodeStoredDicData(rows[size_t(i)], &why);
+      const StoredCell& stored = rows[size_t(i)];
+      settings::DictionaryRef d = stored.settings;
       // Read as an empty cell it would place a blank page and send the
       // printer to the layout; the cell itself is what is wrong.
-      if (!d) return fail(layout, unreadableCell(size_t(i), back, why));
+      if (!d) return fail(layout, unreadableCell(size_t(i), back, stored.damage));
       auto get = [&d](const QString& key) { return d->value(key); };
 
       cell.FoldingCrossMark = get(QStringLiteral("FoldingCrossMark")).toBool();

@@ -23,6 +23,7 @@
 #include "engine/LimitProblem.h"
 #include "engine/MarkValues.h"
 #include "engine/SheetLayout.h"
+#include "settings/SettingsDictionary.h"
 #include "settings/Units.h"
 
 namespace engine {
@@ -123,22 +124,33 @@ struct LinkRow {
   qint64 RowKey = 0;
 };
 
+// A stored page cell as the run read it. Its text is decoded once, as the
+// run reads the job, for every side that lays the cell out or checks it; the
+// sides share the settings and never change them.
+struct StoredCell {
+  // Its DicData as stored.
+  QString text;
+  // What it holds; null when the text is damaged, and `damage` says how.
+  settings::DictionaryRef settings;
+  QString damage;
+};
+
 // The job database's rows a run reads: every link in stored order, each
-// side's page cells as stored (their DicData text, in ID order), and the four
-// gap tables (none for a table that could not be read).
+// side's page cells (in ID order, decoded), and the four gap tables (none
+// for a table that could not be read).
 struct JobTables {
   bool LinksRead = false;
   std::vector<LinkRow> Links;
   bool FrontCellsRead = false;
   bool BackCellsRead = false;
-  std::vector<QString> FrontCells;
-  std::vector<QString> BackCells;
+  std::vector<StoredCell> FrontCells;
+  std::vector<StoredCell> BackCells;
   std::optional<std::vector<double>> FrontHorizontalGaps;
   std::optional<std::vector<double>> FrontVerticalGaps;
   std::optional<std::vector<double>> BackHorizontalGaps;
   std::optional<std::vector<double>> BackVerticalGaps;
 
-  const std::vector<QString>& cells(bool back) const { return back ? BackCells : FrontCells; }
+  const std::vector<StoredCell>& cells(bool back) const { return back ? BackCells : FrontCells; }
   bool cellsRead(bool back) const { return back ? BackCellsRead : FrontCellsRead; }
   const std::optional<std::vector<double>>& gaps(bool horizontal, bool back) const {
     return horizontal ? (back ? BackHorizontalGaps : FrontHorizontalGaps)

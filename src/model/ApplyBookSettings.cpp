@@ -3,9 +3,9 @@
 #include "base/ErrorReporting.h"
 #include "base/Exceptions.h"
 #include "base/JobState.h"
-#include "base/JobWindows.h"
 #include "base/MessageService.h"
 #include "base/Progress.h"
+#include "model/BookSettingsObserver.h"
 #include "model/ControlBehaviour.h"
 #include "model/SignatureModel.h"
 #include "services/PageCellSettings.h"
@@ -225,7 +225,6 @@ bool OkPressed(BookSettingsModel& m, BookSettingsView& view) {
     gaps.CheckSignatureSize();
 
     base::JobState& state = base::JobState::current();
-    base::MainWindowHooks& mainWindow = base::JobWindows::MainWindow();
     // The applied settings took the place of the job's whole: a change when
     // they differ from what it held. The rebuilt tables have told of theirs.
     if (!before->sameValues(*store->SignatureSettings)) settings::NoteDictionaryChanged(*store->SignatureSettings);
@@ -233,12 +232,11 @@ bool OkPressed(BookSettingsModel& m, BookSettingsView& view) {
     state.SignatureListCurrent = false;
     store->SignatureSettings->set(QStringLiteral("SignatureCreated"), settings::Value(true));
     state.SelectedItemIndex = -1;
-    mainWindow.SetDoPagePreviewBoarder(false);
-    if (changed) mainWindow.SetGuides(true);
-    if (!m.NewTemplate && state.JobOpen) {
-      mainWindow.DisplayJob(true);
-      state.WizardSignatureDone = true;
-    }
+    BookSettingsApplied told;
+    told.layoutChanged = changed;
+    told.showJob = !m.NewTemplate && state.JobOpen;
+    BookSettingsObserver::current().bookSettingsApplied(told);
+    if (told.showJob) state.WizardSignatureDone = true;
     view.closeWindow();
     return true;
   } catch (...) {

@@ -15,6 +15,7 @@
 #include "services/CompanyInfoPdf.h"
 #include "services/LinkFinder.h"
 #include "settings/DatabaseAccess.h"
+#include "settings/DicData.h"
 #include "settings/LocalDatabaseSchema.h"
 #include "settings/Store.h"
 
@@ -53,13 +54,19 @@ std::optional<std::vector<double>> gapTable(const QStringList& tables, bool hori
   return ReadGapTable(table);
 }
 
-bool cellTable(const QStringList& tables, const QString& table, std::vector<QString>& cells) {
+// The side's page cells, each decoded here once for all the sides of the
+// run: the engine reads their settings, not their text.
+bool cellTable(const QStringList& tables, const QString& table, std::vector<engine::StoredCell>& cells) {
   if (!tables.contains(table.toLower())) return false;
   settings::RecordSetRef rows =
       settings::SelectJobDatabase(QStringLiteral("SELECT DicData FROM %1 ORDER BY ID, RowID").arg(table));
   if (!rows) return false;
-  for (rows->moveFirst(); !rows->atEnd(); rows->moveNext())
-    cells.push_back(rows->field(QStringLiteral("DicData")).text());
+  for (rows->moveFirst(); !rows->atEnd(); rows->moveNext()) {
+    engine::StoredCell cell;
+    cell.text = rows->field(QStringLiteral("DicData")).text();
+    cell.settings = settings::DecodeStoredDicData(cell.text, &cell.damage);
+    cells.push_back(std::move(cell));
+  }
   return true;
 }
 

@@ -614,6 +614,34 @@ TEST_F(ImposeSideFixture, TheLayoutOfASideHoldsEveryCellPlaced) {
   }
 }
 
+// The run reads each page cell once, with the job: its sides lay out the
+// settings decoded then, never the stored text again, and a cell found
+// damaged then stops the side that lays it out, saying how.
+TEST_F(ImposeSideFixture, TheSidesLayOutTheCellsTheRunDecodedOnce) {
+  const std::shared_ptr<const RunSnapshot> stored = snapshotOfJob();
+  ASSERT_EQ(stored->tables.FrontCells.size(), 4u);
+  for (const StoredCell& cell : stored->tables.FrontCells) ASSERT_TRUE(cell.settings) << cell.damage.toStdString();
+  auto job = std::make_shared<RunSnapshot>(*stored);
+  for (StoredCell& cell : job->tables.FrontCells) cell.text = QStringLiteral("not to be read again");
+  SideLayout layout = layOutSide({}, job);
+  ASSERT_TRUE(layout.complete);
+  ASSERT_EQ(layout.cells.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(layout.cells[size_t(i)].RotationAngle, kDegrees[i]);
+    EXPECT_EQ(layout.cells[size_t(i)].DicData, stored->tables.FrontCells[size_t(i)].settings)
+        << "the side shares the settings the run decoded";
+  }
+
+  job->tables.FrontCells[1].settings.reset();
+  job->tables.FrontCells[1].damage = QStringLiteral("the stored text is not Base64");
+  layout = layOutSide({}, job);
+  EXPECT_FALSE(layout.complete);
+  ASSERT_FALSE(layout.problems.empty());
+  EXPECT_EQ(layout.problems[0].message, "The page cells of this job are damaged.");
+  EXPECT_EQ(layout.problems[0].explanation,
+            "Page cell 2 of the front side cannot be read (the stored text is not Base64).");
+}
+
 // What stops a side comes back on the layout, said as the engine says it.
 TEST_F(ImposeSideFixture, WhatStopsALayoutIsAProblemOnTheValue) {
   const struct Case {

@@ -23,6 +23,7 @@ struct ApplyFixture : JobFixture {
     gaps.calls.clear();
     numbering.calls.clear();
     mainWindow.calls.clear();
+    bookSettingsTold.told.clear();
     support.messages.clear();
   }
   // The pagination layout with this ID numbered the job; eligible when the
@@ -257,9 +258,10 @@ TEST_F(ApplyFixture, AppliedSettingsAndFoldingValues) {
     EXPECT_TRUE(settings::GetSignatureSetting("SignatureCreated").toBool());
     EXPECT_FALSE(settings::GetSignatureSetting("FoldingSettingsPopupMenu").isNumber());
     const bool rebuilt = m.differs("HorizontalRepeatField");
-    EXPECT_EQ(mainWindow.calls.join(' '),
-              rebuilt ? QStringLiteral("SetDoPagePreviewBoarder(false) SetGuides(true) DisplayJob(true)")
-                      : QStringLiteral("SetDoPagePreviewBoarder(false) DisplayJob(true)"));
+    // The window is told what the apply did; the apply calls none itself.
+    EXPECT_EQ(bookSettingsTold.told.join(" | "),
+              rebuilt ? QStringLiteral("applied layout changed job shown") : QStringLiteral("applied job shown"));
+    EXPECT_TRUE(mainWindow.calls.isEmpty()) << mainWindow.calls.join(' ').toStdString();
     // Without a rebuild every cell keeps its own settings.
     EXPECT_EQ(probe().count("FrontItemSettings"), rebuilt ? 8 : 4);
     EXPECT_EQ(cell(false, 1)->value(services::PageNumberKey()).toInt(), rebuilt ? 0 : 5);
@@ -299,7 +301,8 @@ TEST_F(ApplyFixture, NewJobAndReset) {
   EXPECT_EQ(probe().count("FrontItemSettings"), 8);
   EXPECT_EQ(foldings("FoldingSettingsVertical"), QStringLiteral("-1:0 1:12 0:18 1:12 -1:0"));
   EXPECT_TRUE(numbering.calls.isEmpty());
-  EXPECT_EQ(mainWindow.calls.join(' '), QStringLiteral("SetDoPagePreviewBoarder(false)"));
+  EXPECT_EQ(bookSettingsTold.told.join(" | "), QStringLiteral("applied"));
+  EXPECT_TRUE(mainWindow.calls.isEmpty()) << mainWindow.calls.join(' ').toStdString();
   EXPECT_EQ(gaps.calls.join(' '), QStringLiteral("CheckSignatureSize"));
 
   // Reset with a changed setting explains itself and does nothing.

@@ -13,6 +13,7 @@
 #include "base/JobState.h"
 #include "base/JobWindows.h"
 #include "base/Progress.h"
+#include "model/BookSettingsObserver.h"
 #include "model/SignatureModel.h"
 #include "services/JobStoreOps.h"
 #include "settings/DatabaseAccess.h"
@@ -142,6 +143,23 @@ class FakeView : public model::BookSettingsView {
   void closeWindow() override { closed = true; }
 };
 
+// What an apply of the book settings told the window that shows the job,
+// one line an apply.
+struct BookSettingsTold : model::BookSettingsObserver {
+  QStringList told;
+  BookSettingsTold() : previous_(install(this)) {}
+  ~BookSettingsTold() override { uninstall(this, previous_); }
+  void bookSettingsApplied(const model::BookSettingsApplied& applied) override {
+    QStringList what{QStringLiteral("applied")};
+    if (applied.layoutChanged) what << QStringLiteral("layout changed");
+    if (applied.showJob) what << QStringLiteral("job shown");
+    told << what.join(QLatin1Char(' '));
+  }
+
+ private:
+  model::BookSettingsObserver* previous_;
+};
+
 struct JobFixture : ::testing::Test {
   testsupport::TempSupportFolders support{false};
   base::ScopedJobState state;
@@ -150,6 +168,7 @@ struct JobFixture : ::testing::Test {
   FakeGaps gaps;
   FakeNumbering numbering;
   testsupport::FakeMainWindow mainWindow;
+  BookSettingsTold bookSettingsTold;
   QString jobFile;
 
   JobFixture() {

@@ -212,6 +212,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   }
   preview_->ZoomEnabled = true;
   session_.setObserver(this);
+  previousBookSettingsObserver_ = model::BookSettingsObserver::install(this);
   // The job's thumbnail is the side as displayed, the selected page's box
   // drawn in.
   preview_->onComposed = [this] { session_.setDisplayedPicture(preview_->DisplayedPreviewPicture()); };
@@ -221,6 +222,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 }
 
 MainWindow::~MainWindow() {
+  model::BookSettingsObserver::uninstall(this, previousBookSettingsObserver_);
   base::JobWindows& windows = base::JobWindows::installed();
   if (windows.mainWindow == this) windows.mainWindow = previousHooks_;
   if (ownEditors_ && windows.previewEditors == this) windows.previewEditors = nullptr;
@@ -1320,6 +1322,13 @@ void MainWindow::sideCleared() {
   preview_->setSheetPicture(QImage());
   preview_->setSideDrawing(nullptr);
   infoList_->clear();
+}
+
+void MainWindow::bookSettingsApplied(const model::BookSettingsApplied& applied) {
+  SetDoPagePreviewBoarder(false);
+  if (applied.layoutChanged) SetGuides(true);
+  // The side on show is imposed again, from the settings just applied.
+  if (applied.showJob) DisplayJob(true);
 }
 
 void MainWindow::flightEnded() {

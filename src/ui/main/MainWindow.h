@@ -12,6 +12,7 @@
 #include "base/windows/MainWindowHooks.h"
 #include "base/windows/PreviewEditorHooks.h"
 #include "controls/canvas/ZoomCanvasGeometry.h"
+#include "model/BookSettingsObserver.h"
 #include "output/PreviewSession.h"
 
 class QCheckBox;
@@ -49,7 +50,8 @@ class ZoomCanvas;
 class MainWindow : public QMainWindow,
                    public base::MainWindowHooks,
                    public base::PreviewEditorHooks,
-                   private output::PreviewSessionObserver {
+                   private output::PreviewSessionObserver,
+                   private model::BookSettingsObserver {
   Q_OBJECT
  public:
   explicit MainWindow(QWidget* parent = nullptr);
@@ -202,6 +204,9 @@ class MainWindow : public QMainWindow,
   void sideShown(const output::ShownSide& side, bool anotherSide) override;
   void sideCleared() override;
   void flightEnded() override;
+  // The book settings applied: the outline of the selected page goes, the
+  // guides come on for a new layout, and the side on show is asked for again.
+  void bookSettingsApplied(const model::BookSettingsApplied& applied) override;
   // Ends the side in flight unseen, and forgets one asked for meanwhile;
   // true when one was in flight.
   bool settleSide() { return session_.settle(); }
@@ -260,6 +265,7 @@ class MainWindow : public QMainWindow,
   // The side on show and the side in flight: one value below the window.
   output::PreviewSession session_;
   base::MainWindowHooks* previousHooks_;
+  model::BookSettingsObserver* previousBookSettingsObserver_ = nullptr;
   bool ownEditors_ = false;
 };
 

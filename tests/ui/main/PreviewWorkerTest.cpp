@@ -10,7 +10,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
@@ -34,6 +36,7 @@
 #include "support/WaitForPreview.h"
 #include "ui/App.h"
 #include "ui/dialogs/ItemEditWindow.h"
+#include "ui/dialogs/SignatureSttingsWindow.h"
 #include "ui/dialogs/TemplateWindow.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/ZoomCanvas.h"
@@ -293,6 +296,43 @@ TEST_F(PreviewWorkerTest, APageClickedWhileTheNextSideIsImposedIsEditedOnTheSide
   EXPECT_EQ(window->previewSession().shown()->isBack, 1);
   EXPECT_FALSE(job->ItemSelected);
   EXPECT_FALSE(canvas->DoPagePreviewBoarder);
+}
+
+// A paper width typed in Book Settings, and OK: the window, told of the
+// apply, asks for the side on show again, and the side that lands was
+// imposed on the paper typed, which the preview's guides then outline.
+TEST_F(PreviewWorkerTest, BookSettingsOkShowsTheSideImposedOnTheSettingsApplied) {
+  ASSERT_NE(window->previewSession().shown(), nullptr);
+  const double before = window->previewSession().shown()->mediaWidth;
+  ASSERT_GT(before, 0);
+  const int asked = window->previewDrawCount();
+  bool applied = false;
+  QTimer::singleShot(0, [&] {
+    ui::SignatureSttingsWindow* book = ui::SignatureSttingsWindow::current();
+    ASSERT_NE(book, nullptr);
+    QLineEdit* width = book->field("MediaWidthField");
+    ASSERT_NE(width, nullptr);
+    // Ten of the job's units wider than it is.
+    const double shown = width->text().section(QLatin1Char(' '), 0, 0).toDouble();
+    ASSERT_GT(shown, 0) << width->text().toStdString();
+    width->setFocus();
+    width->selectAll();
+    QTest::keyClicks(width, QString::number(shown + 10));
+    QTest::keyClick(width, Qt::Key_Tab);
+    auto* buttons = book->findChild<controls::OKCancelControl*>();
+    ASSERT_NE(buttons, nullptr);
+    buttons->OKButton()->click();
+    applied = true;
+  });
+  window->menuItem("SetupSignatureSetup")->trigger();
+  ASSERT_TRUE(applied);
+  ASSERT_TRUE(testsupport::waitForPreview(*window));
+  EXPECT_GT(window->previewDrawCount(), asked);
+  const double typed = settings::GetSignatureSetting(QStringLiteral("MediaWidthField")).toDouble();
+  EXPECT_GT(typed, before);
+  ASSERT_NE(window->previewSession().shown(), nullptr);
+  EXPECT_DOUBLE_EQ(window->previewSession().shown()->mediaWidth, typed);
+  EXPECT_DOUBLE_EQ(window->PreviewCanvas()->MediaWidth, typed);
 }
 
 }  // namespace
