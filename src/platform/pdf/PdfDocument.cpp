@@ -15,11 +15,10 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <set>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "platform/files/CheckedSaveFile.h"
 #include "platform/pdf/DeferredRelease.h"
+#include "platform/pdf/PageCopier.h"
 #include "platform/pdf/PdfDocumentMedia.h"
 #include "platform/pdf/PdfFileWriter.h"
 #include "platform/pdf/PdfFormat.h"
@@ -121,36 +120,8 @@ struct PdfDocument::PageWriter {
   std::exception_ptr failure;  // damage found while writing
   bool openFailed = false;
   bool writeFailed = false;
-  // What was copied in from each import file (by source id), by the
-  // object's number there, and the copies not yet emptied after writing.
-  std::map<int, std::unordered_map<std::uint64_t, QPDFObjectHandle>> copies;
-  std::vector<QPDFObjectHandle> unwrittenCopies;
-  // How far each import file copied from is let go (by source id), and the
-  // pages let go since it was last parsed.
-  struct CopiedSource {
-    int releasedThrough = 0;
-    int pagesSinceParse = 0;
-    bool stale = false;  // could not be parsed anew
-    // Of the parse in hand: the object stream each object lies in (0 for
-    // none), by number, filled when first wanted, and the streams known to
-    // be read, those of the pages let go and of what was copied from them.
-    std::vector<int> streamOf;
-    bool streamsKnown = false;
-    std::unordered_set<int> readStreams;
-    // The objects each object stream holds, by its number; of those in the
-    // streams known read, how many there are and how many were dropped; and
-    // how many were left at the last look, after how many pages.
-    std::unordered_map<int, int> objectsIn;
-    long readObjects = 0;
-    long droppedObjects = 0;
-    long leftAtLook = 0;
-    int pagesAtLook = 0;
-    // What was copied since pages were last let go, to be dropped from the
-    // parse then, and what was dropped from the parse in hand, by number.
-    std::vector<QPDFObjGen> copied;
-    std::unordered_set<std::uint64_t> dropped;
-  };
-  std::map<int, CopiedSource> read;
+  // What is copied from each import file not built on (by source id).
+  std::map<int, PageCopier> copiers;
 };
 
 PdfDocument::PdfDocument() = default;
@@ -512,18 +483,8 @@ void PdfDocument::writeEndedPages() {
       for (const std::string& key : page.getKeys()) page.removeKey(key);
     }
     w.ended.clear();
-    // What was copied in and is now written goes the same way: a page still
-    // to come that reaches it refers to the object written. An empty
-    // dictionary stands in, not a null: a dictionary drops a key set to
-    // one.
-    std::vector<QPDFObjectHandle> kept;
-    for (QPDFObjectHandle& copy : w.unwrittenCopies) {
-      if (w.writer->written(copy))
-        out_->replaceObject(copy.getObjGen(), QPDFObjectHandle::newDictionary());
-      else
-        kept.push_back(std::move(copy));
-    }
-    w.unwrittenCopies = std::move(kept);
+    // What was copied in and is now written goes the same way.
+    for (auto& [id, copier] : w.copiers) copier.emptyWritten(*w.writer);
   } catch (...) {
     w.failure = std::current_exception();
     stop();
@@ -542,7 +503,10 @@ bool PdfDocument::ReleaseImportedPagesThrough(int page) {
       return failBool(ErrorKind::Value, QStringLiteral("ReleaseImportedPagesThrough: a page is open."));
     PageWriter& w = *pageWriter_;
     if (!builtOn) {
-      releaseCopiedPages(page);
+      // A source other documents keep, or one qpdf's copier read from, is
+      // left as it is.
+      copierFor(*import_).releaseThrough(page, keepSources_ || keptSources_.count(import_->path()) ||
+                                                   readByQpdf_.count(import_->id()));
       return true;
     }
     page = std::min(page, source->pageCount());
@@ -574,274 +538,16 @@ bool PdfDocument::ReleaseImportedPagesThrough(int page) {
   })
 }
 
-namespace {
-
-// A page or page tree node reached from what a template takes (a form's
-// back reference, say) is not copied: it would bring the file's pages.
-bool isPageNode(QPDFObjectHandle object) {
-  if (!object.isDictionary()) return false;
-  QPDFObjectHandle type = object.getKey("/Type");
-  return type.isName() && (type.getName() == "/Page" || type.getName() == "/Pages");
+PageCopier& PdfDocument::copierFor(PdfImportSource& source) {
+  auto found = pageWriter_->copiers.find(source.id());
+  if (found != pageWriter_->copiers.end()) return found->second;
+  return pageWriter_->copiers.try_emplace(source.id(), *out_, PageCopier::over(source)).first->second;
 }
 
-// An annotation as a page lists it: a dictionary with a subtype and a
-// rectangle. Anything else a page's /Annots names (a damaged file's font or
-// resources, say) may still be wanted by a page to come.
-bool isAnnotation(QPDFObjectHandle object) {
-  if (!object.isDictionary() || object.isStream()) return false;
-  QPDFObjectHandle type = object.getKey("/Type");
-  return (type.isNull() || type.isNameAndEquals("/Annot")) && object.getKey("/Subtype").isName() &&
-         object.getKey("/Rect").isArray();
-}
-
-std::uint64_t objectKey(QPDFObjGen og) {
-  return (std::uint64_t(std::uint32_t(og.getObj())) << 32) | std::uint32_t(og.getGen());
-}
-
-}  // namespace
-
-QPDFObjectHandle PdfDocument::copyImported(PdfImportSource& source, QPDFObjectHandle object) {
-  PageWriter& w = *pageWriter_;
-  std::unordered_map<std::uint64_t, QPDFObjectHandle>& copies = w.copies[source.id()];
-  // Indirect objects met get their copy's number at once and are filled in
-  // from the queue, so that a loop among them ends and no chain of
-  // references goes deeper than one object's own nesting.
-  std::vector<std::pair<QPDFObjectHandle, QPDFObjectHandle>> queue;
-  // `depth` -1 copies an indirect object's own value.
-  std::function<QPDFObjectHandle(QPDFObjectHandle, int)> copy = [&](QPDFObjectHandle from, int depth) {
-    if (depth >= 0 && from.isIndirect()) {
-      const std::uint64_t key = objectKey(from.getObjGen());
-      auto found = copies.find(key);
-      if (found != copies.end()) return found->second;
-      QPDFObjectHandle to;
-      if (from.isStream())
-        to = out_->newStream();
-      else if (isPageNode(from))
-        to = QPDFObjectHandle::newNull();
-      else
-        // Not a null: a dictionary drops a key set to one.
-        to = QPDFObjectHandle::newReserved(out_.get());
-      copies.emplace(key, to);
-      if (to.isIndirect()) queue.emplace_back(from, to);
-      return to;
-    }
-    // The parser nests direct objects only so deep; more is a damaged file.
-    if (depth > 100)
-      throw PdfException(ErrorKind::File, QStringLiteral("A page's resources are nested too deeply to import."),
-                         codes::kFileFailure);
-    if (from.isArray()) {
-      std::vector<QPDFObjectHandle> items;
-      for (QPDFObjectHandle item : from.getArrayAsVector()) items.push_back(copy(item, depth + 1));
-      return QPDFObjectHandle::newArray(items);
-    }
-    if (from.isDictionary()) {
-      QPDFObjectHandle to = QPDFObjectHandle::newDictionary();
-      for (const auto& [key, value] : from.getDictAsMap()) to.replaceKey(key, copy(value, depth + 1));
-      return to;
-    }
-    return from.shallowCopy();
-  };
-  QPDFObjectHandle result;
-  try {
-    result = copy(object, 0);
-    for (size_t i = 0; i < queue.size(); ++i) {
-      QPDFObjectHandle from = queue[i].first, to = queue[i].second;
-      if (!from.isStream()) {
-        out_->replaceReserved(to, copy(from, -1));
-        continue;
-      }
-      QPDFObjectHandle dict = from.getDict(), toDict = to.getDict();
-      // The data as stored (decrypted), under its own filters.
-      to.replaceStreamData(from.getRawStreamData(), copy(dict.getKey("/Filter"), 1),
-                           copy(dict.getKey("/DecodeParms"), 1));
-      for (const auto& [key, value] : dict.getDictAsMap())
-        if (key != "/Length" && key != "/Filter" && key != "/DecodeParms") toDict.replaceKey(key, copy(value, 1));
-    }
-  } catch (...) {
-    // A copy left part made would stand in for its object on the pages to
-    // come: none of this call's is kept.
-    for (const auto& [from, to] : queue) {
-      copies.erase(objectKey(from.getObjGen()));
-      out_->replaceObject(to.getObjGen(), QPDFObjectHandle::newNull());
-    }
-    throw;
-  }
-  std::vector<QPDFObjGen>& copied = w.read[source.id()].copied;
-  for (const auto& [from, to] : queue) {
-    w.unwrittenCopies.push_back(to);
-    // What was asked for is read again by the pages that take it (a
-    // resource dictionary their tree node gives them all): it stays.
-    if (!object.isIndirect() || from.getObjGen() != object.getObjGen()) copied.push_back(from.getObjGen());
-  }
-  return result;
-}
-
-void PdfDocument::releaseCopiedPages(int page) {
-  PageWriter& w = *pageWriter_;
-  PdfImportSource& source = *import_;
-  PageWriter::CopiedSource& read = w.read[source.id()];
-  page = std::min(page, source.pageCount());
-  if (page <= read.releasedThrough) return;
-  const int from = read.releasedThrough + 1;
-  read.pagesSinceParse += page - read.releasedThrough;
-  read.releasedThrough = page;
-  std::vector<QPDFObjGen> copied = std::move(read.copied);
-  read.copied.clear();
-  if (keepSources_ || keptSources_.count(source.path()) || readByQpdf_.count(source.id())) return;
-  // What the pages let go brought, and what a page to come still takes of
-  // theirs, is found by its number among the copies, never read again from
-  // the parse, so it goes from there: pages with many forms of their own
-  // held all their forms and resources there until the file was read anew.
-  // Only a page itself reads the parse for its attributes and contents:
-  // one whose attributes are among what went is read from a new parse
-  // (see readAgainIfDropped).
-  // The links of a manual are most of its objects and lie in the object
-  // streams beside its pages, so that reading a page's stream reads them;
-  // a template takes none. Those of the pages let go are dropped from the
-  // parse as their pages go, which holds far less than the whole book
-  // without the cost of reading it anew. Only those in a stream known read
-  // are looked at: reading the others to drop them would cost what they
-  // save, and dropping those of a stream read later, for a page to come,
-  // costs the run more time than it saves memory. A page that could not be
-  // read (skipped by the run) keeps its links.
-  if (!read.streamsKnown) {
-    read.streamsKnown = true;
-    try {
-      for (const auto& [og, entry] : source.pdf().getXRefTable()) {
-        if (entry.getType() != 2 || og.getObj() <= 0 || og.getObj() > (1 << 24)) continue;
-        if (size_t(og.getObj()) >= read.streamOf.size()) read.streamOf.resize(size_t(og.getObj()) + 1);
-        read.streamOf[size_t(og.getObj())] = entry.getObjStreamNumber();
-        ++read.objectsIn[entry.getObjStreamNumber()];
-      }
-    } catch (const std::bad_alloc&) {
-      throw;
-    } catch (...) {
-      read.streamOf.clear();  // no link is dropped
-      read.objectsIn.clear();
-    }
-  }
-  const auto streamOf = [&read](QPDFObjGen og) {
-    return og.getGen() == 0 && og.getObj() > 0 && size_t(og.getObj()) < read.streamOf.size()
-               ? read.streamOf[size_t(og.getObj())]
-               : 0;
-  };
-  const auto streamRead = [&read](int stream) {
-    if (stream == 0 || !read.readStreams.insert(stream).second) return;
-    auto objects = read.objectsIn.find(stream);
-    if (objects != read.objectsIn.end()) read.readObjects += objects->second;
-  };
-  for (const QPDFObjGen& og : copied) {
-    // Listed first: an object gone unlisted would be read as nothing.
-    read.dropped.insert(objectKey(og));
-    source.pdf().replaceObject(og, QPDFObjectHandle::newNull());
-    const int stream = streamOf(og);
-    if (stream != 0) ++read.droppedObjects;
-    streamRead(stream);
-  }
-  for (int p = from; p <= page; ++p) {
-    try {
-      QPDFObjectHandle pageObject = source.page(p);
-      streamRead(streamOf(pageObject.getObjGen()));
-      QPDFObjectHandle annots = pageObject.getKey("/Annots");
-      if (!annots.isArray()) continue;
-      for (QPDFObjectHandle annot : annots.aitems()) {
-        if (!annot.isIndirect() || !read.readStreams.count(streamOf(annot.getObjGen())) || !isAnnotation(annot))
-          continue;
-        source.pdf().replaceObject(annot.getObjGen(), QPDFObjectHandle::newNull());
-        ++read.droppedObjects;
-      }
-    } catch (const std::bad_alloc&) {
-      throw;
-    } catch (...) {
-    }
-  }
-  // What pages were copied from stays parsed in the source, with every
-  // object that lies beside theirs in the file's object streams and is
-  // neither a link nor copied: a manual's outline and destinations, and the
-  // objects of the pages to come. Once or twice over the book, and at the
-  // latest after a bound on the pages, the file may be read anew, which
-  // drops all that: the objects already copied are found by their numbers,
-  // which name the same objects in the new parse. A reading costs its cross
-  // reference, and the object streams of the pages still to come read
-  // again: a writer numbers objects as it meets them, so a book's pages lie
-  // in streams all over the file and a reading costs a good part of reading
-  // the rest of the book. It pays only for what no page will take, which
-  // grows with the pages let go; what the pages to come take goes as they
-  // do, so that what is left of the streams read stops growing once they
-  // are mostly read. The file is read anew when what is left grew by half
-  // since the last look, half the pages between readings before. A source
-  // other documents keep, or one qpdf's copier read from, is left as it is.
-  if (read.stale) return;
-  const int between = std::clamp(source.pageCount() / kParsesPerSource, kMinPagesBetweenParses, kMaxPagesBetweenParses);
-  // Near the end the pages left would not pay for a reading: what is held
-  // grows by half at most.
-  if (source.pageCount() - page < between / 2) return;
-  // The first look, half way to a reading, only counts.
-  const int half = between / 2;
-  if (read.pagesAtLook == 0 && read.pagesSinceParse < half) return;
-  if (read.pagesAtLook > 0 && read.pagesSinceParse < std::max(between, read.pagesAtLook + half)) return;
-  const long left = read.readObjects - read.droppedObjects, before = read.leftAtLook;
-  const bool first = read.pagesAtLook == 0;
-  read.pagesAtLook = read.pagesSinceParse;
-  read.leftAtLook = left;
-  // Left growing at half the pace of the pages or more. Without the file's
-  // object streams known, nothing is counted.
-  const bool growing = read.objectsIn.empty() || left > before + before / 2;
-  if (first || !growing) return;
-  readAnew(source);
-}
-
-void PdfDocument::readAgainIfDropped(PdfImportSource& source, int page) const {
-  if (!pageWriter_ || page < 1 || page > source.pageCount()) return;
-  auto found = pageWriter_->read.find(source.id());
-  if (found == pageWriter_->read.end() || found->second.dropped.empty()) return;
-  const PageWriter::CopiedSource& read = found->second;
-  const auto dropped = [&read](QPDFObjectHandle value) {
-    return value.isIndirect() && read.dropped.count(objectKey(value.getObjGen()));
-  };
-  // What the page and the tree nodes above it give it: its boxes, turn,
-  // resources, group and contents, looked up by name: a dictionary lists no
-  // key whose value went.
-  static const char* const kOwn[] = {"/Contents", "/Group", "/BleedBox", "/TrimBox", "/ArtBox"};
-  static const char* const kInherited[] = {"/Resources", "/MediaBox", "/CropBox", "/Rotate", "/Parent"};
-  const auto droppedAt = [&dropped](QPDFObjectHandle node, const char* key) {
-    QPDFObjectHandle value = node.getKey(key);
-    if (dropped(value)) return true;
-    if (value.isIndirect() || !value.isArray()) return false;
-    for (QPDFObjectHandle item : value.aitems())
-      if (dropped(item)) return true;
-    return false;
-  };
-  // A damaged file's page without its type is no page to the copier, which
-  // may have taken it for a form's resources.
-  QPDFObjectHandle node = source.page(page);
-  bool hit = dropped(node);
-  for (const char* key : kOwn) hit = hit || droppedAt(node, key);
-  for (int depth = 0; depth < kMaxPageTreeDepth && !hit && node.isDictionary(); ++depth) {
-    for (const char* key : kInherited) hit = hit || droppedAt(node, key);
-    node = node.getKey("/Parent");
-  }
-  if (!hit) return;
-  if (read.stale)
-    throw PdfException(
-        ErrorKind::File,
-        QStringLiteral("The PDF file \"%1\" changed while it was read.").arg(QFileInfo(source.path()).fileName()),
-        codes::kFileFailure);
-  readAnew(source);
-}
-
-void PdfDocument::readAnew(PdfImportSource& source) const {
-  PageWriter::CopiedSource& read = pageWriter_->read[source.id()];
-  read.pagesSinceParse = 0;
-  // Told once: a file changed on disk stays parsed as it was first read.
-  read.stale = true;
-  ReleaseLater(source.reparse());
-  read.stale = false;
-  read.readStreams.clear();
-  read.copied.clear();
-  read.dropped.clear();
-  read.readObjects = read.droppedObjects = read.leftAtLook = 0;
-  read.pagesAtLook = 0;
+PageCopier* PdfDocument::copierOf(const PdfImportSource& source) const {
+  if (!pageWriter_) return nullptr;
+  auto found = pageWriter_->copiers.find(source.id());
+  return found == pageWriter_->copiers.end() ? nullptr : &found->second;
 }
 
 void PdfDocument::findLastUses(PdfImportSource& source) {
@@ -1427,7 +1133,7 @@ int PdfDocument::GetInPageCount() const { return import_ ? import_->pageCount() 
 std::optional<PdfRect> PdfDocument::GetInBBox(int page, int box) const {
   if (!import_ || page < 1 || page > import_->pageCount()) return std::nullopt;
   try {
-    readAgainIfDropped(*import_, page);
+    if (PageCopier* copier = copierOf(*import_)) copier->readAgainIfDropped(page);
     return PdfPage(import_->page(page)).box(box);
   } catch (const PdfException& e) {
     reportPageTreeDamage(e, page);
@@ -1440,7 +1146,7 @@ std::optional<PdfRect> PdfDocument::GetInBBox(int page, int box) const {
 int PdfDocument::GetInRotate(int page) const {
   if (!import_ || page < 1 || page > import_->pageCount()) return 0;
   try {
-    readAgainIfDropped(*import_, page);
+    if (PageCopier* copier = copierOf(*import_)) copier->readAgainIfDropped(page);
     return PdfPage(import_->page(page)).rotation();
   } catch (const PdfException& e) {
     reportPageTreeDamage(e, page);
@@ -1453,7 +1159,7 @@ int PdfDocument::GetInRotate(int page) const {
 std::optional<ContentVerdict> PdfDocument::GetInContents(int page) {
   if (!import_ || page < 1 || page > import_->pageCount()) return std::nullopt;
   try {
-    readAgainIfDropped(*import_, page);
+    if (PageCopier* copier = copierOf(*import_)) copier->readAgainIfDropped(page);
     return contentsOf(*import_, page);
   } catch (const PdfException& e) {
     reportPageTreeDamage(e, page);
@@ -1572,17 +1278,27 @@ int PdfDocument::templateFor(PdfImportSource& source, int pageNumber, int box, s
   // must stay parsed as it is.
   if (!inPlace && !streamed) readByQpdf_.insert(source.id());
   TemplateCopying copying{*out_, inPlace, {}, nullptr, formStreams_};
+  PageCopier* copier = nullptr;
   if (streamed) {
-    readAgainIfDropped(source, pageNumber);
-    copying.copy = [this, &source](QPDFObjectHandle object) { return copyImported(source, object); };
-    copying.unwritten = &pageWriter_->unwrittenCopies;
+    copier = &copierFor(source);
+    copier->readAgainIfDropped(pageNumber);
+    copying.copy = [copier](QPDFObjectHandle object) { return copier->copy(object); };
+    copying.unwritten = &copier->unwritten();
   }
   // Contents that do not decode whole go into the form as far as they
   // decode, which every reader can read: a stream no reader can decode
   // fails some on the whole file.
   const ContentVerdict verdict = contentsOf(source, pageNumber);
   copying.decodeContents = verdict.fault == ContentVerdict::Fault::Undecodable;
-  const PageTemplate made = ImportPageTemplate(source, pageNumber, box, copying);
+  if (copier) copier->beginPage();
+  const PageTemplate made = [&] {
+    try {
+      return ImportPageTemplate(source, pageNumber, box, copying);
+    } catch (...) {
+      if (copier) copier->takeBackPage();
+      throw;
+    }
+  }();
   if (content) *content = verdict;
   const int handle = int(templates_.size());
   templates_.push_back({made.form, made.width, made.height, made.ownData});

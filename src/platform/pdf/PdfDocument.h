@@ -69,6 +69,7 @@ struct PdfWriteOptions;
 class FlateCompressor;
 
 class PdfImportSource;
+class PageCopier;
 class FontFace;
 struct PdfTextState;
 struct PdfImageState;
@@ -415,25 +416,11 @@ class PdfDocument {
   // The last page of the file built on that reaches each of its objects,
   // by object.
   void findLastUses(PdfImportSource& source);
-  // In such a document not built on its import file: `object` of `source`
-  // copied into the document, each indirect object of the file once, its
-  // stream data read at once. qpdf's own copier walks the file's whole page
-  // tree on its first copy, which reads most of a long book, and keeps
-  // every copy for the life of the document; these are emptied once
-  // written (see writeEndedPages).
-  QPDFObjectHandle copyImported(PdfImportSource& source, QPDFObjectHandle object);
-  // ReleaseImportedPagesThrough for such a document, on the open import file.
-  void releaseCopiedPages(int page);
-  // What was copied from the pages let go is dropped from the source's
-  // parse; a page whose own attributes or contents are among it is read
-  // from a new parse before it is read.
-  void readAgainIfDropped(PdfImportSource& source, int page) const;
-  // Parses the source anew, dropping what was read of it; throws, leaving
-  // the parse in hand, when the file changed on disk.
-  void readAnew(PdfImportSource& source) const;
-  static constexpr int kParsesPerSource = 2;
-  static constexpr int kMinPagesBetweenParses = 64;
-  static constexpr int kMaxPagesBetweenParses = 1024;
+  // In such a document not built on its import file, what is copied from
+  // `source` (see PageCopier.h): copierFor makes it when first wanted,
+  // copierOf gives it when there is one.
+  PageCopier& copierFor(PdfImportSource& source);
+  PageCopier* copierOf(const PdfImportSource& source) const;
   // CloseFile for such a document.
   void closePageWriter();
   struct ColorSpaceEntry {

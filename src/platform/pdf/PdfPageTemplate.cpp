@@ -220,11 +220,13 @@ PageTemplate ImportPageTemplate(PdfImportSource& source, int pageNumber, int box
   if (!decode && streamed) {
     // Its data as stored, still compressed, in a form of its own: a stream
     // two pages share makes a form for each, as below.
+    // Listed as soon as it is made: a page whose copy fails part way is
+    // taken back whole.
     form = out.newStream();
+    copying.unwritten->push_back(form);
     form.replaceStreamData(contents.getRawStreamData(), copying.copy(contents.getDict().getKey("/Filter")),
                            copying.copy(contents.getDict().getKey("/DecodeParms")));
     ownData = true;
-    copying.unwritten->push_back(form);
   } else if (!decode) {
     // The page's one content stream becomes the form as it is: its data stays
     // compressed and is copied when the output is written.
