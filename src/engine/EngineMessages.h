@@ -2,9 +2,10 @@
 
 // Where the engine's faults go: the PDF layer's errors, turned into the
 // user's messages by their kind (each failing call of the layer reports its
-// own, once), and the engine's own messages. They are collected instead of being shown from inside a
-// library call: DoImpose hands them to the run, and the program shows each
-// once on the GUI thread. A fatal error fails the side.
+// own, once), and the engine's own messages. They are collected instead of
+// being shown from inside a library call: the side's result takes them, and
+// the program shows each once on the GUI thread. A fatal error fails the
+// side.
 
 #include <QList>
 #include <QString>

@@ -11,8 +11,8 @@
 // - the run's link sources (layoutSources()): what the layout of a side reads
 //   through the engine, kept from side to side of the run;
 // - the message sink (sink()): the PDF layer's errors and the engine's own
-//   messages, collected for the run instead of being shown from inside a
-//   library call.
+//   messages, collected for the side's result instead of being shown from
+//   inside a library call.
 //
 // What a side is drawn from is handed to the drawing as values; what it draws
 // onto is the side's targets. Each part hands back what it gave as a value;

@@ -41,9 +41,10 @@ void SetRequestedSide(engine::ImpositionRun& run, int sideSequenceNumber, int is
 
 // The side of the run's request, from the snapshot the request carries, on
 // the run's engine. Touches neither the settings store nor the job state nor
-// a window, so an output run can impose on a worker; the messages stay in
-// the run for the caller to show. False when the side failed, the run has
-// been stopped or the request has no snapshot.
+// a window, so an output run can impose on a worker; the side's result,
+// its messages included, stays in the run (Result) for the caller to show.
+// False when the side failed, the run has been stopped or the request has
+// no snapshot.
 bool ImposeRequestedSide(engine::ImpositionRun& run);
 
 }  // namespace output
