@@ -7,7 +7,6 @@
 #include "base/ErrorReporting.h"
 #include "base/Exceptions.h"
 #include "base/JobState.h"
-#include "base/JobWindows.h"
 #include "base/Log.h"
 #include "base/MessageService.h"
 #include "base/Progress.h"
@@ -282,9 +281,9 @@ DistributionResult DistributeFoldingGaps() {
       if (s.type == FoldingGap) s.value = t.horizontal ? gapH : gapW;
     });
 
-    base::JobState* job = base::JobState::currentOrNull();
-    if (job) job->SignatureListCurrent = false;
-    if (job && job->JobOpen) base::JobWindows::MainWindow().DisplayJob(true);
+    // The apply of the book settings that asked for this shows the job once
+    // it is done, with its page numbers and the sheet's check.
+    if (base::JobState* job = base::JobState::currentOrNull()) job->SignatureListCurrent = false;
     return DistributionResult::Distributed;
   } catch (...) {
     base::HandleExceptionAt(QStringLiteral("Signature Engine-003"));

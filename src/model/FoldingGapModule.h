@@ -55,8 +55,8 @@ enum class DistributionResult {
   Failed,                // nothing was written
 };
 // Spreads the paper that pages and binding gaps leave free evenly over the
-// folding gaps of all four tables, never below the job's minimum gaps, then
-// refreshes the main window.
+// folding gaps of all four tables, never below the job's minimum gaps; the
+// signature list is then to be rebuilt.
 DistributionResult DistributeFoldingGaps();
 
 // Measures the job's imposed block as it stands (JobSheetFit) and warns when

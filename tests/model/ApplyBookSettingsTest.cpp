@@ -1,4 +1,5 @@
 #include "SignatureFixture.h"
+#include "model/ModelServices.h"
 #include "services/PageCellSettings.h"
 #include "settings/JobDatabaseSetup.h"
 #include "settings/LocalDatabaseSetup.h"
@@ -271,6 +272,22 @@ TEST_F(ApplyFixture, AppliedSettingsAndFoldingValues) {
       }
     }
   }
+}
+
+// The apply knows no window, also where it spreads the gaps over the paper:
+// the window that shows the job is told once, when everything is applied.
+TEST_F(ApplyFixture, AnApplyThatSpreadsTheGapsTellsTheWindowOnce) {
+  model::ModelFoldingGapService spreading;
+  model::SignatureNeighbours neighbours;
+  neighbours.gaps = &spreading;
+  neighbours.numbering = &numbering;
+  const model::ScopedSignatureNeighbours realGaps(neighbours);
+  const QString before = foldings("FoldingSettingsHorizontal");
+  model::BookSettingsModel m = openedWindow(bookControls(), {{"FoldingSettingsPopupMenu", Value(1)}});
+  ASSERT_TRUE(model::OkPressed(m, view));
+  EXPECT_NE(foldings("FoldingSettingsHorizontal"), before) << "the gaps were spread";
+  EXPECT_EQ(bookSettingsTold.told, QStringList{"applied job shown"});
+  EXPECT_TRUE(mainWindow.calls.isEmpty()) << mainWindow.calls.join(' ').toStdString();
 }
 
 TEST_F(ApplyFixture, NewJobAndReset) {
