@@ -148,6 +148,8 @@ class RenderCost::Counter : public Pipeline {
   // Whether the stream names `name` ("/F1") anywhere: a resource it never
   // names is never loaded.
   bool names(const std::string& name) const { return namedAll_ || named_.count(name) > 0; }
+  // The names met, unless so many were that every name counts as met.
+  const std::set<std::string>* named() const { return namedAll_ ? nullptr : &named_; }
   // The first thing met that does not read as drawing, with the byte it was
   // met at; the contents' end is asked of the last stream read.
   QString fault() const {
@@ -601,8 +603,14 @@ double RenderCost::drawnAndNamed(const Counter& counter, double budget, QPDFObje
     if (!r.isDictionary()) continue;
     for (auto& [category, entries] : r.ditems()) {
       if (!entries.isDictionary()) continue;
-      for (auto& [name, object] : entries.ditems())
-        if (counter.names(name)) otherStreams(object, 1);
+      // A stream names a few of them, and each of a page's forms looks
+      // through the page's whole dictionary too: looked up by the names met.
+      if (const std::set<std::string>* named = counter.named()) {
+        for (const std::string& name : *named)
+          if (entries.hasKey(name)) otherStreams(entries.getKey(name), 1);
+      } else {
+        for (auto& [name, object] : entries.ditems()) otherStreams(object, 1);
+      }
     }
   }
   return cost;
