@@ -248,8 +248,16 @@ namespace {
 QString longPagesPdf(const QString& path, std::vector<std::string>& contents) {
   std::string filler;
   for (int i = 0; filler.size() < 150000; ++i) filler += "BT /F1 9 Tf (line " + std::to_string(i) + ") Tj ET\n";
+  // Hex digits of no pattern, which deflate to more than a worker is handed.
+  std::string noise = "BT <";
+  unsigned state = 12345;
+  while (noise.size() < 3000000) {
+    state = state * 1103515245u + 12345u;
+    noise += "0123456789abcdef"[(state >> 16) & 15];
+  }
+  noise += "> Tj ET ) 0 g";
   contents = {filler, filler + "0 g ) 10 10 m", filler + "[1 2 re] 0 d", filler + "BT (never closed Tj ET",
-              filler.substr(0, 70001) + " ] 0 g"};
+              filler.substr(0, 70001) + " ] 0 g", noise};
   QPDF pdf;
   pdf.emptyPDF();
   for (const std::string& data : contents) mediatest::addPage(pdf, 200, 200, data);
@@ -281,8 +289,8 @@ void expectSame(const ContentVerdict& found, const ContentVerdict& alone) {
 
 // A run reads the pages after the one it asks for ahead, on worker threads:
 // each page is found as it is read alone, wherever its fault stands in its
-// decoded contents, however its streams are split or encoded, and what
-// qpdf mended on the way is told with the page it belongs to.
+// decoded contents, however its streams are split or encoded or however
+// large, and what qpdf mended on the way is told with the page it belongs to.
 TEST(PageContents, PagesReadAheadAreFoundAsEachReadAlone) {
   QTemporaryDir dir;
   std::vector<QString> files;

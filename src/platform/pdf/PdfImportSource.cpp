@@ -118,10 +118,16 @@ void PdfImportSource::readAhead(int pageNumber, const std::function<bool(int)>& 
   // What qpdf mends while taking a page's data is that page's, told when
   // the page is taken, not with the page asked for now.
   const std::vector<QPDFExc> before = pdf_->getWarnings();
+  // The undecoded data waits in memory for its worker: a few pages whose
+  // contents are megabytes (a scan's, a bomb's) fill a batch alone.
+  constexpr size_t kAheadBytes = size_t(4) << 20;
+  size_t held = 0;
   for (int n : missing) {
+    if (held > kAheadBytes) break;
     try {
       QPDFPageObjectHelper helper(page(n));
       readings.emplace_back(n, cost_->startReading(helper));
+      for (const std::shared_ptr<Buffer>& data : readings.back().second.data) held += data->getSize();
     } catch (const std::bad_alloc&) {
       throw;
     } catch (const std::exception&) {

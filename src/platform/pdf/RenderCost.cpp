@@ -488,10 +488,16 @@ ContentReading& ContentReading::operator=(ContentReading&&) noexcept = default;
 ContentReading RenderCost::startReading(QPDFPageObjectHelper& page) {
   ContentReading reading;
   verdict_ = ContentVerdict();
+  // Contents of more than this wait in memory whole for a worker, where
+  // qpdf reads them a piece at a time: such a page is read alone.
+  constexpr long long kMostAhead = 1LL << 20;
+  long long held = 0;
   try {
     for (QPDFObjectHandle stream : streamsOf(page)) {
       const std::optional<bool> flate = plainOrFlate(stream);
-      if (!flate) {
+      QPDFObjectHandle length = stream.getDict().getKey("/Length");
+      held += length.isInteger() ? length.getIntValue() : kMostAhead + 1;
+      if (!flate || held > kMostAhead) {
         reading.alone = true;
         break;
       }
